@@ -813,7 +813,8 @@ bool AdSlotValid(int32_t slot)
     return false;
 }
 
-// The cloud names' argument checks: two arguments, both strings.
+// The cloud names' argument checks: two arguments, at least one of them a string (the other
+// is read as text by the argument reader).
 bool CloudArgumentsValid(int argc, const ScriptValue* args)
 {
     if (argc != 2)
@@ -821,7 +822,7 @@ bool CloudArgumentsValid(int argc, const ScriptValue* args)
         ScriptError("Illegal argument count");
         return false;
     }
-    if (!args[0].Is(ValueKind::String) || !args[1].Is(ValueKind::String))
+    if (!args[0].Is(ValueKind::String) && !args[1].Is(ValueKind::String))
     {
         ScriptError("Illegal argument type");
         return false;
@@ -1160,13 +1161,13 @@ TOBRIN_BUILTIN(CloudFileSave)
 {
     TOBRIN_UNUSED;
     if (!CloudArgumentsValid(argc, args)) return;
-    const char* name = ScriptValue_GetStringText(&args[0]);
+    const char* name = Arg_GetString(args, 0);
     int size = 0;
     char* bytes = LoadSave_ReadSaveFile(name, &size);
     if (!bytes) bytes = LoadSave_ReadBundleFile(name, &size);
     if (!bytes)
     {
-        DebugConsole->Printf("ERROR!!! :: Failed to open file: %s\n", name ? name : "");
+        DebugConsole->Printf("ERROR!!! :: Failed to open file: %s\n", name);
         SetReal(result, 0.0);
         return;
     }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Files/Buffer/Buffer_Vertex.h"
@@ -19,6 +20,7 @@
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Room/Room_Frame.h"
@@ -432,7 +434,7 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     cases.push_back(
         {"analytics_event_ext", {Str("e"), Str("level"), Str("three")}, "malformed analytics parameter"});
     cases.push_back({"analytics_event_ext", {Str("e"), Str("level")}, "malformed analytics parameter"});
-    cases.push_back({"cloud_string_save", {Str("a"), Real(1)}, "Illegal argument type"});
+    cases.push_back({"cloud_string_save", {Real(1), Real(2)}, "Illegal argument type"});
     cases.push_back({"cloud_file_save", {Str("a")}, "Illegal argument count"});
     for (Case& c : cases)
     {
@@ -446,6 +448,22 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     EXPECT_FALSE(trap.Reported());
     EXPECT_EQ(CallReal("cloud_file_save", {Str("absent.sav"), Str("d")}), 0.0);
     EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: absent.sav\n"));
+
+    // One string among the two is enough: the other is read as its text, and the current
+    // request id comes back.
+    TempFolder::Write(game.prefix + "7", "saved");
+    const std::vector<std::pair<const char*, std::vector<ScriptValue>>> oneString = {
+        {"cloud_string_save", {Str("a"), Real(1)}},
+        {"cloud_string_save", {Real(1), Str("d")}},
+        {"cloud_file_save", {Real(7), Str("d")}},
+        {"cloud_file_save", {Str("7"), Real(2)}},
+    };
+    for (const auto& [name, args] : oneString)
+    {
+        trap.Next();
+        EXPECT_EQ(CallReal(name, args), HttpRequest_NextId) << name;
+        EXPECT_FALSE(trap.Reported()) << name << " / " << trap.LastReport();
+    }
 }
 
 TEST_F(TobrinBuiltins, ReleaseModeSwapsTheVertexWritersBothWays)

@@ -210,9 +210,11 @@ void Steam_Init()
     DebugConsole->Printf("Steam_Init\n");
     if (LoadSteamLib())
     {
-        if (SteamInitInner())
+        // The second line follows the client's start-up whether or not it succeeded.
+        const bool started = SteamInitInner();
+        DebugConsole->Printf("Steam_Init\n");
+        if (started)
         {
-            DebugConsole->Printf("Steam_Init\n");
             DebugConsole->Printf("LoadSteamLib and _steamInit both ok\n");
             return;
         }

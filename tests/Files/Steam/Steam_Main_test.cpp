@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <vector>
 
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -106,29 +107,36 @@ TEST(SteamStartup, ASecondInitAfterSuccessOnlyLogs)
     EXPECT_EQ(s.Fake().initCalls, 1);
 }
 
-// Start-up failures: each is logged with its text, and the game goes on without the store.
+// Start-up failures: each is logged with its text, in order, and the game goes on without
+// the store. The second "Steam_Init" line follows the client's start-up even when it failed.
 TEST(SteamStartup, FailuresAreLoggedAndLeaveTheStoreOff)
 {
     struct Case
     {
         const char* what;
         std::function<void(SteamSession&)> script;
-        const char* expected[2];
+        std::vector<const char*> expected;
     };
     const Case cases[] = {
         {"missing entry point", [](SteamSession& s) { s.Fake().missingEntryPoints = {"SteamAPI_RunCallbacks"}; },
          {"ERROR: Failed to find function SteamAPI_RunCallbacks error ",
+          "Failed LoadSteamLib() call: Failed to find steam api functions\n",
           "SteamInit failed: Failed to find steam api functions\n"}},
         {"client not running", [](SteamSession& s) { s.Fake().initSafeResult = false; },
-         {"SteamAPI_InitSafe() failed\n",
+         {"Steam_Init\n", "SteamAPI_InitSafe() failed\n", "Steam_Init\n",
           "SteamInit failed: Steam must be running to play this game (SteamAPI_InitSafe() failed)\n"}},
     };
     for (const Case& c : cases)
     {
         SteamSession s(480, c.script);
         EXPECT_FALSE(Steam_IsInitialised()) << c.what;
+        size_t at = 0;
         for (const char* line : c.expected)
-            EXPECT_TRUE(s.console.Contains(line)) << c.what << "\n" << s.console.Text();
+        {
+            const size_t found = s.console.Text().find(line, at);
+            ASSERT_NE(found, std::string::npos) << c.what << ": " << line << "\n" << s.console.Text();
+            at = found + 1;
+        }
         EXPECT_EQ(CallReal("steam_set_achievement", {Str("a")}), -1.0) << c.what;
     }
 }

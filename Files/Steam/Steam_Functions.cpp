@@ -38,9 +38,15 @@ const char* Text(int argc, ScriptValue* args, int n)
     const char* text = n < argc ? Arg_GetString(args, n) : nullptr;
     return text ? text : "";
 }
+// Force update is a boolean: true above 0.5.
 bool Flag(int argc, ScriptValue* args, int n)
 {
     return Real(argc, args, n) > 0.5;
+}
+// The query flags are numbers handed on to the client's switches: any value but 0 turns one on.
+bool NumberFlag(int argc, ScriptValue* args, int n)
+{
+    return Real(argc, args, n) != 0.0;
 }
 
 void SetReal(ScriptValue* result, double value)
@@ -512,7 +518,7 @@ STEAM_BUILTIN(steam_ugc_query_set_cloud_filename_filter)
 STEAM_BUILTIN(steam_ugc_query_set_match_any_tag)
 {
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->SetMatchAnyTag(q, Flag(argc, args, 1)); });
+                { return u->SetMatchAnyTag(q, NumberFlag(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_search_text)
 {
@@ -540,12 +546,12 @@ STEAM_BUILTIN(steam_ugc_query_add_excluded_tag)
 STEAM_BUILTIN(steam_ugc_query_set_return_long_description)
 {
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->SetReturnLongDescription(q, Flag(argc, args, 1)); });
+                { return u->SetReturnLongDescription(q, NumberFlag(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_return_total_only)
 {
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->SetReturnTotalOnly(q, Flag(argc, args, 1)); });
+                { return u->SetReturnTotalOnly(q, NumberFlag(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_allow_cached_response)
 {

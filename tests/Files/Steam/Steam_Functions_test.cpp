@@ -314,3 +314,33 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("result"), 0.0);
 }
+
+// The query flags are numbers: any value but 0 turns the switch on (force update alone is a
+// boolean above 0.5).
+TEST(SteamBuiltins, QueryFlagsTurnOnForAnyNumberButZero)
+{
+    SteamSession s(480);
+    const int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    const std::string handle = " " + std::to_string(query) + " ";
+    const struct
+    {
+        const char* builtin;
+        const char* option;
+    } flags[] = {
+        {"steam_ugc_query_set_match_any_tag", "SetMatchAnyTag"},
+        {"steam_ugc_query_set_return_long_description", "SetReturnLongDescription"},
+        {"steam_ugc_query_set_return_total_only", "SetReturnTotalOnly"},
+    };
+    const struct
+    {
+        double value;
+        const char* on;
+    } values[] = {{-1, "1"}, {0, "0"}, {1, "1"}, {3, "1"}};
+    for (const auto& f : flags)
+        for (const auto& v : values)
+        {
+            s.Fake().calls.clear();
+            EXPECT_EQ(CallReal(f.builtin, {Int64(query), Real(v.value)}), 1.0) << f.builtin;
+            EXPECT_EQ(s.Fake().Count(f.option + handle + v.on), 1) << f.builtin << " " << v.value;
+        }
+}

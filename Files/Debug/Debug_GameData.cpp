@@ -635,7 +635,7 @@ void WriteCommonTail(IBuffer* b, uint32_t flags)
     Debug_WriteInstanceList(b, (flags & 1) != 0);
     Debug_WriteRenderState(b, (flags & 2) != 0);
     U32(b, 0);   // the debugger's table section: empty
-    Text(b, ""); // the debugger's pending message
+    Debug_WriteLastText(b); // the report of the error the game is held at, once
 }
 } // namespace
 

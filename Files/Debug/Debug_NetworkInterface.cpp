@@ -76,6 +76,16 @@ ServiceState s_debug;
 std::atomic<bool> s_mirrorOutput{false};
 std::mutex s_outputMutex;
 
+// A text of the paused-state reply: u32 (length + 1), the characters and a NUL, or a lone
+// NUL (an empty string) when there is no text.
+void WriteStateText(IBuffer* b, const char* text)
+{
+    if (*text)
+        Debug_WriteString(b, text);
+    else
+        b->WriteBytes("", 1, 1);
+}
+
 uint64_t Now()
 {
     return static_cast<uint64_t>(Timing_Time());
@@ -519,10 +529,9 @@ int32_t Debug_OutputCapacity()
     return static_cast<int32_t>(s_debug.outputText.size());
 }
 
-// Writes the last runtime-error text and clears it (an empty text when there is none).
 void Debug_WriteLastText(IBuffer* b)
 {
-    Debug_WriteString(b, s_debug.errorText.c_str());
+    WriteStateText(b, s_debug.errorText.c_str());
     s_debug.errorText.clear();
 }
 

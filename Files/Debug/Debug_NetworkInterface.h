@@ -92,6 +92,8 @@ void Debug_AppendOutput(const char* text);
 bool Debug_MirrorOutput();
 // The report text the debugger shows while it holds the game after an error.
 void Debug_SetErrorText(const char* text);
+// The paused-state reply's message: the report text of the last error, which it clears.
+void Debug_WriteLastText(IBuffer* buffer);
 
 // ---- Expressions ---------------------------------------------------------------------------
 

@@ -30,6 +30,9 @@ Scenarios (argument 2):
   pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
                      "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
                      bytes=B first=RRGGBBAA last=RRGGBBAA"
+  state              interpreter-state requests (flags 0) until the game is paused, then a
+                     resume; "state output=TEXT message=TEXT" with the output texts of every
+                     reply and the message text of the paused one (line breaks shown as |)
   step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
                      a step of KIND, at the next stop the same line again, then a resume
   condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
@@ -139,6 +142,31 @@ def report_stop(conn):
     command, paused, _, _, code, position = struct.unpack_from("<IIIQQI", body, 0)
     assert command == 11 and paused == 1
     say("stopped code=%d pos=%d" % (code, position))
+
+
+def state_text_at(body, at):
+    """A text of the paused-state reply: a lone NUL, or u32 (length + 1) and the text."""
+    if body[at] == 0:
+        return "", at + 1
+    return text_at(body, at)
+
+
+def parse_state(body):
+    """Whether the game is paused, the output text and the message text of an
+    interpreter-state reply to flags 0 with no code running."""
+    command, paused = struct.unpack_from("<II", body, 0)
+    assert command == 11
+    if not paused:
+        return False, "", ""
+    at = 8 + 4 + 8  # memory in use, the zero word
+    (frame,) = struct.unpack_from("<Q", body, at)
+    assert frame == 0xFFFFFFFFFFFFFFFF
+    at += 8 + 4  # no frame, no globals
+    output, at = state_text_at(body, at)
+    at += 24 + 4 + 4 + 4  # the ds counts, no instances, no render state, the table section
+    message, at = state_text_at(body, at)
+    assert at == len(body)
+    return True, output, message
 
 
 def text_at(body, at):
@@ -346,6 +374,18 @@ def main():
         # runner's service cannot see it first.
         time.sleep(1.0)
         conn.close()
+    elif scenario == "state":
+        output = ""
+        while True:
+            conn.sendall(request(11, struct.pack("<i", 0)))
+            paused, out, message = parse_state(read_reply(conn))
+            output += out
+            if paused:
+                break
+            time.sleep(0.005)
+        say("state output=%s message=%s" % (output.replace("\r\n", "|").replace("\n", "|"),
+                                            message.replace("\r\n", "|").replace("\n", "|")))
+        conn.sendall(request(4))
     elif scenario == "step":
         set_breakpoint(conn, int(args[0]))
         report_stop(conn)

@@ -34,6 +34,9 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
+#include "Files/Debug/Debug_GameData.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Pondrel.h"
 #include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestBuiltins.h"
@@ -307,6 +310,22 @@ TEST(DebugNetworkInterface, PauseThenStepMakesTheWaitReturnOne)
     EXPECT_EQ(s.Line(), "sent");
     EXPECT_EQ(Debug_WaitWhilePaused(), 1);
     EXPECT_EQ(DebuggerState.stepKind, DEBUG_STEP_INTO);
+}
+
+TEST(DebugNetworkInterface, TheStateOfAGameHeldAtAnErrorCarriesTheReportOnce)
+{
+    DebuggerSession s({"state"});
+    ASSERT_TRUE(s.Connect());
+    // The report holds the game until the peer, having read the state, resumes it.
+    Error_ShowDialog("boom", true);
+    const std::string line = s.Line();
+    EXPECT_EQ(line.substr(line.find(" message=")), " message=|" + std::string(43, '_') + "|boom|") << line;
+    IBuffer again(16, buffer_grow, 1);
+    Debug_WriteVMState(&again, 0);
+    // Read once: the state now ends with the empty table section and an empty message.
+    ASSERT_GE(again.position, 5);
+    EXPECT_EQ(std::vector<uint8_t>(again.data + again.position - 5, again.data + again.position),
+              std::vector<uint8_t>(5, 0));
 }
 
 TEST(DebugNetworkInterface, QuitFreesTheServerOnlyAfterTheDisconnect)

@@ -630,7 +630,7 @@ void WriteInstanceRef(IBuffer* b, CInstance* instance)
 void WriteCommonTail(IBuffer* b, uint32_t flags)
 {
     Debug_WriteGlobals(b, (flags & 8) != 0);
-    Text(b, ""); // the pending debug output: none is kept while no debugger connects
+    Debug_WritePendingOutput(b);
     Debug_WriteDSCounts(b);
     Debug_WriteInstanceList(b, (flags & 1) != 0);
     Debug_WriteRenderState(b, (flags & 2) != 0);

@@ -524,6 +524,14 @@ void Debug_WriteOutputText(IBuffer* b)
     if (!s_debug.outputText.empty()) s_debug.outputText[0] = '\0';
 }
 
+void Debug_WritePendingOutput(IBuffer* b)
+{
+    std::lock_guard<std::mutex> lock(s_outputMutex);
+    WriteStateText(b, s_debug.outputLength > 0 ? s_debug.outputText.data() : "");
+    s_debug.outputLength = 0;
+    if (!s_debug.outputText.empty()) s_debug.outputText[0] = '\0';
+}
+
 int32_t Debug_OutputCapacity()
 {
     return static_cast<int32_t>(s_debug.outputText.size());

@@ -92,6 +92,9 @@ void Debug_AppendOutput(const char* text);
 bool Debug_MirrorOutput();
 // The report text the debugger shows while it holds the game after an error.
 void Debug_SetErrorText(const char* text);
+// The paused-state reply's console output: what was printed since it or the status reply last
+// took it, which it empties.
+void Debug_WritePendingOutput(IBuffer* buffer);
 // The paused-state reply's message: the report text of the last error, which it clears.
 void Debug_WriteLastText(IBuffer* buffer);
 

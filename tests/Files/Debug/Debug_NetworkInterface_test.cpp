@@ -312,13 +312,16 @@ TEST(DebugNetworkInterface, PauseThenStepMakesTheWaitReturnOne)
     EXPECT_EQ(DebuggerState.stepKind, DEBUG_STEP_INTO);
 }
 
-TEST(DebugNetworkInterface, TheStateOfAGameHeldAtAnErrorCarriesTheReportOnce)
+TEST(DebugNetworkInterface, TheStateOfAGameHeldAtAnErrorCarriesTheReportOnceAndTheOutput)
 {
     DebuggerSession s({"state"});
     ASSERT_TRUE(s.Connect());
+    DebugConsole->Printf("marker %d\n", 7);
     // The report holds the game until the peer, having read the state, resumes it.
     Error_ShowDialog("boom", true);
     const std::string line = s.Line();
+    // The console output printed before reaches the debugger with the state.
+    EXPECT_NE(line.find("marker 7|"), std::string::npos) << line;
     EXPECT_EQ(line.substr(line.find(" message=")), " message=|" + std::string(43, '_') + "|boom|") << line;
     IBuffer again(16, buffer_grow, 1);
     Debug_WriteVMState(&again, 0);

@@ -634,7 +634,7 @@ void WriteCommonTail(IBuffer* b, uint32_t flags)
     Debug_WriteDSCounts(b);
     Debug_WriteInstanceList(b, (flags & 1) != 0);
     Debug_WriteRenderState(b, (flags & 2) != 0);
-    U32(b, 0);   // the debugger's table section: empty
+    Debug_WriteInstanceIds(b, (flags & 4) != 0);
     Debug_WriteLastText(b); // the report of the error the game is held at, once
 }
 } // namespace

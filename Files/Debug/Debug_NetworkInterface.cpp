@@ -537,6 +537,20 @@ int32_t Debug_OutputCapacity()
     return static_cast<int32_t>(s_debug.outputText.size());
 }
 
+void Debug_WriteInstanceIds(IBuffer* b, bool flag)
+{
+    const int32_t instances = flag ? Instance_IdTableCount() : 0;
+    Debug_PutU32(b, static_cast<uint32_t>(instances));
+    if (instances <= 0) return;
+    Debug_PutU32(b, static_cast<uint32_t>(LastInstanceId));
+    std::vector<uint32_t> ids;
+    for (const CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+        if (i->IsLive()) ids.push_back(static_cast<uint32_t>(i->id));
+    Debug_PutU32(b, static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids)
+        Debug_PutU32(b, id);
+}
+
 void Debug_WriteLastText(IBuffer* b)
 {
     WriteStateText(b, s_debug.errorText.c_str());

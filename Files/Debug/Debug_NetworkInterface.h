@@ -95,6 +95,9 @@ void Debug_SetErrorText(const char* text);
 // The paused-state reply's console output: what was printed since it or the status reply last
 // took it, which it empties.
 void Debug_WritePendingOutput(IBuffer* buffer);
+// The paused-state reply's table section: with the flag, the number of instances and, when
+// there are any, the instance-id counter and the ids of the live ones; without it, 0.
+void Debug_WriteInstanceIds(IBuffer* buffer, bool flag);
 // The paused-state reply's message: the report text of the last error, which it clears.
 void Debug_WriteLastText(IBuffer* buffer);
 

@@ -455,6 +455,36 @@ TEST(DebugWriters, TheInstanceRecordCarriesThePhysicsBodyAsItsVariablesReadIt)
     if (!registered) Variable_FreeBuiltInTable();
 }
 
+TEST(DebugWriters, TheStatesTableSectionNamesTheLiveInstancesWhenAskedFor)
+{
+    TestWorld world;
+    world.AddObject(3, "obj_crate");
+    world.Link();
+    CInstance* a = world.Spawn(3, 10.0f, 20.0f);
+    CInstance* b = world.Spawn(3, 30.0f, 40.0f);
+    // With no frame, no globals, output, instances or render state: the table section comes
+    // after the frame word, the globals count, the empty output and the six ds counts.
+    constexpr int32_t TABLE_AT = 8 + 4 + 1 + 24 + 4 + 4;
+    struct Case
+    {
+        uint32_t flags;
+        std::vector<uint8_t> table;
+    };
+    const Case cases[] = {
+        {0, Bytes({0})},
+        {4, Bytes({2, static_cast<uint32_t>(LastInstanceId), 2, static_cast<uint32_t>(a->id),
+                   static_cast<uint32_t>(b->id)})},
+    };
+    for (const Case& c : cases)
+    {
+        IBuffer state(16, buffer_grow, 1);
+        Debug_WriteVMState(&state, c.flags);
+        const std::vector<uint8_t> written = Written(state);
+        ASSERT_EQ(written.size(), TABLE_AT + c.table.size() + 1) << c.flags;
+        EXPECT_EQ(std::vector<uint8_t>(written.begin() + TABLE_AT, written.end() - 1), c.table) << c.flags;
+    }
+}
+
 TEST(DebugWriters, GlobalsSendEachNameOnceWhenAsked)
 {
     TestWorld world(4, 4);

@@ -515,21 +515,28 @@ bool Debug_MirrorOutput()
     return s_mirrorOutput.load(std::memory_order_relaxed);
 }
 
-// Writes the pending console output as a text and empties it.
-void Debug_WriteOutputText(IBuffer* b)
+namespace
+{
+// Writes the pending console output with write and empties it.
+void TakeOutputText(IBuffer* b, void (*write)(IBuffer*, const char*))
 {
     std::lock_guard<std::mutex> lock(s_outputMutex);
-    Debug_WriteString(b, s_debug.outputLength > 0 ? s_debug.outputText.data() : "");
+    write(b, s_debug.outputLength > 0 ? s_debug.outputText.data() : "");
     s_debug.outputLength = 0;
     if (!s_debug.outputText.empty()) s_debug.outputText[0] = '\0';
 }
+} // namespace
 
+// The status reply's output: a text with its length.
+void Debug_WriteOutputText(IBuffer* b)
+{
+    TakeOutputText(b, Debug_WriteString);
+}
+
+// The paused-state reply's output: an empty text is its one zero byte.
 void Debug_WritePendingOutput(IBuffer* b)
 {
-    std::lock_guard<std::mutex> lock(s_outputMutex);
-    WriteStateText(b, s_debug.outputLength > 0 ? s_debug.outputText.data() : "");
-    s_debug.outputLength = 0;
-    if (!s_debug.outputText.empty()) s_debug.outputText[0] = '\0';
+    TakeOutputText(b, WriteStateText);
 }
 
 int32_t Debug_OutputCapacity()

@@ -11,11 +11,13 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
@@ -912,6 +914,8 @@ D3D_BUILTIN(draw_texture_flush)
     SetReal(result, 0.0);
     GR_Batch_Flush();
     GR_Texture_FlushAll(false);
+    // The remote debugger hears of it under the condition that show_debug_message reports to it.
+    if (Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(4, "Flushed all textures");
 }
 
 D3D_BUILTIN(draw_enable_alphablend)

@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -303,6 +305,49 @@ TEST_F(GpuBuiltins, AlphaBlendSwitchAndTheStateStack)
     EXPECT_EQ(CallReal(F_gpu_get_blendenable), 1.0);
     EXPECT_EQ(CallReal(F_gpu_get_zfunc), 4.0);
     EXPECT_EQ(CallReal(F_draw_texture_flush), 0.0);
+}
+
+void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
+
+// Dropping the textures' device copies is told to the remote debugger whenever debug messages
+// reach it: with version-2 game data that does not switch the debugger off.
+TEST_F(GpuBuiltins, TextureFlushTellsTheDebuggerWhenItsMessagesAreOn)
+{
+    struct Case
+    {
+        bool version2;
+        uint8_t noDebugger;
+        bool told;
+    };
+    struct Restore
+    {
+        bool version2 = Runner.version2Data;
+        uint8_t noDebugger = GameInfo.noDebugger;
+        ~Restore()
+        {
+            Runner.version2Data = version2;
+            GameInfo.noDebugger = noDebugger;
+        }
+    } restore;
+    for (Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}})
+    {
+        Runner.version2Data = c.version2;
+        GameInfo.noDebugger = c.noDebugger;
+        Buffer_Standard before(64, buffer_grow, 1);
+        Debug_WriteMessages(&before);
+        EXPECT_EQ(CallReal(F_draw_texture_flush), 0.0);
+        ASSERT_EQ(Debug_MessageCount(), c.told ? 1 : 0) << c.version2 << int(c.noDebugger);
+        Buffer_Standard sent(64, buffer_grow, 1);
+        Debug_WriteMessages(&sent);
+        if (!c.told) continue;
+        // One message of kind 4 with its text and NUL.
+        const char text[] = "Flushed all textures";
+        const uint8_t head[8] = {1, 0, 4, 0, sizeof text, 0, 0, 0};
+        ASSERT_EQ(sent.position, static_cast<int32_t>(sizeof head + sizeof text));
+        EXPECT_EQ(std::memcmp(sent.data, head, sizeof head), 0);
+        EXPECT_EQ(std::memcmp(sent.data + sizeof head, text, sizeof text), 0);
+    }
+    EXPECT_FALSE(trap.Reported());
 }
 
 // ---- Registration by the version of the loaded game data ------------------------------------

@@ -37,8 +37,9 @@ void SetReal(ScriptValue* result, double value)
     ScriptValue_SetReal(result, value);
 }
 
-// Wrong counts and bad arrays are runtime errors that let the game go on.
-void Report(const char* message) { Error_Report(message, false); }
+// Wrong counts, bad arrays and missing maps go through the runtime-error report of the running
+// code (its place and script stack), not fatal: the game goes on.
+void Report(const char* message) { Error_ReportAction(message, false); }
 
 bool CountIs(int argc, int expected, const char* message)
 {

@@ -98,12 +98,30 @@ Block Snapshot()
     return b;
 }
 
+// Whether the last report is the runtime-error report of the running code (the rule, the place,
+// then the message) carrying the message.
+::testing::AssertionResult IsRuntimeReport(const std::string& report, const std::string& message)
+{
+    if (report.rfind("#####", 0) == 0 && report.find("\n\n\n" + message + "\n") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "report: " << report << "\nmessage: " << message;
+}
+
 class GpuBuiltins : public ::testing::Test
 {
   protected:
-    void SetUp() override { TestDisplay_Reset(); }
-    void TearDown() override { TestDisplay_Reset(); }
+    void SetUp() override
+    {
+        TestDisplay_Reset();
+        exitCode = Runner.exitCode;
+    }
+    void TearDown() override
+    {
+        TestDisplay_Reset();
+        Runner.exitCode = exitCode; // a runtime-error report sets it to 1
+    }
     RuntimeErrorTrap trap;
+    int exitCode = 0;
 };
 } // namespace
 
@@ -150,9 +168,11 @@ TEST_F(GpuBuiltins, FogOffChangesOnlyTheEnableState)
 
     // A short array or a wrong count changes nothing.
     D3DCall(F_gpu_set_fog, {D3DArray({1, 2, 3})});
-    EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - invalid array (must be 4 values)");
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "gpu_set_fog() - invalid array (must be 4 values)"));
     D3DCall(F_gpu_set_fog, {Real(1), Real(2)});
-    EXPECT_EQ(trap.LastReport(), "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))");
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(),
+                                "gpu_set_fog() - wrong number of parameters "
+                                "(parameters are (enable, color, start, end))"));
     EXPECT_EQ(GR_RenderState_Get(GR_RS_FOGENABLE), 0);
 }
 
@@ -240,7 +260,7 @@ TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
     EXPECT_FALSE(trap.Reported());
 
     D3DCall(F_gpu_set_state, {Real(map + 100)});
-    EXPECT_EQ(trap.LastReport(), "gpu_set_state() - ds_map index is invalid");
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "gpu_set_state() - ds_map index is invalid"));
 }
 
 TEST_F(GpuBuiltins, ColourWriteMaskFromFourValuesOrAnArray)
@@ -253,9 +273,11 @@ TEST_F(GpuBuiltins, ColourWriteMaskFromFourValuesOrAnArray)
     EXPECT_FALSE(trap.Reported());
 
     D3DCall(F_gpu_set_colourwriteenable, {D3DArray({1, 1})});
-    EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(),
+                                "gpu_set_colourwriteenable() - invalid array (must be 4 values)"));
     D3DCall(F_gpu_set_colourwriteenable, {Real(1)});
-    EXPECT_EQ(trap.LastReport(), "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(),
+                                "gpu_set_colourwriteenable() - invalid array (must be 4 values)"));
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
 }
 
@@ -289,7 +311,7 @@ TEST_F(GpuBuiltins, AWrongArgumentCountReportsAndLeavesThePreset)
         for (int i = 0; i < c.argc; ++i)
             args.push_back(Real(1));
         EXPECT_EQ(CallReal(c.f, args), c.preset) << c.message;
-        EXPECT_EQ(trap.LastReport(), c.message);
+        EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), c.message));
     }
     EXPECT_TRUE(Snapshot() == start);
 }

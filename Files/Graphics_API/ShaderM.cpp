@@ -471,7 +471,8 @@ void Shader_Set(int32_t index)
 {
     if (index != -1 && (index < 0 || index >= Shader_Count()))
     {
-        Error_Report("Illegal shader handle", false);
+        // The runtime-error report of the running code, not fatal.
+        Error_ReportAction("Illegal shader handle", false);
         return;
     }
     s_requested = index == -1 ? nullptr : s_shaders[index];

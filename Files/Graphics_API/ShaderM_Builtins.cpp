@@ -28,11 +28,13 @@ void PrepareUniformWrite()
     if (Shader_ChangePending()) Shader_Apply();
 }
 
-// The shader of the first argument, or null after reporting "Illegal shader handle".
+// The shader of the first argument, or null after reporting "Illegal shader handle". Bad
+// handles, arrays and counts go through the runtime-error report of the running code (its
+// place and script stack), not fatal.
 CShader* ShaderArgument(ScriptValue* args)
 {
     CShader* s = Shader_Get(Arg_GetInt32(args, 0));
-    if (s == nullptr) Error_Report("Illegal shader handle", false);
+    if (s == nullptr) Error_ReportAction("Illegal shader handle", false);
     return s;
 }
 
@@ -42,14 +44,14 @@ const ArrayRow* ArrayArgument(ScriptValue* args, int n)
     const ScriptValue& v = args[n];
     if (v.Kind() != ValueKind::Array)
     {
-        Error_Report("Illegal argument type", false);
+        Error_ReportAction("Illegal argument type", false);
         return nullptr;
     }
     const ValueArray* array = v.arr;
     if (array == nullptr || array->rowCount < 1 || array->rows == nullptr || array->rows[0].length < 1 ||
         array->rows[0].values == nullptr)
     {
-        Error_Report("Illegal array count", false);
+        Error_ReportAction("Illegal array count", false);
         return nullptr;
     }
     return &array->rows[0];
@@ -164,7 +166,7 @@ SHADER_BUILTIN(shader_set_uniform_matrix_array)
     const int32_t length = row->length - row->length % 16;
     if (length < 16)
     {
-        Error_Report("Illegal array count", false);
+        Error_ReportAction("Illegal array count", false);
         return;
     }
     std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);

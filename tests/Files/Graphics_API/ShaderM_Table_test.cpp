@@ -53,6 +53,15 @@ GDShader ShaderTestShader(const char* name, std::vector<GDShaderUniform> uniform
     return s;
 }
 
+// Whether a report is the runtime-error report of the running code (the rule, the place, then
+// the message) carrying the message.
+::testing::AssertionResult IsRuntimeReport(const std::string& report, const std::string& message)
+{
+    if (report.rfind("#####", 0) == 0 && report.find("\n\n\n" + message + "\n") != std::string::npos)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "report: " << report << "\nmessage: " << message;
+}
+
 class ShaderTable : public RendererTest
 {
   protected:
@@ -177,19 +186,32 @@ TEST_F(ShaderTable, CurrentIsTheRequestedShaderBeforeItIsApplied)
     EXPECT_EQ(Call("shader_current"), -1);
 }
 
+// Bad handles, arrays and counts go through the runtime-error report of the running code, not
+// fatal: the game goes on.
 TEST_F(ShaderTable, BadIndicesAndArraysAreReported)
 {
     Load({ShaderTestShader("shd_a", {{"u_mats", 0, 0, 128, 5, 4, 4, 2}}, 128)});
     RuntimeErrorTrap trap;
+    const int exitCode = Runner.exitCode;
     Call("shader_set", {Real(1)});
-    EXPECT_NE(trap.LastReport().find("Illegal shader handle"), std::string::npos);
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "Illegal shader handle"));
     EXPECT_EQ(Shader_GetRequested(), -1);
     trap.Next();
     Call("shader_get_name", {Real(7)});
     EXPECT_NE(trap.LastReport().find("Illegal shader index 7"), std::string::npos);
-    trap.Next();
-    EXPECT_EQ(Call("shader_is_compiled", {Real(-3)}), 0);
-    EXPECT_NE(trap.LastReport().find("Illegal shader handle"), std::string::npos);
+    struct Case
+    {
+        const char* name;
+        double result;
+    };
+    const Case cases[] = {
+        {"shader_is_compiled", 0}, {"shader_get_uniform", -1}, {"shader_get_sampler_index", -1}};
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(Call(c.name, {Real(-3), Str("u_mats")}), c.result) << c.name;
+        EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "Illegal shader handle")) << c.name;
+    }
 
     Call("shader_set", {Real(0)});
     const double handle = Call("shader_get_uniform", {Real(0), Str("u_mats")});
@@ -204,10 +226,14 @@ TEST_F(ShaderTable, BadIndicesAndArraysAreReported)
     EXPECT_EQ(m[16], 0.0f);
     // 15 numbers are too few.
     Call("shader_set_uniform_matrix_array", {Real(handle), RowArray(15)});
-    EXPECT_NE(trap.LastReport().find("Illegal array count"), std::string::npos);
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "Illegal array count"));
     trap.Next();
     Call("shader_set_uniform_f_array", {Real(handle), Real(3)});
-    EXPECT_NE(trap.LastReport().find("Illegal argument type"), std::string::npos);
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "Illegal argument type"));
+    trap.Next();
+    Call("shader_set_uniform_i_array", {Real(handle), RowArray(0)});
+    EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), "Illegal array count"));
+    Runner.exitCode = exitCode; // a runtime-error report sets it to 1
 }
 
 TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)

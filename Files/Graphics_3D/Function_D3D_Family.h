@@ -33,3 +33,14 @@ BuiltinFunction D3D_FamilyBody(const char* name);
 // top 0, the frustum planes zero; every light disabled, the tables zero, lighting off.
 void D3D_MatrixStack_Reset();
 void D3D_Lights_Reset();
+
+// The light table as the engine's light uniforms of a game shader take it.
+struct LightUniformValues
+{
+    float ambient[4];    // the ambient colour's four bytes, lowest first, each / 255
+    float direction[32]; // the eight directions (negated and w = 1 for directional lights)
+    float colour[32];    // each light's colour times its enable factor
+    float posRange[32];  // the eight positions with their ranges
+    int32_t lighting;    // 1 when lighting is on
+};
+void D3D_Lights_UniformValues(LightUniformValues* out);

@@ -220,3 +220,17 @@ const D3DFamilyBody D3D_LIGHT_BODIES[] = {
 const size_t D3D_LIGHT_BODY_COUNT = std::size(D3D_LIGHT_BODIES);
 
 void D3D_Lights_Reset() { s_lights = LightTable{}; }
+
+void D3D_Lights_UniformValues(LightUniformValues* out)
+{
+    const uint32_t ambient = static_cast<uint32_t>(s_lights.ambient);
+    for (int c = 0; c < 4; ++c) out->ambient[c] = static_cast<float>((ambient >> (8 * c)) & 0xFF) / 255.0f;
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 4; ++c)
+        {
+            out->direction[i * 4 + c] = s_lights.direction[i][c];
+            out->colour[i * 4 + c] = s_lights.colour[i][c] * s_lights.enabled[i];
+            out->posRange[i * 4 + c] = s_lights.position[i][c];
+        }
+    out->lighting = s_lights.lighting ? 1 : 0;
+}

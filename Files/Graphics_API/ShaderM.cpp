@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Files/Graphics_3D/Function_D3D_Family.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Object/Object_Main.h"
@@ -305,30 +306,17 @@ bool ReadEntry(const GameDataReader& image, uint32_t entryIndex, uint32_t at)
     return true;
 }
 
-// The light uniforms of the applied shader from the device lights.
+// The light uniforms of the applied shader, from the script's light table (the one that
+// draw_light_get reads back), not from the device table the default shaders light with.
 void WriteLightUniforms(const CShader* s)
 {
-    const DeviceLightTable& t = g_DeviceLights;
-    float ambient[4];
-    std::memcpy(ambient, t.ambient, sizeof ambient);
-    GR_Shader_SetUniformF(s->handles[kAmbientColour], 4, ambient);
-    float direction[32] = {}, colour[32] = {}, posRange[32] = {};
-    for (int i = 0; i < 8; ++i)
-    {
-        const float enabled = t.enabled[i] ? 1.0f : 0.0f;
-        for (int c = 0; c < 3; ++c)
-        {
-            direction[i * 4 + c] = t.vector[i][c];
-            posRange[i * 4 + c] = t.vector[i][c];
-        }
-        posRange[i * 4 + 3] = t.range[i];
-        for (int c = 0; c < 4; ++c) colour[i * 4 + c] = t.colour[i][c] * enabled;
-    }
-    GR_Shader_SetUniformFArray(s->handles[kLightsDirection], 32, direction);
-    GR_Shader_SetUniformFArray(s->handles[kLightsColour], 32, colour);
-    GR_Shader_SetUniformFArray(s->handles[kLightsPosRange], 32, posRange);
-    const int32_t lighting = g_StateManager.shaderLightingEnable ? 1 : 0;
-    GR_Shader_SetUniformI(s->handles[kLightingEnabled], 1, &lighting);
+    LightUniformValues v;
+    D3D_Lights_UniformValues(&v);
+    GR_Shader_SetUniformF(s->handles[kAmbientColour], 4, v.ambient);
+    GR_Shader_SetUniformFArray(s->handles[kLightsDirection], 32, v.direction);
+    GR_Shader_SetUniformFArray(s->handles[kLightsColour], 32, v.colour);
+    GR_Shader_SetUniformFArray(s->handles[kLightsPosRange], 32, v.posRange);
+    GR_Shader_SetUniformI(s->handles[kLightingEnabled], 1, &v.lighting);
 }
 
 void WriteMatrices(const CShader* s)

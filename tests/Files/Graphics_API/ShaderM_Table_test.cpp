@@ -13,6 +13,8 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics_3D/Function_D3D_Family.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
@@ -351,6 +353,51 @@ TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
     EXPECT_EQ(m[1], 5.0f);
     EXPECT_EQ(m[4], 2.0f);
     EXPECT_EQ(m[15], 16.0f);
+}
+
+// Applying a shader gives it the lights as the light built-ins keep them for scripts: the ambient
+// colour's four bytes as given, directions negated with w = 1, positions with their ranges, the
+// colours of disabled lights zero, and the lighting flag.
+TEST_F(ShaderTable, AppliedShadersTakeTheLightsOfTheScriptLightTable)
+{
+    const std::vector<GDShaderUniform> uniforms = {
+        {"pn_AmbientColour", 0, 0, 16, 3, 4, 1, 0},     {"pn_Lights_Direction", 0, 16, 128, 3, 4, 1, 8},
+        {"pn_Lights_PosRange", 0, 144, 128, 3, 4, 1, 8}, {"pn_Lights_Colour", 0, 272, 128, 3, 4, 1, 8},
+        {"pn_LightingEnabled", 0, 400, 4, 2, 1, 1, 0},
+    };
+    Load({ShaderTestShader("shd_lit", uniforms, 416)});
+    // The light built-ins write both light tables; both go back as they were.
+    struct Restore
+    {
+        DeviceLightTable deviceLights = g_DeviceLights;
+        ~Restore()
+        {
+            D3D_Lights_Reset();
+            g_DeviceLights = deviceLights;
+        }
+    } restore;
+    Function_D3D_Register();
+    Call("draw_light_define_ambient", {Real(0x00402010)}); // no alpha byte
+    Call("draw_light_define_direction", {Real(0), Real(0), Real(0), Real(10), Real(0x0000FF)});
+    Call("draw_light_enable", {Real(0), Bool(true)});
+    Call("draw_light_define_point", {Real(1), Real(3), Real(4), Real(5), Real(50), Real(0x00FF00)});
+    Call("draw_set_lighting", {Bool(true)});
+    Call("shader_set", {Real(0)});
+    ASSERT_EQ(Shader_GetApplied(), 0);
+
+    EXPECT_EQ(UniformFloats("pn_AmbientColour", 4),
+              (std::vector<float>{16.0f / 255.0f, 32.0f / 255.0f, 64.0f / 255.0f, 0.0f}));
+    const std::vector<float> direction = UniformFloats("pn_Lights_Direction", 8);
+    const std::vector<float> posRange = UniformFloats("pn_Lights_PosRange", 8);
+    const std::vector<float> colour = UniformFloats("pn_Lights_Colour", 8);
+    EXPECT_EQ(direction, (std::vector<float>{0, 0, -1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(posRange, (std::vector<float>{0, 0, 0, 0, 3, 4, 5, 50}));
+    EXPECT_EQ(colour, (std::vector<float>{1, 0, 0, 1, 0, 0, 0, 0})); // light 1 is not enabled
+    CShader* s = Shader_Get(0);
+    CDeviceShader* d = GR_Shader_Device(s->deviceShader);
+    int32_t lighting = -1;
+    std::memcpy(&lighting, d->UniformData(d->uniforms[GR_Shader_FindUniform(s, "pn_LightingEnabled")]), 4);
+    EXPECT_EQ(lighting, 1);
 }
 
 TEST_F(ShaderTable, InputsAreMatchedByCodeAndLayoutsCachedPerFormat)

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "Files/Buffer/Buffer_VertexFormat.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
@@ -135,8 +136,7 @@ int32_t CreateDeviceObjects(CDeviceShader* s)
             desc.bindFlags = gfx::kBindConstantBuffer;
             desc.usage = gfx::GfxUsage::Default;
             gfx::GfxResult r = b.size > 0 ? dev->CreateBuffer(desc, nullptr, &b.buffer) : gfx::kOk;
-            if (gfx::Failed(r))
-                DebugConsole->Printf("GR_D3D_Device->CreateBuffer failed: 0x%08x\n", static_cast<unsigned>(r));
+            if (gfx::Failed(r)) GR_CheckHResult(r, "GR_D3D_Device->CreateBuffer", __FILE__, __LINE__);
             b.dirty = 1;
         }
     }

@@ -41,6 +41,7 @@ public:
     std::map<uint32_t, gfx::GfxBlendDesc> blends;
     gfx::GfxBlendState boundBlend;
     std::vector<gfx::GfxBufferDesc> buffersCreated;
+    gfx::GfxResult constantBufferResult = gfx::kOk; // anything else refuses constant buffers
     int samplerBinds = 0;
     std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
     std::vector<std::vector<RecordedInput>> layoutsCreated; // every input layout asked for
@@ -77,6 +78,8 @@ public:
     R CreateBuffer(const gfx::GfxBufferDesc& d, const void* i, gfx::GfxBuffer* o) override
     {
         buffersCreated.push_back(d);
+        if ((d.bindFlags & gfx::kBindConstantBuffer) && gfx::Failed(constantBufferResult))
+            return constantBufferResult;
         return inner->CreateBuffer(d, i, o);
     }
     void ReleaseBuffer(gfx::GfxBuffer b) override { inner->ReleaseBuffer(b); }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Buffer/Buffer_VertexFormat.h"
@@ -19,6 +20,7 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestCode.h"
@@ -398,6 +400,31 @@ TEST_F(ShaderTable, AppliedShadersTakeTheLightsOfTheScriptLightTable)
     int32_t lighting = -1;
     std::memcpy(&lighting, d->UniformData(d->uniforms[GR_Shader_FindUniform(s, "pn_LightingEnabled")]), 4);
     EXPECT_EQ(lighting, 1);
+}
+
+std::vector<std::string> s_boxes;
+int RecordBox(const char* text)
+{
+    s_boxes.push_back(text);
+    return 0;
+}
+
+// A constant buffer the device refuses is reported as every failed device call is, in a message
+// box naming the call and its result; the shader is still made.
+TEST_F(ShaderTable, ARefusedConstantBufferIsReportedWithTheCallsResult)
+{
+    s_boxes.clear();
+    ShowMessageBox_SetHook(RecordBox);
+    device.constantBufferResult = gfx::kErrInvalidArg;
+    Load({ShaderTestShader("shd_a")});
+    device.constantBufferResult = gfx::kOk;
+    ShowMessageBox_SetHook(nullptr);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    const char* text = "Win32 function failed: HRESULT: 0x80070057\n\nCall: GR_D3D_Device->CreateBuffer at line ";
+    EXPECT_EQ(s_boxes[0].rfind(text, 0), 0u) << s_boxes[0];
+    EXPECT_NE(s_boxes[0].find("in file /ShaderM_Device.cpp"), std::string::npos) << s_boxes[0];
+    EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 1);
+    s_boxes.clear();
 }
 
 TEST_F(ShaderTable, InputsAreMatchedByCodeAndLayoutsCachedPerFormat)

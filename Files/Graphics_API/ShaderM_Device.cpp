@@ -214,11 +214,13 @@ int32_t UserDescriptions(int32_t format, const ShaderInputElement* inputs, int32
     const gfx::GfxInputElement* elements = f->inputElements;
     const int32_t elementCount = f->elementCount;
     int32_t n = 0;
+    // Matched by the element's usage code, not by its semantic name: a depth or sample element
+    // (no shader semantic of its own) feeds no texture-coordinate input.
     for (int32_t i = 0; i < count && n < 32; ++i)
         for (int32_t e = 0; e < elementCount; ++e)
         {
             const gfx::GfxInputElement& element = elements[e];
-            if (element.semantic == nullptr || GR_Shader_SemanticCode(element.semantic) != inputs[i].semantic ||
+            if (f->elements[e].usage != inputs[i].semantic ||
                 element.semanticIndex != static_cast<uint32_t>(inputs[i].index))
                 continue;
             out[n] = element;

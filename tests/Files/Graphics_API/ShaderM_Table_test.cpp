@@ -508,6 +508,34 @@ TEST_F(ShaderTable, UserFormatsGetALayoutEachFoundAgainBySearch)
     EXPECT_EQ(device.layoutsCreated.size(), 2u);
 }
 
+TEST_F(ShaderTable, UserFormatElementsFeedTheInputsOfTheirOwnUsage)
+{
+    GDShader s = ShaderTestShader("shd_a");
+    s.vertex.inputs = {{"TEXCOORD", 0}, {"DEPTH", 0}};
+    Load({s});
+    // A depth element (usage 13) and a sample element (14) ahead of the texture coordinate:
+    // both texture-coordinate inputs are fed by the texture coordinate.
+    Call("vertex_format_begin");
+    Call("vertex_format_add_custom", {Real(1), Real(13)});
+    Call("vertex_format_add_custom", {Real(1), Real(14)});
+    Call("vertex_format_add_textcoord");
+    const int32_t format = static_cast<int32_t>(Call("vertex_format_end"));
+
+    CDeviceShader* d = GR_Shader_Device(Shader_Get(0)->deviceShader);
+    ASSERT_NE(d, nullptr);
+    device.layoutsCreated.clear();
+    ASSERT_TRUE(d->GetInputLayout(format));
+    ASSERT_EQ(device.layoutsCreated.size(), 1u);
+    const std::vector<RecordedInput>& l = device.layoutsCreated[0];
+    ASSERT_EQ(l.size(), 2u);
+    for (const RecordedInput& input : l)
+    {
+        EXPECT_EQ(input.semantic, "TEXCOORD");
+        EXPECT_EQ(input.offset, 8u);
+        EXPECT_EQ(input.format, gfx::GfxVertexFormat::Float2);
+    }
+}
+
 TEST_F(ShaderTable, DefaultShadersDrawUserFormatsThroughTheirPairsLayouts)
 {
     Call("vertex_format_begin");

@@ -99,5 +99,8 @@ void Gauge_MusicTitle(CInstance* self, CInstance* other, GaugeDraw& draw);
 
 // Item-get window and the dialogue's skip hint (gauge_item_window.cpp).
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other);
+// The caption holder the item section leaves for the rest of the step: the caption object, or
+// the item caption made in this step; the level-up's freeze tells the same holder to fade.
+int32_t Gauge_StepCaption();
 void Gauge_ItemWindow(CInstance* self, CInstance* other, GaugeDraw& draw);
 void Gauge_SkipHint(CInstance* self, CInstance* other, GaugeDraw& draw);

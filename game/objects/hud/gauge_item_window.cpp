@@ -111,6 +111,9 @@ void Darkening(CInstance* self, CInstance*)
     if (!closing && icon < ICON_STEPS) icon += 1;
 }
 
+// The step's caption holder: the caption object, or the caption this step made.
+int32_t stepCaption = 0;
+
 // The caption made in the presentation's first step; the step the window opens tells the one
 // made in this step to fade, and in any other step every caption.
 void Caption(CInstance* self, CInstance* other)
@@ -122,6 +125,7 @@ void Caption(CInstance* self, CInstance* other)
                                 OBJ_patapata_anim, Game_Global(VAR_steam_china) ? "获得物品" : "itemget",
                                 CAPTION_ANIM_LEN);
     const int32_t target = Game_Target(holder);
+    stepCaption = target;
     if (count == WINDOW_OPENS && Game_Call(self, other, FN_instance_exists, target).Bool())
         Game_SetVarOn(target, VAR_fadeout, 1);
 }
@@ -274,6 +278,11 @@ void IconAndTexts(CInstance* self, CInstance* other, const GameValue& count)
               Game_Var(self, VAR_skilldesc_text));
 }
 } // namespace
+
+int32_t Gauge_StepCaption()
+{
+    return stepCaption;
+}
 
 void Gauge_ItemWindowStep(CInstance* self, CInstance* other)
 {

@@ -84,8 +84,9 @@ GameValue Gauge_StartLevel(CInstance*, CInstance*)
 void Gauge_LevelUp(CInstance* self, CInstance* other)
 {
     if (Game_Exists(self, other, OBJ_purchase)) return;
-    // The caption the freeze tells to fade: the one made in this step, else every caption.
-    GameValue caption = Game_Object(OBJ_patapata_anim);
+    // The caption the freeze tells to fade: the one made in this step (by the item window or
+    // the level-up), else every caption.
+    GameValue caption = Gauge_StepCaption();
     LevelUpTest(self, other, caption);
     Freeze(self, other, caption);
     Game_Var(self, VAR_experience_temp) = Game_Global(VAR_experience);

@@ -94,6 +94,33 @@ TEST_F(GaugeLevelStage, AGainOverThreeThresholdsRisesOneLevelAStepEachAnnounced)
     EXPECT_EQ(harness.Get("input_task", "outpause"), GameHarnessValue(0));
 }
 
+// The step's caption holder is shared with the item window: when the item's caption is made in
+// the step in which the freeze reaches 60, only that caption is told to fade.
+TEST_F(GaugeLevelStage, TheFreezeFadesOnlyTheItemCaptionMadeInItsSixtiethStep)
+{
+    harness.SetGlobal("experience", 7);
+    Step();
+    const int64_t levelUp = harness.Frame() + 1;
+    Step();
+    ASSERT_EQ(HudReal("player_level"), 2);
+    const GameHarnessValue levelCaption = harness.FirstInstance("patapata_anim");
+    while (harness.Frame() < levelUp + 58)
+        Step();
+    SetHud("item_sirial", 1);
+    SetHud("item_get", 1);
+    Step();
+    ASSERT_EQ(HudReal("level_up_stop_count"), 60);
+    ASSERT_EQ(HudReal("item_get_count"), 1);
+    const int32_t index = harness.ObjectIndex("patapata_anim");
+    ASSERT_EQ(harness.Call("instance_number", {index}), GameHarnessValue(2));
+    for (int i = 0; i < 2; ++i)
+    {
+        const GameHarnessValue caption = harness.Call("instance_find", {index, i});
+        EXPECT_EQ(harness.Call("variable_instance_get", {caption, "fadeout"}),
+                  GameHarnessValue(caption == levelCaption ? 0 : 1));
+    }
+}
+
 TEST_F(GaugeLevelStage, TheLevelStopsAtNinetyNine)
 {
     harness.SetGlobal("experience", 10000000);

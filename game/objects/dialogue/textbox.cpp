@@ -39,13 +39,15 @@ GameValue TextboxLine(CInstance* self, CInstance* other, const GameValue& index)
     return Game_Element(txt, index.Int());
 }
 
-// A number written in a header's characters, rounded; characters that are not all digits
-// (or none at all) read as 0.
+// A number written in a header's characters, read as the engine reads a number from a text
+// (a sign, a point and leading spaces included) and rounded; characters that do not begin a
+// number (or none at all) read as 0 rather than stopping the game with the conversion's error.
 GameValue TextboxNumber(CInstance* self, CInstance* other, const GameValue& text)
 {
-    const GameValue digits = Game_Call(self, other, FN_string_digits, text);
-    if (digits == GameValue("") || digits != text) return 0;
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_real, text));
+    double value = 0;
+    const char* characters = text.Text();
+    if (!characters || !String_ParseReal(characters, &value) || !std::isfinite(value)) return 0;
+    return Game_Call(self, other, FN_round, value);
 }
 
 GameValue TextboxCopy(CInstance* self, CInstance* other, const GameValue& text, const GameValue& from,

@@ -164,7 +164,8 @@ TEST_F(TextboxStep, HeadersGiveFaceNameFormatAndSpeaker)
         {"$0502#player", 5, 2, 0, 0, 0, 0, player},                // no "+": format 0
         {"$0000+7#player", 0, 0, 7, 0, 0, 0, player},
         {"$0a0x+z#player", 0, 0, 0, 0, 0, 0, player}, // non-digit numbers read as 0
-        {"$1#pos,", 0, 0, 0, 1, 0, 0, 0},              // too short: numbers read as 0
+        {"$ 3 1#pos,-0032,012.6", 3, 1, 0, 1, -32, 13, 0}, // spaces, a sign and a point are read
+        {"$1#pos,", 1, 0, 0, 1, 0, 0, 0}, // too short: "1#" reads as 1, the rest as 0
     };
     int n = 0;
     for (const Case& c : cases)

@@ -133,14 +133,14 @@ void Effects(CInstance* self, CInstance* other)
         Game_SetVarOn(Game_Object(OBJ_scroll), VAR_vertical_shake, SHAKE);
         if (Game_Exists(self, other, OBJ_water_ob))
         {
-            const int32_t water = Game_Object(OBJ_water_ob);
-            const double last =
-                std::trunc((Game_VarOf(water, VAR_xscale) * WATER_POINTS_PER_UNIT - 1).Real());
+            // Each pool is stirred at its own right end, by its own `xscale`.
             CInstance* visited = self;
             CInstance* caller = other;
-            Game_With(visited, caller, water,
+            Game_With(visited, caller, Game_Object(OBJ_water_ob),
                       [&]
                       {
+                          const double last =
+                              std::trunc((Game_Var(visited, VAR_xscale) * WATER_POINTS_PER_UNIT - 1).Real());
                           GameValue& power = Game_Var(visited, VAR_suimen_power);
                           Game_SetElement(power, STIR_FIRST,
                                           GameValue(STIR_FIRST_POWER) + Random(visited, caller));

@@ -81,9 +81,10 @@ class HanebashiStage : public TestInstanceAccess<TestHudStage>
         }
     }
     double Task(const char* variable) { return harness.Get("stage00_task", variable).real; }
-    double Power(int entry)
+    double Power(int entry) { return PowerOf(pool, entry); }
+    double PowerOf(int32_t water, int entry)
     {
-        const GameValue power = Game_VarOf(pool, VAR_suimen_power);
+        const GameValue power = Game_VarOf(water, VAR_suimen_power);
         const GameValue* element = Game_ElementIn(power, entry);
         return element ? element->Real() : NAN;
     }
@@ -223,6 +224,26 @@ TEST_F(HanebashiStage, StartedByTheControllerItLowersOver160StepsWithItsSoundsFr
     const double leverTipX =
         11332 + std::sin((std::atan2(132.0, 5.0) * HANEBASHI_DEGREES) * M_PI / 180) * std::hypot(132.0, 5.0);
     EXPECT_NEAR(RealOf(pieces[4], "x"), leverTipX, 1e-3);
+}
+
+TEST_F(HanebashiStage, TheStirringKicksEachPoolAtItsOwnRightEndAndTheLandingAtTheFirstPoolsMiddle)
+{
+    MakeBridge(false);
+    // A second, narrower pool (last stirred entry 2 * 32 - 1 = 63; the first pool's is 159).
+    const int32_t second = harness.Create("water_ob", 11400, 1900, 0);
+    SetOf(second, "xscale", 2);
+    harness.Set("stage00_task", "ivent_bool03b", 1);
+    Step(); // the pieces see the start
+    for (int steps = 0; RealOf(pieces[2], "hashi_finish") == 0 && steps < 200; ++steps)
+        Step();
+    ASSERT_EQ(RealOf(pieces[2], "hashi_finish"), 1);
+    // Past the narrow pool's last point no step of its own touches entry 63: it keeps the
+    // last kick, 2 +- 0.5.
+    EXPECT_NEAR(PowerOf(second, 63), 2, 0.5);
+    EXPECT_FALSE(PowerOf(second, 159) >= 1.5) << "the wide pool's end is not the narrow one's";
+    // The landing wave goes to every pool at the first pool's middle entry, 5 * 32 / 2.
+    EXPECT_EQ(PowerOf(second, 80), 2);
+    EXPECT_EQ(Power(80), 2);
 }
 
 TEST_F(HanebashiStage, TheChainsDrawTheirRopesToTheAnchorsOfTheirSides)

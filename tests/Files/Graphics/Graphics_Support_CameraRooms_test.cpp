@@ -83,6 +83,18 @@ class CameraRooms : public ::testing::Test
         Window_ResetQuit();
     }
 
+    // Loads and starts the game: its first room's view-0 camera and the camera-script instance.
+    void StartWithCamera(const GameDataDescription& d, CCamera** camera, CInstance** host)
+    {
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        ASSERT_TRUE(Script_Prepare());
+        Mainloop_Prepare();
+        *camera = g_CameraManager.GetCamera(CurrentRoom->views[0].cameraId);
+        ASSERT_NE(*camera, nullptr);
+        *host = g_CameraManager.GetScriptInstance();
+        ASSERT_NE(*host, nullptr);
+    }
+
     // One 200 x 200 room with view 0 showing (0, 0, 100, 100); two watchers with the
     // outside-view-0 event: one near the top-left corner, one above the view's top edge.
     GameDataDescription Game()
@@ -171,13 +183,9 @@ TEST_F(CameraRooms, ARotatedViewTestsOutsideViewThroughItsCamera)
 
 TEST_F(CameraRooms, CameraScriptsRunOnTheCameraInstanceWithTheCameraAsEventObject)
 {
-    ASSERT_TRUE(game.Load(GameData_Write(Game())));
-    ASSERT_TRUE(Script_Prepare());
-    Mainloop_Prepare();
-    CCamera* camera = g_CameraManager.GetCamera(CurrentRoom->views[0].cameraId);
-    ASSERT_NE(camera, nullptr);
-    CInstance* host = g_CameraManager.GetScriptInstance();
-    ASSERT_NE(host, nullptr);
+    CCamera* camera = nullptr;
+    CInstance* host = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithCamera(Game(), &camera, &host));
     EXPECT_EQ(ScriptHostInstances[SCRIPT_HOST_CAMERA], host); // a root of the collector
 
     const float before = camera->GetX();
@@ -218,14 +226,10 @@ TEST_F(CameraRooms, CameraScriptsRunOnTheGlobalInstanceWhenTheCollectorIsOn)
 {
     GameDataDescription d = Game();
     d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
-    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    CCamera* camera = nullptr;
+    CInstance* host = nullptr;
+    ASSERT_NO_FATAL_FAILURE(StartWithCamera(d, &camera, &host));
     ASSERT_TRUE(GC_Enabled);
-    ASSERT_TRUE(Script_Prepare());
-    Mainloop_Prepare();
-    CCamera* camera = g_CameraManager.GetCamera(CurrentRoom->views[0].cameraId);
-    ASSERT_NE(camera, nullptr);
-    CInstance* host = g_CameraManager.GetScriptInstance();
-    ASSERT_NE(host, nullptr);
     camera->updateScript = 0;
     camera->beginScript = 0;
     camera->endScript = 0;

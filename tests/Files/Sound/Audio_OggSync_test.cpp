@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,20 @@ constexpr int32_t RATE = 8000;
 constexpr int32_t BLOCK_FRAMES = 8192; // one 16 KB block of mono 16-bit samples
 
 const audio::LoopbackOptions MONO_RATE_OUTPUT{true, {RATE, 2, 32, true}, {}, {16000, 1, 32, true}};
+
+// A game whose one sound is the stream NAME.ogg in the game's folder.
+std::function<void(GameDataDescription&)> OneStream(const std::string& name)
+{
+    return [name](GameDataDescription& d)
+    {
+        GDSound s;
+        s.name = name;
+        s.kind = 100;
+        s.fileName = name + ".ogg";
+        s.audioIndex = -1;
+        d.sounds.push_back(s);
+    };
+}
 
 // The whole decoded stream of a fixture, by the decoder the engine uses.
 std::vector<int16_t> DecodeFixture(const std::string& name)
@@ -250,17 +265,7 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
 {
     TempFolder folder;
     TempFolder::Write(folder.Game() + "/mus_far.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
-    PreparedGame game(true,
-                      [](GameDataDescription& d)
-                      {
-                          GDSound s;
-                          s.name = "mus_far";
-                          s.kind = 100;
-                          s.fileName = "mus_far.ogg";
-                          s.audioIndex = -1;
-                          d.sounds.push_back(s);
-                      },
-                      MONO_RATE_OUTPUT);
+    PreparedGame game(true, OneStream("mus_far"), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
     const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
@@ -304,17 +309,7 @@ TEST(OggSyncGroups, TheTickPrintsTheWorkersMessagesBeforeTheGroupsMessages)
 {
     TempFolder folder;
     TempFolder::Write(folder.Game() + "/mus_gone.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
-    PreparedGame game(true,
-                      [](GameDataDescription& d)
-                      {
-                          GDSound s;
-                          s.name = "mus_gone";
-                          s.kind = 100;
-                          s.fileName = "mus_gone.ogg";
-                          s.audioIndex = -1;
-                          d.sounds.push_back(s);
-                      },
-                      MONO_RATE_OUTPUT);
+    PreparedGame game(true, OneStream("mus_gone"), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
     ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);

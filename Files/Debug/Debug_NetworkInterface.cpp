@@ -446,6 +446,11 @@ void Debug_Shutdown()
 
 // ---- Messages and output -------------------------------------------------------------------
 
+bool Debug_GameTakesOutput()
+{
+    return Runner.version2Data && GameInfo.noDebugger == 0;
+}
+
 void Debug_AddMessage(int kind, const char* format, ...)
 {
     if (static_cast<int32_t>(s_debug.messages.size()) >= DEBUG_MESSAGE_LIMIT)

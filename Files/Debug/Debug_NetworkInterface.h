@@ -79,6 +79,9 @@ void Debug_Shutdown();
 
 // ---- Messages and output -------------------------------------------------------------------
 
+// Whether the game's messages and output go to the debugger: only version-2 data that allows
+// a debugger sends them.
+bool Debug_GameTakesOutput();
 // Queues a message (at most 511 characters) for the debugger; past 4096 pending ones the
 // message is dropped and the overflow flag set.
 void Debug_AddMessage(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));

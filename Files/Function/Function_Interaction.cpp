@@ -171,7 +171,7 @@ class ModalDialog
   public:
     ModalDialog() : m_served(Debug_IsConnected())
     {
-        if (m_served && Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(1, "Show modal dialog");
+        if (m_served && Debug_GameTakesOutput()) Debug_QueueOutput(1, "Show modal dialog");
         if (m_served) Debug_StartServiceThread();
     }
     ~ModalDialog()
@@ -218,7 +218,7 @@ INTERACTION_BUILTIN(show_error)
     INTERACTION_UNUSED, (void)result;
     const char* text = Arg_GetString(args, 0);
     Error_ReportAction(text ? text : "", Arg_GetBool(args, 1));
-    if (Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(1, "Show error");
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(1, "Show error");
 }
 // The modal input query; false when the player cancelled, else the entered text.
 bool AskText(const ScriptValue* args, std::string* entered)

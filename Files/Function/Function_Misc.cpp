@@ -292,12 +292,6 @@ namespace
 {
 constexpr size_t DEBUG_PIECE = 1023;
 
-// The remote debugger receives output only with version-2 data that allows a debugger.
-bool DebuggerTakesOutput()
-{
-    return Runner.version2Data && GameInfo.noDebugger == 0;
-}
-
 void PrintResourceCounts()
 {
     // Containers whose subsystems do not exist yet count 0.
@@ -376,7 +370,7 @@ void ShowDebugMessage(const ScriptValue* value)
             ReleaseConsole->Printf("%.*s", static_cast<int>(DEBUG_PIECE), rest);
     }
     ReleaseConsole->Printf("%s\n", rest);
-    if (DebuggerTakesOutput()) Debug_QueueOutput(1, text);
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(1, text);
     MemoryManager::Free(block);
 }
 
@@ -407,7 +401,7 @@ MISC_BUILTIN(debug_event)
             c.apply();
             break;
         }
-    if (DebuggerTakesOutput()) Debug_QueueOutput(1, command);
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(1, command);
 }
 
 // The running code as an array: the innermost frame first, "name:line" for frames with a

@@ -25,9 +25,7 @@
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
-#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Error.h"
-#include "Pondrel.h"
 
 #define SURFACE_BUILTIN(name)                                                                                \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
@@ -53,13 +51,6 @@ bool Existing(int32_t id)
     if (Surface_Exists(id)) return true;
     Error_ReportAction(MISSING_SURFACE, false);
     return false;
-}
-
-// Surfaces made, freed and resized are told to the remote debugger (message kind 4) when the
-// game data lets output reach it: version-2 data without the no-debugger flag.
-bool DebuggerTakesSurfaceLines()
-{
-    return Runner.version2Data && GameInfo.noDebugger == 0;
 }
 
 float RoomWidth() { return CurrentRoom ? static_cast<float>(CurrentRoom->width) : 0.0f; }
@@ -132,7 +123,7 @@ SURFACE_BUILTIN(surface_create)
     if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
     const int32_t id = Surface_Create(w, h, -1);
     SetReal(result, id);
-    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
+    if (Debug_GameTakesOutput()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 SURFACE_BUILTIN(surface_create_special)
@@ -143,7 +134,7 @@ SURFACE_BUILTIN(surface_create_special)
     if (w == 0 || h == 0) VM_RuntimeError("Can't create a surface with either a width or height of 0");
     const int32_t id = Surface_CreateSpecial(w, h, -1, I(args, 2));
     SetReal(result, id);
-    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
+    if (Debug_GameTakesOutput()) Debug_AddMessage(4, "Create %ix%i surface (id %i)", w, h, id);
 }
 
 SURFACE_BUILTIN(surface_create_ext)
@@ -167,7 +158,7 @@ SURFACE_BUILTIN(surface_free)
         return;
     }
     Surface_Free(id, false);
-    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Free surface (id %i)", id);
+    if (Debug_GameTakesOutput()) Debug_AddMessage(4, "Free surface (id %i)", id);
 }
 
 SURFACE_BUILTIN(surface_resize)
@@ -196,7 +187,7 @@ SURFACE_BUILTIN(surface_resize)
     }
     if (!Surface_Resize(id, w, h)) return;
     SetReal(result, 1.0);
-    if (DebuggerTakesSurfaceLines()) Debug_AddMessage(4, "Resize surface to %ix%i (id %i)", w, h, id);
+    if (Debug_GameTakesOutput()) Debug_AddMessage(4, "Resize surface to %ix%i (id %i)", w, h, id);
 }
 
 // ---- Queries and targets -----------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
-#include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
@@ -915,8 +914,7 @@ D3D_BUILTIN(draw_texture_flush)
     SetReal(result, 0.0);
     GR_Batch_Flush();
     GR_Texture_FlushAll(false);
-    // The remote debugger hears of it under the condition that show_debug_message reports to it.
-    if (Runner.version2Data && GameInfo.noDebugger == 0) Debug_QueueOutput(4, "Flushed all textures");
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(4, "Flushed all textures");
 }
 
 D3D_BUILTIN(draw_enable_alphablend)

@@ -690,11 +690,7 @@ bool HookLoadFile(CSprite* sprite, const char* path)
     if (!record->LoadFromFile(path) || !record->IsValid()) return false;
     // The skeleton replaces whatever the sprite held (an earlier image's frames, textures,
     // page entries and masks, or vector data), keeping its name and index.
-    const char* keptName = sprite->name;
-    const int32_t keptIndex = sprite->index;
-    sprite->Clear();
-    sprite->name = keptName;
-    sprite->index = keptIndex;
+    sprite->ClearKeepingName();
     sprite->skeletonData = record.release();
     sprite->kind = SPRITE_KIND_SKELETON;
     sprite->numb = SPRITE_SKELETON_FRAME_COUNT;

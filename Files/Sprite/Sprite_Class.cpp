@@ -233,13 +233,20 @@ bool CSprite::LoadFromGameData(const GameDataReader& image, uint32_t record, boo
     return true;
 }
 
+void CSprite::ClearKeepingName()
+{
+    const char* keptName = name;
+    const int32_t keptIndex = index;
+    Clear();
+    name = keptName;
+    index = keptIndex;
+}
+
 void CSprite::Assign(const CSprite& other)
 {
     // Only bitmap sprites are copied; assigning a vector or skeleton sprite changes nothing.
     if (&other == this || other.kind != SPRITE_KIND_BITMAP) return;
-    const char* keptName = name;
-    int32_t keptIndex = index;
-    Clear();
+    ClearKeepingName();
     bboxMode = other.bboxMode;
     bboxLeft = other.bboxLeft;
     bboxTop = other.bboxTop;
@@ -303,8 +310,6 @@ void CSprite::Assign(const CSprite& other)
                 masks[i].size = 0;
         }
     }
-    name = keptName;
-    index = keptIndex;
 }
 
 void CSprite::CreateTextures()

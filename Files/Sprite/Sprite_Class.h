@@ -94,6 +94,9 @@ class CSprite
     // Leaves the sprite empty (1 x 1, no frames, transparent, precise, preload), freeing
     // what it owns.
     void Clear();
+    // Clear, keeping the sprite's name and index: a sprite that gets a new image stays the
+    // same resource.
+    void ClearKeepingName();
     // Fills the sprite from the record at `record` of the image (the name word at +0 is the
     // table's). version2: the game data's major version is 2 or more. False, with the reason
     // in *problem and the sprite emptied, when the record, its frame table or its masks run

@@ -309,11 +309,7 @@ bool CSprite::LoadStrip(std::unique_ptr<CBitmap32> image, bool removeBackground,
                              image->GetWidth());
         return false;
     }
-    const char* keptName = name;
-    const int32_t keptIndex = index;
-    Clear();
-    name = keptName;
-    index = keptIndex;
+    ClearKeepingName();
     transparent = removeBackground;
     smooth = smooth_;
     if (!image || !image->IsValid())
@@ -339,11 +335,7 @@ bool CSprite::LoadStrip(std::unique_ptr<CBitmap32> image, bool removeBackground,
 
 void CSprite::LoadFromLoader(const IBitmapLoader* loader, bool removeBackground, bool smooth_)
 {
-    const char* keptName = name;
-    const int32_t keptIndex = index;
-    Clear();
-    name = keptName;
-    index = keptIndex;
+    ClearKeepingName();
     transparent = removeBackground;
     smooth = smooth_;
     const int32_t count = loader ? loader->GetCount() : 0;
@@ -366,11 +358,7 @@ void CSprite::LoadFromLoader(const IBitmapLoader* loader, bool removeBackground,
 void CSprite::CreateFromBitmap(const TBitmap* bitmap, bool precise_, bool removeBackground, bool smooth_,
                                bool preload_, int32_t xOrigin_, int32_t yOrigin_, bool keepAlpha)
 {
-    const char* keptName = name;
-    const int32_t keptIndex = index;
-    Clear();
-    name = keptName;
-    index = keptIndex;
+    ClearKeepingName();
     if (!bitmap || !GrowBitmaps(this, 1)) return;
     numb = 1;
     width = bitmap->GetWidth();

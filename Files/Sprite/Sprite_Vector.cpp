@@ -829,11 +829,7 @@ bool Vector_LoadFile(CSprite* sprite, const char* path, int32_t xOrigin, int32_t
     const GameDataReader data(reinterpret_cast<const uint8_t*>(bytes), static_cast<size_t>(std::max(size, 0)));
     // The file replaces whatever the sprite held: frame bitmaps, textures, page entries and
     // masks of an earlier image would otherwise outlive it (masks sized for the old frames).
-    const char* keptName = sprite->name;
-    const int32_t keptIndex = sprite->index;
-    sprite->Clear();
-    sprite->name = keptName;
-    sprite->index = keptIndex;
+    sprite->ClearKeepingName();
     const bool ok = Vector_Load(sprite, data, 0, true, xOrigin, yOrigin);
     MemoryManager::Free(bytes);
     if (ok) sprite->kind = SPRITE_KIND_VECTOR;

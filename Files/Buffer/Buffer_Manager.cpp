@@ -513,7 +513,8 @@ BUFFER_GENERAL_PATH void BufferReadGeneral(ScriptValue* result, CInstance*, CIns
 }
 
 // How a write body makes its element of a real: the real itself (f64), the low bits of the
-// 32-bit truncation (u8, s8, u16, s16, s32) or of the 64-bit one (u32). The machine's
+// 32-bit truncation (u8, s8, s16, s32) or of the 64-bit one (u16 and u32, which take the
+// unsigned 32-bit integer, so that reals from 2^31 to 2^32 keep their low bits). The machine's
 // truncation gives INT32_MIN (INT64_MIN) for every real outside the range and for NaN, as the
 // general path's conversion does, so the low bits are what Write stores for every real.
 enum class Store
@@ -577,7 +578,7 @@ constexpr AccessBody WRITE_BODIES[BODY_TYPES] = {
     BufferWriteGeneral,                  // 0
     WriteBody<uint8_t, Store::Trunc32>,  // buffer_u8
     WriteBody<uint8_t, Store::Trunc32>,  // buffer_s8
-    WriteBody<uint16_t, Store::Trunc32>, // buffer_u16
+    WriteBody<uint16_t, Store::Trunc64>, // buffer_u16
     WriteBody<uint16_t, Store::Trunc32>, // buffer_s16
     WriteBody<uint32_t, Store::Trunc64>, // buffer_u32
     WriteBody<uint32_t, Store::Trunc32>, // buffer_s32

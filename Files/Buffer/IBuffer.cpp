@@ -185,17 +185,18 @@ inline int64_t RealToInt64(double d)
 }
 
 // The bits a real gives for a fixed-size type: the conversions of the general path below,
-// for the kind almost every written value has.
+// for the kind almost every written value has. u16 and u32 take the unsigned 32-bit integer
+// (the low bits of the 64-bit truncation); the other integer types the signed one.
 inline uint64_t RealNumberBits(int32_t type, double d, bool signedIntegers)
 {
     switch (type)
     {
+    case buffer_u16:
     case buffer_u32:
         if (!signedIntegers) return static_cast<uint32_t>(RealToInt64(d));
         [[fallthrough]];
     case buffer_u8:
     case buffer_s8:
-    case buffer_u16:
     case buffer_s16:
     case buffer_s32:
         return static_cast<uint32_t>(Real_TruncToInt32(d));
@@ -217,12 +218,12 @@ inline uint64_t RealNumberBits(int32_t type, double d, bool signedIntegers)
     if (value->Is(ValueKind::Real)) return RealNumberBits(type, value->real, signedIntegers);
     switch (type)
     {
+    case buffer_u16:
     case buffer_u32:
         if (!signedIntegers) return static_cast<uint32_t>(ScriptValue::ToInt64(value));
         [[fallthrough]];
     case buffer_u8:
     case buffer_s8:
-    case buffer_u16:
     case buffer_s16:
     case buffer_s32:
         return static_cast<uint32_t>(ScriptValue::ToInt32(value));

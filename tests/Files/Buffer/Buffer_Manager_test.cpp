@@ -453,6 +453,36 @@ TEST_F(BufferBuiltins, WritesAndReadsOfNumbersAgreeWithTheBuffersOwnTypedAccess)
             }
 }
 
+TEST_F(BufferBuiltins, U16KeepsTheLow16BitsOfTheUnsigned32BitInteger)
+{
+    // Reals from 2^31 to 2^32 are unsigned 32-bit integers: their low 16 bits are stored, by a
+    // plain write, a write that wraps and a poke alike.
+    const struct
+    {
+        double value;
+        int32_t stored;
+    } cases[] = {
+        {2147483653.0, 5}, {3000000000.0, 0x5E00}, {4294967295.0, 0xFFFF}, {65537.0, 1}, {-1.0, 0xFFFF},
+    };
+    const int32_t plain = Create(2, buffer_fixed);
+    const int32_t wrap = Create(2, buffer_wrap);
+    const int32_t poked = Create(2, buffer_fixed);
+    for (const auto& c : cases)
+    {
+        for (int32_t b : {plain, wrap})
+        {
+            CallReal("buffer_seek", {Real(b), Real(buffer_seek_start), Real(0)});
+            EXPECT_EQ(CallReal("buffer_write", {Real(b), Real(buffer_u16), Real(c.value)}), 0.0) << c.value;
+        }
+        Call("buffer_poke", {Real(poked), Real(0), Real(buffer_u16), Real(c.value)});
+        for (int32_t b : {plain, wrap, poked})
+        {
+            ScriptValue got = Call("buffer_peek", {Real(b), Real(0), Real(buffer_u16)});
+            EXPECT_TRUE(got.Is(ValueKind::Int32) && got.i32 == c.stored) << c.value << " in " << b;
+        }
+    }
+}
+
 TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsDo)
 {
     // Index and type reals truncate toward zero; one outside the 32-bit range takes the

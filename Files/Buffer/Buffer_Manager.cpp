@@ -243,7 +243,7 @@ inline IBuffer* BufferArg(const ScriptValue* args, int n)
 }
 
 // The buffer a value names without any message: numbers, bools and texts that read as
-// numbers; anything else names none.
+// numbers; anything else (a string without text among them) names none.
 IBuffer* QuietBufferArg(const ScriptValue* value)
 {
     double number = 0.0;
@@ -262,8 +262,11 @@ IBuffer* QuietBufferArg(const ScriptValue* value)
         number = value->real;
         break;
     case ValueKind::String:
-        if (!String_ParseReal(ScriptValue_GetStringText(value), &number)) return nullptr;
+    {
+        const char* text = ScriptValue_GetStringText(value);
+        if (!text || !String_ParseReal(text, &number)) return nullptr;
         break;
+    }
     default:
         return nullptr;
     }

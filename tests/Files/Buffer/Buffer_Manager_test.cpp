@@ -198,11 +198,15 @@ TEST_F(BufferBuiltins, BadIndicesAndCopiesOntoThemselves)
             EXPECT_FALSE(trap.Reported()) << c.name << ": " << trap.LastReport();
     }
     EXPECT_EQ(Contents(a), "abcdefgh"); // the refused copy and resize changed nothing
-    // Other value kinds name no buffer and give -1 quietly; a number in text does.
+    // Other value kinds name no buffer and give -1 quietly; a number in text does, and a
+    // string without text names none.
     trap.Next();
     EXPECT_EQ(CallReal("buffer_get_type", {Kind(ValueKind::Undefined)}), -1);
     EXPECT_EQ(CallReal("buffer_get_type", {Str("0")}), buffer_fixed);
     EXPECT_EQ(CallReal("buffer_get_type", {Str("zero")}), -1);
+    EXPECT_EQ(CallReal("buffer_get_alignment", {Str(nullptr)}), -1);
+    ScriptValue exists = Call("buffer_exists", {Str(nullptr)});
+    EXPECT_TRUE(exists.Is(ValueKind::Bool) && exists.real == 0.0);
     EXPECT_FALSE(trap.Reported());
 }
 

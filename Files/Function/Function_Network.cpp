@@ -509,15 +509,8 @@ NETWORK_BUILTIN(network_set_timeout)
 {
     SetResult(result, 0);
     tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
-    if (!socket || socket->handle == NET_INVALID_HANDLE)
-    {
-        if (socket)
-        {
-            socket->receiveTimeout = Arg_GetInt32(args, 1);
-            socket->sendTimeout = Arg_GetInt32(args, 2);
-        }
-        return;
-    }
+    if (!socket) return;
+    // A socket that has no handle yet keeps the times, and the failed option call says so.
     SetResult(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <set>
 
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "Files/Base/Checksum.h"
@@ -103,6 +105,42 @@ TEST(NetBuiltins, ASendOfANegativeSizeOrMoreThanTheBufferSendsNothing)
     EXPECT_EQ(Datagrams(peer), (std::vector<std::string>{Frame("12345678"), "12345678"}));
     EXPECT_EQ(net.Call("network_send_udp", {Real(udp), Str("nosuchhost.invalid"), Real(port), Real(buffer), Real(8)}), -1);
     close(peer);
+}
+
+TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
+{
+    NetworkSession net;
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        double result;
+    };
+    auto id = [&](const char* name, std::vector<ScriptValue> args)
+    { return static_cast<int32_t>(net.Call(name, std::move(args))); };
+    const Case cases[] = {
+        {"a stream socket before its connect has no handle", id("network_create_socket", {Real(0)}), -1},
+        {"a datagram socket", id("network_create_socket", {Real(1)}), 0},
+        {"a server's main socket", id("network_create_server", {Real(0), Real(0), Real(2)}), 0},
+        {"an id not in use", 1000, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(net.Call("network_set_timeout", {Real(c.id), Real(1000), Real(2000)}), c.result);
+        tbSocket* socket = SocketOf(c.id);
+        if (!socket) continue;
+        EXPECT_EQ(socket->receiveTimeout, 1000);
+        EXPECT_EQ(socket->sendTimeout, 2000);
+        if (socket->handle == NET_INVALID_HANDLE) continue;
+        for (auto [option, ms] : {std::pair{SO_RCVTIMEO, 1000}, std::pair{SO_SNDTIMEO, 2000}})
+        {
+            timeval tv{};
+            socklen_t length = sizeof tv;
+            ASSERT_EQ(getsockopt(socket->handle, SOL_SOCKET, option, &tv, &length), 0);
+            EXPECT_EQ(tv.tv_sec * 1000 + tv.tv_usec / 1000, ms);
+        }
+    }
 }
 
 TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)

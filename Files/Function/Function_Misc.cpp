@@ -473,19 +473,21 @@ MISC_BUILTIN(extension_get_string)
     result->str = nullptr;
     if (argc != 2)
     {
-        Error_Report("extension_get_string() - should be passed two parameters", false);
+        Error_ReportAction("extension_get_string() - should be passed two parameters", false);
         return;
     }
     const char* extension = Arg_GetString(args, 0);
     const char* option = Arg_GetString(args, 1);
     if (!extension || !RunnerOptionsIni || !RunnerOptionsIni->FindSection(extension))
     {
-        Error_Report("extension_get_string() - Extension not found, extension name not listed with options", false);
+        Error_ReportAction(
+            "extension_get_string() - Extension not found, extension name not listed with options", false);
         return;
     }
     if (!option || !RunnerOptionsIni->FindKey(extension, option))
     {
-        Error_Report("extension_get_string() - Option name not found, option name not listed with options", false);
+        Error_ReportAction(
+            "extension_get_string() - Option name not found, option name not listed with options", false);
         return;
     }
     ScriptValue_MakeString(result, RunnerOptionsIni->ReadString(extension, option, "<none>"));

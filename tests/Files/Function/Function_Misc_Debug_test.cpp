@@ -259,7 +259,11 @@ TEST_F(MiscDebug, ExtensionOptionsComeFromTheOptionsFile)
         for (const char* a : c.args)
             args.push_back(Str(a));
         ScriptValue r = Call("extension_get_string", std::move(args));
-        EXPECT_EQ(trap.LastReport(), c.message);
+        // The built-in's recoverable report: the full report, its header, then the message.
+        const std::string report = trap.LastReport();
+        EXPECT_NE(report.find("ERROR in\naction number 1\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(std::string(":\n\n\n") + c.message), std::string::npos) << report;
+        EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
         EXPECT_TRUE(r.Is(ValueKind::String));
         EXPECT_EQ(ScriptValue_GetStringText(&r), nullptr);
     }

@@ -501,7 +501,7 @@ constexpr int32_t EXTERNAL_CALL_BLOCK = DLL_MAX_ARGUMENTS + 1;
 
 void DefineResult(ScriptValue* result, int32_t id)
 {
-    if (id == -1) Error_Report("Error defining an external function.", false);
+    if (id == -1) Error_ReportAction("Error defining an external function.", false);
     SetResultReal(result, id);
 }
 
@@ -531,13 +531,13 @@ MISC_BUILTIN(external_define)
     SetResultReal(result, -1);
     if (argc < 5 || static_cast<int64_t>(argc) != static_cast<int64_t>(Arg_GetInt32(args, 4)) + 5)
     {
-        Error_Report("Wrong number of arguments to external_define()", false);
+        Error_ReportAction("Wrong number of arguments to external_define()", false);
         return;
     }
     int32_t n = argc - 5;
     if (n > DLL_MAX_ARGUMENTS)
     {
-        Error_Report("DLL functions can have at most 16 arguments", false);
+        Error_ReportAction("DLL functions can have at most 16 arguments", false);
         return;
     }
     int32_t kinds[DLL_MAX_ARGUMENTS] = {};
@@ -546,7 +546,8 @@ MISC_BUILTIN(external_define)
         int32_t type = Arg_GetInt32(args, 5 + i);
         if (n > DLL_MAX_MIXED_ARGUMENTS && type != 0)
         {
-            Error_Report("DLL functions with more than 4 arguments cannot have string arguments", false);
+            Error_ReportAction("DLL functions with more than 4 arguments cannot have string arguments",
+                               false);
             return;
         }
         kinds[i] = type == 1 ? DLL_KIND_TEXT : DLL_KIND_REAL;

@@ -23,6 +23,15 @@ namespace
 {
 const char* const LIBRARY = PONDREL_TEST_EXTLIB;
 
+// A built-in's recoverable report: the full report (its header, then the message), not fatal.
+::testing::AssertionResult IsRecoverableReport(const std::string& report, const std::string& message)
+{
+    if (report.find("ERROR in\naction number 1\n") == std::string::npos ||
+        report.find(":\n\n\n" + message) == std::string::npos || report.find("FATAL") != std::string::npos)
+        return ::testing::AssertionFailure() << "report: " << report;
+    return ::testing::AssertionSuccess();
+}
+
 class ExternalCalls : public ::testing::Test
 {
   protected:
@@ -120,7 +129,8 @@ TEST_F(ExternalCalls, DefinitionsThatAreRefused)
     RuntimeErrorTrap trap;
     CapturedConsole& console = trap.console;
     EXPECT_EQ(Define("ext_weigh5", 5, 0, {0, 0, 1, 0, 0}), -1);
-    EXPECT_EQ(trap.LastReport(), "DLL functions with more than 4 arguments cannot have string arguments");
+    EXPECT_TRUE(IsRecoverableReport(trap.LastReport(),
+                                    "DLL functions with more than 4 arguments cannot have string arguments"));
 
     // Straight to the library layer: the definition itself refuses and prints why.
     const int32_t kinds[17] = {0, 0, 1, 0, 0};
@@ -149,12 +159,12 @@ TEST_F(ExternalCalls, DefinitionsThatAreRefused)
         seventeen.push_back(Real(0));
     trap.Next();
     EXPECT_EQ(Number("external_define", std::move(seventeen)), -1);
-    EXPECT_EQ(trap.LastReport(), "DLL functions can have at most 16 arguments");
+    EXPECT_TRUE(IsRecoverableReport(trap.LastReport(), "DLL functions can have at most 16 arguments"));
     for (auto& c : cases)
     {
         trap.Next();
         EXPECT_EQ(Number("external_define", std::move(c.args)), -1);
-        EXPECT_EQ(trap.LastReport(), c.message);
+        EXPECT_TRUE(IsRecoverableReport(trap.LastReport(), c.message));
     }
     EXPECT_TRUE(console.Contains("LoadLibraryA failed with error code"));
     EXPECT_EQ(DLL_Count(), 0);

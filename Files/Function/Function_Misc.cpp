@@ -29,6 +29,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -294,7 +295,6 @@ constexpr size_t DEBUG_PIECE = 1023;
 
 void PrintResourceCounts()
 {
-    // Containers whose subsystems do not exist yet count 0.
     const struct
     {
         const char* format;
@@ -315,7 +315,7 @@ void PrintResourceCounts()
         {"Fonts: %d\n", Font_Count()},
         {"Rooms: %d\n", Room_Count()},
         {"Timelines: %d\n", TimeLine_Count()},
-        {"Audio Emitters: %d\n", 0},
+        {"Audio Emitters: %d\n", Audio_CountEmitters()},
         {"Particle Systems: %d\n", ParticleSystem_Count()},
         {"Particle Types: %d\n", ParticleType_Count()},
         {"Particle Emitters: %d\n", ParticleEmitter_Count()},

@@ -16,6 +16,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Support/Support_ErrorDialog.h"
@@ -24,6 +25,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
 #include "tools/asm/Asm.h"
 
@@ -158,6 +160,16 @@ TEST_F(MiscDebug, DebugCommandsMatchTheirLeadingCharacters)
     EXPECT_EQ(s_writes[0], "Resource Counts\n");
     EXPECT_TRUE(writes.Mentions("DS Lists: 0\n"));
     EXPECT_TRUE(writes.Mentions("Particle Emitters: 0\n"));
+}
+
+TEST_F(MiscDebug, ResourceCountsTakeTheAudioEmittersFromTheSoundSystem)
+{
+    SoundGame game;
+    ASSERT_TRUE(game.Load(TestSound_Describe()));
+    ASSERT_GE(Audio_CreateEmitter(), 0);
+    ASSERT_GE(Audio_CreateEmitter(), 0);
+    Call("debug_event", {Str("ResourceCounts")});
+    EXPECT_TRUE(game.console.Contains("Audio Emitters: 2\n")) << game.console.Text();
 }
 
 TEST_F(MiscDebug, DebugOverlaySwitchesOnlyItsBarsBit)

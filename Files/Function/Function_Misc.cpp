@@ -307,7 +307,7 @@ void PrintResourceCounts()
         {"DS Priority: %d\n", DsPriority_CountLive()},
         {"DS Stacks: %d\n", DsStack_CountLive()},
         {"MP Grids: %d\n", MPGrid_Count()},
-        {"Instances: %d\n", Instance_IdTableCount()},
+        {"Instances: %d\n", RoomInstanceList.count},
         {"Sprites: %d\n", Sprite_Count()},
         {"Surfaces: %d\n", Surface_Count()},
         {"Paths: %d\n", Path_Count()},

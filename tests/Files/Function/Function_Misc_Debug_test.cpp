@@ -11,8 +11,11 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -27,6 +30,7 @@
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
 
 using namespace testvalues;
@@ -170,6 +174,27 @@ TEST_F(MiscDebug, ResourceCountsTakeTheAudioEmittersFromTheSoundSystem)
     ASSERT_GE(Audio_CreateEmitter(), 0);
     Call("debug_event", {Str("ResourceCounts")});
     EXPECT_TRUE(game.console.Contains("Audio Emitters: 2\n")) << game.console.Text();
+}
+
+TEST_F(MiscDebug, ResourceCountsCountTheInstancesOfTheRoomsActiveList)
+{
+    TestWorld world;
+    world.AddObject(0, "thing");
+    world.Link();
+    CRoom room;
+    CurrentRoom = &room;
+    world.Spawn(0);
+    world.Spawn(0);
+    CInstance* away = world.Spawn(0);
+    std::vector<ScriptValue> id = {Real(away->id)};
+    ScriptValue none = Undefined();
+    F_instance_deactivate_object(&none, nullptr, nullptr, 1, id.data());
+    UpdateActiveLists();
+    ASSERT_EQ(RoomDeactivatedList.count, 1);
+    ConsoleWrites writes;
+    Call("debug_event", {Str("ResourceCounts")});
+    EXPECT_TRUE(writes.Mentions("Instances: 2\n"));
+    CurrentRoom = nullptr;
 }
 
 TEST_F(MiscDebug, DebugOverlaySwitchesOnlyItsBarsBit)

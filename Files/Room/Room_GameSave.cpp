@@ -734,7 +734,8 @@ bool GameSave_ToBuffer(int32_t bufferIndex)
     g_CameraManager.Write(buffer);
     GameSave_WriteRooms(buffer);
     IO_SaveVirtualKeysState(buffer);
-    if (g_CameraMode) Debug_QueueOutput(2, "Save game");
+    // Told to the remote debugger only when the game data lets its output go there.
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(2, "Save game");
     return true;
 }
 
@@ -763,7 +764,7 @@ bool GameLoad_FromBuffer(int32_t bufferIndex)
         return false;
     }
     s_pendingLoad = bufferIndex;
-    if (g_CameraMode) Debug_QueueOutput(2, "Load game");
+    if (Debug_GameTakesOutput()) Debug_QueueOutput(2, "Load game");
     return true;
 }
 

@@ -48,6 +48,8 @@
 
 using testbuiltins::CallBuiltin;
 
+void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
+
 namespace
 {
 enum SaveEntry : int32_t
@@ -73,6 +75,26 @@ ScriptValue SaveNumber(double d)
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
     return v;
+}
+
+// Empties the remote debugger's message queue; the texts of its kind-2 messages.
+std::vector<std::string> TakeDebuggerNotices()
+{
+    Buffer_Standard b(64, buffer_grow, 1);
+    Debug_WriteMessages(&b);
+    std::vector<std::string> texts;
+    const uint8_t* p = b.data;
+    const uint16_t count = static_cast<uint16_t>(p[0] | p[1] << 8);
+    size_t at = 2;
+    for (uint16_t i = 0; i < count; ++i)
+    {
+        const uint16_t kind = static_cast<uint16_t>(p[at] | p[at + 1] << 8);
+        const uint32_t length =
+            p[at + 2] | p[at + 3] << 8 | p[at + 4] << 16 | static_cast<uint32_t>(p[at + 5]) << 24;
+        if (kind == 2) texts.emplace_back(reinterpret_cast<const char*>(p + at + 6));
+        at += 6 + length;
+    }
+    return texts;
 }
 
 // The bytes of a buffer from 0 up to its position.
@@ -510,4 +532,29 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
     EXPECT_TRUE(GlobalObject->GetVarRef(1)->Is(ValueKind::Pointer));
     EXPECT_EQ(GlobalObject->GetVarRef(1)->i64, 0x1234);
     EXPECT_EQ(GlobalObject->GetVarRef(1)->flags & VALUE_FLAG_OWNED, 0u);
+}
+
+// Saving and asking for a load tell the remote debugger, but only when the game data's header
+// lets the game's output go to it.
+TEST_F(GameSaveRun, SaveAndLoadAreToldToTheDebuggerOnlyWhenTheGameDataAllowsIt)
+{
+    Start();
+    const uint8_t headerFlag = GameInfo.noDebugger;
+    struct Case
+    {
+        uint8_t noDebugger;
+        std::vector<std::string> told;
+    } const cases[] = {{0, {"Save game", "Load game"}}, {1, {}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.noDebugger));
+        GameInfo.noDebugger = c.noDebugger;
+        TakeDebuggerNotices();
+        const int32_t saved = SaveNow();
+        Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+        Call("game_load_buffer", {SaveNumber(saved)});
+        EXPECT_EQ(TakeDebuggerNotices(), c.told);
+        GameSaveLoad_Reset();
+    }
+    GameInfo.noDebugger = headerFlag;
 }

@@ -121,8 +121,10 @@ void InstanceList::InsertByDepth(InstanceList* list, CInstance* instance)
     if (instance->inList) Remove(instance->inList, instance);
     list->Touch();
     ++list->count;
+    // Back from the last element past every one whose depth is greater; a depth that is not
+    // a number is greater than none and less than none, so it ends the search where it meets it.
     CInstance* after = list->last;
-    while (after && !(after->sortedDepth <= instance->depth))
+    while (after && after->sortedDepth > instance->depth)
         after = after->listPrev;
     instance->listPrev = after;
     instance->listNext = after ? after->listNext : list->first;

@@ -1,6 +1,7 @@
 // Instances: defaults and ids, object lists, the depth-ordered list, object change, copy and destruction.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Files/Animation/Animation_Skeleton.h"
@@ -12,6 +13,7 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/support/TestWorld.h"
 
@@ -159,6 +161,31 @@ TEST_F(Instances, TheRoomListIsOrderedByDepthWithTiesInArrivalOrder)
     EXPECT_EQ(RoomDeactivatedList.count, 0);
     EXPECT_EQ(made[2]->listNext, nullptr);
     EXPECT_EQ(made[2]->listPrev, nullptr);
+}
+
+TEST_F(Instances, ADepthThatIsNotANumberGoesAfterTheElementWhereTheSearchMeetsIt)
+{
+    // Through the depth variable and the frame's re-sort: the search from the last element
+    // passes only elements whose depth is greater, and no comparison with NaN is greater.
+    Variable_BuiltIn_Init();
+    std::vector<CInstance*> made;
+    for (float d : {1.0f, 2.0f, 3.0f})
+    {
+        made.push_back(world.Spawn(0));
+        made.back()->depth = d;
+        InstanceList::InsertByDepth(&RoomInstanceList, made.back());
+    }
+    const int32_t depthSlot = Variable_BuiltIn_Find("depth");
+    ScriptValue value;
+    ScriptValue_SetReal(&value, std::nan(""));
+    ASSERT_TRUE(Variable_SetValue(made[1], depthSlot, ARRAY_INDEX_NONE, &value));
+    Instances_ApplyDepthChanges();
+    EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{made[0]->id, made[2]->id, made[1]->id}));
+
+    ScriptValue_SetReal(&value, 0.0); // met first from the back, the NaN element ends the search
+    ASSERT_TRUE(Variable_SetValue(made[2], depthSlot, ARRAY_INDEX_NONE, &value));
+    Instances_ApplyDepthChanges();
+    EXPECT_EQ(RoomOrder(), (std::vector<int32_t>{made[0]->id, made[1]->id, made[2]->id}));
 }
 
 TEST_F(Instances, ASolidObjectsInstanceIsTrackedByTheCollisionTreeFromConstruction)

@@ -440,8 +440,9 @@ void CInstance::SetSpriteIndex(int32_t index)
         skeleton = nullptr;
         GetSkeleton();
     }
-    // Compare whole frames; an index that is not a number starts again too.
-    if (!(std::floor(image_index) < static_cast<float>(frames))) image_index = 0.0f;
+    // Compare the index's integer part (toward zero, so -0.5 counts as frame 0); an index that
+    // is not a number starts again too.
+    if (!(std::trunc(image_index) < static_cast<float>(frames))) image_index = 0.0f;
     MarkMoved();
 }
 

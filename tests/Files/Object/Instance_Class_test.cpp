@@ -323,6 +323,34 @@ TEST_F(Instances, SpriteChangesResetTheFrameAndMakeSkeletonsForSkeletonSprites)
     EXPECT_EQ(i->image_index, 0.0f);
 }
 
+TEST_F(Instances, ASpriteChangeComparesTheIntegerPartOfTheFrameWithTheFrameCount)
+{
+    // Through the image_index and sprite_index variables; a missing sprite has no frames.
+    Variable_BuiltIn_Init();
+    Sprite_Init();
+    const int32_t three = Sprite_CreateEmpty();
+    Sprite_Get(three)->numb = 3;
+    const int32_t missing = three + 5;
+    struct Case
+    {
+        float frame;
+        int32_t sprite;
+        float kept;
+    };
+    for (Case c : {Case{-0.5f, missing, 0.0f}, Case{-0.5f, three, -0.5f}, Case{-1.5f, missing, -1.5f},
+                   Case{2.9f, three, 2.9f}, Case{3.0f, three, 0.0f}})
+    {
+        CInstance* i = world.Spawn(1);
+        ScriptValue value;
+        ScriptValue_SetReal(&value, c.frame);
+        ASSERT_TRUE(Variable_SetValue(i, Variable_BuiltIn_Find("image_index"), ARRAY_INDEX_NONE, &value));
+        ScriptValue_SetReal(&value, c.sprite);
+        ASSERT_TRUE(Variable_SetValue(i, Variable_BuiltIn_Find("sprite_index"), ARRAY_INDEX_NONE, &value));
+        EXPECT_EQ(i->image_index, c.kept) << c.frame << " with sprite " << c.sprite;
+        delete i;
+    }
+}
+
 TEST_F(Instances, DeactivationRaisesTheListFlagsOnlyOnChange)
 {
     CInstance* i = world.Spawn(0);

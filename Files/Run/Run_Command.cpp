@@ -17,6 +17,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Graphics_API/PNG_Main.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -306,6 +307,8 @@ bool Game_EndCodeRunning()
 void Game_Restart()
 {
     RoomSwitchCode = ROOM_SWITCH_RESTART;
+    // A connected debugger is told, when the game's messages reach it.
+    if (Debug_GameTakesOutput()) Debug_AddMessage(2, "Game restarted");
 }
 
 // ---- Single-purpose commands --------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
@@ -433,6 +435,63 @@ TEST_F(RoomGameBuiltins, GotoAndRestartRecordTheRequest)
     EXPECT_EQ(RoomSwitchCode, 2);
     GameCall(F_game_restart, nullptr, {});
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
+}
+
+void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
+
+namespace
+{
+// The debugger's queued messages as "kind:text", emptying the queue.
+std::vector<std::string> GameTakeDebugMessages()
+{
+    Buffer_Standard sent(64, buffer_grow, 1);
+    Debug_WriteMessages(&sent);
+    std::vector<std::string> messages;
+    const uint8_t* at = sent.data + 2;
+    for (int32_t i = 0, n = sent.data[0] | sent.data[1] << 8; i < n; ++i)
+    {
+        const int32_t kind = at[0] | at[1] << 8;
+        const uint32_t length = at[2] | at[3] << 8 | at[4] << 16 | static_cast<uint32_t>(at[5]) << 24;
+        messages.push_back(std::to_string(kind) + ":" + reinterpret_cast<const char*>(at + 6));
+        at += 6 + length;
+    }
+    return messages;
+}
+} // namespace
+
+// The restart is told to a connected debugger with version-2 game data that lets it in.
+TEST_F(RoomGameBuiltins, RestartTellsTheDebuggerWhenItsMessagesAreOn)
+{
+    struct Case
+    {
+        bool version2;
+        uint8_t noDebugger;
+        bool told;
+    };
+    struct Restore
+    {
+        bool version2 = Runner.version2Data;
+        uint8_t noDebugger = GameInfo.noDebugger;
+        ~Restore()
+        {
+            Runner.version2Data = version2;
+            GameInfo.noDebugger = noDebugger;
+            RoomSwitchCode = ROOM_SWITCH_NONE;
+            GameTakeDebugMessages();
+        }
+    } restore;
+    GameTakeDebugMessages();
+    for (Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}})
+    {
+        Runner.version2Data = c.version2;
+        GameInfo.noDebugger = c.noDebugger;
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        GameCall(F_game_restart, nullptr, {});
+        EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
+        EXPECT_EQ(GameTakeDebugMessages(), c.told ? std::vector<std::string>{"2:Game restarted"}
+                                                  : std::vector<std::string>{})
+            << c.version2 << int(c.noDebugger);
+    }
 }
 
 TEST_F(RoomGameBuiltins, GameEndWithACodeSetsTheExitCodeAndEndsTheGame)

@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -1372,6 +1373,11 @@ void EndRoom(bool gameEnd)
 
 void SwitchRoom(int32_t roomIndex)
 {
+    // A connected debugger hears of the switch when the game's messages reach it.
+    if (Debug_GameTakesOutput())
+        Debug_AddMessage(2, "Room switch from %s to %s", Room_GetName(CurrentRoomIndex),
+                         Room_GetName(roomIndex));
+    MemoryManager::LogEvent("SwitchRoom to %s", Room_GetName(roomIndex));
     EndRoom(false);
     StartRoom(roomIndex, false);
 }

@@ -24,6 +24,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestRooms.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -437,28 +438,6 @@ TEST_F(RoomGameBuiltins, GotoAndRestartRecordTheRequest)
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
 }
 
-void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
-
-namespace
-{
-// The debugger's queued messages as "kind:text", emptying the queue.
-std::vector<std::string> GameTakeDebugMessages()
-{
-    Buffer_Standard sent(64, buffer_grow, 1);
-    Debug_WriteMessages(&sent);
-    std::vector<std::string> messages;
-    const uint8_t* at = sent.data + 2;
-    for (int32_t i = 0, n = sent.data[0] | sent.data[1] << 8; i < n; ++i)
-    {
-        const int32_t kind = at[0] | at[1] << 8;
-        const uint32_t length = at[2] | at[3] << 8 | at[4] << 16 | static_cast<uint32_t>(at[5]) << 24;
-        messages.push_back(std::to_string(kind) + ":" + reinterpret_cast<const char*>(at + 6));
-        at += 6 + length;
-    }
-    return messages;
-}
-} // namespace
-
 // The restart is told to a connected debugger with version-2 game data that lets it in.
 TEST_F(RoomGameBuiltins, RestartTellsTheDebuggerWhenItsMessagesAreOn)
 {
@@ -470,26 +449,18 @@ TEST_F(RoomGameBuiltins, RestartTellsTheDebuggerWhenItsMessagesAreOn)
     };
     struct Restore
     {
-        bool version2 = Runner.version2Data;
-        uint8_t noDebugger = GameInfo.noDebugger;
-        ~Restore()
-        {
-            Runner.version2Data = version2;
-            GameInfo.noDebugger = noDebugger;
-            RoomSwitchCode = ROOM_SWITCH_NONE;
-            GameTakeDebugMessages();
-        }
+        ~Restore() { RoomSwitchCode = ROOM_SWITCH_NONE; }
     } restore;
-    GameTakeDebugMessages();
+    DebuggerOutputSettings settings;
+    TakeDebuggerMessages();
     for (Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}})
     {
-        Runner.version2Data = c.version2;
-        GameInfo.noDebugger = c.noDebugger;
+        settings.Set(c.version2, c.noDebugger);
         RoomSwitchCode = ROOM_SWITCH_NONE;
         GameCall(F_game_restart, nullptr, {});
         EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
-        EXPECT_EQ(GameTakeDebugMessages(), c.told ? std::vector<std::string>{"2:Game restarted"}
-                                                  : std::vector<std::string>{})
+        EXPECT_EQ(TakeDebuggerMessages(),
+                  c.told ? std::vector<std::string>{"2:Game restarted"} : std::vector<std::string>{})
             << c.version2 << int(c.noDebugger);
     }
 }

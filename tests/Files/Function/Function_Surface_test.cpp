@@ -30,6 +30,7 @@
 #include "host/window/window.h"
 #include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestImages.h"
@@ -38,30 +39,8 @@
 
 using namespace testvalues;
 
-void Debug_WriteMessages(IBuffer* b);
-
 namespace
 {
-// Empties the remote debugger's message queue; the texts of the messages of the kind.
-std::vector<std::string> TakeDebuggerMessages(uint16_t kind)
-{
-    Buffer_Standard b(64, buffer_grow, 1);
-    Debug_WriteMessages(&b);
-    std::vector<std::string> texts;
-    const uint8_t* p = b.data;
-    const uint16_t count = static_cast<uint16_t>(p[0] | p[1] << 8);
-    size_t at = 2;
-    for (uint16_t i = 0; i < count; ++i)
-    {
-        const uint16_t k = static_cast<uint16_t>(p[at] | p[at + 1] << 8);
-        const uint32_t length =
-            p[at + 2] | p[at + 3] << 8 | p[at + 4] << 16 | static_cast<uint32_t>(p[at + 5]) << 24;
-        if (k == kind) texts.emplace_back(reinterpret_cast<const char*>(p + at + 6));
-        at += 6 + length;
-    }
-    return texts;
-}
-
 class SurfaceBuiltins : public OffscreenGLFixture
 {
   protected:
@@ -145,11 +124,11 @@ TEST_F(SurfaceBuiltins, CreateResizeAndFreeAreToldToTheRemoteDebugger)
         uint8_t noDebugger;
         bool told;
     } const cases[] = {{true, 0, true}, {false, 0, false}, {true, 1, false}};
+    DebuggerOutputSettings settings;
     for (const Case& c : cases)
     {
-        TakeDebuggerMessages(4);
-        Runner.version2Data = c.version2;
-        GameInfo.noDebugger = c.noDebugger;
+        TakeDebuggerMessages();
+        settings.Set(c.version2, c.noDebugger);
         const auto s = static_cast<int32_t>(Call("surface_create", {Real(8), Real(4)}));
         const auto special =
             static_cast<int32_t>(Call("surface_create_special", {Real(2), Real(2), Real(4)}));
@@ -165,10 +144,8 @@ TEST_F(SurfaceBuiltins, CreateResizeAndFreeAreToldToTheRemoteDebugger)
                         "Resize surface to 16x2 (id " + std::to_string(s) + ")",
                         "Free surface (id " + std::to_string(s) + ")",
                         "Free surface (id " + std::to_string(special) + ")"};
-        EXPECT_EQ(TakeDebuggerMessages(4), expected) << c.version2 << " " << int(c.noDebugger);
+        EXPECT_EQ(TakeDebuggerTexts(4), expected) << c.version2 << " " << int(c.noDebugger);
     }
-    Runner.version2Data = false;
-    GameInfo.noDebugger = 0;
 }
 
 // A surface larger than the device's largest texture side is not made: its entry goes and the

@@ -28,6 +28,7 @@
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
@@ -341,20 +342,10 @@ TEST_F(GpuBuiltins, TextureFlushTellsTheDebuggerWhenItsMessagesAreOn)
         uint8_t noDebugger;
         bool told;
     };
-    struct Restore
-    {
-        bool version2 = Runner.version2Data;
-        uint8_t noDebugger = GameInfo.noDebugger;
-        ~Restore()
-        {
-            Runner.version2Data = version2;
-            GameInfo.noDebugger = noDebugger;
-        }
-    } restore;
+    DebuggerOutputSettings settings;
     for (Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}})
     {
-        Runner.version2Data = c.version2;
-        GameInfo.noDebugger = c.noDebugger;
+        settings.Set(c.version2, c.noDebugger);
         Buffer_Standard before(64, buffer_grow, 1);
         Debug_WriteMessages(&before);
         EXPECT_EQ(CallReal(F_draw_texture_flush), 0.0);

@@ -41,14 +41,13 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrameLoop.h"
 #include "tests/support/TestGameData.h"
 
 using testbuiltins::CallBuiltin;
-
-void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
 
 namespace
 {
@@ -75,26 +74,6 @@ ScriptValue SaveNumber(double d)
     ScriptValue v;
     ScriptValue_SetReal(&v, d);
     return v;
-}
-
-// Empties the remote debugger's message queue; the texts of its kind-2 messages.
-std::vector<std::string> TakeDebuggerNotices()
-{
-    Buffer_Standard b(64, buffer_grow, 1);
-    Debug_WriteMessages(&b);
-    std::vector<std::string> texts;
-    const uint8_t* p = b.data;
-    const uint16_t count = static_cast<uint16_t>(p[0] | p[1] << 8);
-    size_t at = 2;
-    for (uint16_t i = 0; i < count; ++i)
-    {
-        const uint16_t kind = static_cast<uint16_t>(p[at] | p[at + 1] << 8);
-        const uint32_t length =
-            p[at + 2] | p[at + 3] << 8 | p[at + 4] << 16 | static_cast<uint32_t>(p[at + 5]) << 24;
-        if (kind == 2) texts.emplace_back(reinterpret_cast<const char*>(p + at + 6));
-        at += 6 + length;
-    }
-    return texts;
 }
 
 // The bytes of a buffer from 0 up to its position.
@@ -539,7 +518,7 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
 TEST_F(GameSaveRun, SaveAndLoadAreToldToTheDebuggerOnlyWhenTheGameDataAllowsIt)
 {
     Start();
-    const uint8_t headerFlag = GameInfo.noDebugger;
+    DebuggerOutputSettings settings;
     struct Case
     {
         uint8_t noDebugger;
@@ -548,13 +527,12 @@ TEST_F(GameSaveRun, SaveAndLoadAreToldToTheDebuggerOnlyWhenTheGameDataAllowsIt)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(int(c.noDebugger));
-        GameInfo.noDebugger = c.noDebugger;
-        TakeDebuggerNotices();
+        settings.Set(Runner.version2Data, c.noDebugger);
+        TakeDebuggerMessages();
         const int32_t saved = SaveNow();
         Buffer_Get(saved)->Seek(buffer_seek_start, 0);
         Call("game_load_buffer", {SaveNumber(saved)});
-        EXPECT_EQ(TakeDebuggerNotices(), c.told);
+        EXPECT_EQ(TakeDebuggerTexts(2), c.told);
         GameSaveLoad_Reset();
     }
-    GameInfo.noDebugger = headerFlag;
 }

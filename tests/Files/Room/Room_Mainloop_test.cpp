@@ -37,6 +37,7 @@
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -259,28 +260,6 @@ TEST_F(MainLoop, RoomGotoInBeginStepSkipsTheRestAndSwitchesAfterTheFrame)
     EXPECT_EQ(StepCount, 1);
 }
 
-void Debug_WriteMessages(IBuffer* b); // the debugger's message queue, written and emptied
-
-namespace
-{
-// The debugger's queued messages as "kind:text", emptying the queue.
-std::vector<std::string> MainloopTakeDebugMessages()
-{
-    Buffer_Standard sent(64, buffer_grow, 1);
-    Debug_WriteMessages(&sent);
-    std::vector<std::string> messages;
-    const uint8_t* at = sent.data + 2;
-    for (int32_t i = 0, n = sent.data[0] | sent.data[1] << 8; i < n; ++i)
-    {
-        const int32_t kind = at[0] | at[1] << 8;
-        const uint32_t length = at[2] | at[3] << 8 | at[4] << 16 | static_cast<uint32_t>(at[5]) << 24;
-        messages.push_back(std::to_string(kind) + ":" + reinterpret_cast<const char*>(at + 6));
-        at += 6 + length;
-    }
-    return messages;
-}
-} // namespace
-
 // The switch the frame makes after a room_goto is told to a connected debugger, by the two
 // rooms' names, with version-2 game data that lets a debugger in.
 TEST_F(MainLoop, ARoomSwitchIsToldToTheDebuggerWhenItsMessagesAreOn)
@@ -291,31 +270,22 @@ TEST_F(MainLoop, ARoomSwitchIsToldToTheDebuggerWhenItsMessagesAreOn)
         uint8_t noDebugger;
         bool told;
     };
-    struct Restore
-    {
-        uint8_t noDebugger = GameInfo.noDebugger;
-        ~Restore()
-        {
-            GameInfo.noDebugger = noDebugger;
-            MainloopTakeDebugMessages();
-        }
-    } restore;
+    DebuggerOutputSettings settings;
     InitDisplay();
     StartWithStepObject();
     code.SetAction(BEGIN_STEP, [](CInstance*, CInstance*) { Room_Goto(CurrentRoomIndex == 0 ? 1 : 0); });
     RunLoop();
-    MainloopTakeDebugMessages();
+    TakeDebuggerMessages();
     for (Case c : {Case{true, 0, true}, Case{true, 1, false}, Case{false, 0, false}})
     {
-        Runner.version2Data = c.version2;
-        GameInfo.noDebugger = c.noDebugger;
+        settings.Set(c.version2, c.noDebugger);
         const std::string from = Room_GetName(CurrentRoomIndex);
         CInstance* stepper = world.Spawn(0, 10.0f, 10.0f);
         ASSERT_NE(stepper, nullptr);
         Mainloop_Process();
         const std::string to = Room_GetName(CurrentRoomIndex);
         ASSERT_NE(from, to);
-        EXPECT_EQ(MainloopTakeDebugMessages(),
+        EXPECT_EQ(TakeDebuggerMessages(),
                   c.told ? std::vector<std::string>{"2:Room switch from " + from + " to " + to}
                          : std::vector<std::string>{})
             << c.version2 << int(c.noDebugger);

@@ -78,6 +78,14 @@ void Restore(CInstance* instance, const SavedPlace& place)
     instance->SetDirection(place.direction);
 }
 
+// Whether a planner's position or length stayed as it was. A value that is not a number (where
+// a step from or towards a place at infinity puts the instance) stays so and counts as
+// unchanged: the path planners would otherwise add points without end.
+bool Unchanged(float before, float after)
+{
+    return before == after || (std::isnan(before) && std::isnan(after));
+}
+
 void StartPlannedPath(CPath* path)
 {
     path->Clear();
@@ -197,7 +205,7 @@ bool Motion_LinearPath(CInstance* instance, CPath* path, float gx, float gy, flo
             Restore(instance, start);
             return true;
         }
-        if (instance->x == x && instance->y == y) break; // blocked
+        if (Unchanged(x, instance->x) && Unchanged(y, instance->y)) break; // blocked
     }
     Restore(instance, start);
     return false;
@@ -207,6 +215,9 @@ bool Motion_PotentialPath(CInstance* instance, CPath* path, float gx, float gy, 
                           int32_t object, bool checkAll)
 {
     if (!path || !(factor >= 1.0f) || !(stepSize > 0.0f)) return false;
+    // A goal that is not a finite point is never reached, and a limit of infinity is never
+    // passed: the search would walk without end, so it fails at once, the path untouched.
+    if (!std::isfinite(gx) || !std::isfinite(gy)) return false;
     const float limit = Distance(instance->x, instance->y, gx, gy) * factor;
     const SavedPlace start = Remember(instance);
     StartPlannedPath(path);
@@ -222,7 +233,7 @@ bool Motion_PotentialPath(CInstance* instance, CPath* path, float gx, float gy, 
             Restore(instance, start);
             return false;
         }
-        if (length == previousLength)
+        if (Unchanged(previousLength, length))
         {
             if (++unchanged > MOTION_UNCHANGED_LIMIT)
             {

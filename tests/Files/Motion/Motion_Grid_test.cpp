@@ -386,6 +386,46 @@ TEST_F(MotionPlanning, PotentialPathsStopWhenTheyCircleOrGrowPastTheFactor)
     EXPECT_EQ(mover->x, 100.0f);
 }
 
+TEST_F(MotionPlanning, PathPlannersEndForPlacesThatAreNotFiniteNumbers)
+{
+    // A step from or towards such a place puts the instance where x or y is not a number;
+    // from there on it counts as staying put: the linear path ends there, the potential path
+    // after its 101 unchanged steps. A potential path towards a goal that is not a finite
+    // point fails at once and leaves the path as it was (1 point). The answer is 0 and the
+    // instance is back where it started.
+    struct Case
+    {
+        const char* planner;
+        float startX;
+        double goalX;
+        int32_t points;
+    };
+    const Case cases[] = {
+        {"mp_linear_path", 100, INFINITY, 3},     // (NaN, 100), then (NaN, NaN)
+        {"mp_linear_path", 100, NAN, 2},          // (NaN, NaN) at once
+        {"mp_linear_path", NAN, 200, 2},          // likewise
+        {"mp_potential_path", NAN, 200, 2 + 101}, // the length is not a number from the first step
+        {"mp_potential_path", 100, -INFINITY, 1}, // refused
+        {"mp_potential_path", 100, NAN, 1},       // refused
+    };
+    CInstance* mover = Spawn(MOTION_MOVER, 100, 100);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.planner) + " from " + std::to_string(c.startX) + " to " +
+                     std::to_string(c.goalX));
+        Path_Get(path)->Clear();
+        Path_Get(path)->AddPoint(7, 7, 100);
+        mover->SetPosition(c.startX, 100);
+        std::vector<double> args{double(path), c.goalX, 100, 4};
+        if (std::string(c.planner) == "mp_potential_path") args.push_back(2);
+        args.push_back(0);
+        EXPECT_EQ(Real(c.planner, mover, args), 0.0);
+        EXPECT_EQ(Path_Get(path)->GetCount(), c.points);
+        EXPECT_EQ(mover->x == c.startX || (std::isnan(mover->x) && std::isnan(c.startX)), true);
+        EXPECT_EQ(mover->y, 100.0f);
+    }
+}
+
 // ---- Grids --------------------------------------------------------------------------------------
 
 TEST_F(MotionPlanning, FreeGridPathsRunDiagonallyOrDownThenRight)

@@ -216,6 +216,7 @@ void PerformTimelineMoment(CInstance* self, CInstance* other, int32_t timelineIn
     TimeLineEntry entry = timeline->GetMoment(momentIndex);
     if (!entry) return;
     EventScope scope(EVENT_TYPE_TIMELINE, timeline->GetMomentTime(momentIndex), timelineIndex);
+    TimeLineMomentRun running; // the moment may clear or delete its own timeline
     if (TimeLineEntry_IsScript(entry))
     {
         ScriptValue result;

@@ -2,6 +2,7 @@
 #include "Files/Timeline/Timeline_Class.h"
 
 #include <cstring>
+#include <vector>
 
 #include "Files/Runner/Runner_Reader.h"
 
@@ -31,6 +32,36 @@ bool CTimeLine::Load(const GameDataReader& image, uint64_t offset)
     return true;
 }
 
+namespace
+{
+int32_t s_runningMoments = 0;
+std::vector<CEvent*> s_keptHandlers; // let go of while a moment ran
+
+// Deletes the handler now, or when the running moments have ended.
+void DeleteHandler(CEvent* event)
+{
+    if (!event) return;
+    if (s_runningMoments > 0)
+        s_keptHandlers.push_back(event);
+    else
+        delete event;
+}
+} // namespace
+
+TimeLineMomentRun::TimeLineMomentRun()
+{
+    ++s_runningMoments;
+}
+
+TimeLineMomentRun::~TimeLineMomentRun()
+{
+    if (--s_runningMoments > 0) return;
+    std::vector<CEvent*> kept;
+    kept.swap(s_keptHandlers);
+    for (CEvent* event : kept)
+        delete event;
+}
+
 CTimeLine::~CTimeLine()
 {
     Clear();
@@ -51,9 +82,9 @@ void CTimeLine::ReleaseEntry(TimeLineEntry entry)
 void CTimeLine::Clear()
 {
     for (int32_t i = 0; i < moments.length; ++i)
-        delete TimeLineEntry_Event(moments[i]);
+        DeleteHandler(TimeLineEntry_Event(moments[i]));
     for (int32_t i = 0; i < retired.length; ++i)
-        delete retired[i];
+        DeleteHandler(retired[i]);
     moments.SetLength(0);
     times.SetLength(0);
     retired.SetLength(0);

@@ -27,6 +27,18 @@ inline TimeLineEntry TimeLineEntry_FromScript(int32_t script)
     return (static_cast<TimeLineEntry>(static_cast<uint32_t>(script)) << 1) | 1u;
 }
 
+// While one lives, a moment's handler is running: the handlers a timeline lets go of (by Clear
+// or its destructor) are kept until the outermost run ends, since the running moment may have
+// cleared or deleted its own timeline.
+class TimeLineMomentRun
+{
+  public:
+    TimeLineMomentRun();
+    ~TimeLineMomentRun();
+    TimeLineMomentRun(const TimeLineMomentRun&) = delete;
+    TimeLineMomentRun& operator=(const TimeLineMomentRun&) = delete;
+};
+
 class CTimeLine
 {
   public:
@@ -39,7 +51,8 @@ class CTimeLine
     // pairs} at offset of the image. False when any part lies outside the image.
     bool Load(const GameDataReader& image, uint64_t offset);
 
-    // Drops script references, deletes the handlers, empties both arrays.
+    // Drops script references, deletes the handlers (after the running moments end, when
+    // any runs), empties both arrays.
     void Clear();
     // Appends a moment whose handler the timeline owns from now on (the loader's entry: in
     // record order); false when there is no memory for it.

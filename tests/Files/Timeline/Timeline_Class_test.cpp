@@ -1,13 +1,18 @@
 // Timelines: moments kept sorted by time, script moments, and the searches of the timeline pass.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 
 namespace
@@ -131,4 +136,47 @@ TEST(TimeLineTable, DeletingMovesLaterTimelinesDown)
     EXPECT_TRUE(TimeLine_Prepare());
     TimeLine_Release();
     EXPECT_EQ(TimeLine_Count(), 0);
+}
+
+TEST(TimeLineTable, AMomentThatClearsOrDeletesItsOwnTimelineRunsToItsEnd)
+{
+    // The moment's bytecode makes the calls of the case on timeline 0, then 70 probe calls:
+    // its handler and code must stay alive until it ends (a body that long is a heap block of
+    // its own, so a freed one would be seen).
+    struct Case
+    {
+        std::string calls;
+        bool timelineExists;
+    };
+    const Case cases[] = {
+        {"    push.i 0\n    conv.i.v\n    call.i timeline_clear 1\n    popz.v\n", true},
+        {"    push.i 0\n    conv.i.v\n    call.i timeline_delete 1\n    popz.v\n", false},
+        // Its own moment taken out first (kept until the timeline is cleared), then cleared.
+        {"    push.i 0\n    conv.i.v\n    push.i 0\n    conv.i.v\n    call.i timeline_moment_clear 2\n"
+         "    popz.v\n    push.i 0\n    conv.i.v\n    call.i timeline_clear 1\n    popz.v\n",
+         true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.calls);
+        Function_Clear();
+        Function_Resource_Register();
+        std::string source = ".code moment\n" + c.calls;
+        for (int i = 0; i < 70; ++i)
+            source += "    call.i t_probe 0\n    popz.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        auto* timeline = new CTimeLine();
+        ASSERT_TRUE(timeline->AppendEventMoment(3, new CEvent(new CCode(bc.CodeIndex("moment"), 0), -1)));
+        ASSERT_TRUE(TimeLine_Set(0, timeline, "tl"));
+        PerformTimelineMoment(nullptr, nullptr, 0, 0);
+        EXPECT_EQ(Probe.calls, 70);
+        EXPECT_EQ(TimeLine_Exists(0), c.timelineExists);
+        if (c.timelineExists)
+        {
+            EXPECT_EQ(TimeLine_Get(0)->GetMomentCount(), 0);
+        }
+        TimeLine_Release();
+    }
+    Function_Clear();
 }

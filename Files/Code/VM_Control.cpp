@@ -96,9 +96,10 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     const int n = static_cast<int>(VM_ImmediateU(word));
     if (!VM_StackCheck(f, sp, VMT_VARIABLE) || !VM_StackCheck(f, sp + 16, VMT_VARIABLE)) return sp;
     ScriptValue function = VM_Load<ScriptValue>(sp);
+    // The call's faults are script exceptions: a try block around the call catches them.
     if (function.Kind() == ValueKind::Unset)
     {
-        VM_FrameError(f, "Invalid callv target");
+        JS_ThrowReferenceError("Invalid callv target");
         return sp;
     }
     CScriptRef* method = function.Kind() == ValueKind::Object ? dynamic_cast<CScriptRef*>(function.obj) : nullptr;
@@ -109,7 +110,7 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
             VM_ReleaseStackRange(f, sp, sp + 16);
             return sp + 16;
         }
-        VM_FrameError(f, "Invalid callv target #2");
+        JS_ThrowTypeError("Invalid callv target #2");
         return sp;
     }
     const int32_t id = method->functionId;
@@ -117,7 +118,7 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     const bool bound = !isScript && IsBoundFunction(method);
     if (!isScript && !method->nativeFunction && !bound)
     {
-        VM_FrameError(f, "Invalid callv target #1");
+        JS_ThrowTypeError("Invalid callv target #1");
         return sp;
     }
     // The self value: an instance becomes self for the call.

@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
@@ -354,6 +355,57 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
         ScriptValue stored = bc.Global("stored");
         EXPECT_FALSE(stored.Is(ValueKind::Real));
         ScriptValue_Release(&stored);
+        ScriptValue_Release(&caught);
+    }
+}
+
+// A call through a value that is no method throws: an unset value the reference error, any
+// other value or a method that holds nothing to run the type errors. Each, made in a called
+// script, resumes in the caller's catch, and nothing after the call runs.
+TEST_F(JSExceptions, ACallThroughAValueThatIsNoMethodThrowsItsReferenceOrTypeError)
+{
+    struct Case
+    {
+        const char* what;
+        const char* function; // the instruction that pushes the called value
+        const char* name;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unset value", "push.v $nothing$ -14", "ReferenceError", "Invalid callv target"},
+        {"a number", "push.d 1\n conv.d.v", "TypeError", "Invalid callv target #2"},
+        {"a method with nothing to run", "push.v $empty_method$ global", "TypeError",
+         "Invalid callv target #1"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        RegisterCompilerBuiltins();
+        const std::string thrower = std::string(".code thrower\n.script thrower\n call.i @@This@@ 0\n ") +
+                                    c.function +
+                                    "\n call.v 0\n popz.v\n call.i t_probe 0\n popz.v\n exit.i\n";
+        TestBytecode bc(thrower + CatchAround("main", "thrower"));
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        const int32_t global = Code_Variable_FindGlobal("empty_method");
+        if (global >= 0)
+        {
+            ScriptValue method;
+            ScriptValue_NewScriptRef(&method); // neither a script nor a native function
+            Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + global, ARRAY_INDEX_NONE, &method);
+        }
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 1); // main's alone
+        ScriptValue caught = bc.Global("caught");
+        ASSERT_TRUE(caught.Is(ValueKind::Object));
+        ScriptValue name, message; // bitwise copies of the error's cells: not released here
+        JS_GetProperty(caught.obj, &name, "name");
+        JS_GetProperty(caught.obj, &message, "message");
+        ASSERT_TRUE(name.Is(ValueKind::String) && message.Is(ValueKind::String));
+        EXPECT_STREQ(ScriptValue_GetStringText(&name), c.name);
+        EXPECT_STREQ(ScriptValue_GetStringText(&message), c.message);
         ScriptValue_Release(&caught);
     }
 }

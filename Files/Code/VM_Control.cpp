@@ -114,7 +114,9 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
         return sp;
     }
     const int32_t id = method->functionId;
-    const bool isScript = id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE;
+    // The script a method runs: the one it holds (a function the object runtime made of a
+    // script), else the one its id names.
+    const bool isScript = method->script || (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE);
     const bool bound = !isScript && IsBoundFunction(method);
     if (!isScript && !method->nativeFunction && !bound)
     {
@@ -138,7 +140,8 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     sp += 32;
     if (isScript)
     {
-        uint8_t* entered = VM_CallScript(Script_Get(id - VM_CALL_SCRIPT_BASE), n, sp, f, nullptr, nullptr);
+        CScript* script = method->script ? method->script : Script_Get(id - VM_CALL_SCRIPT_BASE);
+        uint8_t* entered = VM_CallScript(script, n, sp, f, nullptr, nullptr);
         if (f->callRecord == entered) f->self = self; // the call was entered
         return entered;
     }

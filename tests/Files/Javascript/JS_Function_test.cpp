@@ -357,6 +357,43 @@ TEST_F(JSCallsScript, AFunctionMadeInsideACallKeepsThatCallsLocalsAlive)
     EXPECT_EQ(function->script, Script_Get(0));
 }
 
+// A function value made of a script runs that script when bytecode calls it: the call's
+// arguments are the script's, and its return value is the call's result.
+TEST_F(JSCallsScript, ACallThroughAFunctionMadeOfAScriptRunsTheScript)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code callee
+.script callee
+    call.i t_probe 0
+    popz.v
+    push.d 12
+    conv.d.v
+    ret.v
+.code main
+    push.d 6
+    conv.d.v
+    push.d 5
+    conv.d.v
+    call.i @@This@@ 0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 2
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.codeName, "callee");
+    EXPECT_EQ(Probe.arguments, (std::vector<double>{5, 6}));
+    ASSERT_TRUE(r.Is(ValueKind::Real)) << static_cast<int>(r.kind);
+    EXPECT_EQ(r.real, 12.0);
+    ScriptValue_Release(&r);
+}
+
 namespace
 {
 int s_setterSeen = 0;

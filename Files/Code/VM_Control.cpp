@@ -61,6 +61,14 @@ uint8_t* CallExtension(int32_t id, int n, uint8_t* sp, VMFrame* f)
     return VM_PushValue(f, sp + 16 * n, &result);
 }
 
+// The instance pointer by which an object value's object acts as self: the instance itself,
+// or any other script object as it is.
+CInstance* SelfOf(TBObjectBase* object)
+{
+    if (CInstance* instance = dynamic_cast<CInstance*>(static_cast<CInstanceBase*>(object))) return instance;
+    return reinterpret_cast<CInstance*>(object);
+}
+
 // A function made by bind: it has neither a script nor a native body, only its target, which
 // the object runtime's call runs with the bound this and arguments before the call's own.
 bool IsBoundFunction(CScriptRef* function)
@@ -131,10 +139,10 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
         VM_ReleaseStackRange(f, sp, sp + 32);
         return CallBoundFunction(method, boundSelf, n, sp + 32, f);
     }
+    // An object value becomes self as it is: an instance, or a plain script object passed
+    // through the instance pointer, as the object runtime's calls of script bodies pass it.
     CInstance* self = f->self;
-    if (selfValue.Kind() == ValueKind::Object && selfValue.obj)
-        if (CInstance* instance = dynamic_cast<CInstance*>(static_cast<CInstanceBase*>(selfValue.obj)))
-            self = instance;
+    if (selfValue.Kind() == ValueKind::Object && selfValue.obj) self = SelfOf(selfValue.obj);
     // The function and self values leave the stack; the arguments stay for the call.
     VM_ReleaseStackRange(f, sp, sp + 32);
     sp += 32;

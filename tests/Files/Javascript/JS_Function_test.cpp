@@ -394,6 +394,40 @@ TEST_F(JSCallsScript, ACallThroughAFunctionMadeOfAScriptRunsTheScript)
     ScriptValue_Release(&r);
 }
 
+// A script method called on a script object runs with that object as self.
+TEST_F(JSCallsScript, AScriptMethodCalledOnAnObjectRunsWithThatObjectAsSelf)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code method
+.script method
+    call.i t_probe 0
+    popz.v
+    exit.i
+.code main
+    call.i @@NewObject@@ 0
+    pop.v.v $receiver$ global
+    push.v $receiver$ global
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue receiver = bc.Global("receiver");
+    ASSERT_TRUE(receiver.Is(ValueKind::Object));
+    ASSERT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.codeName, "method");
+    EXPECT_EQ(reinterpret_cast<TBObjectBase*>(Probe.self), receiver.obj);
+    ScriptValue_Release(&receiver);
+}
+
 namespace
 {
 int s_setterSeen = 0;

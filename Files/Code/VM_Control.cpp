@@ -97,6 +97,26 @@ uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint
     return slot;
 }
 
+// Adds undefined arguments after the n at sp until there are count: the arguments keep where
+// they end (the caller's stack below them) and move down by the added ones. Returns their new
+// place; null after the message when the stack has no room.
+uint8_t* PadArguments(int n, int count, uint8_t* sp, VMFrame* f)
+{
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return nullptr;
+    uint8_t* at = VM_StackPush(f, sp, 16 * (count - n), VMT_VARIABLE);
+    if (!at) return nullptr;
+    std::memmove(at, sp, 16 * static_cast<size_t>(n));
+    ScriptValue undefined;
+    ScriptValue_SetUndefined(&undefined);
+    for (int i = 0; i < count; ++i)
+    {
+        VM_StackRetag(f, at + 16 * i, 16, VMT_VARIABLE);
+        if (i >= n) VM_Store(at + 16 * i, undefined);
+    }
+    return at;
+}
+
 // A call through a method value: the function value on top, the self value beneath it,
 // then the arguments.
 uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
@@ -149,7 +169,16 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     if (isScript)
     {
         CScript* script = method->script ? method->script : Script_Get(id - VM_CALL_SCRIPT_BASE);
-        uint8_t* entered = VM_CallScript(script, n, sp, f, nullptr, nullptr);
+        // Fewer arguments than the method declares: the missing ones are undefined.
+        int argc = n;
+        if (const double length = JS_FunctionLength(method); length > n && length < 65536.0)
+        {
+            argc = static_cast<int>(length);
+            uint8_t* padded = PadArguments(n, argc, sp, f);
+            if (!padded) return sp;
+            sp = padded;
+        }
+        uint8_t* entered = VM_CallScript(script, argc, sp, f, nullptr, nullptr);
         if (f->callRecord == entered) f->self = self; // the call was entered
         return entered;
     }

@@ -167,6 +167,11 @@ int32_t JS_CallDepth()
     return s_depth;
 }
 
+double JS_FunctionLength(TBObjectBase* function)
+{
+    return function ? LengthOf(function) : 0.0;
+}
+
 CScriptRef* JS_FunctionOf(const ScriptValue* value)
 {
     if (!value->Is(ValueKind::Object) && !value->Is(ValueKind::Accessor)) return nullptr;

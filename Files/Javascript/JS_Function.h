@@ -16,6 +16,9 @@ int JS_CallValue(TBObjectBase* self, ScriptValue* result, const ScriptValue* cal
 void JS_CallGetter(TBObjectBase* self, ScriptValue* result, const ScriptValue* accessor);
 void JS_CallSetter(TBObjectBase* self, const ScriptValue* value, const ScriptValue* accessor);
 bool JS_IsCallable(const ScriptValue* value);
+// The argument count a function declares: its "length" property as a number (0 when it has
+// none or it is no number).
+double JS_FunctionLength(TBObjectBase* function);
 // The function object a value holds, or null.
 CScriptRef* JS_FunctionOf(const ScriptValue* value);
 

@@ -428,6 +428,54 @@ TEST_F(JSCallsScript, AScriptMethodCalledOnAnObjectRunsWithThatObjectAsSelf)
     ScriptValue_Release(&receiver);
 }
 
+// A script method called from bytecode with fewer arguments than its "length" gets the
+// missing ones as undefined values, and the caller's stack below the arguments stays as it was.
+TEST_F(JSCallsScript, ACallThroughAFunctionPadsTheMissingArgumentsUpToItsLength)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code callee
+.script callee
+.arguments 3
+    call.i t_probe 0
+    popz.v
+    push.v $#2$ -13
+    call.i @@typeof@@ 1
+    pop.v.v $third$ global
+    push.d 12
+    conv.d.v
+    ret.v
+.code main
+    push.d 99
+    conv.d.v
+    push.d 5
+    conv.d.v
+    call.i @@This@@ 0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 1
+    pop.v.v $result$ global
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.argumentCount, 3);
+    ASSERT_FALSE(Probe.arguments.empty());
+    EXPECT_EQ(Probe.arguments[0], 5.0);
+    ScriptValue third = bc.Global("third"), result = bc.Global("result");
+    EXPECT_STREQ(third.Is(ValueKind::String) ? ScriptValue_GetStringText(&third) : "<none>", "undefined");
+    EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == 12.0) << static_cast<int>(result.kind);
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 99.0)
+        << static_cast<int>(r.kind); // the value under the call
+    ScriptValue_Release(&third);
+    ScriptValue_Release(&result);
+    ScriptValue_Release(&r);
+}
+
 namespace
 {
 int s_setterSeen = 0;

@@ -7,6 +7,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Direct.h"
@@ -178,8 +179,35 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
             if (!padded) return sp;
             sp = padded;
         }
-        uint8_t* entered = VM_CallScript(script, argc, sp, f, nullptr, nullptr);
-        if (f->callRecord == entered) f->self = self; // the call was entered
+        // The call's locals: hung from the function's scope, and holding the call's arguments
+        // object when the body asks for one (code flag 1).
+        CCode* body = script ? script->GetCode() : nullptr;
+        TBObjectBase* locals = nullptr;
+        if (body && body->bytecode && !(body->codeFlags & CODE_FLAG_NO_LOCALS) &&
+            ((body->codeFlags & 1) || body->localsCount > 0 || method->scope.Is(ValueKind::Object)))
+        {
+            std::vector<ScriptValue> args(static_cast<size_t>(argc > 0 ? argc : 1));
+            if (argc > 0) std::memcpy(args.data(), sp, sizeof(ScriptValue) * static_cast<size_t>(argc));
+            f->sp = sp;
+            locals = JS_NewCallLocals(method, body, argc, args.data());
+        }
+        uint8_t* entered = VM_CallScript(script, argc, sp, f, locals, nullptr);
+        if (f->callRecord == entered) // the call was entered
+        {
+            f->self = self;
+            // The call owns its locals, unless the body keeps them for the functions it makes
+            // (code flag 2): the collector frees them then.
+            if (locals && !(body->codeFlags & 2))
+            {
+                f->localsBorrowed = 0;
+                reinterpret_cast<VMCallRecord*>(entered)->calleeOwnsLocals = 1;
+            }
+        }
+        else if (locals)
+        {
+            if (GC_Enabled) GC_UntrackObject(locals);
+            TBObjectBase_Free(locals, false);
+        }
         return entered;
     }
     CInstance* savedSelf = f->self;

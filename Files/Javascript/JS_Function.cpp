@@ -102,17 +102,12 @@ TBObjectBase* NewLocalsFor(CScriptRef* function, CCode* code)
     return locals;
 }
 
-// Runs a script body as a call of the function: locals, arguments object, the run (a profiler
-// region of the code body around it while profiling), and the locals freed at once unless the
-// code sets one of the `keepLocals` flags, which leave them to the collector (a call keeps them
-// for either flag, an accessor only for a capturing body).
-void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
-                   uint32_t keepLocals)
+} // namespace
+
+TBObjectBase* JS_NewCallLocals(CScriptRef* function, CCode* code, int argc, const ScriptValue* args)
 {
-    CCode* code = function->script->GetCode();
-    if (!code) return;
     TBObjectBase* locals = NewLocalsFor(function, code);
-    if (code->codeFlags & 1)
+    if (code && (code->codeFlags & 1))
     {
         ScriptValue arguments;
         JS_MakeArguments(&arguments, function, argc, args, false);
@@ -123,6 +118,21 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
         GC_WriteBarrier(locals, arguments.obj);
         GC_PopContext();
     }
+    return locals;
+}
+
+namespace
+{
+// Runs a script body as a call of the function: locals, arguments object, the run (a profiler
+// region of the code body around it while profiling), and the locals freed at once unless the
+// code sets one of the `keepLocals` flags, which leave them to the collector (a call keeps them
+// for either flag, an accessor only for a capturing body).
+void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
+                   uint32_t keepLocals)
+{
+    CCode* code = function->script->GetCode();
+    if (!code) return;
+    TBObjectBase* locals = JS_NewCallLocals(function, code, argc, args);
     {
         ProfileScope region(PROFILE_CODE, code->index);
         GC_PushContext(self);

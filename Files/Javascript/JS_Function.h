@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class CCode;
 class CInstance;
 class CScriptRef;
 class TBObjectBase;
@@ -22,6 +23,10 @@ double JS_FunctionLength(TBObjectBase* function);
 // The function object a value holds, or null.
 CScriptRef* JS_FunctionOf(const ScriptValue* value);
 
+// A new locals object for a call of the function's script body: as many slots as the body
+// declares, hung from the function's scope, and holding the call's arguments object when the
+// body asks for one (code flag 1).
+TBObjectBase* JS_NewCallLocals(CScriptRef* function, CCode* code, int argc, const ScriptValue* args);
 void JS_MakeArguments(ScriptValue* out, CScriptRef* function, int argc, const ScriptValue* args, bool leaveOutCallee);
 void JS_Arguments_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name);
 void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char* name);

@@ -52,6 +52,8 @@ struct Seen
     int32_t argumentCount = -1;
     uint32_t kinds[3] = {0, 0, 0};
     double argumentsLength = -1;
+    std::string argumentsClass;
+    double secondArgument = -1; // element 1 of the arguments object
 };
 Seen s_seen;
 
@@ -67,6 +69,11 @@ void F_SeeArguments(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
         ScriptValue length;
         JS_GetProperty(cell->obj, &length, "length");
         s_seen.argumentsLength = length.real;
+        s_seen.argumentsClass = cell->obj->className ? cell->obj->className : "";
+        ScriptValue second;
+        ScriptValue_InitUnset(&second);
+        JS_GetProperty(cell->obj, &second, "1");
+        if (second.Is(ValueKind::Real)) s_seen.secondArgument = second.real;
     }
 }
 
@@ -474,6 +481,45 @@ TEST_F(JSCallsScript, ACallThroughAFunctionPadsTheMissingArgumentsUpToItsLength)
     ScriptValue_Release(&third);
     ScriptValue_Release(&result);
     ScriptValue_Release(&r);
+}
+
+// A script whose code asks for an arguments object (code flag 1), called from bytecode through
+// its function value, finds one in its locals: class "Arguments", its length the argument count
+// and its elements the arguments.
+TEST_F(JSCallsScript, ACallThroughAFunctionGivesTheScriptTheArgumentsObjectItsCodeAsksFor)
+{
+    Function_Add("t_seeargs", F_SeeArguments, 0, false);
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code callee
+.script callee
+.codeflags 1
+    call.i t_seeargs 0
+    popz.v
+    exit.i
+.code main
+    push.d 6
+    conv.d.v
+    push.d 5
+    conv.d.v
+    call.i @@This@@ 0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 2
+    popz.v
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    s_seen = Seen{};
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(s_seen.argumentCount, 2);
+    EXPECT_EQ(s_seen.argumentsClass, "Arguments");
+    EXPECT_EQ(s_seen.argumentsLength, 2.0);
+    EXPECT_EQ(s_seen.secondArgument, 6.0);
 }
 
 namespace

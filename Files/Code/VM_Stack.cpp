@@ -150,6 +150,20 @@ TBObjectBase* ObjectOf(VMFrame* frame, const ScriptValue& value, const Reference
     return nullptr;
 }
 
+// Local n of the first scope of the locals chain, from the frame's locals object outward, that
+// has it (more than n slots) set; null when none has. The scope holding it goes to *scope.
+ScriptValue* FindInLocalsChain(TBObjectBase* locals, int32_t n, TBObjectBase** scope = nullptr)
+{
+    if (n < 0) return nullptr;
+    for (int depth = 0; locals && depth < 1024; locals = locals->scopeParent, ++depth)
+        if (locals->slots && n < locals->slotCount && !IsUnset(locals->slots[n]))
+        {
+            if (scope) *scope = locals;
+            return &locals->slots[n];
+        }
+    return nullptr;
+}
+
 // ---- Reading a variable --------------------------------------------------------------------------
 
 // The property of an object by slot, along its prototype chain.
@@ -269,11 +283,8 @@ bool ReadVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Scr
     case VM_TARGET_GLOBAL_CHAIN: return Variable_Scope_Get(slot, index, out);
     case VM_TARGET_LOCAL_CHAIN:
     {
-        // The frame's locals are the only scope of the chain the engine keeps.
-        int32_t n = slot - VM_VARIABLE_GAME_BASE;
-        if (!locals || n < 0 || locals->slotCount <= n) return false;
-        ScriptValue* v = &locals->slots[n];
-        return !IsUnset(*v) && ScriptValue_GetElement(out, v, index);
+        ScriptValue* v = FindInLocalsChain(locals, slot - VM_VARIABLE_GAME_BASE);
+        return v && ScriptValue_GetElement(out, v, index);
     }
     case VM_TARGET_ARGUMENTS:
     {
@@ -661,10 +672,8 @@ bool DeleteVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, S
     case VM_TARGET_GLOBAL_CHAIN: return Variable_Scope_Delete(ref.slot, ref.index);
     case VM_TARGET_LOCAL_CHAIN:
     {
-        TBObjectBase* locals = frame->locals;
-        if (!locals || n < 0 || n >= locals->slotCount) return false;
-        ScriptValue* v = &locals->slots[n];
-        if (!(v->flags & VARIABLE_FLAG_DELETABLE)) return false;
+        ScriptValue* v = FindInLocalsChain(frame->locals, n);
+        if (!v || !(v->flags & VARIABLE_FLAG_DELETABLE)) return false;
         Release(v);
         return true;
     }
@@ -809,10 +818,12 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
     case VM_TARGET_GLOBAL_CHAIN: Variable_Scope_Set(slot, index, value); return true;
     case VM_TARGET_LOCAL_CHAIN:
     {
-        TBObjectBase* locals = frame->locals;
-        if (!locals || n < 0 || n >= locals->slotCount || IsUnset(locals->slots[n])) return false;
-        GC_PushContext(locals);
-        ScriptValue_SetElement(&locals->slots[n], value, index);
+        // The scope that holds the variable, wherever along the chain.
+        TBObjectBase* scope = nullptr;
+        ScriptValue* v = FindInLocalsChain(frame->locals, n, &scope);
+        if (!v) return false;
+        GC_PushContext(scope);
+        ScriptValue_SetElement(v, value, index);
         GC_PopContext();
         return true;
     }

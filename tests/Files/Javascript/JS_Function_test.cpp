@@ -522,6 +522,51 @@ TEST_F(JSCallsScript, ACallThroughAFunctionGivesTheScriptTheArgumentsObjectItsCo
     EXPECT_EQ(s_seen.secondArgument, 6.0);
 }
 
+// The local scope chain (-12) reaches from a function's call out into the call that made the
+// function: a read finds the first scope that has the local set, a store writes it there, and
+// the maker sees the new value.
+TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunction)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code inner
+.script inner
+.locals 1
+    push.v $#100001$ -12
+    pop.v.v $seen$ global
+    push.d 50
+    conv.d.v
+    pop.v.v $#100001$ -12
+    exit.i
+.code outer
+.script outer
+.locals 2
+    push.d 42
+    conv.d.v
+    pop.v.v $#100001$ local
+    call.i @@This@@ 0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    popz.v
+    push.l.v $#100001$
+    ret.v
+.code main
+    call.i outer 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue seen = bc.Global("seen");
+    EXPECT_TRUE(seen.Is(ValueKind::Real) && seen.real == 42.0) << static_cast<int>(seen.kind);
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 50.0) << static_cast<int>(r.kind);
+    ScriptValue_Release(&seen);
+    ScriptValue_Release(&r);
+}
+
 namespace
 {
 int s_setterSeen = 0;

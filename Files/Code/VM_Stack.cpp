@@ -164,6 +164,30 @@ ScriptValue* FindInLocalsChain(TBObjectBase* locals, int32_t n, TBObjectBase** s
     return nullptr;
 }
 
+// Argument n of the call depth scopes out from the frame's locals object (depth above 0): the
+// element of that scope's arguments object. Null when the scope has no arguments object, or
+// (with *pastEnd set) when the chain ends before the depth. The object holding the element
+// goes to *holder.
+ScriptValue* OuterArgument(TBObjectBase* locals, int32_t depth, int32_t n, bool* pastEnd,
+                           TBObjectBase** holder = nullptr)
+{
+    *pastEnd = false;
+    TBObjectBase* scope = locals;
+    for (int32_t d = 0; scope && d < depth; ++d)
+        scope = scope->scopeParent;
+    if (!scope)
+    {
+        *pastEnd = true;
+        return nullptr;
+    }
+    ScriptValue* arguments = scope->GetVariableBySlot(JS_ARGUMENTS_VARIABLE);
+    if (!arguments || !arguments->Is(ValueKind::Object) || !arguments->obj) return nullptr;
+    TBObjectBase* elements = JS_InternalSlotObject(arguments->obj, JS_SLOT_ELEMENTS);
+    if (!elements) return nullptr;
+    if (holder) *holder = elements;
+    return elements->GetVarRef(n); // an element never written is undefined
+}
+
 // ---- Reading a variable --------------------------------------------------------------------------
 
 // The property of an object by slot, along its prototype chain.
@@ -289,7 +313,13 @@ bool ReadVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Scr
     case VM_TARGET_ARGUMENTS:
     {
         int32_t depth = (slot >> 8) & 0xff, n = slot & 0xff;
-        if (depth != 0 || n >= VM_ArgumentCount || !VM_Arguments) return false;
+        if (depth > 0)
+        {
+            bool pastEnd = false;
+            ScriptValue* v = OuterArgument(locals, depth, n, &pastEnd);
+            return v && ScriptValue_GetElement(out, v, index);
+        }
+        if (n >= VM_ArgumentCount || !VM_Arguments) return false;
         // The element the index names, as the store into the argument scope writes it.
         return ScriptValue_GetElement(out, &VM_Arguments[n], index);
     }
@@ -830,7 +860,24 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
     case VM_TARGET_ARGUMENTS:
     {
         int32_t depth = (slot >> 8) & 0xff, a = slot & 0xff;
-        if (depth != 0 || !VM_Arguments || a >= VM_ArgumentCount)
+        if (depth > 0)
+        {
+            bool pastEnd = false;
+            TBObjectBase* holder = nullptr;
+            ScriptValue* v = OuterArgument(frame->locals, depth, a, &pastEnd, &holder);
+            if (pastEnd)
+            {
+                *reported = true;
+                VM_FrameError(frame, "Unable to find any instance for argument scope '%d / %d'", depth, a);
+                return false;
+            }
+            if (!v) return false;
+            GC_PushContext(holder);
+            ScriptValue_SetElement(v, value, index);
+            GC_PopContext();
+            return true;
+        }
+        if (!VM_Arguments || a >= VM_ArgumentCount)
         {
             *reported = true;
             VM_FrameError(frame, "Unable to find any instance for argument scope '%d / %d'", depth, a);

@@ -567,6 +567,70 @@ TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunc
     ScriptValue_Release(&r);
 }
 
+// The argument scope (-13) with a depth reads and writes the arguments object of the call that
+// many scopes out: here the call that made the function. A depth past the outermost scope is
+// reported.
+TEST_F(JSCallsScript, TheArgumentScopeWithADepthReachesTheArgumentsOfAnEnclosingCall)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code inner
+.script inner
+.locals 1
+    push.v $#257$ -13
+    pop.v.v $second$ global
+    push.d 9
+    conv.d.v
+    pop.v.v $#256$ -13
+    push.v $#256$ -13
+    pop.v.v $first$ global
+    exit.i
+.code outer
+.script outer
+.codeflags 1
+    call.i @@This@@ 0
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    popz.v
+    exit.i
+.code main
+    push.d 6
+    conv.d.v
+    push.d 5
+    conv.d.v
+    call.i @@This@@ 0
+    push.i 100001
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 2
+    popz.v
+    exit.i
+.code past
+.locals 1
+    push.d 1
+    conv.d.v
+    pop.v.v $#768$ -13
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue first = bc.Global("first"), second = bc.Global("second");
+    EXPECT_TRUE(second.Is(ValueKind::Real) && second.real == 6.0) << static_cast<int>(second.kind);
+    EXPECT_TRUE(first.Is(ValueKind::Real) && first.real == 9.0) << static_cast<int>(first.kind); // as stored
+    ScriptValue_Release(&first);
+    ScriptValue_Release(&second);
+
+    r = bc.Run("past");
+    ScriptValue_Release(&r);
+    EXPECT_NE(trap.LastReport().find("Unable to find any instance for argument scope '3 / 0'"),
+              std::string::npos)
+        << trap.LastReport();
+}
+
 namespace
 {
 int s_setterSeen = 0;

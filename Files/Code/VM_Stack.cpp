@@ -781,10 +781,15 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             JS_ThrowTypeError(text);
             return true;
         }
-        if (ScriptValue* v = slot >= VM_VARIABLE_GAME_BASE ? FindVariable(object.obj, n) : nullptr;
-            v && JS_IsAccessorPair(v))
+        // An accessor property, the object's own or one along its prototype chain: its setter
+        // takes the value. The first set property met decides: an own value hides the
+        // prototypes' accessors.
+        TBObjectBase* o = slot >= VM_VARIABLE_GAME_BASE ? object.obj : nullptr;
+        for (int depth = 0; o && depth < 1024; o = o->prototype, ++depth)
         {
-            // An accessor property: its setter takes the value.
+            ScriptValue* v = FindVariable(o, n);
+            if (!v || IsUnset(*v)) continue;
+            if (!JS_IsAccessorPair(v)) break;
             ScriptValue pair = *v;
             JS_CallSetter(object.obj, value, &pair);
             return true;

@@ -695,6 +695,59 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
     EXPECT_TRUE(JS_IsAccessorPair(&stored)); // the accessor was not overwritten
 }
 
+// A member stored into a script object whose prototype holds an accessor of that name runs the
+// accessor's setter on the object (no own property is made); an own value of the name hides
+// the prototype's accessor and is stored.
+TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
+{
+    TestBytecode bc(R"(
+.code store
+    push.v $o$ global
+    push.e 4
+    conv.i.v
+    pop.v.v $a$ -9
+    push.v $o$ global
+    push.e 5
+    conv.i.v
+    pop.v.v $b$ -9
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // o's prototype holds accessors a and b, whose setter records the value; o has b of its own.
+    ScriptValue objectValue, prototypeValue, setter, pair, own;
+    TBObjectBase* object = JS_NewPlainObject(&objectValue);
+    TBObjectBase* prototype = JS_NewPlainObject(&prototypeValue);
+    object->prototype = prototype;
+    ScriptValue_NewScriptRef(&setter)->nativeFunction =
+        [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
+    {
+        ++s_setterSeen;
+        s_setterValue = argc > 0 ? args[0].real : -1;
+    };
+    pair.obj = JS_NewAccessorPair(nullptr, setter.obj);
+    pair.kind = static_cast<uint32_t>(ValueKind::Object);
+    pair.flags = JS_PROP_ALL;
+    JS_DefineOwnProperty(prototype, "a", &pair, false);
+    JS_DefineOwnProperty(prototype, "b", &pair, false);
+    ScriptValue_SetReal(&own, 1);
+    object->AddValue("b", &own, JS_PROP_ALL);
+    const int32_t o = Code_Variable_FindGlobal("o");
+    ASSERT_GE(o, 0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + o, ARRAY_INDEX_NONE, &objectValue);
+    s_setterSeen = 0;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("store");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(s_setterSeen, 1); // a's setter; b was the object's own
+    EXPECT_EQ(s_setterValue, 4.0);
+    ScriptValue a, b;
+    JS_DefaultGetOwnProperty(object, &a, "a");
+    JS_DefaultGetOwnProperty(object, &b, "b");
+    EXPECT_EQ(a.kind, VALUE_KIND_UNSET); // no own a was made
+    EXPECT_TRUE(b.Is(ValueKind::Real) && b.real == 5.0) << static_cast<int>(b.kind);
+}
+
 TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
 {
     RegisterFunctionCompilerBuiltins();

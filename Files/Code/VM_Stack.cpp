@@ -815,7 +815,14 @@ bool StoreVariable(VMFrame* frame, const Reference& ref, ScriptValue& object, Sc
             // else is stored.
             ScriptValue keyText;
             ScriptValue_InitUnset(&keyText);
-            if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0) return true;
+            if (key.kind != KindWord(ValueKind::String) && JS_ToString(&keyText, &key) != 0)
+            {
+                // A key without a text names no property: nothing is stored. A conversion that
+                // threw leaves the exception to its handler.
+                if (!JS_Exception.unwinding)
+                    VM_FrameError(frame, "could not convert array-style access key to a string");
+                return true;
+            }
             const char* name = ScriptValue_GetStringText(keyText.Is(ValueKind::String) ? &keyText : &key);
             if (JS_IsArrayObject(object.obj))
             {

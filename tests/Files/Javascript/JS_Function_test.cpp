@@ -748,6 +748,31 @@ TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
     EXPECT_TRUE(b.Is(ValueKind::Real) && b.real == 5.0) << static_cast<int>(b.kind);
 }
 
+// A keyed store into a script object whose key has no text (an object with neither toString
+// nor valueOf) stores nothing and reports it.
+TEST_F(JSCallsScript, AKeyedStoreWhoseKeyHasNoTextIsReported)
+{
+    RegisterFunctionCompilerBuiltins();
+    TestBytecode bc(R"(
+.code store
+    call.i @@NewObject@@ 0
+    call.i @@NewObject@@ 0
+    push.e 3
+    conv.i.v
+    pop.v.v $k$ -10
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ASSERT_EQ(JS_ObjectPrototype, nullptr); // no standard objects: a plain object has no toString
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("store");
+    ScriptValue_Release(&r);
+    EXPECT_NE(trap.LastReport().find("could not convert array-style access key to a string"),
+              std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 0); // the body stopped at the store
+}
+
 TEST_F(JSCallsScript, TheInterpretersDeleteOfAnObjectsPropertyRemovesIt)
 {
     RegisterFunctionCompilerBuiltins();

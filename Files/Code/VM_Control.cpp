@@ -14,6 +14,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
@@ -501,6 +502,8 @@ uint8_t* VM_Break(uint32_t word, uint8_t* sp, VMFrame* f, bool rewind)
         stop = RuntimeErrorPending || value > 0.5;
         RuntimeErrorPending = pending;
     }
+    // The time the game stands at the break is not the game's: the profiler stops recording.
+    if (stop) Profiler::Pause(true);
     if (!rewind) return sp;
     // Back to the instruction word, the covered instructions back in the code; the debugger
     // holds the game while it is stopped; then the covered instruction runs once and the

@@ -10,6 +10,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Debug/Debug_GameData.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Code/Code_Code.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
@@ -238,6 +239,76 @@ TEST(VMControl, ABreakpointRunsTheInstructionItCoversAndStaysHeld)
     EXPECT_EQ(Probe.depth, 0);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     Debug_ClearAllBreakpoints();
+    Profiler::Pause(false); // the stops paused it
+}
+
+namespace
+{
+// A debugger-compiled condition named "c": the code assembled from source, no variables or
+// functions to link.
+std::vector<uint8_t> ConditionBytes(const std::string& source)
+{
+    GameDataDescription d;
+    std::string error;
+    EXPECT_TRUE(Asm_Assemble(".code c\n" + source, &d, &error)) << error;
+    std::vector<uint8_t> bytes;
+    auto u32 = [&](uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    u32(2);
+    bytes.push_back('c');
+    bytes.push_back(0);
+    const std::vector<uint32_t> words = d.codes.empty() ? std::vector<uint32_t>{} : d.codes[0].words;
+    u32(static_cast<uint32_t>(words.size() * 4));
+    for (uint32_t w : words)
+        u32(w);
+    for (int i = 0; i < 4; ++i) // no variables, functions, strings or marks
+        u32(0);
+    return bytes;
+}
+} // namespace
+
+// A breakpoint whose stop is met (no condition, or a condition above 0.5) pauses the profiler;
+// one whose condition fails does not.
+TEST(VMControl, ABreakpointThatStopsPausesTheProfiler)
+{
+    TestBytecode bc(".code stopped\n    call.i t_probe 0\n    call.i t_probe 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    struct Case
+    {
+        const char* condition; // null: none
+        bool paused;
+    };
+    const Case cases[] = {{nullptr, true}, {"    push.e 0\n", false}, {"    push.e 1\n", true}};
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.condition ? c.condition : "no condition");
+        Profiler::Init(nullptr, 0);
+        Profiler::Enable(true);
+        CCode body(bc.CodeIndex("stopped"), 0);
+        ASSERT_NE(body.bytecode, nullptr);
+        uint32_t* covered = body.bytecode->words + 2;
+        const std::vector<uint8_t> condition =
+            c.condition ? ConditionBytes(c.condition) : std::vector<uint8_t>{};
+        Debug_SetBreakpoint(covered, static_cast<int32_t>(condition.size()),
+                            c.condition ? condition.data() : nullptr);
+        *covered = DEBUG_BREAK_WORD;
+        VM_TraceOn = true; // the plain loop, the one a connected debugger runs
+        ScriptValue r;
+        ScriptValue_SetUndefined(&r);
+        VM_ExecCode(&body, nullptr, nullptr, &r, nullptr, 0, nullptr);
+        VM_TraceOn = false;
+        ScriptValue_Release(&r);
+        EXPECT_EQ(Probe.calls, 2); // the covered call ran either way
+        EXPECT_EQ(Profiler::Paused(), c.paused);
+        Debug_ClearAllBreakpoints();
+        Profiler::Destroy();
+        Probe = ProbeRecord{};
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)

@@ -369,10 +369,12 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
 
     const int32_t t = ref.target;
     const bool targetForm = t >= 0 || t == VM_TARGET_ALL || t < VM_TARGET_UNSET;
+    bool noInstanceReported = false;
     if (targetForm && noInstance)
     {
         VM_FrameError(frame, NO_INSTANCE, t, Object_GetName(t));
         noInstance = false; // reported once
+        noInstanceReported = true;
     }
     if (IsUnset(result) && !RuntimeFlag() && t != VM_TARGET_UNSET)
     {
@@ -390,7 +392,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
                           VariableName(frame, t, ref.slot), ref.slot, ref.index);
         else if (noInstance)
             VM_FrameError(frame, NO_INSTANCE, t, Object_GetName(t));
-        else if (!targetForm)
+        else if (!noInstanceReported) // a read that found its instance and failed there too
             VM_FrameError(frame, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", TargetForMessage(frame, t),
                           VariableName(frame, t, ref.slot), ref.slot, ref.index);
     }

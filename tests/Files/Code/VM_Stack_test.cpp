@@ -9,6 +9,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Strings.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestVMStack.h"
@@ -435,5 +438,56 @@ TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
     trap.Next();
     bc.Run("store_all", self);
     EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
+}
+
+// A read that finds its instance and fails there (here a built-in variable that has nothing to
+// give: the room's caption with no room running, in a game whose unset reads are silent)
+// reports the failed get with the target, for every target form (the id read from the
+// instance's own built-in variable).
+TEST(VMStackBytecode, AFailedReadOfAFoundInstanceReportsTheFailedGet)
+{
+    const bool ownsBuiltins = BuiltinVariableCount == 0;
+    if (ownsBuiltins) Variable_BuiltIn_Init(); // as the runner registers them
+    {
+        GameDataDescription d;
+        d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC; // unset reads give no message
+        TestBytecode bc(R"(
+.builtin room_caption id
+.code by_object
+    push.v $room_caption$ 0
+    ret.v
+.code by_all
+    push.v $room_caption$ all
+    ret.v
+.code by_id
+    push.v $id$ 0
+    conv.v.i
+    push.v $room_caption$ stack
+    ret.v
+)",
+                        d);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        TestWorld world;
+        world.AddObject(0, "obj_a");
+        CInstance* a = world.Spawn(0);
+        ASSERT_EQ(CurrentRoom, nullptr);
+        struct Case
+        {
+            const char* body;
+            std::string report;
+        };
+        const Case cases[] = {
+            {"by_object", "Push :: Execution Error - Variable Get 0.room_caption"},
+            {"by_all", "Push :: Execution Error - Variable Get -3.room_caption"},
+            {"by_id", "Push :: Execution Error - Variable Get " + std::to_string(a->id) + ".room_caption"}};
+        for (const Case& c : cases)
+        {
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run(c.body, a);
+            ScriptValue_Release(&r);
+            EXPECT_TRUE(StackReported(trap, c.report)) << c.body << ": " << trap.LastReport();
+        }
+    }
+    if (ownsBuiltins) Variable_FreeBuiltInTable();
 }
 #endif

@@ -99,6 +99,29 @@ uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint
     return slot;
 }
 
+// A native function that is no row of the built-in table (one of the object runtime's own):
+// called like a built-in with the n arguments at sp and a null entry on the collector's
+// context stack; its result takes the arguments' place, and a throw inside it moves execution
+// to its handler.
+uint8_t* CallNative(BuiltinFunction function, CInstance* self, int n, uint8_t* sp, VMFrame* f)
+{
+    for (int i = 0; i < n; ++i)
+        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
+    std::vector<ScriptValue> args(static_cast<size_t>(n > 0 ? n : 1));
+    if (n > 0) std::memcpy(args.data(), sp, sizeof(ScriptValue) * static_cast<size_t>(n));
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    f->sp = sp;
+    GC_PushContext(nullptr);
+    function(&result, self, f->other, n, args.data());
+    GC_PopContext();
+    VM_CurrentFrame = f;
+    VM_ReleaseStackRange(f, sp, sp + 16 * n);
+    uint8_t* slot = VM_PushValue(f, sp + 16 * n, &result);
+    if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
+    return slot;
+}
+
 // Adds undefined arguments after the n at sp until there are count: the arguments keep where
 // they end (the caller's stack below them) and move down by the added ones. Returns their new
 // place; null after the message when the stack has no room.
@@ -214,7 +237,8 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     CInstance* savedSelf = f->self;
     f->self = self;
     // The method's id is the row it was bound from; only a method whose id no longer names a
-    // row of its function looks the function up in the whole table.
+    // row of its function looks the function up in the whole table. A function of no row runs
+    // as it is.
     int32_t row = -1;
     if (id >= 0 && id < BuiltinFunctionCount && BuiltinFunctions[id].function == method->nativeFunction)
         row = id;
@@ -230,10 +254,7 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     if (row >= 0)
         result = VM_CallBuiltinById(row, n, sp, f);
     else
-    {
-        VM_FrameError(f, "Invalid callv target #1");
-        result = sp;
-    }
+        result = CallNative(method->nativeFunction, self, n, sp, f);
     // A throw may have unwound this call: the popped records restored self already.
     if (f->callRecord == callRecord) f->self = savedSelf;
     return result;

@@ -39,6 +39,16 @@ const char* const CALLBACKS = R"(
     push.v $bound_sum$ global
     call.v 1
     ret.v
+.code call_max
+    push.d 4
+    conv.d.v
+    push.d 9
+    conv.d.v
+    push.v $Math$ -11
+    push.v $Math$ -11
+    push.v $max$ -9
+    call.v 2
+    ret.v
 )";
 
 // Comparisons run by `set` in a code of their own each: the left operand is pushed first.
@@ -335,6 +345,18 @@ TEST_F(StandardObjects, BytecodeCallsABoundFunctionThroughItsValue)
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     ASSERT_TRUE(result.Is(ValueKind::Real)) << static_cast<int>(result.Kind());
     EXPECT_EQ(result.real, 42.0); // the bound 7 before the call's own 35
+    ScriptValue_Release(&result);
+}
+
+// A function of the standard objects, which no row of the built-in table holds, called from
+// bytecode through its value runs with the call's arguments and gives its result.
+TEST_F(StandardObjects, BytecodeCallsAStandardFunctionThroughItsValue)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue result = bytecode->Run("call_max");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_TRUE(result.Is(ValueKind::Real)) << static_cast<int>(result.Kind());
+    EXPECT_EQ(result.real, 9.0);
     ScriptValue_Release(&result);
 }
 

@@ -81,7 +81,10 @@ bool IsBoundFunction(CScriptRef* function)
     return JS_FunctionOf(&target) != nullptr;
 }
 
-uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint8_t* sp, VMFrame* f)
+// Calls `call(result, args)` with a copy of the n arguments at sp (each checked to be a
+// value first); the result takes the arguments' place, and a throw inside the call moves
+// execution to its handler.
+template <typename Call> uint8_t* CallWithCopiedArguments(int n, uint8_t* sp, VMFrame* f, Call&& call)
 {
     for (int i = 0; i < n; ++i)
         if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
@@ -90,36 +93,32 @@ uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     f->sp = sp;
-    JS_Call(self, &result, function, n, args.data());
+    call(&result, args.data());
     VM_CurrentFrame = f;
     VM_ReleaseStackRange(f, sp, sp + 16 * n);
     uint8_t* slot = VM_PushValue(f, sp + 16 * n, &result);
-    // A throw inside the target moves execution to its handler.
     if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
     return slot;
 }
 
+uint8_t* CallBoundFunction(CScriptRef* function, TBObjectBase* self, int n, uint8_t* sp, VMFrame* f)
+{
+    return CallWithCopiedArguments(
+        n, sp, f, [&](ScriptValue* result, ScriptValue* args) { JS_Call(self, result, function, n, args); });
+}
+
 // A native function that is no row of the built-in table (one of the object runtime's own):
 // called like a built-in with the n arguments at sp and a null entry on the collector's
-// context stack; its result takes the arguments' place, and a throw inside it moves execution
-// to its handler.
+// context stack.
 uint8_t* CallNative(BuiltinFunction function, CInstance* self, int n, uint8_t* sp, VMFrame* f)
 {
-    for (int i = 0; i < n; ++i)
-        if (!VM_StackCheck(f, sp + 16 * i, VMT_VARIABLE)) return sp;
-    std::vector<ScriptValue> args(static_cast<size_t>(n > 0 ? n : 1));
-    if (n > 0) std::memcpy(args.data(), sp, sizeof(ScriptValue) * static_cast<size_t>(n));
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    f->sp = sp;
-    GC_PushContext(nullptr);
-    function(&result, self, f->other, n, args.data());
-    GC_PopContext();
-    VM_CurrentFrame = f;
-    VM_ReleaseStackRange(f, sp, sp + 16 * n);
-    uint8_t* slot = VM_PushValue(f, sp + 16 * n, &result);
-    if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
-    return slot;
+    return CallWithCopiedArguments(n, sp, f,
+                                   [&](ScriptValue* result, ScriptValue* args)
+                                   {
+                                       GC_PushContext(nullptr);
+                                       function(result, self, f->other, n, args);
+                                       GC_PopContext();
+                                   });
 }
 
 // Adds undefined arguments after the n at sp until there are count: the arguments keep where

@@ -60,11 +60,15 @@ void RunTimeline(CInstance* instance)
     const float p = state->timeline_position;
     const float v = state->timeline_speed;
     const float target = p + v;
-    // A moment may change the timeline (or delete it): it is looked up again after each one.
+    // A moment may delete its timeline (or one before it, which moves it down an index): the
+    // moments left to run are this timeline's, so the walk ends once another one, or none,
+    // sits at the index, and no loop is applied for it.
+    const uint64_t identity = timeline->Identity();
     auto run = [&](int32_t moment)
     {
         PerformTimelineMoment(instance, instance, index, moment);
         timeline = TimeLine_Get(index);
+        if (timeline && timeline->Identity() != identity) timeline = nullptr;
         return timeline != nullptr;
     };
     if (v < 0.0f)

@@ -62,6 +62,12 @@ TimeLineMomentRun::~TimeLineMomentRun()
         delete event;
 }
 
+CTimeLine::CTimeLine()
+{
+    static uint64_t made = 0;
+    identity = ++made;
+}
+
 CTimeLine::~CTimeLine()
 {
     Clear();

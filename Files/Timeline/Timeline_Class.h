@@ -42,7 +42,7 @@ class TimeLineMomentRun
 class CTimeLine
 {
   public:
-    CTimeLine() = default;
+    CTimeLine();
     virtual ~CTimeLine();
     CTimeLine(const CTimeLine&) = delete;
     CTimeLine& operator=(const CTimeLine&) = delete;
@@ -74,11 +74,17 @@ class CTimeLine
     // check itself always succeeds.
     bool CheckMoments();
 
+    // A number no other timeline made in this run has: tells this timeline from one that later
+    // sits at its index (or at its address).
+    uint64_t Identity() const { return identity; }
+
     cARRAY_STRUCTURE<TimeLineEntry> moments;
     cARRAY_STRUCTURE<int32_t> times;
     cARRAY_STRUCTURE<CEvent*> retired; // handlers replaced or deleted, freed by Clear
 
   private:
+    uint64_t identity;
+
     bool InsertAt(int32_t index, int32_t time, TimeLineEntry entry);
     void RemoveAt(int32_t index);
     void ReleaseEntry(TimeLineEntry entry);

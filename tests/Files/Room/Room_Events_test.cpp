@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
@@ -18,6 +20,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestWorld.h"
 
@@ -278,6 +281,69 @@ TEST_F(EventPasses, TimelinePositionSetByAMomentIsKept)
     HandleTimelines();
     EXPECT_TRUE(Take().empty());
     EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), 0.0f);
+}
+
+TEST_F(EventPasses, AMomentThatDeletesATimelineEndsTheMomentsOfItsStepWhenAnotherTakesItsIndex)
+{
+    // Timelines 0, 1 and 2, each with moments at 0 and 1; moment k of timeline t appends
+    // t x 10 + k + 1 to the global "ran" (two decimal digits each). The instance loops timeline
+    // 1 at speed 2, so both of its moments are due in one step; its moment 0 deletes a timeline.
+    struct Case
+    {
+        int32_t deleted;
+        double ran;           // the moments that ran, in order
+        float position;       // after the step: the loop is taken only from its own timeline
+        const char* atIndex1; // the timeline then at index 1
+    };
+    const Case cases[] = {
+        {1, 11.0, 2.0f, "tl2"},   // its own: timeline 2 moves to index 1, its moments do not run
+        {0, 11.0, 2.0f, "tl2"},   // an earlier one: timeline 1 moves to 0 and timeline 2 to index 1
+        {2, 1112.0, 0.0f, "tl1"}, // a later one: nothing moves, the step's moments all run
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.deleted);
+        Function_Clear();
+        Function_Resource_Register();
+        std::string source = ".code reset\n    push.i 0\n    pop.v.i $ran$ global\n";
+        for (int t = 0; t < 3; ++t)
+            for (int k = 0; k < 2; ++k)
+            {
+                source += ".code m" + std::to_string(t) + std::to_string(k) + "\n";
+                if (t == 1 && k == 0)
+                    source += "    push.i " + std::to_string(c.deleted) +
+                              "\n    conv.i.v\n    call.i timeline_delete 1\n    popz.v\n";
+                source += "    push.v $ran$ global\n    push.i 100\n    mul.i.v\n    push.i " +
+                          std::to_string(t * 10 + k + 1) + "\n    add.i.v\n    pop.v.v $ran$ global\n";
+            }
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue none = bc.Run("reset");
+        ScriptValue_Release(&none);
+        for (int t = 0; t < 3; ++t)
+        {
+            auto* timeline = new CTimeLine();
+            for (int k = 0; k < 2; ++k)
+            {
+                const int32_t body = bc.CodeIndex("m" + std::to_string(t) + std::to_string(k));
+                ASSERT_TRUE(timeline->AppendEventMoment(k, new CEvent(new CCode(body, 0), -1)));
+            }
+            ASSERT_TRUE(TimeLine_Set(t, timeline, ("tl" + std::to_string(t)).c_str()));
+        }
+        world.AddObject(0, "o");
+        CInstance* instance = world.Spawn(0);
+        instance->SetTimelineIndex(1);
+        instance->SetTimelinePosition(0.0f);
+        instance->pathState->timeline_speed = 2.0f;
+        instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_TIMELINE_LOOP;
+        HandleTimelines();
+        EXPECT_EQ(bc.Global("ran").real, c.ran);
+        EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), c.position);
+        EXPECT_STREQ(TimeLine_GetName(1), c.atIndex1);
+        delete instance;
+        TimeLine_Release();
+    }
+    Function_Clear();
 }
 
 TEST_F(EventPasses, OutsideRoomFiresOnceAndIntersectBoundaryEveryStep)

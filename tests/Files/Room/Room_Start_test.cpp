@@ -19,6 +19,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
@@ -284,6 +285,37 @@ TEST_F(LiveRoom, SecondVisitToAPersistentRoomRunsOnlyRoomStart)
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
     // No pre-create, create, creation codes or room creation code: room start only.
     EXPECT_EQ(Trace(), (std::vector<Seen>{{ROOM_START, C, 7}}));
+}
+
+TEST_F(LiveRoom, AnObjectChangeAskedForInRoomEndStaysWithThePersistentRoom)
+{
+    Load(Game());
+    StartGame();
+    SwitchRoom(1);
+    const int32_t C = START_FIRST_ID + 10;
+    CInstance* kept = Instance_FindByID(C);
+    ASSERT_NE(kept, nullptr);
+    Act(ROOM_END, [](CInstance* self, CInstance*) { Instance_Change(self, 2, false); });
+
+    SwitchRoom(2);
+    Act(ROOM_END, nullptr);
+    // The kept instance belongs to no object list and to nothing of the running room, before
+    // and after the running room carries out what its passes queued.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+        EXPECT_EQ(Object_FindByIndex(2)->instances.count, 0);
+        EXPECT_EQ(RoomInstanceList.count, 0);
+        UpdateActiveLists();
+    }
+
+    SwitchRoom(1);
+    ASSERT_EQ(Instance_FindByID(C), kept);
+    EXPECT_EQ(kept->object_index, 2);
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{C});
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+    EXPECT_EQ(Object_FindByIndex(2)->instances.count, 1);
 }
 
 TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)

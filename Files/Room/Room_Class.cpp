@@ -1316,10 +1316,12 @@ void EndRoom(bool gameEnd)
         room->RemoveDestroyedInstances();
     }
     RoomSwitchCode = code;
-    // Object changes the room-end and game-end events asked for are carried out while this
-    // room still runs: later, the instance lists they move an instance into would be the next
-    // room's, and a persistent room would keep its instance in its old object's lists.
+    // Object and depth changes the room-end and game-end events asked for are carried out
+    // while this room still runs: later, the instance lists they move an instance into would
+    // be the next room's, a persistent room would keep its instance in its old object's lists,
+    // and its depth order would miss the new depths.
     PendingObjectChanges_Apply();
+    Instances_ApplyDepthChanges();
 
     DeleteCarried();
     s_carried.reserve(10);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/IO/IO_VirtualKeys.h"
@@ -22,6 +23,7 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -316,6 +318,31 @@ TEST_F(LiveRoom, AnObjectChangeAskedForInRoomEndStaysWithThePersistentRoom)
     EXPECT_EQ(ActiveIds(), std::vector<int32_t>{C});
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
     EXPECT_EQ(Object_FindByIndex(2)->instances.count, 1);
+}
+
+TEST_F(LiveRoom, ADepthSetInRoomEndOrdersThePersistentRoomForItsNextVisit)
+{
+    Variable_BuiltIn_Init();
+    GameDataDescription d = Game();
+    d.rooms[1].instances.push_back(StartPlaced(0, START_FIRST_ID + 11, 31));
+    Load(d);
+    StartGame();
+    SwitchRoom(1);
+    const int32_t C = START_FIRST_ID + 10, D = START_FIRST_ID + 11;
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{C, D}));
+    Act(ROOM_END,
+        [C](CInstance* self, CInstance*)
+        {
+            if (self->id != C) return;
+            ScriptValue depth;
+            ScriptValue_SetReal(&depth, 10.0);
+            EXPECT_TRUE(Variable_SetValue(self, Variable_BuiltIn_Find("depth"), ARRAY_INDEX_NONE, &depth));
+        });
+    SwitchRoom(2);
+    Act(ROOM_END, nullptr);
+    UpdateActiveLists();
+    SwitchRoom(1);
+    EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{D, C})); // the greater depth comes later
 }
 
 TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)

@@ -71,20 +71,35 @@ void RunTimeline(CInstance* instance)
         if (timeline && timeline->Identity() != identity) timeline = nullptr;
         return timeline != nullptr;
     };
+    // A moment may also take moments of its timeline out or put new ones in, which moves the
+    // later ones to other indices: when the moment that ran no longer sits at its index, the
+    // next one is found by its time, so that no due moment is skipped or run twice.
+    auto moved = [&](int32_t moment, TimeLineEntry entry, int32_t time)
+    { return timeline->GetMoment(moment) != entry || timeline->GetMomentTime(moment) != time; };
     if (v < 0.0f)
     {
-        const int32_t from = timeline->LastMomentAtOrBefore(p);
-        const int32_t to = timeline->LastMomentAtOrBefore(target);
-        for (int32_t m = from; m > to; --m)
+        int32_t m = timeline->LastMomentAtOrBefore(p);
+        while (m > timeline->LastMomentAtOrBefore(target))
+        {
+            const TimeLineEntry entry = timeline->GetMoment(m);
+            const int32_t time = timeline->GetMomentTime(m);
             if (!run(m)) break;
+            m = moved(m, entry, time) ? timeline->LastMomentAtOrBefore(static_cast<double>(time) - 1.0)
+                                      : m - 1;
+        }
     }
     else
     {
         const float start = v == 0.0f ? state->timelinePrevPosition : p;
-        const int32_t from = timeline->FirstMomentAtOrAfter(start);
-        const int32_t to = timeline->FirstMomentAtOrAfter(target);
-        for (int32_t m = from; m < to; ++m)
+        int32_t m = timeline->FirstMomentAtOrAfter(start);
+        while (m < timeline->FirstMomentAtOrAfter(target))
+        {
+            const TimeLineEntry entry = timeline->GetMoment(m);
+            const int32_t time = timeline->GetMomentTime(m);
             if (!run(m)) break;
+            m = moved(m, entry, time) ? timeline->FirstMomentAtOrAfter(static_cast<double>(time) + 1.0)
+                                      : m + 1;
+        }
     }
     state = instance->pathState; // still the instance's record: nothing deletes it
     if (state->timeline_position == p) state->timeline_position = target;

@@ -283,6 +283,17 @@ TEST_F(EventPasses, TimelinePositionSetByAMomentIsKept)
     EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), 0.0f);
 }
 
+namespace
+{
+// Bytecode that appends the two decimal digits of value to the global "ran".
+std::string AppendToRan(int value)
+{
+    return "    push.v $ran$ global\n    push.i 100\n    mul.i.v\n    push.i " + std::to_string(value) +
+           "\n    add.i.v\n    pop.v.v $ran$ global\n";
+}
+const char* const RESET_RAN = ".code reset\n    push.i 0\n    pop.v.i $ran$ global\n";
+} // namespace
+
 TEST_F(EventPasses, AMomentThatDeletesATimelineEndsTheMomentsOfItsStepWhenAnotherTakesItsIndex)
 {
     // Timelines 0, 1 and 2, each with moments at 0 and 1; moment k of timeline t appends
@@ -305,7 +316,7 @@ TEST_F(EventPasses, AMomentThatDeletesATimelineEndsTheMomentsOfItsStepWhenAnothe
         SCOPED_TRACE(c.deleted);
         Function_Clear();
         Function_Resource_Register();
-        std::string source = ".code reset\n    push.i 0\n    pop.v.i $ran$ global\n";
+        std::string source = RESET_RAN;
         for (int t = 0; t < 3; ++t)
             for (int k = 0; k < 2; ++k)
             {
@@ -313,8 +324,7 @@ TEST_F(EventPasses, AMomentThatDeletesATimelineEndsTheMomentsOfItsStepWhenAnothe
                 if (t == 1 && k == 0)
                     source += "    push.i " + std::to_string(c.deleted) +
                               "\n    conv.i.v\n    call.i timeline_delete 1\n    popz.v\n";
-                source += "    push.v $ran$ global\n    push.i 100\n    mul.i.v\n    push.i " +
-                          std::to_string(t * 10 + k + 1) + "\n    add.i.v\n    pop.v.v $ran$ global\n";
+                source += AppendToRan(t * 10 + k + 1);
             }
         TestBytecode bc(source);
         ASSERT_TRUE(bc.loaded) << bc.error;
@@ -340,6 +350,63 @@ TEST_F(EventPasses, AMomentThatDeletesATimelineEndsTheMomentsOfItsStepWhenAnothe
         EXPECT_EQ(bc.Global("ran").real, c.ran);
         EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), c.position);
         EXPECT_STREQ(TimeLine_GetName(1), c.atIndex1);
+        delete instance;
+        TimeLine_Release();
+    }
+    Function_Clear();
+}
+
+TEST_F(EventPasses, AMomentThatTakesOutAMomentOfItsTimelineLeavesTheOtherDueMomentsToRunOnce)
+{
+    // Moments at 0, 1 and 2, all due in one step; moment k appends k + 1 to the global "ran"
+    // (two decimal digits each), the clearing one after it has taken out the moment at `cleared`.
+    struct Case
+    {
+        const char* name;
+        int32_t clearing;
+        int32_t cleared;
+        float start, speed;
+        double ran; // the moments that ran, in order
+    };
+    const Case cases[] = {
+        {"forward, itself", 0, 0, 0.0f, 3.0f, 10203.0},
+        {"forward, an earlier one", 1, 0, 0.0f, 3.0f, 10203.0},
+        {"backward, an earlier one", 2, 0, 2.0f, -3.0f, 302.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Function_Clear();
+        Function_Resource_Register();
+        std::string source = RESET_RAN;
+        for (int k = 0; k < 3; ++k)
+        {
+            source += ".code m" + std::to_string(k) + "\n";
+            if (k == c.clearing)
+                source += "    push.i " + std::to_string(c.cleared) +
+                          "\n    conv.i.v\n    push.i 0\n    conv.i.v\n    call.i timeline_moment_clear 2\n"
+                          "    popz.v\n";
+            source += AppendToRan(k + 1);
+        }
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue none = bc.Run("reset");
+        ScriptValue_Release(&none);
+        auto* timeline = new CTimeLine();
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(timeline->AppendEventMoment(
+                k, new CEvent(new CCode(bc.CodeIndex("m" + std::to_string(k)), 0), -1)));
+        ASSERT_TRUE(TimeLine_Set(0, timeline, "tl"));
+        world.AddObject(0, "o");
+        CInstance* instance = world.Spawn(0);
+        instance->SetTimelineIndex(0);
+        instance->SetTimelinePosition(c.start);
+        instance->pathState->timeline_speed = c.speed;
+        instance->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING;
+        HandleTimelines();
+        EXPECT_EQ(bc.Global("ran").real, c.ran);
+        EXPECT_FLOAT_EQ(instance->GetTimelinePosition(), c.start + c.speed);
+        EXPECT_EQ(TimeLine_Get(0)->GetMomentCount(), 2);
         delete instance;
         TimeLine_Release();
     }

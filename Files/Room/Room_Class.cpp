@@ -1269,7 +1269,10 @@ void StartRoom(int32_t roomIndex, bool gameStart)
             CollisionTree_AddInstance(instance);
         }
         for (CInstance* instance = RoomDeactivatedList.first; instance; instance = instance->listNext)
+        {
+            Instance_AddToIdTable(instance);
             instance->instFlags &= ~INSTANCE_FLAG_IN_TREE;
+        }
         CollisionTree_Rebuild(true);
     }
     else
@@ -1365,6 +1368,10 @@ void EndRoom(bool gameEnd)
             instance->layer = layer;
             Instance_RemoveFromIdTable(instance);
         }
+        // Its deactivated instances leave the id table too until the next visit: found by id
+        // from another room, they could be activated there, out of any room's lists.
+        for (CInstance* instance = RoomDeactivatedList.first; instance; instance = instance->listNext)
+            Instance_RemoveFromIdTable(instance);
         if (RoomHooks.unbindLayers) RoomHooks.unbindLayers(room);
         // The room keeps its instances out of sight until its next visit.
         Room_MoveLists(room, false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/IO/IO_VirtualKeys.h"
@@ -343,6 +344,38 @@ TEST_F(LiveRoom, ADepthSetInRoomEndOrdersThePersistentRoomForItsNextVisit)
     UpdateActiveLists();
     SwitchRoom(1);
     EXPECT_EQ(ActiveIds(), (std::vector<int32_t>{D, C})); // the greater depth comes later
+}
+
+TEST_F(LiveRoom, ADeactivatedInstanceOfAPersistentRoomIsOutOfReachWhileAnotherRoomRuns)
+{
+    Load(Game());
+    StartGame();
+    SwitchRoom(1);
+    const int32_t C = START_FIRST_ID + 10;
+    CInstance* kept = Instance_FindByID(C);
+    ASSERT_NE(kept, nullptr);
+    ScriptValue id, result;
+    ScriptValue_SetReal(&id, C);
+    ScriptValue_SetUndefined(&result);
+    F_instance_deactivate_object(&result, nullptr, nullptr, 1, &id);
+    UpdateActiveLists();
+    ASSERT_TRUE(RoomDeactivatedList.Contains(kept));
+
+    SwitchRoom(2);
+    EXPECT_EQ(Instance_FindByID(C), nullptr);
+    F_instance_activate_object(&result, nullptr, nullptr, 1, &id); // names nothing here
+    UpdateActiveLists();
+    EXPECT_TRUE(kept->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_EQ(RoomInstanceList.count + RoomDeactivatedList.count, 0);
+
+    SwitchRoom(1);
+    EXPECT_EQ(Instance_FindByID(C), kept);
+    EXPECT_TRUE(RoomDeactivatedList.Contains(kept));
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+    F_instance_activate_object(&result, nullptr, nullptr, 1, &id);
+    UpdateActiveLists();
+    EXPECT_EQ(ActiveIds(), std::vector<int32_t>{C});
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
 }
 
 TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)

@@ -1319,12 +1319,12 @@ void EndRoom(bool gameEnd)
         room->RemoveDestroyedInstances();
     }
     RoomSwitchCode = code;
-    // Object and depth changes the room-end and game-end events asked for are carried out
-    // while this room still runs: later, the instance lists they move an instance into would
-    // be the next room's, a persistent room would keep its instance in its old object's lists,
-    // and its depth order would miss the new depths.
-    PendingObjectChanges_Apply();
-    Instances_ApplyDepthChanges();
+    // The activation, object and depth changes the room-end and game-end events asked for are
+    // carried out while this room still runs, as after any pass: later, the lists they move an
+    // instance into would be the next room's, a persistent room would keep its instance in its
+    // old object's lists and miss the new depths, and an instance activated or deactivated
+    // there would be carried, kept or dropped by its old list.
+    UpdateActiveLists();
 
     DeleteCarried();
     s_carried.reserve(10);

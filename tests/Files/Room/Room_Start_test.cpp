@@ -378,6 +378,50 @@ TEST_F(LiveRoom, ADeactivatedInstanceOfAPersistentRoomIsOutOfReachWhileAnotherRo
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
 }
 
+TEST_F(LiveRoom, AnActivationChangeAskedForInRoomEndIsCarriedOutInThatRoom)
+{
+    // A kept instance deactivated by its room-end event goes to the kept room's deactivated
+    // instances; a persistent instance activated by it goes on to the next room.
+    GameDataDescription d = Game();
+    d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
+    Load(d);
+    StartGame();
+    const int32_t P = START_FIRST_ID + 30;
+    ScriptValue target, result;
+    ScriptValue_SetUndefined(&result);
+    ScriptValue_SetReal(&target, P);
+    F_instance_deactivate_object(&result, nullptr, nullptr, 1, &target);
+    UpdateActiveLists();
+    Act(ROOM_END,
+        [&](CInstance* self, CInstance*)
+        {
+            if (self->id == START_FIRST_ID) F_instance_activate_object(&result, self, self, 1, &target);
+        });
+    SwitchRoom(1);
+    CInstance* arrived = Instance_FindByID(P);
+    ASSERT_NE(arrived, nullptr);
+    EXPECT_TRUE(RoomInstanceList.Contains(arrived));
+    EXPECT_FALSE(arrived->instFlags & INSTANCE_FLAG_DEACTIVATED);
+
+    const int32_t C = START_FIRST_ID + 10;
+    CInstance* kept = Instance_FindByID(C);
+    ASSERT_NE(kept, nullptr);
+    ScriptValue_SetReal(&target, -1.0);
+    Act(ROOM_END,
+        [&](CInstance* self, CInstance*)
+        {
+            if (self->id == C) F_instance_deactivate_object(&result, self, self, 1, &target);
+        });
+    SwitchRoom(2);
+    Act(ROOM_END, nullptr);
+    EXPECT_EQ(Instance_FindByID(C), nullptr);
+    EXPECT_EQ(Object_FindByIndex(0)->instances.count, 0);
+    SwitchRoom(1);
+    EXPECT_EQ(Instance_FindByID(C), kept);
+    EXPECT_TRUE(RoomDeactivatedList.Contains(kept));
+    EXPECT_TRUE(kept->instFlags & INSTANCE_FLAG_DEACTIVATED);
+}
+
 TEST_F(LiveRoom, PersistentInstanceIsCarriedWithItsStateAndNotCreatedAgain)
 {
     GameDataDescription d = Game();

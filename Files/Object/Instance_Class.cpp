@@ -335,8 +335,9 @@ void CInstance::ApplyObjectChange()
     pendingOldObject = nullptr;
     pendingOldIndex = -1;
     changePending = false;
-    if (CObjectPN* record = ObjectRecord()) record->AddInstance(this);
+    // A deactivated instance is in no object's lists: it joins its object's when activated.
     if (instFlags & INSTANCE_FLAG_DEACTIVATED) return;
+    if (CObjectPN* record = ObjectRecord()) record->AddInstance(this);
     InstanceList::Remove(&RoomInstanceList, this);
     InstanceList::InsertByDepth(&RoomInstanceList, this);
 }

@@ -136,6 +136,8 @@ class CInstance : public TBObjectBase
     // instance_change: the object changes now, the object lists when the change is applied.
     void ChangeObject(int32_t objectIndex);
     void ApplyObjectChange();
+    // Whether a change of object waits for ApplyObjectChange.
+    bool ObjectChangePending() const { return changePending; }
     void CopyFrom(CInstance* source, bool addToObjectLists);
     void RecreatePhysicsBody(CPhysicsWorld* world);
     void CreatePhysicsBody(CPhysicsWorld* world);

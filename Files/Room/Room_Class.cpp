@@ -795,7 +795,9 @@ void CRoom::UpdateActivation()
         if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) continue;
         InstanceList::Remove(deactivated, instance);
         InstanceList::InsertByDepth(active, instance);
-        if (CObjectPN* object = instance->ObjectRecord()) object->AddInstance(instance);
+        // One whose object change waits is added to its new object's lists with that change.
+        if (CObjectPN* object = instance->ObjectRecord(); object && !instance->ObjectChangePending())
+            object->AddInstance(instance);
         Layer_InstanceActivationChanged(this, instance);
     }
     for (CInstance* instance = active->first; instance; instance = next)

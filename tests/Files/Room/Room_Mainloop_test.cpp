@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -509,6 +510,81 @@ TEST_F(MainLoop, PendingObjectChangesAreAppliedBetweenPasses)
     EXPECT_EQ(instance->object_index, 1);
     EXPECT_EQ(PendingObjectChange.count, 0);
     EXPECT_TRUE(to->instances.Contains(instance));
+}
+
+TEST_F(MainLoop, AnInstanceActivatedOrDeactivatedAsItChangesObjectIsOnceInItsNewObjectsList)
+{
+    // A controller's begin step flips the activation of an instance of "from" and changes it
+    // to "to" in the same pass; afterwards everything is activated.
+    struct Case
+    {
+        const char* name;
+        bool deactivatedBefore;
+        const char* flip; // the activation call of the begin step, if any
+    };
+    const Case cases[] = {
+        {"activated and changed", true, "instance_activate_object"},
+        {"deactivated and changed", false, "instance_deactivate_object"},
+        {"changed while deactivated", true, nullptr},
+    };
+    InitDisplay();
+    CObjectPN* from = world.AddObject(0, "from");
+    CObjectPN* to = world.AddObject(1, "to");
+    CObjectPN* controller = world.AddObject(2, "controller");
+    Define(to, EVENT_STEP, STEP_NORMAL, STEP);
+    Define(controller, EVENT_STEP, STEP_BEGIN, BEGIN_STEP);
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    world.Spawn(2);
+    auto call = [](const char* name, double argument)
+    {
+        ScriptValue arg, result;
+        ScriptValue_SetReal(&arg, argument);
+        ScriptValue_SetUndefined(&result);
+        if (std::string(name) == "instance_activate_object")
+            F_instance_activate_object(&result, nullptr, nullptr, 1, &arg);
+        else
+            F_instance_deactivate_object(&result, nullptr, nullptr, 1, &arg);
+    };
+    auto nodes = [](const CObjectPN* object, const CInstance* instance)
+    {
+        int n = 0;
+        for (auto* node = object->instances.first; node; node = node->next)
+            n += node->item == instance;
+        return n;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CInstance* target = world.Spawn(0);
+        const double id = target->id;
+        if (c.deactivatedBefore)
+        {
+            call("instance_deactivate_object", id);
+            UpdateActiveLists();
+        }
+        code.SetAction(BEGIN_STEP,
+                       [&](CInstance*, CInstance*)
+                       {
+                           if (c.flip) call(c.flip, id);
+                           Instance_Change(target, 1, false);
+                       });
+        g_log.clear();
+        DoAStep();
+        code.SetAction(BEGIN_STEP, nullptr);
+        EXPECT_EQ(nodes(from, target), 0);
+        EXPECT_EQ(nodes(to, target), (target->instFlags & INSTANCE_FLAG_DEACTIVATED) ? 0 : 1);
+        call("instance_activate_object", id);
+        UpdateActiveLists();
+        EXPECT_EQ(nodes(to, target), 1);
+        g_log.clear();
+        DoAStep();
+        EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "step"), 1);
+        Instance_DestroyWithEvents(target);
+        DoAStep(); // removes it
+        EXPECT_EQ(nodes(to, target), 0);
+    }
 }
 
 TEST_F(MainLoop, WhileTheDebuggerHoldsTheGameFramesPassWithoutSteps)

@@ -181,7 +181,9 @@ GAME_BUILTIN(instance_copy)
     auto* copy = new CInstance(self->x, self->y, Instance_NextId(), self->object_index, true);
     int32_t id = copy->id;
     copy->CopyFrom(self, true);
-    copy->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
+    // The copy is on no layer yet, and has not been destroyed even when its original has (or
+    // is running its destroy event): instance_destroy must reach it.
+    copy->instFlags &= ~(INSTANCE_FLAG_ON_LAYER | INSTANCE_FLAG_MARKED | INSTANCE_FLAG_DESTROY_DONE);
     copy->id = id;
     CurrentRoom->AddInstance(copy);
     if (events)

@@ -361,6 +361,35 @@ TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
     EXPECT_TRUE(code.Calls().empty());
 }
 
+TEST_F(GameBuiltins, ACopyMadeByADestroyedInstanceIsNotDestroyed)
+{
+    // The copy is made from inside the destroy event, or after instance_destroy returned.
+    for (bool inDestroyEvent : {true, false})
+    {
+        SCOPED_TRACE(inDestroyEvent);
+        CInstance* self = world.Spawn(0);
+        double copyId = -1.0;
+        code.SetAction(DESTROY,
+                       [&](CInstance* destroyed, CInstance*)
+                       {
+                           if (inDestroyEvent && destroyed == self)
+                               copyId = GameCallReal(F_instance_copy, self, {0});
+                       });
+        GameCall(F_instance_destroy, self, {});
+        if (!inDestroyEvent) copyId = GameCallReal(F_instance_copy, self, {0});
+        code.SetAction(DESTROY, nullptr);
+        CInstance* copy = Instance_FindByID(static_cast<int32_t>(copyId));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->IsLive());
+        code.ClearCalls();
+        GameCall(F_instance_destroy, copy, {});
+        EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
+        EXPECT_FALSE(copy->IsLive());
+        room.RemoveDestroyedInstances();
+        EXPECT_EQ(Instance_FindByID(static_cast<int32_t>(copyId)), nullptr);
+    }
+}
+
 // A copy joins a layer like any instance entering the room: its original's layer when that
 // exists, else a managed layer at its depth; layer queries then find it.
 TEST_F(GameBuiltins, CopyJoinsItsOriginalsLayerOrAManagedOne)

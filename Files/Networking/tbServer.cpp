@@ -18,6 +18,21 @@
 
 NetworkDebuggerHooks NetworkDebugger;
 
+namespace
+{
+// A client reported readable whose read found nothing: when its handle is open and no longer
+// readable, the bytes it was reported for were taken meanwhile (a pass nested in an earlier
+// event of this one, as a synchronous connect runs while it waits), and it is still connected.
+// A peer that closed or reset the connection keeps its handle readable.
+bool ReadMeanwhile(const tbSocket* client)
+{
+    if (client->badStream || client->handle == NET_INVALID_HANDLE) return false;
+    NetHandle h = client->handle;
+    bool readable = false;
+    return HostNet_PollReadable(&h, 1, &readable) == 0;
+}
+} // namespace
+
 SocketWatchSet::SocketWatchSet() : readySet(HostNet_ReadySetCreate()) {}
 
 SocketWatchSet::~SocketWatchSet()
@@ -237,7 +252,8 @@ void tbServer::ProcessStreams()
         if (socket->destroyed || std::find(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span, socket) ==
                                      watchSet->slots.begin() + watchSet->span)
             continue;
-        if (!socket->ReadStream(this) && !socket->destroyed) DisconnectClient(socket);
+        if (!socket->ReadStream(this) && !socket->destroyed && !ReadMeanwhile(socket))
+            DisconnectClient(socket);
     }
 }
 

@@ -271,3 +271,41 @@ TEST(NetServer, ADebuggerServersClientsHandTheirDebuggerPacketsToTheDebuggersHoo
     EXPECT_TRUE(net.Of(1).empty());
     NetworkDebugger = NetworkDebuggerHooks{};
 }
+
+TEST(NetServer, AClientWhoseBytesANestedPassAlreadyReadStaysConnected)
+{
+    // A synchronous connect in a client's data event serves the servers while it waits: the
+    // nested pass reads the next client's bytes before the outer pass comes to that client.
+    NetworkSession net;
+    int32_t server = Server(net, "network_create_server_raw", 0, 4);
+    int32_t framed = Server(net, "network_create_server", 0, 4);
+    int32_t connecting = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    int first = ConnectTcp(PortOf(server));
+    ASSERT_TRUE(net.StepUntilEvents(1, 1));
+    int second = ConnectTcp(PortOf(server));
+    ASSERT_TRUE(net.StepUntilEvents(1, 2));
+    const double firstId = net.Of(1)[0].reals["socket"];
+    double connected = -2;
+    net.during = [&](const NetEvent& e)
+    {
+        if (e.Type() == 3 && e.reals.at("id") == firstId && connected == -2)
+            connected =
+                net.Call("network_connect", {Real(connecting), Str("127.0.0.1"), Real(PortOf(framed))});
+    };
+    SendAll(first, "first");
+    SendAll(second, "second");
+    usleep(20000); // both clients' bytes wait before the pass
+    ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() >= 2; }));
+    EXPECT_EQ(connected, 0);
+    Settle(net);
+    EXPECT_TRUE(net.Of(2).empty());
+    EXPECT_EQ(NetworkSlots[server].server->clientCount, 2);
+    // The second client is still served: its end never saw a close and its next bytes arrive.
+    char byte = 0;
+    EXPECT_LT(recv(second, &byte, 1, MSG_DONTWAIT), 0);
+    SendAll(second, "again");
+    ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() >= 3; }));
+    EXPECT_EQ(net.Of(3).back().payload, "again");
+    close(first);
+    close(second);
+}

@@ -248,9 +248,11 @@ void tbServer::ProcessStreams()
             AcceptClient();
             continue;
         }
-        // A client dropped by an event earlier in this pass is no longer watched.
-        if (socket->destroyed || std::find(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span, socket) ==
-                                     watchSet->slots.begin() + watchSet->span)
+        // A client dropped by an event earlier in this pass is no longer watched; one whose
+        // read fired the event this pass runs in is left to the pass of the next step.
+        if (socket->destroyed || socket->reading ||
+            std::find(watchSet->slots.begin(), watchSet->slots.begin() + watchSet->span, socket) ==
+                watchSet->slots.begin() + watchSet->span)
             continue;
         if (!socket->ReadStream(this) && !socket->destroyed && !ReadMeanwhile(socket))
             DisconnectClient(socket);

@@ -200,6 +200,9 @@ class tbSocket
     // after the batch), and while a networking event of this socket may have destroyed it.
     bool badStream = false;
     bool destroyed = false;
+    // Set while ReadStream works through the bytes it read: a pass nested in one of its events
+    // leaves the socket to it, as a read then would put new bytes over the ones not yet split.
+    bool reading = false;
     // The WebSocket key this client sent, for checking the server's accept value.
     char webSocketKey[32] = {};
     char connectHost[64] = {};

@@ -328,6 +328,14 @@ int tbSocket::ReadLargePacket(tbServer* owner, bool* delivered)
 
 bool tbSocket::ReadStream(tbServer* owner)
 {
+    struct Reading
+    {
+        bool& flag;
+        explicit Reading(bool& f) : flag(f) { flag = true; }
+        ~Reading() { flag = false; }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+    } busy(reading);
     bool delivered = false;
     int got = ReadLargePacket(owner, &delivered);
     if (got < 0) got = ReadEverything();

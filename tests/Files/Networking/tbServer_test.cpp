@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -308,4 +309,55 @@ TEST(NetServer, AClientWhoseBytesANestedPassAlreadyReadStaysConnected)
     EXPECT_EQ(net.Of(3).back().payload, "again");
     close(first);
     close(second);
+}
+
+TEST(NetServer, PacketsAClientSendsWhileItsEarlierPacketsAreDeliveredArriveAfterThemInOrder)
+{
+    // The first packet's event makes the client send more and then connects synchronously,
+    // which serves the servers while it waits; the second packet of the first read is still to
+    // be delivered at that time.
+    NetworkSession net;
+    int32_t server = Server(net, "network_create_server", 0, 4);
+    int32_t other = Server(net, "network_create_server", 0, 4);
+    int32_t connecting = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    int client = ConnectTcp(PortOf(server));
+    const int on = 1; // what the event sends leaves at once
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    std::string greeting;
+    ASSERT_TRUE(net.StepUntil([&] { return (greeting += Receive(client, 1)).size() >= 18; }));
+    SendAll(client, ANSWER);
+    ASSERT_TRUE(net.StepUntilEvents(1, 1));
+    const double clientId = net.Of(1)[0].reals["socket"];
+    const std::string large(9000, 'L'); // past the client's first receive buffer
+    struct Case
+    {
+        const char* name;
+        std::string sentDuring;
+    };
+    const Case cases[] = {{"a small packet", "three"}, {"a large packet", large}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        net.events.clear();
+        bool sent = false;
+        net.during = [&](const NetEvent& e)
+        {
+            if (e.Type() != 3 || e.reals.at("id") != clientId || sent) return;
+            sent = true;
+            SendAll(client, Frame(c.sentDuring));
+            usleep(20000);
+            net.Call("network_destroy", {Real(connecting)});
+            connecting = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+            EXPECT_EQ(net.Call("network_connect", {Real(connecting), Str("127.0.0.1"), Real(PortOf(other))}),
+                      0);
+        };
+        SendAll(client, Frame("one") + Frame("two"));
+        ASSERT_TRUE(net.StepUntil([&] { return net.Of(3).size() >= 3; }));
+        Settle(net);
+        std::vector<std::string> payloads;
+        for (const NetEvent& e : net.Of(3))
+            if (e.reals.at("id") == clientId) payloads.push_back(e.payload);
+        EXPECT_EQ(payloads, (std::vector<std::string>{"one", "two", c.sentDuring}));
+    }
+    close(client);
 }

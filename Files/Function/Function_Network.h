@@ -30,6 +30,11 @@ struct NetworkSettings
     uint32_t sequence = 1; // the next reliable sequence number
     float ackInterval = 1.0f;    // seconds
     float resendInterval = 3.0f; // seconds
+
+    // The connect time-out as the waits take it: a negative one waits not at all (a wait
+    // told to take it as it is would never end).
+    int32_t ConnectWaitMs() const { return connectTimeout > 0 ? connectTimeout : 0; }
+    uint64_t ConnectLimitMicros() const { return static_cast<uint64_t>(ConnectWaitMs()) * 1000u; }
 };
 extern NetworkSettings NetworkConfig;
 

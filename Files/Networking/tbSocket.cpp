@@ -240,7 +240,7 @@ int tbSocket::Connect(const char* host, int targetPort)
         return 0;
     }
     bool failed = false;
-    int ready = HostNet_WaitWritable(handle, NetworkConfig.connectTimeout, &failed);
+    int ready = HostNet_WaitWritable(handle, NetworkConfig.ConnectWaitMs(), &failed);
     if (ready == 1)
     {
         // Unlike a write set that reports only successes, poll reports a refused connect at
@@ -286,8 +286,7 @@ void tbSocket::PollConnect()
             else
                 Network_FireConnectResultEvent(id, true);
         }
-        else if (static_cast<uint64_t>(Timing_Time()) - connectStart >
-                 static_cast<uint64_t>(NetworkConfig.connectTimeout) * 1000u)
+        else if (static_cast<uint64_t>(Timing_Time()) - connectStart > NetworkConfig.ConnectLimitMicros())
         {
             connectStart = 0;
             connecting = false;

@@ -30,7 +30,7 @@ uint64_t Now()
 
 bool PastLimit(uint64_t start)
 {
-    return Now() - start > static_cast<uint64_t>(NetworkConfig.connectTimeout) * 1000u;
+    return Now() - start > NetworkConfig.ConnectLimitMicros();
 }
 
 // A framed packet's payload of at least this many bytes counts as large: while they come,

@@ -154,6 +154,43 @@ TEST(NetSocket, ARefusedConnectFailsAtOnceSynchronouslyAndAfterTheTimeOutAsynchr
     EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
 }
 
+TEST(NetSocket, ANegativeConnectTimeOutWaitsNotAtAll)
+{
+    // A listener whose queue is full answers no more connects: they neither complete nor fail.
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    socklen_t length = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    std::vector<int> queued;
+    for (int i = 0; i < 4; ++i)
+    {
+        queued.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        connect(queued.back(), reinterpret_cast<sockaddr*>(&address), sizeof address);
+    }
+    usleep(50000);
+    const int port = ntohs(address.sin_port);
+
+    NetworkSession net(-1);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    net.Call("network_set_config", {Real(1), Real(1)});
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+    ASSERT_TRUE(net.StepUntilEvents(4, 1)); // the first step past the start fails it
+    EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
+    EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+
+    net.Call("network_set_config", {Real(1), Real(0)});
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), -1);
+    EXPECT_TRUE(net.console.Contains("Socket timeout connecting\n"));
+    EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+    for (int fd : queued)
+        close(fd);
+    close(listener);
+}
+
 TEST(NetSocket, ABindToAPortInUseRetriesOnceWithReuseAddress)
 {
     NetworkSession net;

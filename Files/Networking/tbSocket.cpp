@@ -296,6 +296,8 @@ void tbSocket::PollConnect()
     }
     if (destroyed || !handshakeRunning) return;
     int r = PollHandshake();
+    // The data events of an upgrade response may have destroyed the socket: it reports nothing.
+    if (destroyed) return;
     if (r == 0)
     {
         connectStart = 0;

@@ -207,7 +207,8 @@ int tbSocket::ReadWebSocketResponse(int timeoutMs, bool handshake)
         if (NextWebSocketMessage(&cursor, &end, &message, &length) && AnswerGreeting(0, message, length)) return 2;
         return 1;
     }
-    while (NextWebSocketMessage(&cursor, &end, &message, &length))
+    // An event that destroyed the socket ends the delivery: the rest is not its any more.
+    while (!destroyed && NextWebSocketMessage(&cursor, &end, &message, &length))
         DeliverPacket(length, message);
     return 1;
 }

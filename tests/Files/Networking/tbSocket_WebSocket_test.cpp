@@ -412,3 +412,31 @@ TEST(NetWebSocket, ASynchronousFramedConnectAfterAnUpgradeThatTimedOutReadsTheHa
     EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(PortOf(server))}), 0);
     EXPECT_TRUE(net.console.Contains("synchronous handshake step 2 completed"));
 }
+
+TEST(NetWebSocket, ASocketDestroyedByAnEventOfItsUpgradeGetsNoFurtherEvents)
+{
+    // The raw server sends two packets at its connect event: they come with the upgrade
+    // response, and the first one's event destroys our client.
+    NetworkSession net;
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server_raw", {Real(6), Real(0), Real(4)}));
+    int32_t client = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+    net.during = [&](const NetEvent& e)
+    {
+        if (e.Type() == 1)
+            for (const std::string text : {"alpha", "beta"})
+                net.Call("network_send_raw", {Real(e.reals.at("socket")), Real(net.Buffer(text)),
+                                              Real(static_cast<double>(text.size()))});
+        else if (e.Type() == 3 && e.reals.at("id") == client)
+            net.Call("network_destroy", {Real(client)});
+    };
+    net.Call("network_set_config", {Real(1), Real(1)});
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(client), Str("127.0.0.1"), Real(PortOf(server))}), 0);
+    ASSERT_TRUE(net.StepUntil([&] { return !NetworkSlots[client].used; }));
+    for (int i = 0; i < 20; ++i)
+        net.Step();
+    std::vector<std::string> payloads;
+    for (const NetEvent& e : net.Of(3))
+        if (e.reals.at("id") == client) payloads.push_back(e.payload);
+    EXPECT_EQ(payloads, std::vector<std::string>{"alpha"});
+    EXPECT_TRUE(net.Of(4).empty());
+}

@@ -107,6 +107,15 @@ class LiveRoom : public ::testing::Test
         for (int32_t entry = 1; entry < TestCode::EVENTS; ++entry)
             Act(entry, nullptr);
     }
+    // Starts the written game and enters room 1, the persistent one, whose instance C is kept.
+    static constexpr int32_t C = START_FIRST_ID + 10;
+    CInstance* EnterThePersistentRoom()
+    {
+        Load(Game());
+        StartGame();
+        SwitchRoom(1);
+        return Instance_FindByID(C);
+    }
     void Act(int32_t entry, std::function<void(CInstance*, CInstance*)> also)
     {
         code.SetAction(
@@ -265,11 +274,7 @@ TEST_F(LiveRoom, RoomSwitchAskedForInRoomEndIsIgnored)
 
 TEST_F(LiveRoom, SecondVisitToAPersistentRoomRunsOnlyRoomStart)
 {
-    Load(Game());
-    StartGame();
-    SwitchRoom(1);
-    const int32_t C = START_FIRST_ID + 10;
-    CInstance* kept = Instance_FindByID(C);
+    CInstance* kept = EnterThePersistentRoom();
     ASSERT_NE(kept, nullptr);
     kept->x = 99.0f;
     CRoom* live = CurrentRoom;
@@ -292,11 +297,7 @@ TEST_F(LiveRoom, SecondVisitToAPersistentRoomRunsOnlyRoomStart)
 
 TEST_F(LiveRoom, AnObjectChangeAskedForInRoomEndStaysWithThePersistentRoom)
 {
-    Load(Game());
-    StartGame();
-    SwitchRoom(1);
-    const int32_t C = START_FIRST_ID + 10;
-    CInstance* kept = Instance_FindByID(C);
+    CInstance* kept = EnterThePersistentRoom();
     ASSERT_NE(kept, nullptr);
     Act(ROOM_END, [](CInstance* self, CInstance*) { Instance_Change(self, 2, false); });
 
@@ -348,11 +349,7 @@ TEST_F(LiveRoom, ADepthSetInRoomEndOrdersThePersistentRoomForItsNextVisit)
 
 TEST_F(LiveRoom, ADeactivatedInstanceOfAPersistentRoomIsOutOfReachWhileAnotherRoomRuns)
 {
-    Load(Game());
-    StartGame();
-    SwitchRoom(1);
-    const int32_t C = START_FIRST_ID + 10;
-    CInstance* kept = Instance_FindByID(C);
+    CInstance* kept = EnterThePersistentRoom();
     ASSERT_NE(kept, nullptr);
     ScriptValue id, result;
     ScriptValue_SetReal(&id, C);
@@ -403,7 +400,6 @@ TEST_F(LiveRoom, AnActivationChangeAskedForInRoomEndIsCarriedOutInThatRoom)
     EXPECT_TRUE(RoomInstanceList.Contains(arrived));
     EXPECT_FALSE(arrived->instFlags & INSTANCE_FLAG_DEACTIVATED);
 
-    const int32_t C = START_FIRST_ID + 10;
     CInstance* kept = Instance_FindByID(C);
     ASSERT_NE(kept, nullptr);
     ScriptValue_SetReal(&target, -1.0);
@@ -557,7 +553,6 @@ TEST_F(LiveRoom, RestartIntoAPersistentFirstRoomRunsItsCreationAgain)
     EndGame();
     seen.clear();
     StartGame();
-    const int32_t C = START_FIRST_ID + 10;
     const std::vector<Seen> expected = {{PRECREATE, C, 14},
                                         {CREATE, C, 0},
                                         {GAME_START, C, 7},

@@ -226,11 +226,8 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
                 reinterpret_cast<VMCallRecord*>(entered)->calleeOwnsLocals = 1;
             }
         }
-        else if (locals)
-        {
-            if (GC_Enabled) GC_UntrackObject(locals);
-            TBObjectBase_Free(locals, false);
-        }
+        else
+            VM_FreeLocalsObject(locals);
         return entered;
     }
     CInstance* savedSelf = f->self;

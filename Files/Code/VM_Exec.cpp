@@ -340,13 +340,6 @@ VMCallRecord ReadRecord(const uint8_t* at)
 using vm_call::EnterBody;
 using vm_call::TagRecord;
 
-void FreeLocals(TBObjectBase* locals)
-{
-    if (!locals) return;
-    if (GC_Enabled) GC_UntrackObject(locals);
-    TBObjectBase_Free(locals, false);
-}
-
 // The collector's roots in the interpreter: every 16-byte value between each frame's stack
 // pointer and the top of its block, and the locals objects of frames and call records.
 void ScanStacks(GCObjectList* work)
@@ -383,6 +376,13 @@ int32_t VM_FrameDepth()
 TBObjectBase* VM_NewLocalsObject(int32_t count)
 {
     return TBObjectBase_Alloc(count < 0 ? 0 : count, VALUE_KIND_UNSET, true);
+}
+
+void VM_FreeLocalsObject(TBObjectBase* locals)
+{
+    if (!locals) return;
+    if (GC_Enabled) GC_UntrackObject(locals);
+    TBObjectBase_Free(locals, false);
 }
 
 namespace
@@ -655,7 +655,7 @@ inline __attribute__((always_inline)) uint8_t* PopFrameIn(uint8_t* sp, VMFrame* 
         }
         if (ProfilerActive) [[unlikely]]
             Profiler::Pop(); // opened by VM_CallScript
-        if (r->calleeOwnsLocals) FreeLocals(f->locals);
+        if (r->calleeOwnsLocals) VM_FreeLocalsObject(f->locals);
         // Try records the callee left open go with its call.
         if (f->reserved) [[unlikely]]
             JS_FreeTryRecords(reinterpret_cast<JSTryRecord*>(f->reserved));
@@ -1017,7 +1017,7 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
         JS_Exception.unwinding = false;
     }
     // The arguments stay the caller's: their copies here are not released.
-    if (!f->localsBorrowed) FreeLocals(f->locals);
+    if (!f->localsBorrowed) VM_FreeLocalsObject(f->locals);
     f->locals = nullptr;
 
     --s_depth;

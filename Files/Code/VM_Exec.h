@@ -147,6 +147,8 @@ void Variable_GetChecked(int32_t target, int32_t slot, int32_t arrayIndex, Scrip
 uint8_t* VM_CallBuiltinById(int32_t id, int n, uint8_t* sp, VMFrame* frame);
 // A new locals object with count unset slots.
 TBObjectBase* VM_NewLocalsObject(int32_t count);
+// Frees a locals object the collector no longer tracks (nothing for null).
+void VM_FreeLocalsObject(TBObjectBase* locals);
 // Counters: branches executed (the window is pumped every 4096th) and returns.
 extern uint32_t VM_BranchCount;
 extern uint32_t VM_ReturnCount;

@@ -139,11 +139,7 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
         VM_ExecCode(code, AsSelf(self), AsSelf(self), result, locals, argc, args);
         GC_PopContext();
     }
-    if (!(code->codeFlags & keepLocals))
-    {
-        if (GC_Enabled) GC_UntrackObject(locals);
-        TBObjectBase_Free(locals, false);
-    }
+    if (!(code->codeFlags & keepLocals)) VM_FreeLocalsObject(locals);
 }
 // A function made by bind: its target runs with the bound this and the bound arguments
 // before the call's own.

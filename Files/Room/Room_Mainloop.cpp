@@ -539,7 +539,13 @@ void UpdateActiveLists()
         PendingActivationArrays.deactivations.Clear();
         PendingActivationArrays.activations.Clear();
     }
-    if (PendingObjectChange.count > 0) PendingObjectChanges_Apply();
+    if (PendingObjectChange.count > 0)
+    {
+        // Entries are taken one by one: a change may queue or drop others.
+        for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+            if (CInstance* instance = PendingObjectChange.elements[i]) instance->ApplyObjectChange();
+        PendingObjectChange.Clear();
+    }
     if (PendingDepthChange.count > 0) Instances_ApplyDepthChanges();
     if (!PendingParticleDepth.empty())
     {
@@ -549,14 +555,6 @@ void UpdateActiveLists()
             for (int32_t system : systems)
                 Mainloop.particleDepthChanged(system);
     }
-}
-
-void PendingObjectChanges_Apply()
-{
-    // Entries are taken one by one: a change may queue or drop others.
-    for (int32_t i = 0; i < PendingObjectChange.count; ++i)
-        if (CInstance* instance = PendingObjectChange.elements[i]) instance->ApplyObjectChange();
-    PendingObjectChange.Clear();
 }
 
 bool HandleInstanceMovement(bool anyPath)

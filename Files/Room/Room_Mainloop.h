@@ -70,9 +70,6 @@ int64_t Mainloop_Process();
 void DoAStep();
 // Applies the pending activation, object, depth and particle-depth changes.
 void UpdateActiveLists();
-// Moves every instance that changed object to its new object's instance lists, in the order
-// of the changes, and empties the list.
-void PendingObjectChanges_Apply();
 // The motion pass; true when the room's physics world was stepped instead.
 bool HandleInstanceMovement(bool anyPath);
 // Advances the instance's image by its speed; fires animation end when it wraps.

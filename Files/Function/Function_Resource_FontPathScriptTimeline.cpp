@@ -10,6 +10,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Instr.h"
 #include "Files/Font/Font_Class.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
@@ -168,8 +170,9 @@ void ScriptGetText(V* r, I*, I*, int, V* a)
     MemoryManager::Free(text);
 }
 
-// script_execute with a method value (collector on): the bound script or built-in runs with
-// the acting instance as self and the remaining arguments. True when argument 0 was one.
+// script_execute with a method or function value (collector on): the bound script or built-in,
+// or the function's own body, runs with the acting instance as self and the remaining
+// arguments. True when argument 0 was one.
 bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
 {
     if (!GC_Enabled || a[0].Kind() != ValueKind::Object || !a[0].obj) return false;
@@ -190,6 +193,10 @@ bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
     }
     else if (method->nativeFunction)
         method->nativeFunction(r, self, other, argc - 1, a + 1);
+    else
+        // A function object of the script-object runtime: one made of a script or bound to
+        // another function.
+        JS_Call(self, r, method, argc - 1, argc > 1 ? a + 1 : nullptr);
     return true;
 }
 

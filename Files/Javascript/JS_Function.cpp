@@ -130,7 +130,19 @@ namespace
 void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args,
                    uint32_t keepLocals)
 {
-    CCode* code = function->script->GetCode();
+    CScript* script = function->script;
+    if (script->compiled && script->compiled->script)
+    {
+        // A compiled body keeps its own locals: it takes the arguments as it takes a call's.
+        std::vector<ScriptValue*> pointers(static_cast<size_t>(argc));
+        for (int i = 0; i < argc; ++i)
+            pointers[static_cast<size_t>(i)] = &args[i];
+        GC_PushContext(self);
+        script->compiled->script(AsSelf(self), AsSelf(self), result, argc, pointers.data());
+        GC_PopContext();
+        return;
+    }
+    CCode* code = script->GetCode();
     if (!code) return;
     TBObjectBase* locals = JS_NewCallLocals(function, code, argc, args);
     {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
@@ -23,6 +25,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
@@ -129,6 +132,38 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecutePassesAtMostFifteenArguments)
     EXPECT_EQ(CallText("script_get_name", {Real(0)}), "scr_count");
     EXPECT_EQ(CallText("script_get_name", {Real(4)}), "<undefined>");
     EXPECT_EQ(CallText("script_get_text", {Real(4)}), "");
+}
+
+// With the collector on, a function value made of a script runs that script with the
+// arguments after it, and its result is script_execute's.
+TEST_F(ResFontPathScriptTimeline, ScriptExecuteRunsAFunctionMadeOfAScript)
+{
+    TestCode code;
+    ASSERT_TRUE(Script_SetCount(1));
+    auto* script = new CScript("scr_function");
+    script->codeIndex = TestCode::Script(0);
+    ASSERT_TRUE(Script_Set(0, script));
+    ASSERT_TRUE(Script_Prepare());
+    const bool collector = GC_Enabled;
+    GC_Enabled = true;
+    ScriptValue function;
+    ScriptValue_SetUndefined(&function);
+    ScriptValue_NewScriptRef(&function)->script = Script_Get(0);
+    struct Case
+    {
+        std::vector<ScriptValue> args;
+        double first; // what the script sees
+    } cases[] = {{{function, Real(7), Real(8)}, 7}, {{function}, 0}};
+    for (const Case& c : cases)
+    {
+        code.ClearCalls();
+        // Test script functions return their argument count.
+        EXPECT_EQ(CallReal("script_execute", c.args), static_cast<double>(c.args.size() - 1));
+        ASSERT_EQ(code.Calls().size(), 1u);
+        EXPECT_EQ(code.Calls()[0].firstArgument, c.first);
+    }
+    GC_Enabled = collector;
+    TestScriptObjects_FreeAll();
 }
 
 TEST_F(ResFontPathScriptTimeline, PathQueriesAndTheirInvalidResults)

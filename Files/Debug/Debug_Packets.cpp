@@ -173,9 +173,13 @@ uint32_t* LiveCodeWord(uint64_t address)
     for (CCode* c = CodeListHead; c; c = c->next)
     {
         if (!c->bytecode || !c->bytecode->words || c->bytecode->size <= 0) continue;
-        const uintptr_t start = reinterpret_cast<uintptr_t>(c->bytecode->words);
-        const uintptr_t end = start + static_cast<uintptr_t>(c->bytecode->size);
-        if (address >= start && address + 4 <= end && ((address - start) & 3) == 0)
+        // Measured from the body's start, so that an address near the top of the address
+        // space cannot wrap past the end check.
+        const uint64_t start = reinterpret_cast<uintptr_t>(c->bytecode->words);
+        const uint64_t size = static_cast<uint64_t>(c->bytecode->size);
+        if (address < start || size < 4) continue;
+        const uint64_t offset = address - start;
+        if (offset <= size - 4 && (offset & 3) == 0)
             return reinterpret_cast<uint32_t*>(static_cast<uintptr_t>(address));
     }
     return nullptr;

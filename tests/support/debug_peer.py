@@ -35,6 +35,8 @@ Scenarios (argument 2):
                      reply and the message text of the paused one (line breaks shown as |)
   step ADDRESS KIND  a breakpoint at ADDRESS ("armed"); at the stop "stopped code=C pos=P",
                      a step of KIND, at the next stop the same line again, then a resume
+  breakpoints ADDRESS ...  one breakpoint list setting a breakpoint at each ADDRESS, then a
+                     status request; "armed" once it is answered; it stays connected
   condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
                      "stopped" (and a resume) when the game stops within a second, else "ran"
 """
@@ -393,6 +395,15 @@ def main():
         report_stop(conn)
         conn.sendall(request(4))
         is_paused(conn)
+    elif scenario == "breakpoints":
+        addresses = [int(a) for a in args]
+        fields = struct.pack("<I", len(addresses))
+        for address in addresses:
+            fields += struct.pack("<QII", address, 1, 0)
+        conn.sendall(request(9, fields))
+        is_paused(conn)
+        say("armed")
+        replies_within(conn, 10.0)  # connected, so that the breakpoints stay, until the test ends
     elif scenario == "condition":
         set_breakpoint(conn, int(args[0]), bytes.fromhex(args[1]))
         deadline = time.time() + 1.0

@@ -578,6 +578,43 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
     }
 }
 
+TEST(DebugNetworkInterface, ABreakpointIsSetOnlyOnAWholeWordInsideLoadedCode)
+{
+    DebugStepGame g;
+    ASSERT_TRUE(g.loaded);
+    const uint64_t start = DebugStepGame::At(g.main, 0);
+    const uint64_t size = static_cast<uint64_t>(g.main->bytecode->size);
+    struct Case
+    {
+        const char* what;
+        uint64_t address;
+        bool set;
+    } const cases[] = {
+        {"the second word of the body", start + 4, true},
+        {"the last word of the body", start + size - 4, true},
+        {"a word past the body's end", start + size, false},
+        {"inside a word", start + 2, false},
+        {"the last word of the address space", ~uint64_t{3}, false},
+    };
+    std::vector<std::string> scenario{"breakpoints"};
+    for (const Case& c : cases)
+        scenario.push_back(std::to_string(c.address));
+    DebuggerSession s(scenario);
+    ASSERT_TRUE(s.Connect());
+    ASSERT_EQ(s.Line(), "armed");
+    Debug_Service(); // the breakpoints are written into the code
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto* word = reinterpret_cast<const uint32_t*>(static_cast<uintptr_t>(c.address));
+        EXPECT_EQ(Debug_FindBreakpoint(word) != nullptr, c.set);
+        if (c.set)
+        {
+            EXPECT_EQ(*word, DEBUG_BREAK_WORD);
+        }
+    }
+}
+
 TEST(DebugNetworkInterface, AWatchWithNoCodeRunningActsOnAScratchInstance)
 {
     Variable_BuiltIn_Init(); // as the runner registers them

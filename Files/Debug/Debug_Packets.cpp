@@ -366,11 +366,12 @@ void ReadDataStructures(RequestReader* r, IBuffer* b)
     AnswerEach(r, b, r->U32(), 12, [&] {
         const uint32_t kind = r->U32();
         const int32_t index = r->S32();
-        int32_t start = r->S32();
-        if (start < 0) start = 0;
+        const int32_t start = r->S32();
         Debug_PutU32(b, kind);
         Debug_PutU32(b, static_cast<uint32_t>(index));
-        Debug_PutU32(b, static_cast<uint32_t>(start));
+        Debug_PutU32(b, static_cast<uint32_t>(start < 0 ? 0 : start));
+        // The writer gets the start as asked: a negative one asks for the whole container
+        // when it is small enough.
         if (kind < sizeof writers / sizeof writers[0])
             writers[kind](b, index, start);
         else

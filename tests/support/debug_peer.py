@@ -37,6 +37,9 @@ Scenarios (argument 2):
                      a step of KIND, at the next stop the same line again, then a resume
   breakpoints ADDRESS ...  one breakpoint list setting a breakpoint at each ADDRESS, then a
                      status request; "armed" once it is answered; it stays connected
+  datastructure KIND INDEX START  the data-structures command for one container; "ds
+                     kind=K index=I start=S words=A,B,C" with the first three words of the
+                     container's content (fewer when the reply ends sooner)
   condition ADDRESS HEX  a breakpoint at ADDRESS with the condition bytes ("armed"); then
                      "stopped" (and a resume) when the game stops within a second, else "ran"
 """
@@ -404,6 +407,13 @@ def main():
         is_paused(conn)
         say("armed")
         replies_within(conn, 10.0)  # connected, so that the breakpoints stay, until the test ends
+    elif scenario == "datastructure":
+        conn.sendall(request(13, struct.pack("<IIii", 1, int(args[0]), int(args[1]), int(args[2]))))
+        body = read_reply(conn)
+        command, n, kind, index, start = struct.unpack_from("<IIIii", body, 0)
+        assert command == 13 and n == 1
+        words = [str(w) for w in struct.unpack_from("<%dI" % min(3, (len(body) - 20) // 4), body, 20)]
+        say("ds kind=%d index=%d start=%d words=%s" % (kind, index, start, ",".join(words)))
     elif scenario == "condition":
         set_breakpoint(conn, int(args[0]), bytes.fromhex(args[1]))
         deadline = time.time() + 1.0

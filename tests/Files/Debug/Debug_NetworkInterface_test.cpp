@@ -29,11 +29,13 @@
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Debug/Debug_GameData.h"
 #include "Files/Buffer/IBuffer.h"
@@ -373,6 +375,43 @@ TEST(DebugNetworkInterface, UnknownAndShortRequestsAreIgnored)
     DebuggerSession s({"short"});
     ASSERT_TRUE(s.Connect());
     EXPECT_EQ(s.Line(), "status paused=0 echo=9 messages=0 first=");
+}
+
+TEST(DebugNetworkInterface, ADataStructureAskedFromBelowZeroIsSentWholeWhenSmallEnough)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    const int32_t grid20 = static_cast<int32_t>(CallReal("ds_grid_create", {Real(20), Real(20)}));
+    const int32_t grid21 = static_cast<int32_t>(CallReal("ds_grid_create", {Real(21), Real(20)}));
+    const int32_t list = static_cast<int32_t>(CallReal("ds_list_create", {}));
+    for (int i = 0; i < 60; ++i)
+        CallReal("ds_list_add", {Real(list), Real(i)});
+    // Kind 5 is a grid (width, height, columns sent), kind 0 a list (size, entries sent, the
+    // first entry's kind word); the start in the reply is never below 0.
+    struct Case
+    {
+        const char* what;
+        int32_t kind, index, start;
+        const char* words;
+    } const cases[] = {
+        {"a grid of 400 cells from -1: every column", 5, grid20, -1, "20,20,20"},
+        {"a grid of 420 cells from -1: none", 5, grid21, -1, "21,20,0"},
+        {"a grid from column 3: that column", 5, grid20, 3, "20,20,1"},
+        {"a list of 60 from -1: none", 0, list, -1, "60,0"},
+        {"a list of 60 from 10: 50", 0, list, 10, "60,50,0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        DebuggerSession s(
+            {"datastructure", std::to_string(c.kind), std::to_string(c.index), std::to_string(c.start)});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "ds kind=" + std::to_string(c.kind) + " index=" + std::to_string(c.index) +
+                                " start=" + std::to_string(c.start < 0 ? 0 : c.start) + " words=" + c.words);
+    }
+    DS_FreeAll();
+    Function_Clear();
 }
 
 TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)

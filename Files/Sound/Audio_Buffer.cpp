@@ -207,6 +207,7 @@ int32_t Audio_FreeBufferSound(int32_t id)
     CSound* sound = id >= AUDIO_BUFFER_SOUND_BASE ? TableEntry(g_AudioBufferSounds, slot) : nullptr;
     if (!sound) return 0;
     HardStopVoicesOf(id);
+    Audio_UnbindFreeVoices(sound);
     if (IBuffer* buffer = Buffer_Get(sound->bufferIndex))
         if (--buffer->refCount < 0) DebugConsole->Printf("Decrementing buffer ref count to less than zero\n");
     DeleteEntry(g_AudioBufferSounds, slot);

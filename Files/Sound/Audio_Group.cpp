@@ -81,6 +81,7 @@ void ForgetGroupData(AudioGroup* group)
 {
     for (CSound* sound : group->sounds)
     {
+        Audio_UnbindFreeVoices(sound);
         sound->Release();
         sound->mixerBuffer = -1;
         sound->embeddedData = nullptr;

@@ -386,6 +386,19 @@ void Audio_ReleaseVoice(CAudioVoice* voice)
     alSourcei(SourceOf(voice), AL_BUFFER, 0);
 }
 
+void Audio_UnbindFreeVoices(const CSound* sound)
+{
+    // A voice that ended on an emitter is let go without its source being touched: the
+    // stopped source still holds the buffer, and the mixer refuses to delete a held buffer.
+    if (!sound || sound->mixerBuffer <= 0) return;
+    for (int32_t i = 0; i < g_AudioVoices.length; ++i)
+    {
+        CAudioVoice* voice = g_AudioVoices.elements[i];
+        if (voice && !voice->active && Audio_GetSound(voice->soundId) == sound)
+            alSourcei(SourceOf(voice), AL_BUFFER, 0);
+    }
+}
+
 void Audio_StopSound(int32_t id)
 {
     if (!Audio_IsActive()) return;

@@ -132,6 +132,9 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
 bool Audio_StartVoice(CSound* sound, CAudioVoice* voice);
 void Audio_StopVoice(CAudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(CAudioVoice* voice);
+// Takes the sound's buffer off the sources of the free voices that last played it, so that the
+// buffer can be deleted.
+void Audio_UnbindFreeVoices(const CSound* sound);
 // Unqueues the buffers a queue's voice has finished (play queues come with buffer sounds).
 void Audio_UnqueueProcessed(CAudioVoice* voice, int32_t queueId, bool shutdown);
 

@@ -12,6 +12,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Sound/Audio_Buffer.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestBuiltins.h"
@@ -328,4 +329,28 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
     EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
+}
+
+TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
+{
+    // The emitter records outlive the sound system's shutdown: they go after the game.
+    struct EmittersGone
+    {
+        ~EmittersGone() { Audio_EmittersFree(); }
+    } emittersGone;
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double sound = CreateBufferSound(FilledBuffer(320), 4, 16000, 0, 0, 0);
+    const ALuint name = static_cast<ALuint>(Audio_GetSound(static_cast<int32_t>(sound))->mixerBuffer);
+    const double emitter = CallReal("audio_emitter_create", {});
+    const double voice = CallReal("audio_play_sound_on", {Num(emitter), Num(sound), Num(0), Num(1)});
+    ASSERT_GT(voice, 400000.0);
+    for (int i = 0; i < 4; ++i)
+        game.Frame(4800); // 10 ms of sound ends in the first; the emitter pass lets the voice go
+    ASSERT_EQ(CallReal("audio_is_playing", {Num(voice)}), 0.0);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(sound)}), 1.0);
+    EXPECT_FALSE(alIsBuffer(name));
+    game.Frame();
+    EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
 }

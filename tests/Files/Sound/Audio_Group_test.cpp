@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "tests/support/TestBuiltins.h"
@@ -146,6 +147,38 @@ TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
     EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+}
+
+TEST(AudioGroups, UnloadingDeletesTheBufferOfASoundThatEndedOnAnEmitter)
+{
+    // The emitter records outlive the sound system's shutdown: they go after the game.
+    struct EmittersGone
+    {
+        ~EmittersGone() { Audio_EmittersFree(); }
+    } emittersGone;
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat", GroupFile(480));
+    PreparedGame game(true, DescribeGroupGame);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    const ALuint name = static_cast<ALuint>(Audio_GetSound(0)->mixerBuffer);
+    const double emitter = CallReal("audio_emitter_create", {});
+    const double voice =
+        CallReal("audio_play_sound_on", {GroupNum(emitter), GroupNum(0), GroupNum(0), GroupNum(1)});
+    ASSERT_GT(voice, 400000.0);
+    for (int i = 0; i < 4; ++i)
+        game.Frame(4800); // 10 ms of sound ends in the first; the emitter pass lets the voice go
+    ASSERT_EQ(CallReal("audio_is_playing", {GroupNum(voice)}), 0.0);
+    CapturedConsole console;
+    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    game.Frame();
+    EXPECT_EQ(g_AudioGroups[1]->state, 0);
+    EXPECT_FALSE(alIsBuffer(name));
+    game.Frame();
+    EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
 }
 
 TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)

@@ -226,6 +226,9 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
     }
     if (!candidate) return nullptr;
     Audio_StopVoice(candidate, true);
+    // A streamed voice's hard stop leaves it to the streaming layer without releasing it: it
+    // leaves its emitter here, or its next sound would follow that emitter's gain and place.
+    DetachEmitter(candidate);
     return candidate;
 }
 

@@ -2,6 +2,10 @@
 // loopback device with the fake clock.
 #include "Files/Sound/Audio_Main.h"
 
+#include "Files/Function/Function_Sound.h"
+#include "Files/Sound/Audio_Emitter.h"
+#include "tests/support/TestBuiltins.h"
+
 #include "tests/support/TestSound.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +95,37 @@ TEST(AudioVoices, AStreamedVoiceIsStolenOnlyByASoundDecodedOnPlay)
     EXPECT_EQ(VoiceAt(0)->voiceId, music);
     const int32_t other = Audio_PlaySound(s.ogg, 6, 0);
     EXPECT_EQ(VoiceAt(0)->voiceId, other);
+}
+
+TEST(AudioVoices, AStolenStreamedVoiceLeavesItsEmitter)
+{
+    using testbuiltins::CallReal;
+    const auto num = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+    OneSound s;
+    ASSERT_TRUE(s.loaded);
+    if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
+    const double emitter = CallReal("audio_emitter_create", {});
+    CallReal("audio_emitter_position", {num(emitter), num(500), num(0), num(0)});
+    CallReal("audio_emitter_gain", {num(emitter), num(0.25)});
+    const double music = CallReal("audio_play_sound_on", {num(emitter), num(s.ogg), num(1), num(1)});
+    ASSERT_EQ(VoiceAt(0)->voiceId, music);
+    for (int32_t i = 1; i < 128; ++i)
+        CallReal("audio_play_sound", {num(s.sound), num(5), num(1)});
+    // A plain play of another sound decoded on play takes the streamed voice at priority 1.
+    const double plain = CallReal("audio_play_sound", {num(s.ogg), num(6), num(1)});
+    ASSERT_EQ(VoiceAt(0)->voiceId, plain);
+    EXPECT_EQ(VoiceAt(0)->emitter, nullptr);
+    for (CAudioVoice* voice : g_AudioEmitters[static_cast<size_t>(emitter)]->voices)
+        EXPECT_NE(voice, VoiceAt(0));
+    s.game.Tick();
+    EXPECT_EQ(s.game.SourceGain(static_cast<int32_t>(plain)), 1.0f); // not the emitter's 0.25
+    const SALSource* source = TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(VoiceAt(0)));
+    EXPECT_EQ(source->position[0], 0.0f); // listener-relative at the origin, not at the emitter
 }
 
 TEST(AudioStops, ASoftStopHidesTheVoiceAtOnceAndStopsTheSourceTwoTicksLater)

@@ -71,9 +71,13 @@ void ReleaseLoadReference(int32_t index)
     if (--buffer->refCount < 0) DebugConsole->Printf("Decrementing buffer ref count to less than zero\n");
 }
 
+// A file of the group's folder. A group with an empty name is the top of the save area (or of
+// the game's folder) itself: its files are named alone, not from the root of the file system.
 std::string GroupPath(const char* group, const char* file)
 {
-    return std::string(group ? group : "") + "/" + (file ? file : "");
+    std::string name = file ? file : "";
+    if (!group || !*group) return name;
+    return std::string(group) + "/" + name;
 }
 
 // The whole file from the save area when it is there, else from the game's folder; null

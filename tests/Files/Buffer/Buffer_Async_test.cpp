@@ -260,3 +260,33 @@ TEST_F(BufferGroups, DroppedLoadsGiveTheirBuffersBack)
     EXPECT_EQ(Buffer_Get(b)->refCount, 0);
     EXPECT_TRUE(watcher.seen.empty());
 }
+
+TEST_F(BufferGroups, AGroupWithAnEmptyNameKeepsItsFilesAtTheTopOfTheSaveArea)
+{
+    CapturedConsole console;
+    int32_t b = Holding("root");
+    CallReal("buffer_async_group_begin", {Str("")});
+    EXPECT_EQ(Save(b, "r.txt", 0, 4), -1);
+    double id = CallReal("buffer_async_group_end", {});
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].reals["id"], id);
+    EXPECT_EQ(watcher.seen[0].reals["status"], 1.0);
+    EXPECT_EQ(TempFolder::Read(game.prefix + "r.txt"), "root");
+    EXPECT_FALSE(console.Contains("not allowing file operation")) << console.Text();
+
+    // Loaded back through a group of the same name, two files at once.
+    TempFolder::Write(game.prefix + "s.txt", "-top");
+    watcher.seen.clear();
+    int32_t back = Holding("");
+    CallReal("buffer_async_group_begin", {Str("")});
+    Load(back, "r.txt", 0, -1);
+    Load(back, "s.txt", 4, -1);
+    id = CallReal("buffer_async_group_end", {});
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].reals["id"], id);
+    EXPECT_EQ(watcher.seen[0].reals["status"], 1.0);
+    EXPECT_EQ(Contents(back), "root-top");
+    EXPECT_FALSE(console.Contains("not allowing file operation")) << console.Text();
+}

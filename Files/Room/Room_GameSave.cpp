@@ -526,7 +526,10 @@ bool CRoom::Load(IBuffer* buffer, bool currentRoom)
         for (int32_t i = 0; i < n && ok; ++i)
         {
             auto* instance = new CInstance(0.0f, 0.0f, 0, 0, false);
-            if (!instance->Load(buffer, currentRoom))
+            // An instance of the deactivated list joins its object's lists only when the
+            // activation pass moves it to the active list, even when it was saved activated
+            // again but not yet moved: linked here as well, that pass would link it twice.
+            if (!instance->Load(buffer, currentRoom && list == 0))
             {
                 delete instance;
                 ok = false;
@@ -692,6 +695,17 @@ bool GameLoad_ReadRooms(IBuffer* buffer)
         CollisionTree_AddInstance(instance);
     }
     CollisionTree_Rebuild(true);
+    // A deactivation or activation that waited for the end of the pass when the game was
+    // saved waits for the end of this step's first pass again, as it was asked for then.
+    for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
+        if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED)
+            PendingActivationArrays.deactivations.Add(instance);
+    for (CInstance* instance = RoomDeactivatedList.first; instance; instance = instance->listNext)
+        if (!(instance->instFlags & INSTANCE_FLAG_DEACTIVATED))
+        {
+            PendingActivationArrays.activations.Add(instance);
+            CollisionTree_MarkMoved(instance);
+        }
     return ok;
 }
 

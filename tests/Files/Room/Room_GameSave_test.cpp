@@ -23,6 +23,7 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
@@ -400,6 +401,66 @@ TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
     EXPECT_STREQ(Room_GetLive(1)->caption, "\x04"); // it had no caption
     SwitchRoom(1);
     ASSERT_NE(Instance_FindByID(100003), nullptr);
+}
+
+// A game saved in the pass that asked for an activation or a deactivation comes back with
+// that change still to be made: the first pass after the load makes it, and the instance is
+// in its object's lists once while it is active and not at all while it is deactivated, also
+// after later activation passes of other instances.
+TEST_F(GameSaveRun, AnActivationChangeWaitingAtTheSaveIsMadeOnceAfterTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        bool deactivatedFirst; // 100002 is deactivated a step before the save
+        const char* asked;     // the change asked for in the pass of the save
+        bool activeAfter;
+    } const cases[] = {
+        {"activation", true, "instance_activate_object", true},
+        {"deactivation", false, "instance_deactivate_object", false},
+    };
+    Start();
+    auto entries = [](const CInstance* instance)
+    {
+        int32_t n = 0;
+        for (auto* node = Object_FindByIndex(0)->instances.first; node; node = node->next)
+            if (node->item == instance) ++n;
+        return n;
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.deactivatedFirst)
+        {
+            Call("instance_deactivate_object", {SaveNumber(100002)});
+            Mainloop_Process();
+            ASSERT_TRUE(RoomDeactivatedList.Contains(Hero(100002)));
+        }
+        Call(c.asked, {SaveNumber(100002)});
+        const int32_t saved = SaveNow();
+        Mainloop_Process();
+        Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+        Call("game_load_buffer", {SaveNumber(saved)});
+        Mainloop_Process();
+        CInstance* hero = Hero(100002);
+        ASSERT_NE(hero, nullptr);
+        EXPECT_EQ(RoomInstanceList.Contains(hero), c.activeAfter);
+        EXPECT_EQ(RoomDeactivatedList.Contains(hero), !c.activeAfter);
+        // Another instance's activation passes leave 100002 where it is.
+        Call("instance_deactivate_object", {SaveNumber(100001)});
+        Mainloop_Process();
+        Call("instance_activate_object", {SaveNumber(100001)});
+        Mainloop_Process();
+        EXPECT_EQ(entries(hero), c.activeAfter ? 1 : 0);
+        EXPECT_EQ(entries(Hero(100001)), 1);
+        ScriptValue number = CallBuiltin("instance_number", {SaveNumber(0)});
+        EXPECT_EQ(number.real, c.activeAfter ? 2.0 : 1.0);
+        ScriptValue_Release(&number);
+        // Back to both active for the next case.
+        Call("instance_activate_object", {SaveNumber(100002)});
+        Mainloop_Process();
+        ASSERT_EQ(entries(Hero(100002)), 1);
+    }
 }
 
 TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)

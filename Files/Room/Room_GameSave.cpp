@@ -706,6 +706,14 @@ bool GameLoad_ReadRooms(IBuffer* buffer)
             PendingActivationArrays.activations.Add(instance);
             CollisionTree_MarkMoved(instance);
         }
+    // Likewise an instance destroyed before the save waits for the next removal of destroyed
+    // instances (the replaced instances took their own marks with them): left unremoved, it
+    // would stay in its object's lists, and a kept room would link it there again when it is
+    // visited again.
+    DestroyedCount = 0;
+    for (InstanceList* list : {&RoomInstanceList, &RoomDeactivatedList})
+        for (CInstance* instance = list->first; instance; instance = instance->listNext)
+            if (instance->instFlags & INSTANCE_FLAG_MARKED) ++DestroyedCount;
     return ok;
 }
 

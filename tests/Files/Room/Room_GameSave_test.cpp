@@ -463,6 +463,47 @@ TEST_F(GameSaveRun, AnActivationChangeWaitingAtTheSaveIsMadeOnceAfterTheLoad)
     }
 }
 
+// A game saved while a destroyed instance waits to be removed comes back with that removal
+// still to be made: the first pass after the load removes it, and its object's lists hold
+// only live instances, also after the room is left and visited again.
+TEST_F(GameSaveRun, AnInstanceDestroyedBeforeTheSaveIsRemovedAfterTheLoad)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t room, id, object;
+    } const cases[] = {
+        {"a room that ends", 0, 100002, 0},
+        {"a kept room", 1, 100003, 1},
+    };
+    Start();
+    auto gotoRoom = [](int32_t room)
+    {
+        Call("room_goto", {SaveNumber(room)});
+        Mainloop_Process();
+        ASSERT_EQ(CurrentRoomIndex, room);
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (CurrentRoomIndex != c.room) gotoRoom(c.room);
+        Call("instance_destroy", {SaveNumber(c.id)});
+        const int32_t saved = SaveNow();
+        Mainloop_Process();
+        Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+        Call("game_load_buffer", {SaveNumber(saved)});
+        Mainloop_Process();
+        EXPECT_EQ(Instance_FindByID(c.id), nullptr);
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+            EXPECT_NE(i->id, c.id);
+        gotoRoom(1 - c.room);
+        gotoRoom(c.room);
+        ScriptValue number = CallBuiltin("instance_number", {SaveNumber(c.object)});
+        EXPECT_EQ(Object_FindByIndex(c.object)->instances.count, static_cast<int32_t>(number.real));
+        ScriptValue_Release(&number);
+    }
+}
+
 TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)
 {
     Start();

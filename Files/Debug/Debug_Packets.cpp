@@ -517,13 +517,34 @@ void SendReply(tbSocket* client, IBuffer* b)
     client->Send(b->data, length);
 }
 
+// The request shown to scripts as a fixed byte buffer over bytes it does not own. Game code
+// that a watch runs may delete or resize it, or give its slot to a buffer of its own, while
+// the rest of the request is still read: the bytes stay with the command, and the buffer
+// says when it is gone so that the command deletes only its own buffer.
+class RequestBuffer final : public Buffer_Standard
+{
+  public:
+    RequestBuffer(uint8_t* bytes, int32_t length, bool* alive)
+        : Buffer_Standard(bytes, length, buffer_fixed, 1, false), alive_(alive)
+    {
+        usedSize = size;
+        *alive_ = true;
+    }
+    ~RequestBuffer() override { *alive_ = false; }
+    RequestBuffer(const RequestBuffer&) = delete;
+    RequestBuffer& operator=(const RequestBuffer&) = delete;
+
+  private:
+    bool* alive_;
+};
+
 void ReadCommands(uint32_t command, tbSocket* client, IBuffer* b, const uint8_t* packet, int32_t length)
 {
     // The request as a byte buffer of its own, which the buffers command does not show.
-    auto* copy = static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false));
-    std::memcpy(copy, packet, static_cast<size_t>(length));
-    const int32_t own = Buffer_CreateFromMemory(copy, length, true);
-    RequestReader r{copy, static_cast<uint32_t>(length), REQUEST_HEADER_SIZE};
+    std::vector<uint8_t> copy(packet, packet + length);
+    bool alive = false;
+    const int32_t own = Buffer_Add(new RequestBuffer(copy.data(), length, &alive));
+    RequestReader r{copy.data(), static_cast<uint32_t>(length), REQUEST_HEADER_SIZE};
     BeginReply(b, command);
     if (command == 19)
     {
@@ -536,7 +557,7 @@ void ReadCommands(uint32_t command, tbSocket* client, IBuffer* b, const uint8_t*
     else
         ReadCommand(command, b, &r, own);
     SendReply(client, b);
-    Buffer_Delete(own);
+    if (alive) Buffer_Delete(own);
 }
 } // namespace
 

@@ -27,6 +27,8 @@ Scenarios (argument 2):
                      :A|B|... next=TAG" (variables, first, table and strings "-" for 2)
   watch HEX          the watch command with one watch (id 7) of the expression bytes HEX;
                      "watch id=7 kind=K value=V" (a real, or a string's text)
+  watches HEX ...    the watch command with one watch per HEX (ids 1, 2, ...) in one request;
+                     "watches n=N", then per watch "watch id=I kind=K value=V" as for watch
   pixels ID:TEX ...  the pixels command for surfaces (TEX 0) and textures (TEX 1); a line
                      "pixels n=N" then per item "missing" or "texture=T surface=S size=WxH
                      bytes=B first=RRGGBBAA last=RRGGBBAA"
@@ -436,6 +438,34 @@ def main():
         else:
             value = "?"
         say("watch id=%d kind=%d value=%s" % (watch, kind, value))
+    elif scenario == "watches":
+        fields = struct.pack("<I", len(args))
+        for i, expression in enumerate(args):
+            fields += struct.pack("<I", i + 1) + bytes.fromhex(expression)
+        conn.sendall(request(10, fields))
+        body = read_reply(conn)
+        command, n = struct.unpack_from("<II", body, 0)
+        assert command == 10
+        say("watches n=%d" % n)
+        at = 8
+        for _ in range(n):
+            watch, kind = struct.unpack_from("<II", body, at)
+            at += 8
+            kind_only = kind & 0x0FFFFFFF
+            if kind_only in (0, 13):
+                value = "%g" % struct.unpack_from("<d", body, at)[0]
+                at += 8
+            elif kind_only == 1:
+                end = body.index(b"\0", at)
+                value = body[at:end].decode(errors="replace")
+                at = end + 1
+            elif kind_only == 7:
+                value = "%d" % struct.unpack_from("<i", body, at)[0]
+                at += 4
+            else:
+                value = "?"
+                at = len(body)
+            say("watch id=%d kind=%d value=%s" % (watch, kind, value))
     elif scenario == "pixels":
         items = [tuple(int(v) for v in a.split(":")) for a in args]
         fields = struct.pack("<i", len(items)) + b"".join(struct.pack("<iI", i, t) for i, t in items)

@@ -41,6 +41,7 @@
 #include "Files/Buffer/IBuffer.h"
 #include "Pondrel.h"
 #include "tests/support/OffscreenGLFixture.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestCode.h"
@@ -557,11 +558,13 @@ TEST(DebugNetworkInterface, StepsStopWhereTheirKindSays)
 
 namespace
 {
-// A debugger-compiled expression named "c" as hex text: its code assembled from source, one
-// variable-reference table entry linking name to the instructions at offsets (instance kind),
-// and no functions, strings or marks to link.
+// A debugger-compiled expression (named "c" unless told) as hex text: its code assembled
+// from source, one variable-reference table entry linking name to the instructions at offsets
+// (instance kind), a function-reference entry per function the code calls by name, and no
+// strings or marks to link.
 std::string DebugExpressionHex(const std::string& source, const std::string& name = "",
-                               const std::vector<uint32_t>& offsets = {})
+                               const std::vector<uint32_t>& offsets = {},
+                               const std::string& expressionName = "c")
 {
     GameDataDescription d;
     std::string error;
@@ -570,8 +573,8 @@ std::string DebugExpressionHex(const std::string& source, const std::string& nam
     const std::vector<uint32_t>& words = d.codes[0].words;
     std::string bytes;
     auto u32 = [&](uint32_t v) { bytes += testnet::U32(v); };
-    u32(2);
-    bytes += std::string("c\0", 2);
+    u32(static_cast<uint32_t>(expressionName.size() + 1));
+    bytes += expressionName + '\0';
     u32(static_cast<uint32_t>(words.size() * 4));
     for (uint32_t w : words)
         u32(w);
@@ -587,7 +590,16 @@ std::string DebugExpressionHex(const std::string& source, const std::string& nam
             u32(at);
         }
     }
-    for (int i = 0; i < 3; ++i)
+    u32(static_cast<uint32_t>(d.functions.size()));
+    for (const GDFunction& f : d.functions)
+    {
+        u32(static_cast<uint32_t>(f.name.size() + 1));
+        bytes += f.name + '\0';
+        u32(static_cast<uint32_t>(f.places.size()));
+        for (const GDPlace& place : f.places)
+            u32(static_cast<uint32_t>(place.word * 4)); // the call's word; its function id follows
+    }
+    for (int i = 0; i < 2; ++i)
         u32(0);
     std::string hex;
     for (unsigned char ch : bytes)
@@ -669,6 +681,57 @@ TEST(DebugNetworkInterface, AWatchWithNoCodeRunningActsOnAScratchInstance)
         EXPECT_EQ(VM_CurrentFrame, nullptr);
     }
     Variable_FreeBuiltInTable();
+}
+
+TEST(DebugNetworkInterface, AWatchThatDeletesOrResizesTheRequestsBufferLeavesTheRestOfTheRequestReadable)
+{
+    // The request is shown to scripts as a byte buffer that takes the lowest free slot. The first
+    // watch deletes it (and fills its slot with a buffer of the game's own) or resizes it; the
+    // second watch, read after the first has run, carries a long name so that the request's
+    // bytes are a block of their own.
+    testbuffers::RegisterOnce();
+    const int32_t own = Buffer_Create(1, buffer_fixed, 1);
+    Buffer_Delete(own);
+    const int32_t liveBefore = Buffer_CountLive();
+    const std::string push = "    push.i " + std::to_string(own) + "\n    conv.i.v\n";
+    struct Case
+    {
+        const char* what;
+        std::string source;
+        std::string value;
+        int32_t buffersLeft; // table buffers that outlive the request
+    } const cases[] = {
+        {"deleted, its slot taken by the game",
+         push + "    call.i buffer_delete 1\n    popz.v\n"
+                "    push.i 1\n    conv.i.v\n    push.i 0\n    conv.i.v\n    push.i 16\n    conv.i.v\n"
+                "    call.i buffer_create 3\n",
+         std::to_string(own), 1},
+        {"resized",
+         "    push.i 100000\n    conv.i.v\n" + push + "    call.i buffer_resize 2\n    popz.v\n" + push +
+             "    call.i buffer_get_size 1\n",
+         "100000", 0},
+    };
+    const std::string second = DebugExpressionHex("    push.i 42\n", "", {}, std::string(40000, 'n'));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        {
+            DebuggerSession s({"watches", DebugExpressionHex(c.source), second});
+            ASSERT_TRUE(s.Connect());
+            EXPECT_EQ(s.Line(), "watches n=2");
+            EXPECT_EQ(s.Line(), "watch id=1 kind=0 value=" + c.value);
+            EXPECT_EQ(s.Line(), "watch id=2 kind=0 value=42");
+        }
+        // The game's buffer stays; the request's own is gone.
+        EXPECT_EQ(Buffer_CountLive(), liveBefore + c.buffersLeft);
+        if (c.buffersLeft)
+        {
+            ASSERT_NE(Buffer_Get(own), nullptr);
+            EXPECT_EQ(Buffer_Get(own)->size, 16);
+            Buffer_Delete(own);
+        }
+    }
+    Function_Clear();
 }
 
 namespace

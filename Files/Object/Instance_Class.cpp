@@ -324,6 +324,10 @@ void CInstance::ChangeObject(int32_t objectIndex)
     objectRec = Object_FindByIndex(objectIndex);
     if (!objectRec) return;
     TakeObjectDefaults(objectRec, !Runner.version2Data);
+    // The new object's mask may shape another box even with the same sprite, and the collision
+    // tree took the instance out for its old object: the box is worked out again and the
+    // instance goes back into the tree's upkeep as the new object's.
+    MarkMoved();
     if (!Runner.version2Data) DirtyLayerList_Add(this);
     DestroyPhysicsBody(CurrentRoomPhysicsWorld);
     if (objectRec->physicsEnabled) CreatePhysicsBody(CurrentRoomPhysicsWorld);

@@ -9,16 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -300,6 +304,49 @@ TEST_P(Queries, PositionNearestAndFurthest)
     EXPECT_EQ(Instance_Nearest(0, 0, 77), nullptr);
     a->instFlags |= INSTANCE_FLAG_MARKED;
     EXPECT_EQ(Instance_Nearest(0, 0, THING), b);
+}
+
+// instance_change with the same sprite and another mask: the box follows the new mask at once,
+// and the tree, already holding the new object's instances, holds the changed one too.
+TEST_P(Queries, AnInstanceChangedIntoAnotherObjectIsFoundAsThatObjectWithItsMask)
+{
+    Function_Clear();
+    Function_Game_Register();
+    const int32_t wide = AddSprite();
+    Sprite_Get(wide)->bboxRight = 31; // 32 x 16
+    Object_FindByIndex(WALL)->sprite = r.sprite;
+    Object_FindByIndex(WALL)->mask = wide;
+    Object_FindByIndex(THING)->sprite = r.sprite;
+    CInstance* mover = Make(THING, 100, 100);
+    CInstance* wall = Make(WALL, 0, 200);
+    CInstance* changed = Make(THING, 0, 0); // box 0..15
+    auto call = [](CInstance* self, const char* name, std::vector<double> values)
+    {
+        std::vector<ScriptValue> args(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            ScriptValue_SetReal(&args[i], values[i]);
+        ScriptValue result = testbuiltins::CallBuiltinFor(self, name, args);
+        return result.Is(ValueKind::Real) ? result.real : -1.0;
+    };
+    // The wall's instances are held from now on (tree mode); the box is worked out (list mode).
+    EXPECT_EQ(call(mover, "instance_place", {0, 200, WALL}), wall->id);
+    EXPECT_EQ(call(mover, "instance_place", {0, 0, THING}), changed->id);
+    ASSERT_EQ(changed->bbox_right, 15);
+    call(changed, "instance_change", {WALL, 0});
+    UpdateActiveLists();
+    struct Case
+    {
+        float x;
+        bool meets;
+    } cases[] = {{10, true}, {24, true}, {40, false}};
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(call(mover, "place_meeting", {c.x, 0, WALL}), c.meets ? 1.0 : 0.0) << c.x;
+        EXPECT_EQ(call(mover, "instance_place", {c.x, 0, WALL}), c.meets ? changed->id : -4.0) << c.x;
+    }
+    EXPECT_EQ(changed->bbox_right, 31);
+    EXPECT_FLOAT_EQ(mover->x, 100.0f);
+    Function_Clear();
 }
 
 TEST(InstanceNumber, CountsLiveInstancesAndThoseThatJustJoinedTheObject)

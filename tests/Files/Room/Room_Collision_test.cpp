@@ -14,6 +14,7 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestWorld.h"
@@ -259,4 +260,38 @@ TEST_F(CollisionPass, AnInstanceCreatedDuringAListModePassIsNotTestedInIt)
     EXPECT_EQ(events[b], 2);
     HandleCollision(); // the next pass tests it: two partners, both ways
     EXPECT_EQ(Events()[made], 4);
+}
+
+// An instance that stays where it is but is changed into an object with a collision event
+// collides from the next pass on, in both modes.
+TEST_F(CollisionPass, AnInstanceChangedIntoACollidingObjectCollidesWithoutMoving)
+{
+    for (bool tree : {false, true})
+    {
+        SCOPED_TRACE(tree ? "tree" : "list");
+        Mode(tree);
+        world.AddObject(0, "hero")->sprite = sprite;
+        world.AddObject(1, "coin")->sprite = sprite;
+        world.AddObject(2, "rock")->sprite = sprite;
+        Define(0, 1, 0);
+        Build();
+        CInstance* hero = Make(0, 0, 0);
+        CInstance* rock = Make(2, 8, 8);
+        StartRoom();
+        for (int step = 0; step < 2; ++step)
+        {
+            HandleCollision();
+            EXPECT_TRUE(Events().empty()) << step;
+        }
+        Instance_Change(rock, 1, false);
+        UpdateActiveLists();
+        for (int step = 0; step < 2; ++step)
+        {
+            HandleCollision();
+            std::map<CInstance*, int> events = Events();
+            EXPECT_EQ(events[hero], 1) << step;
+            EXPECT_EQ(events[rock], 0) << step;
+        }
+        Clean();
+    }
 }

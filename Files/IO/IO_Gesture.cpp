@@ -134,10 +134,22 @@ TouchRecord* FindTouch(int32_t touchId)
     return nullptr;
 }
 
-void RoomPoint(int32_t view, float x, float y, float* roomX, float* roomY)
+// A window pixel of a float position (the two-finger centre); outside the 32-bit range the
+// processor's conversion result, never undefined behaviour.
+int32_t WindowPixel(float v)
+{
+    return Real_TruncToInt32(static_cast<double>(v));
+}
+
+// The difference of two window positions, exact wherever in the 32-bit range they lie.
+int64_t Difference(int32_t a, int32_t b)
+{
+    return static_cast<int64_t>(a) - static_cast<int64_t>(b);
+}
+
+void RoomPoint(int32_t view, int32_t ix, int32_t iy, float* roomX, float* roomY)
 {
     int32_t rx = 0, ry = 0;
-    const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
     if (view >= 0)
     {
         rx = ix, ry = iy;
@@ -153,11 +165,11 @@ void RoomPoint(int32_t view, float x, float y, float* roomX, float* roomY)
 
 // The instances at a window point whose objects list the gesture event (13, subtype), by id;
 // without append the list is emptied first, with append ids already there are skipped.
-void Gesture_CollectInstances(int32_t subtype, float x, float y, std::vector<int32_t>* list, bool append)
+void Gesture_CollectInstances(int32_t subtype, int32_t x, int32_t y, std::vector<int32_t>* list, bool append)
 {
     if (!append) list->clear();
     int32_t rx = 0, ry = 0;
-    Window_ToRoom(static_cast<int32_t>(x), static_cast<int32_t>(y), &rx, &ry);
+    Window_ToRoom(x, y, &rx, &ry);
     const uint64_t stamp = PassCounter++;
     Events_WalkObjects(EVENT_GESTURE, subtype, stamp,
                        [&](CInstance* instance)
@@ -224,7 +236,7 @@ class CSingleFingerGesture : public CGesture
         prevX = curX, prevY = curY;
         curX = Input_GetDeviceWindowX(device);
         curY = Input_GetDeviceWindowY(device);
-        moveX = curX - prevX, moveY = curY - prevY;
+        moveX = Difference(curX, prevX), moveY = Difference(curY, prevY);
         if (now > lastUpdate)
             speed = Gesture_DistanceInches(static_cast<float>(moveX), static_cast<float>(moveY)) /
                     (static_cast<float>(now - lastUpdate) / 1e6f);
@@ -237,9 +249,9 @@ class CSingleFingerGesture : public CGesture
         (void)now;
         const int32_t map = NewMap();
         float rx, ry, prx, pry, srx, sry, gx, gy, pgx, pgy, sgx, sgy;
-        RoomPoint(view, static_cast<float>(x), static_cast<float>(y), &rx, &ry);
-        RoomPoint(view, static_cast<float>(px), static_cast<float>(py), &prx, &pry);
-        RoomPoint(view, static_cast<float>(startX), static_cast<float>(startY), &srx, &sry);
+        RoomPoint(view, x, y, &rx, &ry);
+        RoomPoint(view, px, py, &prx, &pry);
+        RoomPoint(view, startX, startY, &srx, &sry);
         Window_ToGUI(static_cast<float>(x), static_cast<float>(y), &gx, &gy);
         Window_ToGUI(static_cast<float>(px), static_cast<float>(py), &pgx, &pgy);
         Window_ToGUI(static_cast<float>(startX), static_cast<float>(startY), &sgx, &sgy);
@@ -253,8 +265,8 @@ class CSingleFingerGesture : public CGesture
         Put(map, "guiposY", gy);
         Put(map, "diffX", rx - prx);
         Put(map, "diffY", ry - pry);
-        Put(map, "rawdiffX", x - px);
-        Put(map, "rawdiffY", y - py);
+        Put(map, "rawdiffX", static_cast<double>(Difference(x, px)));
+        Put(map, "rawdiffY", static_cast<double>(Difference(y, py)));
         Put(map, "guidiffX", gx - pgx);
         Put(map, "guidiffY", gy - pgy);
         Put(map, "rawstartposX", startX);
@@ -280,7 +292,7 @@ class CSingleFingerGesture : public CGesture
         const int32_t map = FillEventMap(x, y, px, py, now);
         if (extraKey) Put(map, extraKey, extra);
         std::vector<int32_t> list;
-        Gesture_CollectInstances(eventKind, static_cast<float>(x), static_cast<float>(y), &list, false);
+        Gesture_CollectInstances(eventKind, x, y, &list, false);
         Queue(eventKind, map, list);
     }
 
@@ -300,7 +312,7 @@ class CSingleFingerGesture : public CGesture
     int32_t device = 0;
     int32_t view = -1;
     int32_t curX = 0, curY = 0, prevX = 0, prevY = 0, startX = 0, startY = 0;
-    int32_t moveX = 0, moveY = 0;
+    int64_t moveX = 0, moveY = 0;
     float speed = 0;
 };
 
@@ -315,7 +327,7 @@ class CGestureDrag : public CSingleFingerGesture
         {
             // The drag keeps the instances under its start for all its events.
             for (int32_t k = GESTURE_DRAG_START; k <= GESTURE_FLICK; ++k)
-                Gesture_CollectInstances(k, static_cast<float>(startX), static_cast<float>(startY), &instances, true);
+                Gesture_CollectInstances(k, startX, startY, &instances, true);
             Queue(GESTURE_DRAG_START, FillEventMap(startX, startY, startX, startY, now), instances);
             state = 1;
             return;
@@ -330,8 +342,8 @@ class CGestureDrag : public CSingleFingerGesture
         double vx = 0, vy = 0;
         if (seconds != 0)
         {
-            vx = std::trunc((curX - prevX) / seconds);
-            vy = std::trunc((curY - prevY) / seconds);
+            vx = std::trunc(static_cast<double>(Difference(curX, prevX)) / seconds);
+            vy = std::trunc(static_cast<double>(Difference(curY, prevY)) / seconds);
         }
         const float releaseSpeed = Gesture_DistanceInches(static_cast<float>(vx), static_cast<float>(vy));
         const bool flick = releaseSpeed > GestureSettings.flickSpeed;
@@ -341,7 +353,7 @@ class CGestureDrag : public CSingleFingerGesture
         if (flick)
         {
             std::vector<int32_t> list = instances;
-            Gesture_CollectInstances(GESTURE_FLICK, static_cast<float>(curX), static_cast<float>(curY), &list, true);
+            Gesture_CollectInstances(GESTURE_FLICK, curX, curY, &list, true);
             Queue(GESTURE_FLICK, FillEventMap(curX, curY, prevX, prevY, now), list);
         }
         state = -1;
@@ -387,7 +399,8 @@ class CGestureTap : public CSingleFingerGesture
   private:
     float FromStart() const
     {
-        return Gesture_DistanceInches(static_cast<float>(curX - startX), static_cast<float>(curY - startY));
+        return Gesture_DistanceInches(static_cast<float>(Difference(curX, startX)),
+                                      static_cast<float>(Difference(curY, startY)));
     }
     void Counting(int64_t now)
     {
@@ -572,11 +585,10 @@ class CTwoFingerGesture : public CGesture
         {
             const char* n = i == 0 ? "1" : "2";
             const TouchRecord* t = touches[i];
-            const float x = t ? static_cast<float>(t->Latest().x) : 0,
-                        y = t ? static_cast<float>(t->Latest().y) : 0;
+            const int32_t x = t ? t->Latest().x : 0, y = t ? t->Latest().y : 0;
             float rx, ry, gx, gy;
             RoomPoint(view, x, y, &rx, &ry);
-            Window_ToGUI(x, y, &gx, &gy);
+            Window_ToGUI(static_cast<float>(x), static_cast<float>(y), &gx, &gy);
             const std::string s = n;
             Put(map, ("touch" + s).c_str(), t ? t->device : 0);
             Put(map, ("posX" + s).c_str(), rx);
@@ -587,7 +599,7 @@ class CTwoFingerGesture : public CGesture
             Put(map, ("guiposY" + s).c_str(), gy);
         }
         float rx, ry, gx, gy;
-        RoomPoint(view, centreX, centreY, &rx, &ry);
+        RoomPoint(view, WindowPixel(centreX), WindowPixel(centreY), &rx, &ry);
         Window_ToGUI(centreX, centreY, &gx, &gy);
         const std::string c = centreName, C = c == "midpoint" ? "midpoint" : "pivot";
         Put(map, (c + "X").c_str(), rx);
@@ -606,8 +618,8 @@ class CTwoFingerGesture : public CGesture
         centreX = (static_cast<float>(a.Latest().x) + static_cast<float>(b.Latest().x)) / 2;
         centreY = (static_cast<float>(a.Latest().y) + static_cast<float>(b.Latest().y)) / 2;
         for (int32_t k = firstKind; k <= lastKind; ++k)
-            Gesture_CollectInstances(k, centreX, centreY, &instances, true);
-        view = Window_FindViewAt(static_cast<int32_t>(centreX), static_cast<int32_t>(centreY));
+            Gesture_CollectInstances(k, WindowPixel(centreX), WindowPixel(centreY), &instances, true);
+        view = Window_FindViewAt(WindowPixel(centreX), WindowPixel(centreY));
     }
     // Whether a touch has a new position since its previous sample.
     static bool Moved(const TouchRecord& t)

@@ -16,6 +16,7 @@
 #include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_Pointer.h"
+#include "Files/IO/IO_Record.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
@@ -23,6 +24,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
+#include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -30,6 +32,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
@@ -104,6 +107,8 @@ class GestureTest : public ::testing::Test
     }
     void TearDown() override
     {
+        IO_RecordingClose(); // a played-back run's file
+        CommandLine_Reset();
         GestureSystem_Reset();
         Mainloop_Reset();
         Window_GetMouseRoomX = Window_GetMouseRoomY = nullptr;
@@ -345,4 +350,45 @@ TEST_F(GestureTest, InstanceEventsGoToTheInstancesUnderThePoint)
     EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_DRAG_START, hit->id}}));
     Release(90, 90);
     Step(420);
+}
+
+// A played-back run whose records put the pointer at the two ends of the 32-bit range: the
+// recognisers' movements and differences are taken exactly, whatever the positions.
+TEST_F(GestureTest, PlayedBackPositionsAtTheEndsOfTheRangeGiveExactDifferences)
+{
+    TempFolder folder;
+    const std::string file = folder.Root() + "/run.rec";
+    std::string bytes;
+    auto record = [&](int32_t x, bool down)
+    {
+        InputStateRecord s;
+        s.mouseWindowX = x;
+        s.mouseWindowY = 40;
+        s.buttonDown[0] = down ? 1 : 0;
+        uint8_t out[IO_RECORD_SIZE];
+        IO_Record_Encode(s, out);
+        bytes.append(reinterpret_cast<const char*>(out), sizeof out);
+    };
+    record(INT32_MIN, true);
+    record(INT32_MAX, true);
+    record(INT32_MIN, true);
+    record(INT32_MIN, false);
+    TempFolder::Write(file, bytes);
+    CommandLine.playback = true;
+    CommandLine.recordFile = file;
+    IO_Record_InstallHooks();
+    IO_Init(); // opens the file the command line names
+    ASSERT_TRUE(IO_PlayingBack());
+
+    EXPECT_TRUE(Step(0).empty());
+    std::vector<SeenGesture> start = Step(10);
+    ASSERT_EQ(Kinds(start), std::vector<int32_t>{GESTURE_DRAG_START});
+    EXPECT_EQ(start[0].keys["rawposX"], INT32_MIN);
+    std::vector<SeenGesture> back = Step(20);
+    ASSERT_EQ(Kinds(back), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(back[0].keys["rawposX"], INT32_MIN);
+    EXPECT_EQ(back[0].keys["rawdiffX"], -4294967295.0);
+    std::vector<SeenGesture> end = Step(30);
+    ASSERT_EQ(Kinds(end), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
+    EXPECT_EQ(end[0].keys["isflick"], 1);
 }

@@ -594,9 +594,11 @@ void DrawGUI_SetTransform()
     Gui.cullTop = toInt(std::floor((-wh / 2.0f - Gui.offsetY) / Gui.scaleY));
     Gui.cullBottom = toInt(std::ceil((wh / 2.0f - Gui.offsetY) / Gui.scaleY));
     // Sprites cull against the renderer's view area: it becomes the GUI's visible rectangle.
+    // Its size is taken in 64 bits: with a very small GUI scale the edges lie further apart
+    // than a 32-bit difference holds.
     GR_SetViewArea(static_cast<float>(Gui.cullLeft), static_cast<float>(Gui.cullTop),
-                   static_cast<float>(Gui.cullRight - Gui.cullLeft), static_cast<float>(Gui.cullBottom - Gui.cullTop),
-                   0.0f);
+                   static_cast<float>(int64_t{Gui.cullRight} - Gui.cullLeft),
+                   static_cast<float>(int64_t{Gui.cullBottom} - Gui.cullTop), 0.0f);
     // The room drawers (tilemaps) cull against the same rectangle, also when the GUI size
     // changes in the middle of the GUI pass.
     SetCull(RoomCullRect{Gui.cullLeft, Gui.cullTop, Gui.cullRight, Gui.cullBottom});

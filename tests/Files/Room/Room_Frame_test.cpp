@@ -659,3 +659,26 @@ TEST_F(RoomFrameTest, AGuiSizeSetDuringTheGuiPassMovesTheCullRectangleWithTheGui
     EXPECT_EQ(std::vector<int32_t>({after.left, after.top, after.right, after.bottom}),
               std::vector<int32_t>({0, 0, 1280, 960}));
 }
+
+// A GUI scale of 2e-7 about the window's centre puts the GUI cull edges about 1.6e9 and 1.2e9
+// units either side of 0: the area sprites cull against during the GUI pass still spans them
+// (its size does not wrap around the 32-bit range).
+TEST_F(RoomFrameTest, AVerySmallGuiScaleKeepsTheWholeGuiAreaForCulling)
+{
+    Tobrin_Functions_Register();
+    Handlers({64});
+    world.Spawn(0);
+    testbuiltins::CallReal("display_set_gui_maximise", {testvalues::Real(2e-7), testvalues::Real(2e-7),
+                                                        testvalues::Real(320), testvalues::Real(240)});
+    GR_ViewArea seen{};
+    code.SetAction(0, [&](CInstance*, CInstance*) { seen = GR_GetViewArea(); });
+    Frame();
+    EXPECT_LT(Gui.cullLeft, -1000000000);
+    EXPECT_GT(Gui.cullRight, 1000000000);
+    EXPECT_LT(Gui.cullTop, -1000000000);
+    EXPECT_GT(Gui.cullBottom, 1000000000);
+    EXPECT_LE(seen.left, Gui.cullLeft);
+    EXPECT_GE(seen.right, Gui.cullRight);
+    EXPECT_LE(seen.top, Gui.cullTop);
+    EXPECT_GE(seen.bottom, Gui.cullBottom);
+}

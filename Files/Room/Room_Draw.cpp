@@ -90,6 +90,17 @@ bool HasEvent(const CInstance* instance, int32_t type, int32_t subtype)
 
 // ---- Legacy backgrounds and tiles ------------------------------------------------------------
 
+// The cull rectangle's width and height, taken in 64 bits: the edges of a very large view
+// lie further apart than a 32-bit difference holds.
+float CullWidth(const RoomCullRect& cull)
+{
+    return static_cast<float>(int64_t{cull.right} - cull.left);
+}
+float CullHeight(const RoomCullRect& cull)
+{
+    return static_cast<float>(int64_t{cull.bottom} - cull.top);
+}
+
 // Whether the rectangle from (x, y) over w x h (either way round) meets the cull rectangle,
 // edges included.
 bool MeetsCull(const RoomCullRect& cull, float x, float y, float w, float h)
@@ -108,9 +119,8 @@ void DrawLegacyBackgrounds(const CRoom* room, const RoomCullRect& cull, bool for
         const CBackground* background = Background_Data(slot.index);
         if (!background) continue;
         background->DrawTiled(slot.x, slot.y, slot.xscale, slot.yscale, slot.htiled, slot.vtiled,
-                              static_cast<float>(cull.left), static_cast<float>(cull.top),
-                              static_cast<float>(cull.right - cull.left),
-                              static_cast<float>(cull.bottom - cull.top), slot.blend, slot.alpha);
+                              static_cast<float>(cull.left), static_cast<float>(cull.top), CullWidth(cull),
+                              CullHeight(cull), slot.blend, slot.alpha);
     }
 }
 
@@ -539,9 +549,8 @@ void LayerElement_DrawBackground(const RoomCullRect& cull, CLayer* layer, CLayer
         const float frame = std::isfinite(s->imageIndex) ? std::trunc(s->imageIndex) : 0.0f;
         const int32_t f = std::fabs(frame) < 2147483520.0f ? static_cast<int32_t>(frame) : 0;
         sprite->DrawTiled(f, lx, ly, xscale, yscale, s->htiled != 0, s->vtiled != 0,
-                          static_cast<float>(cull.left), static_cast<float>(cull.top),
-                          static_cast<float>(cull.right - cull.left),
-                          static_cast<float>(cull.bottom - cull.top), s->blend, s->alpha);
+                          static_cast<float>(cull.left), static_cast<float>(cull.top), CullWidth(cull),
+                          CullHeight(cull), s->blend, s->alpha);
         sprite->xOrigin = xo;
         sprite->yOrigin = yo;
         return;

@@ -15,27 +15,36 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Camera.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/ShaderM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/IO_Pointer.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawTilemap.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Run/Run_Command.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
@@ -146,6 +155,15 @@ class RoomDraw : public RendererTest
     }
     void TearDown() override
     {
+        // What a drawn frame (Frame) leaves: the application surface, the frame's state and
+        // hooks, the pointer's view mappings and the window's size.
+        Draw_RoomToPixel = nullptr;
+        Surface_Reset();
+        ApplicationSurfaceId = SURFACE_NO_APPLICATION_SURFACE;
+        RoomFrame_Reset();
+        IO_PointerReset();
+        g_Display.windowWidth = g_Display.windowHeight = 0;
+        g_Display.backWidth = g_Display.backHeight = 0;
         Room_ReleaseLive();
         Function_Clear();
         RoomHooks = RoomSystemHooks{};
@@ -237,6 +255,35 @@ class RoomDraw : public RendererTest
         return r;
     }
 
+    // A room whose one view is drawn through the whole 200 x 150 window.
+    static GDRoom WideViewRoom()
+    {
+        GDRoom r = Room();
+        r.viewsEnabled = true;
+        GDRoomView view;
+        view.visible = true;
+        view.wview = view.hview = 100;
+        view.wport = 200;
+        view.hport = 150;
+        r.views = {view};
+        return r;
+    }
+    // Whether one quad (six vertices) of the textured vertices covers (0, 0) to (w, h).
+    static bool HasQuadFromOrigin(const std::vector<GR_VertexTextured>& v, float w, float h)
+    {
+        for (size_t i = 0; i + 6 <= v.size(); i += 6)
+        {
+            float box[4] = {1e30f, 1e30f, -1e30f, -1e30f};
+            for (size_t k = i; k < i + 6; ++k)
+            {
+                box[0] = std::min(box[0], v[k].x), box[1] = std::min(box[1], v[k].y);
+                box[2] = std::max(box[2], v[k].x), box[3] = std::max(box[3], v[k].y);
+            }
+            if (box[0] == 0 && box[1] == 0 && box[2] == w && box[3] == h) return true;
+        }
+        return false;
+    }
+
     // The vertices drawn since the last call.
     std::vector<GR_VertexTextured> Drawn()
     {
@@ -250,6 +297,18 @@ class RoomDraw : public RendererTest
         }
         device.draws.clear();
         return out;
+    }
+
+    // One whole frame as the main loop draws it, in a 200 x 150 window.
+    void Frame()
+    {
+        g_Display.windowWidth = g_Display.backWidth = 200;
+        g_Display.windowHeight = g_Display.backHeight = 150;
+        device.ReleaseSwapChain();
+        ASSERT_EQ(device.CreateSwapChain(nullptr, 200, 150, false), gfx::kOk);
+        RoomFrame_InstallHooks();
+        ASSERT_NE(Mainloop.drawRoom, nullptr);
+        Mainloop.drawRoom();
     }
 
     static RoomCullRect Cull(int32_t l, int32_t t, int32_t r, int32_t b)
@@ -453,6 +512,59 @@ TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
     for (const RecordedDraw& d : device.draws)
         filled |= d.stride == sizeof(GR_VertexColour) && d.vertices.size() == 4 * sizeof(GR_VertexColour);
     EXPECT_TRUE(filled);
+}
+
+// A view moved 2e9 to the left and made 4e9 wide: the cull rectangle's edges lie further apart
+// than a 32-bit difference holds, and a background at (0, 0) is still drawn there, its whole
+// image. Through the camera built-ins in a room with layers, through the view variables in a
+// room without them.
+TEST_F(RoomDraw, ABackgroundLayerDrawsInACameraViewWiderThanTheIntRange)
+{
+    GDRoom r = WideViewRoom();
+    GDLayer back;
+    back.name = "back";
+    back.id = 1;
+    back.kind = 1;
+    back.background.sprite = SPR;
+    r.layers = {back};
+    Start(Base(2), r);
+    Function_Camera_Register();
+    const double camera = CallReal("view_get_camera", {Real(0)});
+    ASSERT_GE(camera, 0);
+    CallReal("camera_set_view_pos", {Real(camera), Real(-2e9), Real(0)});
+    CallReal("camera_set_view_size", {Real(camera), Real(4e9), Real(100)});
+    Frame();
+    EXPECT_TRUE(HasQuadFromOrigin(Drawn(), 16, 16));
+}
+
+TEST_F(RoomDraw, ALegacyBackgroundDrawsInAViewWiderThanTheIntRange)
+{
+    GDRoom r = WideViewRoom();
+    r.recordFormat = 0;
+    GDRoomBackground back;
+    back.visible = true;
+    back.index = TILES;
+    back.htiled = back.vtiled = false;
+    r.backgrounds = {back};
+    Start(Base(1), r);
+    // The built-in variables game code sets the view with, for this test only.
+    struct BuiltinTable
+    {
+        bool owned = BuiltinVariableCount == 0;
+        BuiltinTable()
+        {
+            if (owned) Variable_BuiltIn_Init();
+        }
+        ~BuiltinTable()
+        {
+            if (owned) Variable_FreeBuiltInTable();
+        }
+    } table;
+    ScriptValue x = Real(-2e9), w = Real(4e9);
+    ASSERT_TRUE(Variable_SetValue(GlobalObject, Variable_BuiltIn_Find("view_xview"), 0, &x));
+    ASSERT_TRUE(Variable_SetValue(GlobalObject, Variable_BuiltIn_Find("view_wview"), 0, &w));
+    Frame();
+    EXPECT_TRUE(HasQuadFromOrigin(Drawn(), 64, 32));
 }
 
 // ---- Legacy rooms ---------------------------------------------------------------------------

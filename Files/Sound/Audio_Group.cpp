@@ -7,6 +7,7 @@
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Support/Support_Console.h"
 #include "Platform/MemoryManager.h"
 
@@ -251,7 +252,8 @@ bool Audio_IsGroupIdle(int32_t group)
         if (!voice->active) continue;
         if (CSound* sound = Audio_GetSound(voice->soundId); sound && sound->group == group) return false;
     }
-    return true;
+    // A sync group decodes its sounds from the group file's bytes on its own thread.
+    return !g_OggAudio.SyncGroupsHoldAudioGroup(group);
 }
 
 void AudioGroups_Tick()

@@ -130,6 +130,9 @@ struct SOggSyncGroup : SOggThread
     uint8_t commandStop = 0, commandPlay = 0, commandPause = 0, commandResume = 0; // under the lock
     uint8_t loop = 0;
     uint8_t playing = 0; // the playing state the engine sees (main thread only)
+    // Under the lock: set as the thread takes a play, cleared once a stop, a failed start or
+    // the thread's end means it reads none of its channels' sounds until the next play.
+    uint8_t streaming = 0;
     std::atomic<int64_t> syncPosition{0};
     int64_t sampleCounter = 0;
     std::atomic<int32_t> fails{0};
@@ -185,6 +188,9 @@ public:
     bool IsSyncGroupPlaying(int32_t group);
     double GetSyncGroupPosition(int32_t group);
     void SetSyncDebug(int32_t group);
+    // A group that is playing, or has a play waiting, holds a sound of the audio group: its
+    // thread reads that sound's data, which must stay while it does.
+    bool SyncGroupsHoldAudioGroup(int32_t audioGroup);
     // The sync-group view (null draws on the overlay).
     void DrawSyncDebug(AudioDebugCanvas* canvas = nullptr);
     // The group in a slot (null for none).

@@ -123,6 +123,13 @@ void BufferBlock(SOggSyncGroup* group, ALuint buffer, int32_t which)
     alBufferData(buffer, BlockFormat(group), group->blocks[which], OGG_BUFFER_BYTES, group->channels[0].streamRate);
 }
 
+void SetStreaming(SOggSyncGroup* group, uint8_t value)
+{
+    group->lock.Lock();
+    group->streaming = value;
+    group->lock.Unlock();
+}
+
 // Starts the group from its beginning: both blocks filled and queued, the source playing.
 void StartGroup(SOggSyncGroup* group)
 {
@@ -188,6 +195,7 @@ int OggSyncThread(Thread* thread)
         const bool play = group->commandPlay != 0, halt = group->commandStop != 0;
         const bool pause = group->commandPause != 0, resume = group->commandResume != 0;
         group->commandPlay = group->commandStop = group->commandPause = group->commandResume = 0;
+        if (play) group->streaming = 1;
         for (int32_t i = 0; i < group->channelCount; ++i)
         {
             SOggChannel* channel = &group->channels[i];
@@ -212,7 +220,11 @@ int OggSyncThread(Thread* thread)
                 continue;
             }
             StartGroup(group);
-            if (group->finished) continue;
+            if (group->finished)
+            {
+                SetStreaming(group, 0);
+                continue;
+            }
         }
         bool restart = false;
         if (halt)
@@ -220,6 +232,7 @@ int OggSyncThread(Thread* thread)
             alSourceStop(group->source);
             UnqueueEvery(group->source);
             group->openCount = 0;
+            SetStreaming(group, 0);
         }
         else if (group->openCount > 0 && state == AL_STOPPED)
             restart = true; // it ran dry, or was stopped before this pass's play
@@ -245,6 +258,7 @@ int OggSyncThread(Thread* thread)
         OggChannel_Close(&group->channels[i]);
         group->channels[i].state = 0;
     }
+    SetStreaming(group, 0);
     group->running = 0;
     return 0;
 }
@@ -453,6 +467,27 @@ double COggAudio::GetSyncGroupPosition(int32_t index)
     ALint offset = 0;
     alGetSourcei(group->source, AL_SAMPLE_OFFSET, &offset);
     return (static_cast<double>(offset) + static_cast<double>(group->syncPosition.load())) / rate;
+}
+
+bool COggAudio::SyncGroupsHoldAudioGroup(int32_t audioGroup)
+{
+    for (int32_t g = 0; g < m_groupSlots; ++g)
+    {
+        SOggSyncGroup* group = m_groups[g];
+        if (!group) continue;
+        bool holds = false;
+        group->lock.Lock();
+        if (group->streaming || group->commandPlay)
+            for (int32_t i = 0; i < group->channelCount && !holds; ++i)
+            {
+                const SOggChannel& channel = group->channels[i];
+                holds = (channel.current && channel.current->group == audioGroup) ||
+                        (channel.pending && channel.pending->group == audioGroup);
+            }
+        group->lock.Unlock();
+        if (holds) return true;
+    }
+    return false;
 }
 
 void COggAudio::SetSyncDebug(int32_t group) { m_debugGroup = group; }

@@ -11,12 +11,14 @@
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
 
+using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 
 namespace
@@ -232,4 +234,63 @@ TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
         EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr) << c.what;
         EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(1)}), 0.0) << c.what;
     }
+}
+
+TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat",
+                      Bytes(GameData_WriteAudioGroup({GDAudio{true, TestSound_Fixture("layer_5s.ogg")}})));
+    PreparedGame game(true,
+                      [](GameDataDescription& d)
+                      {
+                          d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+                          GDSound sound;
+                          sound.name = "mus_layer";
+                          sound.kind = 102;
+                          sound.fileName = "mus_layer.ogg";
+                          sound.group = 1;
+                          sound.audioIndex = 0;
+                          d.sounds.push_back(sound);
+                      });
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    const double sync = CallReal("audio_create_sync_group", {GroupNum(1)});
+    ASSERT_GE(sync, 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {GroupNum(sync), GroupNum(0)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {GroupNum(sync)});
+    SOggSyncGroup* group = g_OggAudio.SyncGroup(static_cast<int32_t>(sync));
+    ASSERT_NE(group, nullptr);
+    for (int i = 0; i < 2000 && !group->sourceStarted; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(group->sourceStarted);
+
+    CapturedConsole console;
+    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    // The group thread goes on decoding the sound from the group file: the file stays.
+    for (int i = 0; i < 6; ++i)
+    {
+        game.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(g_AudioGroups[1]->state, 3);
+    EXPECT_NE(g_AudioGroups[1]->fileData, nullptr);
+    EXPECT_NE(Audio_GetSound(0)->compressedData, nullptr);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {GroupNum(sync)}), 1.0);
+    EXPECT_FALSE(console.Contains("Audio group 1 -> Unloaded\n"));
+
+    // Once the thread has taken the stop, the next service frees the group's data.
+    CallBuiltin("audio_stop_sync_group", {GroupNum(sync)});
+    for (int i = 0; i < 400 && g_AudioGroups[1]->state == 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        game.Frame();
+    }
+    EXPECT_EQ(g_AudioGroups[1]->state, 0);
+    EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr);
+    EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
+    CallBuiltin("audio_destroy_sync_group", {GroupNum(sync)});
 }

@@ -133,6 +133,10 @@ void SetStreaming(SOggSyncGroup* group, uint8_t value)
 // Starts the group from its beginning: both blocks filled and queued, the source playing.
 void StartGroup(SOggSyncGroup* group)
 {
+    // A paused source, or one that ran dry, still holds its two buffers: they leave its queue
+    // before they are filled and queued again, and the source starts from the new first block.
+    alSourceStop(group->source);
+    UnqueueEvery(group->source);
     ClearBlock(group, 0);
     ClearBlock(group, 1);
     group->sampleCounter = 0;

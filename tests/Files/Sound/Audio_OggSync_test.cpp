@@ -390,3 +390,50 @@ TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoice
     ASSERT_EQ(sync.items.size(), 1u);
     EXPECT_EQ(sync.items[0].text, "Audio Sync Count 0");
 }
+
+TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
+{
+    PreparedGame game(
+        true,
+        [](GameDataDescription& d) { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg")); },
+        MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    RenderGroup(game, static_cast<int32_t>(group), 3 * BLOCK_FRAMES / 2); // into the second block
+    CallBuiltin("audio_pause_sync_group", {OggSyncNum(group)});
+    ALCcontext_struct* context = alcGetCurrentContext();
+    ALint state = AL_PLAYING;
+    for (int i = 0; i < 2000 && state != AL_PAUSED; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        alGetSourcei(g_OggAudio.SyncGroup(static_cast<int32_t>(group))->source, AL_SOURCE_STATE, &state);
+    }
+    ASSERT_EQ(state, AL_PAUSED);
+
+    // The paused source's two buffers leave its queue before the new start queues them again.
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    context->lock.Lock();
+    const SALSource* source = GroupSource(static_cast<int32_t>(group));
+    int32_t listed = 0;
+    for (const SALBuffer* b = source->queueHead; b && listed < 8; b = b->queueNext)
+        ++listed;
+    const ALint queued = source->buffersQueued;
+    const uint32_t position = source->samplePosition;
+    context->lock.Unlock();
+    EXPECT_EQ(queued, 2);
+    EXPECT_EQ(listed, 2);
+    EXPECT_EQ(position, 0u);
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 3 * BLOCK_FRAMES);
+    int32_t mismatches = 0, first = -1;
+    for (int32_t t = 0; t < 3 * BLOCK_FRAMES; ++t)
+        if (std::abs(out[t] - a[t]) > 0.5)
+        {
+            if (first < 0) first = t;
+            ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0) << "first at frame " << first;
+}

@@ -169,6 +169,18 @@ void CBackground::Assign(const CBackground* source)
     if (source->bitmap && BackgroundBitmapServices.copy) bitmap = BackgroundBitmapServices.copy(source->bitmap);
     RecreateTexture();
     if (!shared) MakePageEntry();
+    // A source whose own entry draws its pixels larger than they are stored (a copy of a
+    // scaled game-data background) hands that size on: the copy draws as the source does.
+    if (!shared && source->pageEntryOwned && source->bitmap)
+    {
+        const TexturePageEntry& from = source->ownEntry;
+        ownEntry.w = from.w;
+        ownEntry.h = from.h;
+        ownEntry.cropWidth = from.cropWidth;
+        ownEntry.cropHeight = from.cropHeight;
+        ownEntry.ow = from.ow;
+        ownEntry.oh = from.oh;
+    }
 }
 
 bool CBackground::MakeOwnPixels()
@@ -183,11 +195,16 @@ bool CBackground::MakeOwnPixels()
     CBitmap32* pixels = BackgroundBitmapServices.readPageEntry(pageEntry, scale, &w, &h);
     if (!pixels) return false;
     bitmap = pixels;
+    // The own entry is built over the pixels read back (the page's resolution); the
+    // background keeps the size it was copied with, which is the size it is drawn at.
+    const int32_t keptWidth = width, keptHeight = height;
     width = w;
     height = h;
     if (!pageEntryOwned) pageEntry = nullptr; // the shared entry gives way to an own one
     RecreateTexture();
     MakePageEntry();
+    width = keptWidth;
+    height = keptHeight;
     // The page entry existed before (a copy always has one here): the rebuilt entry covers
     // the scaled size.
     ownEntry.cropWidth = static_cast<int16_t>(ownEntry.cropWidth * scale);

@@ -90,7 +90,8 @@ TEST_F(BackgroundPixels, CopyGetsPixelsAndAnEntryScaledByTheEntrysScale)
         ASSERT_TRUE(copy.MakeOwnPixels());
         EXPECT_EQ(s_lastScale, c.scale);
         EXPECT_NE(copy.GetBitmap(), nullptr);
-        EXPECT_EQ(copy.GetWidth(), 64 / c.scale);
+        EXPECT_EQ(copy.GetWidth(), 64); // the size it was copied with, not that of the pixels read back
+        EXPECT_EQ(copy.GetHeight(), 32);
         TexturePageEntry e;
         ASSERT_TRUE(copy.GetPageEntry(&e));
         EXPECT_TRUE(copy.OwnsPageEntry());
@@ -104,6 +105,11 @@ TEST_F(BackgroundPixels, CopyGetsPixelsAndAnEntryScaledByTheEntrysScale)
         EXPECT_NE(second.GetBitmap(), nullptr);
         EXPECT_NE(second.GetBitmap(), copy.GetBitmap());
         EXPECT_TRUE(second.OwnsPageEntry());
+        TexturePageEntry s;
+        ASSERT_TRUE(second.GetPageEntry(&s));
+        EXPECT_EQ(s.cropWidth, e.cropWidth); // it draws as the copy does
+        EXPECT_EQ(s.ow, e.ow);
+        EXPECT_EQ(second.GetWidth(), 64);
     }
 }
 

@@ -12,10 +12,12 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Platform/TBitmap.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
@@ -268,4 +270,65 @@ TEST_F(BackgroundFiles, ADuplicateOfAGameDataBackgroundReadsItsPixelsBack)
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 4, pixels.begin() + 8), (std::vector<uint8_t>{20, 2, 7, 255}));
     EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + 20, pixels.begin() + 24), (std::vector<uint8_t>{70, 7, 7, 255}));
     Background_ClearTable();
+}
+
+TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDrawsAtIt)
+{
+    // A 2 x 2 "RAW " page whose entry draws its 2 x 2 pixels over 4 x 4 (pages stored at half
+    // size): the copies read the stored pixels back and must still be 4 x 4 backgrounds.
+    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
+    GameDataDescription d = TestGameData::Describe();
+    d.textures = {{0, 0, page}};
+    d.pageEntries = {{0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}};
+    d.general.major = 1; // the drawing built-ins name backgrounds, not sprites
+    GDBackground b;
+    b.name = "bg_scaled";
+    b.pageEntry = 0;
+    b.format = 1;
+    d.backgrounds = {b};
+    TestCode code;
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    using testbuiltins::CallBuiltin;
+    using testbuiltins::CallReal;
+    int32_t id = -1;
+    const bool registered = !Function_Find("background_duplicate", &id);
+    if (registered)
+    {
+        Function_Resource_Register();
+        Function_Graphics_Register();
+    }
+    const double copy = CallReal("background_duplicate", {Real(0)});
+    ASSERT_EQ(copy, 1.0);
+    const double second = CallReal("background_duplicate", {Real(copy)});
+    ASSERT_EQ(second, 2.0);
+    ASSERT_NE(Background_Data(1)->GetBitmap(), nullptr);
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    // The horizontal extent of what a call drew.
+    auto span = [this](const char* name, std::vector<ScriptValue> args)
+    {
+        DrawnVertices();
+        ScriptValue r = CallBuiltin(name, std::move(args));
+        ScriptValue_Release(&r);
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        if (v.empty()) return -1.0f;
+        float lo = v[0].x, hi = v[0].x;
+        for (const GR_VertexTextured& e : v)
+            lo = std::min(lo, e.x), hi = std::max(hi, e.x);
+        return hi - lo;
+    };
+    for (double index : {0.0, copy, second})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(CallReal("background_get_width", {Real(index)}), 4.0);
+        EXPECT_EQ(CallReal("background_get_height", {Real(index)}), 4.0);
+        EXPECT_NEAR(span("draw_background", {Real(index), Real(0), Real(0)}), 4.0f, 0.01f);
+        EXPECT_NEAR(span("draw_background_stretched", {Real(index), Real(0), Real(0), Real(8), Real(8)}),
+                    8.0f, 0.01f);
+    }
+    Background_ClearTable();
+    if (registered) Function_Clear();
 }

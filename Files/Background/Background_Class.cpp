@@ -329,6 +329,9 @@ void CBackground::FreeTexture()
 {
     if (texture >= 0) GR_Texture_Free(texture);
     texture = -1;
+    // The own entry names no page until one is made again: a freed texture's slot is given
+    // to the next texture made, whose image this background must not draw.
+    if (pageEntryOwned) ownEntry.tp = -1;
 }
 
 void CBackground::RecreateTexture()

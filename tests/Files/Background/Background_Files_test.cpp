@@ -332,3 +332,43 @@ TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDraw
     Background_ClearTable();
     if (registered) Function_Clear();
 }
+
+TEST_F(BackgroundFiles, AFailedReplaceDrawsNothingEvenWhenItsOldTextureSlotIsGivenToAnother)
+{
+    int32_t id = -1;
+    const bool registered = !Function_Find("draw_background", &id);
+    if (registered) Function_Graphics_Register();
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    TempFolder::Write(game.Root() + "/game/ok.png",
+                      BackgroundFilesBytes(TestImages_PngRGBA(2, 1, {1, 1, 1, 255, 2, 2, 2, 255})));
+    TempFolder::Write(game.Root() + "/game/junk.png", "GIF8 but not really an image");
+    const int32_t b = Background_Add("ok.png", false, false, false);
+    ASSERT_GE(b, 0);
+    const int32_t oldTexture = Background_Data(b)->GetTextureId();
+    ASSERT_GE(oldTexture, 0);
+    auto drawn = [this](int32_t index)
+    {
+        DrawnVertices();
+        ScriptValue r = testbuiltins::CallBuiltin("draw_background", {Real(index), Real(0), Real(0)});
+        ScriptValue_Release(&r);
+        return DrawnVertices().size();
+    };
+    EXPECT_GT(drawn(b), 0u);
+
+    // The undecodable file frees the texture and leaves the background without an image.
+    EXPECT_TRUE(Background_Replace(b, "junk.png", false, false, false));
+    EXPECT_TRUE(console.Contains("Failed to decode background data in junk.png\n")) << console.Text();
+    EXPECT_EQ(Background_Data(b)->GetTextureId(), -1);
+    // The next texture made takes the freed slot; the failed background still draws nothing.
+    const int32_t other = Background_AddEmpty();
+    Background_Data(other)->CreateColour(3, 3, 0x00FF00, false);
+    ASSERT_EQ(Background_Data(other)->GetTextureId(), oldTexture);
+    EXPECT_EQ(drawn(b), 0u);
+    EXPECT_GT(drawn(other), 0u);
+
+    // A good image afterwards draws again.
+    EXPECT_TRUE(Background_Replace(b, "ok.png", false, false, false));
+    EXPECT_GT(drawn(b), 0u);
+    if (registered) Function_Clear();
+}

@@ -81,12 +81,34 @@ void UnsetToUndefined(ScriptValue* result)
     if (result->Is(ValueKind::Unset)) ScriptValue_SetUndefined(result);
 }
 
+// The game variable n of the object when it holds one (its slot array's element or its map's
+// cell), else null; nothing is made, not even an empty map.
+ScriptValue* HeldVariable(TBObjectBase* object, int32_t n)
+{
+    if (object->slots && static_cast<uint32_t>(n) < static_cast<uint32_t>(object->slotCount))
+        return &object->slots[n];
+    VariableMap::Entry* entry = object->varMap ? object->varMap->FindEntry(n) : nullptr;
+    return entry ? entry->value : nullptr;
+}
+
+// Reads the object's variable at the slot as a whole value, as Variable_GetValue does, except
+// that a game variable the object does not hold reads as unset without being added to it: asking
+// about a variable by name gives the object no variable of its own (which its names and their
+// count would then list).
+bool ReadWholeValue(TBObjectBase* object, int32_t slot, ScriptValue* out)
+{
+    if (slot < VARIABLE_SLOT_GAME_BASE) return Variable_GetValue(object, slot, ARRAY_INDEX_NONE, out);
+    ScriptValue_SetKind(out, ValueKind::Unset);
+    ScriptValue* held = object ? HeldVariable(object, slot - VARIABLE_SLOT_GAME_BASE) : nullptr;
+    return held ? ScriptValue_GetElement(out, held, ARRAY_INDEX_NONE) : object != nullptr;
+}
+
 // Whether the object holds a set value at the slot, read as a whole value.
 bool HoldsSetValue(TBObjectBase* object, int32_t slot)
 {
     ScriptValue value;
     ScriptValue_SetUndefined(&value);
-    bool read = Variable_GetValue(object, slot, ARRAY_INDEX_NONE, &value);
+    bool read = ReadWholeValue(object, slot, &value);
     bool set = read && !value.Is(ValueKind::Unset);
     ScriptValue_Release(&value);
     return set;
@@ -220,7 +242,7 @@ MISC_BUILTIN(variable_instance_get)
     if (CInstance* instance = InstanceOfId(id))
     {
         int32_t slot = SlotOfName(instance, name, false);
-        if (slot >= 0) Variable_GetValue(instance, slot, ARRAY_INDEX_NONE, result);
+        if (slot >= 0) ReadWholeValue(instance, slot, result);
     }
     UnsetToUndefined(result);
 }

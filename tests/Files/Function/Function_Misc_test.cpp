@@ -410,6 +410,30 @@ TEST_F(VariableBuiltins, NamesAndTheirCount)
     EXPECT_TRUE(Names(-1).empty());
 }
 
+TEST_F(VariableBuiltins, AskingAboutAVariableGivesTheInstanceNoVariable)
+{
+    CInstance* holder = world.Spawn(0);
+    Call("variable_instance_set", {Real(Id(holder)), Str("hp"), Real(3)});
+    Call("variable_instance_set", {Real(Id(holder)), Str("mp"), Real(4)});
+    const double id = Id(self);
+    // "hp" names a variable of another instance; "never_named" names none at all.
+    for (const char* name : {"hp", "never_named"})
+    {
+        EXPECT_EQ(Number("variable_instance_exists", {Real(id), Str(name)}), 0.0) << name;
+        EXPECT_TRUE(Call("variable_instance_get", {Real(id), Str(name)}).Is(ValueKind::Undefined)) << name;
+        EXPECT_EQ(Number("variable_instance_names_count", {Real(id)}), -1.0) << name;
+        EXPECT_TRUE(Names(id).empty()) << name;
+    }
+    // An instance with a variable of its own keeps just that one.
+    Call("variable_instance_set", {Real(id), Str("mp"), Real(1)});
+    EXPECT_EQ(Number("variable_instance_exists", {Real(id), Str("hp")}), 0.0);
+    EXPECT_TRUE(Call("variable_instance_get", {Real(id), Str("hp")}).Is(ValueKind::Undefined));
+    EXPECT_EQ(Number("variable_instance_names_count", {Real(id)}), 1.0);
+    EXPECT_EQ(Names(id), (std::vector<std::string>{"mp"}));
+    EXPECT_EQ(Number("variable_instance_exists", {Real(id), Str("mp")}), 1.0);
+    EXPECT_EQ(Number("variable_instance_get", {Real(Id(holder)), Str("hp")}), 3.0);
+}
+
 TEST_F(VariableBuiltins, BadArgumentsGiveTheGettersMessages)
 {
     RuntimeErrorTrap trap;

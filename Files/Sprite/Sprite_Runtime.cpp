@@ -422,6 +422,9 @@ void CSprite::Merge(const CSprite* source)
         frameBitmaps[first + i] = copy;
     }
     numb = first + added;
+    // A game-data sprite whose frames were read back still draws from the data's entries,
+    // one per old frame: the rebuild makes it its own, one entry per frame.
+    if (UsesSharedEntries(this)) FreePageEntries();
     RebuildDerivedState();
 }
 

@@ -1015,3 +1015,40 @@ TEST_F(ResSpriteScreen, SurfaceFormsTakeTheSurfacesRectangle)
     Surface_Free(surface, true);
 }
 } // namespace
+
+TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEveryFrameAnEntry)
+{
+    Load();
+    Function_Graphics_Register(); // the uvs built-in
+    // The automatic box of a game-data sprite reads its frames back from the page: both
+    // sprites then hold frame bitmaps while still drawing from the data's page entries.
+    for (double sprite : {0.0, 1.0})
+    {
+        CallBuiltin("sprite_set_bbox_mode", {Real(sprite), Real(1)});
+        CallBuiltin("sprite_set_bbox_mode", {Real(sprite), Real(0)});
+        ASSERT_EQ(Sprite_Get(static_cast<int32_t>(sprite))->bitmapCount, 2) << sprite;
+        ASSERT_FALSE(Sprite_Get(static_cast<int32_t>(sprite))->pageEntriesOwned) << sprite;
+    }
+    RuntimeErrorTrap trap;
+    CallBuiltin("sprite_merge", {Real(0), Real(1)});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    const CSprite* merged = Sprite_Get(0);
+    ASSERT_EQ(CallReal("sprite_get_number", {Real(0)}), 4.0);
+    // Four frames, four entries of the sprite's own, each on a texture made from its frame.
+    ASSERT_TRUE(merged->pageEntriesOwned);
+    ASSERT_EQ(merged->ownedPageEntryCount, 4);
+    for (int32_t f = 0; f < 4; ++f)
+    {
+        const TexturePageEntry* e = merged->GetFrameTexture(f).entry;
+        ASSERT_NE(e, nullptr) << f;
+        EXPECT_TRUE(GR_Texture_Exists(e->tp)) << f;
+        EXPECT_EQ((std::vector<int32_t>{e->w, e->h, e->ow, e->oh}), (std::vector<int32_t>{16, 16, 16, 16}))
+            << f;
+        EXPECT_EQ(ResSpriteReals(CallBuiltin("sprite_get_uvs", {Real(0), Real(f)})),
+                  (std::vector<double>{0, 0, 1, 1, 0, 0, 1, 1}))
+            << f;
+    }
+    // The data's entries, still used by the sprite merged from, are left as they were.
+    EXPECT_FALSE(Sprite_Get(1)->pageEntriesOwned);
+    EXPECT_EQ(Sprite_Get(1)->GetFrameTexture(1).entry->x, 16);
+}

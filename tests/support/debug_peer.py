@@ -181,6 +181,19 @@ def text_at(body, at):
     return body[at + 4:at + 3 + n].decode(errors="replace"), at + 4 + n
 
 
+def watch_value(body, at, kind):
+    """A watch reply's value of that kind at `at` as text, and where the next item starts."""
+    kind_only = kind & 0x0FFFFFFF
+    if kind_only in (0, 13):
+        return "%g" % struct.unpack_from("<d", body, at)[0], at + 8
+    if kind_only == 1:
+        end = body.index(b"\0", at)
+        return body[at:end].decode(errors="replace"), end + 1
+    if kind_only == 7:
+        return "%d" % struct.unpack_from("<i", body, at)[0], at + 4
+    return "?", len(body)
+
+
 def read_names(body, first_format):
     """The 'FUNC' chunk of a game-structure message body (after its command id)."""
     at = 4 + 12  # 'VER_', the format version, the platform
@@ -431,12 +444,7 @@ def main():
         body = read_reply(conn)
         command, n, watch, kind = struct.unpack_from("<IIII", body, 0)
         assert command == 10 and n == 1
-        if kind & 0x0FFFFFFF in (0, 13):
-            value = "%g" % struct.unpack_from("<d", body, 16)[0]
-        elif kind & 0x0FFFFFFF == 1:
-            value = body[16:body.index(b"\0", 16)].decode(errors="replace")
-        else:
-            value = "?"
+        value, _ = watch_value(body, 16, kind)
         say("watch id=%d kind=%d value=%s" % (watch, kind, value))
     elif scenario == "watches":
         fields = struct.pack("<I", len(args))
@@ -450,21 +458,7 @@ def main():
         at = 8
         for _ in range(n):
             watch, kind = struct.unpack_from("<II", body, at)
-            at += 8
-            kind_only = kind & 0x0FFFFFFF
-            if kind_only in (0, 13):
-                value = "%g" % struct.unpack_from("<d", body, at)[0]
-                at += 8
-            elif kind_only == 1:
-                end = body.index(b"\0", at)
-                value = body[at:end].decode(errors="replace")
-                at = end + 1
-            elif kind_only == 7:
-                value = "%d" % struct.unpack_from("<i", body, at)[0]
-                at += 4
-            else:
-                value = "?"
-                at = len(body)
+            value, at = watch_value(body, at + 8, kind)
             say("watch id=%d kind=%d value=%s" % (watch, kind, value))
     elif scenario == "pixels":
         items = [tuple(int(v) for v in a.split(":")) for a in args]

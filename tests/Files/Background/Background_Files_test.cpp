@@ -77,6 +77,24 @@ class BackgroundFiles : public RendererTest
         std::unique_ptr<uint8_t[]> p(GR_Texture_GetPixels(t, 0, 0, w, h));
         return p ? std::vector<uint8_t>(p.get(), p.get() + w * h * 4) : std::vector<uint8_t>{};
     }
+    // Game data with one "RAW " page of width x height pixels (pixel i holds i x 10, i, 7,
+    // 255) and one background of that name drawn through the entry.
+    static GameDataDescription DescribeRawPageBackground(uint8_t width, uint8_t height, GDPageEntry entry,
+                                                         const char* name)
+    {
+        std::vector<uint8_t> page = {'R', 'A', 'W', ' ', width, 0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < width * height; ++i)
+            page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
+        GameDataDescription d = TestGameData::Describe();
+        d.textures = {{0, 0, page}};
+        d.pageEntries = {entry};
+        GDBackground b;
+        b.name = name;
+        b.pageEntry = 0;
+        b.format = 1;
+        d.backgrounds = {b};
+        return d;
+    }
     GameFolder game{"BackgroundFilesGame"};
     CapturedConsole console;
 };
@@ -244,16 +262,7 @@ TEST_F(BackgroundFiles, ADuplicateOfAGameDataBackgroundReadsItsPixelsBack)
 {
     // A 4 x 2 "RAW " page; the background shows its right 2 x 2 half, drawn 1 pixel right
     // in a 3 x 2 frame.
-    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 4, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 8; ++i) page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
-    GameDataDescription d = TestGameData::Describe();
-    d.textures = {{0, 0, page}};
-    d.pageEntries = {{2, 0, 2, 2, 1, 0, 2, 2, 3, 2, 0}};
-    GDBackground b;
-    b.name = "bg_half";
-    b.pageEntry = 0;
-    b.format = 1;
-    d.backgrounds = {b};
+    GameDataDescription d = DescribeRawPageBackground(4, 2, {2, 0, 2, 2, 1, 0, 2, 2, 3, 2, 0}, "bg_half");
     TestCode code;
     TestGameData data;
     ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
@@ -276,18 +285,8 @@ TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDraw
 {
     // A 2 x 2 "RAW " page whose entry draws its 2 x 2 pixels over 4 x 4 (pages stored at half
     // size): the copies read the stored pixels back and must still be 4 x 4 backgrounds.
-    std::vector<uint8_t> page = {'R', 'A', 'W', ' ', 2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0};
-    for (int i = 0; i < 4; ++i)
-        page.insert(page.end(), {uint8_t(i * 10), uint8_t(i), 7, 255});
-    GameDataDescription d = TestGameData::Describe();
-    d.textures = {{0, 0, page}};
-    d.pageEntries = {{0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}};
+    GameDataDescription d = DescribeRawPageBackground(2, 2, {0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}, "bg_scaled");
     d.general.major = 1; // the drawing built-ins name backgrounds, not sprites
-    GDBackground b;
-    b.name = "bg_scaled";
-    b.pageEntry = 0;
-    b.format = 1;
-    d.backgrounds = {b};
     TestCode code;
     TestGameData data;
     ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();

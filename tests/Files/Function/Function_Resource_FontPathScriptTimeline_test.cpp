@@ -73,6 +73,15 @@ class ResFontPathScriptTimeline : public ::testing::Test
         s->ownedPageEntryCount = frames;
         return index;
     }
+    // Script 0 of that name, bound to test script function 0 (which returns its argument
+    // count).
+    static bool MakeScript(const char* name)
+    {
+        if (!Script_SetCount(1)) return false;
+        auto* script = new CScript(name);
+        script->codeIndex = TestCode::Script(0);
+        return Script_Set(0, script) && Script_Prepare();
+    }
     // A path with the points (x, y, speed 100).
     static int32_t MakePath(const std::vector<std::pair<float, float>>& points)
     {
@@ -86,11 +95,7 @@ class ResFontPathScriptTimeline : public ::testing::Test
 TEST_F(ResFontPathScriptTimeline, ScriptExecutePassesAtMostFifteenArguments)
 {
     TestCode code;
-    ASSERT_TRUE(Script_SetCount(1));
-    auto* script = new CScript("scr_count");
-    script->codeIndex = TestCode::Script(0);
-    ASSERT_TRUE(Script_Set(0, script));
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(MakeScript("scr_count"));
     code.ClearCalls();
 
     struct Case
@@ -139,11 +144,7 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecutePassesAtMostFifteenArguments)
 TEST_F(ResFontPathScriptTimeline, ScriptExecuteRunsAFunctionMadeOfAScript)
 {
     TestCode code;
-    ASSERT_TRUE(Script_SetCount(1));
-    auto* script = new CScript("scr_function");
-    script->codeIndex = TestCode::Script(0);
-    ASSERT_TRUE(Script_Set(0, script));
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(MakeScript("scr_function"));
     const bool collector = GC_Enabled;
     GC_Enabled = true;
     ScriptValue function;

@@ -175,10 +175,13 @@ MATH_BUILTIN(string_format)
     // The number right-aligned in width characters, then cut at the limit. The padding is
     // counted rather than formatted, so a huge width costs nothing.
     char number[FORMAT_MAX_DECIMALS + 400];
-    int length = std::snprintf(number, sizeof number, "%.*f",
-                               static_cast<int>(std::min<int64_t>(decimals, FORMAT_MAX_DECIMALS)), x);
+    int64_t shown = std::min<int64_t>(decimals, FORMAT_MAX_DECIMALS);
+    int length = std::snprintf(number, sizeof number, "%.*f", static_cast<int>(shown), x);
     length = std::clamp(length, 0, static_cast<int>(sizeof number) - 1);
-    int64_t padding = std::max<int64_t>(width - length, 0);
+    // The decimals past those formatted are zeros that still take their place in the width (a
+    // number text that long is cut before any of them shows); infinities and NaN have none.
+    int64_t fullLength = length + (std::isfinite(x) ? decimals - shown : 0);
+    int64_t padding = std::max<int64_t>(width - fullLength, 0);
     size_t spaces = static_cast<size_t>(std::min<int64_t>(padding, FORMAT_LIMIT));
     size_t digits = std::min(static_cast<size_t>(length), FORMAT_LIMIT - spaces);
     char* out = FillResult(result, spaces + digits);

@@ -195,11 +195,15 @@ TEST_F(StringBuiltins, FormatIsCutAt255CharactersWhateverTheWidth)
         size_t length;
         char last;
     } cases[] = {
-        {300, 0, 255, ' '},           // padding alone fills the limit
+        {300, 0, 255, ' '}, // padding alone fills the limit
         {2000000000, 2000000000, 255, ' '},
-        {252, 2, 255, '0'},          // exactly the limit: 251 spaces and "1.50"
-        {253, 2, 255, '5'},          // one more: the last digit is cut
-        {0, 400, 255, '0'},          // digits cut
+        {252, 2, 255, '0'}, // exactly the limit: 251 spaces and "1.50"
+        {253, 2, 255, '5'}, // one more: the last digit is cut
+        {0, 400, 255, '0'}, // digits cut
+        // More decimals than a double has digits: the zeros past them still count toward the
+        // width, so the number fills it without padding and is cut.
+        {0, 2000, 255, '0'},
+        {10, 1500, 255, '0'},
     };
     for (const auto& c : cases)
     {
@@ -208,6 +212,12 @@ TEST_F(StringBuiltins, FormatIsCutAt255CharactersWhateverTheWidth)
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), c.last) << c.total << " " << c.decimals;
     }
+    // Width 1511 and a number text of 1502 characters: nine spaces, then "1.5000...".
+    std::string padded = CallText("string_format", {Real(1.5), Real(10), Real(1500)});
+    EXPECT_EQ(padded.find_first_not_of(' '), 9u);
+    EXPECT_EQ(padded.substr(9, 4), "1.50");
+    // An infinity prints as its three letters whatever the decimals: all padding.
+    EXPECT_EQ(CallText("string_format", {Real(INFINITY), Real(0), Real(2000)}), std::string(255, ' '));
 }
 
 TEST_F(StringBuiltins, CaseMappingLeavesTheProcessLocaleAlone)

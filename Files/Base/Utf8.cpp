@@ -129,7 +129,9 @@ int Utf8_CompareN(const char* a, const char* b, int32_t n)
         uint32_t ca = *a ? Utf8_Decode(&a) : 0;
         uint32_t cb = *b ? Utf8_Decode(&b) : 0;
         if (ca != cb) return static_cast<int>(ca) - static_cast<int>(cb);
-        if (ca == 0) return 0;
+        // Only both ends make the rest equal: a code point 0 decoded inside a text (an
+        // over-long sequence) is compared like any other.
+        if (ca == 0 && !*a && !*b) return 0;
     }
     return 0;
 }

@@ -40,6 +40,9 @@ std::vector<ScriptValue> Args(const std::vector<std::string>& specs)
     return out;
 }
 
+// Code point 0 written in two bytes (an over-long sequence): it decodes to 0 without ending the text.
+const std::string LONG_ZERO = "\xC0\x80";
+
 std::string Describe(const char* name, const std::vector<std::string>& args)
 {
     std::string text = name;
@@ -88,6 +91,9 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string_replace_all", {"s:aéaé", "s:é", "s:e"}, "aeae"},
         {"string_replace", {"s:abc", "s:z", "s:y"}, "abc"},
         {"string_replace_all", {"s:aaa", "s:a", "s:"}, ""},
+        {"string_replace_all",
+         {"s:" + LONG_ZERO + "a" + LONG_ZERO + "b", "s:" + LONG_ZERO + "b", "s:X"},
+         LONG_ZERO + "aX"},
         {"chr", {"65"}, "A"},
         {"chr", {"0"}, ""},
         {"chr", {"233"}, "é"},
@@ -168,6 +174,11 @@ TEST_F(StringBuiltins, NumberResultsByCodePointAndByte)
         {"string_count", {"s:", "s:abc"}, 3},
         {"string_count", {"s:é", "s:éaé"}, 2},
         {"string_count", {"s:x", "s:abc"}, 0},
+        // A code point 0 inside a text is compared like any other: what follows must match too.
+        {"string_pos", {"s:" + LONG_ZERO + "b", "s:" + LONG_ZERO + "a"}, 0},
+        {"string_pos", {"s:" + LONG_ZERO + "x", "s:a" + LONG_ZERO}, 0},
+        {"string_pos", {"s:" + LONG_ZERO + "a", "s:z" + LONG_ZERO + "a"}, 2},
+        {"string_count", {"s:" + LONG_ZERO + "x", "s:" + LONG_ZERO + "y" + LONG_ZERO}, 0},
         {"real", {"s:12.5"}, 12.5},
         {"real", {"7"}, 7},
     };

@@ -1,6 +1,7 @@
 // Function_Array: the array built-ins, the type tests and the bool, int64 and ptr
 // conversions. Array arguments are the caller's values copied without a reference, so every
 // write goes into the array the caller's value refers to, in place.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -316,14 +317,22 @@ MATH_BUILTIN(array_copy)
     int32_t di = Arg_GetInt32(args, 1);
     int32_t si = Arg_GetInt32(args, 3);
     int32_t n = Arg_GetInt32(args, 4);
+    // Only the packed indices 0 up to the source's last row can hold an element, and no
+    // index past 32 bits is written: the steps outside those bounds would find nothing, so a
+    // huge length costs no more than the source's size. The bounds are taken before copying:
+    // a copy within one array grows it only below the source index still to be read.
+    const ValueArray* source = args[2].arr;
+    int64_t sourceEnd = static_cast<int64_t>(source ? source->rowCount : 0) * ARRAY_ROW_STRIDE;
+    int64_t last = static_cast<int64_t>(n) - 1;
+    last = std::min(last, sourceEnd - 1 - si);
+    last = std::min(last, static_cast<int64_t>(INT32_MAX) - std::max<int64_t>(si, di));
+    int64_t first = std::max<int64_t>(0, -static_cast<int64_t>(si));
     // From the last element down, so that an overlapping copy to a higher index within one
     // array reads every element before it is overwritten.
-    for (int64_t k = static_cast<int64_t>(n) - 1; k >= 0; --k)
+    for (int64_t k = last; k >= first; --k)
     {
-        int64_t from = si + k, to = di + k;
-        if (from > INT32_MAX || to > INT32_MAX) continue;
-        const ScriptValue* element = ScriptValue_ArrayElementPtr(&args[2], static_cast<int32_t>(from));
-        if (element) ValueArray_SetElement(&args[0], element, static_cast<int32_t>(to));
+        const ScriptValue* element = ScriptValue_ArrayElementPtr(&args[2], static_cast<int32_t>(si + k));
+        if (element) ValueArray_SetElement(&args[0], element, static_cast<int32_t>(di + k));
     }
     // A negative destination index stores nothing and is not reported here.
     ArrayIndexErrorState.pending = false;

@@ -2,6 +2,7 @@
 // bool, int64 and ptr conversions, called through the built-in table.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -251,6 +252,40 @@ TEST_F(ArrayBuiltins, CopyRunsFromTheEndAndSkipsMissingSourceElements)
     CallBuiltin("array_copy", {dest, Real(3), src, Real(0), Real(1)});
     EXPECT_EQ(Elements(dest), (std::vector<double>{6, 9, 0, 5}));
     for (ScriptValue* v : {&a, &dest, &src})
+        ScriptValue_Release(v);
+}
+
+TEST_F(ArrayBuiltins, CopyWithAHugeLengthCopiesWhatTheSourceHolds)
+{
+    const double most = 2147483647.0;
+    const auto start = std::chrono::steady_clock::now();
+    ScriptValue dest = MakeArray({9, 9});
+    ScriptValue src = MakeArray({5, 6, 7});
+    CallBuiltin("array_copy", {dest, Real(1), src, Real(1), Real(most)});
+    EXPECT_EQ(Elements(dest), (std::vector<double>{9, 6, 7}));
+    // Source indices below 0 hold nothing; from 0 on the elements land 5 further on.
+    CallBuiltin("array_copy", {dest, Real(0), src, Real(-5), Real(most)});
+    EXPECT_EQ(Elements(dest), (std::vector<double>{9, 6, 7, 0, 0, 5, 6, 7}));
+    // A source index near the top of 32 bits finds nothing.
+    CallBuiltin("array_copy", {dest, Real(0), src, Real(2147483000.0), Real(most)});
+    EXPECT_EQ(Elements(dest).size(), 8u);
+
+    // Within one array, the overlapping copy still runs from the end.
+    ScriptValue a = MakeArray({1, 2, 3});
+    CallBuiltin("array_copy", {a, Real(1), a, Real(0), Real(most)});
+    EXPECT_EQ(Elements(a), (std::vector<double>{1, 1, 2, 3}));
+
+    // A second row is reached through the packed index.
+    ScriptValue grid = MakeArray({});
+    CallBuiltin("array_set_2D", {grid, Real(1), Real(0), Real(8)});
+    ScriptValue into = MakeArray({});
+    CallBuiltin("array_copy", {into, Real(0), grid, Real(0), Real(most)});
+    EXPECT_EQ(CallReal("array_get_2D", {into, Real(1), Real(0)}), 8.0);
+    EXPECT_EQ(CallReal("array_height_2d", {into}), 2.0);
+
+    // The steps past the source's last row are not walked one by one.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    for (ScriptValue* v : {&dest, &src, &a, &grid, &into})
         ScriptValue_Release(v);
 }
 

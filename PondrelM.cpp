@@ -36,6 +36,9 @@ namespace
 std::mutex s_lock;
 std::string s_projectName;
 std::string s_savePrePend;
+// The prefix was handed over by the game that started this one: it stays whatever project
+// name this game's own data gives, so that both games work in the same save area.
+bool s_prePendGiven = false;
 
 std::string SafeFolderName(const char* name)
 {
@@ -69,7 +72,7 @@ void SaveArea_SetProjectName(const char* name)
 {
     std::lock_guard<std::mutex> lock(s_lock);
     std::string safe = (name && *name) ? SafeFolderName(name) : std::string();
-    if (safe != s_projectName) s_savePrePend.clear();
+    if (safe != s_projectName && !s_prePendGiven) s_savePrePend.clear();
     s_projectName = safe;
 }
 
@@ -78,6 +81,7 @@ void SaveArea_SetPrePend(const char* prefix)
     std::lock_guard<std::mutex> lock(s_lock);
     s_savePrePend = prefix ? prefix : "";
     if (!s_savePrePend.empty() && s_savePrePend.back() != '/') s_savePrePend += '/';
+    s_prePendGiven = !s_savePrePend.empty();
 }
 
 void SaveArea_Reset()
@@ -85,6 +89,7 @@ void SaveArea_Reset()
     std::lock_guard<std::mutex> lock(s_lock);
     s_projectName.clear();
     s_savePrePend.clear();
+    s_prePendGiven = false;
 }
 
 std::string GetGameFileDirectory()

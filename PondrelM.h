@@ -13,9 +13,12 @@ std::string GetSavePrePend();
 
 // The game's project name from its general information; the game-data loader sets it once
 // the header is read. Characters that would leave the data folder ('/', '\', control
-// bytes, a name of dots only) become '_'. Forgets a prefix computed for another name.
+// bytes, a name of dots only) become '_'. Forgets a prefix computed for another name, but
+// not one that SaveArea_SetPrePend handed over.
 void SaveArea_SetProjectName(const char* name);
-// Replaces the kept prefix (a relaunch into a game whose save folder is already known).
+// Replaces the kept prefix (a relaunch into a game whose save folder is already known: the
+// game started by another game works in the save area of that game). The prefix stays until
+// SaveArea_Reset, whatever project name the game's data gives.
 void SaveArea_SetPrePend(const char* prefix);
 // Forgets the project name and the prefix (between games).
 void SaveArea_Reset();

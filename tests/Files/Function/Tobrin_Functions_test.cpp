@@ -548,6 +548,57 @@ TEST(TobrinRelaunch, AnotherGameRunsWithTheLaunchTextAndTheRunnerReturns)
     EXPECT_TRUE(console.Contains("Launching game from tbg_player_run..\n"));
 }
 
+// The game that tbg_player_run starts works in the save area of the game that started it, even
+// under a project name of its own, so the two games see each other's files; back in the
+// first game, its save area is its own again.
+TEST(TobrinRelaunch, TheStartedGameWorksInTheSaveAreaOfTheGameThatStartedIt)
+{
+    TempFolder folder;
+    const std::string gameFolder = folder.Game();
+    int runs = 0;
+    std::string readBack;
+    const int rc = TestRunner_RunGame(
+        folder, "LauncherGame",
+        [&]
+        {
+            ++runs;
+            if (runs == 1)
+            {
+                GameDataDescription d = TestGameData::Describe();
+                d.general.projectName = "ChildGame";
+                d.general.width = 32;
+                d.general.height = 32;
+                d.general.roomOrder = {0};
+                GDRoom room;
+                room.name = "rm_child";
+                room.speed = 60;
+                room.recordFormat = 0;
+                room.creationCode = 3; // the entry the launcher's room runs: this action
+                d.rooms = {room};
+                const std::vector<uint8_t> image = GameData_Write(d);
+                TempFolder::Write(gameFolder + "/child.win", std::string(image.begin(), image.end()));
+                CallBuiltin("tbg_player_run", {Str("child.win"), Str(""), Real(0), Real(0)});
+            }
+            else if (runs == 2)
+            {
+                const double file = CallReal("file_text_open_write", {Str("shared.txt")});
+                CallBuiltin("file_text_write_string", {Real(file), Str("from the child")});
+                CallBuiltin("file_text_close", {Real(file)});
+            }
+            else if (runs == 3)
+            {
+                const double file = CallReal("file_text_open_read", {Str("shared.txt")});
+                readBack = CallText("file_text_read_string", {Real(file)});
+                CallBuiltin("file_text_close", {Real(file)});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(TempFolder::Read(folder.Data() + "/LauncherGame/shared.txt"), "from the child");
+    EXPECT_FALSE(TempFolder::Exists(folder.Data() + "/ChildGame"));
+    EXPECT_EQ(readBack, "from the child");
+}
+
 TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)
 {
     Runner.nextGamePath.clear();

@@ -1064,7 +1064,9 @@ void GameData_Release()
     s_textureStandIn = 0;
     GameInfo = GameInfoRecord();
     GameInfoOptionMask = ~0ull;
-    if (!Runner.childGameFlag)
+    // A game started by another game keeps the options file of the game that started it: it
+    // stays while this game is a started one or is about to start one.
+    if (!Runner.childGameFlag && Runner.nextGamePath.empty())
     {
         delete RunnerOptionsIni;
         RunnerOptionsIni = nullptr;

@@ -137,7 +137,8 @@ bool Graphics_Start();
 // console when it fails), then the resource preparation.
 bool GameData_PrepareGame();
 bool PrepareResources();
-// Frees the image, the side file and everything kept from them.
+// Frees the image, the side file and everything kept from them, and the options file unless
+// the game is one started by another game or is starting one (Runner.nextGamePath set).
 void GameData_Release();
 
 // Services of later steps that loading calls; each is a hook with a stand-in until its

@@ -599,6 +599,34 @@ TEST(TobrinRelaunch, TheStartedGameWorksInTheSaveAreaOfTheGameThatStartedIt)
     EXPECT_EQ(readBack, "from the child");
 }
 
+// The game that tbg_player_run starts from another folder keeps the options file of the game
+// that started it (its virtual buttons among them); the first game reads its own again when
+// it comes back.
+TEST(TobrinRelaunch, TheStartedGameKeepsTheOptionsFileOfTheGameThatStartedIt)
+{
+    TempFolder folder;
+    const std::string gameFolder = folder.Game();
+    TempFolder::Write(
+        gameFolder + "/options.ini",
+        "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nX=4\nY=5\nW=6\nH=7\nKEY=vk_space\n");
+    std::vector<int32_t> keys;
+    const int rc = TestRunner_RunGame(
+        folder, "LauncherGame",
+        [&]
+        {
+            keys.push_back(VirtualKeys && VirtualKeyCount > 0 ? VirtualKeys[0].key : -1);
+            if (keys.size() == 1)
+            {
+                // The other game lies in a folder of its own, without an options file.
+                TempFolder::Write(gameFolder + "/other/child.win",
+                                  TempFolder::Read(gameFolder + "/data.win"));
+                CallBuiltin("tbg_player_run", {Str("other/child.win"), Str(""), Real(0), Real(0)});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(keys, (std::vector<int32_t>{32, 32, 32}));
+}
+
 TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)
 {
     Runner.nextGamePath.clear();

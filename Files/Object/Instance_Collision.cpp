@@ -328,8 +328,10 @@ bool Instance_RotatedOverlapPoint(const CInstance* instance, float x, float y)
 
 bool Rect_ContainsPointInEllipse(const int32_t rect[4], double x, double y)
 {
-    const double cx = (rect[0] + rect[2]) / 2, cy = (rect[1] + rect[3]) / 2;
-    const double rx = (rect[2] - rect[0]) / 2, ry = (rect[3] - rect[1]) / 2;
+    // Sums and spans in 64 bits: the rounded corners may lie anywhere in the 32-bit range.
+    const int64_t left = rect[0], top = rect[1], right = rect[2], bottom = rect[3];
+    const double cx = static_cast<double>((left + right) / 2), cy = static_cast<double>((top + bottom) / 2);
+    const double rx = static_cast<double>((right - left) / 2), ry = static_cast<double>((bottom - top) / 2);
     const double dx = (x - cx) / rx, dy = (y - cy) / ry;
     return dx * dx + dy * dy <= 1.0;
 }

@@ -196,6 +196,32 @@ TEST_F(QueryBuiltins, ShapeQueriesGiveIdsOrNoone)
     EXPECT_EQ(QueriesReal(F_instance_place, self, {0, 30, -3}), -4.0);
 }
 
+TEST_F(QueryBuiltins, EllipseCornerTestsHoldForEllipsesFarOutOrWiderThanTheIntegerRange)
+{
+    // The box lies beside the ellipse's centre lines, so only its corners can meet the ellipse;
+    // the ellipse's rounded corners sum, or span, past the 32-bit range.
+    struct Case
+    {
+        const char* what;
+        double x1, x2;
+        float wallX, wallY;
+        bool hit;
+    } cases[] = {
+        {"far out, corner inside", 1.2e9, 2.1e9, 1.9e9f, 60, true},
+        {"far out, corner outside", 1.2e9, 2.1e9, 2.09e9f, 90, false},
+        {"wider than the range, corner inside", -2.1e9, 2.1e9, 1.9e9f, 60, true},
+        {"wider than the range, corner outside", -2.1e9, 2.1e9, 2.09e9f, 95, false},
+    };
+    CInstance* self = Make(THING, 0, 0);
+    for (const Case& c : cases)
+    {
+        CInstance* wall = Make(WALL, c.wallX, c.wallY);
+        wall->SetImageXScale(1024.0f); // a box wider than the float spacing out there
+        const double found = QueriesReal(F_collision_ellipse, self, {c.x1, 0, c.x2, 100, Id(wall), 0, 1});
+        EXPECT_EQ(found, c.hit ? Id(wall) : -4.0) << c.what;
+    }
+}
+
 TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
 {
     CInstance* self = Make(THING, 0, 0);

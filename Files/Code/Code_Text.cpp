@@ -40,20 +40,60 @@ void AppendReal(Buf cursor, Buf start, size_t* capacity, double d)
     TextBuffer_Append(cursor, start, capacity, text);
 }
 
+// The arrays being printed, innermost first. A toString that the print calls may change any of
+// them (their row tables and rows move) or drop their last reference; before such a call each
+// takes a reference of its own, kept until its print ends, so a print that calls no script
+// touches no reference count.
+struct ArrayPrint
+{
+    ValueArray* array;
+    ArrayPrint* outer;
+    bool held;
+};
+ArrayPrint* s_arrayPrints = nullptr;
+
+void HoldArraysBeingPrinted()
+{
+    // The outer frames of a held one are held already.
+    for (ArrayPrint* frame = s_arrayPrints; frame && !frame->held; frame = frame->outer)
+    {
+        frame->array->refCount.fetch_add(1, std::memory_order_relaxed);
+        frame->held = true;
+    }
+}
+
+struct ArrayPrintScope
+{
+    ArrayPrint frame;
+    explicit ArrayPrintScope(ValueArray* array) : frame{array, s_arrayPrints, false}
+    {
+        s_arrayPrints = &frame;
+    }
+    ~ArrayPrintScope()
+    {
+        s_arrayPrints = frame.outer;
+        if (frame.held) ValueArray_Release(frame.array, nullptr);
+    }
+    ArrayPrintScope(const ArrayPrintScope&) = delete;
+    ArrayPrintScope& operator=(const ArrayPrintScope&) = delete;
+};
+
 void AppendArray(Buf cursor, Buf start, size_t* capacity, ValueArray* array)
 {
     TextBuffer_Append(cursor, start, capacity, "{ ");
     if (array && array->printMark < s_printBaseMark)
     {
         array->printMark = s_printCounter;
+        ArrayPrintScope scope(array);
+        // The row table and the row are read again for every element: an element's print may
+        // have run a script that resized the array.
         for (int32_t r = 0; r < array->rowCount; ++r)
         {
-            const ArrayRow& row = array->rows[r];
             TextBuffer_Append(cursor, start, capacity, "{ ");
-            for (int32_t c = 0; c < row.length; ++c)
+            for (int32_t c = 0; c < array->rows[r].length; ++c)
             {
                 if (c > 0) TextBuffer_Append(cursor, start, capacity, ",");
-                ScriptValue_AppendText(cursor, start, capacity, &row.values[c]);
+                ScriptValue_AppendText(cursor, start, capacity, &array->rows[r].values[c]);
             }
             TextBuffer_Append(cursor, start, capacity, " }, ");
         }
@@ -75,6 +115,7 @@ void AppendObject(Buf cursor, Buf start, size_t* capacity, TBObjectBase* object)
     JS_GetProperty(object, &method, "toString");
     if (JS_IsCallable(&method))
     {
+        HoldArraysBeingPrinted();
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
         JS_CallValue(object, &result, &method, 0, nullptr);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -858,6 +859,82 @@ TEST_F(JSCallsScript, TheInterpretersKeyedAccessOfAnArrayObjectReadsAndWritesIts
     ScriptValue length;
     JS_GetPropertyValue(a.obj, &length, "length");
     EXPECT_TRUE(length.Is(ValueKind::Real) && length.real == 4.0) << static_cast<int>(length.kind);
+}
+
+// string() of an array holding a script object whose toString changes that same array while
+// the array is being printed: a new row (the row table moves), a longer row (the row's
+// elements move), or the element that held the nested array being printed replaced (the
+// nested array's last reference goes). The text is built from what the array holds as each
+// element is reached, and nothing freed is read.
+TEST_F(JSCallsScript, TheTextOfAnArraySurvivesAToStringThatChangesTheArray)
+{
+    struct Case
+    {
+        const char* what;
+        const char* change; // the toString body's store, its value and index pushed first
+        bool nested;        // arr[0] is an array that holds the object, arr[0]'s only holder
+        const char* text;
+    } cases[] = {
+        {"a new row", "push.d 5\n conv.d.v\n push.i 64000\n", false, "{ { x,7 }, {  }, { 5 },  }"},
+        {"a longer row", "push.d 5\n conv.d.v\n push.i 3\n", false, "{ { x,7,0,5 },  }"},
+        {"the nested array dropped", "push.d 0\n conv.d.v\n push.i 0\n", true, "{ { { { x },  },7 },  }"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string holder = c.nested ? "inner" : "arr";
+        std::string source = std::string(R"(
+.code grow
+.script grow
+    )") + c.change + R"(
+    pop.v.v $arr$ global []
+    push.s "x"
+    conv.s.v
+    ret.v
+.code main
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "toString"
+    conv.s.v
+    call.i @@NewObject@@ 2
+    push.i 0
+    pop.v.v $)" + holder + R"($ global []
+)";
+        if (c.nested)
+            source += R"(
+    push.v $inner$ global
+    push.i 0
+    pop.v.v $arr$ global []
+    push.d 0
+    conv.d.v
+    pop.v.v $inner$ global
+)";
+        source += R"(
+    push.d 7
+    conv.d.v
+    push.i 1
+    pop.v.v $arr$ global []
+    push.v $arr$ global
+    call.i string 1
+    ret.v
+)";
+        {
+            // Each load clears the built-in table that the next one resolves names through.
+            RegisterFunctionCompilerBuiltins();
+            int32_t id = -1;
+            if (!Function_Find("string", &id)) Function_Math_Register();
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
+            EXPECT_STREQ(ScriptValue_GetStringText(&r), c.text);
+            ScriptValue_Release(&r);
+        }
+        TestScriptObjects_FreeAll();
+    }
 }
 
 // ---- The profiler ---------------------------------------------------------------------------

@@ -563,7 +563,9 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
         return;
     }
     const auto k = static_cast<size_t>(at - subject);
-    const size_t patternLength = std::strlen(pattern);
+    // The match is of code points: it ends where as many code points as the search text has
+    // end in self, which need not be the search text's byte length away (over-long sequences).
+    const char* const after = Utf8_Advance(at, Utf8_Length(pattern));
     std::string out(subject, k);
     bool done = true;
     if (JS_IsCallable(replacement))
@@ -607,7 +609,9 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
                 case '$': out += '$'; break;
                 case '&': out += pattern; break;
                 case '`': out.append(subject, k); break;
-                case '\'': out += subject + k + patternLength; break;
+                case '\'':
+                    out += after;
+                    break;
                 default: out.append(p, 2); break;
                 }
                 ++p;
@@ -617,7 +621,7 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
     }
     if (done)
     {
-        out += subject + k + patternLength;
+        out += after;
         StringSetText(result, out.data(), out.size());
     }
     ScriptValue_Release(&searched);

@@ -166,6 +166,31 @@ TEST_F(StringObjects, ReplaceWithATextPattern)
     EXPECT_EQ(TextFrom("abc", "replace", {Text("b"), Text(big.c_str())}), "a" + big + "c");
 }
 
+// A match is found by code points, so the text it covers in self can be longer or shorter in
+// bytes than the search text (an over-long sequence on either side): the text after the match
+// starts where the matched code points end in self, never inside a sequence nor past the end.
+TEST_F(StringObjects, ReplaceResumesAfterTheCodePointsItMatched)
+{
+    const char* const overlongA = "\xC1\x81"; // 'A' written in two bytes
+    ScriptValue function;
+    JS_NewBuiltinFunction(&function, StringTestReturnsX, 0);
+    struct Case
+    {
+        std::string self, search;
+        ScriptValue replacement;
+        std::string expected;
+    } cases[] = {
+        {std::string("x") + overlongA + "y", "A", Text("-"), "x-y"},
+        {std::string("x") + overlongA + "y", "A", function, "xxy"},
+        {"xA", overlongA, Text("-"), "x-"},
+        {"xAyz", overlongA, Text("[$']"), "x[yz]yz"},
+        {std::string("x") + overlongA + "yz", "A", Text("[$']"), "x[yz]yz"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFrom(c.self.c_str(), "replace", {Text(c.search.c_str()), c.replacement}), c.expected)
+            << "'" << c.self << "' '" << c.search << "'";
+}
+
 TEST_F(StringObjects, MatchAndSearch)
 {
     const ScriptValue all = On("abab", "match", {New(Global("RegExp"), {Text("b"), Text("g")})});

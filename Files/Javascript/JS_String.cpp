@@ -534,6 +534,20 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
     *result = array;
 }
 
+namespace
+{
+// The first code-point boundary of the text (as its lead bytes step through it) at which the
+// pattern's code points follow, or null; an empty text contains nothing, an empty pattern is
+// found at the start of any other. A match never starts inside a sequence.
+const char* StringFindAtBoundary(const char* text, const char* pattern)
+{
+    const int32_t length = Utf8_Length(pattern);
+    for (const char* at = text; *at; Utf8_Decode(&at))
+        if (Utf8_CompareN(at, pattern, length) == 0) return at;
+    return nullptr;
+}
+} // namespace
+
 void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 {
     ScriptValue text;
@@ -554,7 +568,7 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
     }
     const char* subject = StringTextOf(&text);
     const char* pattern = StringTextOf(&searched);
-    const char* at = *subject ? Utf8_FindSubstring(subject, pattern) : nullptr;
+    const char* at = StringFindAtBoundary(subject, pattern);
     if (!at)
     {
         ScriptValue_Release(&searched);

@@ -191,6 +191,24 @@ TEST_F(StringObjects, ReplaceResumesAfterTheCodePointsItMatched)
             << "'" << c.self << "' '" << c.search << "'";
 }
 
+// The search steps through self by code points: a search text that equals the tail of a
+// sequence in self (its continuation bytes read as a sequence of their own) is not found
+// inside that sequence, and self comes back whole.
+TEST_F(StringObjects, ReplaceFindsMatchesOnlyWhereACodePointStarts)
+{
+    struct Case
+    {
+        const char *self, *search, *expected;
+    } cases[] = {
+        {"\xE2\x82\xAC", "\x82\xAC", "\xE2\x82\xAC"},            // the euro sign's last two bytes
+        {"x\xC3\xA9", "\xA9", "x\xC3\xA9"},                      // a cut sequence against a continuation byte
+        {"a\xE2\x82\xAC\x82\xAC", "\x82\xAC", "a\xE2\x82\xAC-"}, // found where it starts a code point
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TextFrom(c.self, "replace", {Text(c.search), Text("-")}), c.expected)
+            << "'" << c.self << "'";
+}
+
 TEST_F(StringObjects, MatchAndSearch)
 {
     const ScriptValue all = On("abab", "match", {New(Global("RegExp"), {Text("b"), Text("g")})});

@@ -158,18 +158,20 @@ bool ParseCount(const std::string& line, int32_t* count)
     return std::from_chars(p, line.data() + line.size(), *count).ec == std::errc();
 }
 
+// One command's line. Each number is formatted on its own and appended, so that a line of
+// large values (a float near its limit prints 39 digits before the decimals) is kept whole.
 std::string CommandLine(const ModelCommand& c, bool fileForm)
 {
-    char text[256];
-    int n = std::snprintf(text, sizeof text, "%d", c.type);
+    char number[64]; // " %10.4f" of any float or int32 value: at most 46 characters
+    std::snprintf(number, sizeof number, "%d", c.type);
+    std::string line(number);
     for (int s = 0; s < 10; ++s)
     {
         const double value = ModelCommand_IsIntegerSlot(c.type, s) ? static_cast<double>(c.values[s].i)
                                                                    : static_cast<double>(c.values[s].f);
-        n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), fileForm ? " %10.4f" : " %.4f", value);
-        if (n >= static_cast<int>(sizeof text) - 1) break;
+        std::snprintf(number, sizeof number, fileForm ? " %10.4f" : " %.4f", value);
+        line += number;
     }
-    std::string line(text);
     line += '\n';
     return line;
 }

@@ -438,6 +438,36 @@ TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)
     EXPECT_EQ(copy->CommandCount(), 0);
 }
 
+TEST_F(D3DFamily, ModelLinesOfLargeValuesAreSavedAndLoadedWhole)
+{
+    // Floats near their limit print 39 digits before the decimals: ten of them make a line of
+    // over 450 characters, which both forms keep whole.
+    TempFolder folder;
+    const double a = Model();
+    Call("d3d_model_block", {a, 1e30, -3e38, 2e37, 1e33, 1e35, -1e36, 1e34, 3e38});
+    Call("d3d_model_vertex_colour", {a, -3.4e38, 3.4e38, -1e38, -2147483648.0, -3.4e38});
+    const CModel3D* original = Model3D_Get(static_cast<int32_t>(a));
+    const int32_t buffer = Buffer_Create(64, buffer_grow, 1);
+    const std::string path = folder.Root() + "/large.txt";
+    ASSERT_TRUE(original->SaveToFile(path.c_str()));
+    EXPECT_EQ(TempFolder::Read(path).find("\n10 "), 3u + 2u) << "the version and count lines come first";
+    Call("d3d_model_save_buffer", {a, double(buffer)});
+    for (bool file : {true, false})
+    {
+        SCOPED_TRACE(file ? "file" : "byte buffer");
+        const double b = Model();
+        CModel3D* copy = Model3D_Get(static_cast<int32_t>(b));
+        if (file)
+            ASSERT_TRUE(copy->LoadFromFile(path.c_str()));
+        else
+            Call("d3d_model_load_buffer", {b, double(buffer)});
+        ASSERT_EQ(copy->CommandCount(), 2);
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(std::memcmp(&copy->Command(i), &original->Command(i), sizeof(ModelCommand)), 0) << i;
+    }
+    Buffer_Delete(buffer);
+}
+
 // ---- Matrices and the frustum -----------------------------------------------------------------
 
 TEST_F(D3DFamily, MatrixBuildRotatesScalesAndTranslates)

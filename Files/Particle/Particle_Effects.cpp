@@ -68,8 +68,9 @@ constexpr ExplosionSize EXPLOSION[3] = {
     {0.4f, 0.2f, 7.0f, -0.2f, 15, 20, 0.4f, 0.4f, 20},
 };
 
-void Explosion(int32_t system, int32_t si, float x, float y, int32_t colour, float k)
+void Explosion(int32_t system, int32_t si, float x, float y, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     const ExplosionSize& e = EXPLOSION[si];
     const int32_t burst = s_types[FIRST_TYPE[EFFECT_EXPLOSION] + 2 * si];
     const int32_t core = s_types[FIRST_TYPE[EFFECT_EXPLOSION] + 2 * si + 1];
@@ -79,18 +80,19 @@ void Explosion(int32_t system, int32_t si, float x, float y, int32_t colour, flo
     Direction360(burst);
     ParticleType_SetSpeed(burst, e.speed * k, e.speed * k, e.slow * k, 0.0f);
     ParticleType_SetAlpha2(burst, 0.6f, 0.0f);
-    ParticleType_SetLife(burst, Life(e.lifeMin, k), Life(e.lifeMax, k));
+    ParticleType_SetLife(burst, Life(e.lifeMin, exact), Life(e.lifeMax, exact));
     ParticleType_SetShape(core, SHAPE_EXPLOSION);
     ParticleType_SetSize(core, e.coreSize, e.coreSize, e.coreGrow * k, 0.0f);
     Orient360(core);
     ParticleType_SetAlpha2(core, 0.8f, 0.0f);
-    ParticleType_SetLife(core, Life(e.coreLife, k), Life(e.coreLife, k));
+    ParticleType_SetLife(core, Life(e.coreLife, exact), Life(e.coreLife, exact));
     ParticleSystem_CreateParticlesColour(system, x, y, burst, colour, 20);
     ParticleSystem_CreateParticlesColour(system, x, y, core, 0, 1);
 }
 
-void Ring(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, float k)
+void Ring(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     static constexpr float RING[3] = {0.15f, 0.25f, 0.4f};
     static constexpr float ELLIPSE[3] = {0.2f, 0.35f, 0.6f};
     static constexpr int32_t LIFE[3][2] = {{10, 12}, {13, 15}, {18, 20}};
@@ -99,12 +101,13 @@ void Ring(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t co
     ParticleType_SetAlpha2(t, 1.0f, 0.0f);
     ParticleType_SetSize(t, 0.0f, 0.0f, (kind == EFFECT_RING ? RING[si] : ELLIPSE[si]) * k, 0.0f);
     if (kind == EFFECT_ELLIPSE) ParticleType_SetScale(t, 1.0f, 0.5f);
-    ParticleType_SetLife(t, Life(LIFE[si][0], k), Life(LIFE[si][1], k));
+    ParticleType_SetLife(t, Life(LIFE[si][0], exact), Life(LIFE[si][1], exact));
     ParticleSystem_CreateParticlesColour(system, x, y, t, colour, 1);
 }
 
-void Firework(int32_t system, int32_t si, float x, float y, int32_t colour, float k)
+void Firework(int32_t system, int32_t si, float x, float y, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     static constexpr float SPEED_MAX[3] = {3.0f, 6.0f, 8.0f};
     static constexpr int32_t LIFE[3][2] = {{15, 25}, {20, 30}, {30, 40}};
     static constexpr float GRAVITY[3] = {0.1f, 0.15f, 0.17f};
@@ -115,13 +118,14 @@ void Firework(int32_t system, int32_t si, float x, float y, int32_t colour, floa
     Direction360(t);
     ParticleType_SetAlpha2(t, 1.0f, 0.4f);
     ParticleType_SetSpeed(t, 0.5f * k, SPEED_MAX[si] * k, 0.0f, 0.0f);
-    ParticleType_SetLife(t, Life(LIFE[si][0], k), Life(LIFE[si][1], k));
+    ParticleType_SetLife(t, Life(LIFE[si][0], exact), Life(LIFE[si][1], exact));
     ParticleType_SetGravity(t, GRAVITY[si] * k, 270.0f);
     ParticleSystem_CreateParticlesColour(system, x, y, t, colour, COUNT[si]);
 }
 
-void Smoke(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, float k)
+void Smoke(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     static constexpr float SIZE[3][2] = {{0.2f, 0.4f}, {0.4f, 0.7f}, {0.4f, 1.0f}};
     static constexpr int32_t LIFE[3] = {25, 30, 50};
     static constexpr int32_t COUNT[3] = {6, 11, 16};
@@ -131,7 +135,7 @@ void Smoke(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t c
     ParticleType_SetShape(t, SHAPE_EXPLOSION);
     ParticleType_SetAlpha2(t, 0.4f, 0.0f);
     ParticleType_SetSize(t, SIZE[si][0], SIZE[si][1], -0.01f * k, 0.0f);
-    ParticleType_SetLife(t, Life(LIFE[si], k), Life(LIFE[si], k));
+    ParticleType_SetLife(t, Life(LIFE[si], exact), Life(LIFE[si], exact));
     if (kind == EFFECT_SMOKEUP)
     {
         ParticleType_SetDirection(t, 90.0f, 90.0f, 0.0f, 0.0f);
@@ -146,8 +150,9 @@ void Smoke(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t c
     }
 }
 
-void Sparkle(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, float k)
+void Sparkle(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     static constexpr float SIZE[3] = {0.4f, 0.75f, 1.2f};
     static constexpr float GROW[3] = {-0.02f, -0.03f, -0.04f};
     static constexpr int32_t LIFE[3] = {20, 25, 30};
@@ -158,25 +163,26 @@ void Sparkle(int32_t system, int32_t kind, int32_t si, float x, float y, int32_t
     const float max = kind == EFFECT_STAR && si == 0 ? 0.3f : SIZE[si];
     ParticleType_SetSize(t, SIZE[si], max, GROW[si] * k, 0.0f);
     Orient360(t);
-    ParticleType_SetLife(t, Life(LIFE[si], k), Life(LIFE[si], k));
+    ParticleType_SetLife(t, Life(LIFE[si], exact), Life(LIFE[si], exact));
     ParticleSystem_CreateParticlesColour(system, x, y, t, colour, 1);
 }
 
-void Cloud(int32_t system, int32_t si, float x, float y, int32_t colour, float k)
+void Cloud(int32_t system, int32_t si, float x, float y, int32_t colour, double exact)
 {
     static constexpr float SIZE[3] = {2.0f, 4.0f, 8.0f};
     const int32_t t = s_types[FIRST_TYPE[EFFECT_CLOUD] + si];
     ParticleType_SetShape(t, SHAPE_EXPLOSION);
     ParticleType_SetScale(t, 1.0f, 0.5f);
     ParticleType_SetAlpha3(t, 0.0f, 0.3f, 0.0f);
-    ParticleType_SetLife(t, Life(100, k), Life(100, k));
+    ParticleType_SetLife(t, Life(100, exact), Life(100, exact));
     ParticleType_SetSize(t, SIZE[si], SIZE[si], 0.0f, 0.0f);
     ParticleSystem_CreateParticlesColour(system, x, y, t, colour, 1);
 }
 
 // Rain and snow fill the room from just above its top edge.
-void Weather(int32_t system, int32_t kind, int32_t si, int32_t colour, float k)
+void Weather(int32_t system, int32_t kind, int32_t si, int32_t colour, double exact)
 {
+    const float k = static_cast<float>(exact);
     const double w = CurrentRoom ? CurrentRoom->width : 0, h = CurrentRoom ? CurrentRoom->height : 0;
     const int32_t t = s_types[FIRST_TYPE[kind]];
     int32_t count;
@@ -189,7 +195,7 @@ void Weather(int32_t system, int32_t kind, int32_t si, int32_t colour, float k)
         ParticleType_SetSpeed(t, 7.0f * k, 7.0f * k, 0.0f, 0.0f);
         ParticleType_SetDirection(t, 260.0f, 260.0f, 0.0f, 0.0f);
         ParticleType_SetAlpha1(t, 0.4f);
-        ParticleType_SetLife(t, Life(h * 0.2, k), Life(h * 0.2, k));
+        ParticleType_SetLife(t, Life(h * 0.2, exact), Life(h * 0.2, exact));
         count = COUNT[si];
     }
     else
@@ -201,7 +207,7 @@ void Weather(int32_t system, int32_t kind, int32_t si, int32_t colour, float k)
         Orient360(t);
         ParticleType_SetSpeed(t, 2.5f * k, 3.0f * k, 0.0f, 0.0f);
         ParticleType_SetDirection(t, 240.0f, 300.0f, 0.0f, 20.0f);
-        ParticleType_SetLife(t, Life(h * 0.5, k), Life(h * 0.5, k));
+        ParticleType_SetLife(t, Life(h * 0.5, exact), Life(h * 0.5, exact));
         count = COUNT[si];
     }
     for (int32_t i = 0; i < count; ++i)
@@ -238,7 +244,9 @@ void Effect_Create(bool below, int32_t kind, float x, float y, int32_t size, int
     const int32_t system = below ? s_below : s_above;
     if (kind < 0 || kind >= EFFECT_KIND_COUNT) return;
     const int32_t si = size == 0 ? 0 : (size == 2 ? 2 : 1);
-    const float k = static_cast<float>(Effect_SpeedFactor());
+    // Speeds, gravity and growth are scaled by k as a float; lives are rounded from the exact
+    // factor, as a float k (0.4 held as 0.40000001) would turn a half step such as 37.5 into 37.
+    const double k = Effect_SpeedFactor();
     switch (kind)
     {
     case EFFECT_EXPLOSION: Explosion(system, si, x, y, colour, k); break;

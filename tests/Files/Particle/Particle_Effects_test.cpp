@@ -203,4 +203,33 @@ TEST_F(Effects, ADestroyedEffectSystemIsMadeAgainAtItsDepth)
     EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 0);
     Runner.version2Data = false;
 }
+
+TEST_F(Effects, LivesRoundHalfStepsToEvenAtTheExactSpeedFactor)
+{
+    // At 75 steps a second k is 30 / 75 = 0.4: a life of n steps becomes round(n / 0.4), with a
+    // half step rounded to the even count (15 -> 37.5 -> 38, 13 -> 32.5 -> 32).
+    struct Case
+    {
+        int kind, size, slot;
+        int32_t lifeMin, lifeMax;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 25, 38},        // small explosion burst: 10 to 15
+        {0, 0, 1, 38, 38},        // its core: 15
+        {0, 2, 4, 38, 50},        // large explosion burst: 15 to 20
+        {EF_RING, 1, 7, 32, 38},  // medium ring: 13 to 15
+        {EF_STAR, 1, 22, 62, 62}, // medium star: 25
+    };
+    room.speed = 75;
+    Fps = 75;
+    ASSERT_DOUBLE_EQ(Effect_SpeedFactor(), 0.4);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        Effect("effect_create_above", c.kind, 0, 0, c.size);
+        ASSERT_NE(Type(c.slot), nullptr);
+        EXPECT_EQ(Type(c.slot)->lifeMin, c.lifeMin);
+        EXPECT_EQ(Type(c.slot)->lifeMax, c.lifeMax);
+    }
+}
 } // namespace

@@ -187,6 +187,9 @@ void FreeSystemAt(size_t index)
     ClearSystem(s);
     std::free(s);
     s_systems[index] = nullptr;
+    // A depth change still queued for the freed system must not move the next system that
+    // takes its slot off the layer it was made on.
+    std::erase(PendingParticleDepth, static_cast<int32_t>(index));
 }
 
 // ---- Update ---------------------------------------------------------------------------------

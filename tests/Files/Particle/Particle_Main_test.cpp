@@ -414,6 +414,20 @@ TEST_F(ParticleLayers, TwoDepthChangesBeforeThePassMakeOneMove)
     EXPECT_EQ(Room_FindLayerAtDepth(&room, 0, true), nullptr) << "the emptied managed layer went";
 }
 
+TEST_F(ParticleLayers, ADepthChangeOfADestroyedSystemDoesNotMoveTheNextSystemInItsSlot)
+{
+    CLayer* fx = Layer_Create(&room, 300, "Effects");
+    system = static_cast<int32_t>(Call("part_system_create"));
+    Call("part_system_depth", {double(system), 40});
+    Call("part_system_destroy", {double(system)});
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("Effects"), Real(1)});
+    ASSERT_EQ(r.real, double(system)) << "the new system takes the freed slot";
+    UpdateActiveLists();
+    EXPECT_EQ(LayerOf(system), fx);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 300.0f);
+    EXPECT_EQ(Call("part_system_get_layer", {double(system)}), double(fx->id));
+}
+
 TEST_F(ParticleLayers, ClearingLeavesTheSystemOffTheRoomUntilItGetsALayer)
 {
     system = static_cast<int32_t>(Call("part_system_create"));

@@ -382,7 +382,8 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
     SetReal(result, -1.0);
     if (argc < 2)
     {
-        Error_Report("gif_open: must specify dimensions for gif", false);
+        // A recoverable problem of the call: the full report around the message, not fatal.
+        Error_ReportAction("gif_open: must specify dimensions for gif", false);
         return;
     }
     const int32_t width = Arg_GetInt32(args, 0);

@@ -20,6 +20,7 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuffers.h"
@@ -132,6 +133,24 @@ TEST_F(GifRecording, OpeningNeedsTwoDimensionsAndIdsAreReused)
     EXPECT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 2.0);
     EXPECT_EQ(CallReal("gif_save", {Real(0), Str("first.gif")}), 0.0);
     EXPECT_EQ(CallReal("gif_save", {Real(0), Str("first.gif")}), -1.0); // saved already
+}
+
+TEST_F(GifRecording, OpeningWithoutDimensionsIsARecoverableReportOfTheCall)
+{
+    // With no argument and with one: the full report of the running action around the
+    // message, not fatal, and the game goes on recording.
+    for (std::vector<ScriptValue> args : {std::vector<ScriptValue>{}, std::vector<ScriptValue>{Real(10)}})
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_EQ(CallReal("gif_open", args), -1.0);
+        const std::string report = trap.LastReport();
+        EXPECT_NE(report.find("ERROR in\naction number 1\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(":\n\n\ngif_open: must specify dimensions for gif"), std::string::npos)
+            << report;
+        EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
+        EXPECT_FALSE(ErrorAborting);
+    }
+    EXPECT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0.0);
 }
 
 TEST_F(GifRecording, UnknownIdsAndDeletedSurfacesAddNothing)

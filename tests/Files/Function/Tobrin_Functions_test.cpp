@@ -351,6 +351,25 @@ TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
 }
 
+TEST_F(TobrinBuiltins, AnAddressTheDesktopCannotOpenIsARecoverableReportAndGivesOne)
+{
+    // No opener on PATH: the address cannot be started.
+    const std::string empty = game.Root() + "/no-opener";
+    mkdir(empty.c_str(), 0755);
+    TestEnvVar path("PATH", empty.c_str());
+    for (const char* name : {"url_open", "url_open_ext"})
+    {
+        trap.Next();
+        std::vector<ScriptValue> args{Str("https://example.test/")};
+        if (std::string(name) == "url_open_ext") args.push_back(Str("_blank"));
+        EXPECT_EQ(CallReal(name, args), 1.0) << name;
+        const std::string report = trap.LastReport();
+        EXPECT_NE(report.find("ERROR in\naction number 1\n"), std::string::npos) << report;
+        EXPECT_NE(report.find(":\n\n\nCould not launch openUrl"), std::string::npos) << report;
+        EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
+    }
+}
+
 TEST_F(TobrinBuiltins, AddressErrorsAreReportedAndOpenNothing)
 {
     struct Case

@@ -247,9 +247,11 @@ void Text_SplitLinesWithFont(const CFontPN* font, const char* text, int32_t wrap
                 i = space;
             else
             {
-                // An overlong word becomes a line of its own.
+                // An overlong word becomes a line of its own; it ends at the next space, or at a
+                // line feed, which still breaks the line there.
                 i = start;
-                while (i < n && codes[i] != 32) ++i;
+                while (i < n && codes[i] != 32 && codes[i] != 10)
+                    ++i;
                 atEnd = true;
             }
         }

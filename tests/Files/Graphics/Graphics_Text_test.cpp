@@ -259,6 +259,39 @@ TEST_F(TextDraw, WrappingInTheBuiltInFont)
     EXPECT_EQ(lines.head->next->codes, lines.buffer + 6);
 }
 
+// A word wider than the wrap width ends its own line at a line feed that follows it: the text
+// after the line feed starts the next line instead of being joined to the word.
+TEST_F(TextDraw, AnOverlongWordStillBreaksAtTheLineFeedAfterIt)
+{
+    LoadSample();
+    CallBuiltin("draw_set_font", {Real(0)});
+    struct Case
+    {
+        const char* text;
+        double width, height; // string_width_ext and string_height_ext at a wrap width of 40
+    };
+    const Case cases[] = {
+        {"wonderful\nab", 90, 2 * TEXTFONT_HEIGHT},   {"ab wonderful\ncd", 90, 3 * TEXTFONT_HEIGHT},
+        {"wonderful\n\nab", 90, 3 * TEXTFONT_HEIGHT}, {"wonderful\nab cd", 90, 3 * TEXTFONT_HEIGHT},
+        {"wonderful\n", 90, TEXTFONT_HEIGHT},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(CallReal("string_width_ext", {Text(c.text), Real(-1), Real(40)}), c.width);
+        EXPECT_EQ(CallReal("string_height_ext", {Text(c.text), Real(-1), Real(40)}), c.height);
+    }
+
+    // Drawn, the text after the line feed starts one line step lower at the left edge.
+    CallBuiltin("draw_text_ext", {Real(10), Real(100), Text("wonderful\nab"), Real(20), Real(40)});
+    std::vector<GR_VertexTextured> v = Drawn();
+    ASSERT_EQ(v.size(), 11u * 6u);
+    EXPECT_EQ(GlyphsOf(v), "wonderfulab");
+    EXPECT_FLOAT_EQ(v[0].y, 100);
+    EXPECT_FLOAT_EQ(v[9 * 6].x, 10);
+    EXPECT_FLOAT_EQ(v[9 * 6].y, 120);
+}
+
 // ---- Placement ---------------------------------------------------------------------------------
 
 TEST_F(TextDraw, VerticalAlignmentMovesTheLinesUp)

@@ -2,6 +2,7 @@
 // alignment, the measures, the font's line drawers and the text built-ins.
 #include "Files/Graphics/Graphics_Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -224,6 +225,7 @@ void Text_SplitLinesWithFont(const CFontPN* font, const char* text, int32_t wrap
     {
         int64_t sum = 0; // wide enough for any width a script gives
         while (i < n && codes[i] == 32) ++i; // leading spaces stay in the line, unmeasured
+        const int32_t firstWord = i;
         while (i < n && sum < wrap && codes[i] != 10)
         {
             sum += font ? font->GetGlyphAdvance(codes[i]) : 0;
@@ -259,7 +261,10 @@ void Text_SplitLinesWithFont(const CFontPN* font, const char* text, int32_t wrap
             while (i > start && codes[i - 1] == 32) --i;
         if (i == start)
         {
-            start = i = i + 1;
+            // Only leading spaces were left before the break, and starting one space later
+            // ends the same way until the first non-space: go there at once, so a long run
+            // of spaces is not walked again for each of its spaces.
+            start = i = std::max(firstWord, i + 1);
             continue;
         }
         codes[i] = 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -290,6 +291,41 @@ TEST_F(TextDraw, AnOverlongWordStillBreaksAtTheLineFeedAfterIt)
     EXPECT_FLOAT_EQ(v[0].y, 100);
     EXPECT_FLOAT_EQ(v[9 * 6].x, 10);
     EXPECT_FLOAT_EQ(v[9 * 6].y, 120);
+}
+
+// Runs of spaces that end a text or stand before a word too wide for the wrap width give the
+// same lines however long they are, and are not walked again for each of their spaces.
+TEST_F(TextDraw, WrappingPastLongRunsOfSpacesTakesOnePass)
+{
+    LoadSample();
+    CallBuiltin("draw_set_font", {Real(0)});
+    struct Case
+    {
+        const char* before;
+        const char* after;
+        double width, height; // string_width_ext and string_height_ext at a wrap width of 40
+    };
+    const Case cases[] = {
+        {"ab", "", 20, TEXTFONT_HEIGHT},        // spaces to the end: nothing after "ab"
+        {"", "wonderful", 90, TEXTFONT_HEIGHT}, // the overlong word still stands alone
+        {"ab", "wonderful", 90, 2 * TEXTFONT_HEIGHT},
+        {"", "W", 0, 0}, // a first character wider than the width still ends the text
+        {"ab", "W cd", 20, TEXTFONT_HEIGHT},
+    };
+    const auto begin = std::chrono::steady_clock::now();
+    for (const Case& c : cases)
+        for (size_t spaces : {size_t{3}, size_t{50000}})
+        {
+            SCOPED_TRACE(std::string(c.before) + " + " + std::to_string(spaces) + " spaces + " + c.after);
+            const std::string text = c.before + std::string(spaces, ' ') + c.after;
+            EXPECT_EQ(CallReal("string_width_ext", {Text(text.c_str()), Real(-1), Real(40)}), c.width);
+            EXPECT_EQ(CallReal("string_height_ext", {Text(text.c_str()), Real(-1), Real(40)}), c.height);
+        }
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+
+    CallBuiltin("draw_text_ext", {Real(0), Real(0), Text((std::string(50000, ' ') + "wonderful").c_str()),
+                                  Real(-1), Real(40)});
+    EXPECT_EQ(GlyphsOf(Drawn()), "wonderful");
 }
 
 // ---- Placement ---------------------------------------------------------------------------------

@@ -205,6 +205,13 @@ void CFontPN::LoadFreeTypeFont()
         while (side > 1 && side * side / (a * b) > 4 * wanted)
             side /= 2;
     glyphCache.Init(static_cast<int32_t>(side), static_cast<int32_t>(side), f, static_cast<int32_t>(wanted));
+    // An image larger than a cell is cut at the cell's edges when it is rasterised; its quad
+    // is cut the same way, so that it never shows the neighbouring cells' glyphs.
+    for (int32_t g = 0; g < glyphCount; ++g)
+    {
+        glyphs[g]->w = static_cast<int16_t>(std::min<int32_t>(glyphs[g]->w, glyphCache.cellWidth));
+        glyphs[g]->h = static_cast<int16_t>(std::min<int32_t>(glyphs[g]->h, glyphCache.cellHeight));
+    }
     glyphCells = static_cast<FontCacheCell**>(
         MemoryManager::Alloc(sizeof(FontCacheCell*) * static_cast<size_t>(glyphCount), FREETYPE_FILE, __LINE__, true));
     texture = glyphCache.texture;

@@ -15,14 +15,19 @@
 #include <vector>
 
 #include "Files/Font/Font_Class.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -113,6 +118,8 @@ class FreeTypeFonts : public RendererTest
     }
     void TearDown() override
     {
+        Function_Clear();
+        Text_Shutdown();
         Font_Release();
         BuiltinGlobals.fontTexturePageSize = 1024;
         GR_Texture_FreeAll();
@@ -344,6 +351,63 @@ TEST_F(FreeTypeFonts, ImagesLargerThanTheirCellAreCutAtTheCellsEdges)
             }
         }
     EXPECT_GT(Coverage(font, drawn[0]->x, drawn[0]->y, cache.cellWidth, cache.cellHeight), 0);
+}
+
+// Drawn with draw_text, a glyph larger than its cell shows only its cell: its quad is cut at
+// the cell's edges like its image, and never reaches into the cells beside it. A glyph that
+// fits keeps its size.
+TEST_F(FreeTypeFonts, QuadsOfGlyphsLargerThanTheirCellStayInsideTheCell)
+{
+    FreeTypeTestFont tight = mono;
+    tight.SetLineMetrics(512, -128, 512); // cells of 4 x 5 pixels at 12 points
+    const struct
+    {
+        const FreeTypeTestFont* font;
+        const char* file;
+        int32_t cellWidth, cellHeight;
+        float firstWidth, firstHeight; // the quad of the first glyph, in pixels
+    } cases[] = {
+        {&tight, "tight.ttf", 4, 5, 4, 4},
+        {&mono, "mono.ttf", 10, 19, 10, 15}, // 'W' is 10 wide and 15 high: it fits
+    };
+    Function_Graphics_Register();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        TempFolder::Write(game.prefix + c.file, c.font->Text());
+        const int32_t index = Font_Add(c.file, 12, false, false, 32, 127);
+        const CFontPN* font = Font_Get(index);
+        ASSERT_NE(font, nullptr);
+        ASSERT_EQ(font->glyphCache.cellWidth, c.cellWidth) << console.Text();
+        ASSERT_EQ(font->glyphCache.cellHeight, c.cellHeight);
+        const DeviceTexture* t = GR_Texture_Get(font->texture);
+        ASSERT_NE(t, nullptr);
+
+        device.draws.clear();
+        testbuiltins::CallBuiltin("draw_set_font", {testvalues::Real(index)});
+        testbuiltins::CallBuiltin("draw_text",
+                                  {testvalues::Real(0), testvalues::Real(0), testvalues::Str("WMg@")});
+        GR_Batch_Flush();
+        std::vector<GR_VertexTextured> v;
+        for (const RecordedDraw& d : device.draws)
+        {
+            const auto* q = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
+            v.insert(v.end(), q, q + d.vertices.size() / sizeof(GR_VertexTextured));
+        }
+        ASSERT_EQ(v.size(), 4u * 6u);
+        EXPECT_FLOAT_EQ(v[1].x - v[0].x, c.firstWidth);
+        EXPECT_FLOAT_EQ(v[2].y - v[0].y, c.firstHeight);
+        for (size_t q = 0; q < v.size(); q += 6)
+        {
+            SCOPED_TRACE(q / 6);
+            EXPECT_LE(v[q + 1].x - v[q].x, static_cast<float>(c.cellWidth));
+            EXPECT_LE(v[q + 2].y - v[q].y, static_cast<float>(c.cellHeight));
+            EXPECT_LE((v[q + 1].u - v[q].u) * static_cast<float>(t->width),
+                      static_cast<float>(c.cellWidth) + 0.001f);
+            EXPECT_LE((v[q + 2].v - v[q].v) * static_cast<float>(t->height),
+                      static_cast<float>(c.cellHeight) + 0.001f);
+        }
+    }
 }
 
 TEST_F(FreeTypeFonts, FilesThatCannotBeUsedLeaveAnEmptyFontWithTheReason)

@@ -523,6 +523,10 @@ void GR_D3D_ReleaseTextureResources(DeviceTexture* t)
     }
     if (!t->resources)
         return;
+    // The device lets go of a texture it releases wherever a stage had it: no stage names it
+    // any more, so its next bind builds the resources again and binds them.
+    for (auto& s : s_stages)
+        if (s == t) s = nullptr;
     GfxDevice* d = GR_Render_Device();
     if (d)
     {
@@ -602,12 +606,13 @@ void GR_D3D_BindTexture(int stage, DeviceTexture* t, bool forced)
     GfxDevice* d = Device();
     if (!d)
         return;
-    if (!s_stages[stage] && t)
-        g_StateManager.dirty |= 0x10u << stage;
-    s_stages[stage] = t;
+    if (!s_stages[stage] && t) g_StateManager.dirty |= 0x10u << stage;
     if (t)
     {
+        // Stored after the resources are made: rebuilding them for another mip mode lets the
+        // stages that held the old ones go.
         GR_D3D_EnsureTexture(t, true, GR_SamplerState_GetApplied(stage, 9));
+        s_stages[stage] = t;
         if (t->resources)
             d->SetTexture(stage, t->resources->texture);
         else
@@ -618,6 +623,7 @@ void GR_D3D_BindTexture(int stage, DeviceTexture* t, bool forced)
     }
     else
     {
+        s_stages[stage] = nullptr;
         if (s_blank && !s_blank->resources)
             SetupD3DTexture(s_blank, 0);
         d->SetTexture(stage, s_blank && s_blank->resources ? s_blank->resources->texture : GfxTexture{});

@@ -749,7 +749,9 @@ DeviceTexture* GR_D3D_GetDepthTarget() { return s_levels[s_level].depth; }
 void GR_D3D_CreateBlankStageTexture()
 {
     int32_t n = std::min(16, s_maxTextureSize);
-    DeviceTexture* t = GR_D3D_CreateTexture(n, n, 1, 0, 6);
+    // Kept when the game's textures are flushed: the stages without a texture hold it, and the
+    // device would let them go with it, so that they drew black until a texture came.
+    DeviceTexture* t = GR_D3D_CreateTexture(n, n, 1, DT_CREATE_KEEP, 6);
     if (t->image)
         std::memset(t->image, 0xFF, static_cast<size_t>(t->width) * t->height * 4);
     s_blank = t;

@@ -1,5 +1,6 @@
 // Device textures on the OpenGL device offscreen: a texture whose device copy was dropped is
-// built again and drawn with when the game next draws it, whatever stage still named it.
+// built again and drawn with when the game next draws it, whatever stage still named it, and
+// a stage without a texture still draws with the opaque white blank texture after a flush.
 #include "Files/Graphics_API/DeviceTextureM.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,11 @@ class DeviceTexturePixels : public OffscreenGLFixture
         OffscreenGLFixture::TearDown();
     }
 
-    // A textured 4 x 4 square at (x, y), drawn through the primitive built-ins.
-    void DrawSquare(int x, int y)
+    // A textured 4 x 4 square at (x, y), drawn through the primitive built-ins; a texture value
+    // of -1 names no texture, and the stage's blank texture is drawn with.
+    void DrawSquare(int x, int y, double value)
     {
-        Call("draw_primitive_begin_texture", {Real(4), Real(texture)});
+        Call("draw_primitive_begin_texture", {Real(4), Real(value)});
         const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
         for (const auto& c : corners)
             Call("draw_vertex_texture", {Real(x + 4 * c[0]), Real(y + 4 * c[1]), Real(c[0]), Real(c[1])});
@@ -51,7 +53,7 @@ TEST_F(DeviceTexturePixels, FlushedTextureIsBuiltAgainAndDrawnOnItsNextUse)
 {
     Call("draw_clear", {Real(0x000000)});
     Call("draw_set_colour", {Real(0xFFFFFF)});
-    DrawSquare(2, 2);
+    DrawSquare(2, 2, texture);
     EXPECT_EQ(ScreenPixel(3, 3), 0x0000FF);
     DeviceTexture* t = GR_Texture_Get(texture);
     ASSERT_NE(t, nullptr);
@@ -61,9 +63,26 @@ TEST_F(DeviceTexturePixels, FlushedTextureIsBuiltAgainAndDrawnOnItsNextUse)
     // the copy again and binds it, so the square is red again, not black.
     EXPECT_EQ(Call("draw_texture_flush"), 0.0);
     EXPECT_EQ(t->resources, nullptr);
-    DrawSquare(12, 12);
+    DrawSquare(12, 12, texture);
     EXPECT_EQ(ScreenPixel(13, 13), 0x0000FF);
     EXPECT_NE(t->resources, nullptr);
     EXPECT_EQ(ScreenPixel(3, 3), 0x0000FF);
+}
+
+TEST_F(DeviceTexturePixels, AStageWithoutATextureDrawsWhiteAfterAFlush)
+{
+    Call("draw_clear", {Real(0x000000)});
+    Call("draw_set_colour", {Real(0x00FF00)});
+    DrawSquare(2, 2, -1);
+    EXPECT_EQ(ScreenPixel(3, 3), 0x00FF00);
+
+    // The flush of the game's textures leaves the engine's blank texture in place: what is drawn
+    // without a texture keeps its colour instead of turning black.
+    EXPECT_EQ(Call("draw_texture_flush"), 0.0);
+    DrawSquare(12, 12, -1);
+    EXPECT_EQ(ScreenPixel(13, 13), 0x00FF00);
+    DrawSquare(20, 20, texture);
+    DrawSquare(26, 26, -1);
+    EXPECT_EQ(ScreenPixel(27, 27), 0x00FF00);
 }
 } // namespace

@@ -850,8 +850,10 @@ TOBRIN_BUILTIN(VirtualKeyAdd)
     r->width = IntOr(args, argc, 2, 0);
     r->height = IntOr(args, argc, 3, 0);
     r->key = IntOr(args, argc, 4, 0);
-    r->x2 = r->x1 + r->width;
-    r->y2 = r->y1 + r->height;
+    // The far edges wrap in 32 bits, as the options file's keys do: a corner and size that sum
+    // past the int32 range must not overflow signed arithmetic.
+    r->x2 = static_cast<int32_t>(static_cast<uint32_t>(r->x1) + static_cast<uint32_t>(r->width));
+    r->y2 = static_cast<int32_t>(static_cast<uint32_t>(r->y1) + static_cast<uint32_t>(r->height));
     r->u = r->v = 0;
     r->button = 0;
     r->flags = 1;

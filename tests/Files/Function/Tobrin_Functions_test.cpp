@@ -263,6 +263,21 @@ TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)
     EXPECT_EQ(CallReal("virtual_key_add", {Real(0), Real(0), Real(1), Real(1), Real(66)}), 5.0);
 }
 
+TEST_F(TobrinBuiltins, AVirtualKeyWhoseCornerAndSizePassTheIntegerRangeWrapsItsFarEdges)
+{
+    IO_CreateVirtualKeys();
+    // Corner plus size beyond 2^31 - 1 (or below -2^31): the far edge wraps in 32 bits.
+    ASSERT_EQ(
+        CallReal("virtual_key_add", {Real(2147483647.0), Real(-2147483648.0), Real(10), Real(-1), Real(65)}),
+        1.0);
+    const VirtualKeyRecord& key = VirtualKeys[0];
+    EXPECT_EQ(key.x1, 2147483647);
+    EXPECT_EQ(key.x2, -2147483639);
+    EXPECT_EQ(key.y1, -2147483647 - 1);
+    EXPECT_EQ(key.y2, 2147483647);
+    EXPECT_EQ(key.flags, 1);
+}
+
 TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)
 {
     IO_OnMouseMove(37, 21);

@@ -1267,7 +1267,12 @@ int CompareDefault(const ScriptValue* a, const ScriptValue* b)
     const char* tb = nullptr;
     int code = 0;
     int answer = 0;
-    if (!SortText(a, ba, sizeof ba, &ha, &ta, &code) || !SortText(b, bb, sizeof bb, &hb, &tb, &code))
+    // Converting an object b runs its script, which may overwrite a's slot and free a's
+    // text: a string a is then held by its own reference while b is converted.
+    const bool bRunsScript = !b->Is(ValueKind::String) && !b->Is(ValueKind::Real);
+    if (bRunsScript && a->Is(ValueKind::String)) ScriptValue::CopyConstruct(&ha, a);
+    if (!SortText(ha.Is(ValueKind::String) ? &ha : a, ba, sizeof ba, &ha, &ta, &code) ||
+        !SortText(b, bb, sizeof bb, &hb, &tb, &code))
         answer = code == 2 || JS_Exception.unwinding ? -4 : -5;
     else
         answer = CompareTexts(ta, tb);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <string>
 
+#include "Files/Javascript/JS_Standard.h"
 #include "tests/support/TestStandardObjects.h"
 
 namespace
@@ -401,4 +402,41 @@ TEST_F(ArrayObjects, ArrayLiteralsOfTheCompilerSupportAreArrays)
     }
     EXPECT_EQ(JS_ArrayStore(r.obj)->slotCount, 2);
     EXPECT_EQ(JS_ArrayStore(r.obj)->slotCapacity, 8);
+}
+
+namespace
+{
+// The Array whose element 1 this toString replaces by 0, as an element's
+// toString that writes into the array being sorted does.
+ScriptValue s_arrayOverwritten{};
+void F_ToStringOverwritingElementOne(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0);
+    if (s_arrayOverwritten.Is(ValueKind::Object)) JS_Put(s_arrayOverwritten.obj, &zero, "1", false);
+    ScriptValue_MakeString(r, "m");
+}
+} // namespace
+
+TEST_F(ArrayObjects, SortByTextKeepsAStringWhoseSlotAnElementsToStringOverwrites)
+{
+    // [object, long text]: the text (held by the array alone, long enough to take a block of
+    // its own) is compared with the object, whose toString replaces the text's element.
+    ScriptValue object;
+    TBObjectBase* o = JS_NewPlainObject(&object);
+    JS_AddBuiltinFunction(o, "toString", F_ToStringOverwritingElementOne, 0, 6);
+    const std::string longText(100000, 'z');
+    ScriptValue text;
+    ScriptValue_MakeString(&text, longText.c_str());
+    const ScriptValue a = ArrayOf({object, text});
+    ScriptValue_Release(&text);
+    s_arrayOverwritten = a;
+    const ScriptValue sorted = CallOn(a, "sort");
+    ScriptValue_InitUnset(&s_arrayOverwritten);
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(sorted.obj, a.obj);
+    // The long text compared above "m": nothing moved; element 1 is what toString wrote.
+    ASSERT_EQ(LengthOf(a), 2);
+    EXPECT_EQ(Element(a, 0).obj, o);
+    EXPECT_EQ(Element(a, 1).real, 0.0);
 }

@@ -794,10 +794,12 @@ void F_ArrayProto_reverse(ScriptValue* result, CInstance* self, CInstance*, int,
     for (uint32_t lower = 0; lower != middle; ++lower)
     {
         const uint32_t upper = length - lower - 1;
+        // Each element is copied with its own reference as soon as it is read: reading the
+        // upper one may run a getter that replaces the lower one and frees what it held.
         ScriptValue lowerValue, upperValue, a, b;
         GetAt(object, lower, &lowerValue);
-        GetAt(object, upper, &upperValue);
         ScriptValue::CopyConstruct(&a, &lowerValue);
+        GetAt(object, upper, &upperValue);
         ScriptValue::CopyConstruct(&b, &upperValue);
         const bool lowerExists = HasAt(object, lower), upperExists = HasAt(object, upper);
         if (lowerExists && upperExists)

@@ -440,3 +440,39 @@ TEST_F(ArrayObjects, SortByTextKeepsAStringWhoseSlotAnElementsToStringOverwrites
     EXPECT_EQ(Element(a, 0).obj, o);
     EXPECT_EQ(Element(a, 1).real, 0.0);
 }
+
+namespace
+{
+// A getter of element 1 that replaces element 0 of the object it is read on by 0.
+void F_GetterOverwritingElementZero(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ScriptValue zero;
+    ScriptValue_SetReal(&zero, 0);
+    if (TBObjectBase* object = JS_Self(self)) JS_Put(object, &zero, "0", false);
+    ScriptValue_SetReal(r, 1);
+}
+} // namespace
+
+TEST_F(ArrayObjects, ReverseKeepsTheLowerElementWhileTheUpperOnesGetterRuns)
+{
+    // { length: 2, 0: long text, get 1() { this[0] = 0; return 1 } }: reading element 1
+    // drops the object's reference to the text of element 0, which reverse still holds.
+    ScriptValue object;
+    TBObjectBase* o = JS_NewPlainObject(&object);
+    o->AddReal("length", 2, 7);
+    const std::string longText(100000, 'z');
+    ScriptValue text;
+    ScriptValue_MakeString(&text, longText.c_str());
+    o->AddValue("0", &text, 7);
+    ScriptValue_Release(&text);
+    o->AddObject("1", JS_MakeBuiltinAccessor(F_GetterOverwritingElementZero, nullptr), 7);
+    Call(Method("reverse"), o);
+    EXPECT_FALSE(JS_Exception.thrown);
+    ScriptValue zero, one;
+    JS_GetProperty(o, &zero, "0");
+    JS_GetProperty(o, &one, "1");
+    // Element 0 takes the getter's 1; the put of the text on element 1, which has no setter,
+    // is refused.
+    EXPECT_EQ(zero.real, 1.0);
+    EXPECT_TRUE(JS_IsAccessorPair(&one));
+}

@@ -994,6 +994,8 @@ void F_ArrayProto_lastIndexOf(ScriptValue* result, CInstance* self, CInstance*, 
     const ScriptValue* search = JS_Arg(args, argc, 0);
     int64_t start = argc >= 2 ? ReadInt32(&args[1]) : length - 1;
     if (start > length - 1) start = length - 1;
+    // Indices past the storage are holes, which equal no value: the search starts below them.
+    if (start > Capacity(store) - 1) start = Capacity(store) - 1;
     for (int64_t k = start; k >= 0; --k)
     {
         const ScriptValue* slot = SlotAt(store, k);
@@ -1049,6 +1051,14 @@ void WalkElements(Walk walk, ScriptValue* result, CInstance* self, int argc, Scr
     GC_PushContext(out ? out : array);
     for (int64_t k = 0; k < length; ++k)
     {
+        if (k >= Capacity(store))
+        {
+            // Past the storage every index is a hole, and no callback runs there that could
+            // fill one: the walk ends, and map's result has the remaining holes as its own.
+            TBObjectBase* outStore = walk == Walk::Map ? JS_ArrayStore(out) : nullptr;
+            if (outStore && outStore->slotCount < length) outStore->slotCount = static_cast<int32_t>(length);
+            break;
+        }
         // Read again at every step: a callback may have shortened the array.
         const ScriptValue* slot = SlotAt(store, k);
         if (!slot || IsUnset(slot))
@@ -1193,6 +1203,14 @@ void Reduce(bool right, ScriptValue* result, CInstance* self, int argc, ScriptVa
     }
     for (; right ? k >= 0 : k < length; k += right ? -1 : 1)
     {
+        // Past the storage every index is a hole and no callback runs there: going up the
+        // walk ends, going down it resumes at the last index with storage.
+        if (k >= Capacity(store))
+        {
+            if (!right) break;
+            k = Capacity(store);
+            continue;
+        }
         const ScriptValue* slot = SlotAt(store, k);
         if (!slot || IsUnset(slot)) continue;
         CallArgs call;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -475,4 +476,32 @@ TEST_F(ArrayObjects, ReverseKeepsTheLowerElementWhileTheUpperOnesGetterRuns)
     // is refused.
     EXPECT_EQ(zero.real, 1.0);
     EXPECT_TRUE(JS_IsAccessorPair(&one));
+}
+
+TEST_F(ArrayObjects, WalksOverAHugeLengthOfHolesVisitOnlyTheStoredElements)
+{
+    const auto start = std::chrono::steady_clock::now();
+    // new Array(2147483647) with element 1 written: storage for two slots, the rest holes.
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    const ScriptValue seven = Real(7);
+    JS_Put(a.obj, &seven, "1", false);
+    ASSERT_EQ(LengthOf(a), 2147483647.0);
+    Probe.calls = 0;
+    CallOn(a, "forEach", {ScriptFunction("yes")});
+    EXPECT_EQ(CallOn(a, "every", {ScriptFunction("yes")}).real, 1.0);
+    EXPECT_EQ(CallOn(a, "some", {ScriptFunction("yes")}).real, 1.0);
+    EXPECT_EQ(Probe.calls, 3);
+    const ScriptValue mapped = CallOn(a, "map", {ScriptFunction("same")});
+    EXPECT_EQ(LengthOf(mapped), 2147483647.0);
+    EXPECT_EQ(Element(mapped, 0).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Element(mapped, 1).real, 7.0);
+    EXPECT_EQ(Element(mapped, 2147483646).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(LengthOf(CallOn(a, "filter", {ScriptFunction("yes")})), 1.0);
+    EXPECT_EQ(CallOn(a, "reduce", {ScriptFunction("add"), Real(10)}).real, 17.0);
+    EXPECT_EQ(CallOn(a, "reduceRight", {ScriptFunction("add"), Real(10)}).real, 17.0);
+    EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(7)}).real, 1.0);
+    EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(8)}).real, -1.0);
+    EXPECT_FALSE(JS_Exception.thrown);
+    // The holes past the storage are not stepped through one by one.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }

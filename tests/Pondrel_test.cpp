@@ -107,16 +107,7 @@ class RunnerProcess : public ::testing::Test
     // description before it is written.
     std::string WriteGame(const std::function<void(GameDataDescription&)>& change = nullptr)
     {
-        GameDataDescription d = TestGameData::Describe();
-        d.general.width = 64;
-        d.general.height = 48;
-        d.general.roomOrder = {0};
-        GDRoom room;
-        room.name = "rm_only";
-        room.speed = 60;
-        room.recordFormat = 0;
-        room.creationCode = ROOM_CREATION;
-        d.rooms = {room};
+        GameDataDescription d = TestGameData::DescribeOneRoom(64, 48, "rm_only", ROOM_CREATION);
         if (change) change(d);
         std::vector<uint8_t> image = GameData_Write(d);
         std::string path = folder.Game() + "/data.win";

@@ -105,6 +105,22 @@ GameDataDescription TestGameData::Describe()
     return d;
 }
 
+GameDataDescription TestGameData::DescribeOneRoom(int32_t width, int32_t height, const char* roomName,
+                                                  int32_t creationCode)
+{
+    GameDataDescription d = Describe();
+    d.general.width = static_cast<uint32_t>(width);
+    d.general.height = static_cast<uint32_t>(height);
+    d.general.roomOrder = {0};
+    GDRoom room;
+    room.name = roomName;
+    room.speed = 60;
+    room.recordFormat = 0;
+    room.creationCode = creationCode;
+    d.rooms = {room};
+    return d;
+}
+
 TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)
 {
     GameDataDescription d;

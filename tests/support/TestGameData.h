@@ -29,6 +29,10 @@ class TestGameData
 
     // A description whose code chunk names every entry of the bound compiled table in order.
     static GameDataDescription Describe();
+    // Describe() with a width x height window and one room of that name at 60 steps a second
+    // whose creation code is the given entry.
+    static GameDataDescription DescribeOneRoom(int32_t width, int32_t height, const char* roomName,
+                                               int32_t creationCode);
 };
 
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given

@@ -54,17 +54,8 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
     code.SetAction(ROOM_CREATION, [](CInstance*, CInstance*) {
         if (s_action) s_action();
     });
-    GameDataDescription d = TestGameData::Describe();
+    GameDataDescription d = TestGameData::DescribeOneRoom(32, 32, "rm_test", ROOM_CREATION);
     d.general.projectName = projectName;
-    d.general.width = 32;
-    d.general.height = 32;
-    d.general.roomOrder = {0};
-    GDRoom room;
-    room.name = "rm_test";
-    room.speed = 60;
-    room.recordFormat = 0;
-    room.creationCode = ROOM_CREATION;
-    d.rooms = {room};
     if (describe) describe(d);
     std::vector<uint8_t> image = GameData_Write(d);
     std::string path = folder.Game() + "/data.win";

@@ -60,6 +60,7 @@ class TobrinBuiltins : public ::testing::Test
         Tobrin_Functions_Reset();
         Function_Clear();
         IO_FreeVirtualKeys();
+        IO_Reset(); // the pointer positions a case moved to
         OS_SetMachineIdPath(nullptr);
         DS_FreeAll();
     }
@@ -598,17 +599,9 @@ TEST(TobrinRelaunch, TheStartedGameWorksInTheSaveAreaOfTheGameThatStartedIt)
             ++runs;
             if (runs == 1)
             {
-                GameDataDescription d = TestGameData::Describe();
+                // The room runs the entry the launcher's room runs: this action.
+                GameDataDescription d = TestGameData::DescribeOneRoom(32, 32, "rm_child", 3);
                 d.general.projectName = "ChildGame";
-                d.general.width = 32;
-                d.general.height = 32;
-                d.general.roomOrder = {0};
-                GDRoom room;
-                room.name = "rm_child";
-                room.speed = 60;
-                room.recordFormat = 0;
-                room.creationCode = 3; // the entry the launcher's room runs: this action
-                d.rooms = {room};
                 const std::vector<uint8_t> image = GameData_Write(d);
                 TempFolder::Write(gameFolder + "/child.win", std::string(image.begin(), image.end()));
                 CallBuiltin("tbg_player_run", {Str("child.win"), Str(""), Real(0), Real(0)});

@@ -435,17 +435,8 @@ class D3DRegistration : public ::testing::Test
 
     void RunGame(uint32_t major)
     {
-        GameDataDescription d = TestGameData::Describe();
+        GameDataDescription d = TestGameData::DescribeOneRoom(64, 48, "rm_only", ROOM_CREATION);
         d.general.major = major;
-        d.general.width = 64;
-        d.general.height = 48;
-        d.general.roomOrder = {0};
-        GDRoom room;
-        room.name = "rm_only";
-        room.speed = 60;
-        room.recordFormat = 0;
-        room.creationCode = ROOM_CREATION;
-        d.rooms = {room};
         std::vector<uint8_t> image = GameData_Write(d);
         std::string path = folder.Game() + "/data.win";
         TempFolder::Write(path, std::string(image.begin(), image.end()));

@@ -705,15 +705,17 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
     bodyDef.type = type;
     bodyDef.angle = a;
     bodyDef.position.Set((instance->x - rx) * scale, (instance->y - ry) * scale);
-    bodyDef.linearDamping = fixture->linearDamping;
-    bodyDef.angularDamping = fixture->angularDamping;
     bodyDef.awake = fixture->awake;
     bodyDef.userData.pointer = reinterpret_cast<uintptr_t>(instance);
     if (!Physics_Finite(bodyDef.angle) || !Physics_Finite(bodyDef.position.x) ||
-        !Physics_Finite(bodyDef.position.y) || !Physics_Finite(bodyDef.linearDamping) ||
-        !Physics_Finite(bodyDef.angularDamping))
+        !Physics_Finite(bodyDef.position.y) || !Physics_Finite(fixture->linearDamping) ||
+        !Physics_Finite(fixture->angularDamping))
         return -1;
     b2Body* body = world->CreateBody(&bodyDef);
+    // The library's body definition refuses a negative damping (it stops the process); the
+    // body's own setters take any value, so the fixture's damping goes in once the body exists.
+    body->SetLinearDamping(fixture->linearDamping);
+    body->SetAngularDamping(fixture->angularDamping);
     b2Fixture* made = body->CreateFixture(&def);
     auto* object = new CPhysicsObject(this, body, slot, ox, oy);
     instance->physicsBody = object;

@@ -129,6 +129,32 @@ TEST_F(PhysicsBuiltins, DensitiesWhoseMassTheLibraryCannotTakeAreRefused)
     EXPECT_GE(CallReal("physics_fixture_bind", {Real(BoxFixture(2)), Real(1)}), 0);
 }
 
+// A fixture's damping reaches the body it binds as the script set it, negative values too
+// (the library's body definition would stop the process on those).
+TEST_F(PhysicsBuiltins, TheBoundBodyTakesTheFixturesDampingNegativeValuesToo)
+{
+    physics.world.AddObject(0, "drifter");
+    struct Case
+    {
+        double linear, angular;
+    } cases[] = {{-0.5, 0.0}, {0.0, -2.0}, {-1.0, -1.0}, {0.25, 0.75}};
+    for (const Case& c : cases)
+    {
+        CInstance* drifter = physics.world.Spawn(0, 0.0f, 0.0f);
+        const int32_t f = BoxFixture(1);
+        CallReal("physics_fixture_set_linear_damping", {Real(f), Real(c.linear)});
+        CallReal("physics_fixture_set_angular_damping", {Real(f), Real(c.angular)});
+        std::vector<ScriptValue> args = {Real(f), Real(drifter->id)};
+        EXPECT_EQ(testbuiltins::CallBuiltinFor(drifter, "physics_fixture_bind", args).real, 0) << c.linear;
+        CallReal("physics_fixture_delete", {Real(f)});
+        ASSERT_NE(drifter->physicsBody, nullptr) << c.linear;
+        const b2Body* body = drifter->physicsBody->body;
+        EXPECT_FLOAT_EQ(body->GetLinearDamping(), static_cast<float>(c.linear));
+        EXPECT_FLOAT_EQ(body->GetAngularDamping(), static_cast<float>(c.angular));
+    }
+    physics.Frame();
+}
+
 TEST_F(PhysicsBuiltins, ForcesNeedAWorldButTorqueOnlyABody)
 {
     physics.world.AddObject(0, "spinner");

@@ -537,11 +537,10 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
 namespace
 {
 // The first code-point boundary of the text (as its lead bytes step through it) at which the
-// pattern's code points follow, or null; an empty text contains nothing, an empty pattern is
-// found at the start of any other. A match never starts inside a sequence.
-const char* StringFindAtBoundary(const char* text, const char* pattern)
+// pattern's `length` code points follow, or null; an empty text contains nothing, an empty
+// pattern is found at the start of any other. A match never starts inside a sequence.
+const char* StringFindAtBoundary(const char* text, const char* pattern, int32_t length)
 {
-    const int32_t length = Utf8_Length(pattern);
     for (const char* at = text; *at; Utf8_Decode(&at))
         if (Utf8_CompareN(at, pattern, length) == 0) return at;
     return nullptr;
@@ -568,7 +567,8 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
     }
     const char* subject = StringTextOf(&text);
     const char* pattern = StringTextOf(&searched);
-    const char* at = StringFindAtBoundary(subject, pattern);
+    const int32_t patternPoints = Utf8_Length(pattern);
+    const char* at = StringFindAtBoundary(subject, pattern, patternPoints);
     if (!at)
     {
         ScriptValue_Release(&searched);
@@ -579,7 +579,7 @@ void JS_String_replace(ScriptValue* result, CInstance* self, CInstance* other, i
     const auto k = static_cast<size_t>(at - subject);
     // The match is of code points: it ends where as many code points as the search text has
     // end in self, which need not be the search text's byte length away (over-long sequences).
-    const char* const after = Utf8_Advance(at, Utf8_Length(pattern));
+    const char* const after = Utf8_Advance(at, patternPoints);
     std::string out(subject, k);
     bool done = true;
     if (JS_IsCallable(replacement))

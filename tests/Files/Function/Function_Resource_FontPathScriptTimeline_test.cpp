@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
-#include "Files/Code/Code_GC.h"
-#include "Files/Code/Code_Object.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
@@ -22,9 +21,11 @@
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Platform/MemoryManager.h"
+#include "tools/gamedata/GameData_Writer.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
@@ -139,17 +140,21 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecutePassesAtMostFifteenArguments)
     EXPECT_EQ(CallText("script_get_text", {Real(4)}), "");
 }
 
-// With the collector on, a function value made of a script runs that script with the
-// arguments after it, and its result is script_execute's.
+// In a game whose data turns the collector on, a function value made of a script runs that
+// script with the arguments after it, and its result is script_execute's.
 TEST_F(ResFontPathScriptTimeline, ScriptExecuteRunsAFunctionMadeOfAScript)
 {
     TestCode code;
-    ASSERT_TRUE(MakeScript("scr_function"));
-    const bool collector = GC_Enabled;
-    GC_Enabled = true;
-    ScriptValue function;
-    ScriptValue_SetUndefined(&function);
-    ScriptValue_NewScriptRef(&function)->script = Script_Get(0);
+    GameDataDescription d = TestGameData::Describe();
+    d.general.flags |= 0x8000; // the object runtime
+    d.scripts = {{true, "scr_function", TestCode::Script(0)}};
+    TestGameData data;
+    // The scripts are bound to their bodies as the runner's start-up binds them.
+    ASSERT_TRUE(data.Load(GameData_Write(d)) && Script_Prepare());
+    Function_Resource_Register();
+    JS_RegisterCompilerBuiltins();
+    const ScriptValue function = CallBuiltin("@@script_ref@@", {Real(100000)});
+    ASSERT_TRUE(function.Is(ValueKind::Object));
     struct Case
     {
         std::vector<ScriptValue> args;
@@ -163,7 +168,6 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecuteRunsAFunctionMadeOfAScript)
         ASSERT_EQ(code.Calls().size(), 1u);
         EXPECT_EQ(code.Calls()[0].firstArgument, c.first);
     }
-    GC_Enabled = collector;
     TestScriptObjects_FreeAll();
 }
 

@@ -17,6 +17,15 @@ bool Finite(const b2Vec2& v)
 {
     return v.x - v.x == 0.0f && v.y - v.y == 0.0f;
 }
+
+// The next line of a fill grid. Far from the origin one stride can be below a float's step,
+// so adding it leaves the line where it was; the row or column then ends (the end is
+// returned) instead of testing the same point for ever.
+float NextGridLine(float line, float stride, float end)
+{
+    const float next = line + stride;
+    return next > line ? next : end;
+}
 } // namespace
 
 void SetAssertHandler(AssertHandler handler)
@@ -150,8 +159,10 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def)
     // A shape too large for the grid fills nothing rather than exhausting memory.
     const float cells = (box.upperBound.x - box.lowerBound.x) / stride * (box.upperBound.y - box.lowerBound.y) / stride;
     if (!(cells >= 0.0f && cells < 4.0e6f)) return g;
-    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y; y += stride)
-        for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x; x += stride)
+    for (float y = std::floor(box.lowerBound.y / stride) * stride; y < box.upperBound.y;
+         y = NextGridLine(y, stride, box.upperBound.y))
+        for (float x = std::floor(box.lowerBound.x / stride) * stride; x < box.upperBound.x;
+             x = NextGridLine(x, stride, box.upperBound.x))
         {
             const b2Vec2 p(x, y);
             if (!def.shape->TestPoint(xf, p)) continue;

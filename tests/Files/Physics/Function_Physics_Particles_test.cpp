@@ -101,6 +101,22 @@ TEST_F(PhysicsParticles, PolygonGroupsTheLibraryCannotWrapFillNothing)
     }
 }
 
+TEST_F(PhysicsParticles, AGroupFarFromTheOriginFillsWhatItsGridCanReach)
+{
+    // 1e9 pixels is 1e8 metres, where one grid stride (1.5 metres) is below a float's step:
+    // the fill stops at the first line that does not advance instead of repeating it.
+    CallReal("physics_particle_group_begin", {Real(0), Real(0), Real(1e9), Real(1e9), Real(0), Real(0),
+                                              Real(0), Real(0), Real(0), Real(1), Real(1), Real(0)});
+    CallReal("physics_particle_group_circle", {Real(100), Real(0)});
+    const double group = CallReal("physics_particle_group_end", {});
+    ASSERT_EQ(group, 0);
+    EXPECT_LE(CallReal("physics_particle_group_count", {Real(group)}), 1);
+    // Near the origin the same circle fills its whole grid.
+    Begin();
+    const double near = CallReal("physics_particle_group_end", {});
+    EXPECT_GT(CallReal("physics_particle_group_count", {Real(near)}), 100);
+}
+
 TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)
 {
     const int32_t buffer = Buffer_Create(64, 1, 1);

@@ -254,11 +254,12 @@ PHYSICS_BUILTIN(physics_particle_count)
     if (CPhysicsWorld* w = World("physics_particle_count")) SetReal(result, w->Particles()->GetCount());
 }
 
-// Writes the records of particles first .. end - 1 and seeks back to where they began.
-void WriteParticleData(CPhysicsWorld* w, IBuffer* buffer, uint32_t dataFlags, int32_t first, int32_t end)
+// Writes the records of particles first .. end - 1 and seeks back to where they began. The
+// bounds are 64-bit so that one particle's end (its index + 1) exists for every index.
+void WriteParticleData(CPhysicsWorld* w, IBuffer* buffer, uint32_t dataFlags, int64_t first, int64_t end)
 {
     particles::ParticleSystem* p = w->Particles();
-    const int32_t count = p->GetCount();
+    const int64_t count = p->GetCount();
     if (first < 0 || first >= count || end < first || end > count) return;
     const int32_t start = buffer->position;
     const float k = 1.0f / w->scale;
@@ -268,7 +269,7 @@ void WriteParticleData(CPhysicsWorld* w, IBuffer* buffer, uint32_t dataFlags, in
         ScriptValue_SetReal(&v, value);
         buffer->Write(type, &v);
     };
-    for (int32_t i = first; i < end; ++i)
+    for (int32_t i = static_cast<int32_t>(first); i < end; ++i)
     {
         if (dataFlags & 1) put(buffer_u32, p->GetFlagsBuffer()[i]);
         if (dataFlags & 2)
@@ -312,7 +313,7 @@ PHYSICS_BUILTIN(physics_particle_get_data_particle)
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_get_data_particle");
     if (!w) return;
-    const int32_t index = AI(0);
+    const int64_t index = AI(0);
     if (IBuffer* b = BufferArg(AI(1))) WriteParticleData(w, b, AU(2), index, index + 1);
 }
 

@@ -152,6 +152,23 @@ TEST_F(PhysicsParticles, DataRecordsGoIntoTheBufferAndTheBufferSeeksBack)
     Buffer_Delete(buffer);
 }
 
+TEST_F(PhysicsParticles, OneParticlesDataOutsideTheParticlesTouchesNothing)
+{
+    const int32_t buffer = Buffer_Create(16, 1, 1);
+    Create(10, 20);
+    IBuffer* b = Buffer_Get(buffer);
+    for (double index : {-1.0, 1.0, 2147483647.0, -2147483648.0})
+    {
+        EXPECT_EQ(CallReal("physics_particle_get_data_particle", {Real(index), Real(buffer), Real(2)}), -1)
+            << index;
+        EXPECT_EQ(b->usedSize, 0) << index;
+        EXPECT_EQ(b->position, 0) << index;
+    }
+    CallReal("physics_particle_get_data_particle", {Real(0), Real(buffer), Real(2)});
+    EXPECT_EQ(b->usedSize, 8);
+    Buffer_Delete(buffer);
+}
+
 TEST_F(PhysicsParticles, AlphaKeepsItsLowByteWhenStoredAndIsClampedWhenDrawn)
 {
     Create(0, 0, 0, 1.5);

@@ -95,15 +95,23 @@ void F_FunctionProto_apply(ScriptValue* result, CInstance* self, CInstance*, int
         return;
     }
     const int count = static_cast<int>(n);
+    // Each element is held by a reference of the block's own as it is read: a later element's
+    // getter may replace an earlier element and so release what the list held for it.
     std::vector<ScriptValue> block(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         char name[16];
         std::snprintf(name, sizeof name, "%d", i);
-        JS_GetPropertyValue(list->obj, &block[i], name);
-        if (block[i].kind == VALUE_KIND_UNSET) ScriptValue_SetUndefined(&block[i]);
+        ScriptValue element;
+        JS_GetPropertyValue(list->obj, &element, name);
+        if (element.kind == VALUE_KIND_UNSET)
+            ScriptValue_SetUndefined(&block[i]);
+        else
+            ScriptValue::CopyConstruct(&block[i], &element);
     }
     JS_Call(thisObject, result, function, count, block.data());
+    for (ScriptValue& value : block)
+        ScriptValue_Release(&value);
 }
 
 void F_FunctionProto_call(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)

@@ -32,6 +32,11 @@ const char* const CALLBACKS = R"(
     call.i t_arg1 0
     add.v.v
     ret.v
+.code first_of
+.script first_of
+.arguments 2
+    call.i t_arg0 0
+    ret.v
 .code call_bound
     push.d 35
     conv.d.v
@@ -286,6 +291,39 @@ TEST_F(StandardObjects, ApplyPassesTheElementsOfAnObjectWithALength)
     const ScriptValue thisOf = ScriptFunction("this_of");
     EXPECT_EQ(CallOn(thisOf, "apply", {}).obj, GlobalObject);
     EXPECT_FALSE(JS_Exception.thrown);
+}
+
+namespace
+{
+// A getter for an argument list's element 1: puts 5 in element 0 of the list it is read on.
+void F_ReplaceFirstElement(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ScriptValue five;
+    ScriptValue_SetReal(&five, 5);
+    JS_Put(JS_Self(self), &five, "0", false);
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, 1);
+}
+} // namespace
+
+TEST_F(StandardObjects, ApplyPassesAnElementThatALaterElementsGetterReplaces)
+{
+    // Element 0 is a text only the list holds (long enough to have a block of its own);
+    // reading element 1 replaces it, which releases the text. The function still receives the
+    // text that element 0 held when it was read.
+    const std::string own = "the first element's own text " + std::string(1000, 'x');
+    ScriptValue list;
+    TBObjectBase* l = JS_NewPlainObject(&list);
+    l->AddReal("length", 2, 7);
+    ScriptValue text;
+    ScriptValue_MakeString(&text, own.c_str());
+    l->AddValue("0", &text, 7);
+    ScriptValue_Release(&text);
+    l->AddObject("1", JS_MakeBuiltinAccessor(F_ReplaceFirstElement, nullptr), 7);
+    const ScriptValue first = CallOn(ScriptFunction("first_of"), "apply", {Undefined(), list});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_EQ(TextOf(first), own);
+    EXPECT_EQ(Get(list, "0").real, 5.0);
 }
 
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)

@@ -571,7 +571,13 @@ void GR_Primitive_AddVertexTextureColour(float x, float y, float u, float v, int
 
 void GR_Primitive_End()
 {
-    const int32_t n = s_list.count;
+    // Lists go out as whole primitives only: a dangling vertex would draw nothing here, but in
+    // the batch it would pair with the first vertices of the next list of the same kind.
+    int32_t n = s_list.count;
+    if (s_list.kind == GR_PRIM_LINELIST)
+        n -= n % 2;
+    else if (s_list.kind == GR_PRIM_TRIANGLELIST)
+        n -= n % 3;
     if (PrimitiveCount(s_list.kind, n) <= 0) return;
     DeviceTexture* texture = GR_Texture_Exists(s_list.texture) ? GR_Texture_Get(s_list.texture) : nullptr;
     void* v = GR_Batch_Reserve(s_list.kind, texture, GR_FORMAT_TEXTURED, n);

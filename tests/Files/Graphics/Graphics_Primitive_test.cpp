@@ -384,6 +384,40 @@ TEST_F(Primitives, RecordedListDrawsOnlyWholePrimitivesInItsColours)
     }
 }
 
+// A list whose last primitive is incomplete goes out without the dangling vertices: the next
+// list of the same kind shares its draw and keeps its own primitives whole.
+TEST_F(Primitives, RecordedListsOfOneKindShareADrawWithoutDanglingVertices)
+{
+    struct Case
+    {
+        int kind;
+        int first, second; // vertices recorded in each list
+        int kept;          // of the first list
+    };
+    const Case cases[] = {{GR_PRIM_LINELIST, 3, 2, 2},
+                          {GR_PRIM_TRIANGLELIST, 4, 3, 3},
+                          {GR_PRIM_TRIANGLELIST, 5, 3, 3},
+                          {GR_PRIM_POINTLIST, 3, 2, 3}};
+    for (const Case& c : cases)
+    {
+        for (int list = 0; list < 2; ++list)
+        {
+            Call("draw_primitive_begin", {Real(c.kind)});
+            for (int i = 0; i < (list == 0 ? c.first : c.second); ++i)
+                Call("draw_vertex", {Real(100 * list + i), Real(0)});
+            Call("draw_primitive_end");
+        }
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << c.kind;
+        std::vector<Vertex> v = Vertices(d[0]);
+        ASSERT_EQ(v.size(), static_cast<size_t>(c.kept + c.second)) << c.kind << " " << c.first;
+        for (int i = 0; i < c.kept; ++i)
+            EXPECT_EQ(v[i].x, static_cast<float>(i)) << c.kind;
+        for (int i = 0; i < c.second; ++i)
+            EXPECT_EQ(v[c.kept + i].x, 100.0f + i) << c.kind << " " << c.first;
+    }
+}
+
 TEST_F(Primitives, BeginTextureTakesATextureIdAndRefusesEverythingElse)
 {
     const int32_t id = GR_Texture_Register(reinterpret_cast<DeviceTexture*>(uintptr_t{0x1000}), 4, 4);

@@ -109,14 +109,23 @@ JSDefineOwnPropertyHook FindDefineHook(TBObjectBase* object)
 }
 
 // Copies a value into a cell as a property store does, flags word from the descriptor;
-// an owned pointer never gains a second owner.
+// an owned pointer never gains a second owner. The value may be a bitwise copy of the cell
+// itself (seal and freeze store each property's own value back): then only the flags change,
+// since releasing the cell first would free the very text or record being stored. Any other
+// value is stored before the old contents are released, as an assignment does, so that a
+// value held inside those contents is read before they go.
 void StoreCell(TBObjectBase* object, ScriptValue* cell, const ScriptValue* value, uint32_t flags)
 {
-    GC_PushContext(object);
-    ScriptValue_Release(cell);
-    ScriptValue::CopyConstruct(cell, value);
-    GC_PopContext();
-    cell->flags = flags & ~JS_PROP_OWNED;
+    uint32_t owned = 0;
+    if (cell->kind == value->kind && cell->i64 == value->i64)
+        owned = cell->flags & JS_PROP_OWNED; // the one owner stays the owner
+    else
+    {
+        GC_PushContext(object);
+        ScriptValue::Assign(cell, value);
+        GC_PopContext();
+    }
+    cell->flags = (flags & ~JS_PROP_OWNED) | owned;
 }
 
 bool IsDigits(const char* name)

@@ -213,6 +213,28 @@ TEST_F(StandardObjects, FreezeMakesPutsFailOrThrow)
     EXPECT_EQ(Get(o, "b").kind, VALUE_KIND_UNSET);
 }
 
+TEST_F(StandardObjects, SealAndFreezeKeepTheTextsOfTheirProperties)
+{
+    // Each property's own value is stored back with fewer attributes: its text stays held by
+    // the object, so that the strings made afterwards (which would take a freed text's
+    // storage) leave it as it was.
+    for (const char* function : {"seal", "freeze"})
+    {
+        ScriptValue o;
+        TBObjectBase* object = JS_NewPlainObject(&o);
+        object->AddString("s", "a text the object holds", 7);
+        Call(Member("Object", function), nullptr, {o});
+        ASSERT_FALSE(JS_Exception.thrown) << function;
+        const ScriptValue held = Get(o, "s");
+        ASSERT_TRUE(held.Is(ValueKind::String)) << function;
+        EXPECT_EQ(held.str->refCount.load(), 1) << function; // the object's reference alone
+        for (int i = 0; i < 4; ++i)
+            Text("another text, as long");
+        EXPECT_EQ(TextOf(Get(o, "s")), "a text the object holds") << function;
+        EXPECT_EQ(Get(o, "s").flags & JS_PROP_CONFIGURABLE, 0u) << function;
+    }
+}
+
 TEST_F(StandardObjects, PropertyIsEnumerableIsARealAndHasOwnPropertyABool)
 {
     ScriptValue o;

@@ -77,8 +77,9 @@ void F_Typeof(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue
 void F_New(ScriptValue* result, CInstance*, CInstance* other, int argc, ScriptValue* args)
 {
     const ScriptValue* constructor = Arg(args, argc, 0);
-    if (argc >= 1 && constructor->Is(ValueKind::Object) && constructor->obj)
+    if (argc >= 1 && constructor->Is(ValueKind::Object))
     {
+        // An object value without an object is no function either.
         CScriptRef* function = JS_FunctionOf(constructor);
         if (!function)
         {

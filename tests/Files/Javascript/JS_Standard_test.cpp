@@ -284,6 +284,30 @@ TEST_F(StandardObjects, ObjectCalledOnAKindOfNoScriptValueReportsItAndThrowsNoth
     }
 }
 
+TEST_F(StandardObjects, ConstructingWhatIsNoConstructorThrowsByWhatItIs)
+{
+    ScriptValue unset, plain;
+    ScriptValue_InitUnset(&unset);
+    JS_NewPlainObject(&plain);
+    const struct
+    {
+        ScriptValue constructor;
+        const char* thrown;
+    } cases[] = {
+        {unset, "ReferenceError: Trying to find a constructor which does not exist"},
+        {Real(3), "TypeError: Trying to construct something which isn't an object"},
+        {Null(), "TypeError: Trying to construct something which isn't an object"},
+        {plain, "TypeError: Trying to construct something that isn't a function"},
+        {ObjectValue(nullptr), "TypeError: Trying to construct something that isn't a function"},
+    };
+    for (const auto& c : cases)
+    {
+        const ScriptValue made = New(c.constructor);
+        EXPECT_EQ(TakeException(), c.thrown);
+        EXPECT_TRUE(made.Is(ValueKind::Undefined)) << c.thrown;
+    }
+}
+
 TEST_F(StandardObjects, ABuiltInMethodHasNoConstructor)
 {
     New(Member("Object", "keys"), {});

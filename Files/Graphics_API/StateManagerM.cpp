@@ -5,10 +5,10 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
-#include "Files/Support/Support_Console.h"
 
 StateManager g_StateManager;
 DeviceLightTable g_DeviceLights;
@@ -19,11 +19,11 @@ gfx::GfxDevice* s_device = nullptr;
 StageBoundQuery s_stageBound = nullptr;
 bool s_oldGameData = false;
 
-// Device failures are reported on the debug console with the call's text.
-void CheckResult(gfx::GfxResult result, const char* call)
+// Device failures go to the display's report of failed device calls, with the call's text and
+// the line it is reported under.
+void CheckResult(gfx::GfxResult result, const char* call, int line)
 {
-    if (gfx::Failed(result))
-        DebugConsole->Printf("%s failed: 0x%08x\n", call, static_cast<unsigned>(result));
+    if (gfx::Failed(result)) GR_CheckHResult(result, call, __FILE__, line);
 }
 
 void RefreshShaderCopies()
@@ -48,7 +48,7 @@ void UploadConstants(gfx::GfxBuffer& buffer, const void* data, uint32_t bytes)
         desc.byteWidth = bytes;
         desc.bindFlags = gfx::kBindConstantBuffer;
         desc.usage = gfx::GfxUsage::Default;
-        CheckResult(dev->CreateBuffer(desc, nullptr, &buffer), "GR_D3D_Device->CreateBuffer");
+        CheckResult(dev->CreateBuffer(desc, nullptr, &buffer), "GR_D3D_Device->CreateBuffer", __LINE__);
         if (!buffer) return;
     }
     dev->UpdateBuffer(buffer, data, bytes);
@@ -355,7 +355,8 @@ void StateManager_Apply(bool withConstants)
     {
         if (sm.blend) dev->ReleaseBlendState(sm.blend);
         sm.blend = {};
-        CheckResult(dev->CreateBlendState(StateManager_BlendDesc(), &sm.blend), "GR_D3D_Device->CreateBlendState");
+        CheckResult(dev->CreateBlendState(StateManager_BlendDesc(), &sm.blend),
+                    "GR_D3D_Device->CreateBlendState", 467);
         static const float kFactor[4] = {0, 0, 0, 0};
         dev->SetBlendState(sm.blend, kFactor, 0xFFFFFFFFu);
     }
@@ -364,7 +365,7 @@ void StateManager_Apply(bool withConstants)
         if (sm.depthStencil) dev->ReleaseDepthStencilState(sm.depthStencil);
         sm.depthStencil = {};
         CheckResult(dev->CreateDepthStencilState(StateManager_DepthStencilDesc(), &sm.depthStencil),
-                    "GR_D3D_Device->CreateDepthStencilState");
+                    "GR_D3D_Device->CreateDepthStencilState", 505);
         dev->SetDepthStencilState(sm.depthStencil, static_cast<uint32_t>(sm.settings.stencilRef));
     }
     if (sm.dirty & SM_DIRTY_RASTERIZER)
@@ -372,7 +373,7 @@ void StateManager_Apply(bool withConstants)
         if (sm.rasterizer) dev->ReleaseRasterizerState(sm.rasterizer);
         sm.rasterizer = {};
         CheckResult(dev->CreateRasterizerState(StateManager_RasterizerDesc(), &sm.rasterizer),
-                    "GR_D3D_Device->CreateRasterizerState");
+                    "GR_D3D_Device->CreateRasterizerState", 532);
         dev->SetRasterizerState(sm.rasterizer);
     }
     if (sm.dirty & SM_DIRTY_SAMPLERS)
@@ -384,7 +385,8 @@ void StateManager_Apply(bool withConstants)
             if (!(sm.dirty & bit)) continue;
             if (sm.samplers[stage]) dev->ReleaseSamplerState(sm.samplers[stage]);
             sm.samplers[stage] = {};
-            CheckResult(dev->CreateSamplerState(StateManager_SamplerDesc(stage), &sm.samplers[stage]), "");
+            CheckResult(dev->CreateSamplerState(StateManager_SamplerDesc(stage), &sm.samplers[stage]), "",
+                        __LINE__);
             sm.dirty &= ~bit;
             built = stage + 1;
         }

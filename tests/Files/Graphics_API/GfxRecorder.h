@@ -42,6 +42,12 @@ public:
     gfx::GfxBlendState boundBlend;
     std::vector<gfx::GfxBufferDesc> buffersCreated;
     gfx::GfxResult constantBufferResult = gfx::kOk; // anything else refuses constant buffers
+    // Anything other than kOk refuses that kind of object with the result.
+    gfx::GfxResult vertexBufferResult = gfx::kOk;
+    gfx::GfxResult blendResult = gfx::kOk;
+    gfx::GfxResult depthStencilResult = gfx::kOk;
+    gfx::GfxResult rasterizerResult = gfx::kOk;
+    gfx::GfxResult inputLayoutResult = gfx::kOk;
     int samplerBinds = 0;
     std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
     std::vector<std::vector<RecordedInput>> layoutsCreated; // every input layout asked for
@@ -80,6 +86,11 @@ public:
         buffersCreated.push_back(d);
         if ((d.bindFlags & gfx::kBindConstantBuffer) && gfx::Failed(constantBufferResult))
             return constantBufferResult;
+        if ((d.bindFlags & gfx::kBindVertexBuffer) && gfx::Failed(vertexBufferResult))
+        {
+            if (o) *o = {};
+            return vertexBufferResult;
+        }
         return inner->CreateBuffer(d, i, o);
     }
     void ReleaseBuffer(gfx::GfxBuffer b) override { inner->ReleaseBuffer(b); }
@@ -88,12 +99,33 @@ public:
     R UpdateBuffer(gfx::GfxBuffer b, const void* d, uint32_t n) override { return inner->UpdateBuffer(b, d, n); }
     R CreateBlendState(const gfx::GfxBlendDesc& d, gfx::GfxBlendState* o) override
     {
+        if (gfx::Failed(blendResult))
+        {
+            *o = {};
+            return blendResult;
+        }
         R r = inner->CreateBlendState(d, o);
         if (*o) blends[o->id] = d;
         return r;
     }
-    R CreateDepthStencilState(const gfx::GfxDepthStencilDesc& d, gfx::GfxDepthStencilState* o) override { return inner->CreateDepthStencilState(d, o); }
-    R CreateRasterizerState(const gfx::GfxRasterizerDesc& d, gfx::GfxRasterizerState* o) override { return inner->CreateRasterizerState(d, o); }
+    R CreateDepthStencilState(const gfx::GfxDepthStencilDesc& d, gfx::GfxDepthStencilState* o) override
+    {
+        if (gfx::Failed(depthStencilResult))
+        {
+            *o = {};
+            return depthStencilResult;
+        }
+        return inner->CreateDepthStencilState(d, o);
+    }
+    R CreateRasterizerState(const gfx::GfxRasterizerDesc& d, gfx::GfxRasterizerState* o) override
+    {
+        if (gfx::Failed(rasterizerResult))
+        {
+            *o = {};
+            return rasterizerResult;
+        }
+        return inner->CreateRasterizerState(d, o);
+    }
     R CreateSamplerState(const gfx::GfxSamplerDesc& d, gfx::GfxSamplerState* o) override { return inner->CreateSamplerState(d, o); }
     void ReleaseBlendState(gfx::GfxBlendState s) override { inner->ReleaseBlendState(s); }
     void ReleaseDepthStencilState(gfx::GfxDepthStencilState s) override { inner->ReleaseDepthStencilState(s); }
@@ -110,6 +142,11 @@ public:
         for (int i = 0; e != nullptr && i < c; ++i)
             layout.push_back({e[i].semantic ? e[i].semantic : "", e[i].semanticIndex, e[i].format, e[i].byteOffset});
         layoutsCreated.push_back(std::move(layout));
+        if (gfx::Failed(inputLayoutResult))
+        {
+            *o = {};
+            return inputLayoutResult;
+        }
         return inner->CreateInputLayout(e, c, s, o);
     }
     void ReleaseInputLayout(gfx::GfxInputLayout l) override { inner->ReleaseInputLayout(l); }

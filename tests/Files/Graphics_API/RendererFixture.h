@@ -5,14 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "tests/Files/Graphics_API/GfxRecorder.h"
 #include "tests/support/TestConsole.h"
+
+// Records the text of every message box shown while it lives (none is shown).
+struct RecordedMessageBoxes
+{
+    std::vector<std::string> texts;
+    RecordedMessageBoxes()
+    {
+        Current() = this;
+        ShowMessageBox_SetHook(Record);
+    }
+    ~RecordedMessageBoxes()
+    {
+        ShowMessageBox_SetHook(nullptr);
+        Current() = nullptr;
+    }
+    static RecordedMessageBoxes*& Current()
+    {
+        static RecordedMessageBoxes* current = nullptr;
+        return current;
+    }
+    static int Record(const char* text)
+    {
+        if (Current() != nullptr) Current()->texts.push_back(text);
+        return 0;
+    }
+};
 
 class RendererTest : public ::testing::Test
 {

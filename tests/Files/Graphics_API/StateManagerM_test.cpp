@@ -2,6 +2,8 @@
 #include "Files/Graphics_API/StateManagerM.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -277,5 +279,46 @@ TEST_F(StateManagerApply, SamplersBoundUpToTheLastDirtyStage)
     EXPECT_EQ(g_StateManager.dirty, 0u);
     EXPECT_TRUE(g_StateManager.samplers[3]);
     EXPECT_FALSE(g_StateManager.samplers[4]);
+}
+
+// An object the device refuses when a draw builds it is reported as every failed device call
+// is, in a message box naming the call, its result and its line; the draw still happens.
+TEST_F(StateManagerApply, RefusedObjectsAreReportedInAMessageBox)
+{
+    struct Case
+    {
+        gfx::GfxResult RecordingDevice::*refusal;
+        const char* call;
+        int line; // 0: any line
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {&RecordingDevice::blendResult, "GR_D3D_Device->CreateBlendState", 467, 1},
+        {&RecordingDevice::depthStencilResult, "GR_D3D_Device->CreateDepthStencilState", 505, 1},
+        {&RecordingDevice::rasterizerResult, "GR_D3D_Device->CreateRasterizerState", 532, 1},
+        {&RecordingDevice::constantBufferResult, "GR_D3D_Device->CreateBuffer", 0, 4}, // the four buffers
+    };
+    RecordedMessageBoxes boxes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        boxes.texts.clear();
+        StateManager_Release(); // every object is made again at the next draw
+        device.draws.clear();
+        device.*c.refusal = gfx::kErrInvalidArg;
+        Quad(nullptr, 0xFFFFFFFFu);
+        GR_Batch_Flush();
+        device.*c.refusal = gfx::kOk;
+        EXPECT_EQ(device.draws.size(), 1u);
+        ASSERT_EQ(boxes.texts.size(), c.boxes);
+        std::string head =
+            std::string("Win32 function failed: HRESULT: 0x80070057\n\nCall: ") + c.call + " at line ";
+        if (c.line != 0) head += std::to_string(c.line);
+        for (const std::string& box : boxes.texts)
+        {
+            EXPECT_EQ(box.rfind(head, 0), 0u) << box;
+            EXPECT_NE(box.find(" in file /StateManagerM.cpp"), std::string::npos) << box;
+        }
+    }
 }
 } // namespace

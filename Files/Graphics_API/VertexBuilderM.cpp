@@ -185,10 +185,10 @@ bool ClipIsAffine()
     return m[3] == 0.0f && m[7] == 0.0f && m[11] == 0.0f && m[15] == 1.0f;
 }
 
-void ReportFailure(gfx::GfxResult result, const char* call)
+// Device failures go to the display's report of failed device calls.
+void ReportFailure(gfx::GfxResult result, const char* call, int line)
 {
-    if (gfx::Failed(result))
-        DebugConsole->Printf("%s failed: 0x%08x\n", call, static_cast<unsigned>(result));
+    if (gfx::Failed(result)) GR_CheckHResult(result, call, __FILE__, line);
 }
 } // namespace
 
@@ -433,7 +433,7 @@ bool GR_VertexBuffer_Create(GR_VertexBuffer* r, int32_t format, int32_t count, i
     desc.byteWidth = static_cast<uint32_t>(r->capacity);
     desc.bindFlags = gfx::kBindVertexBuffer;
     desc.usage = (flags & 2) ? gfx::GfxUsage::Dynamic : gfx::GfxUsage::Default;
-    ReportFailure(dev->CreateBuffer(desc, nullptr, &r->buffer), "GR_D3D_Device->CreateBuffer");
+    ReportFailure(dev->CreateBuffer(desc, nullptr, &r->buffer), "GR_D3D_Device->CreateBuffer", __LINE__);
     return true;
 }
 
@@ -556,7 +556,7 @@ void GR_VertexBuilder_CreateDeviceObjects()
             elements = kLayout24, count = 3;
         if (s_objects.vs[p][0])
             ReportFailure(dev->CreateInputLayout(elements, count, s_objects.vs[p][0], &s_objects.layout[p]),
-                          "GR_D3D_Device->CreateInputLayout");
+                          "GR_D3D_Device->CreateInputLayout", __LINE__);
     }
 }
 

@@ -1,5 +1,6 @@
 // The vertex batch on the null device: what reaches the device, in how many draws, with which states.
 #include <cstring>
+#include <string>
 
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestConsole.h"
@@ -211,6 +212,43 @@ TEST_F(Batch, RingReusesItsRecordsFromFrameToFrame)
     GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, 0x90000 / 24 + 1);
     GR_Batch_Flush();
     EXPECT_EQ(GR_Batch_Counters().ringRecords, 2);
+}
+
+// An input layout or a ring buffer the device refuses is reported as every failed device call
+// is, in a message box naming the call and its result.
+TEST_F(Batch, RefusedLayoutsAndBuffersAreReportedInAMessageBox)
+{
+    struct Case
+    {
+        gfx::GfxResult RecordingDevice::*refusal;
+        const char* call;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {&RecordingDevice::inputLayoutResult, "GR_D3D_Device->CreateInputLayout", 4}, // one per default pair
+        {&RecordingDevice::vertexBufferResult, "GR_D3D_Device->CreateBuffer", 1},
+    };
+    CapturedConsole console;
+    RecordedMessageBoxes boxes;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        device.*c.refusal = gfx::kErrInvalidArg;
+        FreshBatch();
+        Quad(FakeTexture(1), 0xFFFFFFFFu);
+        GR_Batch_Flush();
+        device.*c.refusal = gfx::kOk;
+        FreshBatch();
+        ASSERT_EQ(boxes.texts.size(), c.boxes);
+        const std::string head =
+            std::string("Win32 function failed: HRESULT: 0x80070057\n\nCall: ") + c.call + " at line ";
+        for (const std::string& box : boxes.texts)
+        {
+            EXPECT_EQ(box.rfind(head, 0), 0u) << box;
+            EXPECT_NE(box.find(" in file /VertexBuilderM.cpp"), std::string::npos) << box;
+        }
+        boxes.texts.clear();
+    }
 }
 
 TEST_F(Batch, EndFrameDropsTheBatchWithoutDrawing)

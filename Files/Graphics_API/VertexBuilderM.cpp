@@ -134,12 +134,20 @@ GR_VertexBuffer* ChooseRecord(int64_t bytes, int32_t stride, int32_t format, int
     int64_t size = bytes > GR_Batch_MinDynamicBufferBytes() ? bytes : GR_Batch_MinDynamicBufferBytes();
     auto* r = new GR_VertexBuffer{};
     GR_VertexBuffer_Create(r, format, static_cast<int32_t>(size / stride), 2);
+    if (!r->buffer)
+    {
+        // A record without a buffer is not kept: as the current one, or as a record never used
+        // in any frame, it would take every later flush and draw nothing. The next flush that
+        // needs room asks the device again.
+        delete r;
+        return nullptr;
+    }
     if (!s_ring.empty()) s_ring.back()->next = r;
     s_ring.push_back(r);
     s_current = r;
     s_currentIndex = static_cast<int>(s_ring.size()) - 1;
     *offset = 0;
-    return r->buffer ? r : nullptr;
+    return r;
 }
 
 void ReleaseRecordBuffer(GR_VertexBuffer* r)

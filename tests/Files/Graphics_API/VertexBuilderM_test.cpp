@@ -251,6 +251,37 @@ TEST_F(Batch, RefusedLayoutsAndBuffersAreReportedInAMessageBox)
     }
 }
 
+// A ring buffer the device refuses loses only the draw that needed it: the flushes after it ask
+// for a buffer again and draw, in the same frame and in later ones.
+TEST_F(Batch, RefusedRingBufferIsAskedForAgainByTheNextFlush)
+{
+    RecordedMessageBoxes boxes;
+    FreshBatch();
+    device.vertexBufferResult = gfx::kErrOutOfMemory;
+    Quad(FakeTexture(1), 0xFFFFFFFFu);
+    GR_Batch_Flush();
+    device.vertexBufferResult = gfx::kOk;
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(GR_Batch_Counters().ringRecords, 0);
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        Quad(FakeTexture(1), 0xFF00FF00u);
+        GR_Batch_Flush();
+        GR_Batch_EndFrame();
+    }
+    ASSERT_EQ(device.draws.size(), 2u);
+    for (const RecordedDraw& draw : device.draws)
+    {
+        EXPECT_EQ(draw.vertexCount, 6u);
+        ASSERT_EQ(draw.vertices.size(), 6 * sizeof(GR_VertexTextured));
+        GR_VertexTextured first;
+        std::memcpy(&first, draw.vertices.data(), sizeof first);
+        EXPECT_EQ(first.colour, 0xFF00FF00u);
+    }
+    EXPECT_EQ(GR_Batch_Counters().ringRecords, 1);
+}
+
 TEST_F(Batch, EndFrameDropsTheBatchWithoutDrawing)
 {
     Quad(FakeTexture(1), 0xFFFFFFFFu);

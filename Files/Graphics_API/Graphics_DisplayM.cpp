@@ -168,6 +168,17 @@ void GR_D3D_CreateDevice()
 
 void GR_D3D_CreateOrResizeSwapChain(SDL_Window* window, int32_t width, int32_t height, uint32_t flags)
 {
+    // A size the device cannot make (a window size a game asks for, say) would leave the swap
+    // chain without a back buffer: it is held to the device's largest texture side.
+    const int32_t most = HasDevice() ? s_device->MaxTextureSize() : 0;
+    if (most > 0 && (width > most || height > most))
+    {
+        DebugConsole->Printf(
+            "The window size %dx%d is larger than the graphics device can make; using %dx%d\n", width, height,
+            std::min(width, most), std::min(height, most));
+        width = std::min(width, most);
+        height = std::min(height, most);
+    }
     g_Display.window = window;
     g_Display.flags = flags;
     g_Display.windowWidth = g_Display.backWidth = width;

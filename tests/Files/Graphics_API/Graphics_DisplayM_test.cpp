@@ -317,6 +317,35 @@ TEST_F(DisplayTest, WindowedResizeRequestResizesSwapChainScreenTextureAndArea)
     EXPECT_EQ(g_Display.windowWidth, 16);
 }
 
+// A window size larger than the device can make is held to its largest texture side: the swap
+// chain keeps a back buffer and the screen texture is made again, with nothing reported.
+TEST_F(DisplayTest, WindowSizeBeyondTheDeviceIsHeldToItsLargestTexture)
+{
+    InitNull(8, 8);
+    std::vector<std::string> boxes;
+    g_boxes = &boxes;
+    ShowMessageBox_SetHook(RecordBox);
+    CapturedConsole console;
+    Window_SetSize(20000, 12);
+    GR_Display_Reset();
+    ShowMessageBox_SetHook(nullptr);
+    g_boxes = nullptr;
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes[0]);
+    EXPECT_TRUE(
+        console.Contains("The window size 20000x12 is larger than the graphics device can make; using "
+                         "16384x12\n"));
+    EXPECT_EQ(g_Display.windowWidth, 16384);
+    EXPECT_EQ(g_Display.windowHeight, 12);
+    GfxDevice* d = GR_Render_Device();
+    GfxTextureDesc desc;
+    ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
+    EXPECT_EQ(desc.width, 16384);
+    EXPECT_EQ(desc.height, 12);
+    DeviceTexture* screen = GR_D3D_GetScreenTexture();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_NE(screen->resources, nullptr);
+}
+
 TEST_F(DisplayTest, FullscreenRequestSwitchesTheSwapChainAndBack)
 {
     InitNull(8, 8);

@@ -232,12 +232,15 @@ void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colou
     }
     const int64_t w = shape->width, h = shape->height;
     if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return;
+    // The block must hold every pixel before any memory is taken for them: the size words
+    // alone would otherwise ask for up to a gigabyte whatever the block holds.
+    const bool palette = shape->encoding == 5 || shape->encoding == 8;
+    const int64_t row = (w + 3) & ~int64_t{3};
+    if (colourBytes < (palette ? 1024 + row * h : w * h * 4)) return;
     std::vector<uint32_t> pixels(static_cast<size_t>(w * h));
-    if (shape->encoding == 5 || shape->encoding == 8)
+    if (palette)
     {
         // A palette of 256 four-byte entries, then one index per pixel in rows padded to 4.
-        const int64_t row = (w + 3) & ~int64_t{3};
-        if (colourBytes < 1024 + row * h) return;
         for (int64_t y = 0; y < h; ++y)
             for (int64_t x = 0; x < w; ++x)
             {
@@ -248,7 +251,6 @@ void MakeBitmapTexture(VectorShape* shape, const uint8_t* colour, uint32_t colou
     }
     else
     {
-        if (colourBytes < w * h * 4) return;
         for (size_t i = 0; i < pixels.size(); ++i)
         {
             uint32_t p;

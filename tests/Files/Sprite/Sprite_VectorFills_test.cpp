@@ -27,6 +27,7 @@
 #include "Files/Sprite/Sprite_Vector.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAllocations.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -299,6 +300,74 @@ TEST_F(VectorFillDraw, BitmapsThatDoNotDecodeGetNoTextureAndTheirFillsDrawUntext
         const std::vector<GR_VertexTextured> v = DrawnVertices();
         ASSERT_EQ(v.size(), 3u);
         EXPECT_FLOAT_EQ(v[1].u, 0);
+    }
+}
+
+TEST_F(VectorFillDraw, RawAndPaletteBitmapsDecodeOnlyWhenTheirBlockHoldsEveryPixel)
+{
+    // Blue, green, red, alpha as stored; the textures take them red first.
+    std::vector<uint8_t> palette(1024, 0);
+    const uint8_t entries[2][4] = {{3, 2, 1, 255}, {30, 20, 10, 128}};
+    std::memcpy(palette.data(), entries, sizeof entries);
+    std::vector<uint8_t> indexed = palette;
+    for (uint8_t b : {0, 1, 7, 7, 1, 0, 7, 7}) // two rows of two indices, padded to 4
+        indexed.push_back(b);
+    struct Case
+    {
+        const char* what;
+        int32_t encoding, width, height;
+        std::vector<uint8_t> block;
+        std::vector<uint8_t> pixels; // empty: no texture
+    };
+    const Case cases[] = {
+        {"a raw 2 x 2 image",
+         9,
+         2,
+         2,
+         {3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 0},
+         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 0}},
+        {"a 2 x 2 palette image",
+         5,
+         2,
+         2,
+         indexed,
+         {1, 2, 3, 255, 10, 20, 30, 128, 10, 20, 30, 128, 1, 2, 3, 255}},
+        {"a raw 16384 x 16384 image of 8 bytes", 9, 16384, 16384, {1, 2, 3, 4, 5, 6, 7, 8}, {}},
+        {"a 16384 x 16384 palette image of its palette alone", 8, 16384, 16384, palette, {}},
+    };
+    std::vector<std::vector<uint8_t>> bodies;
+    for (const Case& c : cases)
+    {
+        TestVectorData d;
+        d.Header(6);
+        d.U32(2);
+        VecFillBitmapShape(d, 5, c.encoding, c.width, c.height, {c.block});
+        VecFillBitmapFillShape(d, 6, 5, 6);
+        d.Frames({{1}});
+        bodies.push_back(d.bytes);
+    }
+    const GameDataDescription game = VecFillGame(bodies, 6);
+#if PONDREL_TEST_ALLOCATIONS
+    // The size words alone take no memory for pixels the block does not hold.
+    bool hooked = false;
+    const size_t largest = testallocations::LargestAllocationOf([&] { Load(game); }, &hooked);
+    ASSERT_TRUE(hooked);
+    EXPECT_LT(largest, size_t{64} << 20);
+#else
+    Load(game);
+#endif
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(cases)); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const VectorShape& bitmap = Vector_Shapes(Sprite_Get(i))->shapes[0];
+        if (c.pixels.empty())
+        {
+            EXPECT_EQ(bitmap.texture, -1);
+            continue;
+        }
+        ASSERT_GE(bitmap.texture, 0);
+        EXPECT_EQ(TexturePixels(bitmap.texture, 2, 2), c.pixels);
     }
 }
 

@@ -673,17 +673,21 @@ void SetLayerCount(size_t count)
     GR_RenderState_Set(GR_RS_STENCILREF, static_cast<int32_t>(count));
 }
 
-// Takes the clip layers whose clip depth is below `depth` out of the stencil again.
+// Takes every clip layer whose clip depth is below `depth` out of the stencil again, wherever
+// it stands in the list: a later layer may reach deeper than an earlier one. Decrementing
+// where a layer was drawn leaves the count of the layers that remain, in any order.
 void RemoveLayers(const CSprite* sprite, const VectorShapes& shapes, std::vector<ClipLayer>* layers, int32_t depth,
                   const SavedStates& saved)
 {
     bool removed = false;
-    while (!layers->empty() && layers->back().object.clipDepth < depth)
+    for (size_t i = layers->size(); i-- > 0;)
     {
+        const ClipLayer& layer = (*layers)[i];
+        if (layer.object.clipDepth >= depth) continue;
         if (!removed) StencilMode(CMP_ALWAYS, OP_DECR, false, saved);
         removed = true;
-        DrawShape(sprite, shapes, layers->back().object, layers->back().matrix, 0xFFFFFFFFu);
-        layers->pop_back();
+        DrawShape(sprite, shapes, layer.object, layer.matrix, 0xFFFFFFFFu);
+        layers->erase(layers->begin() + static_cast<std::ptrdiff_t>(i));
     }
     if (!removed) return;
     SetLayerCount(layers->size());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,47 @@ TEST_F(VectorDrawing, ClipLayersDrawIntoTheStencilAndTheStatesComeBack)
     device.draws.clear();
     EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), before);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
+}
+
+TEST_F(VectorDrawing, EveryClipLayerEndingAboveTheNextObjectIsRemovedWhereverItIsListed)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    // One frame of placed copies of shape 0: {depth, clip depth, x in pixels}. Layer A clips
+    // depths up to 3, layer B, listed after it, up to 10; the object at depth 4 is past A only.
+    struct Placed
+    {
+        int32_t depth, clipDepth;
+        float x;
+    };
+    const Placed placed[] = {{1, 3, 0}, {2, 10, 10}, {4, 0, 20}};
+    d.U32(0), d.U32(1);
+    d.F32(0), d.F32(400), d.F32(0), d.F32(200);
+    d.U32(0), d.U32(0), d.U32(0);
+    d.U32(3);
+    d.F32(0), d.F32(400), d.F32(0), d.F32(200);
+    for (const Placed& p : placed)
+    {
+        d.I32(0), d.I32(p.depth), d.I32(p.clipDepth);
+        for (int i = 0; i < 4; ++i)
+            d.I32(256);
+        for (int i = 0; i < 4; ++i)
+            d.I32(0);
+        d.F32(1), d.F32(0), d.F32(0), d.F32(1), d.F32(p.x / VectorScale), d.F32(0);
+        for (int i = 0; i < 8; ++i)
+            d.U32(0);
+    }
+    ASSERT_TRUE(Load(&sprite, d));
+    SpriteHooks.drawVector(&sprite, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    // Layer A, layer B, A taken out again, the object (clipped by B alone), B taken out.
+    const float xs[] = {0, 10, 0, 20, 10};
+    ASSERT_EQ(v.size(), 3 * std::size(xs));
+    for (size_t i = 0; i < std::size(xs); ++i)
+        EXPECT_FLOAT_EQ(v[3 * i].x, xs[i]) << i;
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), GR_RenderState_Default(GR_RS_STENCILENABLE));
 }
 
 TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)

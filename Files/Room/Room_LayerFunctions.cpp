@@ -8,6 +8,7 @@
 #include "Files/Room/Room_LayerFunctions.h"
 
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
@@ -232,17 +233,18 @@ LAYER_BUILTIN(layer_destroy_instances)
         Say("layer_destroy_instances() - can't find specified layer\n");
         return;
     }
-    CLayerElementBase* e = layer->first;
-    while (e)
+    // The instance elements are listed by id first: the destroy events of the instances may
+    // remove or move other elements of the layer, or destroy the layer, so the walk never
+    // follows a link of an element already removed. Element ids are never reused, so an id
+    // still found names the same element; one that has left this layer is skipped.
+    std::vector<int32_t> ids;
+    for (CLayerElementBase* e = layer->first; e; e = e->next)
+        if (e->type == LAYER_ELEMENT_INSTANCE) ids.push_back(e->id);
+    for (int32_t id : ids)
     {
-        CLayerElementBase* next = e->next;
-        if (e->type == LAYER_ELEMENT_INSTANCE)
-        {
-            CLayer* owner = nullptr;
-            if (CLayerElementBase* found = Room_FindLayerElement(room, e->id, &owner); found && owner)
-                Layer_RemoveElement(room, owner, found, true);
-        }
-        e = next;
+        CLayer* owner = nullptr;
+        CLayerElementBase* found = Room_FindLayerElement(room, id, &owner);
+        if (found && owner == layer) Layer_RemoveElement(room, owner, found, true);
     }
 }
 

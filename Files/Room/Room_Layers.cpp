@@ -557,6 +557,7 @@ void Layer_RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase* element,
     s.elementIds.Erase(element->id);
     if (s.lastHit == element) s.lastHit = nullptr;
     Layer_ResetElement(element);
+    CInstance* doomed = nullptr;
     if (element->type == LAYER_ELEMENT_INSTANCE)
     {
         auto* ie = static_cast<CLayerInstanceElement*>(element);
@@ -565,11 +566,15 @@ void Layer_RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase* element,
         if (destroyInstance)
         {
             CInstance* inst = Instance_FindByID(ie->instanceId);
-            if (inst && !(inst->instFlags & INSTANCE_FLAGS_NOT_LIVE)) Instance_DestroyWithEvents(inst);
+            if (inst && !(inst->instFlags & INSTANCE_FLAGS_NOT_LIVE)) doomed = inst;
         }
     }
+    // The element is off its layer and back in its pool before the instance's destroy and
+    // clean-up events run: game code in them may destroy this layer or remove its other
+    // elements, and must find neither this element nor a list that still holds it.
     UnlinkElement(layer, element);
     Layer_FreeElement(element);
+    if (doomed) Instance_DestroyWithEvents(doomed);
 }
 
 void Layer_MoveElement(CRoom* room, CLayerElementBase* element, CLayer* target)

@@ -21,6 +21,7 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -610,4 +611,148 @@ TEST_F(RoomLayersGame, AddingAnInstanceToALayerItSharesGivesItANewElementAtTheFr
         EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(c.instance), layer->first);
     }
     EXPECT_EQ(console.Text().find("multiple times"), std::string::npos);
+}
+
+namespace
+{
+constexpr int32_t DOOMED_DESTROY = 1; // the destroy event of object "a"
+
+// A game whose room holds the instances layer "Doomed" (FIRST_ID and FIRST_ID + 1, objects
+// with a destroy event) and the assets layer "Other"; the family's built-ins are called by
+// name.
+class LayerDestroyEvents : public ::testing::Test
+{
+  protected:
+    static constexpr int32_t DOOMED = 3, OTHER = 5;
+    LayerDestroyEvents()
+    {
+        RoomLayers_InstallHooks();
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = 2;
+        d.general.roomOrder = {0};
+        GDObject a;
+        a.name = "a";
+        a.events = {GDEvent{EVENT_DESTROY, 0, {DOOMED_DESTROY}}};
+        d.objects = {a};
+        GDRoom r;
+        r.name = "r0";
+        r.recordFormat = 2;
+        r.instances = {BuildPlaced(FIRST_ID), BuildPlaced(FIRST_ID + 1)};
+        GDLayer doomed;
+        doomed.name = "Doomed";
+        doomed.id = DOOMED;
+        doomed.kind = 2;
+        doomed.instances = {FIRST_ID, FIRST_ID + 1};
+        GDLayer other;
+        other.name = "Other";
+        other.id = OTHER;
+        other.kind = 3;
+        other.depth = 10;
+        r.layers = {doomed, other};
+        d.rooms = {r};
+        EXPECT_TRUE(game.Load(GameData_Write(d)));
+        RoomLayers_Register();
+        code.SetAction(DOOMED_DESTROY,
+                       [this](CInstance* self, CInstance*) { destroyed.push_back(self->id); });
+        StartGame();
+    }
+    ~LayerDestroyEvents() override
+    {
+        Room_ReleaseLive();
+        RoomHooks = RoomSystemHooks{};
+        RoomLayers = RoomLayerServices{};
+        LayerDepthChangedHook = nullptr;
+        Mainloop.updateLayers = nullptr;
+        Runner.version2Data = false;
+        CurrentRoomIndex = -1;
+        Run_Command_Reset();
+        Object_ResetEventGlobals();
+    }
+    static ScriptValue Text(const char* text)
+    {
+        ScriptValue v;
+        ScriptValue_MakeString(&v, text);
+        return v;
+    }
+    static ScriptValue Real(double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    }
+    // Two records taken from the instance element pool are two records; both go back.
+    static void ExpectPoolHandsOutDistinctRecords()
+    {
+        CLayerInstanceElement* one = Layer_NewInstanceElement();
+        CLayerInstanceElement* two = Layer_NewInstanceElement();
+        EXPECT_NE(one, two);
+        Layer_FreeElement(two);
+        if (one != two) Layer_FreeElement(one);
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+    std::vector<int32_t> destroyed; // ids whose destroy event ran, in order
+};
+} // namespace
+
+// layer_destroy_instances, when the destroy event of the instance it removes destroys the
+// layer: each instance is destroyed once, the layer is gone, and the pools stay whole (the
+// element being removed is not released a second time by the layer's destruction).
+TEST_F(LayerDestroyEvents, ALayerDestroyedByADestroyEventLeavesThePoolsWhole)
+{
+    ASSERT_NE(CurrentRoom, nullptr);
+    code.SetAction(DOOMED_DESTROY,
+                   [this](CInstance* self, CInstance*)
+                   {
+                       destroyed.push_back(self->id);
+                       if (self->id != FIRST_ID + 1) return; // the last one on the layer does it
+                       EXPECT_EQ(testbuiltins::CallReal("layer_destroy", {Text("Doomed")}), -1.0);
+                   });
+    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {Text("Doomed")}), -1.0);
+
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{FIRST_ID, FIRST_ID + 1}));
+    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {Text("Doomed")}), 0.0);
+    EXPECT_EQ(CurrentRoom->layers.elementIds.Count(), 0);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Count(), 0);
+    ExpectPoolHandsOutDistinctRecords();
+    // A layer made now starts empty.
+    const double made = testbuiltins::CallReal("layer_create", {Real(40)});
+    CLayer* layer = Room_FindLayerById(CurrentRoom, static_cast<int32_t>(made));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->first, nullptr);
+    EXPECT_EQ(layer->elementCount, 0);
+}
+
+// layer_destroy_instances, when the destroy event of the first instance moves the next
+// instance's element to another layer: the moved instance has left the layer and is not
+// destroyed, and nothing on the other layer is touched.
+TEST_F(LayerDestroyEvents, AnElementMovedAwayByADestroyEventIsNotReached)
+{
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* doomed = Room_FindLayerById(CurrentRoom, DOOMED);
+    ASSERT_NE(doomed, nullptr);
+    ASSERT_EQ(doomed->elementCount, 2);
+    const int32_t firstId = static_cast<CLayerInstanceElement*>(doomed->first)->instanceId;
+    const int32_t movedId = static_cast<CLayerInstanceElement*>(doomed->last)->instanceId;
+    const int32_t movedElement = doomed->last->id;
+    code.SetAction(DOOMED_DESTROY,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       destroyed.push_back(self->id);
+                       testbuiltins::CallReal("layer_element_move", {Real(movedElement), Real(OTHER)});
+                   });
+    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {Real(DOOMED)}), -1.0);
+
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{firstId}));
+    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {Real(DOOMED)}), 1.0);
+    EXPECT_EQ(doomed->elementCount, 0);
+    CInstance* moved = Instance_FindByID(movedId);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(moved->instFlags & INSTANCE_FLAG_MARKED);
+    EXPECT_EQ(testbuiltins::CallReal("layer_has_instance", {Real(OTHER), Real(movedId)}), 1.0);
+    ExpectPoolHandsOutDistinctRecords();
 }

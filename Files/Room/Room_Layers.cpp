@@ -540,7 +540,12 @@ void Layer_ResetElement(CLayerElementBase* element)
     if (element->type == LAYER_ELEMENT_INSTANCE)
     {
         auto* ie = static_cast<CLayerInstanceElement*>(element);
-        if (CInstance* inst = Instance_FindByID(ie->instanceId))
+        // Only the instance bound to this element leaves its layer. An element of a stored
+        // room, or one whose instance was bound to another element, names by id an instance
+        // that another element holds: clearing that instance's layer would leave the other
+        // element holding it after it is deleted.
+        CInstance* inst = Instance_FindByID(ie->instanceId);
+        if (inst && inst == ie->instance)
         {
             inst->instFlags &= ~INSTANCE_FLAG_ON_LAYER;
             inst->layer = -1;

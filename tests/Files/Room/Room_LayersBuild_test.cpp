@@ -613,6 +613,53 @@ TEST_F(RoomLayersGame, AddingAnInstanceToALayerItSharesGivesItANewElementAtTheFr
     EXPECT_EQ(console.Text().find("multiple times"), std::string::npos);
 }
 
+// An element of the stored room removed through the target room (here the live room's own
+// index) names a live instance by id, but that instance is bound to the live room's copy of
+// the element: it stays on its live layer, and once destroyed it leaves that layer, so no
+// element is left holding it.
+TEST_F(RoomLayersGame, RemovingAStoredRoomsElementLeavesTheLiveInstanceOnItsLayer)
+{
+    RoomLayers_Register();
+    StartGame();
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* stored = Room_FindLayerById(Room_Get(0), INSTANCES_LAYER);
+    ASSERT_NE(stored, nullptr);
+    CLayerInstanceElement* storedElement = nullptr;
+    for (CLayerElementBase* e = stored->first; e; e = e->next)
+        if (static_cast<CLayerInstanceElement*>(e)->instanceId == FIRST_ID)
+            storedElement = static_cast<CLayerInstanceElement*>(e);
+    ASSERT_NE(storedElement, nullptr);
+    const int32_t elementId = storedElement->id;
+    auto real = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+
+    testbuiltins::CallBuiltin("layer_set_target_room", {real(0)});
+    EXPECT_EQ(testbuiltins::CallReal("layer_background_destroy", {real(elementId)}), -1.0);
+    testbuiltins::CallBuiltin("layer_reset_target_room", {});
+    EXPECT_EQ(Room_FindLayerElement(Room_Get(0), elementId, nullptr), nullptr);
+    EXPECT_EQ(stored->elementCount, 1);
+
+    CInstance* instance = Instance_FindByID(FIRST_ID);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_ON_LAYER);
+    EXPECT_EQ(instance->layer, INSTANCES_LAYER);
+    EXPECT_EQ(testbuiltins::CallReal("layer_has_instance", {real(INSTANCES_LAYER), real(FIRST_ID)}), 1.0);
+
+    Instance_DestroyWithEvents(instance);
+    CurrentRoom->RemoveDestroyedInstances();
+    CLayer* live = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->elementCount, 1);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(FIRST_ID), nullptr);
+    ASSERT_NE(live->first, nullptr);
+    EXPECT_EQ(static_cast<CLayerInstanceElement*>(live->first)->instanceId, FIRST_ID + 1);
+    Room_UpdateLayers(CurrentRoom); // walks the live layer's instances
+}
+
 namespace
 {
 constexpr int32_t DOOMED_DESTROY = 1; // the destroy event of object "a"

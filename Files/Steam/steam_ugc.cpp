@@ -184,10 +184,15 @@ class CRequestUGCDetailsResultHandler : public UGCResultHandler
     }
 };
 
+// The query's handle is the one it was sent with: after an I/O failure the result's fields
+// say nothing, and the query must still be reported and released.
 class CQueryUGCResultHandler : public UGCResultHandler
 {
   public:
-    explicit CQueryUGCResultHandler(int32_t id) : UGCResultHandler(id, "ugc_query") {}
+    CQueryUGCResultHandler(int32_t id, steam::UGCQueryHandle query)
+        : UGCResultHandler(id, "ugc_query"), m_query(query)
+    {
+    }
     void Fill(int32_t map, const void* data, bool ioFailure) override
     {
         const auto* r = static_cast<const steam::QueryCompleted*>(data);
@@ -195,7 +200,7 @@ class CQueryUGCResultHandler : public UGCResultHandler
         DsMap_AddReal(map, "result", result);
         DsMap_AddReal(map, "num_results", ioFailure ? 0 : r->results);
         DsMap_AddReal(map, "total_matching", ioFailure ? 0 : r->totalMatching);
-        DsMap_AddInt64(map, "ugc_query_handle", static_cast<int64_t>(r->query));
+        DsMap_AddInt64(map, "ugc_query_handle", static_cast<int64_t>(m_query));
         DsMap_AddReal(map, "cached_data", !ioFailure && r->cached ? 1 : 0);
         steam::UGC* ugc = Steam_UGCInterface();
         if (result == steam::RESULT_OK && r->results > 0 && ugc)
@@ -204,21 +209,25 @@ class CQueryUGCResultHandler : public UGCResultHandler
             for (uint32_t i = 0; i < r->results; ++i)
             {
                 steam::UGCDetails details;
-                if (!ugc->GetQueryUGCResult(r->query, i, &details)) continue;
+                if (!ugc->GetQueryUGCResult(m_query, i, &details)) continue;
                 int32_t entry = DsMap_Create();
                 AddDetails(entry, details);
                 DsList_AddMap(list, entry);
             }
             DsMap_AddList(map, "results_list", list);
         }
-        if (ugc) ugc->ReleaseQueryUGCRequest(r->query);
+        if (ugc) ugc->ReleaseQueryUGCRequest(m_query);
     }
+
+  private:
+    steam::UGCQueryHandle m_query;
 };
 
 class CUGCDownloadResultHandler : public UGCResultHandler
 {
   public:
-    CUGCDownloadResultHandler(int32_t id, const char* destination) : UGCResultHandler(id, "ugc_download")
+    CUGCDownloadResultHandler(int32_t id, steam::UGCHandle file, const char* destination)
+        : UGCResultHandler(id, "ugc_download"), m_file(file)
     {
         std::snprintf(m_destination, sizeof m_destination, "%s", destination ? destination : "");
     }
@@ -228,10 +237,11 @@ class CUGCDownloadResultHandler : public UGCResultHandler
         DsMap_AddReal(map, "result", ioFailure ? 0 : r->result);
         DsMap_AddText(map, "original_filename", ioFailure ? "" : r->fileName.c_str());
         DsMap_AddText(map, "dest_filename", m_destination);
-        DsMap_AddInt64(map, "ugc_handle", static_cast<int64_t>(r->file));
+        DsMap_AddInt64(map, "ugc_handle", static_cast<int64_t>(m_file));
     }
 
   private:
+    steam::UGCHandle m_file; // as asked for: the result's own field is empty after an I/O failure
     char m_destination[1024];
 };
 
@@ -318,7 +328,7 @@ int32_t SteamUGC_SendQuery(steam::UGCQueryHandle query)
 {
     steam::UGC* ugc = Steam_UGCInterface();
     int32_t id = NextRequestId();
-    if (ugc) Send(new CQueryUGCResultHandler(id), ugc->SendQueryUGCRequest(query), id);
+    if (ugc) Send(new CQueryUGCResultHandler(id, query), ugc->SendQueryUGCRequest(query), id);
     return id;
 }
 
@@ -328,7 +338,9 @@ int32_t SteamUGC_Download(steam::UGCHandle file, const char* destination)
     int32_t id = NextRequestId();
     char path[2048];
     std::snprintf(path, sizeof path, "%s%s", GetSavePrePend().c_str(), destination ? destination : "");
-    if (storage) Send(new CUGCDownloadResultHandler(id, destination), storage->UGCDownloadToLocation(file, path, 0), id);
+    if (storage)
+        Send(new CUGCDownloadResultHandler(id, file, destination),
+             storage->UGCDownloadToLocation(file, path, 0), id);
     return id;
 }
 

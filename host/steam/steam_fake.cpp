@@ -146,7 +146,10 @@ template <typename T> ApiCall FakeClient::QueueResult(const T& data)
                            if (it == m_results.end()) return;
                            CallbackBase* target = it->second;
                            m_results.erase(it); // the result unbinds its object before it runs
-                           target->RunResult(copy.get(), failure, call);
+                           // After an I/O failure the result's fields are empty, as the
+                           // library's loader hands them on.
+                           const T empty{};
+                           target->RunResult(failure ? &empty : copy.get(), failure, call);
                        }});
     return call;
 }

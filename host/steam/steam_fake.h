@@ -107,7 +107,7 @@ class FakeClient final : public Client,
     std::string downloadFileName = "remote.dat";
 
     // Call results: each later result arrives after this many more RunCallbacks calls (0: at
-    // the next one); the next ioFailures results report an I/O failure.
+    // the next one); the next ioFailures results report an I/O failure, with empty fields.
     int32_t resultDelay = 0;
     int32_t ioFailures = 0;
 

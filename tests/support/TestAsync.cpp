@@ -23,7 +23,7 @@ AsyncEventWatcher::AsyncEventWatcher()
         code.SetAction(entry,
                        [this, subtype](CInstance*, CInstance*)
                        {
-                           SeenAsyncEvent event{subtype, AsyncEventMaps.asyncLoad, {}, {}};
+                           SeenAsyncEvent event{subtype, AsyncEventMaps.asyncLoad, {}, {}, {}};
                            DsMutexGuard guard;
                            if (CDS_Map* map = DsMap_Get(event.map))
                                for (CDS_MapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
@@ -31,6 +31,8 @@ AsyncEventWatcher::AsyncEventWatcher()
                                        event.reals[ScriptValue_GetStringText(&e->key)] = e->value.real;
                                    else if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::String))
                                        event.texts[ScriptValue_GetStringText(&e->key)] = ScriptValue_GetStringText(&e->value);
+                                   else if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::Int64))
+                                       event.int64s[ScriptValue_GetStringText(&e->key)] = e->value.i64;
                            seen.push_back(event);
                            if (during) during(subtype);
                        });

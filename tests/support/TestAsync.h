@@ -19,6 +19,7 @@ struct SeenAsyncEvent
     int32_t map;                         // async_load during the event
     std::map<std::string, double> reals; // the map's real entries
     std::map<std::string, std::string> texts; // the map's string entries
+    std::map<std::string, int64_t> int64s;    // the map's 64-bit integer entries
 };
 
 class AsyncEventWatcher

@@ -344,3 +344,30 @@ TEST(SteamBuiltins, QueryFlagsTurnOnForAnyNumberButZero)
             EXPECT_EQ(s.Fake().Count(f.option + handle + v.on), 1) << f.builtin << " " << v.value;
         }
 }
+
+// A query or download whose result fails on the way still names what was asked for, and the
+// failed query is released by its own handle (the result's fields are empty then).
+TEST(SteamBuiltins, AFailedQueryOrDownloadKeepsItsHandle)
+{
+    SteamSession s(480);
+    const int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    ASSERT_NE(query, 0);
+    s.Fake().ioFailures = 2;
+    CallReal("steam_ugc_send_query", {Int64(query)});
+    CallReal("steam_ugc_download", {Int64(555), Str("maps/castle.dat")});
+    s.Step();
+
+    const SeenAsyncEvent* e = EventOf(s, "ugc_query");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("result"), 0.0);
+    ASSERT_EQ(e->int64s.count("ugc_query_handle"), 1u);
+    EXPECT_EQ(e->int64s.at("ugc_query_handle"), query);
+    EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest " + std::to_string(query)), 1);
+    EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest 0"), 0);
+
+    e = EventOf(s, "ugc_download");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("result"), 0.0);
+    EXPECT_EQ(e->int64s.at("ugc_handle"), 555);
+    EXPECT_EQ(e->texts.at("dest_filename"), "maps/castle.dat");
+}

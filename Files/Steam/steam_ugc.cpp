@@ -33,7 +33,10 @@ void WhitelistItem(steam::PublishedFileId item, uint32_t folderSize)
     uint64_t size = 0;
     uint32_t stamp = 0;
     char folder[1024] = {};
-    if (!ugc->GetItemInstallInfo(item, &size, folder, folderSize, &stamp)) return;
+    if (folderSize > sizeof folder) folderSize = sizeof folder;
+    if (folderSize == 0 || !ugc->GetItemInstallInfo(item, &size, folder, folderSize, &stamp)) return;
+    // The client's text ends within the buffer even when it used every byte of it.
+    folder[folderSize - 1] = 0;
     std::string path = folder;
     if (state & steam::ITEM_STATE_LEGACY)
     {
@@ -450,6 +453,7 @@ int32_t SteamUGC_GetItemInstallInfo(steam::PublishedFileId item, int32_t map)
     uint32_t stamp = 0;
     char folder[512] = {};
     if (!ugc->GetItemInstallInfo(item, &size, folder, sizeof folder, &stamp)) return 0;
+    folder[sizeof folder - 1] = 0; // ends within the buffer even when the client filled it
     if (map >= 0)
     {
         DsMap_AddReal(map, "size_on_disk", static_cast<double>(size));

@@ -681,7 +681,13 @@ bool FakeClient::GetItemInstallInfo(PublishedFileId item, uint64_t* size, char* 
     auto it = items.find(item);
     if (it == items.end() || !(it->second.state & ITEM_STATE_INSTALLED)) return false;
     *size = it->second.size;
-    if (folder && folderSize > 0)
+    if (folder && folderSize > 0 && folderFillsBuffer)
+    {
+        // A long folder as a client may hand it: every byte of the buffer used, none left for the zero.
+        for (uint32_t i = 0; i < folderSize; ++i)
+            folder[i] = i < it->second.folder.size() ? it->second.folder[i] : 'x';
+    }
+    else if (folder && folderSize > 0)
     {
         std::strncpy(folder, it->second.folder.c_str(), folderSize - 1);
         folder[folderSize - 1] = 0;

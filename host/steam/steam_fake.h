@@ -97,6 +97,7 @@ class FakeClient final : public Client,
     int32_t publishResult = RESULT_OK;
 
     std::map<PublishedFileId, FakeItem> items;
+    bool folderFillsBuffer = false; // GetItemInstallInfo fills the folder buffer with no ending zero
     std::vector<PublishedFileId> subscribed;
     std::vector<UGCDetails> queryResults;
     uint32_t queryTotalMatching = 0;

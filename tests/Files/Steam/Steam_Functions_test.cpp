@@ -10,6 +10,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Steam/Steam_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestSteam.h"
 #include "tests/support/TestValues.h"
@@ -370,4 +371,33 @@ TEST(SteamBuiltins, AFailedQueryOrDownloadKeepsItsHandle)
     EXPECT_EQ(e->reals.at("result"), 0.0);
     EXPECT_EQ(e->int64s.at("ugc_handle"), 555);
     EXPECT_EQ(e->texts.at("dest_filename"), "maps/castle.dat");
+}
+
+// A client that fills the whole folder buffer leaves no ending zero: the folder is read within
+// the buffer (at most 511 bytes for the install info, 1023 for the whitelist), never past it.
+TEST(SteamBuiltins, AnItemFolderThatFillsTheBufferIsReadWithinIt)
+{
+    const std::string longFolder = "/w/" + std::string(2000, 'f');
+    SteamSession s(480,
+                   [&](SteamSession& session)
+                   {
+                       steam::FakeItem item;
+                       item.state = steam::ITEM_STATE_INSTALLED;
+                       item.folder = longFolder;
+                       session.Fake().items[9] = item;
+                       session.Fake().subscribed = {9};
+                       session.Fake().folderFillsBuffer = true;
+                   });
+    EXPECT_TRUE(
+        s.console.Contains("Adding Workshop Item to whitelist: " + longFolder.substr(0, 1023) + "\n"));
+
+    int32_t map = DsMap_Create();
+    EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(9), Real(map)}), 1.0);
+    ScriptValue key = Str("folder");
+    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&key) : nullptr;
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->value.Is(ValueKind::String));
+    EXPECT_EQ(std::string(ScriptValue_GetStringText(&entry->value)), longFolder.substr(0, 511));
+    ScriptValue_Release(&key);
+    DsMap_DestroyIndex(map);
 }

@@ -128,7 +128,9 @@ int32_t SteamOverlay_ActivateUser(const char* dialog, steam::SteamId user)
 std::string SteamFriends_GetPersonaName()
 {
     steam::Friends* friends = Steam_Friends();
-    return friends ? friends->GetPersonaName() : "Unknown";
+    if (!friends) return "Unknown";
+    const char* name = friends->GetPersonaName();
+    return name ? name : ""; // a client without a name answers null
 }
 
 int32_t SteamFriends_GetUserName(steam::SteamId user)

@@ -247,7 +247,8 @@ void SendUpload(steam::LeaderboardHandle handle, int32_t uploadId, int32_t score
 void SendPending(const PendingLeaderboardRequest& request, steam::LeaderboardHandle handle)
 {
     steam::UserStats* stats = Steam_UserStatsInterface();
-    const char* name = stats ? stats->GetLeaderboardName(handle) : "";
+    const char* name = stats ? stats->GetLeaderboardName(handle) : nullptr;
+    if (!name) name = "";
     if (request.isUpload)
     {
         DebugConsole->Printf("Sending queued LB post: %s, %d \n", name, request.score);
@@ -375,7 +376,8 @@ void CLeaderboardUploadHandler::RunResult(const void* data, bool ioFailure, stea
 {
     const auto* result = static_cast<const steam::LeaderboardScoreUploaded*>(data);
     steam::UserStats* stats = Steam_UserStatsInterface();
-    const char* name = stats ? stats->GetLeaderboardName(result->board) : "";
+    const char* name = stats ? stats->GetLeaderboardName(result->board) : nullptr;
+    if (!name) name = ""; // a board the client has no name for
     int32_t success = 0, updated = 0;
     if (ioFailure)
     {

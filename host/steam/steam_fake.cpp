@@ -254,6 +254,7 @@ void* FakeClient::GetInterface(int32_t, int32_t, const char* version)
 
 const char* FakeClient::GetFriendPersonaName(SteamId user)
 {
+    if (nullNames) return nullptr;
     auto it = friendNames.find(user);
     return it == friendNames.end() ? "" : it->second.c_str();
 }
@@ -406,6 +407,7 @@ ApiCall FakeClient::FindLeaderboard(const char* name)
 const char* FakeClient::GetLeaderboardName(LeaderboardHandle handle)
 {
     FakeBoard* board = BoardByHandle(handle);
+    if (nullNames) return nullptr;
     return board ? board->name.c_str() : "";
 }
 

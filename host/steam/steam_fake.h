@@ -70,6 +70,7 @@ class FakeClient final : public Client,
     SteamId steamId = 0x0110000100ABCDEFull;
     AppId appId = 480;
     std::string personaName = "Player";
+    bool nullNames = false; // the persona, friend and board name getters answer null
     std::map<SteamId, std::string> friendNames;
     std::set<SteamId> namesToFetch; // RequestUserInformation answers true for these
     bool overlayEnabled = true;
@@ -138,7 +139,7 @@ class FakeClient final : public Client,
     bool BLoggedOn() override { return loggedOn; }
     SteamId GetSteamID() override { return steamId; }
     // Friends
-    const char* GetPersonaName() override { return personaName.c_str(); }
+    const char* GetPersonaName() override { return nullNames ? nullptr : personaName.c_str(); }
     const char* GetFriendPersonaName(SteamId user) override;
     bool RequestUserInformation(SteamId user, bool nameOnly) override;
     void ActivateGameOverlay(const char* dialog) override;

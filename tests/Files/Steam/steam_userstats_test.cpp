@@ -290,3 +290,26 @@ TEST(SteamBoards, EntryNamesAreEscapedForJson)
                     "{ \"name\":\"back\\\\slash\\u0009tab\\u000a\" , \"score\":4 , \"rank\":2, \"data\":\"AQAAAP////8=\" }\n"
                     "]}");
 }
+
+// Names the client answers with null (the player's, a friend's, a board's) read as empty texts.
+TEST(SteamBoards, NamesTheClientAnswersWithNullReadAsEmpty)
+{
+    SteamSession s(480);
+    AddBoard(s, "Daily", 1);
+    s.Fake().nullNames = true;
+    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "");
+    double id = CallReal("steam_download_scores", {Str("Daily"), Real(1), Real(1)});
+    CallReal("steam_upload_score", {Str("Daily"), Real(5)});
+    s.Step(); // found: the queued requests go
+    EXPECT_TRUE(s.console.Contains("Sending queued LB post: , 5 \n")) << s.console.Text();
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("uploaded score 5 to lb  - score was updated\n")) << s.console.Text();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texts.at("lb_name"), "");
+    EXPECT_EQ(e->texts.at("entries"),
+              "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":500 , \"rank\":1 }\n]}");
+    e = FindEvent(s, "leaderboard_upload", -1);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texts.at("lb_name"), "");
+}

@@ -185,14 +185,23 @@ void GR_Primitive3D_Begin(int32_t kind, int64_t texture)
 void GR_Primitive3D_End()
 {
     if (s_b.kind < 1 || s_b.kind > 6 || s_b.count <= 0) return;
+    // Lists go out as whole primitives only: a dangling vertex would pair with the first vertices
+    // of the next list of the same kind in the batch (or in a model's recorded list). The buffer
+    // keeps every vertex, so vertices added after this end still complete the primitive.
+    int32_t n = s_b.count;
+    if (s_b.kind == GR_PRIM_LINELIST)
+        n -= n % 2;
+    else if (s_b.kind == GR_PRIM_TRIANGLELIST)
+        n -= n % 3;
+    if (n <= 0) return;
     if (g_RecordingBatch)
     {
-        RecorderBatch_AddPrimitive(s_b.kind, s_b.count, s_b.vertices);
+        RecorderBatch_AddPrimitive(s_b.kind, n, s_b.vertices);
         return;
     }
     DeviceTexture* texture = s_b.texture >= 0 ? GR_Texture_Get(s_b.texture) : nullptr;
-    void* out = GR_Batch_Reserve(s_b.kind, texture, GR_FORMAT_NORMAL, s_b.count);
-    if (out) std::memcpy(out, s_b.vertices, static_cast<size_t>(s_b.count) * sizeof(RecorderVertex));
+    void* out = GR_Batch_Reserve(s_b.kind, texture, GR_FORMAT_NORMAL, n);
+    if (out) std::memcpy(out, s_b.vertices, static_cast<size_t>(n) * sizeof(RecorderVertex));
 }
 
 void GR_Primitive3D_AddVertex(float x, float y, float z)

@@ -213,6 +213,55 @@ TEST_F(D3DFamily, LongPrimitivesReachTheBatchInJoinedPieces)
     EXPECT_EQ(Xs(d[1]), (std::vector<float>{998, 999, 1000}));
 }
 
+// A list whose last primitive is incomplete goes out without the dangling vertices, drawn or
+// recorded into a model: the next list of the same kind shares the draw and keeps its own
+// primitives whole.
+TEST_F(D3DFamily, ListsOfOneKindShareADrawWithoutDanglingVertices)
+{
+    struct Case
+    {
+        int kind;
+        int first, second; // vertices given to each list
+        int kept;          // of the first list
+    };
+    const Case cases[] = {{GR_PRIM_LINELIST, 3, 2, 2},
+                          {GR_PRIM_TRIANGLELIST, 4, 3, 3},
+                          {GR_PRIM_TRIANGLELIST, 5, 3, 3},
+                          {GR_PRIM_TRIANGLELIST, 2, 3, 0},
+                          {GR_PRIM_POINTLIST, 3, 2, 3}};
+    for (const bool model : {false, true})
+        for (const Case& c : cases)
+        {
+            const double m = model ? Model() : -1;
+            for (int list = 0; list < 2; ++list)
+            {
+                if (model)
+                    Call("d3d_model_primitive_begin", {m, double(c.kind)});
+                else
+                    Call("d3d_primitive_begin", {double(c.kind)});
+                for (int i = 0; i < (list == 0 ? c.first : c.second); ++i)
+                    if (model)
+                        Call("d3d_model_vertex", {m, double(100 * list + i), 0, 0});
+                    else
+                        Call("d3d_vertex", {double(100 * list + i), 0, 0});
+                if (model)
+                    Call("d3d_model_primitive_end", {m});
+                else
+                    Call("d3d_primitive_end");
+            }
+            if (model) Call("d3d_model_draw", {m, 0, 0, 0, -1});
+            std::vector<RecordedDraw> d = Draws();
+            ASSERT_EQ(d.size(), 1u) << c.kind << " model " << model;
+            std::vector<float> xs = Xs(d[0]);
+            std::vector<float> expected;
+            for (int i = 0; i < c.kept; ++i)
+                expected.push_back(float(i));
+            for (int i = 0; i < c.second; ++i)
+                expected.push_back(100.0f + i);
+            EXPECT_EQ(xs, expected) << c.kind << " " << c.first << " model " << model;
+        }
+}
+
 TEST_F(D3DFamily, KindsOutsideOneToSixDrawNothingAndBadTexturesDrawUntextured)
 {
     Call("d3d_primitive_begin", {9});

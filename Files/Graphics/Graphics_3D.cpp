@@ -22,7 +22,10 @@ struct Builder
     int32_t kind = 0;
     int32_t capacity = 0;
     int32_t texture = -1;
-    const TexturePageEntry* entry = nullptr;
+    // The area of the page entry given to begin, copied: the buffered primitive can go on after
+    // an end, when the sprite or background owning the entry may already have freed it.
+    bool mapped = false;
+    float areaX = 0.0f, areaY = 0.0f, areaWidth = 0.0f, areaHeight = 0.0f;
     float reciprocalWidth = 0.0f, reciprocalHeight = 0.0f;
 };
 Builder s_b;
@@ -47,9 +50,9 @@ uint32_t GivenColour(int32_t colour, float alpha)
 
 void Map(float& u, float& v)
 {
-    if (!s_b.entry) return;
-    u = (u * static_cast<float>(s_b.entry->cropWidth) + static_cast<float>(s_b.entry->x)) * s_b.reciprocalWidth;
-    v = (v * static_cast<float>(s_b.entry->cropHeight) + static_cast<float>(s_b.entry->y)) * s_b.reciprocalHeight;
+    if (!s_b.mapped) return;
+    u = (u * s_b.areaWidth + s_b.areaX) * s_b.reciprocalWidth;
+    v = (v * s_b.areaHeight + s_b.areaY) * s_b.reciprocalHeight;
 }
 
 // The buffer is full: what is buffered is drawn and the primitive goes on from the vertices
@@ -164,7 +167,7 @@ void GR_Primitive3D_Begin(int32_t kind, int64_t texture)
     s_b.kind = kind;
     s_b.capacity = CapacityOf(kind);
     s_b.texture = -1;
-    s_b.entry = nullptr;
+    s_b.mapped = false;
     const GR_TextureValue value = GR_Texture_ResolveValue(texture);
     if (value.kind == GR_TextureValueKind::Id)
     {
@@ -175,7 +178,11 @@ void GR_Primitive3D_Begin(int32_t kind, int64_t texture)
         s_b.texture = value.id;
         if (const CTexture* page = GR_Texture_GetEntry(value.id))
         {
-            s_b.entry = value.entry;
+            s_b.mapped = true;
+            s_b.areaX = static_cast<float>(value.entry->x);
+            s_b.areaY = static_cast<float>(value.entry->y);
+            s_b.areaWidth = static_cast<float>(value.entry->cropWidth);
+            s_b.areaHeight = static_cast<float>(value.entry->cropHeight);
             s_b.reciprocalWidth = page->reciprocalWidth;
             s_b.reciprocalHeight = page->reciprocalHeight;
         }

@@ -356,6 +356,33 @@ TEST_F(D3DFamily, PageEntriesMapTextureCoordinatesIntoTheirArea)
     EXPECT_FLOAT_EQ(pole.nz, 1.0f);
 }
 
+// The buffered primitive goes on after an end; the page entry it began with may be gone by then
+// (its sprite deleted), and the vertices added keep the mapping into the entry's area.
+TEST_F(D3DFamily, APrimitiveGoesOnAfterItsPageEntryIsFreed)
+{
+    const int32_t page = Texture();
+    auto* entry = new TexturePageEntry{16, 32, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(page)};
+    const int64_t handle = GR_PageEntry_GetHandle(entry);
+    Call("d3d_primitive_begin_texture", {4, double(handle)});
+    for (int i = 0; i < 3; ++i)
+        Call("d3d_vertex_texture", {double(i), 0, 0, 0.5, 1});
+    Call("d3d_primitive_end");
+    ASSERT_EQ(Draws().size(), 1u);
+    // As deleting the sprite that owns the entry does.
+    GR_PageEntry_ReleaseHandle(entry);
+    delete entry;
+    for (int i = 3; i < 6; ++i)
+        Call("d3d_vertex_texture", {double(i), 0, 0, 0.25, 0});
+    Call("d3d_primitive_end");
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    std::vector<GR_VertexNormal> v = Vertices(d[0]);
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[0].u, (0.5f * 8 + 16) / 64.0f);
+    EXPECT_FLOAT_EQ(v[5].u, (0.25f * 8 + 16) / 64.0f);
+    EXPECT_FLOAT_EQ(v[5].v, 32 / 64.0f);
+}
+
 // ---- Models -----------------------------------------------------------------------------------
 
 TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)

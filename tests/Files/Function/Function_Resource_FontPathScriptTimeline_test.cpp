@@ -362,6 +362,69 @@ TEST_F(ResFontPathScriptTimeline, FontSettings)
     EXPECT_EQ(CallReal("font_add", {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32), Real(127)}), 0);
 }
 
+// A call that passes fewer values than the built-in reads (game code's call gives its own
+// count) reports the wrong count and neither reads past the passed values nor changes anything.
+TEST_F(ResFontPathScriptTimeline, CallsWithTooFewArgumentsReportTheCountAndChangeNothing)
+{
+    const int32_t path = MakePath({{0, 0}, {10, 0}});
+    const int32_t letters = MakeSprite(3);
+    const double timeline = CallReal("timeline_add", {});
+    struct Case
+    {
+        const char* builtin;
+        std::vector<ScriptValue> args;
+    };
+    const Case cases[] = {
+        {"path_add_point", {Real(path), Real(5), Real(5)}},
+        {"path_insert_point", {Real(path), Real(0), Real(5), Real(5)}},
+        {"path_change_point", {Real(path), Real(0), Real(7)}},
+        {"path_delete_point", {Real(path)}},
+        {"path_rescale", {Real(path), Real(2)}},
+        {"path_shift", {Real(path), Real(3)}},
+        {"path_rotate", {Real(path)}},
+        {"path_set_kind", {Real(path)}},
+        {"path_get_time", {Real(path)}},
+        {"path_get_point_x", {Real(path)}},
+        {"path_get_x", {Real(path)}},
+        {"path_exists", {}},
+        {"font_add", {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32)}},
+        {"font_add_sprite", {Real(letters), Real(65), Real(0)}},
+        {"font_add_sprite_ext", {Real(letters), Str("abc"), Real(0)}},
+        {"font_replace_sprite", {Real(0), Real(letters), Real(65), Real(0)}},
+        {"font_get_size", {}},
+        {"script_get_text", {}},
+        {"timeline_moment_add_script", {Real(timeline), Real(10)}},
+        {"timeline_moment_clear", {Real(timeline)}},
+        {"timeline_size", {}},
+    };
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue result = CallBuiltin(c.builtin, c.args);
+        EXPECT_TRUE(result.Is(ValueKind::Undefined)) << c.builtin;
+        ScriptValue_Release(&result);
+        EXPECT_TRUE(trap.Reported()) << c.builtin;
+        EXPECT_NE(trap.LastReport().find(std::string(c.builtin) + "() - wrong number of arguments"),
+                  std::string::npos)
+            << c.builtin << ": " << trap.LastReport();
+    }
+    // The path, the fonts and the timeline are as they were.
+    const CPath* p = Path_Get(path);
+    ASSERT_EQ(p->GetNumber(), 2);
+    EXPECT_EQ(p->GetPoint(0).x, 0);
+    EXPECT_EQ(p->GetPoint(1).x, 10);
+    EXPECT_EQ(p->GetPoint(1).y, 0);
+    EXPECT_EQ(p->GetKind(), 0);
+    EXPECT_EQ(Font_Count(), 0);
+    EXPECT_EQ(TimeLine_Get(static_cast<int32_t>(timeline))->GetMomentCount(), 0);
+    // With the full count the same calls work.
+    trap.Next();
+    CallBuiltin("path_add_point", {Real(path), Real(5), Real(5), Real(100)});
+    EXPECT_EQ(CallReal("path_get_number", {Real(path)}), 3);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(ResFontPathScriptTimeline, TimelineMomentsStaySorted)
 {
     const double timeline = CallReal("timeline_add", {});

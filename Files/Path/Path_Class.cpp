@@ -202,8 +202,11 @@ void CPath::Shift(float dx, float dy)
 
 void CPath::Centre(float* cx, float* cy) const
 {
-    float minX = 1e8f, minY = 1e8f, maxX = -1e8f, maxY = -1e8f;
-    for (int32_t i = 0; i < m_count; ++i)
+    *cx = *cy = 0; // no points: the origin
+    if (m_count <= 0) return;
+    // The box starts at the first point, so points however far out are all inside it.
+    float minX = m_points[0].x, minY = m_points[0].y, maxX = minX, maxY = minY;
+    for (int32_t i = 1; i < m_count; ++i)
     {
         minX = std::fmin(minX, m_points[i].x);
         maxX = std::fmax(maxX, m_points[i].x);

@@ -279,6 +279,42 @@ TEST_F(ResFontPathScriptTimeline, PathEditsAndTheirReports)
     EXPECT_FALSE(trap.Reported());
 }
 
+// Mirroring, flipping, turning and rescaling go about the centre of the points' box wherever
+// the points lie, also where every point is further out than 1e8 on an axis.
+TEST_F(ResFontPathScriptTimeline, EditsOfFarPathsGoAboutTheCentreOfTheirPoints)
+{
+    struct Case
+    {
+        const char* builtin;
+        std::vector<double> extra;
+        float x0, y0, x1, y1; // the two points after the edit
+    };
+    // The points (2e8, -3e8) and (4e8, -5e8): their box's centre is (3e8, -4e8).
+    const Case cases[] = {
+        {"path_mirror", {}, 4e8f, -3e8f, 2e8f, -5e8f},
+        {"path_flip", {}, 2e8f, -5e8f, 4e8f, -3e8f},
+        {"path_rotate", {180}, 4e8f, -5e8f, 2e8f, -3e8f},
+        {"path_rescale", {2, 0.5}, 1e8f, -3.5e8f, 5e8f, -4.5e8f},
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t path = MakePath({{2e8f, -3e8f}, {4e8f, -5e8f}});
+        std::vector<ScriptValue> args = {Real(path)};
+        for (double e : c.extra)
+            args.push_back(Real(e));
+        CallBuiltin(c.builtin, args);
+        const double tolerance = 1e8 * 1e-6;
+        EXPECT_NEAR(CallReal("path_get_point_x", {Real(path), Real(0)}), c.x0, tolerance) << c.builtin;
+        EXPECT_NEAR(CallReal("path_get_point_y", {Real(path), Real(0)}), c.y0, tolerance) << c.builtin;
+        EXPECT_NEAR(CallReal("path_get_point_x", {Real(path), Real(1)}), c.x1, tolerance) << c.builtin;
+        EXPECT_NEAR(CallReal("path_get_point_y", {Real(path), Real(1)}), c.y1, tolerance) << c.builtin;
+    }
+    // A path without points stays without points.
+    const int32_t empty = MakePath({});
+    CallBuiltin("path_rotate", {Real(empty), Real(45)});
+    EXPECT_EQ(CallReal("path_get_number", {Real(empty)}), 0);
+}
+
 TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
 {
     const int32_t letters = MakeSprite(26);

@@ -719,6 +719,10 @@ NameIndexMap s_flatNameMap; // each text of s_flatNames to its position
 OwnedLocalTables s_localNames;
 int32_t s_globalCount = 0;
 int32_t s_instanceCount = 0;
+// The collector's code keeps "arguments" in its own instance slot, far past every other
+// name: it is entered in the name map only, as the names list would need that many places.
+constexpr char ARGUMENTS_NAME[] = "arguments";
+bool s_argumentsBound = false;
 
 void FreeLocalNames()
 {
@@ -747,6 +751,7 @@ void RebuildInstanceNameMap()
     s_instanceNameMap.Init(128);
     for (int32_t i = 0; i < s_instanceNames.used; ++i)
         if (s_instanceNames.elements[i]) s_instanceNameMap.Insert(s_instanceNames.elements[i], i);
+    if (s_argumentsBound) s_instanceNameMap.Insert(ARGUMENTS_NAME, JS_ARGUMENTS_VARIABLE);
 }
 
 // The lowest place below the used count that holds the name's text, or -1.
@@ -855,6 +860,7 @@ void Code_Variable_Init(int32_t globalCount, int32_t instanceCount)
     s_globalNames.SetCapacity(s_globalCount);
     s_instanceNames.SetCapacity(s_instanceCount);
     s_instanceNameMap.Init(128);
+    s_argumentsBound = false;
     ++Variable_NameChanges;
 }
 
@@ -866,6 +872,15 @@ int32_t Code_Variable_Bind(const char* name, int32_t scope, int32_t index)
         int32_t n = Code_Variable_FindGlobal(name);
         if (n < 0) n = Code_Variable_FindInstanceSlot(name);
         return n >= 0 ? VARIABLE_SLOT_GAME_BASE + n : Variable_BuiltIn_Find(name);
+    }
+    if (scope == VARIABLE_SCOPE_INSTANCE && index == JS_ARGUMENTS_VARIABLE &&
+        std::strcmp(name, ARGUMENTS_NAME) == 0)
+    {
+        if (!s_instanceNameMap.entries) s_instanceNameMap.Init(128);
+        if (!s_argumentsBound) s_instanceNameMap.Insert(ARGUMENTS_NAME, JS_ARGUMENTS_VARIABLE);
+        s_argumentsBound = true;
+        ++Variable_NameChanges;
+        return VARIABLE_SLOT_GAME_BASE + index;
     }
     if (index < 0 || index >= VARIABLE_NAME_LIMIT) return -1;
     if (scope == VARIABLE_SCOPE_GLOBAL)
@@ -1023,6 +1038,7 @@ void Code_Variable_Reset()
     FreeNameList(&s_globalNames);
     FreeNameList(&s_instanceNames);
     s_instanceNameMap.Free();
+    s_argumentsBound = false;
     ++Variable_NameChanges;
     s_flatNameMap.Free();
     s_flatNames.SetLength(0);

@@ -424,3 +424,25 @@ TEST(CodeLoadBytecode, BytecodeBelowFormat15IsRefused)
               std::string::npos)
         << trap.LastReport();
 }
+
+TEST(CodeLoadVariables, ArgumentsTakesItsOwnSlotWithTheCollectorOn)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d;
+    d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+    // A "push.l" whose operand is the use of "arguments"; the chunk's own id (3) gives way.
+    d.codes = {{"code_a", {0xC1050000u, 0xA0000000u}, 0, 0}};
+    d.globalCount = 4;
+    d.instanceCount = 4;
+    d.variables = {{"arguments", -1, 3, {{0, 0}}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.LastReport();
+    ASSERT_TRUE(Script_Prepare());
+    CCode a(0, 0);
+    const uint32_t slot = VARIABLE_SLOT_GAME_BASE + 10000000;
+    EXPECT_EQ(a.bytecode->words[1] & 0xF0000000u, 0xA0000000u);
+    EXPECT_EQ(a.bytecode->words[1] & 0x0FFFFFFFu, slot);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("arguments"), 10000000);
+    EXPECT_LT(Code_Variable_InstanceCount(), 10000000); // no names list reaching that far
+}

@@ -293,6 +293,15 @@ void Skeleton_AnimationListener(skel::AnimationState&, skel::EventType type, ske
 
 } // namespace
 
+void Skeleton_Release(CSkeletonInstance* record)
+{
+    if (!record) return;
+    if (record->holds > 0)
+        record->released = true;
+    else
+        delete record;
+}
+
 CSkeletonInstance::CSkeletonInstance(CSkeletonSprite* s) : sprite(s)
 {
     if (s && s->skeletonData) Init(s->skeletonData.get());
@@ -385,6 +394,7 @@ void CSkeletonInstance::Pose(float f, float x, float y, float xscale, float ysca
                              CSprite* s)
 {
     if (!skeleton) return;
+    SkeletonHold hold(this); // the events may take the record from its instance
     skel::SetYDown(true);
     const float sx = rootScaleX * xscale, sy = rootScaleY * yscale;
     const float fx = sx < 0.0f ? -1.0f : 1.0f, fy = sy < 0.0f ? -1.0f : 1.0f;
@@ -539,6 +549,7 @@ bool CSkeletonInstance::GetBoundingBox(float f, float x, float y, float xscale, 
                                        int32_t box[4])
 {
     if (!bounds || bounds->polygons.empty()) return false;
+    SkeletonHold hold(this);
     Pose(f, x, y, xscale, yscale, angle, Instance_DrawingSelf, nullptr);
     auto round = [](float v) {
         const float r = std::trunc(v + 0.5f);
@@ -574,6 +585,7 @@ bool CSkeletonInstance::CollisionPoint(float f, float x, float y, float xscale, 
                                        float py)
 {
     if (!skeleton) return false;
+    SkeletonHold hold(this);
     Pose(f, x, y, xscale, yscale, angle, nullptr, nullptr);
     return bounds->ContainsPoint(px, py) != nullptr;
 }
@@ -582,6 +594,7 @@ bool CSkeletonInstance::CollisionLine(float f, float x, float y, float xscale, f
                                       float y1, float x2, float y2)
 {
     if (!skeleton) return false;
+    SkeletonHold hold(this);
     Pose(f, x, y, xscale, yscale, angle, nullptr, nullptr);
     return bounds->IntersectsSegment(x1, y1, x2, y2) != nullptr;
 }
@@ -590,6 +603,7 @@ bool CSkeletonInstance::CollisionRectangle(float f, float x, float y, float xsca
                                            float x1, float y1, float x2, float y2)
 {
     if (!skeleton) return false;
+    SkeletonHold hold(this);
     Pose(f, x, y, xscale, yscale, angle, nullptr, nullptr);
     const float segments[5][4] = {{x1, y1, x2, y2}, {x1, y1, x2, y1}, {x2, y1, x2, y2}, {x2, y2, x1, y2},
                                   {x1, y2, x1, y1}};
@@ -602,6 +616,7 @@ bool CSkeletonInstance::CollisionEllipse(float f, float x, float y, float xscale
                                          float y1, float x2, float y2)
 {
     if (!skeleton) return false;
+    SkeletonHold hold(this);
     Pose(f, x, y, xscale, yscale, angle, nullptr, nullptr);
     if (bounds->polygons.empty()) return false;
     const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
@@ -733,6 +748,7 @@ bool HookInstance(CInstance* self, CInstance* other)
     CSkeletonInstance* s = self->GetSkeleton();
     CSkeletonInstance* o = other->GetSkeleton();
     if (!s) return false;
+    SkeletonHold holdSelf(s), holdOther(o);
     const InstancePose p = PoseOf(self, s);
     if (!o)
     {

@@ -188,6 +188,33 @@ class CSkeletonInstance
     float lastX = 0.0f, lastY = 0.0f, lastScaleX = 0.0f, lastScaleY = 0.0f, lastRotation = 0.0f;
     float lastSignX = 0.0f, lastSignY = 0.0f;
     bool posed = false;
+
+    // Operations that run game code (the animation-update and animation events of a pose) hold
+    // the record while they use it; an instance that lets go of it meanwhile (its sprite
+    // changed) leaves it to the last holder to destroy.
+    int32_t holds = 0;
+    bool released = false;
+};
+
+// Destroys an instance's skeleton record now, or once the operations holding it are done.
+void Skeleton_Release(CSkeletonInstance* record);
+
+class SkeletonHold
+{
+  public:
+    explicit SkeletonHold(CSkeletonInstance* r) : record(r)
+    {
+        if (record) ++record->holds;
+    }
+    ~SkeletonHold()
+    {
+        if (record && --record->holds == 0 && record->released) delete record;
+    }
+    SkeletonHold(const SkeletonHold&) = delete;
+    SkeletonHold& operator=(const SkeletonHold&) = delete;
+
+  private:
+    CSkeletonInstance* record;
 };
 
 // The frame rate frames of a skeleton animation count in (version-2 data: the game's; older:

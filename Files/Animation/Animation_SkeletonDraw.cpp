@@ -284,6 +284,7 @@ void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float ys
     CSkeletonInstance* skeleton = self ? self->GetSkeleton() : nullptr;
     if (skeleton && skeleton->skeleton)
     {
+        SkeletonHold hold(skeleton);
         skeleton->Pose(frame, x, y, xscale, yscale, angle, self, nullptr);
         DrawSlots(skeleton->skeleton.get(), colour, alpha);
         if (skeleton->drawCollision) DrawBoundsOutline(skeleton->bounds.get());
@@ -305,6 +306,7 @@ void CSkeletonSprite::DrawSkeleton(const char* animation, const char* skin, floa
         own = temporary.get();
     }
     if (!own->skeleton) return;
+    SkeletonHold hold(own);
     SetDrawAnimation(*own, animation, false);
     SetDrawSkin(*own, skin, false);
     own->Pose(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
@@ -329,6 +331,7 @@ void CSkeletonSprite::DrawInstance(CSkeletonInstance* source, const char* animat
 {
     skel::SetYDown(true);
     if (!source || !source->skeleton) return;
+    SkeletonHold hold(source);
     CSkeletonInstance copy(*source);
     if (!copy.skeleton) return;
     SetDrawAnimation(copy, animation, true);

@@ -396,6 +396,7 @@ void CSkeletonSprite::FindSlots(CInstance* instance, const char* animation, cons
                                                                             : skeletonData->animations[0]->name.c_str()));
         record->SetSkin(skin ? skin : (skeletonData->defaultSkin ? skeletonData->defaultSkin->name.c_str() : ""));
     }
+    SkeletonHold hold(record);
     record->Pose(frame, x, y, xscale, yscale, angle, instance, nullptr);
     std::vector<std::string> hits;
     for (const skel::Slot* slot : record->skeleton->drawOrder)

@@ -424,7 +424,7 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists)
     creationCode = source->creationCode;
     if (source->skeleton)
     {
-        delete skeleton;
+        Skeleton_Release(skeleton);
         skeleton = new CSkeletonInstance(*source->skeleton);
     }
     layer = source->layer;
@@ -441,7 +441,7 @@ void CInstance::SetSpriteIndex(int32_t index)
     if (CSprite* sprite = Sprite_Get(index))
     {
         frames = sprite->numb;
-        delete skeleton;
+        Skeleton_Release(skeleton); // a skeleton event that changed the sprite may be using it
         skeleton = nullptr;
         GetSkeleton();
     }
@@ -567,7 +567,7 @@ CInstance::~CInstance()
     Object_DetachDeletedInstances();
     if (CObjectPN* record = ObjectRecord()) record->RemoveInstance(this);
     if (CObjectPN* old = PendingOldRecord()) old->RemoveInstance(this);
-    delete skeleton;
+    Skeleton_Release(skeleton);
     skeleton = nullptr;
     GC_UnregisterObject(this);
 }

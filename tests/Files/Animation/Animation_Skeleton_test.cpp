@@ -350,6 +350,53 @@ TEST_F(Skeletons, AKeyedEventArrivesAsOtherEvent59WithItsMap)
     EXPECT_EQ(AsyncEventMaps.eventData, -1);
 }
 
+// An instance whose animation-update or animation event gives it another sprite lets go of
+// its skeleton in the middle of the pose that ran the event: the draw (or slot search) that
+// posed it still finishes with it, and the instance goes on without a skeleton.
+TEST_F(Skeletons, ASpriteChangeInsideASkeletonEventEndsThePoseSafely)
+{
+    Load(2);
+    Variable_BuiltIn_Init();
+    const struct
+    {
+        int32_t event; // other event
+        float imageIndex;
+        bool findSlot; // through skeleton_find_slot instead of drawing
+    } cases[] = {{58, 6, false}, {59, 15, false}, {58, 6, true}};
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 58, TestCode::NewEvent(1, OBJ)));
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 59, TestCode::NewEvent(2, OBJ)));
+    int32_t changing = 0, runs = 0; // the event that changes the sprite, and its runs
+    for (int32_t entry : {1, 2})
+        code.SetAction(entry,
+                       [&, entry](CInstance* self, CInstance*)
+                       {
+                           if (changing != 57 + entry) return;
+                           ++runs;
+                           const ScriptValue plain = Real(SPR_PLAIN);
+                           EXPECT_TRUE(Variable_SetValue(self, Variable_BuiltIn_Find("sprite_index"),
+                                                         ARRAY_INDEX_NONE, &plain));
+                       });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.event);
+        changing = c.event;
+        runs = 0;
+        CInstance* i = Spawn();
+        i->image_index = c.imageIndex;
+        ASSERT_NE(i->GetSkeleton(), nullptr);
+        if (c.findSlot)
+        {
+            const int32_t list = DsList_Create();
+            Call("skeleton_find_slot", {Real(101), Real(51), Real(list)}, i);
+        }
+        else
+            Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(i->sprite_index, SPR_PLAIN);
+        EXPECT_EQ(i->GetSkeleton(), nullptr);
+    }
+}
+
 TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
 {
     Load(2);

@@ -362,8 +362,9 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& other)
     skeleton->SetSkinByName(skin ? skin->name : "");
     skeleton->SetSlotsToSetupPose();
     for (const CreatedAttachment& c : other.created)
-        CreateAttachment(c.name.c_str(), c.sprite, c.frame, c.xOrigin, c.yOrigin, c.xscale, c.yscale, c.angle,
-                         c.colour, c.alpha);
+        if (CSprite* from = Sprite_Get(c.spriteIndex))
+            CreateAttachment(c.name.c_str(), from, c.frame, c.xOrigin, c.yOrigin, c.xscale, c.yscale, c.angle,
+                             c.colour, c.alpha);
     for (size_t i = 0; i < skeletonData->slots.size(); ++i)
         if (const skel::Attachment* shown = other.skeleton->slots[i]->attachment)
             SetAttachment(skeletonData->slots[i].name.c_str(), shown->name.c_str(), false);

@@ -167,9 +167,10 @@ class CSkeletonInstance
     {
         std::unique_ptr<skel::RegionAttachment> attachment;
         std::unique_ptr<skel::Atlas> atlas;
-        // What it was made with, so that a copy makes it again.
+        // What it was made with, so that a copy makes it again. The sprite is kept by index:
+        // it may be deleted while the attachment lives, and a copy then leaves it out.
         std::string name;
-        CSprite* sprite;
+        int32_t spriteIndex;
         int32_t frame;
         float xOrigin, yOrigin, xscale, yscale, angle;
         uint32_t colour;

@@ -173,8 +173,18 @@ void CSkeletonInstance::CreateAttachment(const char* name, CSprite* s, int32_t f
     attachment->color.Set(static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                           static_cast<float>((colour >> 16) & 0xFF) / 255.0f, alpha);
     attachment->UpdateOffset();
-    CreatedAttachment c{std::move(attachment), std::move(atlas), name, s, f, xOrigin, yOrigin, xscale, yscale,
-                        angle, colour, alpha};
+    CreatedAttachment c{std::move(attachment),
+                        std::move(atlas),
+                        name,
+                        s->index,
+                        f,
+                        xOrigin,
+                        yOrigin,
+                        xscale,
+                        yscale,
+                        angle,
+                        colour,
+                        alpha};
     created.push_back(std::move(c));
 }
 

@@ -713,6 +713,29 @@ TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)
     plain->pageEntries[0]->w = 4;
 }
 
+// A copy of a skeleton (here the one draw_skeleton_instance draws) makes again the attachments
+// its source made from sprites, from those sprites as they are now: one whose sprite was
+// deleted since is left out, and the copy's slot keeps its setup attachment.
+TEST_F(Skeletons, CopiesLeaveOutAttachmentsWhoseSpriteWasDeleted)
+{
+    Load(2);
+    Function_Resource_Register();
+    CInstance* i = Spawn();
+    const std::vector<ScriptValue> args = {Text("patch"), Real(SPR_PLAIN), Real(0), Real(0),
+                                           Real(0),       Real(1),         Real(1), Real(0)};
+    ASSERT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+    ASSERT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("patch")}, i).real, 1.0);
+    Call("sprite_delete", {Real(SPR_PLAIN)});
+    ASSERT_EQ(Sprite_Get(SPR_PLAIN), nullptr);
+
+    device.draws.clear();
+    std::vector<ScriptValue> draw = {Real(i->id), Text(""), Text(""), Real(0),        Real(0), Real(0),
+                                     Real(1),     Real(1),  Real(0),  Real(0xFFFFFF), Real(1)};
+    Call("draw_skeleton_instance", std::move(draw));
+    GR_Batch_Flush();
+    EXPECT_EQ(DrawnVertices().size(), 27u); // body, cape and the top slot's setup lid
+}
+
 // ---- Built-ins without a skeleton, and files --------------------------------------------
 
 TEST_F(Skeletons, BuiltinsOnPlainSpritesAnswerTheirFailureValues)

@@ -45,6 +45,9 @@ std::vector<PendingPage> s_pendingPages;
 size_t s_pendingAt = 0;
 // Page textures are freed only while a skeleton sprite is being destroyed.
 bool s_disposing = false;
+// The page textures made while one atlas text is read: a text refused part way has no atlas
+// left to dispose of them, so the reader frees them itself.
+std::vector<int32_t> s_madeTextures;
 
 // The runtime's page-texture hooks.
 void SkeletonAtlas_CreatePageTexture(skel::AtlasPage& page, const std::string& path)
@@ -55,6 +58,7 @@ void SkeletonAtlas_CreatePageTexture(skel::AtlasPage& page, const std::string& p
         page.width = p.width;
         page.height = p.height;
         page.texture = GR_Texture_CreateFromData(0, 0, p.image, p.length);
+        if (page.texture >= 0) s_madeTextures.push_back(page.texture);
         if (s_pendingAt + 1 < s_pendingPages.size()) ++s_pendingAt;
         return;
     }
@@ -70,7 +74,22 @@ void SkeletonAtlas_CreatePageTexture(skel::AtlasPage& page, const std::string& p
     page.height = h;
     if (w > 0 && h > 0 && static_cast<int64_t>(w) * h <= INT32_MAX / 4)
         page.texture = GR_Texture_CreateFromData(w, h, pixels, w * h * 4);
+    if (page.texture >= 0) s_madeTextures.push_back(page.texture);
     delete[] pixels;
+}
+
+// The atlas text read with its page textures; null (the textures it made freed) when refused.
+std::unique_ptr<skel::Atlas> ReadAtlas(const std::string& text, const std::string& directory,
+                                       std::string* error)
+{
+    s_madeTextures.clear();
+    std::unique_ptr<skel::Atlas> atlas =
+        skel::Atlas::Read(text.data(), text.size(), directory, SkeletonAtlas_CreatePageTexture, error);
+    if (!atlas)
+        for (int32_t texture : s_madeTextures)
+            GR_Texture_Free(texture);
+    s_madeTextures.clear();
+    return atlas;
 }
 
 void SkeletonAtlas_DisposePageTexture(skel::AtlasPage& page)
@@ -206,7 +225,7 @@ void CSkeletonSprite::SetTexts(const uint8_t* jsonBytes, int32_t jsonLength, con
 
 bool CSkeletonSprite::ReadTexts(const char* directory)
 {
-    atlas = skel::Atlas::Read(atlasText.data(), atlasText.size(), directory, SkeletonAtlas_CreatePageTexture, &error);
+    atlas = ReadAtlas(atlasText, directory, &error);
     if (!atlas) return false;
     atlas->SetDisposeHook(SkeletonAtlas_DisposePageTexture);
     json = true;
@@ -227,7 +246,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path)
     const std::string name = p.substr(nameStart, nameEnd - nameStart);
     if (!ReadText(directory + name + ".atlas", &atlasText) || !ReadText(directory + name + ".json", &jsonText))
         return false;
-    atlas = skel::Atlas::Read(atlasText.data(), atlasText.size(), directory, SkeletonAtlas_CreatePageTexture, &error);
+    atlas = ReadAtlas(atlasText, directory, &error);
     if (!atlas)
     {
         DebugConsole->Printf("Error: %s\n", error.c_str());

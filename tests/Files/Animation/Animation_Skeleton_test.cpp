@@ -242,6 +242,41 @@ TEST_F(Skeletons, ADamagedRecordGivesNoSkeletonData)
     EXPECT_EQ(r.real, 0.0);
 }
 
+// A record refused for its atlas (a region outside its page, read after the first page's
+// texture was made) or for its JSON keeps none of the page textures it made.
+TEST_F(Skeletons, ARefusedRecordFreesThePageTexturesItMade)
+{
+    Load(2);
+    auto live = []
+    {
+        int32_t n = 0;
+        for (int32_t id = 0; id < GR_Texture_Count(); ++id)
+            n += GR_Texture_Exists(id) ? 1 : 0;
+        return n;
+    };
+    const std::string badAtlas =
+        std::string(kAtlas) +
+        "\nsecond.png\nsize: 8,8\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n"
+        "wide\n  rotate: false\n  xy: 0, 0\n  size: 20, 10\n  orig: 20, 10\n  offset: 0, 0\n";
+    const struct
+    {
+        const char* what;
+        std::string json, atlas;
+    } cases[] = {{"atlas", kSkeleton, badAtlas}, {"json", "{\"bones\": []}", kAtlas}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> block = GD_SkeletonBlock(
+            2, c.json, c.atlas, {GDSkeletonPage{64, 32, PagePng()}, GDSkeletonPage{8, 8, PagePng()}});
+        const int32_t before = live();
+        {
+            CSkeletonSprite record;
+            EXPECT_FALSE(record.LoadFromGameData(GameDataReader(block.data(), block.size()), 0));
+        }
+        EXPECT_EQ(live(), before);
+    }
+}
+
 TEST(SkeletonRecords, TheScrambleRoundTripsAndChangesEveryText)
 {
     std::string text = "{\"bones\": []}";

@@ -48,6 +48,10 @@ bool s_disposing = false;
 // The page textures made while one atlas text is read: a text refused part way has no atlas
 // left to dispose of them, so the reader frees them itself.
 std::vector<int32_t> s_madeTextures;
+// Instances whose animation-update event is running from a pose: a pose asked for inside that
+// event (the instance's bounding box, the slots under a point) does not run it again, which
+// would repeat without end.
+std::vector<const CInstance*> s_inUpdateEvent;
 
 // The runtime's page-texture hooks.
 void SkeletonAtlas_CreatePageTexture(skel::AtlasPage& page, const std::string& path)
@@ -455,7 +459,16 @@ void CSkeletonInstance::Pose(float f, float x, float y, float xscale, float ysca
         }
         dirty = false;
     }
-    if (instance) PerformEventInst(instance, instance, EVENT_OTHER, EVENT_OTHER_ANIMATION_UPDATE);
+    if (instance &&
+        std::find(s_inUpdateEvent.begin(), s_inUpdateEvent.end(), instance) == s_inUpdateEvent.end())
+    {
+        struct Running
+        {
+            explicit Running(const CInstance* i) { s_inUpdateEvent.push_back(i); }
+            ~Running() { s_inUpdateEvent.pop_back(); }
+        } running(instance);
+        PerformEventInst(instance, instance, EVENT_OTHER, EVENT_OTHER_ANIMATION_UPDATE);
+    }
     skeleton->UpdateWorldTransform();
     bounds->Update(*skeleton, true);
 }

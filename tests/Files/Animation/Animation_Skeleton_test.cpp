@@ -432,6 +432,44 @@ TEST_F(Skeletons, ASpriteChangeInsideASkeletonEventEndsThePoseSafely)
     }
 }
 
+// The animation-update event may ask for what poses the instance again (its bounding box,
+// the slots under a point): that pose does not run the event a second time inside itself.
+TEST_F(Skeletons, AnAnimationUpdateEventThatPosesItsInstanceAgainRunsOnce)
+{
+    Load(2);
+    Function_Game_Register();
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 58, TestCode::NewEvent(1, OBJ)));
+    int32_t runs = 0;
+    bool armed = false, viaFindSlot = false;
+    code.SetAction(1,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       if (!armed || ++runs > 3) return; // the fault recursed without end; stop it here
+                       if (viaFindSlot)
+                       {
+                           const int32_t list = DsList_Create();
+                           Call("skeleton_find_slot", {Real(101), Real(51), Real(list)}, self);
+                           return;
+                       }
+                       // The box is the 10 x 10 polygon around (100, 50): its left edge is no distance away.
+                       EXPECT_EQ(Call("distance_to_point", {Real(95), Real(50)}, self).real, 0.0);
+                   });
+    for (bool findSlot : {false, true})
+    {
+        SCOPED_TRACE(findSlot);
+        viaFindSlot = findSlot;
+        runs = 0;
+        armed = false;
+        CInstance* i = Spawn();
+        Sprite_Get(SPR_SKEL)->DrawForInstance(i); // the first pose makes the bounding polygons
+        armed = true;
+        i->image_index = 1;
+        i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+        EXPECT_EQ(runs, 1);
+    }
+}
+
 TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
 {
     Load(2);

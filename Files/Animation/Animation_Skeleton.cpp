@@ -325,12 +325,22 @@ void Skeleton_Release(CSkeletonInstance* record)
         delete record;
 }
 
-CSkeletonInstance::CSkeletonInstance(CSkeletonSprite* s) : sprite(s)
+uint64_t Skeleton_NextSerial()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+CSkeletonInstance::CSkeletonInstance(CSkeletonSprite* s) : sprite(s), spriteSerial(s ? s->serial : 0)
 {
     if (s && s->skeletonData) Init(s->skeletonData.get());
 }
 
-CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance& other) : sprite(other.sprite) { CopyFrom(other); }
+CSkeletonInstance::CSkeletonInstance(const CSkeletonInstance& other)
+    : sprite(other.sprite), spriteSerial(other.spriteSerial)
+{
+    CopyFrom(other);
+}
 
 CSkeletonInstance::~CSkeletonInstance()
 {
@@ -368,6 +378,7 @@ void CSkeletonInstance::Init(skel::SkeletonData* data)
 void CSkeletonInstance::CopyFrom(const CSkeletonInstance& other)
 {
     sprite = other.sprite;
+    spriteSerial = other.spriteSerial;
     Init(other.skeletonData);
     if (!skeleton || !other.skeleton) return;
     if (!other.state->tracks.empty())

@@ -24,6 +24,8 @@ constexpr uint8_t Skeleton_ScrambleStep(uint8_t key) { return static_cast<uint8_
 void Skeleton_Unscramble(uint8_t* text, size_t length);
 void Skeleton_Scramble(uint8_t* text, size_t length);
 
+uint64_t Skeleton_NextSerial();
+
 // The skeleton data of a skeleton sprite.
 class CSkeletonSprite
 {
@@ -81,6 +83,9 @@ class CSkeletonSprite
     std::unique_ptr<skel::Atlas> atlas;
     std::unique_ptr<skel::SkeletonClipping> clipper; // made on first use by drawing
     std::string error;                               // the reader's error when it refused
+    // Tells this record from any other, earlier or later (an address may be reused): the
+    // instance records made from it carry it.
+    const uint64_t serial = Skeleton_NextSerial();
 
   private:
     void SetTexts(const uint8_t* json, int32_t jsonLength, const uint8_t* atlas, int32_t atlasLength);
@@ -184,6 +189,7 @@ class CSkeletonInstance
     std::unique_ptr<skel::AnimationState> state;
     skel::SkeletonData* skeletonData = nullptr;
     CSkeletonSprite* sprite = nullptr; // the sprite's record this state was made from
+    uint64_t spriteSerial = 0;         // its serial (0: none)
 
     // The values of the last pose, compared before the next.
     float lastX = 0.0f, lastY = 0.0f, lastScaleX = 0.0f, lastScaleY = 0.0f, lastRotation = 0.0f;

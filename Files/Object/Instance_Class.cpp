@@ -422,7 +422,7 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists)
     if (source->pathState) CopyPathState(source->pathState);
     preCreationCode = source->preCreationCode;
     creationCode = source->creationCode;
-    if (source->skeleton)
+    if (source->GetSkeleton())
     {
         Skeleton_Release(skeleton);
         skeleton = new CSkeletonInstance(*source->skeleton);
@@ -454,8 +454,16 @@ void CInstance::SetSpriteIndex(int32_t index)
 CSkeletonInstance* CInstance::GetSkeleton()
 {
     CSprite* sprite = Sprite_Get(sprite_index);
-    if (sprite && sprite->kind == SPRITE_KIND_SKELETON && !skeleton)
-        skeleton = new CSkeletonInstance(sprite->skeletonData);
+    const bool skeletal = sprite && sprite->kind == SPRITE_KIND_SKELETON;
+    // A record made from skeleton data the sprite no longer holds (the sprite was deleted,
+    // replaced or given another image since) is let go: that data is gone.
+    if (skeleton &&
+        (!skeletal || skeleton->spriteSerial != (sprite->skeletonData ? sprite->skeletonData->serial : 0)))
+    {
+        Skeleton_Release(skeleton);
+        skeleton = nullptr;
+    }
+    if (skeletal && !skeleton) skeleton = new CSkeletonInstance(sprite->skeletonData);
     return skeleton;
 }
 

@@ -786,6 +786,23 @@ TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)
     plain->pageEntries[0]->w = 4;
 }
 
+// An instance keeps no skeleton record made from skeleton data its sprite no longer holds:
+// after the sprite is deleted (or replaced), its box, collisions and draws find no skeleton.
+TEST_F(Skeletons, AnInstanceLetsGoOfItsSkeletonWhenItsSpriteIsDeleted)
+{
+    Load(2);
+    Function_Resource_Register();
+    Function_Game_Register();
+    CInstance* i = Spawn(100, 50);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    ASSERT_NE(i->GetSkeleton(), nullptr);
+    Call("sprite_delete", {Real(SPR_SKEL)});
+    i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    Call("distance_to_point", {Real(0), Real(0)}, i);
+    Call("collision_point", {Real(101), Real(51), Real(OBJ), Real(1), Real(0)}, i);
+    EXPECT_EQ(i->GetSkeleton(), nullptr);
+}
+
 // A copy of a skeleton (here the one draw_skeleton_instance draws) makes again the attachments
 // its source made from sprites, from those sprites as they are now: one whose sprite was
 // deleted since is left out, and the copy's slot keeps its setup attachment.

@@ -38,6 +38,17 @@ uint32_t RowColour(ALenum state)
     }
 }
 
+// The gain column: the gain in 1/65536 steps, truncated; a gain past the integer range shows the
+// nearest end of it instead of whatever the conversion happens to give.
+int32_t GainColumn(float gain)
+{
+    const float scaled = gain * 65536.0f;
+    if (!(scaled == scaled)) return 0;
+    if (scaled >= 2147483648.0f) return 2147483647;
+    if (scaled <= -2147483648.0f) return -2147483647 - 1;
+    return static_cast<int32_t>(scaled);
+}
+
 bool SourceHasVoice(const SALSource* source)
 {
     const int64_t index = static_cast<int64_t>(source->name) - 1;
@@ -86,8 +97,7 @@ void Audio_DrawDebug(AudioDebugCanvas* canvas)
         AudioDebug_Printf(canvas, 10 + w3, y, OUTLINE, colour, "%d", current ? static_cast<int32_t>(current->name) : -1);
         AudioDebug_Printf(canvas, 10 + 2 * w3, y, OUTLINE, colour, "%d", source->buffersProcessed);
         AudioDebug_Printf(canvas, 10 + 3 * w3, y, OUTLINE, colour, "%d", source->buffersQueued);
-        AudioDebug_Printf(canvas, 10 + 4 * w3, y, OUTLINE, colour, "%d",
-                          static_cast<int32_t>(source->appliedGain * 65536.0f));
+        AudioDebug_Printf(canvas, 10 + 4 * w3, y, OUTLINE, colour, "%d", GainColumn(source->appliedGain));
         AudioDebug_Printf(canvas, 10 + 4 * w3 + w5, y, OUTLINE, colour, "%-10s",
                           current ? (current->debugName ? current->debugName : "") : "none");
         AudioDebug_Printf(canvas, 10 + 4 * w3 + w5 + 2 * w8, y, OUTLINE, colour, "%08x", source->samplePosition);

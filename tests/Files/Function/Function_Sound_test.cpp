@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "host/audio/audio_loopback.h"
@@ -125,6 +127,22 @@ struct FakeDriveScope
         return std::any_of(g_sent.begin(), g_sent.end(),
                            [](const std::string& c) { return c.rfind("status", 0) == 0; });
     }
+};
+// Records the texts the audio debug view draws, by position; every letter is 8 wide.
+struct TextCanvas final : AudioDebugCanvas
+{
+    void Text(float x, float y, uint32_t, uint32_t, const char* text) override { texts[{x, y}] = text; }
+    void Rect(float, float, float, float, uint32_t) override {}
+    int32_t TextWidth(const char* text) override
+    {
+        return 8 * static_cast<int32_t>(std::string(text).size());
+    }
+    std::string At(float x, float y) const
+    {
+        auto it = texts.find({x, y});
+        return it == texts.end() ? std::string() : it->second;
+    }
+    std::map<std::pair<float, float>, std::string> texts;
 };
 } // namespace
 
@@ -270,4 +288,28 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
     CallBuiltin("cd_set_track_position", {SoundNum(75000)});
     EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
     EXPECT_EQ(CallText("MCI_command", {SoundStr("status cdaudio mode")}), "stopped");
+}
+
+TEST(SoundBuiltins, TheDebugViewShowsTheGainOfAVeryLoudSourceAsTheLargestInteger)
+{
+    struct Case
+    {
+        double globalVolume;
+        const char* gainColumn;
+    };
+    const Case cases[] = {{0.5, "32768"}, {40000.0, "2147483647"}, {1e30, "2147483647"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.globalVolume);
+        LegacyBuiltins f;
+        ASSERT_GE(f.index, 0);
+        CallBuiltin("sound_global_volume", {SoundNum(c.globalVolume)});
+        CallBuiltin("sound_play", {SoundNum(f.index)});
+        f.backend.Render(480); // one period applies the gain
+        TextCanvas canvas;
+        Audio_DrawDebug(&canvas);
+        // The playing source is the only row; the gain follows four columns of "MMM" width.
+        EXPECT_EQ(canvas.At(10.0f, 128.0f), std::to_string(f.Sample()->sources[0]));
+        EXPECT_EQ(canvas.At(10.0f + 4 * 24.0f, 128.0f), c.gainColumn);
+    }
 }

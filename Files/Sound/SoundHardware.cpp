@@ -451,7 +451,12 @@ void MCI_PlayMP3File(const char* name, bool loop)
 void MCI_SetMP3Volume(float volume)
 {
     if (LegacyMusic.alias == 0) return;
-    const int level = static_cast<int>(volume * 1000.0f);
+    // Thousandths, truncated; a volume past the integer range asks for the nearest end of it.
+    const float scaled = volume * 1000.0f;
+    const int level = !(scaled == scaled)        ? 0
+                      : scaled >= 2147483648.0f  ? 2147483647
+                      : scaled <= -2147483648.0f ? -2147483647 - 1
+                                                 : static_cast<int>(scaled);
     char command[96];
     std::snprintf(command, sizeof command, "setaudio MediaFile%d volume to %d", LegacyMusic.alias, level);
     char answer[MCI_ANSWER_SIZE];

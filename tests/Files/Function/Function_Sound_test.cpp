@@ -313,3 +313,31 @@ TEST(SoundBuiltins, TheDebugViewShowsTheGainOfAVeryLoudSourceAsTheLargestInteger
         EXPECT_EQ(canvas.At(10.0f + 4 * 24.0f, 128.0f), c.gainColumn);
     }
 }
+
+TEST(SoundBuiltins, AMusicVolumePastTheIntegerRangeAsksTheMediaDeviceForTheNearestEnd)
+{
+    FakeDriveScope media;
+    LegacyBuiltins f;
+    TempFolder::Write(f.game.folder.Game() + "/theme.mp3", "music");
+    const int32_t music = Sound_Add("theme.mp3", 1, true);
+    ASSERT_GE(music, 0);
+    CallBuiltin("sound_play", {SoundNum(music)});
+    struct Case
+    {
+        double volume;
+        const char* command;
+    };
+    const Case cases[] = {{3.0, "setaudio MediaFile1 volume to 3000"},
+                          {0.25, "setaudio MediaFile1 volume to 250"},
+                          {1e7, "setaudio MediaFile1 volume to 2147483647"},
+                          {-1e7, "setaudio MediaFile1 volume to -2147483648"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.volume);
+        g_sent.clear();
+        CallBuiltin("sound_volume", {SoundNum(music), SoundNum(c.volume)});
+        SoundTick(); // a fade of one frame
+        ASSERT_FALSE(g_sent.empty());
+        EXPECT_EQ(g_sent.back(), c.command);
+    }
+}

@@ -25,6 +25,8 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+#include "tests/support/TestFrameLoop.h"
 
 namespace
 {
@@ -58,6 +60,14 @@ GDRoomInstance BuildPlaced(int32_t id, int32_t object = 0)
     i.object = object;
     i.id = id;
     return i;
+}
+
+// What a test game of this file leaves behind: the live room, the hooks it set and the
+// command and event globals.
+void ReleaseLayerGame()
+{
+    TestFrameLoop_ResetRun();
+    LayerDepthChangedHook = nullptr;
 }
 
 class RoomLayersGame : public ::testing::Test
@@ -149,18 +159,7 @@ class RoomLayersGame : public ::testing::Test
         d.rooms = {r, next};
         EXPECT_TRUE(game.Load(GameData_Write(d)));
     }
-    ~RoomLayersGame() override
-    {
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
-        LayerDepthChangedHook = nullptr;
-        Mainloop.updateLayers = nullptr;
-        Runner.version2Data = false;
-        CurrentRoomIndex = -1;
-        Run_Command_Reset();
-        Object_ResetEventGlobals();
-    }
+    ~RoomLayersGame() override { ReleaseLayerGame(); }
 
     // Element order of a layer: tiles by "T<x>", sprites by name, instances by "I<id>".
     static std::vector<std::string> Order(CLayer* layer)
@@ -630,12 +629,7 @@ TEST_F(RoomLayersGame, RemovingAStoredRoomsElementLeavesTheLiveInstanceOnItsLaye
             storedElement = static_cast<CLayerInstanceElement*>(e);
     ASSERT_NE(storedElement, nullptr);
     const int32_t elementId = storedElement->id;
-    auto real = [](double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    };
+    auto real = testvalues::Real;
 
     testbuiltins::CallBuiltin("layer_set_target_room", {real(0)});
     EXPECT_EQ(testbuiltins::CallReal("layer_background_destroy", {real(elementId)}), -1.0);
@@ -705,30 +699,7 @@ class LayerDestroyEvents : public ::testing::Test
                        [this](CInstance* self, CInstance*) { destroyed.push_back(self->id); });
         StartGame();
     }
-    ~LayerDestroyEvents() override
-    {
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
-        LayerDepthChangedHook = nullptr;
-        Mainloop.updateLayers = nullptr;
-        Runner.version2Data = false;
-        CurrentRoomIndex = -1;
-        Run_Command_Reset();
-        Object_ResetEventGlobals();
-    }
-    static ScriptValue Text(const char* text)
-    {
-        ScriptValue v;
-        ScriptValue_MakeString(&v, text);
-        return v;
-    }
-    static ScriptValue Real(double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    }
+    ~LayerDestroyEvents() override { ReleaseLayerGame(); }
     // Two records taken from the instance element pool are two records; both go back.
     static void ExpectPoolHandsOutDistinctRecords()
     {
@@ -757,17 +728,17 @@ TEST_F(LayerDestroyEvents, ALayerDestroyedByADestroyEventLeavesThePoolsWhole)
                    {
                        destroyed.push_back(self->id);
                        if (self->id != FIRST_ID + 1) return; // the last one on the layer does it
-                       EXPECT_EQ(testbuiltins::CallReal("layer_destroy", {Text("Doomed")}), -1.0);
+                       EXPECT_EQ(testbuiltins::CallReal("layer_destroy", {testvalues::Str("Doomed")}), -1.0);
                    });
-    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {Text("Doomed")}), -1.0);
+    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {testvalues::Str("Doomed")}), -1.0);
 
     EXPECT_EQ(destroyed, (std::vector<int32_t>{FIRST_ID, FIRST_ID + 1}));
-    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {Text("Doomed")}), 0.0);
+    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {testvalues::Str("Doomed")}), 0.0);
     EXPECT_EQ(CurrentRoom->layers.elementIds.Count(), 0);
     EXPECT_EQ(CurrentRoom->layers.instanceElements.Count(), 0);
     ExpectPoolHandsOutDistinctRecords();
     // A layer made now starts empty.
-    const double made = testbuiltins::CallReal("layer_create", {Real(40)});
+    const double made = testbuiltins::CallReal("layer_create", {testvalues::Real(40)});
     CLayer* layer = Room_FindLayerById(CurrentRoom, static_cast<int32_t>(made));
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->first, nullptr);
@@ -790,16 +761,19 @@ TEST_F(LayerDestroyEvents, AnElementMovedAwayByADestroyEventIsNotReached)
                    [&](CInstance* self, CInstance*)
                    {
                        destroyed.push_back(self->id);
-                       testbuiltins::CallReal("layer_element_move", {Real(movedElement), Real(OTHER)});
+                       testbuiltins::CallReal("layer_element_move",
+                                              {testvalues::Real(movedElement), testvalues::Real(OTHER)});
                    });
-    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {Real(DOOMED)}), -1.0);
+    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {testvalues::Real(DOOMED)}), -1.0);
 
     EXPECT_EQ(destroyed, (std::vector<int32_t>{firstId}));
-    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {Real(DOOMED)}), 1.0);
+    EXPECT_EQ(testbuiltins::CallReal("layer_exists", {testvalues::Real(DOOMED)}), 1.0);
     EXPECT_EQ(doomed->elementCount, 0);
     CInstance* moved = Instance_FindByID(movedId);
     ASSERT_NE(moved, nullptr);
     EXPECT_FALSE(moved->instFlags & INSTANCE_FLAG_MARKED);
-    EXPECT_EQ(testbuiltins::CallReal("layer_has_instance", {Real(OTHER), Real(movedId)}), 1.0);
+    EXPECT_EQ(
+        testbuiltins::CallReal("layer_has_instance", {testvalues::Real(OTHER), testvalues::Real(movedId)}),
+        1.0);
     ExpectPoolHandsOutDistinctRecords();
 }

@@ -15,6 +15,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
+#include "tests/support/TestFrameLoop.h"
 
 namespace
 {
@@ -70,15 +71,8 @@ class AnimationScripts : public ::testing::Test
     }
     void TearDown() override
     {
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
+        TestFrameLoop_ResetRun();
         LayerDepthChangedHook = nullptr;
-        Mainloop.updateLayers = nullptr;
-        Runner.version2Data = false;
-        CurrentRoomIndex = -1;
-        Run_Command_Reset();
-        Object_ResetEventGlobals();
     }
 
     // The tile sets of the four tile layers and the background's sprite in the running room.

@@ -20,6 +20,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
+#include "tests/support/TestFrameLoop.h"
 
 namespace
 {
@@ -81,15 +82,8 @@ class CollisionScripts : public ::testing::Test
     }
     void TearDown() override
     {
-        Room_ReleaseLive();
-        RoomHooks = RoomSystemHooks{};
-        RoomLayers = RoomLayerServices{};
+        TestFrameLoop_ResetRun();
         LayerDepthChangedHook = nullptr;
-        Mainloop.updateLayers = nullptr;
-        Runner.version2Data = false;
-        CurrentRoomIndex = -1;
-        Run_Command_Reset();
-        Object_ResetEventGlobals();
     }
 
     double Solid(double x, double y)

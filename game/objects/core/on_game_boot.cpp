@@ -135,6 +135,15 @@ GameValue BootSetting(CInstance* self, CInstance* other, const char* key, int fa
     return value;
 }
 
+// A choice read from config.ini (a window row, a language): a number that is not whole names
+// no row and reads as 0, as a text that is no number does.
+GameValue BootChoice(CInstance* self, CInstance* other, const char* key, int fallback)
+{
+    const GameValue value = BootSetting(self, other, key, fallback);
+    if (value.Real() != std::floor(value.Real())) return 0;
+    return value;
+}
+
 // "morvane_" followed by the last two characters of `padded`.
 GameValue BootAchievementId(CInstance* self, CInstance* other, const GameValue& padded)
 {
@@ -218,11 +227,11 @@ void BootReadSettings(CInstance* self, CInstance* other, const GameValue& langua
     Game_Global(VAR_sound) = BootSetting(self, other, "master_gain", 50);
     Game_Var(self, VAR_vsync) = BootSetting(self, other, "vsync", 0);
     GameValue& row = Game_Var(self, VAR_select_v);
-    row = BootSetting(self, other, "windoww", 2);
+    row = BootChoice(self, other, "windoww", 2);
     if (Game_Var(self, VAR_space_4k) == 0 && row >= 4) row = 3;
 
     GameValue& language = Game_Var(self, VAR_language);
-    language = BootSetting(self, other, "language", 0);
+    language = BootChoice(self, other, "language", 0);
     if (language > languages) language = languages;
     // A stored language below 1 has not been chosen: the system's language chooses it.
     if (language <= 0)

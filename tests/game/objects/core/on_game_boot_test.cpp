@@ -386,7 +386,7 @@ TEST(BootScreen, OnlyOtherKeysLeaveAndNothingWhileShiftIsHeld)
 }
 
 // Stored settings out of range are brought into range on the first step; texts that are no
-// numbers read as 0.
+// numbers, and rows or languages that are not whole numbers, read as 0.
 TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
 {
     struct Case
@@ -400,8 +400,13 @@ TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
     const Case cases[] = {
         {"too high", "master_gain=\"250\"\r\nwindoww=\"7\"\r\nlanguage=\"9\"\r\n", 100, 3, 5},
         {"too low", "master_gain=\"-5\"\r\nwindoww=\"-2\"\r\nlanguage=\"-3\"\r\n", 0, 3, 1},
-        {"not numbers", "master_gain=\"loud\"\r\nwindoww=\"big\"\r\nlanguage=\"nan\"\r\nvsync=\"on\"\r\n", 0, 0, 1},
+        {"not numbers", "master_gain=\"loud\"\r\nwindoww=\"big\"\r\nlanguage=\"nan\"\r\nvsync=\"on\"\r\n", 0,
+         0, 1},
         {"infinite", "master_gain=\"inf\"\r\nwindoww=\"-inf\"\r\nlanguage=\"inf\"\r\n", 100, 3, 5},
+        // A row or language that is not whole names none: read as 0, the language is chosen
+        // by the system's.
+        {"not whole", "master_gain=\"40\"\r\nwindoww=\"2.5\"\r\nlanguage=\"2.5\"\r\n", 40, 0, 1},
+        {"a fraction of the first", "windoww=\"1.5\"\r\nlanguage=\"0.5\"\r\n", 50, 0, 1},
     };
     for (const Case& c : cases)
     {

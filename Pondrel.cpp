@@ -101,6 +101,7 @@
 #include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Error.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
@@ -324,6 +325,9 @@ bool Runner_BeginTurn(bool firstTurn)
 {
     Runner.relaunchFlag = false;
     Window_ResetQuit();
+    // A fatal report of the game before ended that game only: the game this turn runs
+    // (the one returned to, or the one launched) reports its own errors again.
+    Error_Reset();
 
     // "data.win" beside the executable; a game file on the command line replaces it.
     std::string exe = GetExecutablePath();

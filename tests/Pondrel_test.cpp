@@ -253,6 +253,37 @@ TEST_F(RunnerProcess, ExitPathRunsTheReturnGameInASecondTurn)
     EXPECT_EQ(GlobalObject, nullptr); // deleted at the end of each turn, made again by the load
 }
 
+// A game launched to return that ends through a fatal error hands over to the game it returns
+// to, whose own errors are still reported: the relaunch clears the aborting state.
+TEST_F(RunnerProcess, TheGameReturnedToAfterAFatalErrorReportsItsOwnErrors)
+{
+    static int turn;
+    turn = 0;
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       if (++turn == 1)
+                           VM_RuntimeError("first game fails");
+                       else
+                           Error_ReportAction("second game complains", false);
+                   });
+    DialogAnswer dialog(0); // continue
+    std::string first = WriteGame();
+    std::string second = folder.Game() + "/return.win";
+    TempFolder::Write(second, TempFolder::Read(first));
+    Run({"-game", first, "-exit", second});
+    ASSERT_EQ(turn, 2);
+    ASSERT_EQ(dialog.Shown().size(), 2u);
+    EXPECT_NE(dialog.Shown()[0].find("first game fails"), std::string::npos);
+    EXPECT_NE(dialog.Shown()[1].find("second game complains"), std::string::npos);
+    EXPECT_TRUE(dialog.CanIgnore()[1]);
+    EXPECT_TRUE(console.Contains("ERROR!!! :: "));
+    EXPECT_NE(console.Text().find("second game complains"), std::string::npos);
+    ASSERT_NE(error_last, nullptr);
+    EXPECT_NE(std::string(error_last->text).find("second game complains"), std::string::npos);
+    EXPECT_FALSE(exits.Exited());
+}
+
 TEST_F(RunnerProcess, MissingGameFileEndsWithCode1AfterTheMessage)
 {
     std::string path = folder.Game() + "/absent.win";

@@ -13,6 +13,8 @@ constexpr int DEFEAT_COUNT_ENTRY = 237;
 constexpr int DEFEATS_FOR_ACHIEVEMENT = 100;
 // Item numbers below this are skill items.
 constexpr int FIRST_STORED_ITEM = 20;
+// The highest gem kind: kinds 0 to 6 each have a frame and a counter that picking one up raises.
+constexpr int HIGHEST_GEM_KIND = 6;
 
 // Whether a progress entry holds the unset mark "#". Only a text can: a number is never
 // compared with the mark (that comparison is a runtime error in the engine).
@@ -95,8 +97,8 @@ ScriptValue* psl_Script_item_destroy(CInstance* self, CInstance* other, ScriptVa
 }
 
 // The gems of a defeated enemy of the level (0 to 4) at (x, y): four, five at level 4, all
-// at one point near it; then the defeat is counted in save_temp[237], and the 100th sends
-// its achievement.
+// at one point near it, each of a kind 0 to 6; then the defeat is counted in save_temp[237], and the 100th
+// sends its achievement.
 ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptValue* result, int argc,
                                     ScriptValue** args)
 {
@@ -112,7 +114,11 @@ ScriptValue* psl_Script_juel_create(CInstance* self, CInstance* other, ScriptVal
     gem(pattern == 4 ? 1 : 0);
     gem(pattern <= 2 ? 1 : 0);
     gem(level + 2 - Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 1)));
-    gem(level + bonus);
+    // The rare bonus raises gem 4 by three kinds, but never past the highest kind: a level-4
+    // enemy's bonus gem is of kind 6, not of a kind that no gem has (which gave nothing).
+    GameValue bonusKind = level + bonus;
+    if (bonusKind > HIGHEST_GEM_KIND) bonusKind = HIGHEST_GEM_KIND;
+    gem(bonusKind);
     if (level == 4)
         gem(Game_Call(self, other, FN_floor, Game_Call(self, other, FN_random_range, 4.75, 6.75)));
 

@@ -2,10 +2,12 @@
 // scripts, with instances in a running room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "Files/Function/Function_Math.h"
 #include "tests/support/TestGameScripts.h"
 
 namespace
@@ -213,6 +215,41 @@ TEST_F(ItemScripts, GemsOfADefeat)
             }
             Game_Call(nullptr, nullptr, FN_instance_destroy, Game_Object(OBJ_juel));
         }
+}
+
+// With every random draw at its low end the bonus is drawn (round of 0 is 0); at its high end
+// it is not. Gem 4 is of kind level + 3 with the bonus, but never past kind 6, the highest kind.
+TEST_F(ItemScripts, TheBonusGemStaysAmongTheGemKinds)
+{
+    struct Case
+    {
+        bool bonus;
+        double level;
+        std::vector<double> kinds; // in creation order
+    } cases[] = {
+        {true, 0, {0, 1, 2, 3}},    {true, 2, {0, 1, 4, 5}},     {true, 3, {0, 1, 5, 6}},
+        {true, 4, {0, 1, 6, 6, 4}}, {false, 4, {1, 0, 5, 4, 6}}, {false, 0, {1, 0, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.bonus)
+            Function_Replace("random_range",
+                             [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+                             { ScriptValue_SetReal(result, Arg_GetReal(args, 0)); });
+        else
+            Function_Replace("random_range",
+                             [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+                             { ScriptValue_SetReal(result, Arg_GetReal(args, 1) - 1e-3); });
+        Call("juel_create", {c.level, 200, 100});
+        Function_Replace("random_range", F_random_range);
+        std::vector<CInstance*> gems = Live(OBJ_juel);
+        std::sort(gems.begin(), gems.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+        std::vector<double> kinds;
+        for (CInstance* g : gems)
+            kinds.push_back(Game_Var(g, VAR_juel_number).Real());
+        EXPECT_EQ(kinds, c.kinds) << "level " << c.level << (c.bonus ? " with" : " without") << " the bonus";
+        Game_Call(nullptr, nullptr, FN_instance_destroy, Game_Object(OBJ_juel));
+    }
 }
 
 TEST_F(ItemScripts, TheHundredthDefeatSendsItsAchievementOnce)

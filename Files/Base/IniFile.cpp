@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "Files/IO/Win32/LoadSave.h"
 #include "Platform/MemoryManager.h"
@@ -388,13 +390,21 @@ char* IniFile::Serialise()
 {
     std::string out;
     out.reserve(static_cast<size_t>(SerialisedLength()) + 1);
+    // A section or key hidden by one of the same name nearer the head is left out: reads only
+    // ever see the nearer one, and as a written file reads back in reverse order, the hidden
+    // one written too would be the one read after the next open (a setting stored twice would
+    // swap its value at every read and write-back).
+    std::unordered_set<std::string_view> sectionsWritten;
     for (IniSection* s = sections; s; s = s->next)
     {
+        if (!sectionsWritten.insert(s->name).second) continue;
         out += '[';
         out += s->name;
         out += "]\r\n";
+        std::unordered_set<std::string_view> keysWritten;
         for (IniKey* k = s->keys; k; k = k->next)
         {
+            if (!keysWritten.insert(k->name).second) continue;
             out += k->name;
             out += '=';
             const ValueForm form = FormOf(k->value);

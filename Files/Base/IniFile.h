@@ -49,7 +49,8 @@ class IniFile
 
     int SerialisedLength() const;
     // The ini as text ("[name]" and key="value" lines, CR LF; a value holding a double quote
-    // is written between apostrophes, or bare when it holds both quotes); the caller frees it with
+    // is written between apostrophes, or bare when it holds both quotes); a section or key that
+    // one of the same name nearer the head hides from reads is left out. The caller frees it with
     // MemoryManager::Free. Writes the file first when anything changed and a name is set.
     char* Serialise();
 

@@ -115,6 +115,34 @@ TEST(IniFileWrite, SerialiseReversesOrderQuotesValuesAndDropsComments)
     EXPECT_FALSE(ini.WriteString("a", nullptr, "v"));
 }
 
+TEST(IniFileWrite, HiddenRepeatsAreLeftOutSoTheValueReadStaysAcrossWriteBacks)
+{
+    const char* text = "[a]\nx=1\ny=2\nx=3\n[b]\nz=4\n[a]\nx=5\nw=6\n";
+    IniFile ini;
+    ASSERT_TRUE(ini.OpenFromString(text));
+    EXPECT_STREQ(ini.ReadString("a", "x", "<none>"), "5");
+    EXPECT_STREQ(ini.ReadString("a", "y", "<none>"), "<none>");
+    const std::string once = Serialised(ini);
+    EXPECT_EQ(once, "[a]\r\nw=\"6\"\r\nx=\"5\"\r\n[b]\r\nz=\"4\"\r\n");
+
+    // Written back and read again, twice: the same values each time.
+    std::string written = once;
+    for (int round = 0; round < 2; ++round)
+    {
+        IniFile again;
+        ASSERT_TRUE(again.OpenFromString(written.c_str()));
+        EXPECT_STREQ(again.ReadString("a", "x", "<none>"), "5");
+        EXPECT_STREQ(again.ReadString("a", "w", "<none>"), "6");
+        EXPECT_STREQ(again.ReadString("b", "z", "<none>"), "4");
+        written = Serialised(again);
+    }
+
+    // A key repeated within its one section: the later one, once.
+    IniFile keys;
+    ASSERT_TRUE(keys.OpenFromString("[k]\nv=old\nv=new\n"));
+    EXPECT_EQ(Serialised(keys), "[k]\r\nv=\"new\"\r\n");
+}
+
 TEST(IniFileWrite, DeleteKeysAndSections)
 {
     IniFile ini;

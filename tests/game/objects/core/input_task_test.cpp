@@ -483,3 +483,33 @@ TEST_F(InputTaskStart, StoredPadCodesBelowZeroNeverTestAsHeld)
                   held[k])
             << Game_Element(buttons, k).Real();
 }
+
+TEST_F(InputTaskStart, ASettingStoredTwiceKeepsTheValueReadFirstAtEveryLaterStart)
+{
+    // A file edited by hand: a binding added again at the end of its section, and the sound
+    // section repeated with other values. Reads take the later one of each.
+    TempFolder::Write(ConfigPath(), "[sound]\r\nvsync=\"0\"\r\nwindoww=\"1\"\r\n"
+                                    "[keyconfig]\r\nkup=\"87\"\r\nb00=\"32771\"\r\nkup=\"65\"\r\n"
+                                    "[unlock]\r\nall_clear=\"1\"\r\n"
+                                    "[sound]\r\nvsync=\"1\"\r\nwindoww=\"3\"\r\n");
+    for (int start = 0; start < 3; ++start)
+    {
+        SCOPED_TRACE(start);
+        CInstance* task = Create();
+        EXPECT_EQ(Numbers(Var(task, VAR_key))[0], 65);
+        EXPECT_EQ(Numbers(Var(task, VAR_button))[0], 32771);
+
+        // What the boot controller reads after the input object's start-up.
+        Game_Call(task, task, FN_ini_open, "config.ini");
+        EXPECT_EQ(Game_Call(task, task, FN_ini_read_real, "sound", "vsync", -1).Real(), 1);
+        EXPECT_EQ(Game_Call(task, task, FN_ini_read_real, "sound", "windoww", -1).Real(), 3);
+        EXPECT_EQ(Game_Call(task, task, FN_ini_read_real, "unlock", "all_clear", -1).Real(), 1);
+        Game_Call(task, task, FN_ini_close);
+
+        // Each setting is stored once.
+        const std::string text = Config();
+        EXPECT_EQ(text.find("kup="), text.rfind("kup=")) << text;
+        EXPECT_EQ(text.find("[sound]"), text.rfind("[sound]")) << text;
+        EXPECT_EQ(Section("keyconfig").size(), 35u);
+    }
+}

@@ -167,10 +167,18 @@ void WritePhysicsSection(IBuffer* b, CInstance* instance)
 
 std::vector<bool> s_sentNames;
 
-// The id of an instance for the debugger (0 for none).
+// Self and other are instance pointers, but a script object becomes self as it is (a with
+// block over a struct, a method of one): only an instance has the fields of one.
+bool IsInstance(const CInstance* self)
+{
+    const TBObjectBase* object = self;
+    return object && object->objectKind == OBJECT_KIND_INSTANCE;
+}
+
+// The id of an instance for the debugger (0 for none, and for a script object, which has no id).
 uint32_t IdOf(const CInstance* instance)
 {
-    return instance ? static_cast<uint32_t>(instance->id) : 0;
+    return IsInstance(instance) ? static_cast<uint32_t>(instance->id) : 0;
 }
 
 void WriteArguments(IBuffer* b, const ScriptValue* arguments, int32_t count)
@@ -648,7 +656,7 @@ void Debug_WriteVMState(IBuffer* b, uint32_t flags)
         WriteInstanceRef(b, f->self);
         WriteInstanceRef(b, f->other);
         Debug_WriteLocals(b, f->locals, (flags & 16) != 0, 200000);
-        if ((flags & 32) && f->self)
+        if ((flags & 32) && IsInstance(f->self))
         {
             U32(b, 1);
             Debug_WriteInstance(b, f->self);

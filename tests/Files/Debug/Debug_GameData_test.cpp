@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Misc.h"
@@ -547,6 +548,65 @@ TEST(DebugWriters, TheCallStackWritesTheCallersOfARunningScript)
     Debug_WriteCallStack(&off, false);
     EXPECT_EQ(Written(off), Bytes({0xffffffffu}));
     VM_Reset();
+}
+
+TEST(DebugWriters, AScriptObjectAsSelfHasNoInstanceRecordOrId)
+{
+    // with (struct) inner(): the struct is self of the body and of the script it calls, and
+    // the paused state is written from inside the script.
+    TestCode code;
+    TestGameData game;
+    IBuffer out(16, buffer_grow, 1);
+    static IBuffer* s_out;
+    static TBObjectBase* s_struct;
+    s_out = &out;
+    s_struct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    ASSERT_TRUE(Function_Add(
+        "make_struct",
+        [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+        {
+            result->obj = s_struct;
+            result->flags = 0;
+            result->kind = static_cast<uint32_t>(ValueKind::Object);
+        },
+        0, false));
+    ASSERT_TRUE(Function_Add(
+        "write_state",
+        [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+        {
+            Debug_WriteVMState(s_out, 32 | 64); // self's record and the call stack
+        },
+        0, false));
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(
+        Asm_Assemble(".code outer\n call.i make_struct 0\n pushenv done object\nbody: call.i 100000 0\n"
+                     " popz.v\ndone: popenv body\n.code inner\n.script inner\n call.i write_state 0\n",
+                     &d, &error))
+        << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    CCode outer(0, 0);
+    VM_ExecCode(&outer, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    // Code identity and position, self and other ids (0: the struct has none), no locals,
+    // no instance record; then no current arguments and one caller, with self id 0.
+    std::vector<uint8_t> w = Written(out);
+    ASSERT_GE(w.size(), 52u);
+    auto word = [&](size_t at)
+    {
+        uint32_t v;
+        std::memcpy(&v, w.data() + at, 4);
+        return v;
+    };
+    EXPECT_EQ(word(12), 0u); // self
+    EXPECT_EQ(word(16), 0u); // other
+    EXPECT_EQ(word(20), 0u); // locals
+    EXPECT_EQ(word(24), 0u); // no instance record follows
+    EXPECT_EQ(word(28), 0u); // current arguments
+    EXPECT_EQ(word(32), 1u); // callers
+    EXPECT_EQ(word(48), 0u); // the caller's self
+    VM_Reset();
+    TBObjectBase_Free(s_struct, false);
 }
 
 TEST(DebugWriters, TheStateWithoutARunningFrameAndTheRenderState)

@@ -211,7 +211,23 @@ const char* Code_OpcodeName(uint8_t opcode)
 
 int VM_StackSize(int type)
 {
-    return VM_StackSizeTable[type & 15];
+    // The size a value of the type has on the stack by itself: the secondary string and
+    // int16, which take 4 bytes only in the form their push gives them, count 0 here.
+    switch (type)
+    {
+    case VMT_DOUBLE:
+    case VMT_INT64:
+        return 8;
+    case VMT_VARIABLE:
+        return 16;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+    case VMT_STRING:
+        return 4;
+    default:
+        return 0;
+    }
 }
 
 const CodeLineEntry* Code_FindLineEntry(const VMBuffer* table, int32_t position)

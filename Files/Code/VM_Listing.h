@@ -25,7 +25,8 @@ void TextBuilder_Free(TextBuilder* text);
 const char* Code_TypeSuffix(int type);
 const char* Code_OpcodeName(uint8_t opcode);
 
-// Bytes a value of the type takes on the operand stack by the instruction set's table.
+// Bytes a value of the type takes on the operand stack: 8 for double and int64, 16 for
+// variable, 4 for float, int32, bool and string, 0 for every other code.
 int VM_StackSize(int type);
 
 // One entry of a code body's position table: a code position and the text position (in

@@ -175,6 +175,16 @@ TEST(VMListing, NamesAndSuffixesByCode)
         EXPECT_STREQ(Code_TypeSuffix(t), suffixes[t]) << t;
 }
 
+TEST(VMListing, StackSizesByCode)
+{
+    // The secondary string and int16 take 4 bytes only in the form their push gives them.
+    const int sizes[16] = {8, 4, 4, 8, 4, 16, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int t = 0; t < 16; ++t)
+        EXPECT_EQ(VM_StackSize(t), sizes[t]) << t;
+    EXPECT_EQ(VM_StackSize(-1), 0);
+    EXPECT_EQ(VM_StackSize(16), 0);
+}
+
 TEST(VMListing, PositionsMapToSourceLines)
 {
     const char* text = "first\nsecond é\nthird\n#line other.txt 40\nfifth\nsixth";

@@ -1068,9 +1068,13 @@ void Ds_WriteValue(CStream* stream, const ScriptValue* value)
 
 namespace
 {
-bool ReadValueAt(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth);
+bool ReadValueAt(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth, int64_t pending);
 
-bool ReadArray(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth)
+// `pending` counts what the enclosing arrays still have to read after this array: their
+// values and row lengths, each at least 4 bytes of a text that holds them. A row count or
+// row length is refused unless it fits beside them in what is left, so nested arrays cannot
+// each claim the whole rest of the text and allocate many times its size.
+bool ReadArray(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth, int64_t pending)
 {
     ScriptValue_SetKind(slot, ValueKind::Array);
     ValueArray* array = ValueArray_Create(slot);
@@ -1078,15 +1082,16 @@ bool ReadArray(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth)
     if (!array) return false;
     int32_t rows = stream->ReadInt32();
     // Every row takes at least 4 bytes of text: a larger count cannot be real.
-    if (rows < 0 || rows > stream->Remaining() / 4 || depth >= MAX_ARRAY_DEPTH) return false;
+    if (rows < 0 || rows > stream->Remaining() / 4 - pending || depth >= MAX_ARRAY_DEPTH) return false;
     if (rows == 0) return true;
     array->rows = static_cast<ArrayRow*>(MemoryManager::Alloc(sizeof(ArrayRow) * rows, DS_FILE, 1540, true));
     if (!array->rows) return false;
     array->rowCount = rows;
     for (int32_t r = 0; r < rows; ++r)
     {
+        const int64_t after = pending + (rows - r - 1); // the later rows' lengths and what follows
         int32_t length = stream->ReadInt32();
-        if (length < 0 || length > stream->Remaining() / 4) return false;
+        if (length < 0 || length > stream->Remaining() / 4 - after) return false;
         if (length == 0) continue;
         ArrayRow& row = array->rows[r];
         row.values = static_cast<ScriptValue*>(
@@ -1094,7 +1099,7 @@ bool ReadArray(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth)
         if (!row.values) return false;
         row.length = length;
         for (int32_t c = 0; c < length; ++c)
-            if (!ReadValueAt(&row.values[c], stream, mode, depth + 1)) return false;
+            if (!ReadValueAt(&row.values[c], stream, mode, depth + 1, after + (length - c - 1))) return false;
     }
     return true;
 }
@@ -1105,7 +1110,7 @@ void MakeText(ScriptValue* slot, char* text)
     MemoryManager::Free(text);
 }
 
-bool ReadValueAt(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth)
+bool ReadValueAt(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth, int64_t pending)
 {
     ReleaseSlot(slot);
     int32_t kind = stream->ReadInt32();
@@ -1136,7 +1141,7 @@ bool ReadValueAt(ScriptValue* slot, CStream* stream, DsReadMode mode, int depth)
         return true;
     }
     case 2:
-        if (!ReadArray(slot, stream, mode, depth))
+        if (!ReadArray(slot, stream, mode, depth, pending))
         {
             ScriptValue_Release(slot);
             return false;
@@ -1178,7 +1183,7 @@ bool CountFits(int32_t count, const CStream& stream, int32_t bytesEach)
 
 bool Ds_ReadValue(ScriptValue* slot, CStream* stream, DsReadMode mode)
 {
-    return ReadValueAt(slot, stream, mode, 0);
+    return ReadValueAt(slot, stream, mode, 0, 0);
 }
 
 void CDS_List::WriteToString(char** out) const

@@ -1003,6 +1003,46 @@ TEST(DsText, DeepArrayNestingIsRefused)
     EXPECT_FALSE(list.ReadFromString(text.c_str(), false));
 }
 
+namespace
+{
+std::string HexInt32(uint32_t v)
+{
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X", v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff, v >> 24);
+    return buf;
+}
+} // namespace
+
+TEST(DsText, NestedArraysCannotEachClaimTheRestOfTheText)
+{
+    // Forty arrays one inside the other, each with one row as long as the whole rest of the
+    // text allows, over 40000 zero bytes: each row alone fits what is left, but not beside
+    // the values the enclosing rows still have to read.
+    const uint32_t padding = 40000;
+    std::string text = "2E010000" + HexInt32(1);
+    for (int level = 0; level < 40; ++level)
+        text += "02000000" + HexInt32(1) + HexInt32(padding / 4);
+    text += std::string(2 * padding, '0');
+    CDS_List list;
+    AddReal(list, 42);
+    EXPECT_FALSE(list.ReadFromString(text.c_str(), false));
+
+    // Well-formed nesting with values after the inner arrays still reads, and writes back the
+    // same text: list [ array [ (array [(1)], 2), (3) ], 4 ].
+    const std::string real1 = "00000000000000000000F03F", real2 = "000000000000000000000040",
+                      real3 = "000000000000000000000840", real4 = "000000000000000000001040";
+    const std::string nested = "2E010000" + HexInt32(2) + "02000000" + HexInt32(2) + HexInt32(2) +
+                               "02000000" + HexInt32(1) + HexInt32(1) + real1 + real2 + HexInt32(1) + real3 +
+                               real4;
+    CDS_List back;
+    ASSERT_TRUE(back.ReadFromString(nested.c_str(), false));
+    ASSERT_EQ(back.Size(), 2);
+    EXPECT_EQ(Canonical(back.GetItem(0)),
+              "a[(a[(r:3ff0000000000000)],r:4000000000000000)(r:4008000000000000)]");
+    EXPECT_EQ(RealAt(back, 1), 4.0);
+    EXPECT_EQ(Write(back), nested);
+}
+
 TEST(DsText, PointerPayloadStaysAnOpaqueNumber)
 {
     // Kind 3 with the int64 0x1122334455667788: only the low 32 bits are kept, never owned.

@@ -1021,7 +1021,23 @@ void CDS_Map::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 
 // ---- Text form ------------------------------------------------------------------------------
 
-void Ds_WriteValue(CStream* stream, const ScriptValue* value)
+namespace
+{
+// The arrays being written, from the innermost out.
+struct WritePath
+{
+    const ValueArray* array;
+    const WritePath* outer;
+};
+
+bool OnWritePath(const WritePath* path, const ValueArray* array)
+{
+    for (; path; path = path->outer)
+        if (path->array == array) return true;
+    return false;
+}
+
+void WriteValueAt(CStream* stream, const ScriptValue* value, const WritePath* path)
 {
     const uint32_t kind = value->kind & VALUE_KIND_MASK;
     stream->WriteInt32(static_cast<int32_t>(kind));
@@ -1037,14 +1053,17 @@ void Ds_WriteValue(CStream* stream, const ScriptValue* value)
     case ValueKind::Array:
     {
         const ValueArray* array = value->arr;
-        int32_t rows = array ? array->rowCount : 0;
+        // An array that holds itself (directly or further in) is written as an empty array
+        // where it is met again: its text would never end.
+        int32_t rows = array && !OnWritePath(path, array) ? array->rowCount : 0;
         stream->WriteInt32(rows);
+        const WritePath inner = {array, path};
         for (int32_t r = 0; r < rows; ++r)
         {
             const ArrayRow& row = array->rows[r];
             stream->WriteInt32(row.length);
             for (int32_t c = 0; c < row.length; ++c)
-                Ds_WriteValue(stream, &row.values[c]);
+                WriteValueAt(stream, &row.values[c], &inner);
         }
         break;
     }
@@ -1064,6 +1083,12 @@ void Ds_WriteValue(CStream* stream, const ScriptValue* value)
         ReleaseConsole->Printf("Attempting to WriteValue for unsupported type %d\n",
                                static_cast<int>(value->kind));
     }
+}
+} // namespace
+
+void Ds_WriteValue(CStream* stream, const ScriptValue* value)
+{
+    WriteValueAt(stream, value, nullptr);
 }
 
 namespace

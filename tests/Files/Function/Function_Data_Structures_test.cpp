@@ -192,6 +192,40 @@ TEST(DsListBuiltins, SortCopyWriteRead)
     DS_FreeAll();
 }
 
+TEST(DsListBuiltins, WriteOfAnArrayThatHoldsItselfEnds)
+{
+    // The array { 1, itself }: where it is met again inside itself it is written as an empty
+    // array, so the text ends and reads back.
+    int32_t list = NewList();
+    ScriptValue array = Undefined(), one = Real(1);
+    ScriptValue_SetElement(&array, &one, 0);
+    ScriptValue_SetElement(&array, &array, 1);
+    DsCall(F_ds_list_add, {Real(list), array});
+    ScriptValue text = DsCall(F_ds_list_write, {Real(list)});
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&text), "2E01000001000000"
+                                                 "02000000"
+                                                 "01000000"
+                                                 "02000000"
+                                                 "00000000000000000000F03F"
+                                                 "02000000"
+                                                 "00000000");
+    int32_t back = NewList();
+    DsCall(F_ds_list_read, {Real(back), text});
+    ScriptValue item = DsCall(F_ds_list_find_value, {Real(back), Real(0)});
+    ASSERT_TRUE(item.Is(ValueKind::Array));
+    ASSERT_EQ(item.arr->rowCount, 1);
+    ASSERT_EQ(item.arr->rows[0].length, 2);
+    EXPECT_EQ(item.arr->rows[0].values[0].real, 1.0);
+    EXPECT_TRUE(item.arr->rows[0].values[1].Is(ValueKind::Array));
+    EXPECT_EQ(item.arr->rows[0].values[1].arr ? item.arr->rows[0].values[1].arr->rowCount : 0, 0);
+    ScriptValue_Release(&item);
+    ScriptValue_Release(&text);
+    // The cycle is broken by hand before the last references go.
+    ScriptValue_Release(&array.arr->rows[0].values[1]);
+    ScriptValue_Release(&array);
+    DS_FreeAll();
+}
+
 TEST(DsListBuiltins, ReadLegacyOnlyWithThreeArgumentsAboveZero)
 {
     const char* legacy = "2E0100000100000000000000000000000000F03F020000006869";

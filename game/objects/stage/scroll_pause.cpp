@@ -53,6 +53,14 @@ const char* MenuLabel(int entry)
     return Game_Global(VAR_steam_china) ? PAUSE_MENU_LABELS[entry].chinese : PAUSE_MENU_LABELS[entry].text;
 }
 
+// The label of the menu's selected entry ("back" when it holds none of the three).
+const char* SelectedLabel(const GameValue& selected)
+{
+    for (int entry = 0; entry <= MENU_LAST; ++entry)
+        if (selected == entry) return MenuLabel(entry);
+    return MenuLabel(0);
+}
+
 // The input object's value; without one every value reads 0.
 GameValue Input(GameVariable var)
 {
@@ -93,7 +101,10 @@ bool OpenAndClose(CInstance* self, CInstance* other)
 }
 
 // Steps 2 and 3: the caption is made as the screen passes its first step, follows the view
-// from below its bottom edge, and turns to the selected entry's label.
+// from below its bottom edge, and turns to the selected entry's label. The menu keeps its
+// entry from one opening to the next (the pause button closes it on any entry), so a new
+// caption is born with that entry's label: it would otherwise read "back" over another entry
+// until the cursor moved.
 void Caption(CInstance* self, CInstance* other, bool warpMap)
 {
     const GameValue count = Game_Var(self, VAR_pause_count);
@@ -101,7 +112,8 @@ void Caption(CInstance* self, CInstance* other, bool warpMap)
     {
         const int32_t made = SplitFlap_Make(
             self, other, Game_X(self) + CAPTION_BIRTH_X, Game_Y(self) + CAPTION_Y - count * CAPTION_RISE,
-            Game_Builtin(self, BV_depth) - CAPTION_DEPTH_ABOVE, OBJ_patapata_anim_s, MenuLabel(0), 0);
+            Game_Builtin(self, BV_depth) - CAPTION_DEPTH_ABOVE, OBJ_patapata_anim_s,
+            SelectedLabel(Game_Var(self, VAR_under_select)), 0);
         Game_SetVarOn(made, VAR_skip, 1);
         // The map surface is repainted for this opening.
         Game_Var(self, VAR_surf_true) = 0;

@@ -1,8 +1,9 @@
 // The pause screen of the pause-map object in stage 01's room, paused and driven with keys
 // through the window's intake: the ten opening and closing steps with the caption rising under
 // the view, the panel's phase and the chains' loop, the warp gate's hold on the counters, the
-// menu's cursor with its wrap, caption text and easing, and the three entries: "back" resumes,
-// "edit" runs the options screen over the pause screen, "exit" asks and leaves to the title.
+// menu's cursor with its wrap, caption text (also on reopening) and easing, and the three
+// entries: "back" resumes, "edit" runs the options screen over the pause screen, "exit" asks
+// and leaves to the title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -250,6 +251,34 @@ TEST_F(PauseScreenStep, TheCursorMovesWrapsAndTurnsTheCaption)
     Step(8);
     EXPECT_EQ(ScrollReal("under_select"), 1);
     EXPECT_EQ(PauseSounds(), std::vector<double>(sounds + 1, 116));
+}
+
+// The pause button closes the screen on whatever entry is selected; the next opening's caption
+// is born with that entry's label, so it names the entry the confirm button acts on.
+TEST_F(PauseScreenStep, AReopenedScreensCaptionNamesTheEntryStillSelected)
+{
+    BootPauseScreen({"instance_create_depth"});
+    Step(30);
+    OpenPauseScreen();
+    const PauseCursorMove moves[] = {{KEY_DOWN, 1, "edit"}, {KEY_DOWN, 2, "exit"}, {KEY_DOWN, 0, "back"}};
+    for (const PauseCursorMove& move : moves)
+    {
+        SCOPED_TRACE(move.label);
+        MenuTap(move.key);
+        ASSERT_EQ(ScrollReal("under_select"), move.selected);
+        harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+        ASSERT_TRUE(
+            harness.RunUntil([&] { return ScrollReal("pause_count") == 0 && Count("patapata_anim_s") == 0; },
+                             15, "the closed pause screen"));
+        Step(2);
+        harness.ClearCalls();
+        const int64_t first = PauseAndWaitFirstStep();
+        ASSERT_EQ(PauseCaptionsMade(first).size(), 1u);
+        EXPECT_EQ(CaptionText(), move.label);
+        harness.RunUntil([&] { return ScrollReal("pause_count") >= 10; }, 12, "the open pause screen");
+        EXPECT_EQ(ScrollReal("under_select"), move.selected);
+        EXPECT_EQ(CaptionText(), move.label);
+    }
 }
 
 TEST_F(PauseScreenStep, TheCaptionShowsTheChineseLabels)

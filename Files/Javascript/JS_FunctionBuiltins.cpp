@@ -81,12 +81,13 @@ void F_FunctionProto_apply(ScriptValue* result, CInstance* self, CInstance*, int
         return;
     }
     ScriptValue length;
-    JS_GetPropertyValue(list->obj, &length, "length");
+    JS_GetPropertyValueHeld(list->obj, &length, "length");
     ScriptValue number;
     ScriptValue_SetReal(&number, 0.0);
     double n = 0.0;
     if (length.kind != VALUE_KIND_UNSET && JS_ToNumber(&number, &length) == 0 && number.Is(ValueKind::Real))
         n = number.real;
+    if (length.kind != VALUE_KIND_UNSET) ScriptValue_Release(&length);
     if (!(n > 0.0)) n = 0.0;
     // An argument list longer than any array can hold is refused rather than allocated.
     if (n > JS_ARRAY_MAX_STORAGE)
@@ -95,19 +96,16 @@ void F_FunctionProto_apply(ScriptValue* result, CInstance* self, CInstance*, int
         return;
     }
     const int count = static_cast<int>(n);
-    // Each element is held by a reference of the block's own as it is read: a later element's
-    // getter may replace an earlier element and so release what the list held for it.
+    // Each element is held by a reference of the block's own as it is read (a getter's result
+    // is its call's reference): a later element's getter may replace an earlier element and so
+    // release what the list held for it.
     std::vector<ScriptValue> block(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {
         char name[16];
         std::snprintf(name, sizeof name, "%d", i);
-        ScriptValue element;
-        JS_GetPropertyValue(list->obj, &element, name);
-        if (element.kind == VALUE_KIND_UNSET)
-            ScriptValue_SetUndefined(&block[i]);
-        else
-            ScriptValue::CopyConstruct(&block[i], &element);
+        JS_GetPropertyValueHeld(list->obj, &block[i], name);
+        if (block[i].kind == VALUE_KIND_UNSET) ScriptValue_SetUndefined(&block[i]);
     }
     JS_Call(thisObject, result, function, count, block.data());
     for (ScriptValue& value : block)
@@ -250,7 +248,7 @@ void F_ErrorProto_toString(ScriptValue* result, CInstance* self, CInstance*, int
     }
     auto textOf = [object](const char* property) {
         ScriptValue v;
-        JS_GetPropertyValue(object, &v, property);
+        JS_GetPropertyValueHeld(object, &v, property);
         if (v.kind == VALUE_KIND_UNSET) ScriptValue_SetUndefined(&v);
         ScriptValue text;
         ScriptValue_SetUndefined(&text);
@@ -262,6 +260,7 @@ void F_ErrorProto_toString(ScriptValue* result, CInstance* self, CInstance*, int
             out = t ? t : "";
             ScriptValue_Release(&text);
         }
+        ScriptValue_Release(&v);
         return out;
     };
     const std::string name = textOf("name");

@@ -288,6 +288,22 @@ void JS_GetPropertyValue(TBObjectBase* object, ScriptValue* out, const char* nam
     ScriptValue_SetUndefined(out);
 }
 
+void JS_GetPropertyValueHeld(TBObjectBase* object, ScriptValue* out, const char* name)
+{
+    JS_GetProperty(object, out, name);
+    if (out->kind == VALUE_KIND_UNSET) return;
+    if (!JS_IsAccessorPair(out))
+    {
+        const ScriptValue cell = *out;
+        ScriptValue::CopyConstruct(out, &cell);
+        return;
+    }
+    const ScriptValue pair = *out;
+    ScriptValue_SetUndefined(out);
+    const ScriptValue* getter = JS_FindInternalSlot(pair.obj, JS_SLOT_GETTER);
+    if (getter && !IsUndefinedOrUnset(getter)) JS_CallGetter(object, out, &pair);
+}
+
 namespace
 {
 // Whether an own lookup's undefined is a property the object really holds and has made

@@ -109,6 +109,10 @@ int32_t JS_FindNameId(TBObjectBase* object, const char* name);
 void JS_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name);
 void JS_GetProperty(TBObjectBase* object, ScriptValue* out, const char* name);
 void JS_GetPropertyValue(TBObjectBase* object, ScriptValue* out, const char* name);
+// As JS_GetPropertyValue, but the value handed out holds a reference of its own whether it is
+// a stored cell (copied) or a getter's result (the call's reference): the caller releases it.
+// Unset stays unset when the property is absent.
+void JS_GetPropertyValueHeld(TBObjectBase* object, ScriptValue* out, const char* name);
 bool JS_CanPut(TBObjectBase* object, const char* name);
 void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bool throwFlag);
 // 0 rejected, 1 done, 2 rejected and the caller must throw.

@@ -245,16 +245,19 @@ bool DefineProperties(TBObjectBase* target, const ScriptValue* properties)
     for (const std::string& name : OwnNames(source.obj, 1))
     {
         ScriptValue value;
-        JS_GetPropertyValue(source.obj, &value, name.c_str());
+        JS_GetPropertyValueHeld(source.obj, &value, name.c_str());
         if (JS_Exception.unwinding)
         {
+            if (value.kind != VALUE_KIND_UNSET) ScriptValue_Release(&value);
             ok = false;
             break;
         }
         if (value.kind == VALUE_KIND_UNSET) continue;
         ScriptValue descriptor;
         ScriptValue_SetUndefined(&descriptor);
-        if (JS_ToPropertyDescriptor(&descriptor, &value) != 0)
+        const int made = JS_ToPropertyDescriptor(&descriptor, &value);
+        ScriptValue_Release(&value);
+        if (made != 0)
         {
             JS_ThrowTypeError("NoMessage");
             ok = false;

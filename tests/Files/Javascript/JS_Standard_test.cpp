@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
 
@@ -370,6 +371,68 @@ TEST_F(StandardObjects, ApplyPassesAnElementThatALaterElementsGetterReplaces)
     EXPECT_EQ(TakeException(), "");
     EXPECT_EQ(TextOf(first), own);
     EXPECT_EQ(Get(list, "0").real, 5.0);
+}
+
+namespace
+{
+// The text the getter below hands out: each read gives a copy holding a reference of its own.
+ScriptValue g_getterText;
+void F_GetHeldText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, &g_getterText);
+}
+} // namespace
+
+TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
+{
+    // Each case reads properties whose getter hands out a copy of a text only the test holds;
+    // once the built-in is done the text has the test's reference alone again.
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::function<void(TBObjectBase* getter)> run;
+        const char* exception;
+    } cases[] = {
+        {"apply reads the length and an element", "1",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue list;
+             TBObjectBase* l = JS_NewPlainObject(&list);
+             l->AddObject("length", getter, 7);
+             l->AddObject("0", getter, 7);
+             CallOn(ScriptFunction("this_of"), "apply", {Undefined(), list});
+         },
+         ""},
+        {"an error's toString reads name and message", "a name and a message",
+         [this](TBObjectBase* getter)
+         {
+             const ScriptValue error = New(Global("Error"), {Text("m")});
+             error.obj->AddObject("name", getter, 7);
+             error.obj->AddObject("message", getter, 7);
+             EXPECT_EQ(TextOf(CallOn(error, "toString")), "a name and a message: a name and a message");
+         },
+         ""},
+        {"defineProperties reads a descriptor that is a text", "no descriptor",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue target, props;
+             JS_NewPlainObject(&target);
+             JS_NewPlainObject(&props)->AddObject("x", getter, 7);
+             Call(Member("Object", "defineProperties"), nullptr, {target, props});
+         },
+         "TypeError: NoMessage"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptValue_MakeString(&g_getterText, c.text);
+        c.run(JS_MakeBuiltinAccessor(F_GetHeldText, nullptr));
+        EXPECT_EQ(TakeException(), c.exception);
+        EXPECT_EQ(g_getterText.str->refCount.load(), 1);
+        ScriptValue_Release(&g_getterText);
+    }
 }
 
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)

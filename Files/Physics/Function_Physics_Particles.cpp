@@ -419,6 +419,7 @@ PHYSICS_BUILTIN(physics_particle_group_end)
     d.shape = kept;
     const int32_t slot = w->AllocParticleGroupSlot();
     w->particleGroups[static_cast<size_t>(slot)] = group;
+    w->particleGroupSerials[static_cast<size_t>(slot)] = group->GetSerial();
     SetReal(result, slot);
 }
 

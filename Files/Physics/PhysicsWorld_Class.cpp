@@ -769,6 +769,7 @@ int32_t CPhysicsWorld::AllocParticleGroupSlot()
         if (!particleGroups[i]) return static_cast<int32_t>(i);
     const size_t n = particleGroups.size();
     particleGroups.resize(((n + 1) * 3) / 2, nullptr);
+    particleGroupSerials.resize(particleGroups.size(), 0);
     return static_cast<int32_t>(n);
 }
 
@@ -776,8 +777,10 @@ particles::ParticleGroup* CPhysicsWorld::ParticleGroupAt(int32_t id)
 {
     if (id < 0 || static_cast<size_t>(id) >= particleGroups.size()) return nullptr;
     particles::ParticleGroup* group = particleGroups[static_cast<size_t>(id)];
-    // A group the layer destroyed on its own (all its particles gone) reads as an empty slot.
-    if (group && (!particleSystem || !particleSystem->HasGroup(group)))
+    // A group the layer destroyed on its own (all its particles gone) reads as an empty slot,
+    // also when a later group was made at its address: the serial tells them apart.
+    if (group &&
+        (!particleSystem || !particleSystem->HasGroup(group, particleGroupSerials[static_cast<size_t>(id)])))
     {
         particleGroups[static_cast<size_t>(id)] = nullptr;
         return nullptr;

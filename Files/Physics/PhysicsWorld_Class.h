@@ -197,6 +197,7 @@ class CPhysicsWorld
     b2World* world = nullptr;
     particles::ParticleGroupDef* particleGroupDef = nullptr; // owned
     std::vector<particles::ParticleGroup*> particleGroups;    // a null entry is an empty slot
+    std::vector<uint64_t> particleGroupSerials;               // each slot's group's serial
     CPhysicsDebugRender* debugRender = nullptr;               // owned
     CRunnerContactListener* contactListener = nullptr;        // owned
     CRunnerContactFilter contactFilter;

@@ -143,6 +143,7 @@ ParticleGroup* ParticleSystem::CreateParticleGroup(const ParticleGroupDef& def)
     auto group = std::make_unique<ParticleGroup>();
     ParticleGroup* g = group.get();
     g->system = this;
+    g->serial = nextGroupSerial++;
     g->groupFlags = def.groupFlags;
     g->strength = def.strength;
     g->position = def.position;
@@ -184,6 +185,14 @@ bool ParticleSystem::HasGroup(const ParticleGroup* group) const
 {
     for (const auto& g : groups)
         if (g.get() == group) return true;
+    return false;
+}
+
+bool ParticleSystem::HasGroup(const ParticleGroup* group, uint64_t serial) const
+{
+    // Only live groups are read: the pointer itself may be left from a group that went.
+    for (const auto& g : groups)
+        if (g.get() == group) return g->serial == serial;
     return false;
 }
 

@@ -84,10 +84,14 @@ class ParticleGroup
     b2Vec2 GetPosition() const { return position; }
     float GetAngle() const { return angle; }
     intptr_t GetUserData() const { return userData; }
+    // The number the system gave the group when it made it: no other group of the system has
+    // it, even one made later at the same address.
+    uint64_t GetSerial() const { return serial; }
 
   private:
     friend class ParticleSystem;
     ParticleSystem* system = nullptr;
+    uint64_t serial = 0;
     int32_t first = 0, last = 0; // [first, last)
     uint32_t groupFlags = 0;
     float strength = 1.0f;
@@ -119,6 +123,9 @@ class ParticleSystem
     // Marks the group's particles; the emptied group goes at the next step.
     void DestroyGroupParticles(ParticleGroup* group);
     bool HasGroup(const ParticleGroup* group) const;
+    // Whether the group is live and is the one made with that serial (a pointer kept after its
+    // group went may name a later group made at the same address).
+    bool HasGroup(const ParticleGroup* group, uint64_t serial) const;
 
     void Step(float dt);
 
@@ -156,6 +163,7 @@ class ParticleSystem
     std::vector<intptr_t> userData;
     std::vector<ParticleGroup*> groupOf;
     std::vector<std::unique_ptr<ParticleGroup>> groups;
+    uint64_t nextGroupSerial = 1;
     int32_t maxCount = 0;
     float radius = 1.0f;
     float density = 1.0f;

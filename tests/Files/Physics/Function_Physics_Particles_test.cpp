@@ -16,6 +16,11 @@
 #include "tests/support/TestPhysics.h"
 #include "tests/support/TestValues.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address checker's call that hands the memory it holds back from reuse to its heap.
+extern "C" void __sanitizer_purge_allocator(void);
+#endif
+
 using testbuiltins::CallReal;
 using testvalues::Real;
 
@@ -29,10 +34,11 @@ struct PhysicsParticles : ::testing::Test
     {
         return CallReal("physics_particle_create", {Real(flags), Real(x), Real(y), Real(0), Real(0), Real(colour), Real(alpha), Real(category)});
     }
-    void Begin()
+    void Begin(double x = 100)
     {
         CallReal("physics_particle_group_begin",
-                 {Real(0), Real(0), Real(100), Real(100), Real(0), Real(0), Real(0), Real(0), Real(0xffffff), Real(1), Real(1), Real(0)});
+                 {Real(0), Real(0), Real(x), Real(100), Real(0), Real(0), Real(0), Real(0), Real(0xffffff),
+                  Real(1), Real(1), Real(0)});
     }
 };
 } // namespace
@@ -53,6 +59,29 @@ TEST_F(PhysicsParticles, GroupIdsTakeTheFirstEmptySlot)
     EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(1)}), 100); // its position, in pixels
     CallReal("physics_particle_group_join", {Real(1), Real(1)});           // the same id: nothing
     EXPECT_NE(physics.World()->particleGroups[1], nullptr);
+}
+
+TEST_F(PhysicsParticles, TheIdOfAGroupTheLayerRemovedStaysGoneWhileLaterGroupsAreMade)
+{
+    Begin();
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 0);
+    // Every particle of group 0 goes; the layer then removes the emptied group at the step.
+    CallReal("physics_particle_delete_region_circle", {Real(100), Real(100), Real(1000)});
+    physics.Frame();
+    ASSERT_EQ(CallReal("physics_particle_count", {}), 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // Lets the memory freed so far be handed out again at once, as a plain heap would.
+    __sanitizer_purge_allocator();
+#endif
+    // Later groups, at 300 pixels, may be made where group 0 was; its id still names no group.
+    Begin(300);
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
+    for (int i = 1; i <= 64; ++i)
+        ASSERT_EQ(CallReal("physics_particle_group_end", {}), i);
+    EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(0)}), 0);
+    EXPECT_EQ(CallReal("physics_particle_group_count", {Real(0)}), 0);
+    EXPECT_EQ(CallReal("physics_particle_group_get_x", {Real(64)}), 300);
 }
 
 TEST_F(PhysicsParticles, GroupShapesFollowTheirBuiltIns)

@@ -84,6 +84,17 @@ TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
     EXPECT_EQ(CallReal("steam_stats_ready", {}), 0.0);
     void* library = dlopen((std::string(PONDREL_TEST_STORELIB_DIR) + "/libsteam_api.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(library, nullptr); // the loader holds it open
+    // The loaded copy's counters outlive the test: however the test ends they are put back to
+    // a fresh state, for whatever test uses the library next.
+    struct PutBack
+    {
+        void* library;
+        ~PutBack()
+        {
+            if (auto reset = reinterpret_cast<void (*)()>(dlsym(library, "StoreStandIn_Reset"))) reset();
+            dlclose(library);
+        }
+    } putBack{library};
     auto runs = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Runs"));
     auto shutdowns = reinterpret_cast<int (*)()>(dlsym(library, "StoreStandIn_Shutdowns"));
     ASSERT_TRUE(runs && shutdowns);
@@ -92,7 +103,6 @@ TEST(SteamStartup, TheLoaderOpensALibraryFromTheProgramFolder)
     EXPECT_EQ(runs(), 2);
     s.Shutdown();
     EXPECT_EQ(shutdowns(), 1);
-    dlclose(library);
 }
 
 TEST(SteamStartup, ASecondInitAfterSuccessOnlyLogs)

@@ -20,7 +20,8 @@ using namespace testvalues;
 namespace
 {
 // The stand-in library, opened by the test beside the loader (the same loaded copy), reset to a
-// fresh state, with its records.
+// fresh state, with its records. The loaded copy (and so its records) outlives the test: it is
+// put back to the fresh state when the test is done, for whatever test opens it next.
 class SteamLibraryStandIn
 {
   public:
@@ -32,7 +33,9 @@ class SteamLibraryStandIn
     }
     ~SteamLibraryStandIn()
     {
-        if (m_handle) dlclose(m_handle);
+        if (!m_handle) return;
+        Get<void (*)()>("StoreStandIn_Reset")();
+        dlclose(m_handle);
     }
     SteamLibraryStandIn(const SteamLibraryStandIn&) = delete;
     SteamLibraryStandIn& operator=(const SteamLibraryStandIn&) = delete;

@@ -31,8 +31,13 @@ public:
     {
         if (!m_swapChain)
             return kErrInvalidCall;
+        // The new buffer is made first: when it cannot be, the swap chain keeps the old one.
+        GfxTexture made;
+        GfxResult r = CreateTexture(BackBufferDesc(width, height, BackBufferBindFlags()), nullptr, 0, &made);
+        if (Failed(r)) return r;
         DropBackBuffer();
-        return MakeBackBuffer(width, height);
+        m_backBuffer = made;
+        return kOk;
     }
 
     GfxResult SetFullscreenState(bool fullscreen) override

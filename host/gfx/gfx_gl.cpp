@@ -414,6 +414,9 @@ public:
     {
         if (!m_swapChain)
             return kErrInvalidCall;
+        // A back buffer released through its handle leaves nothing to show: refused.
+        GLTexture* bb = FindTex(m_backBuffer);
+        if (!bb) return kErrInvalidCall;
         ++m_stats.presents;
         if (!m_window)
             return kOk; // headless: the back buffer stays readable
@@ -423,7 +426,6 @@ public:
             SDL_GL_SetSwapInterval(want);
             m_interval = want;
         }
-        GLTexture* bb = FindTex(m_backBuffer);
         int ww = 0, wh = 0;
         SDL_GL_GetDrawableSize(m_window, &ww, &wh);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_scratchRead);

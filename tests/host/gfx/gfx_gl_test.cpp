@@ -434,6 +434,47 @@ TEST_F(GLDeviceTest, PresentShowsTheBackBuffersTopRowAtTheWindowsTop)
     PONDREL_LSAN_ENABLE();
 }
 
+// A resize whose back buffer cannot be made leaves the one the swap chain had, still shown by
+// a present; a present once the back buffer is gone (released through its handle) is refused.
+TEST_F(GLDeviceTest, AFailedResizeKeepsTheBackBufferAndAPresentWithoutOneIsRefused)
+{
+    PONDREL_LSAN_DISABLE();
+    bool video = hostwin::VideoInit();
+    SDL_Window* window = video ? hostwin::WindowCreate("resize", 8, 8) : nullptr;
+    GfxResult made = window ? dev->CreateSwapChain(window, 8, 8, false) : kErrFail;
+    PONDREL_LSAN_ENABLE();
+    if (!window)
+    {
+        if (video) hostwin::VideoQuit();
+        GTEST_SKIP() << "no window can be made";
+    }
+    EXPECT_EQ(made, kOk);
+    const struct
+    {
+        int32_t width, height;
+    } sizes[] = {{dev->MaxTextureSize() + 1, 4}, {4, dev->MaxTextureSize() + 1}};
+    for (const auto& size : sizes)
+    {
+        const GfxTexture kept = dev->BackBuffer();
+        EXPECT_TRUE(Failed(dev->ResizeBuffers(size.width, size.height))) << size.width;
+        EXPECT_EQ(dev->BackBuffer(), kept) << size.width;
+        GfxTextureDesc d;
+        EXPECT_TRUE(dev->GetTextureDesc(dev->BackBuffer(), &d)) << size.width;
+        EXPECT_EQ(d.width, 8);
+        EXPECT_EQ(d.height, 8);
+        PONDREL_LSAN_DISABLE();
+        EXPECT_EQ(dev->Present(0), kOk) << size.width;
+        PONDREL_LSAN_ENABLE();
+    }
+    dev->ReleaseTexture(dev->BackBuffer());
+    PONDREL_LSAN_DISABLE();
+    EXPECT_EQ(dev->Present(0), kErrInvalidCall);
+    dev->ReleaseSwapChain();
+    hostwin::WindowDestroy(window);
+    hostwin::VideoQuit();
+    PONDREL_LSAN_ENABLE();
+}
+
 const char* kTexVS = "#version 330 core\n"
                      "in vec2 in_POSITION0;\n"
                      "in vec2 in_TEXCOORD0;\n"

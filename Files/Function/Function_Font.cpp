@@ -23,8 +23,10 @@ CFontPN* FontArg(const ScriptValue* args)
 }
 } // namespace
 
-void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    // Without the font argument the call reports the count and does nothing.
+    if (argc < 1 && !Function_ReportArgCount("font_get_uvs")) return;
     const CFontPN* font = FontArg(args);
     if (!font) return;
     float uvs[4] = {0, 0, 1, 1};
@@ -55,8 +57,9 @@ void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
     }
 }
 
-void F_font_get_texture(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_font_get_texture(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (argc < 1 && !Function_ReportArgCount("font_get_texture")) return;
     const CFontPN* font = FontArg(args);
     if (!font) return;
     ScriptValue_Release(result);

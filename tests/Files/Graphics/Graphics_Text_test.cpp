@@ -660,3 +660,22 @@ TEST_F(TextDraw, FontUvsAndTexture)
     }
     EXPECT_NE(console.Text().find("trying to get texture from non-existing font"), std::string::npos) << console.Text();
 }
+
+// Called with no font argument, each reports the count and does nothing: no font is looked up.
+TEST_F(TextDraw, FontUvsAndTextureWithoutAnArgumentReportTheCount)
+{
+    LoadSample();
+    RuntimeErrorTrap trap;
+    for (const char* name : {"font_get_uvs", "font_get_texture"})
+    {
+        trap.Next();
+        ScriptValue r = CallBuiltin(name, {});
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << name;
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(trap.Reported()) << name;
+        EXPECT_NE(trap.LastReport().find(std::string(name) + "() - wrong number of arguments"),
+                  std::string::npos)
+            << name << ": " << trap.LastReport();
+        EXPECT_EQ(trap.console.Text().find("non-existing font"), std::string::npos) << name;
+    }
+}

@@ -71,6 +71,24 @@ std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words)
             out.push_back(static_cast<uint8_t>(w >> (8 * i)));
     return out;
 }
+
+// Assembles source into game data, loads it and readies its scripts.
+::testing::AssertionResult LoadAssembled(TestGameData& game, const std::string& source)
+{
+    GameDataDescription d;
+    std::string error;
+    if (!Asm_Assemble(source, &d, &error)) return ::testing::AssertionFailure() << error;
+    if (!game.Load(GameData_Write(d))) return ::testing::AssertionFailure() << "the game data did not load";
+    if (!Script_Prepare()) return ::testing::AssertionFailure() << "the scripts were not readied";
+    return ::testing::AssertionSuccess();
+}
+
+// Runs code body 0 with no instances and no arguments.
+void RunFirstBody()
+{
+    CCode body(0, 0);
+    VM_ExecCode(&body, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+}
 } // namespace
 
 TEST(DebugWriters, GridsPriorityQueuesQueuesAndStacksByIndexAndTheirSetters)
@@ -220,11 +238,7 @@ TEST(DebugCallStack, InterpretedFramesWithoutDebugDataGiveTheirNames)
     TestCode code;
     TestGameData game;
     Function_Misc_Register();
-    GameDataDescription d;
-    std::string error;
-    ASSERT_TRUE(Asm_Assemble(".code body\n call.i debug_get_callstack 0\n", &d, &error)) << error;
-    ASSERT_TRUE(game.Load(GameData_Write(d)));
-    ASSERT_TRUE(Script_Prepare());
+    ASSERT_TRUE(LoadAssembled(game, ".code body\n call.i debug_get_callstack 0\n"));
     CCode body(0, 0);
     ScriptValue result;
     ScriptValue_SetReal(&result, 0);
@@ -524,15 +538,9 @@ TEST(DebugWriters, TheCallStackWritesTheCallersOfARunningScript)
     ASSERT_TRUE(Function_Add("write_stack", [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {
         Debug_WriteCallStack(s_out, true);
     }, 0, false));
-    GameDataDescription d;
-    std::string error;
-    ASSERT_TRUE(Asm_Assemble(".code outer\n call.i 100000 0\n.code inner\n.script inner\n call.i write_stack 0\n", &d,
-                             &error))
-        << error;
-    ASSERT_TRUE(game.Load(GameData_Write(d)));
-    ASSERT_TRUE(Script_Prepare());
-    CCode outer(0, 0);
-    VM_ExecCode(&outer, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    ASSERT_TRUE(LoadAssembled(
+        game, ".code outer\n call.i 100000 0\n.code inner\n.script inner\n call.i write_stack 0\n"));
+    RunFirstBody();
     // No current arguments; one caller: the outer body, at the position after its call, with
     // no instances, no arguments and no locals.
     std::vector<uint8_t> w = Written(out);
@@ -577,17 +585,10 @@ TEST(DebugWriters, AScriptObjectAsSelfHasNoInstanceRecordOrId)
             Debug_WriteVMState(s_out, 32 | 64); // self's record and the call stack
         },
         0, false));
-    GameDataDescription d;
-    std::string error;
-    ASSERT_TRUE(
-        Asm_Assemble(".code outer\n call.i make_struct 0\n pushenv done object\nbody: call.i 100000 0\n"
-                     " popz.v\ndone: popenv body\n.code inner\n.script inner\n call.i write_state 0\n",
-                     &d, &error))
-        << error;
-    ASSERT_TRUE(game.Load(GameData_Write(d)));
-    ASSERT_TRUE(Script_Prepare());
-    CCode outer(0, 0);
-    VM_ExecCode(&outer, nullptr, nullptr, nullptr, nullptr, 0, nullptr);
+    ASSERT_TRUE(LoadAssembled(
+        game, ".code outer\n call.i make_struct 0\n pushenv done object\nbody: call.i 100000 0\n"
+              " popz.v\ndone: popenv body\n.code inner\n.script inner\n call.i write_state 0\n"));
+    RunFirstBody();
     // Code identity and position, self and other ids (0: the struct has none), no locals,
     // no instance record; then no current arguments and one caller, with self id 0.
     std::vector<uint8_t> w = Written(out);

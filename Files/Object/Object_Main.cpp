@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
@@ -193,6 +195,31 @@ void MoveInstances(CObjectPN* object, CObjectPN* parent)
             ++entries[instance];
     }
     ++CObjectPN::instanceListChanges;
+}
+
+// Marks the object and every descendant that the collision tree does not track yet as held in
+// the tree, and hands their live instances to the tree's upkeep.
+void TrackSubtree(CObjectPN* object)
+{
+    if (!(object->flags & COLLISION_TREE_TRACKING_BITS)) object->flags |= OBJECT_FLAG_COLLISION_RELEVANT;
+    object->children.ForEach([](uint64_t, CObjectPN* child) { TrackSubtree(child); });
+}
+
+// A query over an object whose instances the tree tracks searches the tree alone, so it finds
+// only the instances the tree holds. An object that has just joined the subtree of such an
+// object is tracked from now on with its descendants, and their instances are entered before
+// the next query, or queries over the new ancestors would miss them.
+void TrackUnderTrackedAncestor(CObjectPN* object)
+{
+    if (!CollisionTree_InUse) return;
+    bool tracked = false;
+    for (const CObjectPN* ancestor = object->parent; ancestor && !tracked; ancestor = ancestor->parent)
+        tracked = (ancestor->flags & COLLISION_TREE_TRACKING_BITS) != 0;
+    if (!tracked) return;
+    TrackSubtree(object);
+    CollisionTree_ObjectsChanged();
+    for (auto* node = object->instancesWithDescendants.first; node; node = node->next)
+        if (CInstance* instance = node->item; instance && instance->IsLive()) instance->MarkMoved();
 }
 
 // Instances of a deleted record and of its descendants, to leave the lists of its ancestors.
@@ -435,6 +462,7 @@ bool Object_SetParent(CObjectPN* object, int32_t parentIndex)
     object->parentIndex = parentIndex;
     object->parent = parent;
     if (parent) parent->children.Insert(ChildKey(object->objectIndex), object);
+    TrackUnderTrackedAncestor(object);
     return true;
 }
 

@@ -197,14 +197,6 @@ void MoveInstances(CObjectPN* object, CObjectPN* parent)
     ++CObjectPN::instanceListChanges;
 }
 
-// Marks the object and every descendant that the collision tree does not track yet as held in
-// the tree, and hands their live instances to the tree's upkeep.
-void TrackSubtree(CObjectPN* object)
-{
-    if (!(object->flags & COLLISION_TREE_TRACKING_BITS)) object->flags |= OBJECT_FLAG_COLLISION_RELEVANT;
-    object->children.ForEach([](uint64_t, CObjectPN* child) { TrackSubtree(child); });
-}
-
 // A query over an object whose instances the tree tracks searches the tree alone, so it finds
 // only the instances the tree holds. An object that has just joined the subtree of such an
 // object is tracked from now on with its descendants, and their instances are entered before
@@ -216,7 +208,7 @@ void TrackUnderTrackedAncestor(CObjectPN* object)
     for (const CObjectPN* ancestor = object->parent; ancestor && !tracked; ancestor = ancestor->parent)
         tracked = (ancestor->flags & COLLISION_TREE_TRACKING_BITS) != 0;
     if (!tracked) return;
-    TrackSubtree(object);
+    Object_MarkSubtreeTracked(object);
     CollisionTree_ObjectsChanged();
     for (auto* node = object->instancesWithDescendants.first; node; node = node->next)
         if (CInstance* instance = node->item; instance && instance->IsLive()) instance->MarkMoved();
@@ -450,6 +442,12 @@ bool Object_Prepare()
 void Object_ClearAllInstanceLists()
 {
     ForEachObject([](CObjectPN* object) { object->ClearInstanceLists(); });
+}
+
+void Object_MarkSubtreeTracked(CObjectPN* object)
+{
+    if (!(object->flags & COLLISION_TREE_TRACKING_BITS)) object->flags |= OBJECT_FLAG_COLLISION_RELEVANT;
+    object->children.ForEach([](uint64_t, CObjectPN* child) { Object_MarkSubtreeTracked(child); });
 }
 
 bool Object_SetParent(CObjectPN* object, int32_t parentIndex)

@@ -80,10 +80,15 @@ void Object_LinkAndExpand();
 // Prints "Preparing %d objects:\n" to the start-up log.
 bool Object_Prepare();
 void Object_ClearAllInstanceLists();
+// Marks the object and every descendant of it that the collision tree does not track as held in
+// the tree (a query over an object the tree tracks searches the tree alone).
+void Object_MarkSubtreeTracked(CObjectPN* object);
 // Changes an object's parent (index; -1 or an index that names no object: none). Refuses,
 // with false, a parent that is the object itself or one of its descendants. The live instances
 // of the object and of its descendants join the lists of the ancestors it gains at once and
-// leave those of the ancestors it loses at Object_DetachMovedInstances.
+// leave those of the ancestors it loses at Object_DetachMovedInstances. With the collision tree in
+// use, an object that gains an ancestor the tree tracks is tracked with its descendants, and
+// their live instances are entered before the next query.
 bool Object_SetParent(CObjectPN* object, int32_t parentIndex);
 
 void Object_ResetEventGlobals();

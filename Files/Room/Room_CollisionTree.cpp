@@ -466,6 +466,14 @@ void CollisionTree_Rebuild(bool resetMarks)
         for (int32_t index = 0; index < count; ++index)
             if (CObjectPN* object = Object_FindByIndex(index))
                 object->flags &= ~OBJECT_FLAG_COLLISION_RELEVANT;
+        // The descendants of an object with collision events stay tracked: queries over that
+        // object search the tree alone. The game data gives them collision events of their own,
+        // but an object that took such a parent at run time has none.
+        for (int32_t index = 0; index < count; ++index)
+        {
+            CObjectPN* object = Object_FindByIndex(index);
+            if (object && (object->flags & OBJECT_FLAG_COLLISION_EVENTS)) Object_MarkSubtreeTracked(object);
+        }
     }
     for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
     {

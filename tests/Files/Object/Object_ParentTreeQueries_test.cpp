@@ -1,7 +1,8 @@
 // object_set_parent with the collision tree in use: an object that takes a parent whose
 // instances the tree holds for its queries (the parent takes part in collision events, or an
 // earlier query over it had the tree hold them) brings its own instances into the tree, so that
-// a query over the parent finds them as a scan of the parent's instances does.
+// a query over the parent finds them as a scan of the parent's instances does, in this room and
+// the next.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -161,6 +162,17 @@ TEST_P(ParentTreeFrame, AQueryOverTheNewParentFindsTheChildsInstances)
     Instance_FindByID(PARENTTREE_STRAY_ID)->SetPosition(200, 32);
     EXPECT_EQ(PointOver(40, 40, PARENTTREE_TARGET), -4);
     EXPECT_EQ(PointOver(204, 36, PARENTTREE_TARGET), PARENTTREE_STRAY_ID);
+    // The room starts again: the room's end forgets what the queries had the tree hold, but
+    // stray's instances, made afresh, still count for target.
+    CallReal("room_restart", {});
+    Mainloop_Process();
+    ASSERT_NE(Instance_FindByID(PARENTTREE_STRAY_ID), nullptr);
+    if (!collisionEvent)
+    {
+        EXPECT_EQ(PointOver(104, 104, PARENTTREE_TARGET), PARENTTREE_TARGET_ID);
+    }
+    EXPECT_EQ(PointOver(40, 40, PARENTTREE_TARGET), PARENTTREE_STRAY_ID);
+    EXPECT_EQ(MeetingOver(40, 40, PARENTTREE_TARGET), 1);
     TestFrameLoop_ResetRun();
 }
 

@@ -274,7 +274,32 @@ struct ScratchBlock
 };
 constexpr size_t SCRATCH_BLOCK_SIZE = 64 * 1024;
 ScratchBlock* s_scratch = nullptr;
+
+// The point a reset rewinds to while a hold is active: the newest block then and its use.
+struct ScratchFloor
+{
+    ScratchBlock* block;
+    size_t used;
+    bool active;
+};
+ScratchFloor s_scratchFloor = {nullptr, 0, false};
 } // namespace
+
+ScratchBufferHold::ScratchBufferHold()
+    : m_outerBlock(s_scratchFloor.block), m_outerUsed(s_scratchFloor.used),
+      m_outerActive(s_scratchFloor.active)
+{
+    s_scratchFloor.block = s_scratch;
+    s_scratchFloor.used = s_scratch ? s_scratch->used : 0;
+    s_scratchFloor.active = true;
+}
+
+ScratchBufferHold::~ScratchBufferHold()
+{
+    s_scratchFloor.block = static_cast<ScratchBlock*>(m_outerBlock);
+    s_scratchFloor.used = m_outerUsed;
+    s_scratchFloor.active = m_outerActive;
+}
 
 bool ScratchBuffer_Touched = false;
 
@@ -300,6 +325,20 @@ void* ScratchBuffer_Alloc(size_t size)
 
 void ScratchBuffer_ResetTouched()
 {
+    if (s_scratchFloor.active && s_scratchFloor.block)
+    {
+        // Under a hold: the blocks chained in front of the held one go, and the held one is
+        // rewound to where the hold found it; the texts before that stay (and the space stays
+        // touched for the reset that follows the hold).
+        while (s_scratch != s_scratchFloor.block)
+        {
+            ScratchBlock* prev = s_scratch->previous;
+            MemoryManager::Free(s_scratch);
+            s_scratch = prev;
+        }
+        s_scratch->used = s_scratchFloor.used;
+        return;
+    }
     ScratchBuffer_Touched = false;
     if (!s_scratch) return;
     // Keep the newest (largest needed) block, free the rest.

@@ -323,6 +323,23 @@ inline void ScratchBuffer_Reset()
 {
     if (ScratchBuffer_Touched) ScratchBuffer_ResetTouched();
 }
+// Keeps the scratch texts handed out so far while a script runs in the middle of a built-in's
+// work (a script object's toString called to make an argument's text): the resets made by the
+// script's frames and the built-ins it calls rewind the scratch space only to where it stood
+// when the hold began, until the hold ends. Holds nest.
+class ScratchBufferHold
+{
+  public:
+    ScratchBufferHold();
+    ~ScratchBufferHold();
+    ScratchBufferHold(const ScratchBufferHold&) = delete;
+    ScratchBufferHold& operator=(const ScratchBufferHold&) = delete;
+
+  private:
+    void* m_outerBlock;
+    size_t m_outerUsed;
+    bool m_outerActive;
+};
 void* CodeMain_Alloc(size_t size);
 void* CodeMain_Realloc(void* block, size_t size);
 void CodeMain_Free(void* block);

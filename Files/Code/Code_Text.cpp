@@ -118,7 +118,11 @@ void AppendObject(Buf cursor, Buf start, size_t* capacity, TBObjectBase* object)
         HoldArraysBeingPrinted();
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
-        JS_CallValue(object, &result, &method, 0, nullptr);
+        {
+            // The built-in whose argument is being printed may hold scratch texts already.
+            ScratchBufferHold hold;
+            JS_CallValue(object, &result, &method, 0, nullptr);
+        }
         if (const char* text = ScriptValue_GetStringText(&result)) TextBuffer_Append(cursor, start, capacity, text);
         ScriptValue_Release(&result);
     }

@@ -937,6 +937,61 @@ TEST_F(JSCallsScript, TheTextOfAnArraySurvivesAToStringThatChangesTheArray)
     }
 }
 
+// A built-in reading two text arguments, the second a script object whose toString runs a
+// script: the text of the first argument (a number, its text made in the scratch space) stays
+// what it was while the toString's frame, and the built-ins it calls, rewind the scratch space.
+TEST_F(JSCallsScript, ATextArgumentStaysReadableWhileALaterArgumentsToStringRuns)
+{
+    struct Case
+    {
+        const char* what;
+        const char* body; // the toString's body up to its returned value
+        const char* text;
+    } cases[] = {
+        {"a plain script", "push.s \"x\"\n conv.s.v\n", "12.50x"},
+        {"a script calling a built-in that makes text",
+         "push.d 7.25\n conv.d.v\n call.i string 1\n push.s \"x\"\n conv.s.v\n add.v.v\n", "12.507.25x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string source = std::string(R"(
+.code show
+.script show
+    )") + c.body + R"(
+    ret.v
+.code main
+    push.i 1
+    conv.i.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "toString"
+    conv.s.v
+    call.i @@NewObject@@ 2
+    push.d 12.5
+    conv.d.v
+    call.i string_insert 3
+    ret.v
+)";
+        {
+            // Each load clears the built-in table that the next one resolves names through.
+            RegisterFunctionCompilerBuiltins();
+            int32_t id = -1;
+            if (!Function_Find("string", &id)) Function_Math_Register();
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
+            EXPECT_STREQ(ScriptValue_GetStringText(&r), c.text);
+            ScriptValue_Release(&r);
+        }
+        TestScriptObjects_FreeAll();
+    }
+}
+
 // ---- The profiler ---------------------------------------------------------------------------
 
 namespace

@@ -380,24 +380,26 @@ SharedString* SharedString_CreateForFill(size_t length)
         if (void* block = MemoryManager::Alloc(sizeof(SharedString) + length + 1, CODE_MAIN_FILE, __LINE__, false))
             return StartRecord(block, length);
     }
-    if (length < static_cast<size_t>(INT32_MAX))
+    else if (length == static_cast<size_t>(INT32_MAX))
     {
-        // No room for the text (already reported): the record alone, a string without text.
+        // The longest text a record's length can say: its own block.
         auto* record = static_cast<SharedString*>(
             MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
-        if (record) record->refCount.store(1, std::memory_order_relaxed);
+        if (!record) return nullptr;
+        record->refCount.store(1, std::memory_order_relaxed);
+        record->text = static_cast<char*>(MemoryManager::Alloc(length + 1, CODE_MAIN_FILE, __LINE__, false));
+        if (record->text)
+        {
+            record->text[length] = '\0';
+            record->length = static_cast<int32_t>(length);
+        }
         return record;
     }
+    // No room for the text (already reported), or a text longer than a record's length can
+    // say (nothing is allocated for it): the record alone, a string without text.
     auto* record = static_cast<SharedString*>(
         MemoryManager::Alloc(sizeof(SharedString), CODE_MAIN_FILE, __LINE__, true));
-    if (!record) return nullptr;
-    record->refCount.store(1, std::memory_order_relaxed);
-    record->text = static_cast<char*>(MemoryManager::Alloc(length + 1, CODE_MAIN_FILE, __LINE__, false));
-    if (record->text)
-    {
-        record->text[length] = '\0';
-        record->length = static_cast<int32_t>(length);
-    }
+    if (record) record->refCount.store(1, std::memory_order_relaxed);
     return record;
 }
 

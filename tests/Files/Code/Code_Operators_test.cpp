@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "Files/Code/Code_Main.h"
@@ -64,6 +65,33 @@ TEST(Operators, StringsConcatenateRepeatAndSubtract)
     EXPECT_STREQ(ScriptValue_GetStringText(&a), "ab");
     ScriptValue_Release(&r);
     for (ScriptValue* v : {&a, &b, &three}) ScriptValue_Release(v);
+}
+
+// A repeat whose text would be longer than a string's length can say gives a string without
+// text (read as empty) and takes no storage for it, as when its storage cannot be had: the
+// string never carries a length other than its text's.
+TEST(Operators, RepeatLongerThanAStringCanHoldGivesAStringWithoutText)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue r = Undefined();
+    ScriptValue abc = Str("abc");
+    struct Case
+    {
+        double count;
+        size_t length; // of the string made
+    } cases[] = {{1000000000.0, 0}, {2147483647.0, 0}, {4.0, 12}};
+    for (const Case& c : cases)
+    {
+        ScriptValue_Mul_RealValue(&r, c.count, &abc);
+        ASSERT_TRUE(r.Is(ValueKind::String)) << c.count;
+        ASSERT_NE(r.str, nullptr) << c.count;
+        EXPECT_EQ(r.str->length, static_cast<int32_t>(c.length)) << c.count;
+        const char* text = ScriptValue_GetStringText(&r);
+        EXPECT_EQ(text ? std::strlen(text) : 0, c.length) << c.count;
+    }
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "abcabcabcabc");
+    ScriptValue_Release(&r);
+    ScriptValue_Release(&abc);
 }
 
 TEST(Operators, NumericStringOperatedWithItselfReadsBothSides)

@@ -83,8 +83,9 @@ size_t OnHeader(char* bytes, size_t size, size_t count, void* user)
     int64_t contentLength = -1;
     bool location = false;
     ScanLines(exchange->lines, &contentLength, &location);
-    // Interim answers and redirects that are about to be followed are not the response.
-    if (code / 100 == 1 || (location && (code == 301 || code == 302 || code == 303 || code == 307 || code == 308)))
+    // Interim answers and redirects that are about to be followed are not the response: with
+    // following on, libcurl follows every 3xx answer that names a Location, but 304.
+    if (code / 100 == 1 || (location && code / 100 == 3 && code != 304))
     {
         exchange->lines.clear();
         return n;

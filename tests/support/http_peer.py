@@ -14,6 +14,8 @@ Paths:
                      has been asked for (or /release?key=all)
   /release?key=K     releases the held responses of key K
   /big?n=N           N bytes of "a".."z" repeated
+  /redirect?code=N&to=P  status N with "Location: P", "X-Redirect: yes" and the body "moved"
+                     (no body for 304)
   /image.png         a 2 x 3 red PNG
 """
 import struct
@@ -120,6 +122,10 @@ class Handler(BaseHTTPRequestHandler):
             n = int(query.get("n", ["0"])[0])
             block = bytes(range(97, 123)) * (n // 26 + 1)
             self.reply(200, block[:n])
+        elif path == "/redirect":
+            code = int(query.get("code", ["302"])[0])
+            extra = (("Location", query.get("to", ["/"])[0]), ("X-Redirect", "yes"))
+            self.reply(code, b"" if code == 304 else b"moved", extra=extra)
         elif path == "/image.png":
             self.reply(200, png(2, 3, (255, 0, 0, 255)))
         else:

@@ -141,6 +141,28 @@ TEST(HttpClient, TheResponseHeadersReachTheMapAndThePathCarriesItsQuery)
     EXPECT_EQ(text.find("Accept:"), std::string::npos) << text;
 }
 
+TEST(HttpClient, AFollowedRedirectGivesTheStatusHeadersAndBodyOfTheResponseItLeadsTo)
+{
+    HttpSession http;
+    // Every 3xx answer with a Location but 304 is followed; the event describes the final answer.
+    for (int code : {301, 302, 303, 307, 308, 300, 305, 306, 399})
+    {
+        std::string url = http.Url("/redirect?code=" + std::to_string(code) + "&to=/text?body=final");
+        HttpEvent done = http.WaitFor(http.Call("http_get", {Str(url.c_str())}));
+        EXPECT_EQ(done.reals["http_status"], 200.0) << code;
+        EXPECT_EQ(done.texts["result"], "final") << code;
+        EXPECT_EQ(done.reals["status"], 0.0) << code;
+        EXPECT_EQ(done.headers.count("X-Redirect"), 0u) << code;
+        EXPECT_EQ(done.headers["Content-Length"], "5") << code;
+    }
+    // A 304 is the answer itself.
+    HttpEvent same =
+        http.WaitFor(http.Call("http_get", {Str(http.Url("/redirect?code=304&to=/text").c_str())}));
+    EXPECT_EQ(same.reals["http_status"], 304.0);
+    EXPECT_EQ(same.texts["result"], "");
+    EXPECT_EQ(same.headers["X-Redirect"], "yes");
+}
+
 TEST(HttpClient, ARequestThatGetsNoAnswerCompletesWithStatusZeroAndLogsItsError)
 {
     HttpSession http;

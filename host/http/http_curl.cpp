@@ -45,7 +45,7 @@ int64_t HeaderNumber(const std::string& line, size_t from)
     return value;
 }
 
-// Content-Length and Location of the collected lines.
+// Content-Length and whether a Location names a target, of the collected lines.
 void ScanLines(const std::string& lines, int64_t* contentLength, bool* location)
 {
     *contentLength = -1;
@@ -57,7 +57,9 @@ void ScanLines(const std::string& lines, int64_t* contentLength, bool* location)
         if (end == std::string::npos) end = lines.size();
         std::string line = lines.substr(start, end - start);
         if (StartsWithNoCase(line, "content-length:")) *contentLength = HeaderNumber(line, 15);
-        if (StartsWithNoCase(line, "location:")) *location = true;
+        // A blank Location names nowhere, and libcurl does not follow it.
+        if (StartsWithNoCase(line, "location:") && line.find_first_not_of(" \t\r", 9) != std::string::npos)
+            *location = true;
         start = end + 1;
     }
 }

@@ -15,7 +15,7 @@ Paths:
   /release?key=K     releases the held responses of key K
   /big?n=N           N bytes of "a".."z" repeated
   /redirect?code=N&to=P  status N with "Location: P", "X-Redirect: yes" and the body "moved"
-                     (no body for 304)
+                     (no body for 304); with blank=1 the Location is blank
   /image.png         a 2 x 3 red PNG
 """
 import struct
@@ -124,7 +124,8 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, block[:n])
         elif path == "/redirect":
             code = int(query.get("code", ["302"])[0])
-            extra = (("Location", query.get("to", ["/"])[0]), ("X-Redirect", "yes"))
+            target = " " if "blank" in query else query.get("to", ["/"])[0]
+            extra = (("Location", target), ("X-Redirect", "yes"))
             self.reply(code, b"" if code == 304 else b"moved", extra=extra)
         elif path == "/image.png":
             self.reply(200, png(2, 3, (255, 0, 0, 255)))

@@ -163,6 +163,17 @@ TEST(HttpClient, AFollowedRedirectGivesTheStatusHeadersAndBodyOfTheResponseItLea
     EXPECT_EQ(same.headers["X-Redirect"], "yes");
 }
 
+TEST(HttpClient, ARedirectWithABlankLocationIsTheAnswerWithItsHeadersAndBody)
+{
+    HttpSession http;
+    HttpEvent done =
+        http.WaitFor(http.Call("http_get", {Str(http.Url("/redirect?code=302&blank=1").c_str())}));
+    EXPECT_EQ(done.reals["http_status"], 302.0);
+    EXPECT_EQ(done.texts["result"], "moved");
+    EXPECT_EQ(done.headers["X-Redirect"], "yes");
+    EXPECT_EQ(done.headers["Content-Length"], "5");
+}
+
 TEST(HttpClient, ARequestThatGetsNoAnswerCompletesWithStatusZeroAndLogsItsError)
 {
     HttpSession http;

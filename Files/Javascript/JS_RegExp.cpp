@@ -131,23 +131,26 @@ const char* RegExpTextOf(const ScriptValue* value)
     return text ? text : "";
 }
 
-// A property read with getters as an int32 (0 when absent) or a bool (false when absent).
+// A property read with getters as an int32 (0 when absent) or a bool (false when absent). The
+// value read (a getter's result included) is released once converted.
 int32_t RegExpReadInt(TBObjectBase* object, const char* name)
 {
     ScriptValue v;
-    ScriptValue_InitUnset(&v);
-    JS_GetPropertyValue(object, &v, name);
+    JS_GetPropertyValueHeld(object, &v, name);
     if (v.kind == VALUE_KIND_UNSET || v.Is(ValueKind::Undefined)) return 0;
-    return Arg_GetInt32(&v, 0);
+    const int32_t n = Arg_GetInt32(&v, 0);
+    ScriptValue_Release(&v);
+    return n;
 }
 
 bool RegExpReadBool(TBObjectBase* object, const char* name)
 {
     ScriptValue v;
-    ScriptValue_InitUnset(&v);
-    JS_GetPropertyValue(object, &v, name);
+    JS_GetPropertyValueHeld(object, &v, name);
     if (v.kind == VALUE_KIND_UNSET) return false;
-    return Arg_GetBool(&v, 0);
+    const bool b = Arg_GetBool(&v, 0);
+    ScriptValue_Release(&v);
+    return b;
 }
 
 void RegExpPutReal(TBObjectBase* object, const char* name, double d, bool throwFlag)
@@ -256,9 +259,9 @@ void JS_RegExp_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
             return;
         }
         ScriptValue source;
-        ScriptValue_InitUnset(&source);
-        JS_GetPropertyValue(patternArg.obj, &source, "source");
+        JS_GetPropertyValueHeld(patternArg.obj, &source, "source");
         ScriptValue_MakeString(&patternText, source.Is(ValueKind::String) ? RegExpTextOf(&source) : "");
+        ScriptValue_Release(&source);
         ScriptValue_MakeString(&flagsText, RegExpFlagText(patternArg.obj).c_str());
     }
     else
@@ -400,10 +403,10 @@ void JS_RegExp_toString(ScriptValue* result, CInstance* self, CInstance*, int, S
         return;
     }
     ScriptValue source;
-    ScriptValue_InitUnset(&source);
-    JS_GetPropertyValue(regexp, &source, "source");
+    JS_GetPropertyValueHeld(regexp, &source, "source");
     std::string text = "/";
     text += source.Is(ValueKind::String) ? RegExpTextOf(&source) : "";
+    ScriptValue_Release(&source);
     text += "/";
     text += RegExpFlagText(regexp);
     RegExpSetText(result, text.data(), text.size());

@@ -423,6 +423,227 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
              Call(Member("Object", "defineProperties"), nullptr, {target, props});
          },
          "TypeError: NoMessage"},
+        {"a RegExp's toString, construction and exec read source, global and lastIndex", "7",
+         [this](TBObjectBase* getter)
+         {
+             // RegExp.prototype is a RegExp without properties of its own, so its reads reach
+             // the getters put on it.
+             const char* const names[] = {"source", "global", "lastIndex"};
+             for (const char* name : names)
+                 JS_RegExpPrototype->AddObject(name, getter, 7);
+             const ScriptValue prototype = ObjectValue(JS_RegExpPrototype);
+             EXPECT_EQ(TextOf(CallOn(prototype, "toString")), "/7/");
+             EXPECT_EQ(TextOf(CallOn(New(Global("RegExp"), {prototype}), "toString")), "/7/");
+             CallOn(prototype, "exec", {Text("x")});
+             for (const char* name : names)
+             {
+                 ScriptValue deleted;
+                 JS_DefaultDelete(JS_RegExpPrototype, &deleted, name, false);
+             }
+         },
+         ""},
+    };
+    for (const auto& c : cases)
+    {
+        const ScriptValue made = New(c.constructor);
+        EXPECT_EQ(TakeException(), c.thrown);
+        EXPECT_TRUE(made.Is(ValueKind::Undefined)) << c.thrown;
+    }
+}
+
+TEST_F(StandardObjects, ABuiltInMethodHasNoConstructor)
+{
+    New(Member("Object", "keys"), {});
+    ASSERT_TRUE(JS_Exception.thrown);
+    EXPECT_EQ(TakeException(), "TypeError: Trying to construct something that does not have a constructor");
+}
+
+// ---- Function, Boolean, Error ------------------------------------------------------------------
+
+TEST_F(StandardObjects, ApplyPassesTheElementsOfAnObjectWithALength)
+{
+    ScriptValue list;
+    TBObjectBase* l = JS_NewPlainObject(&list);
+    l->AddReal("length", 2, 7);
+    l->AddReal("0", 30, 7);
+    l->AddReal("1", 12, 7);
+    const ScriptValue sum = ScriptFunction("sum2");
+    EXPECT_EQ(CallOn(sum, "apply", {Undefined(), list}).real, 42.0);
+    // Undefined or null as the list: no arguments.
+    const ScriptValue none = CallOn(sum, "apply", {Undefined(), Null()});
+    EXPECT_FALSE(JS_Exception.thrown);
+    (void)none;
+    CallOn(sum, "apply", {Undefined(), Real(3)});
+    EXPECT_EQ(TakeException(), "TypeError: Second argument to Function.prototype.apply is not an object");
+    // Missing arguments read as undefined: no this and no list, so the global object and no
+    // arguments.
+    const ScriptValue thisOf = ScriptFunction("this_of");
+    EXPECT_EQ(CallOn(thisOf, "apply", {}).obj, GlobalObject);
+    EXPECT_FALSE(JS_Exception.thrown);
+}
+
+namespace
+{
+// A getter for an argument list's element 1: puts 5 in element 0 of the list it is read on.
+void F_ReplaceFirstElement(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ScriptValue five;
+    ScriptValue_SetReal(&five, 5);
+    JS_Put(JS_Self(self), &five, "0", false);
+    ScriptValue_Release(result);
+    ScriptValue_SetReal(result, 1);
+}
+} // namespace
+
+TEST_F(StandardObjects, ApplyPassesAnElementThatALaterElementsGetterReplaces)
+{
+    // Element 0 is a text only the list holds (long enough to have a block of its own);
+    // reading element 1 replaces it, which releases the text. The function still receives the
+    // text that element 0 held when it was read.
+    const std::string own = "the first element's own text " + std::string(1000, 'x');
+    ScriptValue list;
+    TBObjectBase* l = JS_NewPlainObject(&list);
+    l->AddReal("length", 2, 7);
+    ScriptValue text;
+    ScriptValue_MakeString(&text, own.c_str());
+    l->AddValue("0", &text, 7);
+    ScriptValue_Release(&text);
+    l->AddObject("1", JS_MakeBuiltinAccessor(F_ReplaceFirstElement, nullptr), 7);
+    const ScriptValue first = CallOn(ScriptFunction("first_of"), "apply", {Undefined(), list});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_EQ(TextOf(first), own);
+    EXPECT_EQ(Get(list, "0").real, 5.0);
+}
+
+namespace
+{
+// The text the getter below hands out: each read gives a copy holding a reference of its own.
+ScriptValue g_getterText;
+void F_GetHeldText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_Release(result);
+    ScriptValue::CopyConstruct(result, &g_getterText);
+}
+} // namespace
+
+TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
+{
+    // Each case reads properties whose getter hands out a copy of a text only the test holds;
+    // once the built-in is done the text has the test's reference alone again.
+    const struct
+    {
+        const char* what;
+        const char* text;
+        std::function<void(TBObjectBase* getter)> run;
+        const char* exception;
+    } cases[] = {
+        {"apply reads the length and an element", "1",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue list;
+             TBObjectBase* l = JS_NewPlainObject(&list);
+             l->AddObject("length", getter, 7);
+             l->AddObject("0", getter, 7);
+             CallOn(ScriptFunction("this_of"), "apply", {Undefined(), list});
+         },
+         ""},
+        {"an error's toString reads name and message", "a name and a message",
+         [this](TBObjectBase* getter)
+         {
+             const ScriptValue error = New(Global("Error"), {Text("m")});
+             error.obj->AddObject("name", getter, 7);
+             error.obj->AddObject("message", getter, 7);
+             EXPECT_EQ(TextOf(CallOn(error, "toString")), "a name and a message: a name and a message");
+         },
+         ""},
+        {"defineProperties reads a descriptor that is a text", "no descriptor",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue target, props;
+             JS_NewPlainObject(&target);
+             JS_NewPlainObject(&props)->AddObject("x", getter, 7);
+             Call(Member("Object", "defineProperties"), nullptr, {target, props});
+         },
+         "TypeError: NoMessage"},
+        {"a RegExp's toString, construction and exec read source, global and lastIndex", "7",
+         [this](TBObjectBase* getter)
+         {
+             // RegExp.prototype is a RegExp without properties of its own, so its reads reach
+             // the getters put on it.
+             const char* const names[] = {"source", "global", "lastIndex"};
+             for (const char* name : names)
+                 JS_RegExpPrototype->AddObject(name, getter, 7);
+             const ScriptValue prototype = ObjectValue(JS_RegExpPrototype);
+             EXPECT_EQ(TextOf(CallOn(prototype, "toString")), "/7/");
+             EXPECT_EQ(TextOf(CallOn(New(Global("RegExp"), {prototype}), "toString")), "/7/");
+             CallOn(prototype, "exec", {Text("x")});
+             for (const char* name : names)
+             {
+                 ScriptValue deleted;
+                 JS_DefaultDelete(JS_RegExpPrototype, &deleted, name, false);
+             }
+         },
+         ""},
+        {"Array's methods read a length and elements", "2",
+         [this](TBObjectBase* getter)
+         {
+             // Each method runs on an object of its own whose length and two elements are
+             // getters; the arrays slice and splice make let go of their copies at length 0.
+             const struct
+             {
+                 const char* method;
+                 std::vector<ScriptValue> args;
+                 const char* text; // the result's text, or the joined array's ("" unchecked)
+             } calls[] = {{"join", {}, "2,2"}, {"pop", {}, "2"},     {"shift", {}, "2"},
+                          {"reverse", {}, ""}, {"slice", {}, "2,2"}, {"splice", {Real(0), Real(2)}, "2,2"}};
+             for (const auto& call : calls)
+             {
+                 SCOPED_TRACE(call.method);
+                 ScriptValue object;
+                 TBObjectBase* o = JS_NewPlainObject(&object);
+                 for (const char* name : {"length", "0", "1"})
+                     o->AddObject(name, getter, 7);
+                 std::vector<ScriptValue> args = call.args;
+                 const ScriptValue method = Get(ObjectValue(JS_ArrayPrototype), call.method);
+                 ScriptValue result;
+                 ScriptValue_SetUndefined(&result);
+                 JS_CallValue(o, &result, &method, static_cast<int>(args.size()),
+                              args.empty() ? nullptr : args.data());
+                 if (JS_IsArray(&result))
+                 {
+                     EXPECT_EQ(TextOf(CallOn(result, "join")), call.text);
+                     const ScriptValue zero = Real(0);
+                     JS_Put(result.obj, &zero, "length", false);
+                 }
+                 else if (*call.text)
+                 {
+                     EXPECT_EQ(TextOf(result), call.text);
+                 }
+                 ScriptValue_Release(&result);
+             }
+         },
+         ""},
+        {"a string's match reads the RegExp's global", "7",
+         [this](TBObjectBase* getter)
+         {
+             JS_RegExpPrototype->AddObject("global", getter, 7);
+             const ScriptValue matched =
+                 CallOn(New(Global("String"), {Text("x")}), "match", {ObjectValue(JS_RegExpPrototype)});
+             EXPECT_TRUE(matched.Is(ValueKind::Null));
+             ScriptValue deleted;
+             JS_DefaultDelete(JS_RegExpPrototype, &deleted, "global", false);
+         },
+         ""},
+        {"the conversion of an object reads valueOf and toString", "not a method",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue object;
+             TBObjectBase* o = JS_NewPlainObject(&object);
+             o->AddObject("valueOf", getter, 7);
+             o->AddObject("toString", getter, 7);
+             Call(Global("String"), nullptr, {object});
+         },
+         "TypeError: NoMessage"},
     };
     for (const auto& c : cases)
     {

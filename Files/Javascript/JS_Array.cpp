@@ -165,17 +165,19 @@ uint32_t LengthOf(TBObjectBase* object)
 {
     if (!object) return 0;
     ScriptValue length;
-    JS_GetPropertyValue(object, &length, "length");
+    JS_GetPropertyValueHeld(object, &length, "length");
     const uint32_t n = ReadUint32(&length);
+    ScriptValue_Release(&length);
     return n;
 }
 
-// [[Get]] of element index (unset when absent): a look at the cell, taking no reference.
+// [[Get]] of element index (unset when absent): the value holds a reference of its own, a
+// stored element's copy or a getter's result, which the caller releases.
 void GetAt(TBObjectBase* object, int64_t index, ScriptValue* out)
 {
     char name[16];
     IndexText(name, sizeof name, index);
-    JS_GetPropertyValue(object, out, name);
+    JS_GetPropertyValueHeld(object, out, name);
 }
 
 bool HasAt(TBObjectBase* object, int64_t index)
@@ -602,10 +604,15 @@ bool JoinElements(TBObjectBase* object, const std::string& separator, std::strin
         if (k > 0 && !previousAbsent) out->append(separator);
         ScriptValue element;
         GetAt(object, k, &element);
-        if (JS_Exception.unwinding) return false;
+        if (JS_Exception.unwinding)
+        {
+            ScriptValue_Release(&element);
+            return false;
+        }
         previousAbsent = IsUnset(&element);
         if (previousAbsent || element.Is(ValueKind::Undefined) || element.Is(ValueKind::Null)) continue;
         const bool ok = append(&element);
+        ScriptValue_Release(&element);
         if (!ok) return false;
     }
     return true;
@@ -761,13 +768,11 @@ void F_ArrayProto_pop(ScriptValue* result, CInstance* self, CInstance*, int, Scr
     ScriptValue element;
     GetAt(object, length - 1, &element);
     if (IsUnset(&element)) ScriptValue_SetUndefined(&element);
-    // The copy keeps the element alive after the delete releases the slot.
-    ScriptValue kept;
-    ScriptValue::CopyConstruct(&kept, &element);
+    // The element's own reference keeps it alive after the delete releases the slot.
     DeleteAt(object, length - 1);
     PutLength(object, length - 1);
     ScriptValue_Release(result);
-    *result = kept;
+    *result = element;
 }
 
 void F_ArrayProto_push(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
@@ -794,13 +799,11 @@ void F_ArrayProto_reverse(ScriptValue* result, CInstance* self, CInstance*, int,
     for (uint32_t lower = 0; lower != middle; ++lower)
     {
         const uint32_t upper = length - lower - 1;
-        // Each element is copied with its own reference as soon as it is read: reading the
-        // upper one may run a getter that replaces the lower one and frees what it held.
-        ScriptValue lowerValue, upperValue, a, b;
-        GetAt(object, lower, &lowerValue);
-        ScriptValue::CopyConstruct(&a, &lowerValue);
-        GetAt(object, upper, &upperValue);
-        ScriptValue::CopyConstruct(&b, &upperValue);
+        // Each element is read with its own reference: reading the upper one may run a getter
+        // that replaces the lower one and frees what it held.
+        ScriptValue a, b;
+        GetAt(object, lower, &a);
+        GetAt(object, upper, &b);
         const bool lowerExists = HasAt(object, lower), upperExists = HasAt(object, upper);
         if (lowerExists && upperExists)
         {
@@ -836,19 +839,17 @@ void F_ArrayProto_shift(ScriptValue* result, CInstance* self, CInstance*, int, S
         ScriptValue_SetUndefined(result);
         return;
     }
-    ScriptValue first, kept;
-    GetAt(object, 0, &first);
-    if (IsUnset(&first)) ScriptValue_SetUndefined(&first);
-    ScriptValue::CopyConstruct(&kept, &first);
+    ScriptValue kept;
+    GetAt(object, 0, &kept);
+    if (IsUnset(&kept)) ScriptValue_SetUndefined(&kept);
     for (uint32_t k = 1; k < length; ++k)
     {
         if (HasAt(object, k))
         {
-            ScriptValue v, copy;
+            ScriptValue v;
             GetAt(object, k, &v);
-            ScriptValue::CopyConstruct(&copy, &v);
-            PutAt(object, k - 1, &copy);
-            if (copy.IsOwningKind()) ScriptValue::Free(&copy);
+            PutAt(object, k - 1, &v);
+            ScriptValue_Release(&v);
         }
         else
             DeleteAt(object, k - 1);
@@ -881,6 +882,7 @@ void F_ArrayProto_slice(ScriptValue* result, CInstance* self, CInstance*, int ar
         char name[16];
         IndexText(name, sizeof name, n);
         JS_Array_DefineOwnProperty(array, name, &v, false);
+        ScriptValue_Release(&v);
     }
     ScriptValue_Release(result);
     *result = made;
@@ -905,15 +907,15 @@ void F_ArrayProto_splice(ScriptValue* result, CInstance* self, CInstance*, int a
         char name[16];
         IndexText(name, sizeof name, k);
         JS_Array_DefineOwnProperty(removed, name, &v, false);
+        ScriptValue_Release(&v);
     }
     auto move = [object](int64_t from, int64_t to) {
         if (HasAt(object, from))
         {
-            ScriptValue v, copy;
+            ScriptValue v;
             GetAt(object, from, &v);
-            ScriptValue::CopyConstruct(&copy, &v);
-            PutAt(object, to, &copy);
-            if (copy.IsOwningKind()) ScriptValue::Free(&copy);
+            PutAt(object, to, &v);
+            ScriptValue_Release(&v);
         }
         else
             DeleteAt(object, to);

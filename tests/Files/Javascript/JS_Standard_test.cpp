@@ -442,6 +442,45 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
              }
          },
          ""},
+        {"Array's methods read a length and elements", "2",
+         [this](TBObjectBase* getter)
+         {
+             // Each method runs on an object of its own whose length and two elements are
+             // getters; the arrays slice and splice make let go of their copies at length 0.
+             const struct
+             {
+                 const char* method;
+                 std::vector<ScriptValue> args;
+                 const char* text; // the result's text, or the joined array's ("" unchecked)
+             } calls[] = {{"join", {}, "2,2"}, {"pop", {}, "2"},     {"shift", {}, "2"},
+                          {"reverse", {}, ""}, {"slice", {}, "2,2"}, {"splice", {Real(0), Real(2)}, "2,2"}};
+             for (const auto& call : calls)
+             {
+                 SCOPED_TRACE(call.method);
+                 ScriptValue object;
+                 TBObjectBase* o = JS_NewPlainObject(&object);
+                 for (const char* name : {"length", "0", "1"})
+                     o->AddObject(name, getter, 7);
+                 std::vector<ScriptValue> args = call.args;
+                 const ScriptValue method = Get(ObjectValue(JS_ArrayPrototype), call.method);
+                 ScriptValue result;
+                 ScriptValue_SetUndefined(&result);
+                 JS_CallValue(o, &result, &method, static_cast<int>(args.size()),
+                              args.empty() ? nullptr : args.data());
+                 if (JS_IsArray(&result))
+                 {
+                     EXPECT_EQ(TextOf(CallOn(result, "join")), call.text);
+                     const ScriptValue zero = Real(0);
+                     JS_Put(result.obj, &zero, "length", false);
+                 }
+                 else if (*call.text)
+                 {
+                     EXPECT_EQ(TextOf(result), call.text);
+                 }
+                 ScriptValue_Release(&result);
+             }
+         },
+         ""},
     };
     for (const auto& c : cases)
     {

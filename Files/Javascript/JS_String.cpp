@@ -477,9 +477,10 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
     }
     CInstance* regexpSelf = reinterpret_cast<CInstance*>(regexp);
     ScriptValue global;
-    ScriptValue_InitUnset(&global);
-    JS_GetPropertyValue(regexp, &global, "global");
-    if (global.kind == VALUE_KIND_UNSET || !Arg_GetBool(&global, 0))
+    JS_GetPropertyValueHeld(regexp, &global, "global");
+    const bool isGlobal = global.kind != VALUE_KIND_UNSET && Arg_GetBool(&global, 0);
+    ScriptValue_Release(&global);
+    if (!isGlobal)
     {
         JS_RegExp_exec(result, regexpSelf, other, 1, &text);
         ScriptValue_Release(&text);

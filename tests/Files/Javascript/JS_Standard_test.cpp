@@ -481,6 +481,17 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
              }
          },
          ""},
+        {"a string's match reads the RegExp's global", "7",
+         [this](TBObjectBase* getter)
+         {
+             JS_RegExpPrototype->AddObject("global", getter, 7);
+             const ScriptValue matched =
+                 CallOn(New(Global("String"), {Text("x")}), "match", {ObjectValue(JS_RegExpPrototype)});
+             EXPECT_TRUE(matched.Is(ValueKind::Null));
+             ScriptValue deleted;
+             JS_DefaultDelete(JS_RegExpPrototype, &deleted, "global", false);
+         },
+         ""},
     };
     for (const auto& c : cases)
     {

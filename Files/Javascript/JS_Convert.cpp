@@ -136,13 +136,21 @@ int JS_Object_DefaultValue(TBObjectBase* object, ScriptValue* out, uint32_t hint
     const char* names[2] = {textFirst ? "toString" : "valueOf", textFirst ? "valueOf" : "toString"};
     for (int i = 0; i < 2; ++i)
     {
+        // The method read holds its own reference (a getter's result may be a text) and is
+        // released once called or passed over.
         ScriptValue method;
-        JS_GetPropertyValue(object, &method, names[i]);
-        if (method.kind == VALUE_KIND_UNSET || !JS_IsCallable(&method)) continue;
+        JS_GetPropertyValueHeld(object, &method, names[i]);
+        if (method.kind == VALUE_KIND_UNSET) continue;
+        if (!JS_IsCallable(&method))
+        {
+            ScriptValue_Release(&method);
+            continue;
+        }
         ScriptValue result;
         ScriptValue_SetUndefined(&result);
         int code = (textFirst && i == 1) ? JS_CallValue(object, &result, &method, 0, nullptr)
                                          : JS_Call(object, &result, JS_FunctionOf(&method), 0, nullptr);
+        ScriptValue_Release(&method);
         if (code == 2)
         {
             ScriptValue_Release(&result);

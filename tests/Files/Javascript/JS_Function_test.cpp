@@ -861,6 +861,30 @@ TEST_F(JSCallsScript, TheInterpretersKeyedAccessOfAnArrayObjectReadsAndWritesIts
     EXPECT_TRUE(length.Is(ValueKind::Real) && length.real == 4.0) << static_cast<int>(length.kind);
 }
 
+namespace
+{
+// Loads source with the runtime's compiler built-ins and string(), runs its "main" body and
+// expects the text it returns with no error reported; the script objects made go after.
+void ExpectMainGivesText(const std::string& source, const char* text)
+{
+    {
+        // Each load clears the built-in table that the next one resolves names through.
+        RegisterFunctionCompilerBuiltins();
+        int32_t id = -1;
+        if (!Function_Find("string", &id)) Function_Math_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
+        EXPECT_STREQ(ScriptValue_GetStringText(&r), text);
+        ScriptValue_Release(&r);
+    }
+    TestScriptObjects_FreeAll();
+}
+} // namespace
+
 // string() of an array holding a script object whose toString changes that same array while
 // the array is being printed: a new row (the row table moves), a longer row (the row's
 // elements move), or the element that held the nested array being printed replaced (the
@@ -919,21 +943,7 @@ TEST_F(JSCallsScript, TheTextOfAnArraySurvivesAToStringThatChangesTheArray)
     call.i string 1
     ret.v
 )";
-        {
-            // Each load clears the built-in table that the next one resolves names through.
-            RegisterFunctionCompilerBuiltins();
-            int32_t id = -1;
-            if (!Function_Find("string", &id)) Function_Math_Register();
-            TestBytecode bc(source);
-            ASSERT_TRUE(bc.loaded) << bc.error;
-            RuntimeErrorTrap trap;
-            ScriptValue r = bc.Run("main");
-            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
-            EXPECT_STREQ(ScriptValue_GetStringText(&r), c.text);
-            ScriptValue_Release(&r);
-        }
-        TestScriptObjects_FreeAll();
+        ExpectMainGivesText(source, c.text);
     }
 }
 
@@ -974,21 +984,7 @@ TEST_F(JSCallsScript, ATextArgumentStaysReadableWhileALaterArgumentsToStringRuns
     call.i string_insert 3
     ret.v
 )";
-        {
-            // Each load clears the built-in table that the next one resolves names through.
-            RegisterFunctionCompilerBuiltins();
-            int32_t id = -1;
-            if (!Function_Find("string", &id)) Function_Math_Register();
-            TestBytecode bc(source);
-            ASSERT_TRUE(bc.loaded) << bc.error;
-            RuntimeErrorTrap trap;
-            ScriptValue r = bc.Run("main");
-            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
-            EXPECT_STREQ(ScriptValue_GetStringText(&r), c.text);
-            ScriptValue_Release(&r);
-        }
-        TestScriptObjects_FreeAll();
+        ExpectMainGivesText(source, c.text);
     }
 }
 

@@ -51,12 +51,8 @@ inline void SetName(ScriptValue* result, const char* name)
     ScriptValue_MakeString(result, name);
 }
 
-// Reading past the values the call passed is never done: a call with fewer arguments than
-// the layout it chose reports the wrong count and does nothing.
-inline bool Enough(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
+// A call with fewer arguments than the layout it chose reports the wrong count and does nothing.
+using resource_values::Enough;
 
 inline int32_t I(ScriptValue* args, int n)
 {

@@ -652,12 +652,14 @@ void F_ArrayProto_toString(ScriptValue* result, CInstance* self, CInstance* othe
     TBObjectBase* object = JS_Self(self);
     ScriptValue join;
     ScriptValue_InitUnset(&join);
-    if (object) JS_GetPropertyValue(object, &join, "join");
+    if (object) JS_GetPropertyValueHeld(object, &join, "join");
     if (JS_IsCallable(&join))
     {
         JS_CallValue(object, result, &join, 0, nullptr);
+        ScriptValue_Release(&join);
         return;
     }
+    ScriptValue_Release(&join);
     const char* className = object && object->className ? object->className : "";
     SetText(result, std::string("[object ") + className + "]");
     (void)other;
@@ -681,11 +683,17 @@ void F_ArrayProto_toLocaleString(ScriptValue* result, CInstance* self, CInstance
                 return false;
             }
             ScriptValue method;
-            JS_GetPropertyValue(wrapped.obj, &method, "toLocaleString");
-            if (!JS_IsCallable(&method)) return true;
+            JS_GetPropertyValueHeld(wrapped.obj, &method, "toLocaleString");
+            if (!JS_IsCallable(&method))
+            {
+                ScriptValue_Release(&method);
+                return true;
+            }
             ScriptValue called;
             ScriptValue_SetUndefined(&called);
-            if (JS_CallValue(wrapped.obj, &called, &method, 0, nullptr) == 2)
+            const int code = JS_CallValue(wrapped.obj, &called, &method, 0, nullptr);
+            ScriptValue_Release(&method);
+            if (code == 2)
             {
                 ScriptValue_Release(&called);
                 return false;

@@ -76,13 +76,15 @@ void F_ObjectProto_toLocaleString(ScriptValue* result, CInstance* self, CInstanc
     TBObjectBase* object = JS_Self(self);
     ScriptValue method;
     ScriptValue_InitUnset(&method);
-    if (object) JS_GetPropertyValue(object, &method, "toString");
+    if (object) JS_GetPropertyValueHeld(object, &method, "toString");
     if (!JS_IsCallable(&method))
     {
+        ScriptValue_Release(&method);
         JS_ThrowTypeError("NoMessage");
         return;
     }
     JS_CallValue(object, result, &method, 0, nullptr);
+    ScriptValue_Release(&method);
 }
 
 void F_ObjectProto_valueOf(ScriptValue* result, CInstance* self, CInstance*, int, ScriptValue*)

@@ -502,6 +502,39 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
              Call(Global("String"), nullptr, {object});
          },
          "TypeError: NoMessage"},
+        {"Array's toString reads join and toLocaleString reads each element's method", "not a method",
+         [this](TBObjectBase* getter)
+         {
+             auto arrayMethod = [this](TBObjectBase* on, const char* name)
+             {
+                 const ScriptValue method = Get(ObjectValue(JS_ArrayPrototype), name);
+                 ScriptValue result;
+                 ScriptValue_SetUndefined(&result);
+                 JS_CallValue(on, &result, &method, 0, nullptr);
+                 std::string text = TextOf(result);
+                 ScriptValue_Release(&result);
+                 return text;
+             };
+             ScriptValue object, element, list;
+             TBObjectBase* o = JS_NewPlainObject(&object);
+             o->AddObject("join", getter, 7);
+             EXPECT_EQ(arrayMethod(o, "toString"), "[object Object]");
+             JS_NewPlainObject(&element)->AddObject("toLocaleString", getter, 7);
+             TBObjectBase* l = JS_NewPlainObject(&list);
+             const ScriptValue one = Real(1);
+             JS_Put(l, &one, "length", false);
+             JS_Put(l, &element, "0", false);
+             EXPECT_EQ(arrayMethod(l, "toLocaleString"), "");
+         },
+         ""},
+        {"Object's toLocaleString reads toString", "not a method",
+         [this](TBObjectBase* getter)
+         {
+             ScriptValue object;
+             JS_NewPlainObject(&object)->AddObject("toString", getter, 7);
+             CallOn(object, "toLocaleString");
+         },
+         "TypeError: NoMessage"},
     };
     for (const auto& c : cases)
     {

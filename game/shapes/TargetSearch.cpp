@@ -21,11 +21,16 @@ int32_t Weapon_NearestEnemyAhead(CInstance* self, CInstance* other)
         // The room's list still holds the instances destroyed in this step until it ends.
         if (!Game_Call(self, other, FN_instance_exists, instance).Bool()) continue;
         if (!Weapon_MayHit(self, other, instance)) continue;
+        // The reference point is read in the game's order, the player's x, the overlay's
+        // facing, the player's y, so a missing player is the error reported before a missing
+        // overlay.
         const int32_t player = Game_Object(OBJ_player);
-        const GameValue aheadX = Game_BuiltinOf(player, BV_x) +
-                                 Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_image_xscale) * TARGET_AHEAD;
+        const GameValue playerX = Game_BuiltinOf(player, BV_x);
+        const GameValue facing = Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_image_xscale);
+        const GameValue aheadX = playerX + facing * TARGET_AHEAD;
+        const GameValue aheadY = Game_BuiltinOf(player, BV_y);
         const int32_t id = Game_Target(instance);
-        const GameValue distance = Game_Call(self, other, FN_point_distance, aheadX, Game_BuiltinOf(player, BV_y),
+        const GameValue distance = Game_Call(self, other, FN_point_distance, aheadX, aheadY,
                                              Game_BuiltinOf(id, BV_x), Game_BuiltinOf(id, BV_y));
         if (distance < best)
         {

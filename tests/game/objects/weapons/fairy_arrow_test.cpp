@@ -4,6 +4,7 @@
 // enemy nearest the point ahead of the player; the straight flight and its slow motion; the
 // hit circle ahead of the origin, the damage to every enemy in it and the burst; the coast in
 // stopped time with its platform; the view it leaves, NaN and a missing HUD included.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -346,6 +347,18 @@ TEST_F(FairyArrowStage, WithoutTheHudTheViewsCornerIsTheRoomsOrigin)
     Step();
     EXPECT_TRUE(Alive(lives));
     EXPECT_FALSE(Alive(goes));
+}
+
+TEST_F(FairyArrowStage, WithoutThePlayerAndItsOverlayAnArrowThatFindsAnEnemyReportsTheMissingPlayer)
+{
+    // The player goes with the instances that read her every step, the HUD among them: the
+    // only reader left is the arrow's aim, which reads the player's x before the overlay.
+    for (const char* object : {"player", "player_vision", "player_under", "gauge"})
+        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
+            harness.Destroy(id);
+    StageEnemy(400, 200);
+    Arrow(300, 200, 90);
+    EXPECT_NONFATAL_FAILURE(Step(), "name 'player'");
 }
 } // namespace
 #endif

@@ -87,12 +87,13 @@ bool Touches(CInstance* self, CInstance* other, int radius, GameObject object)
                      Game_Object(object), 1, 1) != TARGET_NOONE;
 }
 
-// The bounce sound, asked for only while the gem's box lies wholly inside the view.
+// The bounce sound, asked for only while the gem's box lies wholly inside the view, whose
+// corner the HUD records. A room without the HUD reads that corner as (0, 0): the gem raises
+// no error for it.
 void BounceSound(CInstance* self)
 {
-    const int32_t hud = Game_Object(OBJ_gauge);
-    const GameValue left = Game_VarOf(hud, VAR_xx);
-    const GameValue top = Game_VarOf(hud, VAR_yy);
+    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
     if (Game_Builtin(self, BV_bbox_left) > left &&
         Game_Builtin(self, BV_bbox_right) < left + GAME_VIEW_WIDTH && Game_Builtin(self, BV_bbox_top) > top &&
         Game_Builtin(self, BV_bbox_bottom) < top + GAME_VIEW_HEIGHT)

@@ -151,6 +151,24 @@ TEST_F(JuelStage, AWallBounceSoundsOnlyWithTheGemWhollyInView)
     }
 }
 
+// Without the HUD the view's corner reads as (0, 0): the gem still bounces off the wall and
+// the floor, raises no error (one would fail the test), and, lying outside that view, asks
+// for no bounce sound.
+TEST_F(JuelStage, WithoutTheHudItBouncesWithoutAnErrorAndReadsTheCornerAsZero)
+{
+    DestroyAll("gauge");
+    harness.ClearCalls();
+    const int32_t wall = Gem(1242, 740);
+    SetOf(wall, "velocity_X", 1.75);
+    const int32_t floor = Gem(960, 986);
+    SetOf(floor, "gravity_C", 2.925);
+    Step();
+    EXPECT_NEAR(RealOf(wall, "velocity_X"), -1.75, 1e-9) << "the wall bounce happens";
+    EXPECT_NEAR(RealOf(floor, "gravity_C"), -2.4, 1e-9) << "the landing happens";
+    Settle();
+    EXPECT_EQ(SoundsPlayed(JUEL_SOUND_BOUNCE), 0);
+}
+
 TEST_F(JuelStage, AfterTwentyStepsNearThePlayerItFliesInThroughWalls)
 {
     // The player to the right of the block; the gem on top of it, within 96 pixels.

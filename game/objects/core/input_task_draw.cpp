@@ -91,7 +91,9 @@ void InputDraw_Sprite(CInstance* self, CInstance* other, int sprite, const GameV
 }
 
 // A pad binding's label: "Button" and the raw number counted from 1 (so none, -1, is
-// Button0), or the constant's name. `rowWord` takes the edition's word for "Button".
+// Button0), or the constant's name. `rowWord` takes the edition's word for "Button". A code
+// past the names (the d-pad's constants, or any number a hand-edited config.ini holds) has no
+// label: reading past the table would stop the game each time the screen is drawn.
 GameValue InputDraw_PadLabel(CInstance* self, CInstance* other, const GameValue& b, bool rowWord)
 {
     if (Game_Call(self, other, FN_round, b + 1) < INPUT_DRAW_GP_FIRST + 1)
@@ -99,7 +101,10 @@ GameValue InputDraw_PadLabel(CInstance* self, CInstance* other, const GameValue&
         const GameValue word = rowWord && Game_Global(VAR_steam_china) ? "按钮" : "Button";
         return word + Game_Call(self, other, FN_string, b + 1);
     }
-    return Game_Element(Game_Var(self, VAR_gp_buttonname), (b - INPUT_DRAW_GP_FIRST).Int());
+    const GameValue& names = Game_Var(self, VAR_gp_buttonname);
+    const GameValue index = b - INPUT_DRAW_GP_FIRST;
+    if (!(index < Game_Call(self, other, FN_array_length_1d, names))) return "";
+    return Game_Element(names, index.Int());
 }
 
 // The kind of the pad connected now: the last slot whose description is known decides; the

@@ -281,6 +281,31 @@ TEST_F(OptionsTexts, TheRowsShowTheWorkingCopyAndTheSecondHintTurnsToSavingAfter
     EXPECT_EQ(f.Find("jump")->colour, TEXTS_WHITE);
 }
 
+// Pad codes that the label table does not name (the d-pad's constants, a number far past the
+// table, as a hand-edited file may hold them) show no label, on their rows and in the hint;
+// the last named constant keeps its name, and the screen goes on drawing.
+TEST_F(OptionsTexts, PadCodesTheLabelTableDoesNotNameShowNoLabel)
+{
+    TextsBoot("b01=\"32781.000000\"\r\nb02=\"1000000000000.000000\"\r\nb03=\"32780.000000\"\r\n"
+              "b05=\"32784.000000\"\r\n");
+    TextsOpen();
+    struct Case
+    {
+        int row;
+        const char* label;
+    };
+    const Case cases[] = {{5, ""}, {6, ""}, {7, "gp_stickr"}, {9, ""}, {4, "gp_face1"}};
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        const TextsFrame f = TextsDraw();
+        for (const Case& c : cases)
+            EXPECT_EQ(f.At(TEXTS_PAD_X, TextsRowY(c.row)), std::vector<std::string>{c.label})
+                << "row " << c.row;
+        EXPECT_TRUE(f.Find("Change layout - z or ").has_value());
+        EXPECT_TRUE(f.Find("Default - F2KEY").has_value());
+    }
+}
+
 TEST_F(OptionsTexts, AConnectedPadShowsItsButtonIconsAndNoneForAnUnboundSlot)
 {
     harness.PlugPad();

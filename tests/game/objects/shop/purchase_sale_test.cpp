@@ -99,6 +99,30 @@ TEST_F(PurchaseSaleShop, SkillStocksJoinTheSkillListOnceAndCountInTheSavedEntrie
     EXPECT_EQ(GlobalReal("gold"), 1600);
 }
 
+TEST_F(PurchaseSaleShop, ASkillCountPastTheListsEndAppendsTheSkillAtTheEnd)
+{
+    // A loaded slot may hold a skill count beyond the entries it holds: the stock bought joins
+    // the list at its end, and the count follows the list again.
+    for (double count : {3.0, 40000.0})
+    {
+        SCOPED_TRACE(count);
+        SetSkills({1});
+        harness.SetGlobal("skill_total", count);
+        SetSaved(130, "#");
+        harness.SetGlobal("gold", 10000);
+        OpenShop();
+        ToPurchase(0);
+        ConfirmQuantity(1);
+        CInstance* player = PlayerInstance();
+        EXPECT_EQ(Game_Call(player, player, FN_array_length_1d, Game_Global(VAR_skill)).Real(), 2);
+        EXPECT_EQ(SkillEntry(0), 1);
+        EXPECT_EQ(SkillEntry(1), 10);
+        EXPECT_EQ(GlobalReal("skill_total"), 2);
+        EXPECT_EQ(Saved(130), "2");
+        harness.Destroy(shop);
+    }
+}
+
 TEST_F(PurchaseSaleShop, ExtraItemsCountUpAndMarkTheirProgressEntries)
 {
     struct

@@ -52,10 +52,18 @@ constexpr double SCROLL_MAP_CELL_HEIGHT = 10;
 double Scroll_MapLeft(double x, const ScrollMapMeasure& measure);
 double Scroll_MapTop(double y, const ScrollMapMeasure& measure);
 
-// The map surface pass, run with the map surface existing: every explored cell painted into
-// it, the completion counts recounted, the explored gate cells marked on every warp gate,
-// then the collection chart; the screen is the drawing target again afterwards.
-void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMeasure& measure);
+// The map surface pass: every explored cell painted into the map surface, the completion
+// counts recounted, the explored gate cells marked on every warp gate, then the collection
+// chart; the screen is the drawing target again afterwards. While no map surface can be made
+// the pass only counts and marks (the counts and the gates' marks do not wait for a picture):
+// it paints nothing, sets no drawing target, leaves the surface stale and skips the chart.
+enum class ScrollMapPass
+{
+    Paint,
+    CountOnly,
+};
+void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMeasure& measure,
+                           ScrollMapPass pass);
 // The collection chart that closes the pass (the map surface the drawing target); it resets
 // the drawing target at its end.
 void Scroll_DrawCollectionChart(CInstance* self, CInstance* other);

@@ -205,11 +205,13 @@ void psl_Object_scroll_Draw_0(CInstance* self, CInstance* other)
     }
     if (Game_Exists(self, other, OBJ_patapata_anim_s))
         Game_SetBuiltinOn(Game_Object(OBJ_patapata_anim_s), BV_visible, true);
-    // A surface that could not be made gets no pass: it stays stale, and no drawing target is
-    // set (or reset) for it.
-    if (!Game_Var(self, VAR_surf_true) &&
-        Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_map_surf)))
-        Scroll_MapSurfacePass(self, other, measure);
+    // A surface that could not be made is not painted: it stays stale, and no drawing target
+    // is set (or reset) for it; the map is still counted and the explored gates marked.
+    if (!Game_Var(self, VAR_surf_true))
+        Scroll_MapSurfacePass(self, other, measure,
+                              Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_map_surf))
+                                  ? ScrollMapPass::Paint
+                                  : ScrollMapPass::CountOnly);
 
     // The map view at the view's corner, fading in with the opening.
     const int32_t camera = ViewCamera(self);

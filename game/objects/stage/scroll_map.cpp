@@ -95,10 +95,15 @@ double Scroll_MapTop(double y, const ScrollMapMeasure& measure)
     return (y + 180) - SCROLL_MAP_CELL_HEIGHT * (measure.height.Real() * 0.5);
 }
 
-void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMeasure& measure)
+void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMeasure& measure,
+                           ScrollMapPass pass)
 {
-    Game_Var(self, VAR_surf_true) = 1;
-    Game_Call(self, other, FN_surface_set_target, Game_Var(self, VAR_map_surf));
+    const bool paint = pass == ScrollMapPass::Paint;
+    if (paint)
+    {
+        Game_Var(self, VAR_surf_true) = 1;
+        Game_Call(self, other, FN_surface_set_target, Game_Var(self, VAR_map_surf));
+    }
     Game_Var(self, VAR_truemap) = 0;
     Game_Var(self, VAR_maxmap) = 0;
 
@@ -136,17 +141,21 @@ void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMea
             }
             if (!explored || OutsideCountedMap(own) || own == '^') continue;
 
-            GameValue colour = white;
-            for (const MapStageColour& entry : MAP_STAGE_COLOURS)
-                if (stage == entry.digit)
-                    colour = Game_Call(self, other, FN_make_colour_rgb, entry.r, entry.g, entry.b);
-            const double x = left + SCROLL_MAP_CELL_WIDTH * (c - 1);
-            const double y = top + SCROLL_MAP_CELL_HEIGHT * (r - 1);
-            Game_Call(self, other, FN_draw_sprite_ext, MAP_CELL_SPRITE, cellFrame, x, y, 1, 1, 0, colour, 1);
-            const char* marker = own ? std::strchr(MAP_MARKERS, own) : nullptr;
-            if (marker)
-                Game_Call(self, other, FN_draw_sprite, MAP_MARKER_SPRITE,
-                          static_cast<int>(marker - MAP_MARKERS), x + 1, y + 1);
+            if (paint)
+            {
+                GameValue colour = white;
+                for (const MapStageColour& entry : MAP_STAGE_COLOURS)
+                    if (stage == entry.digit)
+                        colour = Game_Call(self, other, FN_make_colour_rgb, entry.r, entry.g, entry.b);
+                const double x = left + SCROLL_MAP_CELL_WIDTH * (c - 1);
+                const double y = top + SCROLL_MAP_CELL_HEIGHT * (r - 1);
+                Game_Call(self, other, FN_draw_sprite_ext, MAP_CELL_SPRITE, cellFrame, x, y, 1, 1, 0, colour,
+                          1);
+                const char* marker = own ? std::strchr(MAP_MARKERS, own) : nullptr;
+                if (marker)
+                    Game_Call(self, other, FN_draw_sprite, MAP_MARKER_SPRITE,
+                              static_cast<int>(marker - MAP_MARKERS), x + 1, y + 1);
+            }
 
             if (!gatesPresent) continue;
             for (size_t gate = 0; gate < std::size(MAP_GATE_CELLS); ++gate)
@@ -155,5 +164,5 @@ void Scroll_MapSurfacePass(CInstance* self, CInstance* other, const ScrollMapMea
         }
     }
 
-    Scroll_DrawCollectionChart(self, other);
+    if (paint) Scroll_DrawCollectionChart(self, other);
 }

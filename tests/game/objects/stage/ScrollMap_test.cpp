@@ -231,6 +231,36 @@ TEST_F(ScrollMap, ASurfaceThatCannotBeMadeSkipsThePassUntilOneCan)
     EXPECT_EQ(CellsDrawn().size(), 1u);
 }
 
+TEST_F(ScrollMap, WithoutASurfaceTheMapIsStillCountedButNotPainted)
+{
+    BootMap({{27, 11}}, true);
+    harness.SetGlobal("steam_api", 1);
+    const std::string before = NewestAchievement();
+    harness.Call("surface_free", {MapReal("map_surf")});
+    {
+        // The device makes no texture while the pause screen shows.
+        struct NoTextures
+        {
+            NoTextures() { GR_Texture_SetDeviceHooks(GR_TextureDeviceHooks{}); }
+            ~NoTextures() { GR_D3D_InstallTextureHooks(); }
+        } noTextures;
+        HoldPauseCount(10);
+        Step();
+    }
+    EXPECT_EQ(MapReal("map_surf"), -1);
+    EXPECT_EQ(Map("maxmap"), GameHarnessValue(348));
+    EXPECT_EQ(Map("truemap"), GameHarnessValue(1));
+    const GameValue percent = Scroll_MapPercent(Scroll(), Scroll());
+    EXPECT_EQ(GameHarnessValue::From(&percent.v), GameHarnessValue(1));
+    EXPECT_EQ(Map("map100"), GameHarnessValue(0)) << "one cell explored is no complete map";
+    EXPECT_EQ(NewestAchievement(), before);
+    EXPECT_EQ(Map("surf_true"), GameHarnessValue(0)) << "the picture waits for a surface";
+    EXPECT_TRUE(CallsIn("surface_set_target").empty());
+    EXPECT_TRUE(CallsIn("surface_reset_target").empty());
+    EXPECT_TRUE(CellsDrawn().empty());
+    EXPECT_TRUE(SpritesDrawn(213).empty()) << "no chart either";
+}
+
 // ---- Closed, and the quit confirmation --------------------------------------------------------
 
 TEST_F(ScrollMap, ClosedTheDrawShowsOnlyTheVeilAndPutsTheObjectAtTheOrigin)

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "tests/support/TestWarpStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -234,6 +236,23 @@ TEST_F(WarpGateStage, ConfirmingTheOwnGateClosesWithoutAWarp)
     harness.Run(30);
     EXPECT_EQ(harness.Room(), WARP_ROOM);
     EXPECT_EQ(GateReal("trans_count"), 0);
+}
+
+TEST_F(WarpGateStage, WithoutAMapSurfaceTheCursorStillSkipsUnexploredGates)
+{
+    Boot();
+    SeedGates({0, 3});
+    harness.Call("surface_free", {ScrollReal("map_surf")});
+    // The device makes no texture while the map is open: no map picture can be painted.
+    struct NoTextures
+    {
+        NoTextures() { GR_Texture_SetDeviceHooks(GR_TextureDeviceHooks{}); }
+        ~NoTextures() { GR_D3D_InstallTextureHooks(); }
+    } noTextures;
+    OpenMap();
+    EXPECT_EQ(harness.Call("surface_exists", {ScrollReal("map_surf")}), GameHarnessValue(0));
+    Press({KEY_RIGHT});
+    EXPECT_EQ(GateReal("select"), 3) << "gates 1 and 2 were never explored";
 }
 
 TEST_F(WarpGateStage, ConfirmingGate1FadesToWhiteAndGoesToRoom10)

@@ -119,7 +119,8 @@ void psl_Object_koveth_supershot_e_ob_Step_0(CInstance* self, CInstance* other)
     }
     else
         Game_Call(self, other, FN_instance_destroy);
-    Game_SetBuiltin(self, BV_image_alpha, Game_VarOf(Game_Object(OBJ_player), VAR_slow) ? 1 : 0);
+    // Without a player the slow mode reads as off, so the particle stays unseen.
+    Game_SetBuiltin(self, BV_image_alpha, Game_FirstVarOr(OBJ_player, VAR_slow, 0) ? 1 : 0);
     Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) + ORBIT_FALL);
     Game_SetBuiltin(self, BV_image_index,
                     ORBIT_FRAME_MID - Game_Script(psl_Script_sin360, self, other, dir) * ORBIT_FRAME_MID);

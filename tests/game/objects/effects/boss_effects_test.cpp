@@ -171,6 +171,19 @@ TEST_F(BossEffectStage, TheSupershotParticleCirclesItsBossUnseenAndEndsBelowItsA
     EXPECT_FALSE(Alive(shot)) << "gone with its boss";
 }
 
+TEST_F(BossEffectStage, WithoutAPlayerTheSupershotReadsSlowModeAsOffAndGoesWithoutItsBoss)
+{
+    // The game-over room holds neither a player nor the boss: the particle's step reads the
+    // player's slow mode as off instead of stopping the game, and the missing boss ends it.
+    constexpr int32_t GAME_OVER_ROOM = 4;
+    ASSERT_TRUE(harness.GotoRoom(GAME_OVER_ROOM));
+    ASSERT_TRUE(harness.RunUntilRoom(GAME_OVER_ROOM, 5));
+    ASSERT_EQ(Count("player"), 0);
+    const int32_t shot = harness.Create("koveth_supershot_e_ob", 300, 100, 110);
+    Step();
+    EXPECT_FALSE(Alive(shot));
+}
+
 TEST_F(BossEffectStage, TheMistPuffFadesIn50RunningSteps)
 {
     const int32_t puff = harness.Create("brell_mist_effect", ViewX() + 320, ViewY() + 180, 90);

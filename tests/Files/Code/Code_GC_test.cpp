@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Files/Code/Code_Object.h"
@@ -71,6 +73,20 @@ int CollectorThreadsRunning()
         if (name == "GC Thread") ++found;
     }
     closedir(tasks);
+    return found;
+}
+
+// The collector's thread count once it settles: a joined thread can still be listed under
+// /proc for a moment after the join returns (the kernel takes its entry away after waking the
+// joiner), so a count that differs is read again for up to two seconds.
+int CollectorThreadsSettledAt(int expected)
+{
+    int found = CollectorThreadsRunning();
+    for (int tries = 0; found != expected && tries < 200; ++tries)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        found = CollectorThreadsRunning();
+    }
     return found;
 }
 
@@ -599,7 +615,7 @@ TEST_F(GCTest, TheThreadStartsOnceAndStopsCleanlyAtShutdown)
     EXPECT_TRUE(Alive(instance));
     GC_Reset();
     EXPECT_FALSE(GC_ThreadRunning());
-    EXPECT_EQ(CollectorThreadsRunning(), 0);
+    EXPECT_EQ(CollectorThreadsSettledAt(0), 0);
     EXPECT_EQ(GC_WorkDoneCount.load(), GC_WorkPostedCount.load());
     EXPECT_EQ(GC_CurrentGeneration, 0);
     EXPECT_EQ(GC_TickCounter, 0);

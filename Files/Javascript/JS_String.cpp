@@ -503,10 +503,11 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
             ScriptValue_Release(&match);
             break;
         }
+        // Read with a reference of its own (a getter's result may be a text) and released once read.
         ScriptValue lastIndex;
-        ScriptValue_InitUnset(&lastIndex);
-        JS_GetPropertyValue(regexp, &lastIndex, "lastIndex");
+        JS_GetPropertyValueHeld(regexp, &lastIndex, "lastIndex");
         int32_t index = lastIndex.kind == VALUE_KIND_UNSET ? 0 : ScriptValue::ToInt32(&lastIndex);
+        ScriptValue_Release(&lastIndex);
         if (index == previous)
         {
             ++index;

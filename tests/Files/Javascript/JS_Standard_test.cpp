@@ -382,6 +382,19 @@ void F_GetHeldText(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue
     ScriptValue_Release(result);
     ScriptValue::CopyConstruct(result, &g_getterText);
 }
+
+// A lastIndex getter: the text above for its first two reads, then a place past the end of
+// any text searched, so that a global search ends. Its setter keeps nothing.
+int g_lastIndexReads;
+void F_GetLastIndexThenPastTheEnd(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_Release(result);
+    if (g_lastIndexReads++ < 2)
+        ScriptValue::CopyConstruct(result, &g_getterText);
+    else
+        ScriptValue_SetReal(result, 100);
+}
+void F_IgnoreSet(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 } // namespace
 
 TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
@@ -490,6 +503,19 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
              EXPECT_TRUE(matched.Is(ValueKind::Null));
              ScriptValue deleted;
              JS_DefaultDelete(JS_RegExpPrototype, &deleted, "global", false);
+         },
+         ""},
+        {"a string's global match reads the RegExp's lastIndex after each match", "0",
+         [this](TBObjectBase*)
+         {
+             g_lastIndexReads = 0;
+             const ScriptValue regexp = New(Global("RegExp"), {Text(""), Text("g")});
+             regexp.obj->AddObject("lastIndex",
+                                   JS_MakeBuiltinAccessor(F_GetLastIndexThenPastTheEnd, F_IgnoreSet),
+                                   JS_PROP_WRITABLE);
+             const ScriptValue matched = CallOn(New(Global("String"), {Text("x")}), "match", {regexp});
+             EXPECT_TRUE(JS_IsArray(&matched));
+             EXPECT_GT(g_lastIndexReads, 2);
          },
          ""},
         {"the conversion of an object reads valueOf and toString", "not a method",

@@ -519,9 +519,11 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
         ScriptValue key, element;
         ScriptValue_SetReal(&key, 0);
         ScriptValue_InitUnset(&element);
+        // The element read holds a reference of its own; the list takes its own copy.
         JS_GetIndexed(&match, &key, &element);
         ScriptValue_SetReal(&key, count++);
         JS_SetIndexed(&array, &key, &element);
+        ScriptValue_Release(&element);
         ScriptValue_Release(&match);
     }
     ScriptValue_Release(&text);

@@ -221,6 +221,21 @@ TEST_F(StringObjects, MatchAndSearch)
               (std::vector<std::string>{"", "", "", ""}));
 }
 
+// A global match lists each matched text: the list holds it, as does the match record exec made
+// for it (script objects are freed when the test ends), and nothing else keeps a reference.
+TEST_F(StringObjects, AGlobalMatchKeepsNoExtraReferenceToTheTextsItLists)
+{
+    const ScriptValue all = On("abab", "match", {New(Global("RegExp"), {Text("b"), Text("g")})});
+    ASSERT_EQ(LengthOf(all), 2.0);
+    for (int i = 0; i < 2; ++i)
+    {
+        ScriptValue element = Element(all, i); // a reference of its own
+        ASSERT_TRUE(element.Is(ValueKind::String));
+        EXPECT_EQ(element.str->refCount.load(), 3) << i;
+        ScriptValue_Release(&element);
+    }
+}
+
 TEST_F(StringObjects, TrimCompareAndCase)
 {
     EXPECT_EQ(TextFrom("  a b  ", "trim"), "a b");

@@ -622,7 +622,13 @@ void Submit(const ScriptValue* args)
     const int64_t stride = f->stride;
     if (stride <= 0 || b->data == nullptr) return;
     // Never more vertices than the block holds.
-    const int64_t count = std::min<int64_t>(b->vertexCount, b->capacity / stride);
+    int64_t count = std::min<int64_t>(b->vertexCount, b->capacity / stride);
+    // Lists go out as whole primitives only: the vertices of an incomplete last primitive would
+    // pair, in the batch, with the first vertices of a following list that shares the draw.
+    if (primitive == GR_PRIM_LINELIST)
+        count -= count % 2;
+    else if (primitive == GR_PRIM_TRIANGLELIST)
+        count -= count % 3;
     if (count <= 0) return;
     const int64_t maxVertices = GR_Batch_GetMaxVertices();
     if (stride * count < kBatchMaxBytes && count < maxVertices)

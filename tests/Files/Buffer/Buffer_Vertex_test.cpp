@@ -274,9 +274,10 @@ TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
     GR_Batch_Flush();
     GR_BatchCounters before = GR_Batch_Counters();
     CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
-    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 2); // 16383 and 3617
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 2); // 16383 and 3615
     GR_Batch_Flush();
-    EXPECT_EQ(GR_Batch_Counters().frameVertices - before.frameVertices, 20000);
+    // Every whole triangle is drawn; the two vertices past the last one are not.
+    EXPECT_EQ(GR_Batch_Counters().frameVertices - before.frameVertices, 19998);
     before = GR_Batch_Counters();
     CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations);
@@ -287,6 +288,42 @@ TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
     CallReal("vertex_submit", {Real(fits), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 1);
     EXPECT_EQ(GR_Batch_Info().count, 16383);
+}
+
+// A list whose last primitive is incomplete is submitted without the dangling vertices: a
+// following submit of the same kind shares the draw and keeps its own primitives whole.
+TEST_F(VertexBufferBuiltins, SubmittedListsOfOneKindShareADrawWithoutDanglingVertices)
+{
+    struct Case
+    {
+        int kind;
+        int first, second; // vertices in each buffer
+        int kept;          // of the first buffer
+    };
+    const Case cases[] = {{GR_PRIM_LINELIST, 3, 2, 2},
+                          {GR_PRIM_TRIANGLELIST, 4, 3, 3},
+                          {GR_PRIM_TRIANGLELIST, 5, 3, 3},
+                          {GR_PRIM_POINTLIST, 3, 2, 3}};
+    const int32_t format = Format24();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.kind << " " << c.first);
+        const int32_t buffers[2] = {Filled(format, c.first), Filled(format, c.second)};
+        GR_Batch_Flush();
+        device.draws.clear();
+        for (int32_t vb : buffers)
+            CallReal("vertex_submit", {Real(vb), Real(c.kind), Real(-1)});
+        GR_Batch_Flush();
+        ASSERT_EQ(device.draws.size(), 1u);
+        const RecordedDraw& d = device.draws[0];
+        ASSERT_EQ(d.vertexCount, static_cast<uint32_t>(c.kept + c.second));
+        ASSERT_EQ(d.vertices.size(), size_t{d.vertexCount} * 24u);
+        for (int i = 0; i < c.kept + c.second; ++i)
+            EXPECT_EQ(FloatAt(d.vertices.data() + 24 * i), static_cast<float>(i < c.kept ? i : i - c.kept))
+                << i;
+        for (int32_t vb : buffers)
+            CallReal("vertex_delete_buffer", {Real(vb)});
+    }
 }
 
 TEST_F(VertexBufferBuiltins, FormatsWithoutPositionAndColourNeedAShader)
@@ -427,7 +464,7 @@ TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
     EXPECT_EQ(U32At(VertexBuffer_GetByIndex(wrapped)->data + 24 + 12), 0x7F0000FFu); // vertex 0's colour
     // The copy draws like a written buffer.
     CallReal("vertex_submit", {Real(back), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
-    EXPECT_EQ(GR_Batch_Info().count, 4);
+    EXPECT_EQ(GR_Batch_Info().count, 3); // its four vertices hold one whole triangle
     EXPECT_FALSE(trap.Reported());
 
     // Frozen buffers cannot be copied out; bad formats and counts are refused.

@@ -546,15 +546,18 @@ void GR_VertexBuilder_CreateDeviceObjects()
         for (int form = 0; form < 2; ++form)
         {
             const char* vs = GR_DefaultShader_VertexVariantSource(p, form ? GR_VARIANT_AFFINE : 0);
-            if (gfx::Failed(dev->CreateVertexShader(vs, std::strlen(vs), &s_objects.vs[p][form])))
-                DebugConsole->Printf("%s\n", dev->LastShaderLog());
+            const gfx::GfxResult made = dev->CreateVertexShader(vs, std::strlen(vs), &s_objects.vs[p][form]);
+            if (gfx::Failed(made)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
+            ReportFailure(made, "", __LINE__);
         }
         if (p == GR_PAIR_COLOUR || p == GR_PAIR_TEXTURED)
             for (int v = 0; v < GR_VARIANT_COUNT; ++v)
             {
                 const char* ps = GR_DefaultShader_PixelVariantSource(p, v);
-                if (gfx::Failed(dev->CreatePixelShader(ps, std::strlen(ps), &s_objects.ps[PixelFamily(p)][v])))
-                    DebugConsole->Printf("%s\n", dev->LastShaderLog());
+                const gfx::GfxResult made =
+                    dev->CreatePixelShader(ps, std::strlen(ps), &s_objects.ps[PixelFamily(p)][v]);
+                if (gfx::Failed(made)) DebugConsole->Printf("%s\n", dev->LastShaderLog());
+                ReportFailure(made, "", __LINE__);
             }
         const gfx::GfxInputElement* elements = kLayout36;
         int count = 4;

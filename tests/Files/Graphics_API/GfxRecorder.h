@@ -48,6 +48,8 @@ public:
     gfx::GfxResult depthStencilResult = gfx::kOk;
     gfx::GfxResult rasterizerResult = gfx::kOk;
     gfx::GfxResult inputLayoutResult = gfx::kOk;
+    gfx::GfxResult vertexShaderResult = gfx::kOk;
+    gfx::GfxResult pixelShaderResult = gfx::kOk;
     int samplerBinds = 0;
     std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
     std::vector<std::vector<RecordedInput>> layoutsCreated; // every input layout asked for
@@ -131,8 +133,18 @@ public:
     void ReleaseDepthStencilState(gfx::GfxDepthStencilState s) override { inner->ReleaseDepthStencilState(s); }
     void ReleaseRasterizerState(gfx::GfxRasterizerState s) override { inner->ReleaseRasterizerState(s); }
     void ReleaseSamplerState(gfx::GfxSamplerState s) override { inner->ReleaseSamplerState(s); }
-    R CreateVertexShader(const void* c, size_t n, gfx::GfxVertexShader* o) override { return inner->CreateVertexShader(c, n, o); }
-    R CreatePixelShader(const void* c, size_t n, gfx::GfxPixelShader* o) override { return inner->CreatePixelShader(c, n, o); }
+    R CreateVertexShader(const void* c, size_t n, gfx::GfxVertexShader* o) override
+    {
+        if (!gfx::Failed(vertexShaderResult)) return inner->CreateVertexShader(c, n, o);
+        *o = {};
+        return vertexShaderResult;
+    }
+    R CreatePixelShader(const void* c, size_t n, gfx::GfxPixelShader* o) override
+    {
+        if (!gfx::Failed(pixelShaderResult)) return inner->CreatePixelShader(c, n, o);
+        *o = {};
+        return pixelShaderResult;
+    }
     void ReleaseVertexShader(gfx::GfxVertexShader s) override { inner->ReleaseVertexShader(s); }
     void ReleasePixelShader(gfx::GfxPixelShader s) override { inner->ReleasePixelShader(s); }
     const char* LastShaderLog() const override { return inner->LastShaderLog(); }

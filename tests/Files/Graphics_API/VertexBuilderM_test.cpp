@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Graphics_API/ShaderM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestConsole.h"
 
@@ -214,8 +215,8 @@ TEST_F(Batch, RingReusesItsRecordsFromFrameToFrame)
     EXPECT_EQ(GR_Batch_Counters().ringRecords, 2);
 }
 
-// An input layout or a ring buffer the device refuses is reported as every failed device call
-// is, in a message box naming the call and its result.
+// An input layout, a ring buffer or a default program the device refuses is reported as every
+// failed device call is, in a message box naming the call (none for the programs) and its result.
 TEST_F(Batch, RefusedLayoutsAndBuffersAreReportedInAMessageBox)
 {
     struct Case
@@ -227,6 +228,10 @@ TEST_F(Batch, RefusedLayoutsAndBuffersAreReportedInAMessageBox)
     const Case cases[] = {
         {&RecordingDevice::inputLayoutResult, "GR_D3D_Device->CreateInputLayout", 4}, // one per default pair
         {&RecordingDevice::vertexBufferResult, "GR_D3D_Device->CreateBuffer", 1},
+        // Two vertex programs per pair (no layout is asked for without one); the colour and
+        // textured pairs' pixel programs, one per variant.
+        {&RecordingDevice::vertexShaderResult, "", 2 * GR_PAIR_COUNT},
+        {&RecordingDevice::pixelShaderResult, "", 2 * GR_VARIANT_COUNT},
     };
     CapturedConsole console;
     RecordedMessageBoxes boxes;

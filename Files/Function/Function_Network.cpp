@@ -629,6 +629,7 @@ void Network_DestroySlot(int32_t index)
     }
     slot.socket = nullptr;
     slot.server = nullptr;
+    Rely_ForgetSocket(index);
 }
 
 int32_t Network_FreeSocket(tbSocket* socket)

@@ -77,5 +77,8 @@ const uint8_t* Rely_CheckIncoming(int32_t socketId, const uint8_t* data, int32_t
 // The acknowledgement and resend passes of the network pass.
 void Rely_Pass();
 void Rely_Reset();
+// Drops the peer records and the packets waiting for resending of a socket id whose socket
+// is gone.
+void Rely_ForgetSocket(int32_t socketId);
 // The CRC of a reliable datagram (bytes 4 to the end).
 uint32_t Rely_Checksum(const uint8_t* data, int32_t length);

@@ -316,6 +316,19 @@ void Rely_Pass()
     }
 }
 
+void Rely_ForgetSocket(int32_t socketId)
+{
+    // The records name the socket by its id, which a socket made later may be given: what
+    // they would send (acknowledgements, resends) would leave through that other socket.
+    s_peers.remove_if([socketId](const RelyPeer& peer) { return peer.socket == socketId; });
+    for (auto node = s_resends.begin(); node != s_resends.end();)
+    {
+        auto next = std::next(node);
+        if (node->socket == socketId) FreeResend(node);
+        node = next;
+    }
+}
+
 void Rely_Reset()
 {
     for (RelyResend& node : s_resends)

@@ -276,6 +276,42 @@ TEST(NetReliable, PacketsSentAfterAcknowledgementsAreEachResentWithTheirOwnBytes
     close(peer);
 }
 
+TEST(NetReliable, ASocketMadeUnderADestroyedSocketsIdSendsNoneOfItsAcknowledgementsOrResends)
+{
+    NetworkSession net;
+    TestClock clock;
+    clock.SetStep(0);
+    int port = 0;
+    int peer = UdpSocket(&port);
+    int32_t gone = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(gone)});
+    // A packet of the peer's that waits for its acknowledgement, and one of ours that waits
+    // for the peer's.
+    SendUdp(peer, PortOf(gone), Reliable(1, 77, "to the old socket"));
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    int32_t buffer = net.Buffer("from the old socket");
+    EXPECT_EQ(
+        net.Call("network_send_udp", {Real(gone), Str("127.0.0.1"), Real(port), Real(buffer), Real(19)}), 19);
+    ASSERT_EQ(Datagrams(peer).size(), 1u);
+    net.Call("network_destroy", {Real(gone)});
+
+    for (bool reliable : {false, true})
+    {
+        SCOPED_TRACE(reliable ? "a reliable socket" : "a plain socket");
+        int32_t next = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+        ASSERT_EQ(next, gone);
+        if (reliable) net.Call("network_set_config", {Real(2), Real(next)});
+        for (int i = 0; i < 3; ++i)
+        {
+            clock.Advance(3100 * 1000);
+            net.Step();
+        }
+        EXPECT_EQ(Datagrams(peer, 50), std::vector<std::string>{});
+        net.Call("network_destroy", {Real(next)});
+    }
+    close(peer);
+}
+
 TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets)
 {
     NetworkSession net;

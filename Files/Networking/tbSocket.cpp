@@ -210,6 +210,11 @@ int tbSocket::Connect(const char* host, int targetPort)
     // handshake reads WebSocket frames only outside the upgrade state.
     handshakeAfterConnect = false;
     handshakeState = HANDSHAKE_START;
+    // An asynchronous connect or handshake still running belongs to the connection this one
+    // replaces: it is not polled on, nor does it report, over the new one.
+    connecting = false;
+    connectStart = 0;
+    handshakeRunning = false;
     if (handle == NET_INVALID_HANDLE) handle = HostNet_Socket(false);
     if (handle == NET_INVALID_HANDLE)
     {

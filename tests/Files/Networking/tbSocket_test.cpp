@@ -518,6 +518,56 @@ TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
     close(listener);
 }
 
+TEST(NetSocket, AConnectMadeWhileAnAsynchronousConnectWaitsReportsNothingOfTheAbandonedOne)
+{
+    NetworkSession net(1000);
+    TestClock clock;
+    // A listener whose queue is full: connects to it wait for an answer that never comes.
+    int fullPort = 0;
+    int full = ListenTcp(&fullPort);
+    ASSERT_EQ(listen(full, 0), 0);
+    std::vector<int> queued;
+    for (int i = 0; i < 2; ++i)
+    {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(fullPort));
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+        queued.push_back(fd);
+    }
+    usleep(100000);
+    int openPort = 0;
+    int open = ListenTcp(&openPort);
+    net.Call("network_set_config", {Real(1), Real(1)});
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(fullPort)}), 0);
+    net.Step();
+    ASSERT_TRUE(SocketOf(id)->connecting);
+
+    // The script connects elsewhere, synchronously: the handle still connecting refuses the
+    // first attempt (and is closed), the second one connects.
+    net.Call("network_set_config", {Real(1), Real(0)});
+    EXPECT_LT(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(openPort)}), 0);
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(openPort)}), 0);
+    int fd = AcceptTcp(open);
+    ASSERT_GE(fd, 0);
+    SendAll(fd, Frame("over the new connection"));
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(Payloads(net), std::vector<std::string>{"over the new connection"});
+    clock.Advance(1001 * 1000);
+    for (int i = 0; i < 3; ++i)
+        net.Step();
+    EXPECT_TRUE(net.Of(4).empty());
+    EXPECT_NE(SocketOf(id)->handle, NET_INVALID_HANDLE);
+    close(fd);
+    close(open);
+    for (int q : queued)
+        close(q);
+    close(full);
+}
+
 TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPackets)
 {
     NetworkSession net;

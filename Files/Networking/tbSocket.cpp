@@ -205,6 +205,11 @@ int tbSocket::Connect(const char* host, int targetPort)
     std::snprintf(connectHost, sizeof connectHost, "%s", host ? host : "");
     // A connection that a peer's impossible length closed is over: the new one is read again.
     badStream = false;
+    // So are the bytes of a packet, a frame or a message that the earlier connection left
+    // incomplete: the new stream starts afresh, not behind them.
+    streamHeld.used = 0;
+    webSocketHeld.used = 0;
+    webSocketMessageLength = 0;
     // A plain connect wants no handshake; ConnectHandshake asks for one after this returns.
     // The state an earlier handshake stopped in is not this connection's: a synchronous
     // handshake reads WebSocket frames only outside the upgrade state.

@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -372,6 +373,30 @@ TEST(NetFraming, ASocketClosedForAnImpossibleLengthReadsItsNextConnection)
     EXPECT_TRUE(net.StepUntilEvents(3, 1));
     EXPECT_EQ(Payloads(net), std::vector<std::string>{"fresh"});
     EXPECT_NE(SocketOf(pair.id)->handle, NET_INVALID_HANDLE);
+}
+
+TEST(NetFraming, AReconnectedSocketDropsThePacketItsLastConnectionLeftIncomplete)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    // A header announcing ten bytes, and three of them: held for the rest.
+    pair.Feed(U32(0xDEADC0DE) + U32(12) + U32(10) + "old");
+    EXPECT_TRUE(net.Of(3).empty());
+    close(pair.fd);
+    // The script connects again until a new connection reaches the listener (a connect on
+    // the old handle is refused, and closes it, or reports the old connection).
+    pair.fd = -1;
+    for (int attempt = 0; attempt < 3 && pair.fd < 0; ++attempt)
+    {
+        if (net.Call("network_connect_raw", {Real(pair.id), Str("127.0.0.1"), Real(pair.port)}) != 0)
+            continue;
+        pollfd waiting{pair.listener, POLLIN, 0};
+        if (poll(&waiting, 1, 200) == 1) pair.fd = AcceptTcp(pair.listener);
+    }
+    ASSERT_GE(pair.fd, 0);
+    SendAll(pair.fd, Frame("fresh") + Frame("again"));
+    EXPECT_TRUE(net.StepUntilEvents(3, 2));
+    EXPECT_EQ(Payloads(net), (std::vector<std::string>{"fresh", "again"}));
 }
 
 TEST(NetFraming, DatagramsLoseTheirFrameHeaderAndBadHeadersAreDropped)

@@ -309,8 +309,10 @@ void tbServer::AcceptClient()
         client->connectionState = CLIENT_AWAITING_ANSWER;
         if (client->Send(HANDSHAKE_GREETING, HANDSHAKE_GREETING_SIZE) < HANDSHAKE_GREETING_SIZE)
         {
-            RemoveClient(client);
+            // No longer watched, the client would never be read again nor reported: its
+            // table entry and its socket go with it (it has produced no event).
             ReleaseConsole->Printf("send error");
+            DropClient(client);
         }
     }
     else

@@ -160,6 +160,24 @@ TEST(NetServer, ClientsThatDropBeforeTheirHandshakeGiveNoEventUnlessAnUpgradeWas
     EXPECT_TRUE(net.Of(1).empty());
 }
 
+TEST(NetServer, AClientTheGreetingCannotReachIsDroppedWithItsEntryAndNoEvent)
+{
+    NetworkSession net;
+    int32_t framed = Server(net, "network_create_server", 0, 4);
+    // The peer resets its connection before the server takes it: the greeting fails to go.
+    int client = ConnectTcp(PortOf(framed));
+    linger hard{1, 0};
+    ASSERT_EQ(setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+    close(client);
+    usleep(50000);
+    ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("send error"); }));
+    Settle(net);
+    EXPECT_TRUE(net.events.empty());
+    EXPECT_EQ(NetworkSlots[framed].server->clientCount, 0);
+    // The client's entry is free again: the next socket takes the entry after the server's.
+    EXPECT_EQ(net.Call("network_create_socket", {Real(0)}), framed + 1);
+}
+
 TEST(NetServer, ADatagramServerReportsEachDatagramWithItsSender)
 {
     NetworkSession net;

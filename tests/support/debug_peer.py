@@ -482,6 +482,15 @@ def main():
             say("texture=%d surface=%d size=%dx%d bytes=%d first=%s last=%s"
                 % (texture, surface, width, height, count, pixels[:4].hex(), pixels[-4:].hex()))
         assert at == len(body)
+    elif scenario == "hold":
+        # Stays connected until the game ends the connection.
+        conn.settimeout(10.0)
+        try:
+            while conn.recv(4096):
+                pass
+            say("closed")
+        except OSError:
+            say("still open")
     elif scenario == "short":
         conn.sendall(struct.pack("<III", MAGIC, 44, 12))
         status(conn, 9)

@@ -347,6 +347,15 @@ TEST(DebugNetworkInterface, QuitFreesTheServerOnlyAfterTheDisconnect)
     EXPECT_TRUE(s.console.Contains("Killing debug server\n"));
 }
 
+TEST(DebugNetworkInterface, ShuttingDownClosesTheConnectedDebuggersConnectionWithTheServer)
+{
+    DebuggerSession s({"hold"});
+    ASSERT_TRUE(s.Connect());
+    Debug_Shutdown();
+    EXPECT_EQ(Debug_Server(), nullptr);
+    EXPECT_EQ(s.peer->Line(), "closed");
+}
+
 TEST(DebugNetworkInterface, ABatchAnswersInOneReply)
 {
     DebuggerSession s({"batch"});

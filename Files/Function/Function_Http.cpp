@@ -210,6 +210,14 @@ int32_t HttpResult_File(HttpRequestContext* request, void* userData, int32_t* as
     return HTTP_EVENT;
 }
 
+// A file download dropped before its event (all requests are dropped at shutdown) frees the
+// path its event would have freed.
+void HttpResult_FileCleanup(HttpRequestContext* request)
+{
+    MemoryManager::Free(request->userData);
+    request->userData = nullptr;
+}
+
 int32_t HttpResult_Buffer(HttpRequestContext* request, void* userData, int32_t* asyncLoad)
 {
     auto* target = static_cast<BufferTarget*>(userData);
@@ -236,6 +244,13 @@ int32_t HttpResult_Buffer(HttpRequestContext* request, void* userData, int32_t* 
         "contentLength", static_cast<double>(request->received), NUMBER, "sizeDownloaded",
         static_cast<double>(request->received), NUMBER);
     return HTTP_EVENT;
+}
+
+// A download into a buffer dropped before its event frees the target its event would have.
+void HttpResult_BufferCleanup(HttpRequestContext* request)
+{
+    delete static_cast<BufferTarget*>(request->userData);
+    request->userData = nullptr;
 }
 
 void F_http_get(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -272,7 +287,7 @@ void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
     LoadSave_MapToSave(path, sizeof path, name.c_str());
     if (path[0]) File_CreateParentDirectory(path);
     int32_t id = HttpRequest_NextId;
-    HTTP_Get(url.c_str(), 0, HttpResult_File, nullptr, CopyText(path, std::strlen(path)));
+    HTTP_Get(url.c_str(), 0, HttpResult_File, HttpResult_FileCleanup, CopyText(path, std::strlen(path)));
     SetReal(result, id);
 }
 
@@ -313,8 +328,8 @@ void F_http_request(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
                      nullptr, nullptr, length);
     }
     else if (buffer)
-        HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Buffer, nullptr,
-                     new BufferTarget{bufferIndex, buffer}, 0);
+        HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Buffer,
+                     HttpResult_BufferCleanup, new BufferTarget{bufferIndex, buffer}, 0);
     else
         HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Text, nullptr, nullptr, 0);
     MemoryManager::Free(headers);

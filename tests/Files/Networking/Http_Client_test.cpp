@@ -2,12 +2,15 @@
 // response headers, and shutdown while requests run, against the local peer.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Networking/Http_Client.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestHttp.h"
 
 using namespace testvalues;
@@ -218,5 +221,45 @@ TEST(HttpClient, ShutdownEndsRunningRequestsAndJoinsThemWithoutEvents)
     http.Step();
     for (const HttpEvent& e : http.Of(id))
         EXPECT_TRUE(e.Progress());
+}
+
+TEST(HttpClient, RequestsDroppedAtShutdownFreeWhatTheirEventsWouldHaveFreed)
+{
+    HttpSession http;
+    int32_t buffer = Buffer_Create(8, buffer_grow, 1);
+    // A name long enough that its path is one of the allocator's counted blocks (the request
+    // never gets as far as writing the file).
+    const std::string name(600, 'n');
+    struct Case
+    {
+        const char* name;
+        std::function<double()> start;
+    };
+    const Case cases[] = {
+        {"a download into a file",
+         [&] {
+             return http.Call("http_get_file", {Str(http.Url("/hold?key=file").c_str()), Str(name.c_str())});
+         }},
+        {"a download into a buffer",
+         [&]
+         {
+             return http.Call("http_request", {Str(http.Url("/hold?key=buffer").c_str()), Str("GET"),
+                                               Real(-1), Real(buffer)});
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const int64_t blocks = MemoryManager::LiveBlocks();
+        double id = c.start();
+        ASSERT_GE(id, 0.0);
+        while (http.PeerLine().rfind("holding", 0) != 0)
+        {
+        }
+        HttpRequests_DropAll();
+        EXPECT_EQ(HttpRequests, nullptr);
+        EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    }
+    Buffer_Delete(buffer);
 }
 } // namespace

@@ -110,9 +110,13 @@ void AppendObject(Buf cursor, Buf start, size_t* capacity, TBObjectBase* object)
     }
     if (object->printMark >= s_printBaseMark) return;
     object->printMark = s_printCounter;
-    ScriptValue method;
-    ScriptValue_SetKind(&method, ValueKind::Unset);
-    JS_GetProperty(object, &method, "toString");
+    // The lookup hands out the stored cell without a reference: a copy holding one of its own
+    // is what the print uses and releases, so a toString that is a text or an array is left
+    // with the references the object holds.
+    ScriptValue cell, method;
+    ScriptValue_SetKind(&cell, ValueKind::Unset);
+    JS_GetProperty(object, &cell, "toString");
+    ScriptValue::CopyConstruct(&method, &cell);
     if (JS_IsCallable(&method))
     {
         HoldArraysBeingPrinted();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Global.h"
 #include "Files/Javascript/JS_ObjectJson.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -570,6 +571,55 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
         EXPECT_EQ(TakeException(), c.exception);
         EXPECT_EQ(g_getterText.str->refCount.load(), 1);
         ScriptValue_Release(&g_getterText);
+    }
+}
+
+TEST_F(StandardObjects, MethodLookupsLeaveAValueThatIsNoMethodToTheObject)
+{
+    // The text of an object reads "toString" as stored; a text there (long enough to have a
+    // block of its own) is no method and keeps the object's reference: after the work it has
+    // the test's and the object's references.
+    int32_t stringId = -1;
+    if (!Function_Find("string", &stringId))
+    {
+        Function_Math_Register();
+        Function_Find("string", &stringId);
+    }
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::function<void(ScriptValue* object)> run;
+        int references;
+    } cases[] = {
+        {"string() of the object", "toString",
+         [stringId](ScriptValue* object)
+         {
+             ScriptValue* args[] = {object};
+             ScriptValue result;
+             ScriptValue_SetUndefined(&result);
+             VM_CallBuiltin(nullptr, nullptr, &result, 1, stringId, args);
+             EXPECT_EQ(TextOf(result), "");
+             ScriptValue_Release(&result);
+         },
+         2},
+    };
+    const std::string own = "a value that is no method " + std::string(1000, 'x');
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptValue object, text;
+        TBObjectBase* o = JS_NewPlainObject(&object);
+        ScriptValue_MakeString(&text, own.c_str());
+        o->AddValue(c.name, &text, 7);
+        c.run(&object);
+        EXPECT_EQ(TakeException(), "");
+        EXPECT_EQ(text.str->refCount.load(), c.references);
+        if (c.references == 2)
+        {
+            EXPECT_EQ(TextOf(Get(object, c.name)), own);
+        }
+        ScriptValue_Release(&text);
     }
 }
 

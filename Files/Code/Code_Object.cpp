@@ -608,9 +608,10 @@ void TBObjectBase_FindDisposeMethod(ScriptValue* out, TBObjectBase* object)
     if (!object || object->objectKind != OBJECT_KIND_PLAIN || object->slots ||
         (object->objFlags & OBJECT_FLAG_DISPOSED))
         return;
+    // The lookup hands out the stored cell without a reference: a value that is no method is
+    // dropped without a release, which would take the reference the object holds.
     JS_GetProperty(object, out, "dispose");
     if (out->Is(ValueKind::Unset) || JS_IsCallable(out)) return;
-    ScriptValue_Release(out);
     ScriptValue_SetKind(out, ValueKind::Unset);
 }
 
@@ -619,6 +620,8 @@ namespace
 void CallDispose(TBObjectBase* object)
 {
     if (!DisposeEnabled || object->objectKind != OBJECT_KIND_PLAIN || object->slots) return;
+    // The method as the lookup hands it out (the stored cell, no reference taken): only the
+    // call's result is released, never the object's own "dispose" value.
     ScriptValue method;
     ScriptValue_SetKind(&method, ValueKind::Unset);
     JS_GetProperty(object, &method, "dispose");
@@ -629,7 +632,6 @@ void CallDispose(TBObjectBase* object)
         JS_CallValue(object, &result, &method, 0, nullptr);
         ScriptValue_Release(&result);
     }
-    ScriptValue_Release(&method);
 }
 } // namespace
 

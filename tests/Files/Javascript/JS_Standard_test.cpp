@@ -576,9 +576,10 @@ TEST_F(StandardObjects, BuiltInsLetGoOfTheTextsGettersHandThem)
 
 TEST_F(StandardObjects, MethodLookupsLeaveAValueThatIsNoMethodToTheObject)
 {
-    // The text of an object reads "toString" as stored; a text there (long enough to have a
-    // block of its own) is no method and keeps the object's reference: after the work it has
-    // the test's and the object's references.
+    // The text of an object and the dispose lookups read "toString" and "dispose" as stored;
+    // a text there (long enough to have a block of its own) is no method and keeps the
+    // object's reference: after the work it has the test's and the object's references, or
+    // the test's alone once the object itself is freed.
     int32_t stringId = -1;
     if (!Function_Find("string", &stringId))
     {
@@ -603,6 +604,23 @@ TEST_F(StandardObjects, MethodLookupsLeaveAValueThatIsNoMethodToTheObject)
              ScriptValue_Release(&result);
          },
          2},
+        {"the collector's dispose lookup", "dispose",
+         [](ScriptValue* object)
+         {
+             ScriptValue method;
+             TBObjectBase_FindDisposeMethod(&method, object->obj);
+             EXPECT_TRUE(method.Is(ValueKind::Unset));
+         },
+         2},
+        {"freeing the object with dispose calls on", "dispose",
+         [](ScriptValue* object)
+         {
+             const bool was = DisposeEnabled;
+             DisposeEnabled = true;
+             TBObjectBase_Free(object->obj, false);
+             DisposeEnabled = was;
+         },
+         1},
     };
     const std::string own = "a value that is no method " + std::string(1000, 'x');
     for (const auto& c : cases)

@@ -266,7 +266,13 @@ MATH_BUILTIN(array_create)
         ValueArray_SetRowElement(result, &zero, 0, size - 1);
         return;
     }
-    for (int32_t i = size - 1; i >= 0; --i)
+    // The first store, at the last index, grows the row to its whole length. When that growth
+    // fails (the row would pass what one block can hold) the array stays empty: each smaller
+    // store would only try, and report, a growth nearly as large again.
+    ValueArray_SetRowElement(result, &args[1], 0, size - 1);
+    const ValueArray* made = result->arr;
+    if (made->rowCount < 1 || made->rows[0].length < size) return;
+    for (int32_t i = size - 2; i >= 0; --i)
         ValueArray_SetRowElement(result, &args[1], 0, i);
 }
 

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Math.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -85,6 +88,55 @@ TEST_F(ArrayBuiltins, CreateMakesOneRowOfTheSizeAtEveryLength)
         ScriptValue_Release(&zeros);
         ScriptValue_Release(&fives);
     }
+}
+
+namespace
+{
+// Allocation failures seen while a call runs; a second one stops the call by throwing, so a
+// call that keeps retrying a failed growth ends at once.
+int s_arrayGrowthFailures = 0;
+void CountArrayGrowthFailure(const char* text, int fatal)
+{
+    VM_AllocationFailed(text, fatal);
+    if (++s_arrayGrowthFailures > 1) throw std::runtime_error("the failed growth was tried again");
+}
+} // namespace
+
+TEST_F(ArrayBuiltins, CreateOfARowLargerThanOneBlockFailsOnce)
+{
+    // Sizes whose row passes what one block holds (16 bytes an element): the growth fails, is
+    // reported once and the array stays empty, with or without a value to copy.
+    struct Case
+    {
+        double size;
+        bool withValue;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {2147483647.0, false, "34359738352"},
+        {2147483647.0, true, "34359738352"},
+        {268435456.0, true, "4294967296"},
+    };
+    RuntimeErrorTrap trap;
+    MemoryManager::SetAllocationFailureCallback(CountArrayGrowthFailure);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.withValue);
+        s_arrayGrowthFailures = 0;
+        trap.Next();
+        ScriptValue made;
+        ScriptValue_SetUndefined(&made);
+        EXPECT_NO_THROW(made = c.withValue ? CallBuiltin("array_create", {Real(c.size), Real(7)})
+                                           : CallBuiltin("array_create", {Real(c.size)}));
+        EXPECT_EQ(s_arrayGrowthFailures, 1);
+        EXPECT_TRUE(Mentions(trap, std::string("Attempting to allocate ") + c.bytes + " bytes"))
+            << trap.LastReport();
+        EXPECT_TRUE(made.Is(ValueKind::Array));
+        EXPECT_EQ(Length(made), 0.0);
+        ScriptValue_Release(&made);
+    }
+    MemoryManager::SetAllocationFailureCallback(nullptr);
 }
 
 TEST_F(ArrayBuiltins, CreateAndMeasure)

@@ -779,7 +779,8 @@ double Dpi(bool vertical)
 
 VirtualKeyRecord* VirtualKeyByHandle(const ScriptValue* args, int argc)
 {
-    const int32_t index = IntOr(args, argc, 0, 0) - 1;
+    // In 64 bits: the lowest handle has no 32-bit index below it.
+    const int64_t index = static_cast<int64_t>(IntOr(args, argc, 0, 0)) - 1;
     if (!VirtualKeys || index < 0 || index >= VirtualKeyCount)
     {
         ScriptError("Illegal virtual key handle");

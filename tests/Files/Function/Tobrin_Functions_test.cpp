@@ -248,7 +248,7 @@ TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)
     EXPECT_EQ(first.flags, 1);
 
     for (const char* name : {"virtual_key_show", "virtual_key_hide", "virtual_key_delete"})
-        for (double handle : {0.0, 129.0})
+        for (double handle : {0.0, 129.0, -2147483648.0})
         {
             trap.Next();
             CallBuiltin(name, {Real(handle)});

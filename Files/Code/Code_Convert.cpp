@@ -400,12 +400,22 @@ bool IsDigitLed(const ScriptValue* arg)
     return text && text[0] >= '0' && text[0] <= '9';
 }
 
-// The argument through the script runtime's number conversion; NaN when it fails.
+// The argument through the script runtime's number conversion; NaN when it fails. An object's
+// valueOf or toString runs a script, whose frames must leave the scratch texts the built-in
+// already took from earlier arguments as they were.
 double AsNumber(const ScriptValue* arg)
 {
     ScriptValue out;
     ScriptValue_SetReal(&out, 0.0);
-    if (JS_ToNumber(&out, arg) != 0) return std::nan("");
+    int code = 0;
+    if (arg->Is(ValueKind::Object))
+    {
+        ScratchBufferHold hold;
+        code = JS_ToNumber(&out, arg);
+    }
+    else
+        code = JS_ToNumber(&out, arg);
+    if (code != 0) return std::nan("");
     double d = out.Is(ValueKind::Real) ? out.real : std::nan("");
     ScriptValue_Release(&out);
     return d;

@@ -988,6 +988,60 @@ TEST_F(JSCallsScript, ATextArgumentStaysReadableWhileALaterArgumentsToStringRuns
     }
 }
 
+// The same with a number argument: an object's valueOf, run to make the index of
+// string_insert, leaves the texts of the first two arguments (a number's text made in the
+// scratch space among them) as they were.
+TEST_F(JSCallsScript, TextArgumentsStayReadableWhileALaterArgumentsValueOfRuns)
+{
+    struct Case
+    {
+        const char* what;
+        const char* body; // the valueOf's body up to its returned value
+    } cases[] = {
+        {"a plain script", "push.d 2\n conv.d.v\n"},
+        {"a script calling built-ins that make text",
+         "push.d 7.25\n conv.d.v\n call.i string_upper 1\n popz.v\n"
+         "push.d 7.25\n conv.d.v\n call.i string_upper 1\n popz.v\n push.d 2\n conv.d.v\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string source = std::string(R"(
+.code show
+.script show
+    )") + c.body + R"(
+    ret.v
+.code main
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 2
+    push.s "ab"
+    conv.s.v
+    push.d 12.5
+    conv.d.v
+    call.i string_insert 3
+    ret.v
+)";
+        {
+            RegisterFunctionCompilerBuiltins();
+            int32_t id = -1;
+            if (!Function_Find("string", &id)) Function_Math_Register();
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
+            EXPECT_STREQ(ScriptValue_GetStringText(&r), "a12.50b");
+            ScriptValue_Release(&r);
+        }
+        TestScriptObjects_FreeAll();
+    }
+}
+
 // ---- The profiler ---------------------------------------------------------------------------
 
 namespace

@@ -242,6 +242,13 @@ BUFFER_BUILTIN(buffer_save_async)
     const char* name = Arg_GetString(args, 1);
     int32_t offset = Arg_GetInt32(args, 2);
     int32_t size = Arg_GetInt32(args, 3);
+    // Found again: converting a script object runs its script, which may delete the buffer.
+    buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
     // Only bytes inside the buffer are ever copied: other ranges are refused.
     if (offset < 0 || size < 0 || static_cast<int64_t>(offset) + size > buffer->size)
     {
@@ -283,6 +290,13 @@ BUFFER_BUILTIN(buffer_load_async)
     const char* name = Arg_GetString(args, 1);
     int32_t offset = Arg_GetInt32(args, 2);
     int32_t size = Arg_GetInt32(args, 3);
+    // Found again: converting a script object runs its script, which may delete the buffer.
+    buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
     // The bytes go in at the offset: one before the buffer, or past the end of a buffer that
     // cannot grow, is refused.
     if (offset < 0 || (offset > buffer->size && buffer->kind != buffer_grow))

@@ -233,13 +233,21 @@ inline int32_t IntArg(const ScriptValue* args, int n)
     return Arg_GetInt32(args, n);
 }
 
-// The buffer an argument names; an invalid index raises "Illegal Buffer Index %d".
-inline IBuffer* BufferArg(const ScriptValue* args, int n)
+// The buffer an index names; an invalid index raises "Illegal Buffer Index %d". A built-in
+// whose later arguments are converted after its buffer is found looks the buffer up again
+// once they are: converting a script object runs its valueOf or toString, and that script
+// may delete the buffer (the index then names none, or a buffer made since).
+inline IBuffer* BufferAt(int32_t index)
 {
-    int32_t index = IntArg(args, n);
     IBuffer* buffer = Buffer_Get(index);
     if (!buffer) VM_RuntimeError("Illegal Buffer Index %d", index);
     return buffer;
+}
+
+// The buffer an argument names, as BufferAt.
+inline IBuffer* BufferArg(const ScriptValue* args, int n)
+{
+    return BufferAt(IntArg(args, n));
 }
 
 // The buffer a value names without any message: numbers, bools and texts that read as
@@ -485,16 +493,22 @@ template <typename T> [[gnu::always_inline]] inline bool TakePlain(IBuffer* buff
 BUFFER_GENERAL_PATH void WriteGeneral(ScriptValue* result, ScriptValue* args)
 {
     SetReal(result, -1.0);
-    if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->Write(IntArg(args, 1), &args[2]);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t type = IntArg(args, 1);
+    if (IBuffer* buffer = BufferAt(index)) result->real = buffer->Write(type, &args[2]);
 }
 
 BUFFER_GENERAL_PATH void ReadGeneral(ScriptValue* result, ScriptValue* args)
 {
     SetReal(result, 0.0);
-    IBuffer* buffer = BufferArg(args, 0);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t type = IntArg(args, 1);
+    IBuffer* buffer = BufferAt(index);
     if (!buffer) return;
     ScriptValue_Release(result);
-    int32_t status = buffer->Read(IntArg(args, 1), result);
+    int32_t status = buffer->Read(type, result);
     if (status == -1 && result->Is(ValueKind::Real) && result->real == -3.0)
     {
         VM_RuntimeError("Attempting to read from outside the buffer, returning 0");
@@ -698,40 +712,57 @@ BUFFER_BUILTIN(buffer_poke)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Poke(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &args[3]);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t type = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Poke(offset, type, &args[3]);
 }
 
 BUFFER_BUILTIN(buffer_peek)
 {
     BUFFER_UNUSED;
-    IBuffer* buffer = BufferArg(args, 0);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t type = Arg_GetInt32(args, 2);
+    IBuffer* buffer = BufferAt(index);
     if (!buffer) return;
     ScriptValue_Release(result);
-    buffer->Peek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), result);
+    buffer->Peek(offset, type, result);
 }
 
 BUFFER_BUILTIN(buffer_seek)
 {
     BUFFER_UNUSED;
     SetReal(result, -1.0);
-    if (IBuffer* buffer = BufferArg(args, 0))
-        result->real = buffer->Seek(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t base = Arg_GetInt32(args, 1);
+    const int32_t offset = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) result->real = buffer->Seek(base, offset);
 }
 
 BUFFER_BUILTIN(buffer_save)
 {
     BUFFER_UNUSED;
     SetReal(result, 0.0);
-    if (IBuffer* buffer = BufferArg(args, 0)) buffer->Save(Arg_GetString(args, 1), 0, -1);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const char* name = Arg_GetString(args, 1);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Save(name, 0, -1);
 }
 
 BUFFER_BUILTIN(buffer_save_ext)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Save(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const char* name = Arg_GetString(args, 1);
+    const int32_t offset = Arg_GetInt32(args, 2);
+    const int32_t size = Arg_GetInt32(args, 3);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Save(name, offset, size);
 }
 
 BUFFER_BUILTIN(buffer_load)
@@ -757,17 +788,24 @@ BUFFER_BUILTIN(buffer_load_ext)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Load(Arg_GetString(args, 1), 0, -1, Arg_GetInt32(args, 2));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const char* name = Arg_GetString(args, 1);
+    const int32_t offset = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Load(name, 0, -1, offset);
 }
 
 BUFFER_BUILTIN(buffer_load_partial)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Load(Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                     Arg_GetInt32(args, 4));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const char* name = Arg_GetString(args, 1);
+    const int32_t sourceOffset = Arg_GetInt32(args, 2);
+    const int32_t sourceLength = Arg_GetInt32(args, 3);
+    const int32_t destOffset = Arg_GetInt32(args, 4);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Load(name, sourceOffset, sourceLength, destOffset);
 }
 
 BUFFER_BUILTIN(buffer_copy)
@@ -776,24 +814,37 @@ BUFFER_BUILTIN(buffer_copy)
     SetReal(result, 0.0);
     int32_t sourceIndex = Arg_GetInt32(args, 0);
     int32_t destIndex = Arg_GetInt32(args, 3);
-    IBuffer* source = Buffer_Get(sourceIndex);
-    if (!source)
+    // Checked before the offsets and the size are converted, and again after them (a script
+    // object's conversion may delete either buffer).
+    IBuffer* source = nullptr;
+    IBuffer* dest = nullptr;
+    auto find = [&]()
     {
-        VM_RuntimeError("Illegal Source Buffer Index %d", sourceIndex);
-        return;
-    }
-    IBuffer* dest = Buffer_Get(destIndex);
-    if (!dest)
-    {
-        VM_RuntimeError("Illegal Destination Buffer Index %d", destIndex);
-        return;
-    }
-    if (source == dest)
-    {
-        VM_RuntimeError("Source and Destination buffers can't be the same");
-        return;
-    }
-    source->Copy(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), dest, Arg_GetInt32(args, 4));
+        source = Buffer_Get(sourceIndex);
+        if (!source)
+        {
+            VM_RuntimeError("Illegal Source Buffer Index %d", sourceIndex);
+            return false;
+        }
+        dest = Buffer_Get(destIndex);
+        if (!dest)
+        {
+            VM_RuntimeError("Illegal Destination Buffer Index %d", destIndex);
+            return false;
+        }
+        if (source == dest)
+        {
+            VM_RuntimeError("Source and Destination buffers can't be the same");
+            return false;
+        }
+        return true;
+    };
+    if (!find()) return;
+    const int32_t sourceOffset = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    const int32_t destOffset = Arg_GetInt32(args, 4);
+    if (!find()) return;
+    source->Copy(sourceOffset, size, dest, destOffset);
 }
 
 BUFFER_BUILTIN(buffer_exists)
@@ -821,8 +872,12 @@ BUFFER_BUILTIN(buffer_fill)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Fill(Arg_GetInt32(args, 1), Arg_GetInt32(args, 4), Arg_GetInt32(args, 2), &args[3], -1, true);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t type = Arg_GetInt32(args, 2);
+    const int32_t size = Arg_GetInt32(args, 4);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Fill(offset, size, type, &args[3], -1, true);
 }
 
 BUFFER_BUILTIN(buffer_get_size)
@@ -843,9 +898,11 @@ BUFFER_BUILTIN(buffer_resize)
 {
     BUFFER_UNUSED;
     (void)result;
-    IBuffer* buffer = BufferArg(args, 0);
-    if (!buffer) return;
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
     int32_t newSize = Arg_GetInt32(args, 1);
+    IBuffer* buffer = BufferAt(index);
+    if (!buffer) return;
     // A negative size has no meaning for a buffer: refused, the buffer stays as it is.
     if (newSize < 0)
     {
@@ -858,22 +915,31 @@ BUFFER_BUILTIN(buffer_resize)
 BUFFER_BUILTIN(buffer_md5)
 {
     BUFFER_UNUSED;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Md5(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Md5(result, offset, size);
 }
 
 BUFFER_BUILTIN(buffer_sha1)
 {
     BUFFER_UNUSED;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Sha1(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Sha1(result, offset, size);
 }
 
 BUFFER_BUILTIN(buffer_base64_encode)
 {
     BUFFER_UNUSED;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Base64Encode(result, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Base64Encode(result, offset, size);
 }
 
 BUFFER_BUILTIN(buffer_base64_decode)
@@ -894,8 +960,11 @@ BUFFER_BUILTIN(buffer_base64_decode_ext)
 {
     BUFFER_UNUSED;
     (void)result;
-    if (IBuffer* buffer = BufferArg(args, 0))
-        buffer->Base64Decode(Arg_GetString(args, 1), Arg_GetInt32(args, 2), -1);
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
+    const char* text = Arg_GetString(args, 1);
+    const int32_t offset = Arg_GetInt32(args, 2);
+    if (IBuffer* buffer = BufferAt(index)) buffer->Base64Decode(text, offset, -1);
 }
 
 BUFFER_BUILTIN(buffer_sizeof)
@@ -918,30 +987,49 @@ BUFFER_BUILTIN(buffer_get_surface)
 {
     BUFFER_UNUSED;
     (void)result;
-    IBuffer* buffer = BufferArg(args, 0);
-    if (!buffer) return;
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
     int32_t surface = Arg_GetInt32(args, 1);
     if (!Buffer_SurfaceExists(surface))
     {
         VM_RuntimeError("surface does not exist %d", surface);
         return;
     }
-    buffer->GetSurface(surface, Arg_GetInt32(args, 2), Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+    const int32_t mode = Arg_GetInt32(args, 2);
+    const int32_t offset = Arg_GetInt32(args, 3);
+    const int32_t modulo = Arg_GetInt32(args, 4);
+    IBuffer* buffer = BufferAt(index);
+    if (!buffer) return;
+    if (!Buffer_SurfaceExists(surface))
+    {
+        VM_RuntimeError("surface does not exist %d", surface);
+        return;
+    }
+    buffer->GetSurface(surface, mode, offset, modulo);
 }
 
 BUFFER_BUILTIN(buffer_set_surface)
 {
     BUFFER_UNUSED;
     (void)result;
-    IBuffer* buffer = BufferArg(args, 0);
-    if (!buffer) return;
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return;
     int32_t surface = Arg_GetInt32(args, 1);
     if (!Buffer_SurfaceExists(surface))
     {
         VM_RuntimeError("surface does not exist %d", surface);
         return;
     }
-    buffer->SetSurface(surface, Arg_GetInt32(args, 3), Arg_GetInt32(args, 4));
+    const int32_t offset = Arg_GetInt32(args, 3);
+    const int32_t modulo = Arg_GetInt32(args, 4);
+    IBuffer* buffer = BufferAt(index);
+    if (!buffer) return;
+    if (!Buffer_SurfaceExists(surface))
+    {
+        VM_RuntimeError("surface does not exist %d", surface);
+        return;
+    }
+    buffer->SetSurface(surface, offset, modulo);
 }
 
 namespace
@@ -992,16 +1080,29 @@ void CreateFromVertexBuffer(ScriptValue* result, const char* prefix, const Scrip
     SetReal(result, -1.0);
     VertexRange range;
     const int32_t alignment = Arg_GetInt32(args, 2);
-    if (!CheckVertexRange(prefix, Arg_GetInt32(args, 0), ranged, ranged ? Arg_GetInt32(args, 3) : 0,
-                          ranged ? Arg_GetInt32(args, 4) : 0, "Specified vertex buffer doesn't exist.",
-                          "Can't create buffer from frozen vertex buffer.",
-                          "Can't create buffer from empty vertex buffer.", &alignment, &range))
-        return;
+    const int32_t vbuff = Arg_GetInt32(args, 0);
+    const int32_t start = ranged ? Arg_GetInt32(args, 3) : 0;
+    const int32_t count = ranged ? Arg_GetInt32(args, 4) : 0;
+    auto check = [&]()
+    {
+        return CheckVertexRange(prefix, vbuff, ranged, start, count, "Specified vertex buffer doesn't exist.",
+                                "Can't create buffer from frozen vertex buffer.",
+                                "Can't create buffer from empty vertex buffer.", &alignment, &range);
+    };
+    if (!check()) return;
     int64_t bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
+    if (bytes > INT32_MAX)
+    {
+        Error_ReportAction("buffer_create_from_vertex_buffer: Error occurred created buffer", false);
+        return;
+    }
+    const int32_t type = Arg_GetInt32(args, 1);
+    // Checked again: converting a script object runs its script, which may change or delete the
+    // vertex buffer whose bytes are copied.
+    if (!check()) return;
+    bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
     int64_t from = static_cast<int64_t>(range.start) * range.view.bytesPerVertex;
-    int32_t index = bytes <= INT32_MAX
-                        ? Buffer_Create(static_cast<int32_t>(bytes), Arg_GetInt32(args, 1), alignment)
-                        : -1;
+    int32_t index = bytes <= INT32_MAX ? Buffer_Create(static_cast<int32_t>(bytes), type, alignment) : -1;
     IBuffer* buffer = Buffer_Get(index);
     if (!buffer)
     {
@@ -1031,37 +1132,61 @@ BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
     BUFFER_UNUSED;
     (void)result;
     VertexRange range;
-    if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", Arg_GetInt32(args, 0), true,
-                          Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), "Illegal Vertex Buffer Index",
-                          "Can't copy from frozen vertex buffer.", "Can't copy from empty vertex buffer.",
-                          nullptr, &range))
-        return;
-    IBuffer* dest = Buffer_Get(Arg_GetInt32(args, 3));
-    if (!dest)
+    const int32_t vbuff = Arg_GetInt32(args, 0);
+    const int32_t start = Arg_GetInt32(args, 1);
+    const int32_t count = Arg_GetInt32(args, 2);
+    // The vertex buffer and the destination are checked before the later arguments are
+    // converted and again after them: a script object's conversion may delete either.
+    auto check = [&](IBuffer** dest, int32_t destIndex)
     {
+        if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
+                              "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
+                              "Can't copy from empty vertex buffer.", nullptr, &range))
+            return false;
+        *dest = Buffer_Get(destIndex);
+        if (*dest) return true;
         Error_ReportAction("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
+        return false;
+    };
+    if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
+                          "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
+                          "Can't copy from empty vertex buffer.", nullptr, &range))
         return;
-    }
+    const int32_t destIndex = Arg_GetInt32(args, 3);
+    IBuffer* dest = nullptr;
+    if (!check(&dest, destIndex)) return;
+    const int32_t destOffset = Arg_GetInt32(args, 4);
+    if (!check(&dest, destIndex)) return;
     int64_t bytes = static_cast<int64_t>(range.count) * range.view.bytesPerVertex;
     int64_t from = static_cast<int64_t>(range.start) * range.view.bytesPerVertex;
     if (bytes > INT32_MAX) return;
     Buffer_CopyInto(dest, range.view.data, range.view.dataSize, static_cast<int32_t>(from),
-                    static_cast<int32_t>(bytes), Arg_GetInt32(args, 4),
-                    dest->kind == buffer_grow || dest->size == 0, dest->kind == buffer_wrap, false);
+                    static_cast<int32_t>(bytes), destOffset, dest->kind == buffer_grow || dest->size == 0,
+                    dest->kind == buffer_wrap, false);
 }
 
 BUFFER_BUILTIN(buffer_compress)
 {
     BUFFER_UNUSED;
     SetReal(result, -1.0);
-    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
+    const int32_t index = Arg_GetInt32(args, 0);
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer)
+    {
+        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
+        return;
+    }
+    const int32_t offset = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    // Found again: converting a script object runs its script, which may delete the buffer.
+    buffer = Buffer_Get(index);
     if (!buffer)
     {
         Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
         return;
     }
     int32_t length = 0;
-    void* block = buffer->Compress(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &length);
+    void* block = buffer->Compress(offset, size, &length);
     result->real = BlockToBuffer(block, length);
 }
 

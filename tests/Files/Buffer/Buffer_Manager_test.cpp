@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "Files/Function/Function_Misc.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Console.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -862,4 +865,92 @@ TEST_F(BufferBuiltins, ArgumentsOfOtherKindsAndAResultHoldingAValueAreHandledAsW
     EXPECT_TRUE(result.Is(ValueKind::Int64)) << result.kind;
     EXPECT_EQ(result.i64, 0x01020304);
     EXPECT_EQ(Buffer_Get(0)->position, 4);
+}
+
+// A later argument that is a script object runs its toString or valueOf while the built-in
+// converts it, and that script deletes buffer 0: the built-in finds the buffer gone and
+// reports the index, in place of working on the deleted buffer.
+TEST_F(BufferBuiltins, ABufferDeletedWhileALaterArgumentIsConvertedIsReportedAndLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        const char* method; // the object's method the conversion calls
+        const char* later;  // pushes the arguments after the object
+        const char* call;   // pushes the arguments before it and calls the built-in
+        const char* report;
+    } cases[] = {
+        {"buffer_save's file name", "toString", "", "push.d 0\n conv.d.v\n call.i buffer_save 2\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_load_ext's file name", "toString", "push.d 0\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_load_ext 3\n", "Illegal Buffer Index 0"},
+        {"buffer_md5's offset", "valueOf", "push.d 4\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_md5 3\n", "Illegal Buffer Index 0"},
+        {"buffer_poke's offset", "valueOf", "push.d 7\n conv.d.v\n push.d 1\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_poke 4\n", "Illegal Buffer Index 0"},
+        {"buffer_write's type (the general path)", "valueOf", "push.d 7\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_write 3\n", "Illegal Buffer Index 0"},
+        {"buffer_copy's source offset", "valueOf",
+         "push.d 0\n conv.d.v\n push.d 1\n conv.d.v\n push.d 4\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_copy 5\n", "Illegal Source Buffer Index 0"},
+        {"buffer_save_async's file name", "toString", "push.d 4\n conv.d.v\n push.d 0\n conv.d.v\n",
+         "push.d 0\n conv.d.v\n call.i buffer_save_async 4\n", "Illegal Buffer Index 0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string source = std::string(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i buffer_delete 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    push.d 1
+    conv.d.v
+    push.d 1
+    conv.d.v
+    push.d 16
+    conv.d.v
+    call.i buffer_create 3
+    popz.v
+    push.d 1
+    conv.d.v
+    push.d 1
+    conv.d.v
+    push.d 16
+    conv.d.v
+    call.i buffer_create 3
+    popz.v
+    )") + c.later + R"(
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s ")" + c.method + R"("
+    conv.s.v
+    call.i @@NewObject@@ 2
+    )" + c.call + R"(
+    ret.v
+)";
+        {
+            int32_t id = -1;
+            if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+            testbuffers::RegisterOnce();
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_NE(trap.LastReport().find(std::string("\n") + c.report + "\n"), std::string::npos)
+                << trap.LastReport();
+            EXPECT_EQ(Buffer_Get(0), nullptr);
+            EXPECT_NE(Buffer_Get(1), nullptr);
+        }
+        TestScriptObjects_FreeAll();
+        testbuffers::ResetAll();
+    }
 }

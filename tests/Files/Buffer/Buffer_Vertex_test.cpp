@@ -15,9 +15,12 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -883,4 +886,79 @@ TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeleted
     EXPECT_FALSE(trap.Reported());
     EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 1);
     EXPECT_EQ(U32At(b->data + 12), 0xFF00FF00u);
+}
+
+// A later argument that is a script object runs its valueOf while the built-in converts it,
+// and that script deletes the vertex buffer whose bytes are to be copied: the built-in finds
+// the vertex buffer gone and reports it, in place of copying the freed bytes.
+TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedIsReportedAndNotRead)
+{
+    struct Case
+    {
+        const char* what;
+        const char* later; // pushes the arguments after the object
+        const char* call;  // pushes the arguments before it (%VB% the vertex buffer) and calls
+        const char* report;
+    } cases[] = {
+        {"buffer_copy_from_vertex_buffer's destination offset", "",
+         "push.d 0\n conv.d.v\n push.d 2\n conv.d.v\n push.d 0\n conv.d.v\n push.d %VB%\n conv.d.v\n"
+         " call.i buffer_copy_from_vertex_buffer 5\n",
+         "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"},
+        {"buffer_create_from_vertex_buffer's type", "push.d 1\n conv.d.v\n",
+         "push.d %VB%\n conv.d.v\n call.i buffer_create_from_vertex_buffer 3\n",
+         "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+    };
+    const int32_t format = Format24();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        testbuffers::RegisterOnce();
+        if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+        const int32_t vb = Filled(format, 2);
+        const int32_t dest =
+            static_cast<int32_t>(CallReal("buffer_create", {Real(64), Real(buffer_grow), Real(1)}));
+        ASSERT_EQ(dest, 0);
+        auto withVb = [&](std::string text)
+        {
+            for (size_t at = text.find("%VB%"); at != std::string::npos; at = text.find("%VB%"))
+                text.replace(at, 4, std::to_string(vb));
+            return text;
+        };
+        const std::string source = withVb(std::string(R"(
+.code convert
+.script convert
+    push.d %VB%
+    conv.d.v
+    call.i vertex_delete_buffer 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    )") + c.later + R"(
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 2
+    )" + c.call + R"(
+    ret.v
+)");
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Real) || r.Is(ValueKind::Undefined));
+            ScriptValue_Release(&r);
+            EXPECT_THAT(trap.LastReport(), HasSubstr(c.report));
+            EXPECT_EQ(VertexBuffer_GetByIndex(vb), nullptr);
+        }
+        TestScriptObjects_FreeAll();
+        testbuffers::ResetAll();
+    }
 }

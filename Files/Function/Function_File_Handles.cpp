@@ -156,12 +156,19 @@ inline LoadSaveFile* TextForReading(const ScriptValue* args)
     return slot ? slot->handle : nullptr;
 }
 
-LoadSaveFile* TextForWriting(const ScriptValue* args)
+// The handle of the text file of that id open for writing, or null after the report. The
+// writers that convert a value after finding the file find it again once the value is
+// converted: a script object's toString or valueOf, run by that conversion, may close it.
+LoadSaveFile* TextForWritingId(int32_t id)
 {
-    int32_t id = Arg_GetInt32(args, 0);
     if (ValidText(id) && s_text[id].state == 2 && s_text[id].handle) return s_text[id].handle;
     Report("File not opened for writing.");
     return nullptr;
+}
+
+LoadSaveFile* TextForWriting(const ScriptValue* args)
+{
+    return TextForWritingId(Arg_GetInt32(args, 0));
 }
 
 void CloseTextSlot(TextSlot& slot)
@@ -374,11 +381,18 @@ BinarySlot* OpenBinary(int32_t id)
     return &s_binary[id];
 }
 
-BinarySlot* OpenBinaryOrReport(const ScriptValue* args)
+// The slot of the binary file of that id, or null after the report; found again, as the text
+// writers do, by the built-ins that convert a later argument.
+BinarySlot* OpenBinaryOrReportId(int32_t id)
 {
-    BinarySlot* slot = OpenBinary(Arg_GetInt32(args, 0));
+    BinarySlot* slot = OpenBinary(id);
     if (!slot) Report("File is not opened.");
     return slot;
+}
+
+BinarySlot* OpenBinaryOrReport(const ScriptValue* args)
+{
+    return OpenBinaryOrReportId(Arg_GetInt32(args, 0));
 }
 
 void CloseBinarySlot(BinarySlot& slot)
@@ -632,19 +646,21 @@ FILE_BUILTIN(file_text_write_string)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    if (LoadSaveFile* file = TextForWriting(args)) LoadSave_WriteText(file, Arg_GetString(args, 1));
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!TextForWritingId(id)) return;
+    const char* text = Arg_GetString(args, 1);
+    if (LoadSaveFile* file = TextForWritingId(id)) LoadSave_WriteText(file, text);
 }
 
 FILE_BUILTIN(file_text_write_real)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    if (LoadSaveFile* file = TextForWriting(args))
-    {
-        char text[64];
-        std::snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
-        LoadSave_WriteText(file, text);
-    }
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!TextForWritingId(id)) return;
+    char text[64];
+    std::snprintf(text, sizeof text, "%g ", Arg_GetReal(args, 1));
+    if (LoadSaveFile* file = TextForWritingId(id)) LoadSave_WriteText(file, text);
 }
 
 FILE_BUILTIN(file_text_writeln)
@@ -740,7 +756,10 @@ FILE_BUILTIN(file_bin_seek)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    if (BinarySlot* b = OpenBinaryOrReport(args)) LoadSave_Seek(b->handle, Arg_GetInt32(args, 1), 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!OpenBinaryOrReportId(id)) return;
+    const int32_t position = Arg_GetInt32(args, 1);
+    if (BinarySlot* b = OpenBinaryOrReportId(id)) LoadSave_Seek(b->handle, position, 0);
 }
 
 FILE_BUILTIN(file_bin_size)
@@ -773,9 +792,12 @@ FILE_BUILTIN(file_bin_write_byte)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    BinarySlot* b = OpenBinaryOrReport(args);
+    const int32_t id = Arg_GetInt32(args, 0);
+    BinarySlot* b = OpenBinaryOrReportId(id);
     if (!b || b->mode == 0) return;
     uint8_t byte = static_cast<uint8_t>(Arg_GetInt32(args, 1) & 0xFF);
+    b = OpenBinaryOrReportId(id);
+    if (!b || b->mode == 0) return;
     LoadSave_Write(&byte, 1, 1, b->handle);
 }
 
@@ -882,14 +904,20 @@ FILE_BUILTIN(file_write_string)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    if (LegacyWriting()) std::fputs(Arg_GetString(args, 0), s_legacy.stream);
+    if (!LegacyWriting()) return;
+    // Checked again: the text's conversion may run a script that closes the file.
+    const char* text = Arg_GetString(args, 0);
+    if (LegacyWriting()) std::fputs(text, s_legacy.stream);
 }
 
 FILE_BUILTIN(file_write_real)
 {
     UNUSED_CALL_ARGS;
     (void)result;
-    if (LegacyWriting()) std::fprintf(s_legacy.stream, "%10.4f", Arg_GetReal(args, 0));
+    if (!LegacyWriting()) return;
+    // Checked again: the value's conversion may run a script that closes the file.
+    const double value = Arg_GetReal(args, 0);
+    if (LegacyWriting()) std::fprintf(s_legacy.stream, "%10.4f", value);
 }
 
 // ---- Tables -------------------------------------------------------------------------------------

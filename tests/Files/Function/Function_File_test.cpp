@@ -15,11 +15,14 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/Async_Requests.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -428,6 +431,87 @@ TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
     }
     EXPECT_EQ(Number("file_bin_open", {Str("nowhere.bin"), Real(0)}), -1.0);
     EXPECT_TRUE(trap.console.Contains("Error opening binary file nowhere.bin"));
+}
+
+// A file written by a built-in whose value argument is a script object: the object's
+// toString or valueOf, run to convert the value, closes the file first. The built-in finds
+// the file closed and reports it as it reports any file not open (before, it wrote through
+// the closed file's freed handle).
+TEST_F(FileBuiltins, AFileClosedWhileTheValueToWriteIsConvertedIsReportedAndNotWritten)
+{
+    struct Case
+    {
+        const char* what;
+        const char* open; // the opener and its mode (-1: the opener takes only the name)
+        double mode;
+        const char* close;  // the closing call the object's method makes (%F% the file id)
+        const char* method; // the method the conversion calls, and what it gives
+        const char* gives;
+        const char* call; // the built-in, with the object as its last argument
+        const char* report;
+    } cases[] = {
+        {"file_text_write_string", "file_text_open_write", -1,
+         "push.d %F%\n conv.d.v\n call.i file_text_close 1\n", "toString", "push.s \"late\"\n conv.s.v\n",
+         "push.d %F%\n conv.d.v\n call.i file_text_write_string 2\n", "File not opened for writing."},
+        {"file_text_write_real", "file_text_open_write", -1,
+         "push.d %F%\n conv.d.v\n call.i file_text_close 1\n", "valueOf", "push.d 2\n conv.d.v\n",
+         "push.d %F%\n conv.d.v\n call.i file_text_write_real 2\n", "File not opened for writing."},
+        {"file_bin_seek", "file_bin_open", 2, "push.d %F%\n conv.d.v\n call.i file_bin_close 1\n", "valueOf",
+         "push.d 0\n conv.d.v\n", "push.d %F%\n conv.d.v\n call.i file_bin_seek 2\n", "File is not opened."},
+        {"file_bin_write_byte", "file_bin_open", 2, "push.d %F%\n conv.d.v\n call.i file_bin_close 1\n",
+         "valueOf", "push.d 65\n conv.d.v\n", "push.d %F%\n conv.d.v\n call.i file_bin_write_byte 2\n",
+         "File is not opened."},
+        {"file_write_string", "file_open_write", -1, "call.i file_close 0\n", "toString",
+         "push.s \"late\"\n conv.s.v\n", "call.i file_write_string 1\n", "File not opened for writing."},
+        {"file_write_real", "file_open_write", -1, "call.i file_close 0\n", "valueOf",
+         "push.d 2\n conv.d.v\n", "call.i file_write_real 1\n", "File not opened for writing."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("file_text_open_write", &id)) Function_File_Register();
+        std::vector<ScriptValue> openArgs = {Str("closed/out.txt")};
+        if (c.mode >= 0) openArgs.push_back(Real(c.mode));
+        ScriptValue opened = Call(c.open, std::move(openArgs));
+        const int32_t file = opened.Is(ValueKind::Real) ? static_cast<int32_t>(opened.real) : 0;
+        ScriptValue_Release(&opened);
+        auto withFile = [&](std::string text)
+        {
+            for (size_t at = text.find("%F%"); at != std::string::npos; at = text.find("%F%"))
+                text.replace(at, 3, std::to_string(file));
+            return text;
+        };
+        const std::string source = withFile(std::string(R"(
+.code convert
+.script convert
+    )") + c.close + R"(
+    popz.v
+    )" + c.gives + R"(
+    ret.v
+.code main
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s ")" + c.method + R"("
+    conv.s.v
+    call.i @@NewObject@@ 2
+    )" + c.call + R"(
+    ret.v
+)");
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            trap.Next();
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_TRUE(Reported(c.report)) << trap.LastReport();
+        }
+        TestScriptObjects_FreeAll();
+        trap.Next();
+    }
 }
 
 // ---- The legacy file ---------------------------------------------------------------------------

@@ -22,6 +22,22 @@ CDS_List* LookupList(const ScriptValue* args, int n)
     return DsList_FromIndex(Arg_GetInt32(args, n));
 }
 
+// Whether converting the argument runs a script: a script object's valueOf or toString. That
+// script may destroy the list or map the built-in found before, which is then found again by
+// its id once the argument is converted.
+inline bool RunsScript(const ScriptValue* argument)
+{
+    return argument->Is(ValueKind::Object);
+}
+
+// The integer argument n of a built-in on the list of that id, and the list after its
+// conversion (null after the report when the conversion's script destroyed it).
+inline CDS_List* ListAfterIndexArg(CDS_List* list, int32_t id, const ScriptValue* args, int n, int32_t* value)
+{
+    *value = Arg_GetInt32(args, n);
+    return RunsScript(&args[n]) ? DsList_FromIndex(id) : list;
+}
+
 // Map built-ins hold the DsMutex; the lookup reports a bad id.
 CDS_Map* LookupMap(const ScriptValue* args, int n)
 {
@@ -111,9 +127,13 @@ DS_BUILTIN(ds_list_copy)
 {
     DS_UNUSED;
     (void)result;
-    CDS_List* list = LookupList(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    if (CDS_List* source = LookupList(args, 1)) list->Assign(source);
+    CDS_List* source = LookupList(args, 1);
+    if (!source) return;
+    if (RunsScript(&args[1]) && !(list = DsList_FromIndex(id))) return;
+    list->Assign(source);
 }
 
 DS_BUILTIN(ds_list_size)
@@ -148,21 +168,33 @@ DS_BUILTIN(ds_list_insert)
 {
     DS_UNUSED;
     (void)result;
-    if (CDS_List* list = LookupList(args, 0)) list->Insert(Arg_GetInt32(args, 1), &args[2]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
+    if (!list) return;
+    int32_t pos = 0;
+    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Insert(pos, &args[2]);
 }
 
 DS_BUILTIN(ds_list_replace)
 {
     DS_UNUSED;
     (void)result;
-    if (CDS_List* list = LookupList(args, 0)) list->Replace(Arg_GetInt32(args, 1), &args[2]);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
+    if (!list) return;
+    int32_t pos = 0;
+    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Replace(pos, &args[2]);
 }
 
 DS_BUILTIN(ds_list_delete)
 {
     DS_UNUSED;
     (void)result;
-    if (CDS_List* list = LookupList(args, 0)) list->Delete(Arg_GetInt32(args, 1));
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
+    if (!list) return;
+    int32_t pos = 0;
+    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Delete(pos);
 }
 
 DS_BUILTIN(ds_list_find_index)
@@ -174,9 +206,12 @@ DS_BUILTIN(ds_list_find_index)
 DS_BUILTIN(ds_list_find_value)
 {
     DS_UNUSED;
-    CDS_List* list = LookupList(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    ScriptValue* item = list->GetItem(Arg_GetInt32(args, 1));
+    int32_t pos = 0;
+    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    ScriptValue* item = list->GetItem(pos);
     if (item)
         SetResultUnmarked(result, item);
     else
@@ -188,9 +223,12 @@ namespace
 void MarkItem(ScriptValue* result, ScriptValue* args, uint32_t mark)
 {
     SetResultReal(result, -1.0);
-    CDS_List* list = LookupList(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    ScriptValue* item = list->GetItem(Arg_GetInt32(args, 1));
+    int32_t pos = 0;
+    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    ScriptValue* item = list->GetItem(pos);
     if (!item) return;
     item->kind |= mark;
     SetResultUnmarked(result, item);
@@ -252,7 +290,8 @@ DS_BUILTIN(ds_list_set)
     int32_t id = Arg_GetInt32(args, 0);
     CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    int32_t pos = Arg_GetInt32(args, 1);
+    int32_t pos = 0;
+    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
     if (pos < 0)
     {
         DebugConsole->Printf("LIST %d index is negative (%d)\n", id, pos);
@@ -264,18 +303,24 @@ DS_BUILTIN(ds_list_set)
 DS_BUILTIN(ds_list_set_pre)
 {
     DS_UNUSED;
-    CDS_List* list = LookupList(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    list->Set(Arg_GetInt32(args, 1), &args[2], nullptr);
+    int32_t pos = 0;
+    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    list->Set(pos, &args[2], nullptr);
     SetResultCopy(result, &args[2]);
 }
 
 DS_BUILTIN(ds_list_set_post)
 {
     DS_UNUSED;
-    CDS_List* list = LookupList(args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
-    list->Set(Arg_GetInt32(args, 1), &args[2], result);
+    int32_t pos = 0;
+    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    list->Set(pos, &args[2], result);
 }
 
 // ---- Maps ---------------------------------------------------------------------------------
@@ -318,9 +363,21 @@ DS_BUILTIN(ds_map_copy)
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
-    CDS_Map* map = LookupMap(args, 0);
-    if (!map) return;
-    if (CDS_Map* source = LookupMap(args, 1)) map->Assign(source);
+    const int32_t id = Arg_GetInt32(args, 0);
+    CDS_Map* map = DsMap_Get(id);
+    if (!map)
+    {
+        Ds_ReportMissing();
+        return;
+    }
+    CDS_Map* source = LookupMap(args, 1);
+    if (!source) return;
+    if (RunsScript(&args[1]) && !(map = DsMap_Get(id)))
+    {
+        Ds_ReportMissing();
+        return;
+    }
+    map->Assign(source);
 }
 
 DS_BUILTIN(ds_map_size)
@@ -385,10 +442,19 @@ void ReplaceNested(ScriptValue* result, ScriptValue* args, int kind)
     DsMutexGuard guard;
     SetResultReal(result, 0.0);
     int32_t mapId = Arg_GetInt32(args, 0);
-    CDS_Map* map = LookupMap(args, 0);
-    if (!map) return;
+    CDS_Map* map = DsMap_Get(mapId);
+    if (!map)
+    {
+        Ds_ReportMissing();
+        return;
+    }
     const bool list = kind == DS_TYPE_LIST;
     int32_t id = Arg_GetInt32(args, 2);
+    if (RunsScript(&args[2]) && !(map = DsMap_Get(mapId)))
+    {
+        Ds_ReportMissing();
+        return;
+    }
     if (!list && id == mapId)
     {
         Error_ReportAction("Unable to use same map for replace", false);

@@ -6,8 +6,11 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -448,4 +451,84 @@ TEST(DsBuilders, ListOwnsTheMapItAdds)
     DsMap_AddList(DsMap_Create(), "l", nested);
     DS_FreeAll();
     EXPECT_EQ(DsList_CountLive(), 0);
+}
+
+// A later argument that is a script object runs its valueOf while the built-in converts it,
+// and that script destroys the list or map the built-in works on (%A% its id; %B% a second
+// structure of the same kind): the built-in finds it gone and reports it, touching nothing.
+TEST(DsListBuiltins, AStructureDestroyedWhileALaterArgumentIsConvertedIsReportedAndLeftAlone)
+{
+    struct Case
+    {
+        const char* what;
+        bool maps;         // the structures are maps (else lists)
+        const char* gives; // what valueOf gives once it has destroyed %A%
+        const char* later; // pushes the arguments after the object
+        const char* call;  // pushes the arguments before it and calls the built-in
+    } cases[] = {
+        {"ds_list_find_value's position", false, "push.d 0", "",
+         "push.d %A%\n conv.d.v\n call.i ds_list_find_value 2"},
+        {"ds_list_set's position", false, "push.d 0", "push.d 5\n conv.d.v",
+         "push.d %A%\n conv.d.v\n call.i ds_list_set 3"},
+        {"ds_list_insert's position", false, "push.d 0", "push.d 5\n conv.d.v",
+         "push.d %A%\n conv.d.v\n call.i ds_list_insert 3"},
+        {"ds_list_delete's position", false, "push.d 0", "",
+         "push.d %A%\n conv.d.v\n call.i ds_list_delete 2"},
+        {"ds_list_copy's source", false, "push.d %B%", "", "push.d %A%\n conv.d.v\n call.i ds_list_copy 2"},
+        {"ds_map_copy's source", true, "push.d %B%", "", "push.d %A%\n conv.d.v\n call.i ds_map_copy 2"},
+        {"ds_map_replace_map's value", true, "push.d %B%", "",
+         "push.s \"k\"\n conv.s.v\n push.d %A%\n conv.d.v\n call.i ds_map_replace_map 3"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_list_create", &id)) Function_Data_Structures_Register();
+        const int32_t a = c.maps ? NewMap() : NewList();
+        const int32_t b = c.maps ? NewMap() : NewList();
+        if (!c.maps) DsCall(F_ds_list_add, {Real(a), Real(7)});
+        auto withIds = [&](std::string text)
+        {
+            for (size_t at = text.find("%A%"); at != std::string::npos; at = text.find("%A%"))
+                text.replace(at, 3, std::to_string(a));
+            for (size_t at = text.find("%B%"); at != std::string::npos; at = text.find("%B%"))
+                text.replace(at, 3, std::to_string(b));
+            return text;
+        };
+        const std::string source = withIds(std::string(R"(
+.code convert
+.script convert
+    push.d %A%
+    conv.d.v
+    call.i )") + (c.maps ? "ds_map_destroy" : "ds_list_destroy") +
+                                           R"( 1
+    popz.v
+    )" + c.gives + R"(
+    conv.d.v
+    ret.v
+.code main
+    )" + c.later + R"(
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 2
+    )" + c.call + R"(
+    ret.v
+)");
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_TRUE(Mentions(trap, DS_MISSING)) << trap.LastReport();
+            EXPECT_EQ(c.maps ? static_cast<void*>(DsMap_Get(a)) : static_cast<void*>(DsList_Get(a)), nullptr);
+        }
+        TestScriptObjects_FreeAll();
+        DS_FreeAll();
+    }
 }

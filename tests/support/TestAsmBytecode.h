@@ -67,3 +67,19 @@ class TestBytecode
     TestCode m_code;
     TestGameData m_game;
 };
+
+// Assembly lines that push a new script object whose method METHOD ("valueOf", "toString")
+// is the source's first script (code index 100000): a value whose conversion runs that script.
+inline std::string PushObjectWithMethod(const std::string& method)
+{
+    return "    push.i 100000\n    conv.i.v\n    call.i @@script_ref@@ 1\n    push.s \"" + method +
+           "\"\n    conv.s.v\n    call.i @@NewObject@@ 2\n";
+}
+
+// TEXT with every TOKEN in it replaced by VALUE.
+inline std::string ReplaceAll(std::string text, const std::string& token, const std::string& value)
+{
+    for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + value.size()))
+        text.replace(at, token.size(), value);
+    return text;
+}

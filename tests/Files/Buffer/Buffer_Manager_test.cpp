@@ -927,13 +927,8 @@ TEST_F(BufferBuiltins, ABufferDeletedWhileALaterArgumentIsConvertedIsReportedAnd
     call.i buffer_create 3
     popz.v
     )") + c.later + R"(
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s ")" + c.method + R"("
-    conv.s.v
-    call.i @@NewObject@@ 2
-    )" + c.call + R"(
+)" + PushObjectWithMethod(c.method) +
+                                   R"(    )" + c.call + R"(
     ret.v
 )";
         {

@@ -921,13 +921,7 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
         const int32_t dest =
             static_cast<int32_t>(CallReal("buffer_create", {Real(64), Real(buffer_grow), Real(1)}));
         ASSERT_EQ(dest, 0);
-        auto withVb = [&](std::string text)
-        {
-            for (size_t at = text.find("%VB%"); at != std::string::npos; at = text.find("%VB%"))
-                text.replace(at, 4, std::to_string(vb));
-            return text;
-        };
-        const std::string source = withVb(std::string(R"(
+        const std::string source = ReplaceAll(std::string(R"(
 .code convert
 .script convert
     push.d %VB%
@@ -939,15 +933,11 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
     ret.v
 .code main
     )") + c.later + R"(
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s "valueOf"
-    conv.s.v
-    call.i @@NewObject@@ 2
-    )" + c.call + R"(
+)" + PushObjectWithMethod("valueOf") + R"(    )" + c.call +
+                                                  R"(
     ret.v
-)");
+)",
+                                              "%VB%", std::to_string(vb));
         {
             TestBytecode bc(source);
             ASSERT_TRUE(bc.loaded) << bc.error;

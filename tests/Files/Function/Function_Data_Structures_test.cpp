@@ -510,13 +510,8 @@ TEST(DsListBuiltins, AStructureDestroyedWhileALaterArgumentIsConvertedIsReported
     ret.v
 .code main
     )" + c.later + R"(
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s "valueOf"
-    conv.s.v
-    call.i @@NewObject@@ 2
-    )" + c.call + R"(
+)" + PushObjectWithMethod("valueOf") + R"(    )" +
+                                           c.call + R"(
     ret.v
 )");
         {

@@ -478,13 +478,7 @@ TEST_F(FileBuiltins, AFileClosedWhileTheValueToWriteIsConvertedIsReportedAndNotW
         ScriptValue opened = Call(c.open, std::move(openArgs));
         const int32_t file = opened.Is(ValueKind::Real) ? static_cast<int32_t>(opened.real) : 0;
         ScriptValue_Release(&opened);
-        auto withFile = [&](std::string text)
-        {
-            for (size_t at = text.find("%F%"); at != std::string::npos; at = text.find("%F%"))
-                text.replace(at, 3, std::to_string(file));
-            return text;
-        };
-        const std::string source = withFile(std::string(R"(
+        const std::string source = ReplaceAll(std::string(R"(
 .code convert
 .script convert
     )") + c.close + R"(
@@ -492,15 +486,11 @@ TEST_F(FileBuiltins, AFileClosedWhileTheValueToWriteIsConvertedIsReportedAndNotW
     )" + c.gives + R"(
     ret.v
 .code main
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s ")" + c.method + R"("
-    conv.s.v
-    call.i @@NewObject@@ 2
-    )" + c.call + R"(
+)" + PushObjectWithMethod(c.method) + R"(    )" + c.call +
+                                                  R"(
     ret.v
-)");
+)",
+                                              "%F%", std::to_string(file));
         {
             TestBytecode bc(source);
             ASSERT_TRUE(bc.loaded) << bc.error;

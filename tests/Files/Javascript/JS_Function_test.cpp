@@ -916,13 +916,8 @@ TEST_F(JSCallsScript, TheTextOfAnArraySurvivesAToStringThatChangesTheArray)
     conv.s.v
     ret.v
 .code main
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s "toString"
-    conv.s.v
-    call.i @@NewObject@@ 2
-    push.i 0
+)" + PushObjectWithMethod("toString") +
+                             R"(    push.i 0
     pop.v.v $)" + holder + R"($ global []
 )";
         if (c.nested)
@@ -973,13 +968,8 @@ TEST_F(JSCallsScript, ATextArgumentStaysReadableWhileALaterArgumentsToStringRuns
 .code main
     push.i 1
     conv.i.v
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s "toString"
-    conv.s.v
-    call.i @@NewObject@@ 2
-    push.d 12.5
+)" + PushObjectWithMethod("toString") +
+                                   R"(    push.d 12.5
     conv.d.v
     call.i string_insert 3
     ret.v
@@ -1012,13 +1002,8 @@ TEST_F(JSCallsScript, TextArgumentsStayReadableWhileALaterArgumentsValueOfRuns)
     )") + c.body + R"(
     ret.v
 .code main
-    push.i 100000
-    conv.i.v
-    call.i @@script_ref@@ 1
-    push.s "valueOf"
-    conv.s.v
-    call.i @@NewObject@@ 2
-    push.s "ab"
+)" + PushObjectWithMethod("valueOf") +
+                                   R"(    push.s "ab"
     conv.s.v
     push.d 12.5
     conv.d.v

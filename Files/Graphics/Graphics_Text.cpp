@@ -644,8 +644,10 @@ int32_t Text_Height(const char* text, int32_t sep, int32_t width)
     if (lines.count == 0) return 0;
     const int32_t lineHeight = font->TextHeight("M");
     const int64_t step = sep < 0 ? lineHeight : sep;
+    // Summed in 64 bits: a script's sep may be anywhere in the int range, so the height stops
+    // at the largest int rather than wrapping to a negative or small one.
     const int64_t h = lineHeight + step * (lines.count - 1);
-    return static_cast<int32_t>(h);
+    return static_cast<int32_t>(std::min<int64_t>(h, INT32_MAX));
 }
 
 // ---- Built-ins -------------------------------------------------------------------------------

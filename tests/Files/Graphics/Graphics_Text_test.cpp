@@ -423,6 +423,32 @@ TEST_F(TextDraw, MeasuresAndState)
     EXPECT_EQ(GR_GetDrawColour(), 0xFF000000u);
 }
 
+// A separation near the top of the int range gives the largest int as the height, never a
+// sum wrapped round to a negative or small number.
+TEST_F(TextDraw, HugeLineSeparationsStopAtTheLargestHeight)
+{
+    LoadSample();
+    CallBuiltin("draw_set_font", {Real(0)});
+    struct Case
+    {
+        const char* text;
+        double sep, height;
+    };
+    const Case cases[] = {
+        {"a\nb", 2147483647.0, 2147483647.0},
+        {"a\nb\nc", 2147483647.0, 2147483647.0},
+        {"a\nb\nc", 1073741824.0, 2147483647.0},
+        {"a\nb", 2147483647.0 - TEXTFONT_HEIGHT, 2147483647.0}, // exactly the largest
+        {"a\nb", 1000000000.0, TEXTFONT_HEIGHT + 1000000000.0},
+        {"a", 2147483647.0, TEXTFONT_HEIGHT}, // one line: no separation is added
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)) + " sep " + std::to_string(c.sep));
+        EXPECT_EQ(CallReal("string_height_ext", {Text(c.text), Real(c.sep), Real(-1)}), c.height);
+    }
+}
+
 TEST_F(TextDraw, AnyValueIsDrawnAsItsText)
 {
     LoadSample();

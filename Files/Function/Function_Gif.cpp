@@ -101,12 +101,19 @@ int32_t FixedIndexOfColour(int32_t colour)
     return Gif_FixedIndex(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
+// Gives back the hold an open animation has on its buffer.
+void ReleaseBuffer(int32_t buffer)
+{
+    if (IBuffer* b = Buffer_Get(buffer); b && b->refCount > 0) --b->refCount;
+}
+
 // Writes the whole stream into the buffer and frees the encoder; the buffer's id.
 int32_t WriteAnimation(int32_t id)
 {
     GifFileType* gif = s_slots[static_cast<size_t>(id)];
     s_slots[static_cast<size_t>(id)] = nullptr;
     const int32_t buffer = static_cast<int32_t>(reinterpret_cast<intptr_t>(gif->UserData));
+    ReleaseBuffer(buffer);
     // Closing the encoder leaves its frames to their owner: they are freed after the writing.
     // The writing takes copies of the screen's palette and leaves the frames to their owner:
     // both are freed here once the encoder has closed.
@@ -401,6 +408,10 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
         return;
     }
     s_slots[static_cast<size_t>(slot)] = gif;
+    // The animation holds its buffer while it is open: buffer_delete refuses a buffer in use,
+    // so a script can neither free the buffer under the encoder nor have a buffer of its own
+    // made at the freed id and then written over and deleted by the save.
+    if (IBuffer* b = Buffer_Get(buffer)) ++b->refCount;
     gif->SWidth = width;
     gif->SHeight = height;
     gif->SColorResolution = 8;
@@ -580,6 +591,7 @@ void Gif_Reset()
             frames.ImageCount = gif->ImageCount;
             EGifCloseFile(gif, &error);
             GifFreeSavedImages(&frames);
+            ReleaseBuffer(buffer);
             if (Buffer_Get(buffer)) Buffer_Delete(buffer);
             gif = nullptr;
         }

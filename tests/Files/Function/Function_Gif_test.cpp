@@ -334,6 +334,52 @@ TEST_F(GifRecording, LearningSmallFramesKeepsItsStepAboveZero)
     EXPECT_EQ(black[0] + black[1] + black[2], 0);
 }
 
+// The buffer an open animation writes into is in use: a script that deletes it is refused, so
+// the recording goes on into it, a buffer the script makes next takes another id and is left
+// alone by the save, and once saved to a buffer the script may delete that buffer.
+TEST_F(GifRecording, TheRecordingsBufferCannotBeDeletedWhileTheAnimationIsOpen)
+{
+    int32_t s = Surface(32, 24, Ramp);
+    // The recorder's buffer takes the lowest free id: the one this buffer leaves.
+    const int32_t recorder =
+        static_cast<int32_t>(CallReal("buffer_create", {Real(16), Real(buffer_grow), Real(1)}));
+    CallReal("buffer_delete", {Real(recorder)});
+    ASSERT_EQ(Buffer_Get(recorder), nullptr);
+    ASSERT_EQ(CallReal("gif_open", {Real(32), Real(24)}), 0.0);
+    ASSERT_NE(Buffer_Get(recorder), nullptr);
+    {
+        RuntimeErrorTrap trap;
+        CallReal("buffer_delete", {Real(recorder)});
+        EXPECT_NE(trap.LastReport().find("Cannot delete buffer, it's in use by 1 others"), std::string::npos)
+            << trap.LastReport();
+    }
+    ASSERT_NE(Buffer_Get(recorder), nullptr);
+    const int32_t mine =
+        static_cast<int32_t>(CallReal("buffer_create", {Real(4), Real(buffer_fixed), Real(1)}));
+    EXPECT_NE(mine, recorder);
+    CallReal("buffer_write", {Real(mine), Real(buffer_u32), Real(0x01020304)});
+    EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(s), Real(5), Real(0), Real(0), Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("gif_save_buffer", {Real(0)}), recorder);
+    Decoded decoded;
+    ASSERT_TRUE(Decode(BufferBytes(recorder), &decoded));
+    EXPECT_EQ(decoded.gif->ImageCount, 1);
+    EXPECT_EQ(BufferBytes(mine), std::string("\x04\x03\x02\x01", 4));
+    {
+        RuntimeErrorTrap trap;
+        CallReal("buffer_delete", {Real(recorder)});
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    }
+    EXPECT_EQ(Buffer_Get(recorder), nullptr);
+    Buffer_Delete(mine);
+
+    // An animation saved to a file gives its buffer back as well.
+    ASSERT_EQ(CallReal("gif_open", {Real(32), Real(24)}), 0.0);
+    GameFolder game{"GifGame"};
+    EXPECT_EQ(CallReal("gif_save", {Real(0), Str("held.gif")}), 0.0);
+    EXPECT_EQ(Buffer_Get(recorder), nullptr);
+    EXPECT_EQ(TempFolder::Read(game.prefix + "held.gif").substr(0, 4), "GIF8");
+}
+
 TEST_F(GifRecording, SavedFramesCarryTheLoopBlockAndTheirDelays)
 {
     int32_t s = Surface(32, 24, Ramp);

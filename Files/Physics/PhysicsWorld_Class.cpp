@@ -525,14 +525,18 @@ void CPhysicsWorld::PhysicsWorldUpdate(int32_t framesPerSecond, bool pathsActive
     if (updateSpeed > 0)
     {
         const float d = 1.0f / static_cast<float>(updateSpeed);
-        float e = static_cast<float>(updateSpeed) / static_cast<float>(framesPerSecond);
+        const float e = static_cast<float>(updateSpeed) / static_cast<float>(framesPerSecond);
         const int32_t it = iterations < 1 ? 1 : iterations;
-        while (e > 0.0f)
+        // The sub-steps are counted as a whole number: a float count loses its units place
+        // once it passes 2^24 and "e - 1" then stays e, which never ended the frame. Below that
+        // the part left, e - i, is exact in float and the same as the count down by 1 gave.
+        const int64_t steps = static_cast<int64_t>(std::ceil(static_cast<double>(e)));
+        for (int64_t i = 0; i < steps; ++i)
         {
-            const float step = e > 1.0f ? d : e * d;
+            const float left = static_cast<float>(static_cast<double>(e) - static_cast<double>(i));
+            const float step = left > 1.0f ? d : left * d;
             world->Step(step, it, it);
             if (particleSystem) particleSystem->Step(step);
-            e -= 1.0f;
         }
     }
     world->ClearForces();

@@ -12,7 +12,9 @@
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -49,6 +51,21 @@ TEST_F(PhysicsWorld, SubStepsFollowTheUpdateSpeedAgainstTheRoomSpeed)
         EXPECT_NEAR(faller->y, c.expectedY / 0.1f, 1e-5) << c.updateSpeed; // synchronised, in pixels
         delete faller;
     }
+}
+
+// An update speed past 2^24 sub-steps a frame still ends the frame, after that many steps:
+// a world with nothing in it, so that the steps cost little.
+TEST(PhysicsWorldSpeeds, AFrameOfMoreThanTwoToThe24SubStepsEnds)
+{
+    TestCode code;
+    TestPhysicsRoom physics(0.1f, 1); // one frame a second
+    physics.world.AddObject(0, "drifter");
+    CInstance* drifter = physics.world.Spawn(0, 10.0f, 10.0f); // no body: it stays put
+    testbuiltins::CallBuiltin("physics_world_update_speed", {testvalues::Real(16777220)});
+    ASSERT_EQ(physics.World()->updateSpeed, 16777220);
+    physics.Frame();
+    EXPECT_FLOAT_EQ(drifter->x, 10.0f);
+    EXPECT_FLOAT_EQ(drifter->y, 10.0f);
 }
 
 TEST_F(PhysicsWorld, APausedWorldMovesPathInstancesButDoesNotStep)

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -550,7 +551,9 @@ class AnimationState
     void Apply(Skeleton& skeleton);
 
     AnimationStateData* data;
-    std::vector<std::unique_ptr<TrackEntry>> tracks;
+    // By track number, only the tracks set so far (an empty entry is a cleared track): a
+    // track number anywhere in the int range costs one entry, not a list that long.
+    std::map<int32_t, std::unique_ptr<TrackEntry>> tracks;
     Listener listener;
     void* userData = nullptr;
 };

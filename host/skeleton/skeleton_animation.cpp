@@ -301,12 +301,11 @@ float TrackEntry::AnimationTime() const
 TrackEntry* AnimationState::SetAnimation(int32_t track, const Animation* animation, bool loop)
 {
     if (track < 0 || !animation) return nullptr;
-    if (static_cast<size_t>(track) >= tracks.size()) tracks.resize(static_cast<size_t>(track) + 1);
     auto entry = std::make_unique<TrackEntry>();
     entry->animation = animation;
     entry->trackIndex = track;
     entry->loop = loop;
-    std::unique_ptr<TrackEntry>& slot = tracks[static_cast<size_t>(track)];
+    std::unique_ptr<TrackEntry>& slot = tracks[track];
     if (slot)
     {
         const float mix = data->GetMix(slot->animation, animation);
@@ -327,28 +326,36 @@ TrackEntry* AnimationState::SetAnimation(int32_t track, const Animation* animati
 
 void AnimationState::ClearTrack(int32_t track)
 {
-    if (track < 0 || static_cast<size_t>(track) >= tracks.size()) return;
-    std::unique_ptr<TrackEntry>& slot = tracks[static_cast<size_t>(track)];
+    auto found = tracks.find(track);
+    if (found == tracks.end()) return;
+    std::unique_ptr<TrackEntry>& slot = found->second;
     if (slot && listener) listener(*this, EventType::End, *slot, nullptr);
     slot.reset();
 }
 
 void AnimationState::ClearTracks()
 {
-    for (size_t i = 0; i < tracks.size(); ++i) ClearTrack(static_cast<int32_t>(i));
+    // By track number: the listener may add tracks.
+    for (auto at = tracks.begin(); at != tracks.end();)
+    {
+        const int32_t track = at->first;
+        ClearTrack(track);
+        at = tracks.upper_bound(track);
+    }
     tracks.clear();
 }
 
 TrackEntry* AnimationState::GetCurrent(int32_t track) const
 {
-    if (track < 0 || static_cast<size_t>(track) >= tracks.size()) return nullptr;
-    return tracks[static_cast<size_t>(track)].get();
+    auto found = tracks.find(track);
+    return found == tracks.end() ? nullptr : found->second.get();
 }
 
 void AnimationState::Update(float delta)
 {
-    for (auto& entry : tracks)
+    for (auto& item : tracks)
     {
+        std::unique_ptr<TrackEntry>& entry = item.second;
         if (!entry) continue;
         entry->trackTime += delta;
         if (TrackEntry* from = entry->mixingFrom.get())
@@ -363,11 +370,13 @@ void AnimationState::Update(float delta)
 void AnimationState::Apply(Skeleton& skeleton)
 {
     std::vector<Event> events;
-    // By index: the listener may add tracks.
-    for (size_t i = 0; i < tracks.size(); ++i)
+    // By track number, the next one found after each: the listener may add and clear tracks.
+    int32_t track = 0;
+    for (auto at = tracks.begin(); at != tracks.end(); at = tracks.upper_bound(track))
     {
-        if (!tracks[i]) continue;
-        TrackEntry& entry = *tracks[i];
+        track = at->first;
+        if (!at->second) continue;
+        TrackEntry& entry = *at->second;
         float alpha = 1.0f;
         if (TrackEntry* from = entry.mixingFrom.get())
         {
@@ -381,7 +390,6 @@ void AnimationState::Apply(Skeleton& skeleton)
         entry.applied = true;
         if (!listener) continue;
         // The listener may change the tracks: stop when this entry went away.
-        const int32_t track = entry.trackIndex;
         for (const Event& e : events)
         {
             listener(*this, EventType::Event, entry, &e);

@@ -828,6 +828,37 @@ TEST_F(Skeletons, CopiesLeaveOutAttachmentsWhoseSpriteWasDeleted)
 
 // ---- Built-ins without a skeleton, and files --------------------------------------------
 
+// Any track number from 0 to the top of the int range takes an animation, which plays on that
+// track alone: the tracks between stay empty, and clearing the track empties it again.
+TEST_F(Skeletons, AnimationsOnTracksUpToTheLargestIntPlayAlongTrackZero)
+{
+    Load(2);
+    TestGameHeader header(2);
+    CInstance* i = Spawn();
+    const double top = 2147483647.0;
+    auto playing = [&](double track)
+    {
+        ScriptValue name = Call("skeleton_animation_get_ext", {Real(track)}, i);
+        const std::string text = ScriptValue_GetStringText(&name) ? ScriptValue_GetStringText(&name) : "";
+        ScriptValue_Release(&name);
+        return text;
+    };
+    for (double track : {3.0, top})
+    {
+        SCOPED_TRACE(track);
+        EXPECT_EQ(Call("skeleton_animation_set_ext", {Text("long"), Real(track)}, i).real, 1.0);
+        EXPECT_EQ(playing(track), "long");
+    }
+    EXPECT_EQ(playing(0), "walk");
+    EXPECT_EQ(playing(1000), "");
+    Call("skeleton_animation_set_frame", {Real(top), Real(15)}, i);
+    EXPECT_FLOAT_EQ(static_cast<float>(Call("skeleton_animation_get_frame", {Real(top)}, i).real), 15.0f);
+    Call("draw_self", {}, i); // posed with all three tracks
+    Call("skeleton_animation_clear", {Real(top)}, i);
+    EXPECT_EQ(playing(top), "");
+    EXPECT_EQ(playing(3), "long");
+}
+
 TEST_F(Skeletons, BuiltinsOnPlainSpritesAnswerTheirFailureValues)
 {
     Load(2);

@@ -441,7 +441,15 @@ bool GR_VertexBuffer_Create(GR_VertexBuffer* r, int32_t format, int32_t count, i
     desc.byteWidth = static_cast<uint32_t>(r->capacity);
     desc.bindFlags = gfx::kBindVertexBuffer;
     desc.usage = (flags & 2) ? gfx::GfxUsage::Dynamic : gfx::GfxUsage::Default;
-    ReportFailure(dev->CreateBuffer(desc, nullptr, &r->buffer), "GR_D3D_Device->CreateBuffer", __LINE__);
+    const gfx::GfxResult made = dev->CreateBuffer(desc, nullptr, &r->buffer);
+    ReportFailure(made, "GR_D3D_Device->CreateBuffer", __LINE__);
+    // A refused buffer is a failure, so that a caller keeps the data it would have moved into it.
+    if (gfx::Failed(made) || !r->buffer)
+    {
+        if (r->buffer) dev->ReleaseBuffer(r->buffer);
+        r->buffer = {};
+        return false;
+    }
     return true;
 }
 

@@ -113,6 +113,7 @@ void GR_Batch_ResetCounters();
 void GR_D3D_DrawVertices(int32_t kind, int32_t count, int32_t byteOffset, int32_t format, gfx::GfxBuffer buffer);
 
 // Device vertex buffers.
+// False when the device refuses the buffer (the record then has none); true without a device.
 bool GR_VertexBuffer_Create(GR_VertexBuffer* record, int32_t format, int32_t count, int32_t flags);
 void GR_VertexBuffer_Upload(GR_VertexBuffer* record, const void* data, int32_t bytes);
 void GR_VertexBuffer_Release(GR_VertexBuffer* record);

@@ -270,6 +270,42 @@ TEST_F(VertexBufferBuiltins, FrozenBuffersDrawFromTheirDeviceCopyAndRefuseFans)
     EXPECT_EQ(VertexBuffer_GetByIndex(vb)->deviceCopy, nullptr);
 }
 
+// A device buffer the device refuses leaves the buffer unfrozen with its vertices, through
+// either freeze: it still draws through the batch, and a later freeze makes the device copy.
+TEST_F(VertexBufferBuiltins, FreezeTheDeviceRefusesKeepsTheVertices)
+{
+    RuntimeErrorTrap trap;
+    RecordedMessageBoxes boxes;
+    int32_t format = Format24();
+    for (bool validating : {true, false})
+    {
+        SCOPED_TRACE(validating ? "validating" : "fast");
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = Filled(format, 6);
+        device.vertexBufferResult = gfx::kErrOutOfMemory;
+        CallReal("vertex_freeze", {Real(vb)});
+        device.vertexBufferResult = gfx::kOk;
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        boxes.texts.clear();
+        const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+        ASSERT_FALSE(b->frozen);
+        EXPECT_EQ(b->deviceCopy, nullptr);
+        ASSERT_NE(b->data, nullptr);
+        EXPECT_EQ(FloatAt(b->data + 5 * 24), 5.0f);
+
+        GR_Batch_Flush();
+        CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
+        EXPECT_EQ(GR_Batch_Info().count, 6);
+        GR_Batch_Flush();
+
+        CallReal("vertex_freeze", {Real(vb)});
+        EXPECT_TRUE(b->frozen);
+        EXPECT_NE(b->deviceCopy, nullptr);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
 {
     int32_t format = Format24();

@@ -236,15 +236,19 @@ LAYER_BUILTIN(layer_destroy_instances)
     // The instance elements are listed by id first: the destroy events of the instances may
     // remove or move other elements of the layer, or destroy the layer, so the walk never
     // follows a link of an element already removed. Element ids are never reused, so an id
-    // still found names the same element; one that has left this layer is skipped.
+    // still found names the same element; one that has left this layer is skipped. The layer
+    // is known by its id from here on, never by its record: a destroy event that destroys it
+    // can have a new layer made in the same pooled record.
     std::vector<int32_t> ids;
     for (CLayerElementBase* e = layer->first; e; e = e->next)
         if (e->type == LAYER_ELEMENT_INSTANCE) ids.push_back(e->id);
+    const int32_t layerId = layer->id;
+    layer = nullptr;
     for (int32_t id : ids)
     {
         CLayer* owner = nullptr;
         CLayerElementBase* found = Room_FindLayerElement(room, id, &owner);
-        if (found && owner == layer) Layer_RemoveElement(room, owner, found, true);
+        if (found && owner && owner->id == layerId) Layer_RemoveElement(room, owner, found, true);
     }
 }
 

@@ -777,3 +777,45 @@ TEST_F(LayerDestroyEvents, AnElementMovedAwayByADestroyEventIsNotReached)
         1.0);
     ExpectPoolHandsOutDistinctRecords();
 }
+
+// layer_destroy_instances, when the destroy event of the first instance moves the next
+// instance's element away, destroys the layer, makes a new layer (from the same pooled
+// record) and moves the element onto it: the element is on another layer now, so its
+// instance is not destroyed.
+TEST_F(LayerDestroyEvents, AnElementMovedToALayerMadeInTheDestroyedLayersPlaceIsNotReached)
+{
+    ASSERT_NE(CurrentRoom, nullptr);
+    CLayer* doomed = Room_FindLayerById(CurrentRoom, DOOMED);
+    ASSERT_NE(doomed, nullptr);
+    const int32_t firstId = static_cast<CLayerInstanceElement*>(doomed->first)->instanceId;
+    const int32_t movedId = static_cast<CLayerInstanceElement*>(doomed->last)->instanceId;
+    const int32_t movedElement = doomed->last->id;
+    CLayer* made = nullptr;
+    code.SetAction(
+        DOOMED_DESTROY,
+        [&](CInstance* self, CInstance*)
+        {
+            destroyed.push_back(self->id);
+            if (made != nullptr) return;
+            auto real = testvalues::Real;
+            testbuiltins::CallReal("layer_element_move", {real(movedElement), real(OTHER)});
+            testbuiltins::CallReal("layer_destroy", {real(DOOMED)});
+            const double id = testbuiltins::CallReal("layer_create", {real(0), testvalues::Str("Fresh")});
+            made = Room_FindLayerById(CurrentRoom, static_cast<int32_t>(id));
+            ASSERT_NE(made, nullptr);
+            testbuiltins::CallReal("layer_element_move", {real(movedElement), real(made->id)});
+        });
+    EXPECT_EQ(testbuiltins::CallReal("layer_destroy_instances", {testvalues::Real(DOOMED)}), -1.0);
+
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made, doomed) << "the new layer is expected in the destroyed layer's pooled record";
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{firstId}));
+    CInstance* moved = Instance_FindByID(movedId);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_FALSE(moved->instFlags & INSTANCE_FLAG_MARKED);
+    EXPECT_EQ(made->elementCount, 1);
+    EXPECT_EQ(
+        testbuiltins::CallReal("layer_has_instance", {testvalues::Real(made->id), testvalues::Real(movedId)}),
+        1.0);
+    ExpectPoolHandsOutDistinctRecords();
+}

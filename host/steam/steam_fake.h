@@ -75,6 +75,7 @@ class FakeClient final : public Client,
     std::set<SteamId> namesToFetch; // RequestUserInformation answers true for these
     bool overlayEnabled = true;
     std::string language = "english", languages = "english,german";
+    bool nullLanguages = false;              // the two language getters answer null
     std::set<std::string> missingInterfaces; // version texts answered with null
 
     int32_t statsResult = RESULT_OK; // of the statistics-received callback
@@ -150,8 +151,8 @@ class FakeClient final : public Client,
     AppId GetAppID() override { return appId; }
     bool IsOverlayEnabled() override { return overlayEnabled; }
     // Apps
-    const char* GetCurrentGameLanguage() override { return language.c_str(); }
-    const char* GetAvailableGameLanguages() override { return languages.c_str(); }
+    const char* GetCurrentGameLanguage() override { return nullLanguages ? nullptr : language.c_str(); }
+    const char* GetAvailableGameLanguages() override { return nullLanguages ? nullptr : languages.c_str(); }
     // UserStats
     bool RequestCurrentStats() override;
     bool GetStat(const char* name, int32_t* value) override;

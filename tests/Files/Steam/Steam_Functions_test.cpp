@@ -213,6 +213,25 @@ TEST(SteamBuiltins, OverlayAndIdentity)
     EXPECT_EQ(e->texts.at("persona_name"), "Friend");
 }
 
+// The game's language and the list of languages read as the client's texts, and as empty
+// texts when the client answers null.
+TEST(SteamBuiltins, LanguagesTheClientAnswersWithNullReadAsEmpty)
+{
+    SteamSession s(480);
+    const struct
+    {
+        bool null;
+        const char* language;
+        const char* languages;
+    } cases[] = {{false, "english", "english,german"}, {true, "", ""}};
+    for (const auto& c : cases)
+    {
+        s.Fake().nullLanguages = c.null;
+        EXPECT_EQ(CallText("steam_current_game_language", {Real(0)}), c.language);
+        EXPECT_EQ(CallText("steam_available_languages", {Real(0)}), c.languages);
+    }
+}
+
 TEST(SteamBuiltins, WorkshopItemsAndQueries)
 {
     SteamSession s(480, [](SteamSession& session) {

@@ -258,6 +258,17 @@ void OggThread_StopAll(SOggThread* worker)
     worker->lock.Unlock();
 }
 
+// A seek time in whole milliseconds. A time that is not a number seeks to the start; one past
+// what the count can hold stops at its largest value, which lies past the end of any stream as
+// the time asked for does (converting it unchecked would give an undefined, negative count).
+int32_t SeekMilliseconds(float seconds)
+{
+    const double ms = static_cast<double>(seconds) * 1000.0;
+    if (!(ms > 0.0)) return 0;
+    if (ms >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(static_cast<float>(ms));
+}
+
 int OggThread(Thread* thread)
 {
     auto* worker = static_cast<SOggThread*>(thread->data);
@@ -276,7 +287,7 @@ int OggThread(Thread* thread)
                 channel->current = channel->pending;
                 channel->pending = nullptr;
             }
-            channel->seekMs = static_cast<int32_t>(channel->seekSeconds.load() * 1000.0f);
+            channel->seekMs = SeekMilliseconds(channel->seekSeconds.load());
         }
         worker->lock.Unlock();
         if (stop) break;

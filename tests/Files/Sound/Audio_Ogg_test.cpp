@@ -2,8 +2,11 @@
 // stream blocks, stops of pending plays and streams whose file went away.
 #include "Files/Sound/Audio_Ogg.h"
 
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Sound.h"
 #include "Files/Sound/Audio_Main.h"
 
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSound.h"
 
@@ -11,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -283,6 +288,51 @@ TEST(AudioOgg, SeekingAStreamedVoiceRaisesNoMixerError)
     g.Tick();
     EXPECT_FALSE(g.console.Contains("OpenAL error")) << g.console.Text();
     EXPECT_EQ(g.SourceState(id), AL_PLAYING);
+}
+
+TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    Audio_RegisterBuiltins();
+    struct ClearBuiltins
+    {
+        ~ClearBuiltins() { Function_Clear(); }
+    } clearBuiltins;
+    const int32_t id = Audio_PlaySound(s, 10, 1);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    SOggThread* worker = g_OggAudio.WorkerFor(0);
+    struct Case
+    {
+        const char* what;
+        double seconds;
+        int32_t ms; // the seek time the worker uses
+    };
+    const Case cases[] = {{"a quarter second", 0.25, 250},
+                          {"past the count", 3.0e6, INT32_MAX},
+                          {"huge", 1.0e30, INT32_MAX},
+                          {"not a number", std::nan(""), 0}};
+    for (const Case& c : cases)
+    {
+        channel->refillCount = 5; // a seek starts the count again
+        ScriptValue args[2];
+        ScriptValue_SetReal(&args[0], id);
+        ScriptValue_SetReal(&args[1], c.seconds);
+        testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
+        ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; })) << c.what;
+        worker->lock.Lock();
+        const int32_t ms = channel->seekMs;
+        worker->lock.Unlock();
+        EXPECT_EQ(ms, c.ms) << c.what;
+        EXPECT_TRUE(Audio_IsPlaying(id)) << c.what;
+    }
+    Audio_StopVoice(Audio_FindVoiceById(id), true);
+    ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); }));
+    g.Tick();
 }
 
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)

@@ -1023,11 +1023,12 @@ void CDS_Map::MarkGCRefs(uint32_t* bits, int32_t bitCount) const
 
 namespace
 {
-// The arrays being written, from the innermost out.
+// The arrays being written, from the innermost out, and how many there are.
 struct WritePath
 {
     const ValueArray* array;
     const WritePath* outer;
+    int depth;
 };
 
 bool OnWritePath(const WritePath* path, const ValueArray* array)
@@ -1039,6 +1040,14 @@ bool OnWritePath(const WritePath* path, const ValueArray* array)
 
 void WriteValueAt(CStream* stream, const ScriptValue* value, const WritePath* path)
 {
+    if (value->Is(ValueKind::Array) && path && path->depth >= MAX_ARRAY_DEPTH)
+    {
+        // An array nested deeper than a text may hold arrays is written as undefined: the
+        // reader refuses a text holding it (even empty), and writing it would go as deep as
+        // the nesting does.
+        stream->WriteInt32(static_cast<int32_t>(ValueKind::Undefined));
+        return;
+    }
     const uint32_t kind = value->kind & VALUE_KIND_MASK;
     stream->WriteInt32(static_cast<int32_t>(kind));
     switch (value->Kind())
@@ -1057,7 +1066,7 @@ void WriteValueAt(CStream* stream, const ScriptValue* value, const WritePath* pa
         // where it is met again: its text would never end.
         int32_t rows = array && !OnWritePath(path, array) ? array->rowCount : 0;
         stream->WriteInt32(rows);
-        const WritePath inner = {array, path};
+        const WritePath inner = {array, path, (path ? path->depth : 0) + 1};
         for (int32_t r = 0; r < rows; ++r)
         {
             const ArrayRow& row = array->rows[r];

@@ -229,6 +229,51 @@ TEST(DsListBuiltins, WriteOfAnArrayThatHoldsItselfEnds)
     DS_FreeAll();
 }
 
+TEST(DsListBuiltins, ArraysNestedDeeperThanATextMayHoldAreWrittenUndefinedThere)
+{
+    // An array nested as deep as the reader accepts is written whole; in one nested deeper (a
+    // script builds one in a loop) the arrays past that depth are written as undefined, so the
+    // text ends, stays readable and holds everything down to that depth.
+    struct Case
+    {
+        int levels;    // arrays, one inside the other, around the real 1
+        int readBack;  // arrays the text read back holds
+        bool innerOne; // the innermost array read back still holds the 1 (else undefined)
+    };
+    const Case cases[] = {{64, 64, true}, {65, 64, false}, {10000, 64, false}};
+    for (const Case& c : cases)
+    {
+        ScriptValue nested = Real(1);
+        for (int i = 0; i < c.levels; ++i)
+        {
+            ScriptValue outer = Undefined();
+            ScriptValue_SetElement(&outer, &nested, 0);
+            ScriptValue_Release(&nested);
+            nested = outer;
+        }
+        int32_t list = NewList();
+        DsCall(F_ds_list_add, {Real(list), nested});
+        ScriptValue_Release(&nested);
+        ScriptValue text = DsCall(F_ds_list_write, {Real(list)});
+        int32_t back = NewList();
+        DsCall(F_ds_list_read, {Real(back), text});
+        ScriptValue_Release(&text);
+        ScriptValue item = DsCall(F_ds_list_find_value, {Real(back), Real(0)});
+        int depth = 0;
+        const ScriptValue* v = &item;
+        while (v->Is(ValueKind::Array) && v->arr && v->arr->rowCount > 0 && v->arr->rows[0].length > 0)
+        {
+            ++depth;
+            v = &v->arr->rows[0].values[0];
+        }
+        EXPECT_EQ(depth, c.readBack) << c.levels;
+        EXPECT_EQ(v->Is(ValueKind::Real) && v->real == 1.0, c.innerOne) << c.levels;
+        EXPECT_EQ(v->Is(ValueKind::Undefined), !c.innerOne) << c.levels;
+        ScriptValue_Release(&item);
+        DS_FreeAll();
+    }
+}
+
 TEST(DsListBuiltins, ReadLegacyOnlyWithThreeArgumentsAboveZero)
 {
     const char* legacy = "2E0100000100000000000000000000000000F03F020000006869";

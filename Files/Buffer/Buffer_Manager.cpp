@@ -244,6 +244,16 @@ inline IBuffer* BufferAt(int32_t index)
     return buffer;
 }
 
+// Whether a surface index names a surface; one that names none raises "surface does not
+// exist %d". The surface built-ins test again after converting their later arguments, whose
+// script may free the surface.
+inline bool SurfaceAt(int32_t surface)
+{
+    if (Buffer_SurfaceExists(surface)) return true;
+    VM_RuntimeError("surface does not exist %d", surface);
+    return false;
+}
+
 // The buffer an argument names, as BufferAt.
 inline IBuffer* BufferArg(const ScriptValue* args, int n)
 {
@@ -990,21 +1000,13 @@ BUFFER_BUILTIN(buffer_get_surface)
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
     int32_t surface = Arg_GetInt32(args, 1);
-    if (!Buffer_SurfaceExists(surface))
-    {
-        VM_RuntimeError("surface does not exist %d", surface);
-        return;
-    }
+    if (!SurfaceAt(surface)) return;
     const int32_t mode = Arg_GetInt32(args, 2);
     const int32_t offset = Arg_GetInt32(args, 3);
     const int32_t modulo = Arg_GetInt32(args, 4);
     IBuffer* buffer = BufferAt(index);
     if (!buffer) return;
-    if (!Buffer_SurfaceExists(surface))
-    {
-        VM_RuntimeError("surface does not exist %d", surface);
-        return;
-    }
+    if (!SurfaceAt(surface)) return;
     buffer->GetSurface(surface, mode, offset, modulo);
 }
 
@@ -1015,20 +1017,12 @@ BUFFER_BUILTIN(buffer_set_surface)
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
     int32_t surface = Arg_GetInt32(args, 1);
-    if (!Buffer_SurfaceExists(surface))
-    {
-        VM_RuntimeError("surface does not exist %d", surface);
-        return;
-    }
+    if (!SurfaceAt(surface)) return;
     const int32_t offset = Arg_GetInt32(args, 3);
     const int32_t modulo = Arg_GetInt32(args, 4);
     IBuffer* buffer = BufferAt(index);
     if (!buffer) return;
-    if (!Buffer_SurfaceExists(surface))
-    {
-        VM_RuntimeError("surface does not exist %d", surface);
-        return;
-    }
+    if (!SurfaceAt(surface)) return;
     buffer->SetSurface(surface, offset, modulo);
 }
 

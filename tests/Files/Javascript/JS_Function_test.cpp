@@ -1010,20 +1010,7 @@ TEST_F(JSCallsScript, TextArgumentsStayReadableWhileALaterArgumentsValueOfRuns)
     call.i string_insert 3
     ret.v
 )";
-        {
-            RegisterFunctionCompilerBuiltins();
-            int32_t id = -1;
-            if (!Function_Find("string", &id)) Function_Math_Register();
-            TestBytecode bc(source);
-            ASSERT_TRUE(bc.loaded) << bc.error;
-            RuntimeErrorTrap trap;
-            ScriptValue r = bc.Run("main");
-            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-            ASSERT_TRUE(r.Is(ValueKind::String)) << static_cast<int>(r.kind);
-            EXPECT_STREQ(ScriptValue_GetStringText(&r), "a12.50b");
-            ScriptValue_Release(&r);
-        }
-        TestScriptObjects_FreeAll();
+        ExpectMainGivesText(source, "a12.50b");
     }
 }
 

@@ -4,6 +4,7 @@
 // HUD shows it, a sound plays, the pause menu is held back and the item goes without its
 // destroy event.
 #include "game/objects/player/Player.h"
+#include "game/shapes/SkillList.h"
 
 #include <utility>
 
@@ -45,21 +46,6 @@ void MarkEntry(CInstance* self, CInstance* other, const GameValue& n)
     Game_SetElement(Game_Global(VAR_save_temp), n.Int(), Game_Call(self, other, FN_string, n));
 }
 
-// The next entry of the skill list. A count that a slot left past the list's end appends at
-// the end, and the count follows the list again.
-void AppendEntry(CInstance* self, CInstance* other, const GameValue& entry)
-{
-    GameValue& list = Game_Global(VAR_skill);
-    GameValue at = Game_Global(VAR_skill_total);
-    if (list.Kind() == ValueKind::Array)
-    {
-        const GameValue length = Game_Call(self, other, FN_array_length_1d, list);
-        if (at > length) at = length;
-    }
-    Game_SetElement(list, at.Int(), entry);
-    Game_Global(VAR_skill_total) = at + 1;
-}
-
 // Whether the list holds every skill 1 to 7: the achievement is queued when it does.
 void AllSkillsCheck(CInstance* self, CInstance* other)
 {
@@ -85,7 +71,7 @@ void DeliveryItem(CInstance* self, CInstance* other)
     if (total > length) total = length;
     for (GameValue j = 0; j < total; j += 1)
         if (Game_Element(list, j.Int()) == DELIVERY_ENTRY) held = true;
-    if (!held) AppendEntry(self, other, DELIVERY_ENTRY);
+    if (!held) SkillList_Append(self, other, DELIVERY_ENTRY);
     GameValue& counts = Game_Global(VAR_save_temp);
     if (Game_Element(counts, DELIVERY_COUNT) == "#") Game_SetElement(counts, DELIVERY_COUNT, "0");
     const GameValue carried = Game_Script(psl_Script_string_to_round, self, other, Game_Element(counts, DELIVERY_COUNT));
@@ -97,7 +83,7 @@ void ItemEffect(CInstance* self, CInstance* other, const GameValue& n)
 {
     if (Within(n, 0, 19))
     {
-        AppendEntry(self, other, n);
+        SkillList_Append(self, other, n);
         AllSkillsCheck(self, other);
         return;
     }

@@ -4,6 +4,7 @@
 // sale and a purchase change the gem counters, the money, the skill list, the extra items,
 // the experience and the saved progress entries.
 #include "game/objects/shop/Purchase.h"
+#include "game/shapes/SkillList.h"
 
 namespace
 {
@@ -176,22 +177,6 @@ bool ItemsHasSkill(CInstance* self, CInstance* other, int id)
     return false;
 }
 
-// The skill id joins the end of the skill list. A count that a loaded slot left past the
-// list's end appends at the end all the same, and the count follows the list again: written
-// at the count, the skill would stand beyond the entries the list holds, out of its reach.
-void ItemsAppendSkill(CInstance* self, CInstance* other, int id)
-{
-    GameValue& list = Game_Global(VAR_skill);
-    GameValue at = Game_Global(VAR_skill_total);
-    if (list.Kind() == ValueKind::Array)
-    {
-        const GameValue length = Game_Call(self, other, FN_array_length_1d, list);
-        if (at > length) at = length;
-    }
-    Game_SetElement(list, at.Int(), id);
-    Game_Global(VAR_skill_total) = at + 1;
-}
-
 // One unit of a counted item: a skill stock (items 0 to 3; the skill joins the list once) or
 // an extra item with its progress mark (items 4 and 5).
 void ItemsUnit(CInstance* self, CInstance* other, int item)
@@ -199,7 +184,7 @@ void ItemsUnit(CInstance* self, CInstance* other, int item)
     if (item < ITEMS_WITH_SKILL)
     {
         const int id = SKILL_ID_BASE + item;
-        if (!ItemsHasSkill(self, other, id)) ItemsAppendSkill(self, other, id);
+        if (!ItemsHasSkill(self, other, id)) SkillList_Append(self, other, id);
         ItemsCountUp(self, other, SKILL_COUNT_BASE + id);
         return;
     }

@@ -128,6 +128,23 @@ TEST_F(PlayerItemsStage, ACountPastTheListAppendsAtItsEnd)
     EXPECT_EQ(Global("skill_total"), 3);
 }
 
+TEST_F(PlayerItemsStage, ANegativeCountWritesTheFirstEntryAndCountsIt)
+{
+    // A slot may hold a count below 0: the skill taken is kept, at the first entry, and the
+    // count becomes 1 instead of losing the skill to a refused write below the list.
+    for (double count : {-1.0, -7.0})
+    {
+        SCOPED_TRACE(count);
+        SetSkills({1, 2});
+        harness.SetGlobal("skill_total", count);
+        Item(3);
+        Step();
+        EXPECT_EQ(Global("skill_total"), 1);
+        EXPECT_EQ(Skills(), std::vector<double>{3});
+        ReleaseItemSign();
+    }
+}
+
 TEST_F(PlayerItemsStage, OtherInstancesOnTheCircleAreLeftAlone)
 {
     const int32_t arrow = harness.Create("arrow_ring_big", PlayerX(), PlayerY() - 32);

@@ -123,6 +123,22 @@ TEST_F(PurchaseSaleShop, ASkillCountPastTheListsEndAppendsTheSkillAtTheEnd)
     }
 }
 
+TEST_F(PurchaseSaleShop, ANegativeSkillCountPutsTheSkillAtTheFirstEntry)
+{
+    // A loaded slot's count below 0: the stock bought joins the list at its first entry and is
+    // counted, where the write below the list was refused and the skill lost.
+    SetSkills({1});
+    harness.SetGlobal("skill_total", -3);
+    SetSaved(130, "#");
+    harness.SetGlobal("gold", 10000);
+    OpenShop();
+    ToPurchase(0);
+    ConfirmQuantity(1);
+    EXPECT_EQ(SkillEntry(0), 10);
+    EXPECT_EQ(GlobalReal("skill_total"), 1);
+    EXPECT_EQ(Saved(130), "2");
+}
+
 TEST_F(PurchaseSaleShop, ExtraItemsCountUpAndMarkTheirProgressEntries)
 {
     struct

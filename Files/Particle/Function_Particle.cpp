@@ -99,7 +99,10 @@ PART_BUILTIN(part_system_get_layer) { SetReal(result, ParticleSystem_GetLayer(I(
 PART_BUILTIN(part_system_layer)
 {
     SetReal(result, -1.0);
-    if (CLayer* layer = LayerArg(args, 1)) ParticleSystem_SetLayer(I(args, 0), layer->id);
+    // The system is converted before the layer is looked up: a script object's valueOf, run by
+    // that conversion, may destroy the layer.
+    const int32_t system = I(args, 0);
+    if (CLayer* layer = LayerArg(args, 1)) ParticleSystem_SetLayer(system, layer->id);
 }
 
 // ---- Particles ------------------------------------------------------------------------------

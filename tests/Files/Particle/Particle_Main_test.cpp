@@ -14,6 +14,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Room/Room_Class.h"
@@ -24,6 +25,7 @@
 #include "Pondrel.h"
 #include "PondrelM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -395,6 +397,51 @@ TEST_F(ParticleLayers, LayersByNameAndMissingLayers)
     EXPECT_EQ(r.real, -1.0);
     EXPECT_EQ(LayerOf(system), other);
     EXPECT_EQ(ParticleSystem_Get(system)->depth, -20.0f);
+}
+
+// part_system_layer's system argument is a script object whose valueOf destroys the layer
+// "Front" that the layer argument names: the layer is looked up once both are converted, so it
+// counts as missing and the system stays on its layer. Before, the system was moved by the
+// destroyed layer's record, off its own layer onto the managed one.
+TEST_F(ParticleLayers, ALayerDestroyedWhileTheSystemArgumentIsConvertedCountsAsMissing)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    RoomLayers_Register();
+    GameDataDescription d;
+    d.general.major = 2;
+    const std::string source = R"(
+.code convert
+.script convert
+    push.s "Front"
+    conv.s.v
+    call.i layer_destroy 1
+    popz.v
+    push.d 0
+    conv.d.v
+    ret.v
+.code main
+    push.s "Front"
+    conv.s.v
+)" + PushObjectWithMethod("valueOf") +
+                               R"(    call.i part_system_layer 2
+    ret.v
+)";
+    TestBytecode bc(source, d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    CurrentRoom = &room;
+    CLayer* fx = Layer_Create(&room, 300, "Effects");
+    ScriptValue r = CallBuiltin("part_system_create_layer", {Str("Effects"), Real(1)});
+    system = static_cast<int32_t>(r.real);
+    ASSERT_EQ(system, 0);
+    Layer_Create(&room, -20, "Front");
+
+    r = bc.Run("main");
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(Room_FindLayerByName(&room, "Front"), nullptr) << "the object's valueOf ran";
+    EXPECT_EQ(LayerOf(system), fx);
+    EXPECT_EQ(ParticleSystem_Get(system)->depth, 300.0f);
 }
 
 TEST_F(ParticleLayers, TwoDepthChangesBeforeThePassMakeOneMove)

@@ -31,10 +31,12 @@ bool LegacyOff()
     return NewAudioOption || AudioOff;
 }
 
-// The sound at the index, its sample loaded; null (with the report) when there is none.
-CSoundLegacy* SoundArg(const ScriptValue* args, int n, int32_t* hardwareId)
+// The sound at the index, its sample loaded; null (with the report) when there is none. A
+// built-in that converts later arguments after finding its sound finds it again once they are:
+// converting a script object runs its valueOf, which may delete or replace the sound.
+CSoundLegacy* SoundAt(int32_t index, int32_t* hardwareId)
 {
-    CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, n));
+    CSoundLegacy* sound = Sound_Data(index);
     if (!sound)
     {
         Error_ReportAction("Sound does not exist.", false);
@@ -42,6 +44,12 @@ CSoundLegacy* SoundArg(const ScriptValue* args, int n, int32_t* hardwareId)
     }
     *hardwareId = sound->GetHardwareId();
     return sound;
+}
+
+// The sound an argument names, as SoundAt.
+CSoundLegacy* SoundArg(const ScriptValue* args, int n, int32_t* hardwareId)
+{
+    return SoundAt(Arg_GetInt32(args, n), hardwareId);
 }
 
 // The built-ins whose legacy operation does nothing here: the flags, the look-up and the load.
@@ -111,10 +119,13 @@ SOUND_BUILTIN(sound_isplaying)
 SOUND_BUILTIN(sound_volume)
 {
     if (LegacyOff()) return;
+    const int32_t index = Arg_GetInt32(args, 0);
     int32_t id;
-    if (CSoundLegacy* sound = SoundArg(args, 0, &id))
+    if (!SoundAt(index, &id)) return;
+    const double volume = Arg_GetReal(args, 1);
+    if (CSoundLegacy* sound = SoundAt(index, &id))
     {
-        sound->volume = Arg_GetReal(args, 1);
+        sound->volume = volume;
         LegacySound_SetVolume(id, static_cast<float>(sound->volume), 1);
     }
 }
@@ -122,9 +133,12 @@ SOUND_BUILTIN(sound_volume)
 SOUND_BUILTIN(sound_fade)
 {
     if (LegacyOff()) return;
+    const int32_t index = Arg_GetInt32(args, 0);
     int32_t id;
-    if (SoundArg(args, 0, &id))
-        LegacySound_SetVolume(id, static_cast<float>(Arg_GetReal(args, 1)), Arg_GetInt32(args, 2));
+    if (!SoundAt(index, &id)) return;
+    const double volume = Arg_GetReal(args, 1);
+    const int32_t ms = Arg_GetInt32(args, 2);
+    if (SoundAt(index, &id)) LegacySound_SetVolume(id, static_cast<float>(volume), ms);
 }
 
 SOUND_BUILTIN(sound_pan)

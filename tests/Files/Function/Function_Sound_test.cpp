@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Function/Function_Sound.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Debug.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "host/audio/audio_loopback.h"
 #include "host/mci/mci.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -185,6 +188,48 @@ TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
     EXPECT_FALSE(trap.Reported());
     CallBuiltin("sound_3d_set_sound_position", {SoundNum(7), SoundNum(0), SoundNum(0), SoundNum(0)});
     EXPECT_TRUE(trap.Reported());
+}
+
+// The volume argument is a script object whose valueOf deletes the sound: the built-in finds
+// the sound again once the volume is converted, reports it missing and touches nothing.
+TEST(SoundBuiltins, ASoundDeletedWhileTheVolumeIsConvertedIsReportedMissing)
+{
+    struct Case
+    {
+        const char* later; // pushes the arguments after the volume
+        const char* call;
+    } cases[] = {{"", "call.i sound_volume 2"}, {"push.d 0\n    conv.d.v", "call.i sound_fade 3"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("sound_delete", &id)) Function_Resource_Register();
+        RegisterOnce();
+        // The sound is index 0: the fixture adds it after the load, into an empty table.
+        const std::string source = std::string(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i sound_delete 1
+    popz.v
+    push.d 0.5
+    conv.d.v
+    ret.v
+.code main
+    )") + c.later + "\n" + PushObjectWithMethod("valueOf") +
+                                   "    push.d 0\n    conv.d.v\n    " + c.call + "\n    ret.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        LegacyBuiltins f;
+        ASSERT_EQ(f.index, 0);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_EQ(Sound_Data(0), nullptr) << "the object's valueOf ran";
+        EXPECT_NE(trap.LastReport().find("Sound does not exist."), std::string::npos) << trap.LastReport();
+    }
 }
 
 TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCallsStillLookUp)

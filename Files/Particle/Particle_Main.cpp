@@ -977,7 +977,12 @@ void ParticleEmitter_Burst(int32_t system, int32_t emitter, int32_t type, int32_
         count = 1;
     }
     if (count == 0) return;
-    if (static_cast<int64_t>(s->count) + count >= s->capacity) Reserve(s, static_cast<int64_t>(s->count) + count);
+    // A burst the list cannot grow to hold (past the largest list, or more than memory gives)
+    // makes nothing: made one at a time instead, its particles would fill the memory, or be
+    // dropped one by one while the loop ran on through the whole count.
+    if (static_cast<int64_t>(s->count) + count >= s->capacity &&
+        !Reserve(s, static_cast<int64_t>(s->count) + count))
+        return;
     // The region is copied: making particles never moves the emitter list, but stays safe if it did.
     const CParticleEmitter e = *found;
     const bool inverse = e.distribution == 2 && e.shape != 3;

@@ -230,6 +230,21 @@ TEST_F(Particles, EmitterShapesPlaceParticlesInsideTheirRegion)
     }
 }
 
+// A burst that would take the list past the largest count it holds makes nothing, from the
+// built-in and from a stream at the step; the list keeps what it had.
+TEST_F(Particles, ABurstTheListCannotHoldMakesNothing)
+{
+    OneParticle(100);
+    const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
+    const double most = 2147483647.0;
+    Call("part_emitter_burst", {double(system), double(emitter), double(type), most});
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
+    Call("part_emitter_stream", {double(system), double(emitter), double(type), most});
+    Steps(1);
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
+    EXPECT_EQ(ParticleSystem_Get(system)->capacity, 100);
+}
+
 TEST_F(Particles, BurstsOfMinusOneAlwaysMakeOneAndBadIndicesNothing)
 {
     OneParticle(100);

@@ -280,3 +280,17 @@ void Effect_ForgetSystems()
     s_below = -1;
     s_above = -1;
 }
+
+void Effect_TypeFreed(int32_t type)
+{
+    if (!s_typesMade || type < 0) return;
+    for (int32_t& t : s_types)
+        if (t == type) t = -1;
+}
+
+void Effect_SystemFreed(int32_t system)
+{
+    if (system < 0) return;
+    if (s_below == system) s_below = -1;
+    if (s_above == system) s_above = -1;
+}

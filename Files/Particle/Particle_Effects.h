@@ -37,3 +37,9 @@ int32_t Effect_System(bool below);
 void Effect_ForgetTypes();
 // The systems are gone (game end): the next effect makes new ones.
 void Effect_ForgetSystems();
+// A type or system index was freed. An effect's own is forgotten, so that a type or system
+// the game makes later in the freed slot is never taken for it: a forgotten system is made
+// anew by the next effect; a forgotten type stays missing, as a destroyed one did, until all
+// types go.
+void Effect_TypeFreed(int32_t type);
+void Effect_SystemFreed(int32_t system);

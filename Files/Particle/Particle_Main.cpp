@@ -190,6 +190,7 @@ void FreeSystemAt(size_t index)
     // A depth change still queued for the freed system must not move the next system that
     // takes its slot off the layer it was made on.
     std::erase(PendingParticleDepth, static_cast<int32_t>(index));
+    Effect_SystemFreed(static_cast<int32_t>(index));
 }
 
 // ---- Update ---------------------------------------------------------------------------------
@@ -430,6 +431,7 @@ void ParticleType_Destroy(int32_t type)
     ResetType(t);
     std::free(t);
     s_types[type] = nullptr;
+    Effect_TypeFreed(type);
 }
 
 bool ParticleType_Exists(int32_t type) { return ParticleType_Get(type) != nullptr; }

@@ -204,6 +204,38 @@ TEST_F(Effects, ADestroyedEffectSystemIsMadeAgainAtItsDepth)
     Runner.version2Data = false;
 }
 
+// The game destroys an effect type and an effect system and makes its own in the freed slots:
+// the effects and effect_clear leave the game's type and system alone, and the next effect
+// makes a system of its own.
+TEST_F(Effects, TheGamesTypeAndSystemInFreedEffectSlotsAreLeftAlone)
+{
+    auto call = [](const char* name, std::vector<ScriptValue> args)
+    {
+        ScriptValue r = CallBuiltin(name, std::move(args));
+        const double d = r.Is(ValueKind::Real) ? r.real : -1.0;
+        ScriptValue_Release(&r);
+        return d;
+    };
+    Effect("effect_create_above", EF_RING, 0, 0, 0);
+    const int32_t ring = Effect_Type(6), above = Effect_System(false);
+    call("part_type_destroy", {Real(ring)});
+    call("part_system_destroy", {Real(above)});
+    const double mine = call("part_type_create", {});
+    const double system = call("part_system_create", {});
+    ASSERT_EQ(mine, ring);
+    ASSERT_EQ(system, above);
+    call("part_type_shape", {Real(mine), Real(1)});
+    call("part_particles_create", {Real(system), Real(0), Real(0), Real(mine), Real(3)});
+
+    Effect("effect_create_above", EF_RING, 0, 0, 0);
+    call("effect_clear", {});
+    EXPECT_EQ(ParticleType_Get(ring)->shape, 1) << "the ring did not set up the game's type";
+    EXPECT_EQ(ParticleSystem_ParticleCount(above), 3)
+        << "no effect went into the game's system, none was cleared";
+    EXPECT_NE(Effect_System(false), above);
+    EXPECT_TRUE(ParticleSystem_Exists(Effect_System(false)));
+}
+
 TEST_F(Effects, LivesRoundHalfStepsToEvenAtTheExactSpeedFactor)
 {
     // At 75 steps a second k is 30 / 75 = 0.4: a life of n steps becomes round(n / 0.4), with a

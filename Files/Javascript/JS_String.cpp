@@ -508,6 +508,14 @@ void JS_String_match(ScriptValue* result, CInstance* self, CInstance* other, int
         JS_GetPropertyValueHeld(regexp, &lastIndex, "lastIndex");
         int32_t index = lastIndex.kind == VALUE_KIND_UNSET ? 0 : ScriptValue::ToInt32(&lastIndex);
         ScriptValue_Release(&lastIndex);
+        // A match ends at or past the place the loop left lastIndex at. A lastIndex below it
+        // did not keep what the loop wrote (read-only, or a getter answering an earlier place):
+        // exec searched a place already passed again and would go on finding the same matches.
+        if (index < previous)
+        {
+            ScriptValue_Release(&match);
+            break;
+        }
         if (index == previous)
         {
             ++index;

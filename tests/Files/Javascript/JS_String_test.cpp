@@ -22,6 +22,13 @@ void StringTestReturnsZz(ScriptValue* r, CInstance*, CInstance*, int, ScriptValu
     ScriptValue_MakeString(r, "zz");
 }
 
+// A lastIndex accessor that always answers 0 and keeps nothing written to it.
+void StringTestAnswersZero(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 0);
+}
+void StringTestKeepsNothing(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
+
 class StringObjects : public StandardObjectsTest
 {
   protected:
@@ -233,6 +240,34 @@ TEST_F(StringObjects, AGlobalMatchKeepsNoExtraReferenceToTheTextsItLists)
         ASSERT_TRUE(element.Is(ValueKind::String));
         EXPECT_EQ(element.str->refCount.load(), 3) << i;
         ScriptValue_Release(&element);
+    }
+}
+
+// A global match whose RegExp does not keep the lastIndex it is given searches from the same
+// place after every match: the list ends at the first match found again there.
+TEST_F(StringObjects, AGlobalMatchEndsWhenLastIndexDoesNotMoveOn)
+{
+    struct Case
+    {
+        const char *what, *self, *pattern;
+        std::vector<std::string> expected;
+        const char* exception;
+    } cases[] = {
+        // exec's write of the match end throws, as lastIndex is read-only.
+        {"a frozen RegExp", "xx", "x", {"x"}, "TypeError: NoMessage"},
+        {"a lastIndex that answers 0", "x", "", {""}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const ScriptValue regexp = New(Global("RegExp"), {Text(c.pattern), Text("g")});
+        if (*c.exception)
+            Call(Member("Object", "freeze"), nullptr, {regexp});
+        else
+            regexp.obj->AddObject("lastIndex",
+                                  JS_MakeBuiltinAccessor(StringTestAnswersZero, StringTestKeepsNothing),
+                                  JS_PROP_WRITABLE);
+        EXPECT_EQ(Pieces(On(c.self, "match", {regexp})), c.expected) << c.what;
+        EXPECT_EQ(TakeException(), c.exception) << c.what;
     }
 }
 

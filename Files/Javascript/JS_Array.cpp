@@ -189,6 +189,20 @@ bool HasAt(TBObjectBase* object, int64_t index)
     return !IsUnset(&v);
 }
 
+// The index at which a walk by names over an Array next reads an element: k itself, or, for
+// a hole past the element storage inside the count, the lowest later index (below end) that an
+// object on the prototype chain holds a property for. Every index between is a hole whose
+// lookup finds nothing, so the walk passes over a huge length of holes at once instead of
+// looking each one up (which also registers its name). Where a prototype looks its names up
+// through a hook of its own, each index is read.
+int64_t NextIndexToRead(TBObjectBase* object, int64_t k, int64_t end)
+{
+    if (!object || object->getOwnPropertyHook != JS_Array_GetOwnProperty) return k;
+    const TBObjectBase* store = JS_ArrayStore(object);
+    if (!store || k < Capacity(store) || k >= store->slotCount) return k;
+    return JS_LowestInheritedIndex(object, k, std::min<int64_t>(end, store->slotCount));
+}
+
 void PutAt(TBObjectBase* object, int64_t index, const ScriptValue* value)
 {
     char name[16];
@@ -602,6 +616,14 @@ bool JoinElements(TBObjectBase* object, const std::string& separator, std::strin
     for (uint32_t k = 0; k < length; ++k)
     {
         if (k > 0 && !previousAbsent) out->append(separator);
+        const int64_t next = NextIndexToRead(object, k, length);
+        if (next != k)
+        {
+            // Absent up to next: nothing is added and no separator comes before next.
+            previousAbsent = true;
+            k = static_cast<uint32_t>(next - 1);
+            continue;
+        }
         ScriptValue element;
         GetAt(object, k, &element);
         if (JS_Exception.unwinding)
@@ -884,6 +906,14 @@ void F_ArrayProto_slice(ScriptValue* result, CInstance* self, CInstance*, int ar
     int64_t n = 0;
     for (int64_t k = k0; k < final && object; ++k, ++n)
     {
+        const int64_t next = NextIndexToRead(object, k, final);
+        if (next != k)
+        {
+            // Missing up to next: nothing is defined, and the new indices move on with the old.
+            n += next - k - 1;
+            k = next - 1;
+            continue;
+        }
         if (!HasAt(object, k)) continue;
         ScriptValue v;
         GetAt(object, k, &v);

@@ -1,6 +1,7 @@
 // JS_Object: property storage, lookup, put, define and delete, and the property-name walk.
 #include "Files/Javascript/JS_Object.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -302,6 +303,56 @@ void JS_GetPropertyValueHeld(TBObjectBase* object, ScriptValue* out, const char*
     ScriptValue_SetUndefined(out);
     const ScriptValue* getter = JS_FindInternalSlot(pair.obj, JS_SLOT_GETTER);
     if (getter && !IsUndefinedOrUnset(getter)) JS_CallGetter(object, out, &pair);
+}
+
+namespace
+{
+// The index that a name is the decimal text of, as "%u" writes an index (no sign, no leading
+// zero, below 2^32).
+bool DecimalIndexName(const char* name, int64_t* index)
+{
+    if (!name || !*name || (name[0] == '0' && name[1])) return false;
+    int64_t value = 0;
+    for (const char* p = name; *p; ++p)
+    {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > 0xFFFFFFFFll) return false;
+    }
+    *index = value;
+    return true;
+}
+} // namespace
+
+int64_t JS_LowestInheritedIndex(const TBObjectBase* object, int64_t from, int64_t below)
+{
+    int64_t lowest = below;
+    int d = 1;
+    for (TBObjectBase* p = object ? object->prototype : nullptr; p && d < MAX_CHAIN; p = p->prototype, ++d)
+    {
+        const JSGetOwnPropertyHook hook = FindGetHook(p);
+        if (!hook) continue; // its lookups find nothing
+        // The global object's cells may be keyed by the global names: it is not walked either.
+        if (hook != JS_DefaultGetOwnProperty || p == GlobalObject) return from;
+        const auto consider = [&](int32_t key, const ScriptValue* cell)
+        {
+            int64_t index = 0;
+            if (!IsUnsetValue(cell) && DecimalIndexName(NameOfKey(p, key), &index) && index >= from &&
+                index < lowest)
+                lowest = index;
+        };
+        // The cells a lookup reaches: the slot array's for the ids it covers, the map's for the others.
+        const int32_t covered = p->slots ? std::min(p->slotCount, p->slotCapacity) : 0;
+        for (int32_t id = 0; id < covered; ++id)
+            consider(id, &p->slots[id]);
+        if (const VariableMap* map = p->varMap)
+            for (int32_t at = 0; at < map->capacity; ++at)
+            {
+                const VariableMap::Entry& e = map->entries[at];
+                if (e.hash != 0 && !JS_IsInternalSlotKey(e.key) && e.key >= covered) consider(e.key, e.value);
+            }
+    }
+    return lowest;
 }
 
 namespace

@@ -113,6 +113,11 @@ void JS_GetPropertyValue(TBObjectBase* object, ScriptValue* out, const char* nam
 // a stored cell (copied) or a getter's result (the call's reference): the caller releases it.
 // Unset stays unset when the property is absent.
 void JS_GetPropertyValueHeld(TBObjectBase* object, ScriptValue* out, const char* name);
+// The lowest index in [from, below) whose decimal name ("%u") names a property (a cell that
+// is not unset) of an object on the prototype chain of object (object itself excluded), or
+// below when there is none; from when an object of the chain looks its names up with a hook
+// other than the default one, which may answer any name, or is the global object.
+int64_t JS_LowestInheritedIndex(const TBObjectBase* object, int64_t from, int64_t below);
 bool JS_CanPut(TBObjectBase* object, const char* name);
 void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bool throwFlag);
 // 0 rejected, 1 done, 2 rejected and the caller must throw.

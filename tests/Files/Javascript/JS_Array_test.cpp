@@ -501,3 +501,25 @@ TEST_F(ArrayObjects, WalksOverAHugeLengthOfHolesVisitOnlyTheStoredElements)
     EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(8)}).real, -1.0);
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+TEST_F(ArrayObjects, JoinAndSliceOverAHugeLengthOfHolesReadWhatTheStorageAndThePrototypesHold)
+{
+    // new Array(2147483647) with element 1 written, and Array.prototype[100000] = "p": the
+    // elements past the storage are holes but for what the prototype gives.
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    const ScriptValue seven = Real(7);
+    JS_Put(a.obj, &seven, "1", false);
+    EXPECT_EQ(Join(a), "7,");
+    const ScriptValue p = Text("p");
+    JS_Put(JS_ArrayPrototype, &p, "100000", false);
+    EXPECT_EQ(Join(a, {Text("-")}), "7-p-");
+    EXPECT_EQ(TextOf(CallOn(a, "toLocaleString")), "7,p,");
+    const ScriptValue all = CallOn(a, "slice", {Real(0)});
+    EXPECT_EQ(LengthOf(all), 100001.0);
+    EXPECT_EQ(Element(all, 1).real, 7.0);
+    EXPECT_EQ(TextOf(Element(all, 100000)), "p");
+    const ScriptValue tail = CallOn(a, "slice", {Real(5)});
+    EXPECT_EQ(LengthOf(tail), 99996.0);
+    EXPECT_EQ(TextOf(Element(tail, 99995)), "p");
+    EXPECT_FALSE(JS_Exception.thrown);
+}

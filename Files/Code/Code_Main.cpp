@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_GC.h"
@@ -61,30 +62,78 @@ void FreeArray(ScriptValue* value)
     ValueArray_Release(array, value);
     value->arr = nullptr;
 }
+
+// Drops the holder's reference to the array (and its ownership); true when it was the last.
+// Only the decrement itself says so: the collector's thread may release others at any moment.
+bool DropArrayReference(ValueArray* array, const ScriptValue* holder)
+{
+    array->owner.Replace(const_cast<ScriptValue*>(holder), nullptr);
+    return array->refCount.fetch_sub(1, std::memory_order_acq_rel) == 1;
+}
+
+// An array being freed and the element of it to release next.
+struct ArrayBeingFreed
+{
+    ValueArray* array;
+    int32_t row;
+    int32_t column;
+};
+
+// Frees an array whose last reference is gone: its elements row by row, each row's storage
+// after its elements, then the row table and the record. An element holding the last
+// reference to another array has that array freed in the same way before the next element;
+// the arrays waiting for an inner one to be freed are kept in a list rather than on the
+// machine stack, so that an array nested a hundred thousand deep (a script's loop of a = [a])
+// is freed whole without overflowing the stack. Called under the reference-count lock.
+void FreeUnreferencedArray(ValueArray* array)
+{
+    std::vector<ArrayBeingFreed> waiting;
+    ArrayBeingFreed at = {array, 0, 0};
+    for (;;)
+    {
+        if (at.row < at.array->rowCount)
+        {
+            // The row is read again for every element, as each release may free memory.
+            ArrayRow& row = at.array->rows[at.row];
+            if (at.column < row.length)
+            {
+                ScriptValue* element = &row.values[at.column++];
+                ValueArray* inner = element->Is(ValueKind::Array) ? element->arr : nullptr;
+                if (inner)
+                {
+                    ScriptValue_SetUndefined(element);
+                    if (DropArrayReference(inner, element))
+                    {
+                        waiting.push_back(at);
+                        at = {inner, 0, 0};
+                    }
+                    continue;
+                }
+                if (element->IsOwningKind()) ScriptValue::Free(element);
+                ScriptValue_SetUndefined(element);
+                continue;
+            }
+            MemoryManager::Free(row.values);
+            ++at.row;
+            at.column = 0;
+            continue;
+        }
+        MemoryManager::Free(at.array->rows);
+        ValueArray_Untrack(at.array);
+        MemoryManager::Free(at.array);
+        if (waiting.empty()) return;
+        at = waiting.back();
+        waiting.pop_back();
+    }
+}
 } // namespace
 
 bool ValueArray_Release(ValueArray* array, const ScriptValue* holder)
 {
     if (!array) return false;
     RefCountLock lock;
-    array->owner.Replace(const_cast<ScriptValue*>(holder), nullptr);
-    // Only the decrement itself says whether this was the last reference: the collector's
-    // thread may release others at any moment.
-    if (array->refCount.fetch_sub(1, std::memory_order_acq_rel) > 1) return false;
-    for (int32_t r = 0; r < array->rowCount; ++r)
-    {
-        ArrayRow& row = array->rows[r];
-        for (int32_t c = 0; c < row.length; ++c)
-        {
-            ScriptValue* element = &row.values[c];
-            if (element->IsOwningKind()) ScriptValue::Free(element);
-            ScriptValue_SetUndefined(element);
-        }
-        MemoryManager::Free(row.values);
-    }
-    MemoryManager::Free(array->rows);
-    ValueArray_Untrack(array);
-    MemoryManager::Free(array);
+    if (!DropArrayReference(array, holder)) return false;
+    FreeUnreferencedArray(array);
     return true;
 }
 

@@ -56,4 +56,21 @@ inline std::string CallText(const char* name, std::vector<ScriptValue> args)
     ScriptValue_Release(&r);
     return text;
 }
+
+// An array nested LEVELS deep around INNERMOST (one element in each), made as a script's loop
+// of a = array_create(1, a) makes it. The result is the caller's to release; INNERMOST stays
+// the caller's.
+inline ScriptValue NestedArray(int levels, const ScriptValue& innermost)
+{
+    ScriptValue nested, one;
+    ScriptValue::CopyConstruct(&nested, &innermost);
+    ScriptValue_SetReal(&one, 1.0);
+    for (int i = 0; i < levels; ++i)
+    {
+        ScriptValue outer = CallBuiltin("array_create", {one, nested});
+        ScriptValue_Release(&nested);
+        nested = outer;
+    }
+    return nested;
+}
 } // namespace testbuiltins

@@ -384,3 +384,29 @@ TEST_F(ArrayBuiltins, TypeTestsAndConversions)
     ScriptValue_Release(&array);
     TBObjectBase_Free(ref, false);
 }
+
+TEST_F(ArrayBuiltins, AnArrayNestedAHundredThousandDeepIsReleasedWhole)
+{
+    // A script's loop of a = array_create(1, a): releasing the outermost frees every array in
+    // it without overflowing the stack; an inner array held elsewhere too outlives it with its
+    // own inner arrays, and goes with its last reference.
+    ValueArray_SetTracking(true);
+    ScriptValue innermost = NestedArray(1, Real(7));
+    ScriptValue middle = NestedArray(50000, innermost);
+    ScriptValue outer = NestedArray(50000, middle);
+    const ValueArray* innermostArray = innermost.arr;
+    const ValueArray* middleArray = middle.arr;
+    const ValueArray* outerArray = outer.arr;
+    const ValueArray* belowOuter = outer.arr->rows[0].values[0].arr;
+    ScriptValue_Release(&innermost);
+    ScriptValue_Release(&outer);
+    EXPECT_FALSE(ValueArray_IsLive(outerArray));
+    EXPECT_FALSE(ValueArray_IsLive(belowOuter));
+    EXPECT_TRUE(ValueArray_IsLive(middleArray));
+    EXPECT_EQ(middle.arr->refCount.load(), 1);
+    EXPECT_TRUE(ValueArray_IsLive(innermostArray));
+    ScriptValue_Release(&middle);
+    EXPECT_FALSE(ValueArray_IsLive(middleArray));
+    EXPECT_FALSE(ValueArray_IsLive(innermostArray));
+    ValueArray_SetTracking(false);
+}

@@ -49,8 +49,14 @@ struct ArrayPrint
     ValueArray* array;
     ArrayPrint* outer;
     bool held;
+    int32_t depth; // the arrays being printed, this one included
 };
 ArrayPrint* s_arrayPrints = nullptr;
+
+// Deepest nesting of arrays whose elements are printed: an array inside that many is printed
+// without its elements, as one printed already is, so that the print of an array nested
+// without end (a script's loop of a = [a]) ends instead of going as deep as the nesting.
+constexpr int32_t MAX_PRINTED_ARRAY_DEPTH = 512;
 
 void HoldArraysBeingPrinted()
 {
@@ -65,7 +71,8 @@ void HoldArraysBeingPrinted()
 struct ArrayPrintScope
 {
     ArrayPrint frame;
-    explicit ArrayPrintScope(ValueArray* array) : frame{array, s_arrayPrints, false}
+    explicit ArrayPrintScope(ValueArray* array)
+        : frame{array, s_arrayPrints, false, s_arrayPrints ? s_arrayPrints->depth + 1 : 1}
     {
         s_arrayPrints = &frame;
     }
@@ -81,7 +88,8 @@ struct ArrayPrintScope
 void AppendArray(Buf cursor, Buf start, size_t* capacity, ValueArray* array)
 {
     TextBuffer_Append(cursor, start, capacity, "{ ");
-    if (array && array->printMark < s_printBaseMark)
+    const int32_t depth = s_arrayPrints ? s_arrayPrints->depth : 0;
+    if (array && array->printMark < s_printBaseMark && depth < MAX_PRINTED_ARRAY_DEPTH)
     {
         array->printMark = s_printCounter;
         ArrayPrintScope scope(array);

@@ -2,6 +2,7 @@
 // table: code-point indexing, bytes, cutting, searching, replacing, case and formatting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <string>
@@ -249,6 +250,28 @@ TEST_F(StringBuiltins, NonTextArgumentsUseTheirTextForm)
     // An undefined argument is the getter's error and the empty text.
     EXPECT_EQ(CallText("string_length", {Undefined()}), "<kind 0>");
     EXPECT_NE(trap.LastReport().find("expecting a String"), std::string::npos);
+}
+
+TEST_F(StringBuiltins, ArraysNestedDeeperThanAPrintShowsArePrintedWithoutElements)
+{
+    // The text of an array nested 512 deep shows every level; in one nested deeper (a script
+    // builds one in a loop) the arrays inside the 512th are printed without their elements, so
+    // the text ends.
+    struct Case
+    {
+        int levels;      // arrays, one inside the other, around the real 1
+        bool innerShown; // the text shows the 1 (else the 513th array, printed empty)
+    };
+    const Case cases[] = {{1, true}, {512, true}, {513, false}, {100000, false}};
+    for (const Case& c : cases)
+    {
+        ScriptValue nested = NestedArray(c.levels, Real(1));
+        std::string expected = c.innerShown ? "1" : "{  }";
+        for (int i = 0; i < std::min(c.levels, 512); ++i)
+            expected = "{ { " + expected + " },  }";
+        EXPECT_EQ(CallText("string", {nested}), expected) << c.levels;
+        ScriptValue_Release(&nested);
+    }
 }
 
 TEST_F(StringBuiltins, RealOfTextThatIsNotANumberReports)

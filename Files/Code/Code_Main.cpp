@@ -545,8 +545,16 @@ static void WriteU64(IBuffer* buffer, int64_t v)
     buffer->Write(12, &buffer->scratch);
 }
 
-void ScriptValue_Serialise(const ScriptValue* value, IBuffer* buffer)
+// Writes the value, nested DEPTH arrays deep. An array nested as deep as a saved value may
+// carry arrays is written as undefined: the reader refuses a save holding it (even empty),
+// and writing it would go as deep as the nesting does.
+static void SerialiseAt(const ScriptValue* value, IBuffer* buffer, int depth)
 {
+    if (value->kind == static_cast<uint32_t>(ValueKind::Array) && depth >= MAX_SAVED_ARRAY_DEPTH)
+    {
+        Buffer_WriteInt(buffer, static_cast<int32_t>(ValueKind::Undefined));
+        return;
+    }
     Buffer_WriteInt(buffer, static_cast<int32_t>(value->kind));
     switch (value->kind)
     {
@@ -565,7 +573,8 @@ void ScriptValue_Serialise(const ScriptValue* value, IBuffer* buffer)
             {
                 const ArrayRow& row = array->rows[r];
                 Buffer_WriteInt(buffer, row.length);
-                for (int32_t c = 0; c < row.length; ++c) ScriptValue_Serialise(&row.values[c], buffer);
+                for (int32_t c = 0; c < row.length; ++c)
+                    SerialiseAt(&row.values[c], buffer, depth + 1);
             }
         }
         break;
@@ -583,6 +592,11 @@ void ScriptValue_Serialise(const ScriptValue* value, IBuffer* buffer)
     default:
         break;
     }
+}
+
+void ScriptValue_Serialise(const ScriptValue* value, IBuffer* buffer)
+{
+    SerialiseAt(value, buffer, 0);
 }
 
 namespace

@@ -17,6 +17,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -613,6 +614,45 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
     EXPECT_TRUE(GlobalObject->GetVarRef(1)->Is(ValueKind::Pointer));
     EXPECT_EQ(GlobalObject->GetVarRef(1)->i64, 0x1234);
     EXPECT_EQ(GlobalObject->GetVarRef(1)->flags & VALUE_FLAG_OWNED, 0u);
+}
+
+TEST_F(GameSaveRun, ArraysNestedDeeperThanASaveMayHoldAreSavedUndefinedThere)
+{
+    // A global holding an array nested as deep as a save may carry arrays comes back whole; in
+    // one nested deeper (a script builds one in a loop) the arrays past that depth are saved as
+    // undefined, so the save ends, loads, and holds everything down to that depth.
+    Start();
+    Function_Math_Register();
+    struct Case
+    {
+        int levels;    // arrays, one inside the other, around the real 1
+        bool innerOne; // the innermost array loaded still holds the 1 (else undefined)
+    };
+    const Case cases[] = {{64, true}, {65, false}, {100000, false}};
+    for (const Case& c : cases)
+    {
+        ScriptValue nested = testbuiltins::NestedArray(c.levels, SaveNumber(1));
+        ScriptValue::Assign(GlobalObject->GetVarRef(0), &nested);
+        ScriptValue_Release(&nested);
+        const int32_t saved = SaveNow();
+        Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+        ScriptValue two = SaveNumber(2);
+        ScriptValue::Assign(GlobalObject->GetVarRef(0), &two);
+        Call("game_load_buffer", {SaveNumber(saved)});
+        Mainloop_Process();
+        int depth = 0;
+        const ScriptValue* v = GlobalObject->GetVarRef(0);
+        while (v->Is(ValueKind::Array) && v->arr && v->arr->rowCount > 0 && v->arr->rows[0].length > 0)
+        {
+            ++depth;
+            v = &v->arr->rows[0].values[0];
+        }
+        EXPECT_EQ(depth, 64) << c.levels;
+        EXPECT_EQ(v->Is(ValueKind::Real) && v->real == 1.0, c.innerOne) << c.levels;
+        EXPECT_EQ(v->Is(ValueKind::Undefined), !c.innerOne) << c.levels;
+        Buffer_Delete(saved);
+    }
+    ScriptValue_Release(GlobalObject->GetVarRef(0));
 }
 
 // Saving and asking for a load tell the remote debugger, but only when the game data's header

@@ -92,6 +92,27 @@ void StartPlannedPath(CPath* path)
     path->SetKind(PATH_KIND_STRAIGHT);
     path->SetClosed(false);
 }
+
+// The points a path planner records, with the length of the straight open path through them
+// summed as the path sums it. The path gets them all at once when the planner ends: adding
+// them one by one would compute the whole path again for each point, so a long search took
+// time in the square of its steps.
+struct PlannedPoints
+{
+    std::vector<PathPoint> points;
+    float length = 0.0f;
+
+    void Add(float x, float y)
+    {
+        if (!points.empty()) length += Distance(points.back().x, points.back().y, x, y);
+        points.push_back({x, y, MOTION_POINT_SPEED});
+    }
+    void WriteTo(CPath* path) const
+    {
+        StartPlannedPath(path);
+        path->AddPoints(points.data(), static_cast<int32_t>(points.size()));
+    }
+};
 } // namespace
 
 // ---- Step planners ------------------------------------------------------------------------------
@@ -194,21 +215,23 @@ bool Motion_LinearPath(CInstance* instance, CPath* path, float gx, float gy, flo
 {
     if (!path || !(stepSize > 0.0f)) return false;
     const SavedPlace start = Remember(instance);
-    StartPlannedPath(path);
+    PlannedPoints planned;
+    bool reached = false;
     for (;;)
     {
         const float x = instance->x, y = instance->y;
-        path->AddPoint(x, y, MOTION_POINT_SPEED);
+        planned.Add(x, y);
         if (Motion_LinearStep(instance, gx, gy, stepSize, object, checkAll))
         {
-            path->AddPoint(gx, gy, MOTION_POINT_SPEED);
-            Restore(instance, start);
-            return true;
+            planned.Add(gx, gy);
+            reached = true;
+            break;
         }
         if (Unchanged(x, instance->x) && Unchanged(y, instance->y)) break; // blocked
     }
+    planned.WriteTo(path);
     Restore(instance, start);
-    return false;
+    return reached;
 }
 
 bool Motion_PotentialPath(CInstance* instance, CPath* path, float gx, float gy, float stepSize, float factor,
@@ -220,25 +243,26 @@ bool Motion_PotentialPath(CInstance* instance, CPath* path, float gx, float gy, 
     if (!std::isfinite(gx) || !std::isfinite(gy)) return false;
     const float limit = Distance(instance->x, instance->y, gx, gy) * factor;
     const SavedPlace start = Remember(instance);
-    StartPlannedPath(path);
-    path->AddPoint(instance->x, instance->y, MOTION_POINT_SPEED);
-    float previousLength = path->GetLength();
+    PlannedPoints planned;
+    planned.Add(instance->x, instance->y);
+    float previousLength = planned.length;
     int32_t unchanged = 0;
+    bool reached = true;
     while (!Motion_PotentialStep(instance, gx, gy, stepSize, object, checkAll))
     {
-        path->AddPoint(instance->x, instance->y, MOTION_POINT_SPEED);
-        const float length = path->GetLength();
+        planned.Add(instance->x, instance->y);
+        const float length = planned.length;
         if (length > limit)
         {
-            Restore(instance, start);
-            return false;
+            reached = false;
+            break;
         }
         if (Unchanged(previousLength, length))
         {
             if (++unchanged > MOTION_UNCHANGED_LIMIT)
             {
-                Restore(instance, start);
-                return false;
+                reached = false;
+                break;
             }
         }
         else
@@ -247,9 +271,10 @@ bool Motion_PotentialPath(CInstance* instance, CPath* path, float gx, float gy, 
         }
         previousLength = length;
     }
-    path->AddPoint(gx, gy, MOTION_POINT_SPEED);
+    if (reached) planned.Add(gx, gy);
+    planned.WriteTo(path);
     Restore(instance, start);
-    return true;
+    return reached;
 }
 
 // ---- Grids --------------------------------------------------------------------------------------

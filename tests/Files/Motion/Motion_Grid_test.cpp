@@ -426,6 +426,33 @@ TEST_F(MotionPlanning, PathPlannersEndForPlacesThatAreNotFiniteNumbers)
     }
 }
 
+TEST_F(MotionPlanning, PathPlannersRecordEveryStepOfALongSearch)
+{
+    // 16000 steps of 1/16 pixel along a free line, and a potential path that circles a
+    // boxed-in goal 200 pixels away until it is longer than 250 times that: every step is in
+    // the path, and the search takes time in proportion to its steps, not to their square.
+    CInstance* mover = Spawn(MOTION_MOVER, 10, 10);
+    EXPECT_EQ(Real("mp_linear_path", mover, {double(path), 1010, 10, 0.0625, 0}), 1.0);
+    std::vector<MotionPoint> line;
+    for (int k = 0; k <= 16000; ++k)
+        line.push_back({10.0f + float(k) / 16.0f, 10.0f});
+    EXPECT_EQ(PathPoints(), line);
+    EXPECT_EQ(Path_Get(path)->GetLength(), 1000.0f);
+    EXPECT_EQ(mover->x, 10.0f);
+
+    mover->SetPosition(100, 300);
+    Spawn(MOTION_WALL, 280, 280, 41, 41);
+    EXPECT_EQ(Real("mp_potential_path", mover, {double(path), 300, 300, 4, 250, 0}), 0.0);
+    const CPath* p = Path_Get(path);
+    const int32_t n = p->GetCount();
+    ASSERT_GE(n, 12500);
+    EXPECT_GT(p->GetLength(), 50000.0f);
+    const PathPoint last = p->GetPoint(n - 1), before = p->GetPoint(n - 2);
+    EXPECT_LE(p->GetLength() - std::hypot(last.x - before.x, last.y - before.y), 50000.0f);
+    EXPECT_EQ(mover->x, 100.0f);
+    EXPECT_EQ(mover->y, 300.0f);
+}
+
 // ---- Grids --------------------------------------------------------------------------------------
 
 TEST_F(MotionPlanning, FreeGridPathsRunDiagonallyOrDownThenRight)

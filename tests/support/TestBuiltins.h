@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,27 @@ inline ScriptValue CallBuiltinFor(CInstance* self, const char* name, std::vector
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+    return result;
+}
+
+// Calls the named built-in's row with the values in a block of exactly their number, as a caller
+// that hands over its own argument array does (a function value's call): a read past the last
+// value is out of the block. The values stay the caller's; the result starts undefined.
+inline ScriptValue CallRowWithOwnBlock(CInstance* self, const char* name,
+                                       const std::vector<ScriptValue>& args)
+{
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    if (id < 0 || id >= BuiltinFunctionCount) return result;
+    std::unique_ptr<ScriptValue[]> block(new ScriptValue[args.size()]);
+    for (size_t i = 0; i < args.size(); ++i)
+        block[i] = args[i];
+    BuiltinFunctionEntry* saved = CurrentBuiltin;
+    CurrentBuiltin = &BuiltinFunctions[id];
+    BuiltinFunctions[id].function(&result, self, self, static_cast<int>(args.size()), block.get());
+    CurrentBuiltin = saved;
     return result;
 }
 

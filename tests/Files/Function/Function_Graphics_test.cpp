@@ -14,6 +14,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -103,6 +104,38 @@ TEST_F(GraphicsBuiltins, OutlineIsABooleanForRectanglesButARealForTrianglesAndRo
     EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::LineStrip});
     Call("draw_triangle", {Real(0), Real(0), Real(10), Real(0), Real(0), Real(10), Real(0)});
     EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::TriangleList});
+}
+
+// The round rectangles with radii are registered with every argument they read: a caller that
+// passes the declared number of values in its own array has each one read inside it.
+TEST_F(GraphicsBuiltins, RoundRectsWithRadiiDeclareEveryArgumentTheyRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<double> args;
+        gfx::GfxPrimitive drawn;
+    };
+    const Case cases[] = {
+        {"draw_roundrect_ext", {0, 0, 10, 10, 4, 4, 1}, gfx::GfxPrimitive::LineStrip},
+        {"draw_roundrect_colour_ext",
+         {0, 0, 10, 10, 4, 4, 0x0000FF, 0xFF0000, 1},
+         gfx::GfxPrimitive::LineStrip},
+        {"draw_roundrect_color_ext",
+         {0, 0, 10, 10, 4, 4, 0x0000FF, 0xFF0000, 0},
+         gfx::GfxPrimitive::TriangleList},
+    };
+    for (const Case& c : cases)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(c.name, &id)) << c.name;
+        ASSERT_EQ(BuiltinFunctions[id].argumentCount, static_cast<int32_t>(c.args.size())) << c.name;
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(Real(d));
+        testbuiltins::CallRowWithOwnBlock(nullptr, c.name, args);
+        EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{c.drawn}) << c.name;
+    }
 }
 
 TEST_F(GraphicsBuiltins, ColourArithmetic)

@@ -396,6 +396,14 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
     const int32_t width = Arg_GetInt32(args, 0);
     const int32_t height = Arg_GetInt32(args, 1);
     if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
+    // Every frame is width x height pixels, and the learned palette counts and steps through a
+    // frame's pixels in 32 bits: a larger screen could take no frame, so it is refused here,
+    // before any frame tries to allocate its raster and pixel block.
+    if (static_cast<int64_t>(width) * height > INT32_MAX)
+    {
+        Error_ReportAction("gif_open: gif dimensions too large", false);
+        return;
+    }
     const int32_t slot = GifSlot_Alloc();
     const int32_t buffer = Buffer_Create(GIF_BUFFER_SIZE, buffer_grow, 1);
     int error = 0;

@@ -153,6 +153,32 @@ TEST_F(GifRecording, OpeningWithoutDimensionsIsARecoverableReportOfTheCall)
     EXPECT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0.0);
 }
 
+// A screen of more pixels than a frame can count is refused with a recoverable report, before
+// any frame is allocated; the largest screen that can be counted still opens.
+TEST_F(GifRecording, OpeningAScreenTooLargeForAFrameIsARecoverableReport)
+{
+    const struct
+    {
+        double width, height, result;
+        bool reported;
+    } cases[] = {
+        {65535, 65535, -1, true},
+        {32769, 65535, -1, true},
+        {65535, 32767, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_EQ(CallReal("gif_open", {Real(c.width), Real(c.height)}), c.result)
+            << c.width << "x" << c.height;
+        const std::string report = trap.LastReport();
+        EXPECT_EQ(report.find("gif_open: gif dimensions too large") != std::string::npos, c.reported)
+            << report;
+        EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
+        EXPECT_FALSE(ErrorAborting);
+    }
+}
+
 TEST_F(GifRecording, UnknownIdsAndDeletedSurfacesAddNothing)
 {
     int32_t s = Surface(32, 32, White);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "Files/Base/Checksum.h"
 #include "Files/Base/Common.h"
@@ -341,19 +342,58 @@ int32_t MarkedId(const ScriptValue* value)
 }
 } // namespace
 
+namespace
+{
+// A nested map or list named by a mark, waiting to be destroyed.
+struct NestedToDestroy
+{
+    bool map;
+    int32_t id;
+};
+
+// The nested structures that the destroy in progress has still to destroy: one met while
+// another is being destroyed waits here instead of being destroyed inside it, so that a chain
+// of structures nested a hundred thousand deep (a script's loop nesting each new list in the
+// next) is destroyed whole without the machine stack going as deep. Used under the lock.
+std::vector<NestedToDestroy> s_nestedToDestroy;
+bool s_destroyingNested = false;
+
+void DestroyNestedNow(const NestedToDestroy& nested)
+{
+    if (nested.map)
+    {
+        CDS_Map* map = DsMap_Get(nested.id);
+        if (map && !map->m_clearing) DsMap_DestroySlot(nested.id);
+        return;
+    }
+    CDS_List* list = DsList_Get(nested.id);
+    if (list && !list->m_clearing) DsList_DestroySlot(nested.id);
+}
+} // namespace
+
 void Ds_DestroyNested(const ScriptValue* value)
 {
     if (!(value->kind & (DS_MARK_LIST | DS_MARK_MAP))) return;
-    int32_t id = MarkedId(value);
-    if (value->kind & DS_MARK_MAP)
+    const NestedToDestroy nested{(value->kind & DS_MARK_MAP) != 0, MarkedId(value)};
+    DsMutexGuard guard;
+    if (s_destroyingNested)
     {
-        DsMutexGuard guard;
-        CDS_Map* map = DsMap_Get(id);
-        if (map && !map->m_clearing) DsMap_DestroySlot(id);
+        s_nestedToDestroy.push_back(nested);
         return;
     }
-    CDS_List* list = DsList_Get(id);
-    if (list && !list->m_clearing) DsList_DestroySlot(id);
+    // The whole of what this mark leads to is destroyed before the call returns, as the
+    // container being cleared (still marked as clearing) expects; only the order within it
+    // differs from a depth-first walk, which nothing sees: a new structure takes the lowest
+    // free id whichever order the ids were freed in.
+    s_destroyingNested = true;
+    DestroyNestedNow(nested);
+    while (!s_nestedToDestroy.empty())
+    {
+        const NestedToDestroy next = s_nestedToDestroy.back();
+        s_nestedToDestroy.pop_back();
+        DestroyNestedNow(next);
+    }
+    s_destroyingNested = false;
 }
 
 // ---- The list -------------------------------------------------------------------------------

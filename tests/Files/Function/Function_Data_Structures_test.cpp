@@ -438,6 +438,47 @@ TEST(DsMapBuiltins, NestedStructures)
     DS_FreeAll();
 }
 
+TEST(DsMapBuiltins, StructuresNestedAHundredThousandDeepAreDestroyedWhole)
+{
+    // A script's loop nests each new list (or map) in the next: destroying or clearing the
+    // outermost destroys every one inside it, however deep.
+    struct Case
+    {
+        bool maps;  // maps nested by ds_map_add_map (else lists by ds_list_mark_as_list)
+        bool clear; // the outermost is cleared (else destroyed)
+    };
+    const Case cases[] = {{false, false}, {true, true}};
+    constexpr int LEVELS = 100000;
+    for (const Case& c : cases)
+    {
+        RuntimeErrorTrap trap;
+        const double kind = c.maps ? DS_TYPE_MAP : DS_TYPE_LIST;
+        const int32_t innermost = c.maps ? NewMap() : NewList();
+        int32_t inner = innermost, outer = innermost;
+        for (int i = 0; i < LEVELS; ++i)
+        {
+            outer = c.maps ? NewMap() : NewList();
+            if (c.maps)
+                DsCall(F_ds_map_add_map, {Real(outer), Str("m"), Real(inner)});
+            else
+            {
+                DsCall(F_ds_list_add, {Real(outer), Real(inner)});
+                DsCall(F_ds_list_mark_as_list, {Real(outer), Real(0)});
+            }
+            inner = outer;
+        }
+        if (c.clear)
+            DsCall(c.maps ? F_ds_map_clear : F_ds_list_clear, {Real(outer)});
+        else
+            DsCall(c.maps ? F_ds_map_destroy : F_ds_list_destroy, {Real(outer)});
+        EXPECT_EQ(DsCall(F_ds_exists, {Real(outer), Real(kind)}).real, c.clear ? 1.0 : 0.0);
+        EXPECT_EQ(DsCall(F_ds_exists, {Real(innermost), Real(kind)}).real, 0.0);
+        EXPECT_EQ(DsCall(F_ds_exists, {Real(innermost + 1), Real(kind)}).real, 0.0);
+        EXPECT_FALSE(trap.Reported());
+        DS_FreeAll();
+    }
+}
+
 TEST(DsMapBuiltins, WriteAndReadTheOldestForm)
 {
     int32_t m = NewMap();

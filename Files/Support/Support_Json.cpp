@@ -33,11 +33,28 @@ using Path = std::vector<const void*>;
 
 json_object* FromValue(const ScriptValue* value, Path* path);
 
+// The containers on the ways of the writes that enclose the one in progress. Each member of a
+// script object is written with a way of its own (a container met again inside an object is
+// no cycle), but the depth limit counts the containers outside the object too: else chains of
+// containers between objects (each object's member an array nested hundreds deep, and so on
+// hundreds of times) would go as deep as their whole nesting. Used under the lock.
+size_t s_enclosingDepth = 0;
+
+// Counts a way's containers as enclosing for the script object written in its scope.
+struct EnclosingWay
+{
+    size_t depth;
+    explicit EnclosingWay(const Path* path) : depth(path->size()) { s_enclosingDepth += depth; }
+    ~EnclosingWay() { s_enclosingDepth -= depth; }
+    EnclosingWay(const EnclosingWay&) = delete;
+    EnclosingWay& operator=(const EnclosingWay&) = delete;
+};
+
 bool OnPath(const Path* path, const void* container)
 {
     for (const void* p : *path)
         if (p == container) return true;
-    return path->size() >= MAX_WRITE_DEPTH;
+    return path->size() + s_enclosingDepth >= MAX_WRITE_DEPTH;
 }
 
 // The id a marked value names (its marks cleared), or -1 for a payload that is not a real.
@@ -122,7 +139,11 @@ json_object* FromValue(const ScriptValue* value, Path* path)
         std::snprintf(text, sizeof text, "%p", value->ptr);
         return json_object_new_string(text);
     }
-    case ValueKind::Object: return JS_ObjectToJSON(value);
+    case ValueKind::Object:
+    {
+        const EnclosingWay enclosing(path);
+        return JS_ObjectToJSON(value);
+    }
     // Integers keep all 64 bits.
     case ValueKind::Int32: return json_object_new_int64(value->i32);
     case ValueKind::Int64: return json_object_new_int64(value->i64);
@@ -567,7 +588,12 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
         std::snprintf(number, sizeof number, "%p", value->ptr);
         AppendString(out, number, std::strlen(number));
         return;
-    case ValueKind::Object: JS_ObjectToJSONText(out, value, WriteMemberValue); return;
+    case ValueKind::Object:
+    {
+        const EnclosingWay enclosing(path);
+        JS_ObjectToJSONText(out, value, WriteMemberValue);
+        return;
+    }
     case ValueKind::Int32:
     case ValueKind::Int64:
     {

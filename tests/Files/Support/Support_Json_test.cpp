@@ -3,6 +3,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -10,11 +11,14 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
+#include "Files/Function/Function_Math.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Json.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -205,6 +209,44 @@ TEST_F(JsonBuiltins, NestingBeyondTheParsersDepthFails)
     EXPECT_EQ(Decode(objects.c_str()), -1.0);
     const std::string shallow = std::string(20, '[') + std::string(20, ']');
     EXPECT_GE(Decode(shallow.c_str()), 0.0);
+}
+
+TEST_F(JsonBuiltins, ArraysNestedBetweenScriptObjectsCountTowardsOneDepthLimit)
+{
+    // A map's member is a chain of script objects, each one's member arrays nested some levels
+    // deep around the next object. The containers along the whole chain, the map included,
+    // count towards the one limit of 512 (the array inside the 512th is written empty, and
+    // nothing inside it), so json_encode of a chain nested hundreds of thousands deep ends.
+    Function_Math_Register();
+    struct Case
+    {
+        int objects;  // script objects in the chain
+        int arrays;   // arrays nested around each next object (the last holds the real 1)
+        int brackets; // arrays written
+        int braces;   // the map and the objects written
+    };
+    const Case cases[] = {{3, 100, 300, 4}, {2, 300, 512, 3}, {600, 511, 512, 3}};
+    for (const Case& c : cases)
+    {
+        ScriptValue chain = Real(1);
+        for (int i = 0; i < c.objects; ++i)
+        {
+            ScriptValue arrays = testbuiltins::NestedArray(c.arrays, chain);
+            ScriptValue_Release(&chain);
+            JS_NewPlainObject(&chain)->AddValue("a", &arrays, JS_PROP_ALL);
+            ScriptValue_Release(&arrays);
+        }
+        const double map = CallReal("ds_map_create", {});
+        CallBuiltin("ds_map_add", {Real(map), Str("v"), chain});
+        ScriptValue_Release(&chain);
+        const std::string text = Encode(map);
+        EXPECT_EQ(std::count(text.begin(), text.end(), '['), c.brackets) << c.objects;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '{'), c.braces) << c.objects;
+        EXPECT_EQ(text.find("1.000000") != std::string::npos, c.brackets == c.objects * c.arrays)
+            << c.objects;
+        DS_FreeAll();
+        TestScriptObjects_FreeAll();
+    }
 }
 
 TEST_F(JsonBuiltins, SecureTextConversionsAddToAMapOrMakeOne)

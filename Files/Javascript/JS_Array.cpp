@@ -203,6 +203,25 @@ int64_t NextIndexToRead(TBObjectBase* object, int64_t k, int64_t end)
     return JS_LowestInheritedIndex(object, k, std::min<int64_t>(end, store->slotCount));
 }
 
+// The lower index of the next pair that reverse exchanges anything for, from the pair of lower
+// on: lower itself, or, where lower is past an Array's element storage (and so is every index
+// of the span [lower, length - 1 - lower] that the remaining pairs take), the nearest pair with
+// an index that a prototype holds a property for, or length / 2 when no pair has one. The
+// pairs before it are two holes each, which reverse leaves as they are.
+int64_t NextPairToReverse(TBObjectBase* object, int64_t lower, int64_t length)
+{
+    const int64_t top = length - 1 - lower;
+    if (!object || object->getOwnPropertyHook != JS_Array_GetOwnProperty) return lower;
+    const TBObjectBase* store = JS_ArrayStore(object);
+    if (!store || lower < Capacity(store) || top >= store->slotCount) return lower;
+    int64_t r = JS_LowestInheritedIndex(object, lower, top + 1);
+    if (r == lower) return lower;
+    int64_t pair = length / 2;
+    for (; r <= top; r = JS_LowestInheritedIndex(object, r + 1, top + 1))
+        pair = std::min(pair, std::min(r, length - 1 - r));
+    return pair;
+}
+
 void PutAt(TBObjectBase* object, int64_t index, const ScriptValue* value)
 {
     char name[16];
@@ -828,6 +847,9 @@ void F_ArrayProto_reverse(ScriptValue* result, CInstance* self, CInstance*, int,
     const uint32_t middle = length / 2;
     for (uint32_t lower = 0; lower != middle; ++lower)
     {
+        const int64_t next = NextPairToReverse(object, lower, length);
+        if (next >= middle) break;
+        lower = static_cast<uint32_t>(next);
         const uint32_t upper = length - lower - 1;
         // Each element is read with its own reference: reading the upper one may run a getter
         // that replaces the lower one and frees what it held.

@@ -523,3 +523,23 @@ TEST_F(ArrayObjects, JoinAndSliceOverAHugeLengthOfHolesReadWhatTheStorageAndTheP
     EXPECT_EQ(TextOf(Element(tail, 99995)), "p");
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+TEST_F(ArrayObjects, ReverseOverAHugeLengthOfHolesExchangesOnlyThePairsWithAnElement)
+{
+    // new Array(2147483647) reversed: every pair is two holes, and nothing is stored.
+    const ScriptValue holes = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    EXPECT_EQ(CallOn(holes, "reverse").obj, holes.obj);
+    EXPECT_EQ(LengthOf(holes), 2147483647.0);
+    EXPECT_EQ(JS_ArrayStore(holes.obj)->slots, nullptr);
+    // With Array.prototype[2147483000] = "p" only the pair of index 646 takes anything: "p"
+    // at 646, the holes around it staying holes.
+    const ScriptValue p = Text("p");
+    JS_Put(JS_ArrayPrototype, &p, "2147483000", false);
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    CallOn(a, "reverse");
+    EXPECT_EQ(LengthOf(a), 2147483647.0);
+    EXPECT_EQ(TextOf(Element(a, 646)), "p");
+    EXPECT_EQ(Element(a, 645).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(JS_ArrayStore(a.obj)->slotCapacity, 647);
+    EXPECT_FALSE(JS_Exception.thrown);
+}

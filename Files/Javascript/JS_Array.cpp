@@ -543,8 +543,10 @@ void JS_Array_SetLength(ScriptValue*, CInstance* self, CInstance*, int argc, Scr
         }
         ResizeStore(store, n);
     }
-    else if (n > capacity)
+    else if (n > capacity && n > oldCount)
     {
+        // Only a longer length needs cells, for the undefined elements it adds; a length
+        // shortened inside the holes past the storage leaves the storage as it is.
         if (!ResizeStore(store, n))
         {
             GC_PopContext();

@@ -543,3 +543,20 @@ TEST_F(ArrayObjects, ReverseOverAHugeLengthOfHolesExchangesOnlyThePairsWithAnEle
     EXPECT_EQ(JS_ArrayStore(a.obj)->slotCapacity, 647);
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+TEST_F(ArrayObjects, ALengthShortenedInsideAHugeLengthOfHolesTakesNoStorage)
+{
+    // new Array(2147483647): pop, and "length" written below the count or as it is, shorten
+    // the holes without cells for them.
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    EXPECT_TRUE(CallOn(a, "pop").Is(ValueKind::Undefined));
+    EXPECT_EQ(LengthOf(a), 2147483646.0);
+    for (double length : {2147483646.0, 40000000.0})
+    {
+        const ScriptValue n = Real(length);
+        JS_Put(a.obj, &n, "length", false);
+        EXPECT_EQ(LengthOf(a), length);
+    }
+    EXPECT_EQ(JS_ArrayStore(a.obj)->slots, nullptr);
+    EXPECT_FALSE(JS_Exception.thrown);
+}

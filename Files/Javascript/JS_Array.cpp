@@ -898,6 +898,14 @@ void F_ArrayProto_shift(ScriptValue* result, CInstance* self, CInstance*, int, S
     if (IsUnset(&kept)) ScriptValue_SetUndefined(&kept);
     for (uint32_t k = 1; k < length; ++k)
     {
+        // Holes past an Array's storage move down as holes: nothing is read or written for
+        // them, up to the next index a prototype holds a property for.
+        const int64_t next = NextIndexToRead(object, k - 1, length);
+        if (next > k)
+        {
+            k = static_cast<uint32_t>(next - 1);
+            continue;
+        }
         if (HasAt(object, k))
         {
             ScriptValue v;

@@ -560,3 +560,19 @@ TEST_F(ArrayObjects, ALengthShortenedInsideAHugeLengthOfHolesTakesNoStorage)
     EXPECT_EQ(JS_ArrayStore(a.obj)->slots, nullptr);
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+TEST_F(ArrayObjects, ShiftOverAHugeLengthOfHolesMovesOnlyTheElements)
+{
+    // new Array(2147483647) with element 1 written and Array.prototype[100000] = "p": the
+    // elements move down one, the rest are holes moved down as holes.
+    const ScriptValue p = Text("p"), seven = Real(7);
+    JS_Put(JS_ArrayPrototype, &p, "100000", false);
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    JS_Put(a.obj, &seven, "1", false);
+    EXPECT_TRUE(CallOn(a, "shift").Is(ValueKind::Undefined));
+    EXPECT_EQ(LengthOf(a), 2147483646.0);
+    EXPECT_EQ(Element(a, 0).real, 7.0);
+    EXPECT_EQ(TextOf(Element(a, 99999)), "p");
+    EXPECT_EQ(Element(a, 99998).kind, VALUE_KIND_UNSET);
+    EXPECT_FALSE(JS_Exception.thrown);
+}

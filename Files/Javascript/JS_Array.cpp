@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -201,6 +202,29 @@ int64_t NextIndexToRead(TBObjectBase* object, int64_t k, int64_t end)
     const TBObjectBase* store = JS_ArrayStore(object);
     if (!store || k < Capacity(store) || k >= store->slotCount) return k;
     return JS_LowestInheritedIndex(object, k, std::min<int64_t>(end, store->slotCount));
+}
+
+// The index past an Array's element storage: the Array holds no element at or above it, so a
+// delete there finds nothing and changes nothing. INT64_MAX for any other object.
+int64_t StorageEnd(TBObjectBase* object)
+{
+    if (!object || object->getOwnPropertyHook != JS_Array_GetOwnProperty) return INT64_MAX;
+    const TBObjectBase* store = JS_ArrayStore(object);
+    return store ? Capacity(store) : INT64_MAX;
+}
+
+// The highest index in [low, k] at which a walk by names over an Array reads an element, for
+// a hole k past the element storage: a higher index a prototype holds a property for, else the
+// last cell of the storage, or low - 1 when neither is in the span. k itself where k is read
+// (see NextIndexToRead).
+int64_t PreviousIndexToRead(TBObjectBase* object, int64_t k, int64_t low)
+{
+    if (NextIndexToRead(object, k, k + 1) == k) return k;
+    const int64_t from = std::max(StorageEnd(object), low);
+    int64_t highest = from - 1;
+    for (int64_t r = NextIndexToRead(object, from, k + 1); r <= k; r = NextIndexToRead(object, r + 1, k + 1))
+        highest = r;
+    return highest;
 }
 
 // The lower index of the next pair that reverse exchanges anything for, from the pair of lower
@@ -969,8 +993,16 @@ void F_ArrayProto_splice(ScriptValue* result, CInstance* self, CInstance*, int a
     ScriptValue made;
     TBObjectBase* removed = JS_NewArrayOf(&made, 0, nullptr);
     GC_PushContext(removed);
+    // Holes past an Array's storage are passed over up to the next index read: a hole is
+    // neither read nor removed, nor moved into a hole, and is not deleted.
     for (int64_t k = 0; k < deleteCount; ++k)
     {
+        const int64_t next = NextIndexToRead(object, start + k, start + deleteCount);
+        if (next != start + k)
+        {
+            k = next - start - 1;
+            continue;
+        }
         if (!HasAt(object, start + k)) continue;
         ScriptValue v;
         GetAt(object, start + k, &v);
@@ -993,14 +1025,32 @@ void F_ArrayProto_splice(ScriptValue* result, CInstance* self, CInstance*, int a
     if (itemCount < deleteCount)
     {
         for (int64_t k = start; k < length - deleteCount; ++k)
-            move(k + deleteCount, k + itemCount);
-        for (int64_t k = length; k > length - deleteCount + itemCount; --k)
+        {
+            const int64_t from = k + deleteCount;
+            const int64_t next = NextIndexToRead(object, from, length);
+            if (next > from && k + itemCount >= StorageEnd(object))
+            {
+                k = next - deleteCount - 1;
+                continue;
+            }
+            move(from, k + itemCount);
+        }
+        for (int64_t k = std::min(length, StorageEnd(object)); k > length - deleteCount + itemCount; --k)
             DeleteAt(object, k - 1);
     }
     else if (itemCount > deleteCount)
     {
         for (int64_t k = length - deleteCount; k > start; --k)
-            move(k + deleteCount - 1, k + itemCount - 1);
+        {
+            const int64_t from = k + deleteCount - 1;
+            const int64_t below = PreviousIndexToRead(object, from, start + deleteCount);
+            if (below < from && k + itemCount - 1 >= StorageEnd(object))
+            {
+                k = below - deleteCount + 2;
+                continue;
+            }
+            move(from, k + itemCount - 1);
+        }
     }
     for (int64_t i = 0; i < itemCount; ++i)
         PutAt(object, start + i, &args[2 + i]);

@@ -576,3 +576,32 @@ TEST_F(ArrayObjects, ShiftOverAHugeLengthOfHolesMovesOnlyTheElements)
     EXPECT_EQ(Element(a, 99998).kind, VALUE_KIND_UNSET);
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+TEST_F(ArrayObjects, SpliceOverAHugeLengthOfHolesMovesOnlyTheElements)
+{
+    // Arrays of a huge length with element 1 written, and Array.prototype[100000] = "p".
+    const ScriptValue p = Text("p"), seven = Real(7);
+    JS_Put(JS_ArrayPrototype, &p, "100000", false);
+    const auto huge = [&](double length)
+    {
+        const ScriptValue a = Call(Global("Array"), nullptr, {Real(length)});
+        JS_Put(a.obj, &seven, "1", false);
+        return a;
+    };
+    // Removing the hole at 0 moves the elements down one.
+    const ScriptValue a = huge(2147483647.0);
+    CallOn(a, "splice", {Real(0), Real(1)});
+    EXPECT_EQ(LengthOf(a), 2147483646.0);
+    EXPECT_EQ(Element(a, 0).real, 7.0);
+    EXPECT_EQ(TextOf(Element(a, 99999)), "p");
+    EXPECT_EQ(Element(a, 99998).kind, VALUE_KIND_UNSET);
+    EXPECT_FALSE(JS_Exception.thrown);
+    // Inserting at 1 moves them up one; the longer length is then refused, as its new element
+    // would need a cell past the storage's reach.
+    const ScriptValue b = huge(2147483000.0);
+    CallOn(b, "splice", {Real(1), Real(0), Text("x")});
+    EXPECT_EQ(TextOf(Element(b, 1)), "x");
+    EXPECT_EQ(Element(b, 2).real, 7.0);
+    EXPECT_EQ(TextOf(Element(b, 100001)), "p");
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+}

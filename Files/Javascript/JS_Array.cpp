@@ -1067,11 +1067,17 @@ void F_ArrayProto_unshift(ScriptValue* result, CInstance* self, CInstance*, int 
     const int64_t count = store->slotCount;
     SetReal(result, static_cast<double>(count + argc));
     if (argc <= 0) return;
-    const int64_t oldCapacity = Capacity(store);
-    if (!ResizeStore(store, std::max<int64_t>(count + argc, oldCapacity))) return;
-    // Elements move up whole, without reference traffic; holes past the old storage stay holes.
-    std::memmove(store->slots + argc, store->slots, sizeof(ScriptValue) * static_cast<size_t>(std::min(count, oldCapacity)));
-    for (int64_t i = std::min(count, oldCapacity) + argc; i < count + argc; ++i)
+    if (count + argc > JS_ARRAY_MAX_LENGTH)
+    {
+        JS_ThrowRangeError("NoMessage");
+        return;
+    }
+    // Elements move up whole, without reference traffic; holes past the old storage stay holes
+    // past the new one, which only grows by the cells the new elements take.
+    const int64_t oldCapacity = Capacity(store), moved = std::min(count, oldCapacity);
+    if (!ResizeStore(store, std::max<int64_t>(moved + argc, oldCapacity))) return;
+    std::memmove(store->slots + argc, store->slots, sizeof(ScriptValue) * static_cast<size_t>(moved));
+    for (int64_t i = moved + argc; i < std::min<int64_t>(count + argc, Capacity(store)); ++i)
         SetHole(&store->slots[i]);
     GC_PushContext(store);
     for (int i = 0; i < argc; ++i)

@@ -605,3 +605,26 @@ TEST_F(ArrayObjects, SpliceOverAHugeLengthOfHolesMovesOnlyTheElements)
     EXPECT_EQ(TextOf(Element(b, 100001)), "p");
     EXPECT_EQ(TakeException(), "RangeError: NoMessage");
 }
+
+TEST_F(ArrayObjects, UnshiftOntoAHugeLengthOfHolesTakesCellsOnlyForTheElements)
+{
+    // new Array(2147483000) with element 1 written: two elements go in front, the holes past
+    // the storage stay holes past it.
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483000.0)});
+    const ScriptValue seven = Real(7);
+    JS_Put(a.obj, &seven, "1", false);
+    EXPECT_EQ(CallOn(a, "unshift", {Text("x"), Text("y")}).real, 2147483002.0);
+    EXPECT_EQ(LengthOf(a), 2147483002.0);
+    EXPECT_EQ(TextOf(Element(a, 0)), "x");
+    EXPECT_EQ(TextOf(Element(a, 1)), "y");
+    EXPECT_EQ(Element(a, 2).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Element(a, 3).real, 7.0);
+    EXPECT_EQ(Element(a, 4).kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(JS_ArrayStore(a.obj)->slotCapacity, 4);
+    EXPECT_FALSE(JS_Exception.thrown);
+    // A length past the largest is refused, the Array left as it was.
+    const ScriptValue full = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    CallOn(full, "unshift", {Text("x")});
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+    EXPECT_EQ(LengthOf(full), 2147483647.0);
+}

@@ -561,6 +561,11 @@ void Layer_RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase* element,
     RoomLayerState& s = room->layers;
     s.elementIds.Erase(element->id);
     if (s.lastHit == element) s.lastHit = nullptr;
+    // Only the instance bound to this element is destroyed: an element of a stored room names
+    // by id a live instance that belongs to the live room's copy of the layer.
+    CInstance* bound = element->type == LAYER_ELEMENT_INSTANCE
+                           ? static_cast<CLayerInstanceElement*>(element)->instance
+                           : nullptr;
     Layer_ResetElement(element);
     CInstance* doomed = nullptr;
     if (element->type == LAYER_ELEMENT_INSTANCE)
@@ -571,7 +576,7 @@ void Layer_RemoveElement(CRoom* room, CLayer* layer, CLayerElementBase* element,
         if (destroyInstance)
         {
             CInstance* inst = Instance_FindByID(ie->instanceId);
-            if (inst && !(inst->instFlags & INSTANCE_FLAGS_NOT_LIVE)) doomed = inst;
+            if (inst && inst == bound && !(inst->instFlags & INSTANCE_FLAGS_NOT_LIVE)) doomed = inst;
         }
     }
     // The element is off its layer and back in its pool before the instance's destroy and

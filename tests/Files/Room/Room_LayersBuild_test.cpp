@@ -654,6 +654,36 @@ TEST_F(RoomLayersGame, RemovingAStoredRoomsElementLeavesTheLiveInstanceOnItsLaye
     Room_UpdateLayers(CurrentRoom); // walks the live layer's instances
 }
 
+// Destroying the instances of a stored room's layer through the target room (here the live
+// room's own index): its elements name live instances by id, but those instances are the live
+// room's, bound to the live copy of the layer, so they stay alive on their live layer.
+TEST_F(RoomLayersGame, DestroyingAStoredRoomsLayerLeavesTheLiveInstancesAlive)
+{
+    RoomLayers_Register();
+    StartGame();
+    ASSERT_NE(CurrentRoom, nullptr);
+    auto real = testvalues::Real;
+    struct Case
+    {
+        const char* builtin;
+        int32_t layer, instance;
+    } cases[] = {{"layer_destroy_instances", INSTANCES_LAYER, FIRST_ID},
+                 {"layer_destroy", KEEP_LAYER, FIRST_ID + 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.builtin);
+        ASSERT_NE(Room_FindLayerById(Room_Get(0), c.layer), nullptr);
+        testbuiltins::CallBuiltin("layer_set_target_room", {real(0)});
+        testbuiltins::CallBuiltin(c.builtin, {real(c.layer)});
+        testbuiltins::CallBuiltin("layer_reset_target_room", {});
+        CInstance* instance = Instance_FindByID(c.instance);
+        ASSERT_NE(instance, nullptr);
+        EXPECT_FALSE(instance->instFlags & INSTANCE_FLAG_MARKED);
+        EXPECT_EQ(testbuiltins::CallReal("layer_has_instance", {real(c.layer), real(c.instance)}), 1.0);
+    }
+    EXPECT_EQ(Room_FindLayerById(Room_Get(0), KEEP_LAYER), nullptr);
+}
+
 namespace
 {
 constexpr int32_t DOOMED_DESTROY = 1; // the destroy event of object "a"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -342,7 +343,15 @@ int32_t NonNegative(int32_t value)
 {
     return value > 0 ? value : 0;
 }
+
+// The most cells a grid holds: its cells' bytes stay within the int32 range.
+constexpr int64_t GRID_MAX_CELLS = INT32_MAX / static_cast<int64_t>(sizeof(int32_t));
 } // namespace
+
+bool MPGrid_SizeAllowed(int32_t columns, int32_t rows)
+{
+    return static_cast<int64_t>(NonNegative(columns)) * NonNegative(rows) <= GRID_MAX_CELLS;
+}
 
 CGrid::CGrid(int32_t left_, int32_t top_, int32_t columns_, int32_t rows_, int32_t cellWidth_, int32_t cellHeight_)
     : left(left_), top(top_), cellWidth(cellWidth_ >= 1 ? cellWidth_ : 1), cellHeight(cellHeight_ >= 1 ? cellHeight_ : 1),
@@ -350,7 +359,7 @@ CGrid::CGrid(int32_t left_, int32_t top_, int32_t columns_, int32_t rows_, int32
 {
     // A grid the cell count cannot describe holds no cells.
     const int64_t n = static_cast<int64_t>(columns) * rows;
-    if (n > INT32_MAX / static_cast<int64_t>(sizeof(int32_t)))
+    if (n > GRID_MAX_CELLS)
     {
         columns = rows = 0;
         return;
@@ -561,6 +570,13 @@ void CGrid::Draw() const
 int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth,
                       int32_t cellHeight)
 {
+    if (!MPGrid_SizeAllowed(columns, rows))
+    {
+        char message[128];
+        std::snprintf(message, sizeof message, "mp_grid_create: size [%d,%d] is too large", columns, rows);
+        Error_ReportAction(message, false);
+        return -1;
+    }
     auto* grid = new CGrid(left, top, columns, rows, cellWidth, cellHeight);
     for (size_t i = 0; i < s_grids.size(); ++i)
         if (!s_grids[i])

@@ -85,7 +85,10 @@ class CGrid
                int64_t* r2) const;
 };
 
+// Whether a grid of that many columns and rows (below 0 counting as 0) can hold its cells.
+bool MPGrid_SizeAllowed(int32_t columns, int32_t rows);
 // The grid table: a destroyed grid leaves a slot that the next creation takes (lowest first).
+// A size MPGrid_SizeAllowed refuses is reported as a non-fatal error and makes no grid: -1.
 int32_t MPGrid_Create(int32_t left, int32_t top, int32_t columns, int32_t rows, int32_t cellWidth,
                       int32_t cellHeight);
 void MPGrid_Destroy(int32_t id);

@@ -571,6 +571,36 @@ TEST_F(MotionPlanning, GridIdsReuseTheLowestFreeSlot)
     EXPECT_EQ(Real("mp_grid_path", nullptr, {empty, double(path), 0, 0, 0, 0, 1}), 0.0);
 }
 
+TEST_F(MotionPlanning, GridsOfMoreCellsThanTheyCanHoldAreRefusedWithAMessage)
+{
+    // Column counts times row counts past what the cells' bytes can number, some of them
+    // wrapping to 0 or a small number in 32 bits: no grid is made, the answer is -1 and the
+    // size is reported; the next grid still takes id 0.
+    struct Case
+    {
+        double columns, rows;
+        const char* report;
+    };
+    const Case cases[] = {
+        {65536, 65536, "mp_grid_create: size [65536,65536] is too large"},
+        {65537, 65537, "mp_grid_create: size [65537,65537] is too large"},
+        {2147483647, 2147483647, "mp_grid_create: size [2147483647,2147483647] is too large"},
+        {536870912, 1, "mp_grid_create: size [536870912,1] is too large"},
+    };
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.report);
+        trap.Next();
+        EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, c.columns, c.rows, 1, 1}), -1.0);
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos);
+        EXPECT_EQ(MPGrid_Count(), 0);
+    }
+    trap.Next();
+    EXPECT_EQ(Real("mp_grid_create", nullptr, {0, 0, 3, 3, 1, 1}), 0.0);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(MotionPlanning, AWaveOfMoreThan4095CellsGrowsTheQueueTo8192)
 {
     // With diagonals the wave from the centre is a square ring: 8 x 511 = 4088 cells at most

@@ -153,7 +153,8 @@ DS_BUILTIN(ds_list_add)
 {
     DS_UNUSED;
     (void)result;
-    int32_t id = Arg_GetInt32(args, 0);
+    // Without any argument there is no id to convert: the call reports the missing list.
+    int32_t id = argc > 0 ? Arg_GetInt32(args, 0) : -1;
     CDS_List* list = argc >= 2 ? DsList_Get(id) : nullptr;
     if (!list)
     {

@@ -370,6 +370,12 @@ DS_BUILTIN(ds_queue_enqueue)
         if (DsQueue_Last.queue->EnqueueHoldingNothing<true>(&args[1])) return;
         return QueueEnqueueGeneral(result, self, other, argc, args);
     }
+    // Without any argument there is no id to check: the call reports the missing queue.
+    if (argc < 1)
+    {
+        Ds_ReportMissing();
+        return;
+    }
     QueueEnqueueNew(result, self, other, argc, args);
 }
 DS_BUILTIN(ds_queue_dequeue)

@@ -378,6 +378,19 @@ TEST_F(DsSequenceBuiltins, QueuesAndStacksTakeSeveralValuesAndAnswerUndefinedWhe
     EXPECT_TRUE(Missing());
 }
 
+// The adds that take any number of values, called with none (a function value called without
+// arguments hands over only its own empty block): each reports the missing structure and reads
+// nothing past the values it was given.
+TEST_F(DsSequenceBuiltins, VariadicAddsWithoutAnyArgumentReportTheMissingStructure)
+{
+    for (const char* name : {"ds_list_add", "ds_queue_enqueue", "ds_stack_push"})
+    {
+        trap.Next();
+        testbuiltins::CallRowWithOwnBlock(nullptr, name, {});
+        EXPECT_TRUE(Missing()) << name;
+    }
+}
+
 TEST_F(DsSequenceBuiltins, QueueIdsConvertAsIntegerArgumentsDo)
 {
     // Ids truncate toward zero; a real outside the 32-bit range takes the integer conversion's

@@ -241,17 +241,25 @@ void Audio_CreateSources(int32_t count)
 void Audio_SetChannelCount(int32_t count)
 {
     if (!Audio_IsActive()) return;
-    int32_t m = std::max(count, 2);
+    // Rounded in 64 bits: a count near the integer limit would overflow the round-up.
+    int64_t m = std::max(count, 2);
     m += m % 4;
+    // A count whose round-up passes the largest count cannot be numbered: it is refused and the
+    // sources stay.
+    if (m > INT32_MAX)
+    {
+        DebugConsole->Printf("audio_channel_num: %d channels is more than the largest count\n", count);
+        return;
+    }
     if (m == g_AudioSourceCount) return;
-    DebugConsole->Printf("Audio setting channel count to %d\n", m);
+    DebugConsole->Printf("Audio setting channel count to %d\n", static_cast<int32_t>(m));
     HardStopAll();
     g_OggAudio.Shutdown();
     Audio_EmittersClearVoices();
     DeleteSources();
     Audio_QueuesForgetVoices();
     g_AudioVoices.SetLength(0);
-    Audio_CreateSources(m);
+    Audio_CreateSources(static_cast<int32_t>(m));
 }
 
 void Audio_Shutdown()

@@ -267,6 +267,24 @@ TEST(AudioBuiltins, TheChannelCountIsRoundedUpToAMultipleOfFour)
     }
 }
 
+// The round-up to a multiple of four of a count near the largest would pass it: such a count is
+// refused and the sources stay.
+TEST(AudioBuiltins, AChannelCountWhoseRoundUpPassesTheLargestIsRefusedAndTheSourcesStay)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    CallBuiltin("audio_channel_num", {Num(8)});
+    for (double asked : {2147483647.0, 2147483646.0})
+    {
+        CapturedConsole console;
+        CallBuiltin("audio_channel_num", {Num(asked)});
+        EXPECT_EQ(g_AudioSourceCount, 8) << asked;
+        EXPECT_TRUE(console.Contains("channels is more than the largest count")) << asked;
+    }
+    CallBuiltin("audio_channel_num", {Num(9)});
+    EXPECT_EQ(g_AudioSourceCount, 10);
+}
+
 TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
 {
     PreparedGame game(true);

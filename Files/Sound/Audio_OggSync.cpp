@@ -9,6 +9,7 @@
 #include "Platform/MemoryManager.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstring>
 
@@ -343,6 +344,11 @@ void SOggSyncGroup::MixBlock(const int16_t* samples, int32_t bytes, float from, 
 {
     int16_t* out = Block(fillIndex);
     const int32_t count = std::min(bytes, OGG_BUFFER_BYTES) / 2;
+    // A sound's gain may be infinite (a script's gain past the float range): the ramp runs to
+    // the largest float instead, so that it never takes infinity less infinity or 0 times
+    // infinity, whose NaN has no 16-bit value (the block came out silent); samples saturate.
+    from = std::min(from, FLT_MAX);
+    to = std::min(to, FLT_MAX);
     for (int32_t i = 0; i < count; ++i)
     {
         const float gain = static_cast<float>(i) / static_cast<float>(count) * (to - from) + from;

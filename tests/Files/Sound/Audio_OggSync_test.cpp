@@ -214,6 +214,27 @@ TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
         ASSERT_NEAR(out[t], a[t], 0.5) << t;
 }
 
+// A gain past the float range is infinite: every layer sample the group mixes at it lies at
+// full scale, and a silent one (0 times infinity) stays silent.
+TEST(OggSyncGroups, ALayerAtAnInfiniteGainMixesAtFullScaleAndItsSilenceStaysSilent)
+{
+    PreparedGame game(
+        true,
+        [](GameDataDescription& d)
+        { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"), 0.0f); },
+        MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)});
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 4 * BLOCK_FRAMES);
+    for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
+        ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
+}
+
 TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
 {
     PreparedGame game(true, [](GameDataDescription& d)

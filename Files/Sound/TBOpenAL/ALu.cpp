@@ -250,8 +250,13 @@ void WriteOutput(const ALCdevice_struct* device, const float* mix, void* output,
         break;
     }
     case 4:
-        std::memcpy(output, mix, samples * sizeof(float));
+    {
+        // NaN (a silent sample times an infinite gain) goes out as silence, as in 16 bits.
+        auto* out = static_cast<float*>(output);
+        for (size_t i = 0; i < samples; ++i)
+            out[i] = mix[i] == mix[i] ? mix[i] : 0.0f;
         break;
+    }
     default:
         break; // 8-bit outputs are never opened; nothing is written for them
     }

@@ -285,6 +285,29 @@ TEST(AudioBuiltins, AChannelCountWhoseRoundUpPassesTheLargestIsRefusedAndTheSour
     EXPECT_EQ(g_AudioSourceCount, 10);
 }
 
+// A master gain past the float range is infinite: the float output holds no NaN (0 times
+// infinity), a silent sound staying silent and a sounding one past full scale.
+TEST(AudioBuiltins, AnInfiniteMasterGainGivesTheFloatOutputNoNaN)
+{
+    for (int16_t value : {int16_t{0}, int16_t{8000}})
+    {
+        SCOPED_TRACE(value);
+        PreparedGame game(true, [value](GameDataDescription& d)
+                          { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(4800, 1, 48000, value)); });
+        ASSERT_TRUE(game.prepared);
+        CallBuiltin("audio_master_gain", {Num(1e300)});
+        CallReal("audio_play_sound", {Num(0), Num(1), Num(1)});
+        game.Frame();
+        const std::vector<float> out = game.backend.RenderFloats(256);
+        ASSERT_FALSE(out.empty());
+        for (float sample : out)
+            if (value == 0)
+                ASSERT_EQ(sample, 0.0f);
+            else
+                ASSERT_GT(sample, 1.0f);
+    }
+}
+
 TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
 {
     PreparedGame game(true);

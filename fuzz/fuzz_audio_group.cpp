@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
@@ -21,8 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MemoryManager::Init();
         backend = new audio::LoopbackBackend(audio::LoopbackOptions{});
         TBOpenAL_Open();
-        char folder[] = "/tmp/pondrel_fuzz_group_XXXXXX";
+        static char folder[] = "/tmp/pondrel_fuzz_group_XXXXXX";
         if (!mkdtemp(folder) || chdir(folder) != 0) std::abort();
+        // The folder and the group file in it go when the program ends.
+        std::atexit(
+            []
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all(folder, ignored);
+            });
     }
     if (size < 1 || size > (1u << 20)) return 0;
     FILE* file = std::fopen("audiogroup1.dat", "wb");

@@ -617,6 +617,21 @@ bool JS_PropertyIterator::OwnStep(ScriptValue* name, ScriptValue* value)
     if (phase == 1)
     {
         TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
+        if (store && counter < store->slotCount && IsArrayClass(object) &&
+            counter >= (store->slots ? store->slotCapacity : 0))
+        {
+            // Past an Array's slot array an index has a cell only where the store's map holds
+            // one; every index between is a hole, which the walk skips. It goes on at the
+            // lowest such index instead of naming each of a huge length of holes.
+            int32_t next = store->slotCount;
+            if (const VariableMap* map = store->varMap)
+                for (int32_t at = 0; at < map->capacity; ++at)
+                {
+                    const VariableMap::Entry& e = map->entries[at];
+                    if (e.hash != 0 && e.key >= counter && e.key < next) next = e.key;
+                }
+            counter = next;
+        }
         if (store && store->slotCount > 0)
         {
             if (counter < store->slotCount)

@@ -628,3 +628,17 @@ TEST_F(ArrayObjects, UnshiftOntoAHugeLengthOfHolesTakesCellsOnlyForTheElements)
     EXPECT_EQ(TakeException(), "RangeError: NoMessage");
     EXPECT_EQ(LengthOf(full), 2147483647.0);
 }
+
+TEST_F(ArrayObjects, TheNamesOfAHugeLengthOfHolesAreOnlyTheStoredElements)
+{
+    // new Array(2147483647) with elements 1 and 3 written (element 2 a hole in the storage).
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+    const ScriptValue seven = Real(7);
+    JS_Put(a.obj, &seven, "1", false);
+    JS_Put(a.obj, &seven, "3", false);
+    const ScriptValue keys = Call(Member("Object", "keys"), nullptr, {a});
+    ASSERT_EQ(LengthOf(keys), 2.0);
+    EXPECT_EQ(TextOf(Element(keys, 0)), "1");
+    EXPECT_EQ(TextOf(Element(keys, 1)), "3");
+    EXPECT_FALSE(JS_Exception.thrown);
+}

@@ -378,9 +378,13 @@ int32_t CreateServer(const ScriptValue* args, bool raw)
 
 int32_t SendStream(const ScriptValue* args, bool framed)
 {
-    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
-    int32_t size = Arg_GetInt32(args, 2);
-    const uint8_t* bytes = SendBytes(Arg_GetInt32(args, 1), size);
+    // The socket and the buffer are looked up once every argument is converted: a script
+    // object's valueOf, run by the conversion, may destroy the socket or delete the buffer.
+    const int32_t id = Arg_GetInt32(args, 0);
+    const int32_t buffer = Arg_GetInt32(args, 1);
+    const int32_t size = Arg_GetInt32(args, 2);
+    tbSocket* socket = SendingSocket(id);
+    const uint8_t* bytes = SendBytes(buffer, size);
     if (!socket || !bytes) return -1;
     if (socket->kind == SOCKET_WEBSOCKET) return socket->SendWebSocketFrame(bytes, size, framed);
     return framed ? socket->SendPacket(bytes, size) : socket->Send(bytes, size);
@@ -405,7 +409,8 @@ int32_t Connect(const ScriptValue* args, int argc, bool handshake)
         Error_ReportAction("Illegal argument count", false);
         return -1;
     }
-    tbSocket* socket = EntrySocket(Arg_GetInt32(args, 0));
+    const int32_t id = Arg_GetInt32(args, 0);
+    tbSocket* socket = EntrySocket(id);
     if (!socket)
     {
         Error_ReportAction("Illegal socket index", false);
@@ -415,6 +420,13 @@ int32_t Connect(const ScriptValue* args, int argc, bool handshake)
     NetworkBusy busy;
     const char* host = Arg_GetString(args, 1);
     int32_t port = Arg_GetInt32(args, 2);
+    // A script object's toString or valueOf, run by the conversions, may have destroyed the
+    // socket: it is looked up again.
+    if (!(socket = EntrySocket(id)))
+    {
+        Error_ReportAction("Illegal socket index", false);
+        return -1;
+    }
     if (handshake) return socket->ConnectHandshake(host, port, true);
     if (socket->kind == SOCKET_WEBSOCKET) return socket->ConnectHandshake(host, port, false);
     return socket->Connect(host, port);
@@ -463,10 +475,14 @@ NETWORK_BUILTIN(network_send_raw)
 NETWORK_BUILTIN(network_send_broadcast)
 {
     SetResult(result, -1);
-    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!SendingSocket(id)) return;
+    const int32_t port = Arg_GetInt32(args, 1);
+    const int32_t buffer = Arg_GetInt32(args, 2);
+    const int32_t size = Arg_GetInt32(args, 3);
+    // The conversions may run a script object's valueOf, which may destroy the socket.
+    tbSocket* socket = SendingSocket(id);
     if (!socket) return;
-    int32_t buffer = Arg_GetInt32(args, 2);
-    int32_t size = Arg_GetInt32(args, 3);
     if (!Buffer_Get(buffer))
     {
         Error_ReportAction("Illegal Buffer ID", false);
@@ -474,7 +490,7 @@ NETWORK_BUILTIN(network_send_broadcast)
     }
     const uint8_t* bytes = SendBytes(buffer, size);
     if (!bytes) return;
-    int r = socket->SendBroadcast(Arg_GetInt32(args, 1), bytes, size);
+    int r = socket->SendBroadcast(port, bytes, size);
     SetResult(result, r >= 0 ? size : r);
 }
 
@@ -508,10 +524,15 @@ NETWORK_BUILTIN(network_destroy)
 NETWORK_BUILTIN(network_set_timeout)
 {
     SetResult(result, 0);
-    tbSocket* socket = SendingSocket(Arg_GetInt32(args, 0));
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!SendingSocket(id)) return;
+    const int32_t receiveMs = Arg_GetInt32(args, 1);
+    const int32_t sendMs = Arg_GetInt32(args, 2);
+    // The conversions may run a script object's valueOf, which may destroy the socket.
+    tbSocket* socket = SendingSocket(id);
     if (!socket) return;
     // A socket that has no handle yet keeps the times, and the failed option call says so.
-    SetResult(result, socket->SetTimeouts(Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+    SetResult(result, socket->SetTimeouts(receiveMs, sendMs));
 }
 
 NETWORK_BUILTIN(network_set_config)

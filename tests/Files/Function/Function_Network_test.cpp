@@ -15,11 +15,15 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Pondrel.h"
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestNetwork.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestSteam.h"
 
@@ -140,6 +144,105 @@ TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
             ASSERT_EQ(getsockopt(socket->handle, SOL_SOCKET, option, &tv, &length), 0);
             EXPECT_EQ(tv.tv_sec * 1000 + tv.tv_usec / 1000, ms);
         }
+    }
+}
+
+// A later argument that is a script object runs its valueOf or toString while the built-in
+// converts it, and that script destroys the socket (or deletes the buffer) the call names: the
+// built-in finds it gone and answers as for any entry or buffer not in use, in place of
+// sending, timing or connecting through the destroyed one.
+TEST(NetBuiltins, ASocketOrBufferGoneWhileALaterArgumentIsConvertedIsNotUsed)
+{
+    // The object's method: script 0 destroys the socket, script 1 deletes the buffer; each
+    // then gives 4.
+    const std::string methods = R"(
+.code killsocket
+.script killsocket
+    push.d %S%
+    conv.d.v
+    call.i network_destroy 1
+    popz.v
+    push.d 4
+    conv.d.v
+    ret.v
+.code killbuffer
+.script killbuffer
+    push.d %B%
+    conv.d.v
+    call.i buffer_delete 1
+    popz.v
+    push.d 4
+    conv.d.v
+    ret.v
+)";
+    struct Case
+    {
+        const char* what;
+        int script; // 0: the socket goes, 1: the buffer goes
+        const char* method;
+        const char* later; // pushes the arguments after the object
+        const char* call;  // pushes the arguments before it and calls the built-in
+        double result;
+        const char* report; // null: none
+    } cases[] = {
+        {"network_send_packet's size", 0, "valueOf", "",
+         "push.d %B%\n conv.d.v\n push.d %S%\n conv.d.v\n call.i network_send_packet 3\n", -1, nullptr},
+        {"network_send_raw's size", 0, "valueOf", "",
+         "push.d %B%\n conv.d.v\n push.d %S%\n conv.d.v\n call.i network_send_raw 3\n", -1, nullptr},
+        {"network_send_broadcast's size", 0, "valueOf", "",
+         "push.d %B%\n conv.d.v\n push.d 9\n conv.d.v\n push.d %S%\n conv.d.v\n call.i "
+         "network_send_broadcast 4\n",
+         -1, nullptr},
+        {"network_send_broadcast's port, deleting the buffer", 1, "valueOf",
+         "push.d 4\n conv.d.v\n push.d %B%\n conv.d.v\n",
+         "push.d %S%\n conv.d.v\n call.i network_send_broadcast 4\n", -1, "Illegal Buffer ID"},
+        {"network_set_timeout's send time", 0, "valueOf", "",
+         "push.d 1000\n conv.d.v\n push.d %S%\n conv.d.v\n call.i network_set_timeout 3\n", 0, nullptr},
+        {"network_connect's port", 0, "valueOf", "",
+         "push.s \"127.0.0.1\"\n conv.s.v\n push.d %S%\n conv.d.v\n call.i network_connect 3\n", -1,
+         "Illegal socket index"},
+        {"network_connect_raw's host", 0, "toString", "push.d 9\n conv.d.v\n",
+         "push.d %S%\n conv.d.v\n call.i network_connect_raw 3\n", -1, "Illegal socket index"},
+    };
+    // One load holds every case's code (main0, main1, ...): the socket and the buffer each
+    // case makes are the first of their tables, entry 0 and buffer 0.
+    std::string source = methods;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        std::string object = PushObjectWithMethod(cases[i].method);
+        object = ReplaceAll(object, "push.i 100000", "push.i " + std::to_string(100000 + cases[i].script));
+        source += ".code main" + std::to_string(i) + "\n    " + cases[i].later + "\n" + object + "    " +
+                  cases[i].call + "    ret.v\n";
+    }
+    source = ReplaceAll(ReplaceAll(source, "%S%", "0"), "%B%", "0");
+    int32_t found = -1;
+    if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
+    testbuffers::RegisterOnce();
+    if (!Function_Find("network_create_socket", &found)) Function_Network_Register();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        {
+            NetworkSession net;
+            ASSERT_EQ(net.Call("network_create_socket", {Real(0)}), 0);
+            ASSERT_EQ(net.Buffer("data"), 0);
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main" + std::to_string(i));
+            EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == c.result) << r.real;
+            ScriptValue_Release(&r);
+            if (c.report)
+                EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << trap.LastReport();
+            else
+                EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            if (c.script == 0)
+                EXPECT_EQ(SocketOf(0), nullptr);
+            else
+                EXPECT_EQ(Buffer_Get(0), nullptr);
+        }
+        TestScriptObjects_FreeAll();
     }
 }
 

@@ -260,8 +260,7 @@ void F_http_get(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* a
     SetReal(result, -1.0);
     if (!AcceptedUrl(url)) return;
     int32_t id = HttpRequest_NextId;
-    HTTP_Get(url, 0, HttpResult_Text, nullptr, nullptr);
-    SetReal(result, id);
+    if (HTTP_Get(url, 0, HttpResult_Text, nullptr, nullptr)) SetReal(result, id);
 }
 
 void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -272,8 +271,7 @@ void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int, Script
     SetReal(result, -1.0);
     if (!AcceptedUrl(url.c_str())) return;
     int32_t id = HttpRequest_NextId;
-    HTTP_Post(url.c_str(), body ? body : "", HttpResult_Text, nullptr, nullptr);
-    SetReal(result, id);
+    if (HTTP_Post(url.c_str(), body ? body : "", HttpResult_Text, nullptr, nullptr)) SetReal(result, id);
 }
 
 void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -287,8 +285,8 @@ void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
     LoadSave_MapToSave(path, sizeof path, name.c_str());
     if (path[0]) File_CreateParentDirectory(path);
     int32_t id = HttpRequest_NextId;
-    HTTP_Get(url.c_str(), 0, HttpResult_File, HttpResult_FileCleanup, CopyText(path, std::strlen(path)));
-    SetReal(result, id);
+    if (HTTP_Get(url.c_str(), 0, HttpResult_File, HttpResult_FileCleanup, CopyText(path, std::strlen(path))))
+        SetReal(result, id);
 }
 
 void F_http_request(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
@@ -318,22 +316,25 @@ void F_http_request(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
         return;
     }
     int32_t id = HttpRequest_NextId;
+    bool started;
     if (textBody)
-        HTTP_Request(url.c_str(), method.c_str(), headers, text.c_str(), HttpResult_Text, nullptr, nullptr, -1);
+        started = HTTP_Request(url.c_str(), method.c_str(), headers, text.c_str(), HttpResult_Text, nullptr,
+                               nullptr, -1);
     else if (buffer && buffer->usedSize > 0)
     {
         // A Content-Length below 0 sends nothing; above the used size, the used size.
         int32_t length = contentLength < 0 ? 0 : contentLength > buffer->usedSize ? buffer->usedSize : contentLength;
-        HTTP_Request(url.c_str(), method.c_str(), headers, length > 0 ? buffer->data : nullptr, HttpResult_Text,
-                     nullptr, nullptr, length);
+        started = HTTP_Request(url.c_str(), method.c_str(), headers, length > 0 ? buffer->data : nullptr,
+                               HttpResult_Text, nullptr, nullptr, length);
     }
     else if (buffer)
-        HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Buffer,
-                     HttpResult_BufferCleanup, new BufferTarget{bufferIndex, buffer}, 0);
+        started = HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Buffer,
+                               HttpResult_BufferCleanup, new BufferTarget{bufferIndex, buffer}, 0);
     else
-        HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Text, nullptr, nullptr, 0);
+        started =
+            HTTP_Request(url.c_str(), method.c_str(), headers, nullptr, HttpResult_Text, nullptr, nullptr, 0);
     MemoryManager::Free(headers);
-    SetReal(result, id);
+    if (started) SetReal(result, id);
 }
 
 void F_http_get_request_crossorigin(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)

@@ -228,9 +228,16 @@ void Unlink(HttpRequestContext* request)
     HttpRequests_Unlock();
 }
 
-bool HttpThread_Start(HttpRequestContextWin32* request, Entry entry)
+enum class Started
 {
-    if (s_slotCount >= HTTP_MAX_THREADS) return false;
+    Running,  // its thread runs the request
+    NoThread, // every thread is in use
+    Dropped,  // its thread could not be made: the record is freed
+};
+
+Started HttpThread_Start(HttpRequestContextWin32* request, Entry entry)
+{
+    if (s_slotCount >= HTTP_MAX_THREADS) return Started::NoThread;
     std::unique_ptr<HttpTransfer> transfer = MakeTransfer(request, entry);
     request->status = transfer->status;
     std::thread thread;
@@ -241,15 +248,17 @@ bool HttpThread_Start(HttpRequestContextWin32* request, Entry entry)
     catch (const std::system_error& failure)
     {
         HttpError_Log("Create Http Thread", failure.what());
+        // No event fires: the cleanup frees what the requester handed over with the request.
         Unlink(request);
+        if (request->cleanup) request->cleanup(request);
         delete request;
-        return true;
+        return Started::Dropped;
     }
     ThreadSlot& slot = s_slots[s_slotCount++];
     slot.thread = std::move(thread);
     slot.request = request;
     slot.transfer = std::move(transfer);
-    return true;
+    return Started::Running;
 }
 
 Entry EntryOfWaiting(int32_t status)
@@ -327,9 +336,9 @@ void StoreBody(HttpRequestContextWin32* request, const void* body, int32_t lengt
 
 bool Start(HttpRequestContextWin32* request, Entry entry, int32_t waitingStatus)
 {
-    if (HttpThread_Start(request, entry)) return true;
-    request->status = waitingStatus;
-    return false;
+    const Started started = HttpThread_Start(request, entry);
+    if (started == Started::NoThread) request->status = waitingStatus;
+    return started != Started::Dropped;
 }
 
 int HexValue(char c)

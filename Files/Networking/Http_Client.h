@@ -66,7 +66,9 @@ bool Http_CrackUrl(const char* url, HttpUrlParts* parts);
 // The address the request goes to: the scheme the secure flag names, host, port, path.
 std::string Http_RequestAddress(const HttpUrlParts& parts);
 
-// Starters: false when the request could not start at once (it waits, or was dropped).
+// Starters: true when the request is under way (its thread runs it, or it waits for a free
+// one); false when its thread could not be made: the request is dropped, its cleanup has run
+// and no event fires for it.
 bool HTTP_Get(const char* url, int ignored, HttpRequestProcess process, HttpRequestCleanup cleanup, void* userData);
 bool HTTP_Post(const char* url, const char* body, HttpRequestProcess process, HttpRequestCleanup cleanup,
                void* userData);

@@ -3,16 +3,24 @@
 // events of a held-back body, and images downloaded for sprites.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Http.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Networking/Http_Client.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestHttp.h"
 
@@ -178,6 +186,51 @@ TEST(HttpBuiltins, GetFileWritesInsideTheSaveAreaOnly)
     EXPECT_EQ(refused.subtype, 62);
     EXPECT_EQ(refused.reals["status"], -1.0);
     EXPECT_FALSE(TempFolder::Exists("/tmp/pondrel-http-evil.txt"));
+}
+
+// In a child process that may start no more threads, so that the system refuses every
+// request's thread: calls each starter and ends the process with the number of them that did
+// not give -1 or left a request record (each named on the error output).
+[[noreturn]] void StartRequestsWithThreadsRefused()
+{
+    testbuffers::RegisterOnce();
+    int32_t found = -1;
+    if (!Function_Find("http_get", &found)) Function_File_Register();
+    const int32_t buffer = Buffer_Create(4, buffer_grow, 1);
+    // The thread limit binds only a process without root's powers.
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(100);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(101);
+    const char* url = "http://127.0.0.1:9/";
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+    } cases[] = {
+        {"http_get", {Str(url)}},
+        {"http_post_string", {Str(url), Str("a=1")}},
+        {"http_get_file", {Str(url), Str("nothread.txt")}},
+        {"http_request", {Str(url), Str("POST"), Real(-1), Str("body")}},
+        {"http_request", {Str(url), Str("GET"), Real(-1), Real(buffer)}},
+    };
+    int wrong = 0;
+    for (Case& c : cases)
+    {
+        const double id = testbuiltins::CallReal(c.name, std::move(c.args));
+        if (id == -1 && !HttpRequests) continue;
+        std::fprintf(stderr, "%s gave %g%s\n", c.name, id, HttpRequests ? " and left its record" : "");
+        ++wrong;
+    }
+    std::_Exit(wrong);
+}
+
+// When the system refuses the request's thread, nothing runs the request and no event will
+// ever come for it: each starter gives -1, as for a url it refuses, and leaves no request
+// record behind.
+TEST(HttpBuiltins, ARequestWhoseThreadTheSystemRefusesGivesMinusOneAndLeavesNoRecord)
+{
+    GameFolder game{"HttpNoThread"};
+    EXPECT_EXIT(StartRequestsWithThreadsRefused(), testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)

@@ -22,10 +22,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzSaveArea.h"
 
 namespace
 {
-std::string s_bufferFolder;
 const char* const BUFFER_FILE = "fuzz.bin";
 
 void QuietOutput(const char*, size_t) {}
@@ -90,19 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DebugConsole = &silent;
         ErrorCaptureFlag = true;
         ErrorDialogEnabled = false;
-        char folder[] = "/tmp/pondrel_fuzz_buffer_XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        GameData_SetFilePath((std::string(folder) + "/data.win").c_str());
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("fuzzbuffer");
-        s_bufferFolder = folder;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(s_bufferFolder, ignored);
-            });
+        FuzzSaveArea_Make("/tmp/pondrel_fuzz_buffer_XXXXXX", "fuzzbuffer");
         Buffer_RegisterBuiltins();
         return true;
     }();

@@ -23,11 +23,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzSaveArea.h"
 
 namespace
 {
-std::string s_secureFolder;
-
 void QuietWriter(const char*, size_t) {}
 
 // Calls the named built-in with one argument (released afterwards).
@@ -54,19 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Console_SetStdoutWriter(QuietWriter);
         ErrorCaptureFlag = true;
         ErrorDialogEnabled = false;
-        char folder[] = "/tmp/pondrel_fuzz_secure_XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        GameData_SetFilePath((std::string(folder) + "/data.win").c_str());
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("fuzzsecure");
-        s_secureFolder = folder;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(s_secureFolder, ignored);
-            });
+        FuzzSaveArea_Make("/tmp/pondrel_fuzz_secure_XXXXXX", "fuzzsecure");
         Function_Data_Structures_Register();
         return true;
     }();

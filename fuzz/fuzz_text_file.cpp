@@ -24,10 +24,10 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzSaveArea.h"
 
 namespace
 {
-std::string s_folder;
 const char* const FILE_NAME = "fuzz.txt";
 
 void Quiet(const char*, size_t) {}
@@ -108,19 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Console_SetStdoutWriter(Quiet);
         ErrorCaptureFlag = true;
         ErrorDialogEnabled = false;
-        char folder[] = "/tmp/pondrel_fuzz_text_XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        GameData_SetFilePath((std::string(folder) + "/data.win").c_str());
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("fuzztext");
-        s_folder = folder;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(s_folder, ignored);
-            });
+        FuzzSaveArea_Make("/tmp/pondrel_fuzz_text_XXXXXX", "fuzztext");
         Function_File_Register();
         return true;
     }();

@@ -19,6 +19,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzSaveArea.h"
 
 namespace
 {
@@ -71,19 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DebugConsole = &quiet;
         ErrorCaptureFlag = true;
         ErrorDialogEnabled = false;
-        char folder[] = "/tmp/pondrel_fuzz_zip_XXXXXX";
-        if (!mkdtemp(folder)) std::abort();
-        setenv("XDG_DATA_HOME", folder, 1);
-        GameData_SetFilePath((std::string(folder) + "/data.win").c_str());
-        Variable_SetWorkingDirectory();
-        SaveArea_SetProjectName("fuzzzip");
-        s_folder = folder;
-        std::atexit(
-            []
-            {
-                std::error_code ignored;
-                std::filesystem::remove_all(s_folder, ignored);
-            });
+        s_folder = FuzzSaveArea_Make("/tmp/pondrel_fuzz_zip_XXXXXX", "fuzzzip");
         Function_File_Register();
         return true;
     }();

@@ -22,6 +22,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzBuiltins.h"
 #include "fuzz/FuzzSaveArea.h"
 
 namespace
@@ -51,24 +52,10 @@ ScriptValue Name(const char* s)
     return v;
 }
 
-// Calls the named built-in with the arguments (released afterwards); the result's real, or -1.
+// Calls the named built-in with the arguments; the result's real, or -1.
 double Invoke(const char* name, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
-    const double real = result.Is(ValueKind::Real) ? result.real : -1.0;
-    ScriptValue_Release(&result);
-    RuntimeErrorPending = false;
-    ErrorAborting = false;
-    return real;
+    return FuzzBuiltin_Call(name, std::move(args), -1.0);
 }
 
 // A buffer of the kind and alignment with the file loaded into it from its start.

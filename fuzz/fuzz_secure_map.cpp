@@ -23,6 +23,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzBuiltins.h"
 #include "fuzz/FuzzSaveArea.h"
 
 namespace
@@ -32,16 +33,7 @@ void QuietWriter(const char*, size_t) {}
 // Calls the named built-in with one argument (released afterwards).
 void CallOne(const char* name, ScriptValue arg)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    ScriptValue* pointers[] = {&arg};
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, 1, id, pointers);
-    ScriptValue_Release(&arg);
-    ScriptValue_Release(&result);
-    RuntimeErrorPending = false;
-    ErrorAborting = false;
+    FuzzBuiltin_Call(name, {arg});
 }
 } // namespace
 

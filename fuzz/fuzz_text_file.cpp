@@ -24,6 +24,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzBuiltins.h"
 #include "fuzz/FuzzSaveArea.h"
 
 namespace
@@ -32,24 +33,10 @@ const char* const FILE_NAME = "fuzz.txt";
 
 void Quiet(const char*, size_t) {}
 
-// Calls the named built-in with the arguments (released afterwards); the result's real, or 0.
+// Calls the named built-in with the arguments; the result's real, or 0.
 double Call(const char* name, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
-    const double real = result.Is(ValueKind::Real) ? result.real : 0.0;
-    ScriptValue_Release(&result);
-    RuntimeErrorPending = false;
-    ErrorAborting = false;
-    return real;
+    return FuzzBuiltin_Call(name, std::move(args));
 }
 
 ScriptValue Real(double d)

@@ -19,6 +19,7 @@
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "PondrelM.h"
+#include "fuzz/FuzzBuiltins.h"
 #include "fuzz/FuzzSaveArea.h"
 
 namespace
@@ -87,18 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         target = archive.parent_path() / "out";
     }
 
-    int32_t id = -1;
-    if (!Function_Find("zip_unzip", &id)) std::abort();
-    std::vector<ScriptValue> args = {Text("fuzz.zip"), Text("out")};
-    ScriptValue* pointers[] = {&args[0], &args[1]};
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, 2, id, pointers);
-    ScriptValue_Release(&result);
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
-    RuntimeErrorPending = false;
-    ErrorAborting = false;
+    FuzzBuiltin_Call("zip_unzip", {Text("fuzz.zip"), Text("out")});
 
     if (!OnlyInsideTarget(archive, target)) std::abort();
     std::error_code ignored;

@@ -1,0 +1,30 @@
+// Calling built-ins from a fuzz target, as compiled code calls them.
+#pragma once
+
+#include <cstdlib>
+#include <vector>
+
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Support/Support_Error.h"
+
+// Calls the named built-in with the arguments (released afterwards) and clears the error it may
+// have raised; gives the result's real, or notReal when the result is no real.
+inline double FuzzBuiltin_Call(const char* name, std::vector<ScriptValue> args, double notReal = 0.0)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id)) std::abort();
+    std::vector<ScriptValue*> pointers;
+    for (ScriptValue& a : args)
+        pointers.push_back(&a);
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    for (ScriptValue& a : args)
+        ScriptValue_Release(&a);
+    const double real = result.Is(ValueKind::Real) ? result.real : notReal;
+    ScriptValue_Release(&result);
+    RuntimeErrorPending = false;
+    ErrorAborting = false;
+    return real;
+}

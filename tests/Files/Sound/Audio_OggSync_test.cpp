@@ -55,6 +55,13 @@ std::function<void(GameDataDescription&)> OneStream(const std::string& name)
     };
 }
 
+// A game whose one sound is the 10-second layer mus_a, held in the game data at the gain given.
+std::function<void(GameDataDescription&)> OneLayer(float gain)
+{
+    return [gain](GameDataDescription& d)
+    { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"), gain); };
+}
+
 // The whole decoded stream of a fixture, by the decoder the engine uses.
 std::vector<int16_t> DecodeFixture(const std::string& name)
 {
@@ -92,6 +99,15 @@ bool WaitForQueue(int32_t group)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// A looping group of the one sound given, started: its index.
+int32_t StartedGroupOf(double sound)
+{
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(sound)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    return static_cast<int32_t>(group);
 }
 
 // Renders `frames` frames in steps the thread keeps fed; the left channel as 16-bit values.
@@ -190,18 +206,14 @@ TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
 
 TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
 {
-    PreparedGame game(true, [](GameDataDescription& d)
-                      { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"), 0.0f); },
-                      MONO_RATE_OUTPUT);
+    PreparedGame game(true, OneLayer(0.0f), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)});
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
-    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    const int32_t group = StartedGroupOf(0);
+    ASSERT_TRUE(WaitForQueue(group));
     // Silent while both queued blocks play; the next block the thread mixes ramps 0 to 1.
     CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
-    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 4 * BLOCK_FRAMES);
+    const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
     for (int32_t t = 2048; t < 2 * BLOCK_FRAMES; ++t)
         ASSERT_EQ(out[t], 0.0) << t;
     for (int32_t i = 0; i < BLOCK_FRAMES; ++i)
@@ -218,19 +230,13 @@ TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
 // full scale, and a silent one (0 times infinity) stays silent.
 TEST(OggSyncGroups, ALayerAtAnInfiniteGainMixesAtFullScaleAndItsSilenceStaysSilent)
 {
-    PreparedGame game(
-        true,
-        [](GameDataDescription& d)
-        { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"), 0.0f); },
-        MONO_RATE_OUTPUT);
+    PreparedGame game(true, OneLayer(0.0f), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)});
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
-    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    const int32_t group = StartedGroupOf(0);
+    ASSERT_TRUE(WaitForQueue(group));
     CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
-    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 4 * BLOCK_FRAMES);
+    const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
     for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
         ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
 }
@@ -311,10 +317,8 @@ TEST(OggSyncGroups, ADestroyedStreamStaysWhileAGroupHoldsItAndGoesWithTheGroup)
     ASSERT_TRUE(game.prepared);
     const double stream = CallReal("audio_create_stream", {testvalues::Str("music.ogg")});
     ASSERT_EQ(stream, 300000.0);
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(stream)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
-    ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
+    const int32_t group = StartedGroupOf(stream);
+    ASSERT_TRUE(WaitForQueue(group));
     EXPECT_EQ(CallReal("audio_destroy_stream", {OggSyncNum(stream)}), 1.0);
     game.Frame(0);
     game.Frame(0);

@@ -92,7 +92,13 @@ TestGameData::~TestGameData()
 bool TestGameData::Load(const std::vector<uint8_t>& image)
 {
     GameData_SetImage(image.data(), image.size(), true);
+    // The first pass registers the built-ins of the registration groups. A runner booted
+    // earlier in the process leaves its groups in place, and they would register the whole
+    // table (the network group starting the socket table afresh, dropping the sockets the
+    // test made before the load): the load registers what it does in a process of its own.
+    std::vector<std::vector<PSLRegistration>> groups = InitPSLFunctions_Take();
     codeLoaded = Code_Load(GameDataImage, GameDataSize);
+    InitPSLFunctions_Restore(std::move(groups));
     if (!codeLoaded) return false;
     return LoadGameData();
 }
@@ -128,7 +134,10 @@ TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)
     d.general.gameSpeed = gameSpeed;
     std::vector<uint8_t> image = GameData_Write(d);
     GameData_SetImage(image.data(), image.size(), true);
+    // As TestGameData::Load: the groups a booted runner left register nothing here.
+    std::vector<std::vector<PSLRegistration>> groups = InitPSLFunctions_Take();
     loaded = Code_Load(GameDataImage, GameDataSize);
+    InitPSLFunctions_Restore(std::move(groups));
 }
 
 TestGameHeader::~TestGameHeader()

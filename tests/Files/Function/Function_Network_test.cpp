@@ -12,6 +12,7 @@
 
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Function/Function_Network.h"
@@ -244,6 +245,26 @@ TEST(NetBuiltins, ASocketOrBufferGoneWhileALaterArgumentIsConvertedIsNotUsed)
         }
         TestScriptObjects_FreeAll();
     }
+}
+
+// A runner booted earlier in the process leaves its built-in groups in place (the network
+// group among them, which starts the socket table afresh): a test's later load registers
+// only what it registered itself, as in a process of its own, so the socket it made before
+// the load is still there after it.
+TEST(NetBuiltins, ALoadAfterARunnerLeftItsBuiltinGroupsKeepsTheSocketsMadeBeforeIt)
+{
+    struct BootedGroups
+    {
+        std::vector<std::vector<PSLRegistration>> saved = InitPSLFunctions_Take();
+        BootedGroups() { InitPSLFunctions_Add(16, Function_Network_Register); }
+        ~BootedGroups() { InitPSLFunctions_Restore(std::move(saved)); }
+    } groups;
+    NetworkSession net;
+    const int32_t socket = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    ASSERT_GE(socket, 0);
+    TestBytecode bc(".code main\n    push.d 1\n    conv.d.v\n    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_NE(SocketOf(socket), nullptr);
 }
 
 TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)

@@ -165,6 +165,8 @@ TEST_F(ObjectModel, AllocWritesTheDefaultKindUnlessItIsUndefined)
 TEST_F(ObjectModel, FreedObjectsArePooledReleasedAndReusedClean)
 {
     TBObjectBase* object = TBObjectBase_Alloc(2, VALUE_KIND_UNSET, true);
+    // Objects freed by earlier tests in this process may wait in the pool still.
+    const int32_t pooled = TBObjectBase_PoolCount();
     ScriptValue text;
     ScriptValue_MakeString(&text, "shared");
     ScriptValue::Assign(Cell(object, 1), &text);
@@ -176,11 +178,11 @@ TEST_F(ObjectModel, FreedObjectsArePooledReleasedAndReusedClean)
     TBObjectBase_Free(object, false);
     EXPECT_EQ(text.str->refCount.load(), 1);
     EXPECT_EQ(GC_ObjectAt(slot), nullptr);
-    EXPECT_EQ(TBObjectBase_PoolCount(), 1);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled + 1);
 
     TBObjectBase* again = TBObjectBase_Alloc(5, static_cast<uint32_t>(ValueKind::Real), true);
     EXPECT_EQ(again, object);
-    EXPECT_EQ(TBObjectBase_PoolCount(), 0);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled);
     ASSERT_NE(again->varMap, nullptr); // kept empty for reuse
     EXPECT_EQ(again->varMap->count, 0);
     EXPECT_EQ(again->varMap->capacity, 8);
@@ -303,6 +305,7 @@ TEST_F(ObjectModel, DeletingARegisteredObjectEmptiesItsPlace)
 
 TEST_F(ObjectModel, MethodValuesAreDeletedNotPooled)
 {
+    const int32_t pooled = TBObjectBase_PoolCount();
     ScriptValue method;
     CScriptRef* ref = ScriptValue_NewScriptRef(&method);
     EXPECT_TRUE(method.Is(ValueKind::Object));
@@ -310,14 +313,15 @@ TEST_F(ObjectModel, MethodValuesAreDeletedNotPooled)
     EXPECT_TRUE(ref->boundFirst.Is(ValueKind::Unset));
     EXPECT_EQ(ref->slotCount, Code_Variable_InstanceCount());
     TBObjectBase_Free(ref, false);
-    EXPECT_EQ(TBObjectBase_PoolCount(), 0);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled);
 }
 
 TEST_F(ObjectModel, InstancesAreNeverPooled)
 {
+    const int32_t pooled = TBObjectBase_PoolCount();
     CInstance instance(0, 0, 100001, -1, false);
     TBObjectBase_Free(&instance, false);
-    EXPECT_EQ(TBObjectBase_PoolCount(), 0);
+    EXPECT_EQ(TBObjectBase_PoolCount(), pooled);
     EXPECT_EQ(instance.objectKind, OBJECT_KIND_INSTANCE);
     EXPECT_GE(instance.gcSlot, 0);
 }

@@ -9,6 +9,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/ScreenSurface.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WaterSurface.h"
@@ -286,6 +287,14 @@ void psl_Object_wall_water_ob_Destroy_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (Game_Call(self, other, FN_surface_exists, Game_Var(self, VAR_wall_water_surf)))
         Game_Call(self, other, FN_surface_free, Game_Var(self, VAR_wall_water_surf));
+}
+
+// The waterfall goes with its room without its destroy event: its surface goes then as well,
+// so that rooms entered again and again do not pile surfaces up.
+void psl_Object_wall_water_ob_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_FreeOwnSurface(self, other, VAR_wall_water_surf);
 }
 
 void psl_Object_wall_water_ob_Step_0(CInstance* self, CInstance* other)

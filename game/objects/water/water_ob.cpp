@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/objects/water/Water.h"
+#include "game/shapes/ScreenSurface.h"
 #include "game/shapes/WaterSurface.h"
 
 namespace
@@ -293,6 +294,15 @@ void psl_Object_water_ob_Destroy_0(CInstance* self, CInstance* other)
         Game_Var(self, array) = 0;
     const GameValue surface = Game_Var(self, VAR_water_surf);
     if (Game_Call(self, other, FN_surface_exists, surface)) Game_Call(self, other, FN_surface_free, surface);
+}
+
+// The pool goes with its room (a death, a stage left) without its destroy event: its surface
+// goes then as well, so that rooms entered again and again do not pile surfaces up. After the
+// destroy event there is nothing left to free.
+void psl_Object_water_ob_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_FreeOwnSurface(self, other, VAR_water_surf);
 }
 
 void psl_Object_water_ob_Step_0(CInstance* self, CInstance* other)

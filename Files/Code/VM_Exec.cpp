@@ -265,8 +265,11 @@ std::vector<uint8_t*> s_poolOwned; // every pooled allocation, for the reset
 int32_t s_depth = 0;               // nested VM_ExecCode runs
 bool s_rootScannerAdded = false;
 
-StackBlock NewBlock(int32_t size)
+// A new stack block, its bytes filled and its tags cleared up to `filled` bytes from its start
+// (the whole block unless a caller copies contents over the rest at once).
+StackBlock NewBlock(int32_t size, int32_t filled = -1)
 {
+    if (filled < 0 || filled > size) filled = size;
     StackBlock b;
     b.size = size;
     b.bytes = static_cast<uint8_t*>(std::aligned_alloc(16, static_cast<size_t>(size)));
@@ -277,8 +280,8 @@ StackBlock NewBlock(int32_t size)
         std::free(b.tags);
         return StackBlock{nullptr, nullptr, 0};
     }
-    std::memset(b.bytes, 0x78, static_cast<size_t>(size));
-    std::memset(b.tags, VM_TAG_NONE, static_cast<size_t>(size / 4));
+    std::memset(b.bytes, 0x78, static_cast<size_t>(filled));
+    std::memset(b.tags, VM_TAG_NONE, static_cast<size_t>(filled / 4));
     return b;
 }
 
@@ -407,7 +410,8 @@ uint8_t* VM_GrowStack(uint8_t* sp, VMFrame* f)
         StackOverflow(f);
         return nullptr;
     }
-    StackBlock b = NewBlock(newSize);
+    // The old contents are copied over everything above the new room at once.
+    StackBlock b = NewBlock(newSize, STACK_GROWTH);
     if (!b.bytes)
     {
         StackOverflow(f);

@@ -232,7 +232,7 @@ enum class Started
 {
     Running,  // its thread runs the request
     NoThread, // every thread is in use
-    Dropped,  // its thread could not be made: the record is freed
+    Refused,  // the system refused its thread: nothing runs it
 };
 
 Started HttpThread_Start(HttpRequestContextWin32* request, Entry entry)
@@ -248,11 +248,7 @@ Started HttpThread_Start(HttpRequestContextWin32* request, Entry entry)
     catch (const std::system_error& failure)
     {
         HttpError_Log("Create Http Thread", failure.what());
-        // No event fires: the cleanup frees what the requester handed over with the request.
-        Unlink(request);
-        if (request->cleanup) request->cleanup(request);
-        delete request;
-        return Started::Dropped;
+        return Started::Refused;
     }
     ThreadSlot& slot = s_slots[s_slotCount++];
     slot.thread = std::move(thread);
@@ -268,20 +264,37 @@ Entry EntryOfWaiting(int32_t status)
                                                    : Entry::Get;
 }
 
+// A waiting request whose thread the system refused: its id is out and the script waits for
+// its event, so it completes as a request that never had an answer (no status code, nothing
+// received); the pass then fires its event and runs its cleanup.
+void FailWaiting(HttpRequestContextWin32* request)
+{
+    request->httpStatus = 0;
+    request->received = 0;
+    request->status = HTTP_STATUS_COMPLETE;
+}
+
+// Starts the oldest waiting request. One whose thread is refused completes as failed and the
+// next oldest is tried in its place: the freed thread is still free, and the requests behind
+// would otherwise wait for one that never ends.
 void HttpThread_StartWaiting()
 {
-    HttpRequestContextWin32* oldest = nullptr;
-    HttpRequests_Lock();
-    for (HttpRequestContext* request = HttpRequests; request; request = request->next)
-        if (request->active && (request->status == HTTP_STATUS_WAITING_POST ||
-                                request->status == HTTP_STATUS_WAITING_GET ||
-                                request->status == HTTP_STATUS_WAITING_REQUEST))
-            oldest = static_cast<HttpRequestContextWin32*>(request);
-    HttpRequests_Unlock();
-    if (!oldest) return;
-    Entry entry = EntryOfWaiting(oldest->status);
-    oldest->status = HTTP_STATUS_CREATED;
-    HttpThread_Start(oldest, entry);
+    for (;;)
+    {
+        HttpRequestContextWin32* oldest = nullptr;
+        HttpRequests_Lock();
+        for (HttpRequestContext* request = HttpRequests; request; request = request->next)
+            if (request->active &&
+                (request->status == HTTP_STATUS_WAITING_POST || request->status == HTTP_STATUS_WAITING_GET ||
+                 request->status == HTTP_STATUS_WAITING_REQUEST))
+                oldest = static_cast<HttpRequestContextWin32*>(request);
+        HttpRequests_Unlock();
+        if (!oldest) return;
+        Entry entry = EntryOfWaiting(oldest->status);
+        oldest->status = HTTP_STATUS_CREATED;
+        if (HttpThread_Start(oldest, entry) != Started::Refused) return;
+        FailWaiting(oldest);
+    }
 }
 
 // Copies the thread's progress into the record (main thread); with final, the body too.
@@ -338,7 +351,13 @@ bool Start(HttpRequestContextWin32* request, Entry entry, int32_t waitingStatus)
 {
     const Started started = HttpThread_Start(request, entry);
     if (started == Started::NoThread) request->status = waitingStatus;
-    return started != Started::Dropped;
+    if (started != Started::Refused) return true;
+    // The starter gives no id for it, so no event fires: the cleanup frees what the requester
+    // handed over with the request.
+    Unlink(request);
+    if (request->cleanup) request->cleanup(request);
+    delete request;
+    return false;
 }
 
 int HexValue(char c)

@@ -68,7 +68,8 @@ std::string Http_RequestAddress(const HttpUrlParts& parts);
 
 // Starters: true when the request is under way (its thread runs it, or it waits for a free
 // one); false when its thread could not be made: the request is dropped, its cleanup has run
-// and no event fires for it.
+// and no event fires for it. A waiting request whose thread cannot be made when its turn
+// comes completes as one that never had an answer, and its event fires.
 bool HTTP_Get(const char* url, int ignored, HttpRequestProcess process, HttpRequestCleanup cleanup, void* userData);
 bool HTTP_Post(const char* url, const char* body, HttpRequestProcess process, HttpRequestCleanup cleanup,
                void* userData);

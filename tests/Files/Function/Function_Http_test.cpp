@@ -233,6 +233,60 @@ TEST(HttpBuiltins, ARequestWhoseThreadTheSystemRefusesGivesMinusOneAndLeavesNoRe
     EXPECT_EXIT(StartRequestsWithThreadsRefused(), testing::ExitedWithCode(0), "");
 }
 
+// In a child process: eight requests take every request thread, one request of each starter
+// waits behind them, and then the system refuses every further thread, so that the pass that
+// reaps the eight cannot start the waiting ones. Ends the process with the number of waiting
+// requests that did not get one completion event of a request that had no answer, or that
+// left their record (each named on the error output).
+[[noreturn]] void QueueRequestsWhoseThreadsAreThenRefused(HttpSession& http)
+{
+    for (int i = 0; i < HTTP_MAX_THREADS; ++i)
+        if (http.Call("http_get", {Str(http.Url("/text?body=busy").c_str())}) < 0) std::_Exit(102);
+    const int32_t buffer = Buffer_Create(4, buffer_grow, 1);
+    const std::string url = http.Url("/text?body=late");
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        double id;
+    } cases[] = {
+        {"http_get", {Str(url.c_str())}, -1},
+        {"http_post_string", {Str(url.c_str()), Str("a=1")}, -1},
+        {"http_get_file", {Str(url.c_str()), Str("queued.txt")}, -1},
+        {"http_request", {Str(url.c_str()), Str("POST"), Real(-1), Str("body")}, -1},
+        {"http_request", {Str(url.c_str()), Str("GET"), Real(-1), Real(buffer)}, -1},
+    };
+    for (Case& c : cases)
+        c.id = http.Call(c.name, std::move(c.args));
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(100);
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(101);
+    http.StepUntil([] { return HttpRequests == nullptr; });
+    int wrong = HttpRequests ? 1 : 0;
+    if (HttpRequests) std::fprintf(stderr, "request records are left\n");
+    for (const Case& c : cases)
+    {
+        const std::vector<HttpEvent> seen = http.Of(c.id);
+        // The file's status says whether the unprivileged process could write it.
+        const bool fits = c.id >= 0 && seen.size() == 1 && seen[0].subtype == 62 &&
+                          seen[0].reals.at("http_status") == 0 &&
+                          (std::strcmp(c.name, "http_get_file") == 0 || seen[0].reals.at("status") == -1);
+        if (fits) continue;
+        std::fprintf(stderr, "%s (id %g) got %zu events\n", c.name, c.id, seen.size());
+        ++wrong;
+    }
+    std::_Exit(wrong);
+}
+
+// A waiting request has handed out its id, so a script waits for its event: when its turn
+// comes and the system refuses its thread, it completes as a request that had no answer
+// ("http_status" 0, nothing received), and the requests behind it are not left waiting.
+TEST(HttpBuiltins, AWaitingRequestWhoseThreadTheSystemRefusesCompletesWithNoAnswer)
+{
+    HttpSession http;
+    EXPECT_EXIT(QueueRequestsWhoseThreadsAreThenRefused(http), testing::ExitedWithCode(0), "");
+}
+
 TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)
 {
     HttpSession http;

@@ -136,6 +136,15 @@ void FreeServer(tbServer* server)
     delete server;
 }
 
+// The ping socket while its entry still holds it: the entry's id is a socket-table id like
+// any other, which a script may destroy and then get again for a socket of its own.
+tbSocket* PingSocket()
+{
+    if (s_debug.pingSocket < 0 || s_debug.pingSocket >= NETWORK_SLOT_COUNT) return nullptr;
+    const NetworkSlot& slot = NetworkSlots[s_debug.pingSocket];
+    return slot.used && slot.socket && slot.socket->debuggerPing ? slot.socket : nullptr;
+}
+
 void OnPacket(tbSocket* client, const uint8_t* data, int32_t length)
 {
     ProcessDebugPacket(client, client->debugBuffer, data, length);
@@ -221,6 +230,7 @@ bool Debug_StartServer(int32_t port)
         auto* ping = new tbSocket(SOCKET_UDP);
         NetworkSlots[slot].socket = ping;
         ping->id = slot;
+        ping->debuggerPing = true;
         ping->CreateHandle();
         s_debug.pingSocket = slot;
         s_debug.pingAddress = "127.0.0.1";
@@ -373,8 +383,7 @@ void Debug_Ping()
     if (now - s_debug.lastPing < 500000) return;
     s_debug.lastPing = now;
     DebugConsole->Printf("PingIP %s Port:%d\n", s_debug.pingAddress.c_str(), static_cast<int>(s_debug.pingPort));
-    if (s_debug.pingSocket < 0 || s_debug.pingSocket >= NETWORK_SLOT_COUNT) return;
-    tbSocket* socket = NetworkSlots[s_debug.pingSocket].socket;
+    tbSocket* socket = PingSocket();
     if (!socket) return;
     static const char ping[] = "PONDREL-DEBUG-PING";
     const int sent = socket->SendToPacket(s_debug.pingAddress.c_str(), s_debug.pingPort, ping,
@@ -387,7 +396,7 @@ void DebuggerDestroyIPSocket()
     if (s_debug.pingSocket >= 0)
     {
         DebugConsole->Printf("DebuggerDestroyIPSocket %d\n", static_cast<int>(s_debug.pingSocket));
-        Network_DestroySlot(s_debug.pingSocket);
+        if (PingSocket()) Network_DestroySlot(s_debug.pingSocket);
         s_debug.pingSocket = -1;
     }
     s_debug.pingPending = false;

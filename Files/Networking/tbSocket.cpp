@@ -41,7 +41,8 @@ void tbSocket::Init(int32_t newKind)
     server = nullptr;
     peerAddressLength = 16;
     connectionState = CLIENT_NEW;
-    isDebugger = connecting = handshakeAfterConnect = wantHandshake = handshakeRunning = reliable = false;
+    isDebugger = debuggerPing = connecting = handshakeAfterConnect = wantHandshake = handshakeRunning =
+        reliable = false;
     debugBuffer = nullptr;
     receiveBuffer.clear();
     sendBuffer.clear();

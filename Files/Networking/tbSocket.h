@@ -161,6 +161,9 @@ class tbSocket
     sockaddr_in peerAddress{};
     int32_t connectionState = CLIENT_NEW;
     bool isDebugger = false;
+    // The remote debugger's ping socket: its table entry is the debugger's only while it holds
+    // this socket (a script may destroy the entry, and a socket of its own may take it).
+    bool debuggerPing = false;
     bool connecting = false;
     bool handshakeAfterConnect = false;
     bool wantHandshake = false;

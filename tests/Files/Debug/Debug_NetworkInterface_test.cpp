@@ -33,6 +33,7 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Networking/tbSocket.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -345,6 +346,28 @@ TEST(DebugNetworkInterface, QuitFreesTheServerOnlyAfterTheDisconnect)
     EXPECT_FALSE(Debug_IsConnected());
     EXPECT_TRUE(s.console.Contains("Got Debugger quit command\n"));
     EXPECT_TRUE(s.console.Contains("Killing debug server\n"));
+}
+
+// The ping socket's entry is a socket-table id like any other: a script that destroys that id
+// and gets it again for a socket of its own keeps that socket when a debugger connects (which
+// lets the ping socket go), and its sends still go out.
+TEST(DebugNetworkInterface, AScriptsSocketInTheEntryThePingSocketHadOutlivesTheDebuggersConnect)
+{
+    NetworkSession net;
+    DebuggerSession s({"hold"});
+    ASSERT_TRUE(s.started);
+    net.Call("network_destroy", {testvalues::Real(0)}); // the ping socket, the table's first entry
+    const double mine = net.Call("network_create_socket", {testvalues::Real(SOCKET_UDP)});
+    ASSERT_EQ(mine, 0.0);
+    ASSERT_TRUE(s.Connect());
+    int port = 0;
+    const int receiver = testnet::UdpSocket(&port);
+    const int32_t buffer = net.Buffer("abc");
+    EXPECT_EQ(net.Call("network_send_udp_raw",
+                       {testvalues::Real(mine), testvalues::Str("127.0.0.1"), testvalues::Real(port),
+                        testvalues::Real(buffer), testvalues::Real(3)}),
+              3.0);
+    close(receiver);
 }
 
 TEST(DebugNetworkInterface, ShuttingDownClosesTheConnectedDebuggersConnectionWithTheServer)

@@ -1500,11 +1500,29 @@ void F_ArrayProto_sort(ScriptValue* result, CInstance* self, CInstance*, int arg
         function = JS_FunctionOf(&args[0]);
     }
     // Holes past the storage take part as the unset values they are: they get cells first.
-    const int64_t length = store->slotCount;
-    if (length > Capacity(store) && !ResizeStore(store, length)) return;
+    // Where the length is more than the storage can ever hold they cannot: the elements the
+    // storage holds are gathered at its front, in order, and sorted there, and every hole
+    // (those inside the storage too) stays a hole after them.
+    int64_t sorted = store->slotCount;
+    if (sorted > JS_ARRAY_MAX_STORAGE)
+    {
+        sorted = 0;
+        for (int32_t i = 0; i < Capacity(store); ++i)
+        {
+            if (IsUnset(&store->slots[i])) continue;
+            if (i != sorted)
+            {
+                store->slots[sorted] = store->slots[i];
+                SetHole(&store->slots[i]);
+            }
+            ++sorted;
+        }
+    }
+    else if (sorted > Capacity(store) && !ResizeStore(store, sorted))
+        return;
     // The slot array stays where it is while comparisons run: nothing may move or free it.
     s_sortingStores.push_back(store);
-    const int code = length > 0 ? QuickSort(store->slots, 0, length - 1, function) : 0;
+    const int code = sorted > 0 ? QuickSort(store->slots, 0, sorted - 1, function) : 0;
     s_sortingStores.erase(std::find(s_sortingStores.begin(), s_sortingStores.end(), store));
     if (code == -5)
     {

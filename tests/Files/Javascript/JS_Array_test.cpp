@@ -53,6 +53,13 @@ const char* const ARRAY_CALLBACKS = R"(
     push.b true
     conv.b.v
     ret.v
+.code descending
+.script descending
+.arguments 2
+    call.i t_arg1 0
+    call.i t_arg0 0
+    sub.v.v
+    ret.v
 )";
 
 // Comparators for sort: one that throws, one that cuts the array being sorted.
@@ -641,4 +648,33 @@ TEST_F(ArrayObjects, TheNamesOfAHugeLengthOfHolesAreOnlyTheStoredElements)
     EXPECT_EQ(TextOf(Element(keys, 0)), "1");
     EXPECT_EQ(TextOf(Element(keys, 1)), "3");
     EXPECT_FALSE(JS_Exception.thrown);
+}
+
+TEST_F(ArrayObjects, SortOverAHugeLengthOfHolesPutsTheElementsFirstAndLeavesTheHoles)
+{
+    // new Array(2147483647) with 10, 9 and 1 written at 1, 3 and 4 (0 and 2 holes in the
+    // storage): the three are sorted at 0 to 2, and every other index is a hole.
+    struct Case
+    {
+        const char* comparator; // none: the default order, by text
+        double expected[3];
+    } cases[] = {{nullptr, {1, 10, 9}}, {"descending", {10, 9, 1}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.comparator ? c.comparator : "default");
+        const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+        const ScriptValue ten = Real(10), nine = Real(9), one = Real(1);
+        JS_Put(a.obj, &ten, "1", false);
+        JS_Put(a.obj, &nine, "3", false);
+        JS_Put(a.obj, &one, "4", false);
+        std::vector<ScriptValue> args;
+        if (c.comparator) args.push_back(ScriptFunction(c.comparator));
+        EXPECT_EQ(CallOn(a, "sort", args).obj, a.obj);
+        EXPECT_EQ(TakeException(), "");
+        EXPECT_EQ(LengthOf(a), 2147483647.0);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Element(a, i).real, c.expected[i]) << i;
+        for (int i : {3, 4, 5, 2147483646})
+            EXPECT_EQ(Element(a, i).kind, VALUE_KIND_UNSET) << i;
+    }
 }

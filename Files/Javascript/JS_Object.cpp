@@ -550,6 +550,9 @@ void JS_DefaultDelete(TBObjectBase* object, ScriptValue* out, const char* name, 
         const long long index = std::strtoll(name, nullptr, 10);
         if (store && std::strlen(name) < 12 && index < store->slotCount)
         {
+            // Past an Array's slot array an index the store holds no cell for is a hole: there
+            // is nothing to delete, and a cell made for it would be named as an element.
+            if (IsArrayClass(object) && !FindCell(store, static_cast<int32_t>(index))) return;
             ScriptValue* element = TakeCell(store, static_cast<int32_t>(index));
             ScriptValue_Release(element);
             ScriptValue_SetUndefined(element);

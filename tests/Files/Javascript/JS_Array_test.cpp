@@ -60,6 +60,20 @@ const char* const ARRAY_CALLBACKS = R"(
     call.i t_arg0 0
     sub.v.v
     ret.v
+.code drop
+.script drop
+; delete array[key]; nothing without a key, as when the load runs each script once
+.arguments 2
+    call.i t_arg1 0
+    conv.v.b
+    bf none
+    call.i t_arg1 0
+    call.i t_arg0 0
+    pop.v.~ $k$ -10
+    ret.v
+none: push.b false
+    conv.b.v
+    ret.v
 )";
 
 // Comparators for sort: one that throws, one that cuts the array being sorted.
@@ -676,5 +690,24 @@ TEST_F(ArrayObjects, SortOverAHugeLengthOfHolesPutsTheElementsFirstAndLeavesTheH
             EXPECT_EQ(Element(a, i).real, c.expected[i]) << i;
         for (int i : {3, 4, 5, 2147483646})
             EXPECT_EQ(Element(a, i).kind, VALUE_KIND_UNSET) << i;
+    }
+}
+
+TEST_F(ArrayObjects, DeletingAHolePastTheStorageOfAHugeArrayLeavesNoName)
+{
+    // delete a[i] (the interpreter's delete of a keyed element) on new Array(2147483647) with
+    // element 1 written: the hole deleted stays a hole, and the names are element 1's alone.
+    for (double index : {5.0, 2147483646.0})
+    {
+        SCOPED_TRACE(index);
+        const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483647.0)});
+        const ScriptValue seven = Real(7);
+        JS_Put(a.obj, &seven, "1", false);
+        EXPECT_EQ(Call(ScriptFunction("drop"), nullptr, {a, Real(index)}).real, 1.0);
+        EXPECT_EQ(Element(a, static_cast<int>(index)).kind, VALUE_KIND_UNSET);
+        const ScriptValue keys = Call(Member("Object", "keys"), nullptr, {a});
+        EXPECT_EQ(LengthOf(keys), 1.0);
+        EXPECT_EQ(TextOf(Element(keys, 0)), "1");
+        EXPECT_FALSE(JS_Exception.thrown);
     }
 }

@@ -592,10 +592,17 @@ void JS_RegExp_Replace(ScriptValue* result, CInstance* self, CInstance*, TBObjec
         for (;;)
         {
             const int32_t end = JS_RegExp_MatchFrom(regexp, text, length, &record.offsets, &record.pairs, start);
-            if (end < 0) break;
+            if (end < 0 || JS_Exception.unwinding) break;
             if (records.size() < REGEXP_MAX_RECORDS) records.push_back(record);
             start = end == start ? end + 1 : end;
         }
+    }
+    // A match's write of lastIndex throws where the RegExp keeps it read-only (a frozen one):
+    // the replacement ends with that exception, nothing called and no result written.
+    if (JS_Exception.unwinding)
+    {
+        ScriptValue_Release(&replacementText);
+        return;
     }
     if (records.empty())
     {

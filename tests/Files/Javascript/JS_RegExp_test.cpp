@@ -19,6 +19,46 @@ void RegExpTestReturnsTwoAndAHalf(ScriptValue* r, CInstance*, CInstance*, int, S
     ScriptValue_SetReal(r, 2.5);
 }
 
+// try { t_replace_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
+const char* const REGEXP_REPLACE_IN_TRY = R"(
+.code main
+    push.e -1
+    conv.i.v
+    push.e 56
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i t_replace_in_try 0
+    popz.v
+    call.i @@try_unhook@@ 0
+    popz.v
+    b end
+    pop.v.v $caught$ global
+    call.i @@finish_catch@@ 0
+    popz.v
+end: exit.i
+)";
+
+// What t_replace_in_try replaces in: its String object and RegExp, and the calls its native
+// replacement function has had.
+ScriptValue s_regExpTestSubject{}, s_regExpTestPattern{};
+int s_regExpTestReplacementCalls = 0;
+void RegExpTestCountsReplacements(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++s_regExpTestReplacementCalls;
+    ScriptValue_MakeString(r, "y");
+}
+// The built-in a script calls: String.prototype.replace on the subject with the pattern and
+// the counting function.
+void F_t_replace_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue replace, function;
+    JS_GetProperty(JS_StringPrototype, &replace, "replace");
+    JS_NewBuiltinFunction(&function, RegExpTestCountsReplacements, 0);
+    ScriptValue args[] = {s_regExpTestPattern, function};
+    JS_CallValue(s_regExpTestSubject.obj, r, &replace, 2, args);
+}
+
 class RegExpObjects : public StandardObjectsTest
 {
   protected:
@@ -45,6 +85,24 @@ class RegExpObjects : public StandardObjectsTest
     std::string Replace(const char* subject, const ScriptValue& regexp, const ScriptValue& replacement)
     {
         return TextOf(CallOn(New(Global("String"), {Text(subject)}), "replace", {regexp, replacement}));
+    }
+};
+
+class RegExpReplaceInTry : public RegExpObjects
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_replace_in_try", &id))
+            Function_Add("t_replace_in_try", F_t_replace_in_try, 0, false);
+        Load(REGEXP_REPLACE_IN_TRY);
+    }
+    void TearDown() override
+    {
+        ScriptValue_InitUnset(&s_regExpTestSubject);
+        ScriptValue_InitUnset(&s_regExpTestPattern);
+        RegExpObjects::TearDown();
     }
 };
 } // namespace
@@ -221,4 +279,30 @@ TEST_F(RegExpObjects, LongSearchesKeepTheInterpretersResults)
     EXPECT_EQ(Elements(m), (std::vector<std::string>{alternating, "b"}));
     EXPECT_EQ(trap.console.Text(), "");
     EXPECT_EQ(TakeException(), "");
+}
+
+// A frozen RegExp keeps lastIndex read-only: the match's write of it throws, and the
+// replacement ends there, in a script's try block the catch taking the TypeError, without
+// calling the replacement function.
+TEST_F(RegExpReplaceInTry, AFrozenRegExpsReplacementCallsNoFunction)
+{
+    for (const char* flags : {"g", ""})
+    {
+        SCOPED_TRACE(flags);
+        s_regExpTestSubject = New(Global("String"), {Text("xx")});
+        s_regExpTestPattern = Make("x", flags);
+        Call(Member("Object", "freeze"), nullptr, {s_regExpTestPattern});
+        s_regExpTestReplacementCalls = 0;
+        const ScriptValue nothing = Undefined();
+        Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + Code_Variable_FindGlobal("caught"), ARRAY_INDEX_NONE,
+                            &nothing);
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_EQ(s_regExpTestReplacementCalls, 0);
+        ScriptValue caught = bytecode->Global("caught");
+        ASSERT_TRUE(caught.Is(ValueKind::Object));
+        EXPECT_EQ(TextOf(Get(caught, "name")), "TypeError");
+        ScriptValue_Release(&caught);
+        EXPECT_FALSE(JS_Exception.unwinding);
+    }
 }

@@ -10,6 +10,7 @@
 ObjectListCell ObjectEventLists[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
 int32_t ObjectEventCounts[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
 CollisionPairList CollisionPairs;
+uint64_t ObjectListBuilds = 0;
 
 namespace
 {
@@ -100,6 +101,7 @@ void ObjectLists_BuildType(int32_t type, int32_t highest)
 {
     if (type < 0 || type >= OBJECT_LIST_TYPES) return;
     if (highest >= OBJECT_LIST_SUBTYPES) highest = OBJECT_LIST_SUBTYPES - 1;
+    ++ObjectListBuilds;
     ClearCounts(type);
     int32_t count = Object_Count();
     for (int32_t s = 0; s <= highest; ++s)

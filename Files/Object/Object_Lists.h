@@ -16,6 +16,9 @@ struct ObjectListCell
 };
 extern ObjectListCell ObjectEventLists[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
 extern int32_t ObjectEventCounts[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
+// Counts the rebuilds of the cells, so that a walk of a cell knows when an event it ran (through
+// object_set_parent or object_event_clear) has rebuilt the cell under it.
+extern uint64_t ObjectListBuilds;
 
 struct CollisionPair
 {
@@ -54,4 +57,15 @@ inline const int32_t* ObjectLists_Indices(int32_t type, int32_t subtype)
     if (type < 0 || type >= OBJECT_LIST_TYPES || subtype < 0 || subtype >= OBJECT_LIST_SUBTYPES)
         return nullptr;
     return ObjectEventLists[type][subtype].indices;
+}
+// The position in the cell of the first object index above objectIndex (the count when none is):
+// indices are in increasing order, so a walk of a rebuilt cell goes on from there.
+inline int32_t ObjectLists_FirstAbove(int32_t type, int32_t subtype, int32_t objectIndex)
+{
+    const int32_t count = ObjectLists_Count(type, subtype);
+    const int32_t* indices = ObjectLists_Indices(type, subtype);
+    int32_t position = 0;
+    while (position < count && indices[position] <= objectIndex)
+        ++position;
+    return position;
 }

@@ -178,17 +178,29 @@ template <typename Visit>
 // list whose creation serial is not above `serial` (instances made during the pass wait for
 // the next one). `begin` is told each object before its instances are visited. The next node
 // is read before the instance is handed on, so an instance destroyed by its own event does
-// not break the walk.
+// not break the walk. An event that rebuilds the list (a parent change, an event cleared) may
+// put objects in or take them out before the object being walked: the walk goes on at the first
+// object above the one it walked last, so that none is walked twice or passed over.
 template <typename Begin, typename Visit>
 void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&& begin, Visit&& visit)
 {
-    for (int32_t i = 0; i < ObjectLists_Count(type, subtype); ++i)
+    uint64_t builds = ObjectListBuilds;
+    int32_t i = 0;
+    while (i < ObjectLists_Count(type, subtype))
     {
         const int32_t objectIndex = ObjectLists_Indices(type, subtype)[i];
-        CObjectPN* object = Object_FindByIndex(objectIndex);
-        if (!object) continue;
-        begin(objectIndex);
-        Events_WalkInstances(objectIndex, object, serial, visit);
+        if (CObjectPN* object = Object_FindByIndex(objectIndex))
+        {
+            begin(objectIndex);
+            Events_WalkInstances(objectIndex, object, serial, visit);
+        }
+        if (ObjectListBuilds == builds)
+        {
+            ++i;
+            continue;
+        }
+        builds = ObjectListBuilds;
+        i = ObjectLists_FirstAbove(type, subtype, objectIndex);
     }
 }
 

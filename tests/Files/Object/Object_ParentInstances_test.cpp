@@ -307,3 +307,59 @@ TEST_F(ObjParentFrame, InheritedEventsRunInTheFramesAfterAParentChange)
     code.SetAction(OBJPARENT_OTHER_STEP, [](CInstance*, CInstance*) {});
     TestFrameLoop_ResetRun();
 }
+
+// A step event changes a parent, which rebuilds the step list under the step pass: an object put
+// in or taken out before the one stepping moves the later ones up or down the list. The pass
+// still steps every object it had not reached once and none twice; an object put in before the
+// stepping one steps from the next frame.
+TEST_F(ObjParentFrame, AParentChangeDuringTheStepPassStepsEachObjectOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ObjParentCall> before;
+        int32_t stepper; // the instance whose step makes the change
+        ObjParentCall change;
+        std::vector<int32_t> firstFrame, secondFrame; // the instances stepped, sorted
+    } cases[] = {
+        {"the kid gains the step before other's",
+         {{OBJPARENT_AUNT, OBJPARENT_OTHER}},
+         100005,
+         {OBJPARENT_KID, OBJPARENT_OTHER},
+         {100003, 100005},
+         {OBJPARENT_FIRST_KID, OBJPARENT_SECOND_KID, 100003, 100005}},
+        {"the kid loses the step before aunt's",
+         {{OBJPARENT_KID, OBJPARENT_OTHER}, {OBJPARENT_AUNT, OBJPARENT_OTHER}},
+         100003,
+         {OBJPARENT_KID, -1},
+         {OBJPARENT_FIRST_KID, OBJPARENT_SECOND_KID, 100003, 100005},
+         {100003, 100005}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestGameData data;
+        Start(data);
+        for (const ObjParentCall& call : c.before)
+            Run(call);
+        std::vector<int32_t> stepped;
+        bool changed = false;
+        code.SetAction(OBJPARENT_OTHER_STEP,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           stepped.push_back(self->id);
+                           if (self->id != c.stepper || changed) return;
+                           changed = true;
+                           Run(c.change);
+                       });
+        Mainloop_Process();
+        std::sort(stepped.begin(), stepped.end());
+        EXPECT_EQ(stepped, c.firstFrame);
+        stepped.clear();
+        Mainloop_Process();
+        std::sort(stepped.begin(), stepped.end());
+        EXPECT_EQ(stepped, c.secondFrame);
+        code.SetAction(OBJPARENT_OTHER_STEP, [](CInstance*, CInstance*) {});
+        TestFrameLoop_ResetRun();
+    }
+}

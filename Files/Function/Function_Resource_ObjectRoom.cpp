@@ -109,6 +109,13 @@ void ObjectSetParent(V*, I*, I*, int, V* a)
     // The per-event lists are rebuilt from the event maps as they now are, so the events
     // the new chain brings run from the next pass on and those of the old chain stop.
     ObjectLists_Rebuild();
+    // The tree-mode collision pass searches only from the instances queued for it, and the
+    // object's instances were last queued without the collision events of the new chain: they
+    // are queued again now (as a room start queues every instance), so that they meet those
+    // events even while they stand still.
+    if (CollisionTree_InUse)
+        for (CInstance* instance = RoomInstanceList.first; instance; instance = instance->listNext)
+            if (instance->object_index == index && instance->IsLive()) instance->MarkMoved();
 }
 void ObjectAdd(V* r, I*, I*, int, V*)
 {

@@ -116,6 +116,7 @@ void ObjectLists_BuildType(int32_t type, int32_t highest)
 
 void ObjectLists_BuildCollisionPairs()
 {
+    ++ObjectListBuilds;
     FreePairs();
     bool build = (GameInfoOptionMask & GAMEINFO_OPTION_COLLISION_PAIRS) != 0 || AnyObjectUsesPhysics() ||
                  !GameOptions.collisionTree;

@@ -16,8 +16,8 @@ struct ObjectListCell
 };
 extern ObjectListCell ObjectEventLists[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
 extern int32_t ObjectEventCounts[OBJECT_LIST_TYPES][OBJECT_LIST_SUBTYPES];
-// Counts the rebuilds of the cells, so that a walk of a cell knows when an event it ran (through
-// object_set_parent or object_event_clear) has rebuilt the cell under it.
+// Counts the rebuilds of the cells and of the pair list, so that a walk of a cell or of the pairs
+// knows when an event it ran (through object_set_parent or object_event_clear) has rebuilt it.
 extern uint64_t ObjectListBuilds;
 
 struct CollisionPair

@@ -1,6 +1,7 @@
 // Room_Collision: the collision event pass in its tree mode and its object-pair list mode.
 #include "Files/Room/Room_Collision.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -92,29 +93,80 @@ void TreePass()
         Collision_HandlePair(s_pairs[i].first, s_pairs[i].second);
 }
 
+// The two objects of a pair as one key, the lower index first.
+uint64_t PairKey(const CollisionPair& pair)
+{
+    const int32_t low = pair.first < pair.second ? pair.first : pair.second;
+    const int32_t high = pair.first < pair.second ? pair.second : pair.first;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(low)) << 32) | static_cast<uint32_t>(high);
+}
+
+// The position of the first pair after {first, second}: the pairs are stored in the order of their
+// first object, then of their second.
+int32_t PairAfter(int32_t first, int32_t second)
+{
+    int32_t p = 0;
+    for (; p < CollisionPairs.count; ++p)
+    {
+        const CollisionPair& pair = CollisionPairs.pairs[p];
+        if (pair.first > first || (pair.first == first && pair.second > second)) break;
+    }
+    return p;
+}
+
+// The pairs the list-mode pass has handled (reused).
+std::vector<uint64_t> s_handledPairs;
+
+// The instances of the pair's two objects (their own lists, not their descendants') that collide.
+void HandleListPair(const CollisionPair& pair, uint64_t* stamp)
+{
+    if (!pair.active) return;
+    // The records by index: a pair never leads to a record that is gone.
+    CObjectPN* first = Object_FindByIndex(pair.first);
+    CObjectPN* second = Object_FindByIndex(pair.second);
+    if (first && first->instances.first && first->instances.first->item) *stamp = PassCounter++;
+    if (!first || !second) return;
+    for (auto* na = first->instances.first; na; na = na->next)
+    {
+        CInstance* a = na->item;
+        if (!a || !a->IsLive() || a->passStamp > *stamp) continue;
+        for (auto* nb = second->instances.first; nb; nb = nb->next)
+        {
+            CInstance* b = nb->item;
+            if (!b || !b->IsLive() || b->passStamp > *stamp) continue;
+            if (Collision_Instance(a, b, true)) Collide(a, b);
+        }
+    }
+}
+
 void ListPass()
 {
     uint64_t stamp = 0;
-    for (int32_t p = 0; p < CollisionPairs.count; ++p)
+    // An event of the pass may rebuild the pairs (a parent change), putting pairs in or taking
+    // them out before the one being handled, or storing a handled pair the other way round: the
+    // pass then goes on after the pair it handled last and passes over the pairs it handled, so
+    // that none is handled twice or passed over.
+    const uint64_t atStart = ObjectListBuilds;
+    uint64_t builds = atStart;
+    s_handledPairs.clear();
+    int32_t p = 0;
+    while (p < CollisionPairs.count)
     {
         const CollisionPair pair = CollisionPairs.pairs[p];
-        if (!pair.active) continue;
-        // The records by index: a pair never leads to a record that is gone.
-        CObjectPN* first = Object_FindByIndex(pair.first);
-        CObjectPN* second = Object_FindByIndex(pair.second);
-        if (first && first->instances.first && first->instances.first->item) stamp = PassCounter++;
-        if (!first || !second) continue;
-        for (auto* na = first->instances.first; na; na = na->next)
+        const uint64_t key = PairKey(pair);
+        if (builds == atStart ||
+            std::find(s_handledPairs.begin(), s_handledPairs.end(), key) == s_handledPairs.end())
         {
-            CInstance* a = na->item;
-            if (!a || !a->IsLive() || a->passStamp > stamp) continue;
-            for (auto* nb = second->instances.first; nb; nb = nb->next)
-            {
-                CInstance* b = nb->item;
-                if (!b || !b->IsLive() || b->passStamp > stamp) continue;
-                if (Collision_Instance(a, b, true)) Collide(a, b);
-            }
+            s_handledPairs.push_back(key);
+            HandleListPair(pair, &stamp);
         }
+        if (ObjectListBuilds == builds)
+        {
+            ++p;
+            continue;
+        }
+        builds = ObjectListBuilds;
+        p = PairAfter(pair.first, pair.second);
     }
 }
 } // namespace
@@ -162,4 +214,6 @@ void Collision_Reset()
     s_passCount = 0;
     s_pairs.clear();
     s_pairs.shrink_to_fit();
+    s_handledPairs.clear();
+    s_handledPairs.shrink_to_fit();
 }

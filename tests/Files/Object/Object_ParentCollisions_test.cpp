@@ -1,9 +1,11 @@
 // object_set_parent and the collision event pass: an object that takes a parent with a collision
 // event has its instances meet that event from the next frame on, also while they stand still, as
-// if the game data had given it that parent; one whose parent is taken away no longer does. In
+// if the game data had given it that parent; one whose parent is taken away no longer does; a
+// change made by a collision event of the pass itself leaves the pass handling each pair once. In
 // both modes of the pass (the collision tree, the list of object pairs).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Files/Function/Function_Game.h"
@@ -150,6 +152,64 @@ TEST_P(ParentHitFrame, TheNewParentsCollisionEventReachesTheStillInstance)
             EXPECT_EQ(code.Calls()[0].other, Instance_FindByID(PARENTHIT_TARGET_ID));
         }
         code.ClearCalls();
+        TestFrameLoop_ResetRun();
+    }
+}
+
+// A collision event changes a parent, which rebuilds the pairs of objects under the pass: a pair
+// put in or taken out before the one being handled moves the later ones. The pass still handles
+// every pair it had not reached once and none twice; a pair put in before the one handled
+// counts from the next frame.
+TEST_P(ParentHitFrame, AParentChangeDuringTheCollisionPassHandlesEachPairOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t loadedParent;
+        int32_t changer; // the instance whose collision event gives stray the new parent
+        int32_t newParent;
+        std::vector<int32_t> firstFrame, secondFrame; // the instances whose event ran, sorted
+    } cases[] = {
+        {"stray takes hitter as parent in hitter's collision",
+         -1,
+         PARENTHIT_HITTER_ID,
+         PARENTHIT_HITTER,
+         {PARENTHIT_HITTER_ID},
+         {PARENTHIT_STRAY_ID, PARENTHIT_HITTER_ID}},
+        {"stray loses hitter as parent in its own collision",
+         PARENTHIT_HITTER,
+         PARENTHIT_STRAY_ID,
+         -1,
+         {PARENTHIT_STRAY_ID, PARENTHIT_HITTER_ID},
+         {PARENTHIT_HITTER_ID}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestGameData data;
+        Start(data, GetParam(), c.loadedParent, true);
+        bool changed = false;
+        code.SetAction(PARENTHIT_HITS,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           if (self->id != c.changer || changed) return;
+                           changed = true;
+                           CallReal("object_set_parent", {Real(PARENTHIT_STRAY), Real(c.newParent)});
+                       });
+        auto selves = [this]
+        {
+            std::vector<int32_t> ids;
+            for (const RecordedCall& call : code.Calls())
+                ids.push_back(call.self ? call.self->id : -1);
+            std::sort(ids.begin(), ids.end());
+            code.ClearCalls();
+            return ids;
+        };
+        Mainloop_Process();
+        EXPECT_EQ(selves(), c.firstFrame);
+        Mainloop_Process();
+        EXPECT_EQ(selves(), c.secondFrame);
+        code.SetAction(PARENTHIT_HITS, [](CInstance*, CInstance*) {});
         TestFrameLoop_ResetRun();
     }
 }

@@ -1,12 +1,32 @@
-// Calling built-ins from a fuzz target, as compiled code calls them.
+// Script values and calls of built-ins for the fuzz targets, as compiled code makes and calls them.
 #pragma once
 
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Support/Support_Error.h"
+
+// A real value (an argument of a built-in, or an operand).
+inline ScriptValue FuzzValue_Real(double d)
+{
+    ScriptValue v;
+    ScriptValue_SetReal(&v, d);
+    return v;
+}
+
+// A string value of the text's bytes (a NUL among them included); FuzzBuiltin_Call releases
+// its arguments, any other holder releases it with ScriptValue_Release.
+inline ScriptValue FuzzValue_Text(std::string_view text)
+{
+    ScriptValue v;
+    ScriptValue_SetUndefined(&v);
+    ScriptValue_MakeStringLen(&v, text.data(), text.size());
+    return v;
+}
 
 // Calls the named built-in with the arguments (released afterwards) and clears the error it may
 // have raised; gives the result's real, or notReal when the result is no real.

@@ -37,21 +37,6 @@ struct SilentConsole : tagIConsole
     void Printf(const char*, ...) override {}
 };
 
-ScriptValue Number(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
-ScriptValue Name(const char* s)
-{
-    ScriptValue v;
-    ScriptValue_SetUndefined(&v);
-    ScriptValue_MakeString(&v, s);
-    return v;
-}
-
 // Calls the named built-in with the arguments; the result's real, or -1.
 double Invoke(const char* name, std::vector<ScriptValue> args)
 {
@@ -61,8 +46,9 @@ double Invoke(const char* name, std::vector<ScriptValue> args)
 // A buffer of the kind and alignment with the file loaded into it from its start.
 double MadeAndLoaded(int32_t size, int32_t kind, int32_t alignment)
 {
-    const double made = Invoke("buffer_create", {Number(size), Number(kind), Number(alignment)});
-    Invoke("buffer_load_ext", {Number(made), Name(BUFFER_FILE), Number(0)});
+    const double made =
+        Invoke("buffer_create", {FuzzValue_Real(size), FuzzValue_Real(kind), FuzzValue_Real(alignment)});
+    Invoke("buffer_load_ext", {FuzzValue_Real(made), FuzzValue_Text(BUFFER_FILE), FuzzValue_Real(0)});
     return made;
 }
 } // namespace
@@ -92,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!LoadSave_WriteSaveFile(BUFFER_FILE, bytes, static_cast<int>(fileSize))) return 0;
 
     const int32_t made = std::max<int32_t>(static_cast<int32_t>(fileSize), 1);
-    const double buffers[2] = {Invoke("buffer_load", {Name(BUFFER_FILE)}),
+    const double buffers[2] = {Invoke("buffer_load", {FuzzValue_Text(BUFFER_FILE)}),
                                MadeAndLoaded(made, kind, alignment)};
     double second = buffers[1];
     for (size_t i = 0; i < calls; ++i)
@@ -104,28 +90,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         {
         case 0:
         case 1:
-            Invoke("buffer_read", {Number(buffer), Number(type)});
+            Invoke("buffer_read", {FuzzValue_Real(buffer), FuzzValue_Real(type)});
             break;
         case 2:
-            Invoke("buffer_peek", {Number(buffer), Number(argument - 8), Number(type)});
+            Invoke("buffer_peek",
+                   {FuzzValue_Real(buffer), FuzzValue_Real(argument - 8), FuzzValue_Real(type)});
             break;
         default:
             if (argument & 0x80)
             {
                 // The second buffer is deleted and made again, with another kind.
-                Invoke("buffer_delete", {Number(second)});
+                Invoke("buffer_delete", {FuzzValue_Real(second)});
                 second = MadeAndLoaded(made, argument % 5, alignment);
             }
             else
             {
-                Invoke("buffer_seek",
-                       {Number(buffer), Number(argument % 3), Number(static_cast<int8_t>(argument << 1))});
+                Invoke("buffer_seek", {FuzzValue_Real(buffer), FuzzValue_Real(argument % 3),
+                                       FuzzValue_Real(static_cast<int8_t>(argument << 1))});
             }
             break;
         }
     }
-    Invoke("buffer_delete", {Number(buffers[0])});
-    Invoke("buffer_delete", {Number(second)});
+    Invoke("buffer_delete", {FuzzValue_Real(buffers[0])});
+    Invoke("buffer_delete", {FuzzValue_Real(second)});
     LoadSave_DeleteSaveFile(BUFFER_FILE);
     return 0;
 }

@@ -20,19 +20,13 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
+#include "fuzz/FuzzBuiltins.h"
 #include "host/os/os_process.h"
 
 namespace
 {
 void Quiet(const char*, size_t) {}
 void NoExit(int) {}
-
-ScriptValue TextValue(const std::string& text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text.c_str());
-    return v;
-}
 
 ScriptValue Member(const ScriptValue& holder, const char* name)
 {
@@ -85,7 +79,8 @@ void FuzzRegExp(const std::string& text)
         else
             parts[part] += c;
     }
-    std::vector<ScriptValue> owned = {TextValue(parts[0]), TextValue(parts[1]), TextValue(parts[2])};
+    std::vector<ScriptValue> owned = {FuzzValue_Text(parts[0].c_str()), FuzzValue_Text(parts[1].c_str()),
+                                      FuzzValue_Text(parts[2].c_str())};
     ScriptValue regexp = Construct(Global("RegExp"), {owned[0], owned[1]});
     if (regexp.Is(ValueKind::Object) && regexp.obj)
     {
@@ -97,7 +92,7 @@ void FuzzRegExp(const std::string& text)
         ScriptValue subject = Construct(Global("String"), {owned[2]});
         if (subject.Is(ValueKind::Object) && subject.obj)
         {
-            ScriptValue dollar = TextValue("[$&$1$`$'$$$]");
+            ScriptValue dollar = FuzzValue_Text("[$&$1$`$'$$$]");
             for (const char* method : {"replace", "split", "match", "search"})
             {
                 ScriptValue r = CallOn(Member(subject, method), subject.obj, {regexp, dollar});
@@ -114,7 +109,7 @@ void FuzzRegExp(const std::string& text)
 
 void FuzzJsonParse(const std::string& text)
 {
-    ScriptValue argument = TextValue(text);
+    ScriptValue argument = FuzzValue_Text(text.c_str());
     ScriptValue parsed = CallOn(Member(Global("JSON"), "parse"), nullptr, {argument});
     ScriptValue written = CallOn(Member(Global("JSON"), "stringify"), nullptr, {parsed});
     ScriptValue_Release(&written);
@@ -124,7 +119,7 @@ void FuzzJsonParse(const std::string& text)
 
 void FuzzDateParse(const std::string& text)
 {
-    ScriptValue argument = TextValue(text);
+    ScriptValue argument = FuzzValue_Text(text.c_str());
     ScriptValue date = Construct(Global("Date"), {argument});
     if (date.Is(ValueKind::Object) && date.obj)
     {

@@ -62,10 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (LoadSave_WriteSaveFile("fuzz.dat", bytes.data(), static_cast<int>(bytes.size())))
     {
-        ScriptValue name;
-        ScriptValue_SetUndefined(&name);
-        ScriptValue_MakeString(&name, "fuzz.dat");
-        CallOne("ds_map_secure_load", name);
+        CallOne("ds_map_secure_load", FuzzValue_Text("fuzz.dat"));
         LoadSave_DeleteSaveFile("fuzz.dat");
     }
 
@@ -74,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* block = MemoryManager::Alloc(bytes.empty() ? 1 : bytes.size(), __FILE__, __LINE__, false);
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     const int32_t buffer = Buffer_CreateFromMemory(block, static_cast<int32_t>(bytes.size()), true);
-    ScriptValue index;
-    ScriptValue_SetReal(&index, buffer);
-    CallOne("ds_map_secure_load_buffer", index);
+    CallOne("ds_map_secure_load_buffer", FuzzValue_Real(buffer));
     Buffer_Delete(buffer);
     DS_FreeAll();
     return 0;

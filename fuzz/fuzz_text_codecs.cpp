@@ -9,6 +9,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Platform/MemoryManager.h"
+#include "fuzz/FuzzBuiltins.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -26,16 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<unsigned char> out(decoded + 1);
     Base64_Decode(t, decoded, out.data(), true);
 
-    ScriptValue s, number;
-    ScriptValue_MakeString(&s, t);
-    ScriptValue_SetReal(&number, 0.0);
+    ScriptValue s = FuzzValue_Text(t), number = FuzzValue_Real(0.0);
     JS_ToNumber(&number, &s);
     bool failed;
     VM_StringToReal(t, 0, &failed);
     VM_StringToInt64(t, 0, &failed);
     VM_StringToBool(t, 0, &failed);
-    ScriptValue r;
-    ScriptValue_SetReal(&r, 1.5);
+    ScriptValue r = FuzzValue_Real(1.5);
     ScriptValue_Compare(&r, &s, MathEpsilon, 0);
     ScriptValue_Compare(&s, &s, MathEpsilon, 0);
     ScriptValue_Release(&s);

@@ -39,21 +39,6 @@ double Call(const char* name, std::vector<ScriptValue> args)
     return FuzzBuiltin_Call(name, std::move(args));
 }
 
-ScriptValue Real(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
-ScriptValue Text(const std::string& s)
-{
-    ScriptValue v;
-    ScriptValue_SetUndefined(&v);
-    ScriptValue_MakeStringLen(&v, s.data(), s.size());
-    return v;
-}
-
 // Reads the open text file in the order of reads until its end. A line is read at least every
 // other round (a string or a number read may stop on a line end, or take nothing), and each
 // takes at least one byte, so the rounds reach the end of any file.
@@ -63,19 +48,19 @@ void ReadText(double file, const uint8_t* order, size_t orderSize, size_t fileSi
                                         "file_text_eoln"};
     for (size_t round = 0; round < 2 * fileSize + 4; ++round)
     {
-        if (Call("file_text_eof", {Real(file)}) != 0.0) break;
+        if (Call("file_text_eof", {FuzzValue_Real(file)}) != 0.0) break;
         const uint8_t pick = orderSize > 0 ? order[round % orderSize] : static_cast<uint8_t>(round);
-        Call(READS[pick % 4], {Real(file)});
-        if (pick % 4 != 1 && round % 2 == 1) Call("file_text_readln", {Real(file)});
+        Call(READS[pick % 4], {FuzzValue_Real(file)});
+        if (pick % 4 != 1 && round % 2 == 1) Call("file_text_readln", {FuzzValue_Real(file)});
     }
-    Call("file_text_close", {Real(file)});
+    Call("file_text_close", {FuzzValue_Real(file)});
 }
 
 // The same with the legacy file's reads (its end is known only once a read has met it).
 void ReadLegacy(const uint8_t* order, size_t orderSize, size_t fileSize)
 {
     static const char* const READS[] = {"file_read_string", "file_readln", "file_read_real"};
-    Call("file_open_read", {Text(FILE_NAME)});
+    Call("file_open_read", {FuzzValue_Text(FILE_NAME)});
     for (size_t round = 0; round < 2 * fileSize + 4; ++round)
     {
         if (Call("file_eof", {}) != 0.0) break;
@@ -107,22 +92,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t fileSize = size - 1 - orderSize;
     if (!LoadSave_WriteSaveFile(FILE_NAME, bytes, static_cast<int>(fileSize))) return 0;
 
-    const double text = Call("file_text_open_read", {Text(FILE_NAME)});
+    const double text = Call("file_text_open_read", {FuzzValue_Text(FILE_NAME)});
     if (text > 0.0) ReadText(text, order, orderSize, fileSize);
 
     // The binary reader: every byte in turn, then seeks taken from the order of reads.
-    const double binary = Call("file_bin_open", {Text(FILE_NAME), Real(0)});
+    const double binary = Call("file_bin_open", {FuzzValue_Text(FILE_NAME), FuzzValue_Real(0)});
     if (binary > 0.0)
     {
-        const double length = Call("file_bin_size", {Real(binary)});
+        const double length = Call("file_bin_size", {FuzzValue_Real(binary)});
         for (double i = 0; i <= length; ++i)
-            Call("file_bin_read_byte", {Real(binary)});
+            Call("file_bin_read_byte", {FuzzValue_Real(binary)});
         for (size_t i = 0; i < orderSize; ++i)
         {
-            Call("file_bin_seek", {Real(binary), Real(static_cast<int8_t>(order[i]))});
-            Call("file_bin_read_byte", {Real(binary)});
+            Call("file_bin_seek", {FuzzValue_Real(binary), FuzzValue_Real(static_cast<int8_t>(order[i]))});
+            Call("file_bin_read_byte", {FuzzValue_Real(binary)});
         }
-        Call("file_bin_close", {Real(binary)});
+        Call("file_bin_close", {FuzzValue_Real(binary)});
     }
 
     ReadLegacy(order, orderSize, fileSize);
@@ -130,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same text made into a file from a string (it ends at the first zero byte).
     std::string fromString(reinterpret_cast<const char*>(bytes), fileSize);
     fromString.resize(std::strlen(fromString.c_str()));
-    const double made = Call("file_text_open_from_string", {Text(fromString)});
+    const double made = Call("file_text_open_from_string", {FuzzValue_Text(fromString)});
     if (made > 0.0) ReadText(made, order, orderSize, fromString.size());
 
     LoadSave_DeleteSaveFile(FILE_NAME);

@@ -34,14 +34,6 @@ struct QuietConsole : tagIConsole
     void Printf(const char*, ...) override {}
 };
 
-ScriptValue Text(const char* s)
-{
-    ScriptValue v;
-    ScriptValue_SetUndefined(&v);
-    ScriptValue_MakeString(&v, s);
-    return v;
-}
-
 // Whether everything under the temporary folder is the archive, the target folder and what is
 // in it, or a folder on the way to the archive.
 bool OnlyInsideTarget(const std::filesystem::path& archive, const std::filesystem::path& target)
@@ -88,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         target = archive.parent_path() / "out";
     }
 
-    FuzzBuiltin_Call("zip_unzip", {Text("fuzz.zip"), Text("out")});
+    FuzzBuiltin_Call("zip_unzip", {FuzzValue_Text("fuzz.zip"), FuzzValue_Text("out")});
 
     if (!OnlyInsideTarget(archive, target)) std::abort();
     std::error_code ignored;

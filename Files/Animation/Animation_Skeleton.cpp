@@ -325,6 +325,15 @@ void Skeleton_Release(CSkeletonInstance* record)
         delete record;
 }
 
+void Skeleton_ReleaseData(CSkeletonSprite* data)
+{
+    if (!data) return;
+    if (data->holds > 0)
+        data->released = true;
+    else
+        delete data;
+}
+
 uint64_t Skeleton_NextSerial()
 {
     static uint64_t last = 0;

@@ -86,6 +86,11 @@ class CSkeletonSprite
     // Tells this record from any other, earlier or later (an address may be reused): the
     // instance records made from it carry it.
     const uint64_t serial = Skeleton_NextSerial();
+    // Operations that pose a skeleton made from this data hold it while they use it (a pose
+    // runs game code, which may delete or replace the sprite); a sprite that lets go of it
+    // meanwhile leaves it to the last holder to destroy.
+    int32_t holds = 0;
+    bool released = false;
 
   private:
     void SetTexts(const uint8_t* json, int32_t jsonLength, const uint8_t* atlas, int32_t atlasLength);
@@ -205,23 +210,29 @@ class CSkeletonInstance
 
 // Destroys an instance's skeleton record now, or once the operations holding it are done.
 void Skeleton_Release(CSkeletonInstance* record);
+// Destroys a sprite's skeleton data now, or once the operations holding it are done.
+void Skeleton_ReleaseData(CSkeletonSprite* data);
 
 class SkeletonHold
 {
   public:
-    explicit SkeletonHold(CSkeletonInstance* r) : record(r)
+    // The record and the sprite's skeleton data it was made from: both are in use.
+    explicit SkeletonHold(CSkeletonInstance* r) : record(r), data(r ? r->sprite : nullptr)
     {
         if (record) ++record->holds;
+        if (data) ++data->holds;
     }
     ~SkeletonHold()
     {
         if (record && --record->holds == 0 && record->released) delete record;
+        if (data && --data->holds == 0 && data->released) delete data;
     }
     SkeletonHold(const SkeletonHold&) = delete;
     SkeletonHold& operator=(const SkeletonHold&) = delete;
 
   private:
     CSkeletonInstance* record;
+    CSkeletonSprite* data;
 };
 
 // The frame rate frames of a skeleton animation count in (version-2 data: the game's; older:

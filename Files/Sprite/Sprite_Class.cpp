@@ -82,7 +82,7 @@ void CSprite::Clear()
     MemoryManager::Free(fillEntries);
     fillEntries = nullptr;
     fillEntryCount = 0;
-    delete skeletonData;
+    Skeleton_ReleaseData(skeletonData); // a pose running game code may still be using it
     skeletonData = nullptr;
     FreePageEntries();
     for (int32_t i = 0; i < bitmapCount; ++i)

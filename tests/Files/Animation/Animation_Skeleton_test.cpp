@@ -432,6 +432,64 @@ TEST_F(Skeletons, ASpriteChangeInsideASkeletonEventEndsThePoseSafely)
     }
 }
 
+// A skeleton event may delete the very sprite whose skeleton is being posed (the instance's
+// own sprite): the pose and the draw or slot search that ran it finish on the sprite's
+// skeleton data, which goes once they are done, and the instance has no skeleton after.
+TEST_F(Skeletons, DeletingTheSpriteInsideASkeletonEventEndsThePoseSafely)
+{
+    const struct
+    {
+        int32_t event; // other event: 58 animation update, 59 animation event
+        float imageIndex;
+        bool findSlot; // through skeleton_find_slot instead of drawing
+    } cases[] = {{58, 6, false}, {59, 15, false}, {58, 6, true}};
+    // One skeleton sprite for each case (each case deletes its own).
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = 2;
+    d.textures = {{0, 0, PagePng()}};
+    d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    for (size_t n = 0; n < std::size(cases); ++n)
+        d.sprites.push_back(SkeletonRecord(2));
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    Function_Resource_Register();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    int32_t changing = 0, deleting = -1, runs = 0; // the event that deletes the sprite, and its runs
+    for (int32_t event : {58, 59})
+        ASSERT_TRUE(object->AddEvent(EVENT_OTHER, event, TestCode::NewEvent(event - 57, OBJ)));
+    for (int32_t entry : {1, 2})
+        code.SetAction(entry,
+                       [&, entry](CInstance*, CInstance*)
+                       {
+                           if (changing != 57 + entry || !Sprite_Exists(deleting)) return;
+                           ++runs;
+                           EXPECT_EQ(Call("sprite_delete", {Real(deleting)}).real, 1.0);
+                       });
+    for (size_t n = 0; n < std::size(cases); ++n)
+    {
+        const auto& c = cases[n];
+        SCOPED_TRACE(testing::Message() << c.event << (c.findSlot ? " slot search" : " draw"));
+        changing = c.event;
+        deleting = static_cast<int32_t>(n);
+        runs = 0;
+        CInstance* i = Spawn();
+        i->sprite_index = deleting;
+        i->image_index = c.imageIndex;
+        ASSERT_NE(i->GetSkeleton(), nullptr);
+        if (c.findSlot)
+        {
+            const int32_t list = DsList_Create();
+            Call("skeleton_find_slot", {Real(101), Real(51), Real(list)}, i);
+        }
+        else
+            Sprite_Get(deleting)->DrawForInstance(i);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(Sprite_Get(deleting), nullptr);
+        EXPECT_EQ(i->GetSkeleton(), nullptr);
+    }
+}
+
 // The animation-update event may ask for what poses the instance again (its bounding box,
 // the slots under a point): that pose does not run the event a second time inside itself.
 TEST_F(Skeletons, AnAnimationUpdateEventThatPosesItsInstanceAgainRunsOnce)

@@ -5,7 +5,9 @@
 // Conventions of the resource built-ins: numbers and flags are written as reals (true 1,
 // false 0), names as new strings. Problems are either a report (not fatal; the game goes on)
 // or a line on the debug console, and the result is then a neutral value. Indices of deleted
-// sprites and backgrounds are never given out again.
+// sprites and backgrounds are never given out again. The built-ins that change, copy, save or
+// replace a sprite or background convert their arguments before they look it up: a script
+// object's valueOf or toString run by a conversion may delete it.
 #include "Files/Function/Function_Resource.h"
 
 #include <algorithm>
@@ -385,14 +387,30 @@ RESOURCE_BUILTIN(sprite_replace)
     if (argc != 7 && argc != 9) return;
     const int32_t index = I(args, 0);
     if (!Sprite_Exists(index)) return;
-    bool replaced;
+    const int32_t frames = I(args, 2);
+    bool remove, smooth, flag1, flag2;
+    int32_t x, y;
     if (argc == 7)
-        replaced = Sprite_Replace(index, Arg_GetString(args, 1), I(args, 2), Positive(args, 3), Positive(args, 4), true,
-                                  true, I(args, 5), I(args, 6));
+    {
+        remove = Positive(args, 3);
+        smooth = Positive(args, 4);
+        flag1 = flag2 = true;
+        x = I(args, 5);
+        y = I(args, 6);
+    }
     else
-        replaced = Sprite_Replace(index, Arg_GetString(args, 1), I(args, 2), Positive(args, 4), Positive(args, 5),
-                                  Positive(args, 3), Positive(args, 6), I(args, 7), I(args, 8));
-    SetReal(result, replaced ? 1.0 : 0.0);
+    {
+        flag1 = Positive(args, 3);
+        remove = Positive(args, 4);
+        smooth = Positive(args, 5);
+        flag2 = Positive(args, 6);
+        x = I(args, 7);
+        y = I(args, 8);
+    }
+    // The name last: a later conversion's text may take the scratch space a converted name is in.
+    const char* file = Arg_GetString(args, 1);
+    if (!Sprite_Exists(index)) return; // deleted by a conversion
+    SetReal(result, Sprite_Replace(index, file, frames, remove, smooth, flag1, flag2, x, y) ? 1.0 : 0.0);
 }
 
 // How a grabbed image becomes a sprite's only frame.
@@ -515,10 +533,11 @@ struct TwoSpriteTexts
 };
 
 // Both sprites of a two-sprite built-in, or false after the first failing check's report.
-bool TwoSprites(ScriptValue* args, const TwoSpriteTexts& texts, CSprite** destination, CSprite** source)
+bool TwoSprites(int32_t to, int32_t from, const TwoSpriteTexts& texts, CSprite** destination,
+                CSprite** source)
 {
-    *destination = Sprite_Get(I(args, 0));
-    *source = Sprite_Get(I(args, 1));
+    *destination = Sprite_Get(to);
+    *source = Sprite_Get(from);
     const char* problem = !*destination || !*source                         ? texts.missing
                           : (*destination)->kind == SPRITE_KIND_VECTOR     ? texts.destinationVector
                           : (*source)->kind == SPRITE_KIND_VECTOR          ? texts.sourceVector
@@ -538,9 +557,10 @@ RESOURCE_BUILTIN(sprite_assign)
         "sprite_assign: not supported for vector sprites - source sprite is a vector sprite",
         "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite",
         "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite"};
+    const int32_t to = I(args, 0), from = I(args, 1);
     CSprite *destination, *source;
-    if (!TwoSprites(args, texts, &destination, &source)) return;
-    if (!Sprite_Assign(I(args, 0), I(args, 1))) Error_ReportAction("Error assigning a sprite.", false);
+    if (!TwoSprites(to, from, texts, &destination, &source)) return;
+    if (!Sprite_Assign(to, from)) Error_ReportAction("Error assigning a sprite.", false);
 }
 
 RESOURCE_BUILTIN(sprite_merge)
@@ -552,8 +572,9 @@ RESOURCE_BUILTIN(sprite_merge)
         "sprite_merge: not supported for vector sprites - source sprite is a vector sprite",
         "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite",
         "sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite"};
+    const int32_t to = I(args, 0), from = I(args, 1);
     CSprite *destination, *source;
-    if (!TwoSprites(args, texts, &destination, &source)) return;
+    if (!TwoSprites(to, from, texts, &destination, &source)) return;
     destination->Merge(source);
 }
 
@@ -597,21 +618,21 @@ RESOURCE_BUILTIN(sprite_delete)
 RESOURCE_BUILTIN(sprite_set_offset)
 {
     if (!Enough(argc, 3)) return;
-    const int32_t index = I(args, 0);
+    const int32_t index = I(args, 0), x = I(args, 1), y = I(args, 2);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    sprite->xOrigin = I(args, 1);
-    sprite->yOrigin = I(args, 2);
+    sprite->xOrigin = x;
+    sprite->yOrigin = y;
     MarkSpriteInstances(index);
 }
 
 RESOURCE_BUILTIN(sprite_set_bbox_mode)
 {
     if (!Enough(argc, 2)) return;
-    const int32_t index = I(args, 0);
+    const int32_t index = I(args, 0), mode = I(args, 1);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    sprite->SetBoundingBoxMode(I(args, 1));
+    sprite->SetBoundingBoxMode(mode);
     MarkSpriteInstances(index);
 }
 
@@ -619,9 +640,9 @@ RESOURCE_BUILTIN(sprite_set_bbox)
 {
     if (!Enough(argc, 5)) return;
     const int32_t index = I(args, 0);
+    const int32_t box[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    const int32_t box[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
     sprite->SetBoundingBox(box);
     MarkSpriteInstances(index);
 }
@@ -630,9 +651,9 @@ RESOURCE_BUILTIN(sprite_set_precise)
 {
     if (!Enough(argc, 2)) return;
     const int32_t index = I(args, 0);
+    const bool on = Positive(args, 1);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    const bool on = Positive(args, 1);
     if (on && sprite->kind != SPRITE_KIND_BITMAP && sprite->maskCount <= 0 && sprite->rawMaskCount <= 0)
     {
         Error_ReportAction(
@@ -647,25 +668,30 @@ RESOURCE_BUILTIN(sprite_set_precise)
 RESOURCE_BUILTIN(sprite_collision_mask)
 {
     if (!Enough(argc, 9)) return;
-    CSprite* sprite = Sprite_Get(I(args, 0));
+    const int32_t index = I(args, 0);
+    const bool separate = Positive(args, 1);
+    const int32_t mode = I(args, 2);
+    const int32_t box[4] = {I(args, 3), I(args, 4), I(args, 5), I(args, 6)};
+    const int32_t shape = I(args, 7);
+    // The tolerance is an alpha: it goes in the top byte of a colour.
+    const uint32_t tolerance = static_cast<uint32_t>(I(args, 8)) << 24;
+    CSprite* sprite = Sprite_Get(index);
     if (!sprite || sprite->numb <= 0) return;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
         Error_ReportAction("sprite_collision_mask: not supported for vector sprites", false);
         return;
     }
-    const int32_t box[4] = {I(args, 3), I(args, 4), I(args, 5), I(args, 6)};
-    // The tolerance is an alpha: it goes in the top byte of a colour.
-    const uint32_t tolerance = static_cast<uint32_t>(I(args, 8)) << 24;
     sprite->precise = true;
-    sprite->SetCollisionMask(Positive(args, 1), I(args, 2), box, I(args, 7), tolerance);
+    sprite->SetCollisionMask(separate, mode, box, shape, tolerance);
 }
 
 RESOURCE_BUILTIN(sprite_set_alpha_from_sprite)
 {
     if (!Enough(argc, 2)) return;
-    CSprite* sprite = Sprite_Get(I(args, 0));
-    const CSprite* source = Sprite_Get(I(args, 1));
+    const int32_t index = I(args, 0), from = I(args, 1);
+    CSprite* sprite = Sprite_Get(index);
+    const CSprite* source = Sprite_Get(from);
     if (!sprite || !source) return;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
@@ -688,14 +714,16 @@ RESOURCE_BUILTIN(sprite_set_speed)
 {
     if (!Enough(argc, 3)) return;
     const int32_t index = I(args, 0);
+    const float speed = Arg_GetFloat(args, 1);
+    const int32_t type = I(args, 2);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite)
     {
         DebugConsole->Printf("Sprite id %d not found\n", index);
         return;
     }
-    sprite->playbackSpeed = Arg_GetFloat(args, 1);
-    sprite->speedType = I(args, 2);
+    sprite->playbackSpeed = speed;
+    sprite->speedType = type;
 }
 
 // ---- Saving as PNG ------------------------------------------------------------------------------
@@ -703,15 +731,15 @@ RESOURCE_BUILTIN(sprite_set_speed)
 RESOURCE_BUILTIN(sprite_save)
 {
     if (!Enough(argc, 3)) return;
-    const CSprite* sprite = Sprite_Get(I(args, 0));
+    const int32_t index = I(args, 0), frame = I(args, 1);
+    const char* file = Arg_GetString(args, 2);
+    const CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
         Error_ReportAction("sprite_save: not supported for vector sprites", false);
         return;
     }
-    const int32_t frame = I(args, 1);
-    const char* file = Arg_GetString(args, 2);
     const CBitmap32* bitmap = (frame >= 0 && frame < sprite->numb && frame < sprite->bitmapCount && sprite->frameBitmaps)
                                   ? sprite->frameBitmaps[frame]
                                   : nullptr;
@@ -728,8 +756,9 @@ RESOURCE_BUILTIN(sprite_save)
 RESOURCE_BUILTIN(sprite_save_strip)
 {
     if (!Enough(argc, 2)) return;
-    const CSprite* sprite = Sprite_Get(I(args, 0));
+    const int32_t index = I(args, 0);
     const char* file = Arg_GetString(args, 1);
+    const CSprite* sprite = Sprite_Get(index);
     if (!sprite || !file) return;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
@@ -840,9 +869,16 @@ RESOURCE_BUILTIN(background_replace)
         SetReal(result, 0.0);
         return;
     }
+    const bool transparent = B(args, 2), smooth = B(args, 3);
     const bool preload = argc == 5 ? B(args, 4) : true;
-    SetReal(result,
-            Background_Replace(index, Arg_GetString(args, 1), B(args, 2), B(args, 3), preload) ? 1.0 : 0.0);
+    const char* file = Arg_GetString(args, 1);
+    if (!Background_Exists(index)) // deleted by a conversion: as for a background never there
+    {
+        Error_ReportAction("Trying to replace non-existing background.", false);
+        SetReal(result, 0.0);
+        return;
+    }
+    SetReal(result, Background_Replace(index, file, transparent, smooth, preload) ? 1.0 : 0.0);
 }
 
 RESOURCE_BUILTIN(background_create_color)
@@ -943,16 +979,18 @@ RESOURCE_BUILTIN(background_delete)
 RESOURCE_BUILTIN(background_set_alpha_from_background)
 {
     if (!Enough(argc, 2)) return;
-    CBackground* background = Background_Data(I(args, 0));
-    const CBackground* source = Background_Data(I(args, 1));
+    const int32_t index = I(args, 0), from = I(args, 1);
+    CBackground* background = Background_Data(index);
+    const CBackground* source = Background_Data(from);
     if (background && source) background->SetAlphaFromBackground(source);
 }
 
 RESOURCE_BUILTIN(background_save)
 {
     if (!Enough(argc, 2)) return;
-    const CBackground* background = Background_Data(I(args, 0));
+    const int32_t index = I(args, 0);
     const char* file = Arg_GetString(args, 1);
+    const CBackground* background = Background_Data(index);
     if (!background || !file)
     {
         Error_ReportAction("Trying to save non-existing background bitmap.", false);

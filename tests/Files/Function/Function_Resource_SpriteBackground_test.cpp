@@ -30,6 +30,7 @@
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Async_Requests.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
@@ -39,6 +40,7 @@
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -1051,4 +1053,83 @@ TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEv
     // The data's entries, still used by the sprite merged from, are left as they were.
     EXPECT_FALSE(Sprite_Get(1)->pageEntriesOwned);
     EXPECT_EQ(Sprite_Get(1)->GetFrameTexture(1).entry->x, 16);
+}
+
+// A built-in's later argument is a script object whose valueOf or toString deletes sprite or
+// background 0, the one the first argument names: the built-in answers as for a resource that
+// is not there (and does not make it again). Before, the changes and copies wrote to or read
+// the deleted record, and the replacements loaded the file into the emptied slot.
+TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; OBJ is the object
+        const char* method;
+        const char* deleter;
+        uint32_t major = 1; // the game data's (sprite_set_speed is a version-2 built-in)
+    } cases[] = {
+        {"sprite_set_offset", {"0", "OBJ", "0"}, "valueOf", "sprite_delete"},
+        {"sprite_set_bbox_mode", {"0", "OBJ"}, "valueOf", "sprite_delete"},
+        {"sprite_set_bbox", {"0", "OBJ", "0", "4", "4"}, "valueOf", "sprite_delete"},
+        {"sprite_set_precise", {"0", "OBJ"}, "valueOf", "sprite_delete"},
+        {"sprite_collision_mask",
+         {"0", "OBJ", "0", "0", "0", "4", "4", "1", "0"},
+         "valueOf",
+         "sprite_delete"},
+        {"sprite_set_speed", {"0", "OBJ", "1"}, "valueOf", "sprite_delete", 2},
+        {"sprite_save", {"0", "OBJ", "\"saved.png\""}, "valueOf", "sprite_delete"},
+        {"sprite_save_strip", {"0", "OBJ"}, "toString", "sprite_delete"},
+        {"sprite_set_alpha_from_sprite", {"0", "OBJ"}, "valueOf", "sprite_delete"},
+        {"sprite_merge", {"0", "OBJ"}, "valueOf", "sprite_delete"},
+        {"sprite_assign", {"0", "OBJ"}, "valueOf", "sprite_delete"},
+        {"sprite_replace", {"0", "\"strip.png\"", "OBJ", "0", "0", "0", "0"}, "valueOf", "sprite_delete"},
+        {"background_set_alpha_from_background", {"0", "OBJ"}, "valueOf", "background_delete"},
+        {"background_save", {"0", "OBJ"}, "toString", "background_delete"},
+        {"background_replace", {"0", "OBJ", "0", "0"}, "toString", "background_delete"},
+    };
+    GR_D3D_InstallTextureHooks();
+    GR_Texture_InstallHooks();
+    Background_InstallHooks();
+    SpriteRuntime_InstallHooks();
+    SpriteMask_InstallHooks();
+    TempFolder::Write(files.folder.Game() + "/strip.png",
+                      []
+                      {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(8, 4, ResSpriteRamp(8, 4));
+                          return std::string(png.begin(), png.end());
+                      }());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const bool sprite = std::strncmp(c.call, "sprite", 6) == 0;
+        // The object's method deletes resource 0 and gives 1 (or the name of the game's image file).
+        std::string source =
+            std::string(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i ") +
+            c.deleter + " 1\n    popz.v\n" +
+            (std::strcmp(c.method, "toString") == 0 ? "    push.s \"strip.png\"\n    conv.s.v\n"
+                                                    : "    push.d 1\n    conv.d.v\n") +
+            "    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            if (*arg == "OBJ")
+                source += PushObjectWithMethod(c.method);
+            else if ((*arg)[0] == '"')
+                source += "    push.s " + *arg + "\n    conv.s.v\n";
+            else
+                source += "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        // Each load's end takes the built-ins with it.
+        JS_RegisterCompilerBuiltins();
+        Runner.version2Data = c.major >= 2;
+        Function_Resource_Register();
+        TestBytecode bc(source, ResSpriteSample(c.major));
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_TRUE(sprite ? Sprite_Exists(0) : Background_Exists(0));
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(sprite ? Sprite_Exists(0) : Background_Exists(0));
+        for (const char* saved : {"saved.png", "strip.png"})
+            EXPECT_FALSE(TempFolder::Exists(files.prefix + saved)) << saved;
+        TestErrors_Forget();
+    }
 }

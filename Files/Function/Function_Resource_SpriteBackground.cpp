@@ -483,27 +483,38 @@ RESOURCE_BUILTIN(sprite_create_from_surface)
 }
 
 // One more frame for an existing bitmap sprite (argument 0) from the image.
-void AddSpriteFrameFrom(ScriptValue* args, int32_t first, std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*),
-                        ScriptValue* grabArgs, const char* notBitmap, const char* needsBitmaps)
+// The sprite a frame is added to, or null after the report of why it takes none.
+CSprite* FrameTarget(int32_t index, const char* notBitmap, const char* needsBitmaps)
 {
-    CSprite* sprite = Sprite_Get(I(args, 0));
-    if (!sprite) return;
+    CSprite* sprite = Sprite_Get(index);
+    if (!sprite) return nullptr;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
         Error_ReportAction(notBitmap, false);
-        return;
+        return nullptr;
     }
     if (needsBitmaps && (sprite->bitmapCount <= 0 || !sprite->frameBitmaps))
     {
         Error_ReportAction(needsBitmaps, false);
-        return;
+        return nullptr;
     }
+    return sprite;
+}
+
+void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
+                        std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*), ScriptValue* grabArgs,
+                        const char* notBitmap, const char* needsBitmaps)
+{
+    const int32_t index = I(args, 0);
+    if (!FrameTarget(index, notBitmap, needsBitmaps)) return;
     const int32_t rect[4] = {I(args, first), I(args, first + 1), I(args, first + 2), I(args, first + 3)};
     const bool remove = Positive(args, first + 4);
     const bool smooth = Positive(args, first + 5);
     std::unique_ptr<TBitmap> image = grab(grabArgs, rect);
     if (!image) return;
-    sprite->AddFrameFromBitmap(image.get(), remove, smooth, !remove);
+    // The conversions (the surface's among them) may have deleted the sprite or changed it.
+    if (CSprite* sprite = FrameTarget(index, notBitmap, needsBitmaps))
+        sprite->AddFrameFromBitmap(image.get(), remove, smooth, !remove);
 }
 
 RESOURCE_BUILTIN(sprite_add_from_screen)

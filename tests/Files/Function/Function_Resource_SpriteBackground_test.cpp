@@ -1133,3 +1133,48 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
         TestErrors_Forget();
     }
 }
+
+namespace
+{
+// sprite_add_from_screen's x argument is a script object whose valueOf deletes the sprite the
+// frame goes to: no frame is added to the deleted record (before, the grabbed frame was).
+TEST_F(ResSpriteScreen, ASpriteDeletedByAConvertedArgumentTakesNoFrame)
+{
+    const std::string source = R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i sprite_delete 1
+    popz.v
+    push.d 0
+    conv.d.v
+    ret.v
+.code main
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.d 8
+    conv.d.v
+    push.d 8
+    conv.d.v
+    push.d 0
+    conv.d.v
+)" + PushObjectWithMethod("valueOf") +
+                               R"(    push.d 0
+    conv.d.v
+    call.i sprite_add_from_screen 7
+    ret.v
+)";
+    JS_RegisterCompilerBuiltins();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_EQ(CallReal("sprite_exists", {Real(0)}), 0.0);
+}
+} // namespace

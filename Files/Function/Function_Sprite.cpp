@@ -25,14 +25,26 @@ constexpr const char* MISSING_TEXTURE = "Trying to get texture from non-existing
 // The sprite (argument 0) and frame (argument 1) of a built-in; a negative frame takes the
 // floor of the acting instance's image_index. Null, after reporting `missing`, when no sprite
 // has the index.
-CSprite* SpriteAndFrame(CInstance* self, ScriptValue* args, int32_t* frame, const char* missing)
+CSprite* SpriteAndFrame(CInstance* self, ScriptValue* args, int32_t* frame, const char* missing,
+                        int32_t* index = nullptr)
 {
     *frame = Arg_GetInt32(args, 1);
     if (*frame < 0 && self) *frame = Real_TruncToInt32(std::floor(self->image_index));
-    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+    const int32_t at = Arg_GetInt32(args, 0);
+    if (index) *index = at;
+    CSprite* sprite = Sprite_Get(at);
     if (!sprite) Error_ReportAction(missing, false);
     return sprite;
 }
+
+// The drawing built-ins convert their later arguments (positions, scales, colours) after the
+// sprite's checks and find the sprite again by its index: a script object's valueOf run by a
+// conversion may have deleted it, and then nothing is drawn.
+struct DrawValues
+{
+    float f[16] = {};
+    int32_t i[16] = {};
+};
 
 // Reports that a vector or skeleton sprite cannot be drawn by the built-in; true when the
 // sprite is such a sprite.
@@ -89,60 +101,85 @@ void F_draw_self(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValu
 void F_draw_sprite(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite", 4, argc)) return;
-    int32_t frame;
-    if (CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE)) sprite->DrawSimple(frame, F(args, 2), F(args, 3));
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3);
+    if (CSprite* sprite = Sprite_Get(index)) sprite->DrawSimple(frame, x, y);
 }
 
 void F_draw_sprite_ext(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_ext", 9, argc)) return;
-    int32_t frame;
-    if (CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE))
-        sprite->Draw(static_cast<float>(frame), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), I(args, 7),
-                     F(args, 8));
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3), xscale = F(args, 4), yscale = F(args, 5), angle = F(args, 6);
+    const int32_t colour = I(args, 7);
+    const float alpha = F(args, 8);
+    if (CSprite* sprite = Sprite_Get(index))
+        sprite->Draw(static_cast<float>(frame), x, y, xscale, yscale, angle, colour, alpha);
 }
 
 void F_draw_sprite_general(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_general", 16, argc)) return;
-    int32_t frame;
-    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE);
+    int32_t frame, index;
+    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index);
     if (!sprite || RefusedKind(sprite, "draw_sprite_general: not supported for vector sprites",
                                "draw_sprite_general: not supported for skeleton based sprites"))
         return;
-    sprite->DrawGeneral(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                        F(args, 9), F(args, 10), I(args, 11), I(args, 12), I(args, 13), I(args, 14), F(args, 15));
+    DrawValues v;
+    for (int n = 2; n <= 10; ++n)
+        v.f[n] = F(args, n);
+    for (int n = 11; n <= 14; ++n)
+        v.i[n] = I(args, n);
+    v.f[15] = F(args, 15);
+    sprite = Sprite_Get(index);
+    if (!sprite || sprite->kind != SPRITE_KIND_BITMAP) return;
+    sprite->DrawGeneral(frame, v.f[2], v.f[3], v.f[4], v.f[5], v.f[6], v.f[7], v.f[8], v.f[9], v.f[10],
+                        v.i[11], v.i[12], v.i[13], v.i[14], v.f[15]);
 }
 
 void F_draw_sprite_part(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_part", 8, argc)) return;
-    int32_t frame;
-    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE);
+    int32_t frame, index;
+    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index);
     if (!sprite || RefusedKind(sprite, "draw_sprite_part: not supported for vector sprites",
                                "draw_sprite_part: not supported for skeleton based sprites"))
         return;
-    sprite->DrawPart(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), 1.0f, 1.0f,
-                     0xFFFFFF, DrawAlpha());
+    DrawValues v;
+    for (int n = 2; n <= 7; ++n)
+        v.f[n] = F(args, n);
+    sprite = Sprite_Get(index);
+    if (!sprite || sprite->kind != SPRITE_KIND_BITMAP) return;
+    sprite->DrawPart(frame, v.f[2], v.f[3], v.f[4], v.f[5], v.f[6], v.f[7], 1.0f, 1.0f, 0xFFFFFF,
+                     DrawAlpha());
 }
 
 void F_draw_sprite_part_ext(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_part_ext", 12, argc)) return;
-    int32_t frame;
-    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE);
+    int32_t frame, index;
+    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index);
     if (!sprite || RefusedKind(sprite, "draw_sprite_part_ext: not supported for vector sprites",
                                "draw_sprite_part_ext: not supported for skeleton based sprites"))
         return;
-    sprite->DrawPart(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                     F(args, 9), I(args, 10), F(args, 11));
+    DrawValues v;
+    for (int n = 2; n <= 9; ++n)
+        v.f[n] = F(args, n);
+    v.i[10] = I(args, 10);
+    v.f[11] = F(args, 11);
+    sprite = Sprite_Get(index);
+    if (!sprite || sprite->kind != SPRITE_KIND_BITMAP) return;
+    sprite->DrawPart(frame, v.f[2], v.f[3], v.f[4], v.f[5], v.f[6], v.f[7], v.f[8], v.f[9], v.i[10], v.f[11]);
 }
 
 // The sprite is checked here and a negative subimg is kept (the frame is taken modulo the count).
 void F_draw_sprite_pos(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_pos", 11, argc)) return;
-    CSprite* sprite = Sprite_Get(I(args, 0));
+    const int32_t index = I(args, 0);
+    CSprite* sprite = Sprite_Get(index);
     if (!sprite)
     {
         Error_ReportAction(MISSING_SPRITE, false);
@@ -151,48 +188,61 @@ void F_draw_sprite_pos(ScriptValue*, CInstance*, CInstance*, int argc, ScriptVal
     if (RefusedKind(sprite, "draw_sprite_pos: not supported for vector sprites",
                     "draw_sprite_pos: not supported for skeleton based sprites"))
         return;
-    sprite->DrawPos(I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7), F(args, 8),
-                    F(args, 9), -1, F(args, 10));
+    DrawValues v;
+    v.i[1] = I(args, 1);
+    for (int n = 2; n <= 10; ++n)
+        v.f[n] = F(args, n);
+    sprite = Sprite_Get(index);
+    if (!sprite || sprite->kind != SPRITE_KIND_BITMAP) return;
+    sprite->DrawPos(v.i[1], v.f[2], v.f[3], v.f[4], v.f[5], v.f[6], v.f[7], v.f[8], v.f[9], -1, v.f[10]);
 }
 
 void F_draw_sprite_stretched(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_stretched", 6, argc)) return;
-    int32_t frame;
-    if (CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE))
-        sprite->DrawStretched(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), 0xFFFFFF, DrawAlpha());
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3), w = F(args, 4), h = F(args, 5);
+    if (CSprite* sprite = Sprite_Get(index)) sprite->DrawStretched(frame, x, y, w, h, 0xFFFFFF, DrawAlpha());
 }
 
 void F_draw_sprite_stretched_ext(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_stretched_ext", 8, argc)) return;
-    int32_t frame;
-    if (CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE))
-        sprite->DrawStretched(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6), F(args, 7));
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3), w = F(args, 4), h = F(args, 5);
+    const int32_t colour = I(args, 6);
+    const float alpha = F(args, 7);
+    if (CSprite* sprite = Sprite_Get(index)) sprite->DrawStretched(frame, x, y, w, h, colour, alpha);
 }
 
 void F_draw_sprite_tiled(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_tiled", 4, argc)) return;
-    int32_t frame;
-    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE);
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3);
+    CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
     float width, height;
     RoomArea(&width, &height);
-    sprite->DrawTiled(frame, F(args, 2), F(args, 3), 1.0f, 1.0f, true, true, 0.0f, 0.0f, width, height, 0xFFFFFF,
-                      DrawAlpha());
+    sprite->DrawTiled(frame, x, y, 1.0f, 1.0f, true, true, 0.0f, 0.0f, width, height, 0xFFFFFF, DrawAlpha());
 }
 
 void F_draw_sprite_tiled_ext(ScriptValue*, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_sprite_tiled_ext", 8, argc)) return;
-    int32_t frame;
-    CSprite* sprite = SpriteAndFrame(self, args, &frame, MISSING_SPRITE);
+    int32_t frame, index;
+    if (!SpriteAndFrame(self, args, &frame, MISSING_SPRITE, &index)) return;
+    const float x = F(args, 2), y = F(args, 3), xscale = F(args, 4), yscale = F(args, 5);
+    const int32_t colour = I(args, 6);
+    const float alpha = F(args, 7);
+    CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
     float width, height;
     RoomArea(&width, &height);
-    sprite->DrawTiled(frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), true, true, 0.0f, 0.0f, width, height,
-                      I(args, 6), F(args, 7));
+    sprite->DrawTiled(frame, x, y, xscale, yscale, true, true, 0.0f, 0.0f, width, height, colour, alpha);
 }
 
 // [left u, top v, right u, bottom v, target x, target y, source width / untrimmed width,

@@ -1057,8 +1057,8 @@ TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEv
 
 // A built-in's later argument is a script object whose valueOf or toString deletes sprite or
 // background 0, the one the first argument names: the built-in answers as for a resource that
-// is not there (and does not make it again). Before, the changes and copies wrote to or read
-// the deleted record, and the replacements loaded the file into the emptied slot.
+// is not there (and does not make it again, or draw it). Before, the changes, copies and draws
+// wrote to or read the deleted record, and the replacements loaded the file into the emptied slot.
 TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
 {
     const struct
@@ -1087,6 +1087,26 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
         {"background_set_alpha_from_background", {"0", "OBJ"}, "valueOf", "background_delete"},
         {"background_save", {"0", "OBJ"}, "toString", "background_delete"},
         {"background_replace", {"0", "OBJ", "0", "0"}, "toString", "background_delete"},
+        // The drawing built-ins draw nothing.
+        {"draw_sprite", {"0", "0", "OBJ", "0"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_ext", {"0", "0", "0", "0", "1", "1", "0", "OBJ", "1"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_general",
+         {"0", "0", "0", "0", "4", "4", "0", "0", "1", "1", "0", "OBJ", "0", "0", "0", "1"},
+         "valueOf",
+         "sprite_delete"},
+        {"draw_sprite_part", {"0", "0", "0", "0", "4", "4", "OBJ", "0"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_part_ext",
+         {"0", "0", "0", "0", "4", "4", "0", "0", "1", "1", "OBJ", "1"},
+         "valueOf",
+         "sprite_delete"},
+        {"draw_sprite_pos",
+         {"0", "0", "0", "0", "4", "0", "4", "4", "0", "OBJ", "1"},
+         "valueOf",
+         "sprite_delete"},
+        {"draw_sprite_stretched", {"0", "0", "0", "0", "4", "OBJ"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_stretched_ext", {"0", "0", "0", "0", "4", "4", "OBJ", "1"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_tiled", {"0", "0", "OBJ", "0"}, "valueOf", "sprite_delete"},
+        {"draw_sprite_tiled_ext", {"0", "0", "0", "0", "1", "1", "OBJ", "1"}, "valueOf", "sprite_delete"},
     };
     GR_D3D_InstallTextureHooks();
     GR_Texture_InstallHooks();
@@ -1102,7 +1122,7 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.call);
-        const bool sprite = std::strncmp(c.call, "sprite", 6) == 0;
+        const bool sprite = std::strncmp(c.call, "background", 10) != 0;
         // The object's method deletes resource 0 and gives 1 (or the name of the game's image file).
         std::string source =
             std::string(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i ") +
@@ -1122,11 +1142,13 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
         JS_RegisterCompilerBuiltins();
         Runner.version2Data = c.major >= 2;
         Function_Resource_Register();
+        Function_Graphics_Register();
         TestBytecode bc(source, ResSpriteSample(c.major));
         ASSERT_TRUE(bc.loaded) << bc.error;
         ASSERT_TRUE(sprite ? Sprite_Exists(0) : Background_Exists(0));
         ScriptValue r = bc.Run("main");
         ScriptValue_Release(&r);
+        GR_Batch_Flush();
         EXPECT_FALSE(sprite ? Sprite_Exists(0) : Background_Exists(0));
         for (const char* saved : {"saved.png", "strip.png"})
             EXPECT_FALSE(TempFolder::Exists(files.prefix + saved)) << saved;

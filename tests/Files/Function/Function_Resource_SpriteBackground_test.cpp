@@ -1107,6 +1107,24 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
         {"draw_sprite_stretched_ext", {"0", "0", "0", "0", "4", "4", "OBJ", "1"}, "valueOf", "sprite_delete"},
         {"draw_sprite_tiled", {"0", "0", "OBJ", "0"}, "valueOf", "sprite_delete"},
         {"draw_sprite_tiled_ext", {"0", "0", "0", "0", "1", "1", "OBJ", "1"}, "valueOf", "sprite_delete"},
+        {"draw_background", {"0", "0", "OBJ"}, "valueOf", "background_delete"},
+        {"draw_background_ext", {"0", "0", "0", "1", "1", "0", "OBJ", "1"}, "valueOf", "background_delete"},
+        {"draw_background_stretched", {"0", "0", "0", "4", "OBJ"}, "valueOf", "background_delete"},
+        {"draw_background_stretched_ext",
+         {"0", "0", "0", "4", "4", "OBJ", "1"},
+         "valueOf",
+         "background_delete"},
+        {"draw_background_part", {"0", "0", "0", "4", "4", "0", "OBJ"}, "valueOf", "background_delete"},
+        {"draw_background_part_ext",
+         {"0", "0", "0", "4", "4", "0", "0", "1", "1", "OBJ", "1"},
+         "valueOf",
+         "background_delete"},
+        {"draw_background_general",
+         {"0", "0", "0", "4", "4", "0", "0", "1", "1", "0", "OBJ", "0", "0", "0", "1"},
+         "valueOf",
+         "background_delete"},
+        {"draw_background_tiled", {"0", "0", "OBJ"}, "valueOf", "background_delete"},
+        {"draw_background_tiled_ext", {"0", "0", "0", "1", "1", "OBJ", "1"}, "valueOf", "background_delete"},
     };
     GR_D3D_InstallTextureHooks();
     GR_Texture_InstallHooks();
@@ -1122,7 +1140,7 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.call);
-        const bool sprite = std::strncmp(c.call, "background", 10) != 0;
+        const bool sprite = std::strcmp(c.deleter, "sprite_delete") == 0;
         // The object's method deletes resource 0 and gives 1 (or the name of the game's image file).
         std::string source =
             std::string(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i ") +

@@ -3,6 +3,7 @@
 // `ring` reaches 10, and gone once `ring` passes 20. Paused or in the time stop it is drawn
 // but does not grow; slow motion does not slow it.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/ScreenSurface.h"
 
 namespace
 {
@@ -97,4 +98,13 @@ void psl_Object_boss_destroy_ring_Draw_73(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     EndWhenGrown(self, other);
+}
+
+// The ring goes with its room (a death, the pause menu's quit, a stage left before it has grown)
+// without reaching its last size: its surface goes then as well. When it ends grown, its
+// destroy runs this before the surface is looked at again, and that finds nothing left to free.
+void psl_Object_boss_destroy_ring_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_FreeOwnSurface(self, other, VAR_boss_ring);
 }

@@ -1,5 +1,6 @@
-// The boss destroy ring drawn through offscreen OpenGL: its new surface starts fully
-// transparent, so that under additive drawing the part outside its circles adds nothing.
+// The boss destroy ring's surface: drawn through offscreen OpenGL it starts fully transparent,
+// so that under additive drawing the part outside its circles adds nothing; it goes with the
+// ring when the ring's room ends before the ring has grown.
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,16 @@ TEST_F(DestroyRingSurfaceStage, TheRingsNewSurfaceIsClearAndStaysClearOutsideIts
         else
             EXPECT_EQ(pixel, 0) << p[0] << ", " << p[1];
     }
+}
+
+// A ring still growing when its room ends (a death, the pause menu's quit, the stage left)
+// leaves no surface behind: rooms where a ring is made on every visit keep their count.
+TEST_F(DestroyRingSurfaceStage, ARingStillGrowingLeavesNoSurfaceBehindWhenItsRoomEnds)
+{
+    onStage = [this] { harness.Create("boss_destroy_ring", 900, 800, -100); };
+    BootEffectRoom(false);
+    ASSERT_TRUE(SurfaceExists(Real("boss_destroy_ring", "boss_ring")));
+    ASSERT_NO_FATAL_FAILURE(ExpectRoomVisitsKeepSurfaces(LiveSurfaces()));
 }
 } // namespace
 #endif

@@ -71,4 +71,14 @@ void psl_Object_effect_draw_Draw_0(CInstance* self, CInstance* other)
     }
 }
 
+// The drawer is persistent and goes only with the game (its end, a restart): the lists its create
+// event made go then as well, so that a restarted game, whose new drawer makes lists of its own,
+// keeps no old ones.
+void psl_Object_effect_draw_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    for (GameVariable list : EFFECT_LISTS)
+        Game_Call(self, other, FN_ds_list_destroy, Game_Var(self, list));
+}
+
 GAME_PRECREATE_INHERITED(effect_draw)

@@ -247,4 +247,17 @@ void psl_Object_audio_task_Step_0(CInstance* self, CInstance* other)
     SlowPitch(self, other);
 }
 
+// The manager is persistent and goes only with the game (its end, a restart): the music's stream
+// goes then as well. A restart's boot sets `bgm_v` to -1 afresh, so a stream still held there
+// would be out of reach for good.
+void psl_Object_audio_task_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    const GameValue bgm = Game_Global(VAR_bgm_v);
+    if (!HoldsStream(bgm)) return;
+    Game_Call(self, other, FN_audio_stop_sound, bgm);
+    Game_Call(self, other, FN_audio_destroy_stream, bgm);
+    Game_Global(VAR_bgm_v) = -1;
+}
+
 GAME_PRECREATE_INHERITED(audio_task)

@@ -316,5 +316,20 @@ TEST_F(AudioTaskStage, AMissingTrackIsTriedOnceAndNothingPlaysIt)
         EXPECT_EQ(output.find("soundid -1"), std::string::npos) << output;
     }
 }
+
+// A game restarted in place (game_restart) boots with no music held: the stream of the track
+// that played goes with the first run's sound manager.
+TEST_F(AudioTaskStage, AGameRestartDestroysTheStreamOfTheTrackThatPlayed)
+{
+    ProvideTrack("bgm01");
+    ASSERT_NO_FATAL_FAILURE(StartTrack("bgm01"));
+    const double stream = Stream();
+    ASSERT_EQ(harness.Call("audio_is_playing", {stream}).real, 1);
+    harness.Call("game_restart");
+    ASSERT_TRUE(harness.RunUntilRoom("boot_quick", 5));
+    ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
+    EXPECT_EQ(Stream(), -1);
+    EXPECT_EQ(harness.Call("audio_destroy_stream", {stream}).real, -1) << "no longer there to destroy";
+}
 } // namespace
 #endif

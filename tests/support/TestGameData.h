@@ -49,6 +49,18 @@ inline GDObject TestGameData_Object(const char* name, std::vector<GDEvent> event
     return o;
 }
 
+// An instance placed in a room of a written game: its object, id and position; the rest keep
+// their start values.
+inline GDRoomInstance TestGameData_Placed(int32_t object, int32_t id, int32_t x = 0, int32_t y = 0)
+{
+    GDRoomInstance i;
+    i.object = object;
+    i.id = id;
+    i.x = x;
+    i.y = y;
+    return i;
+}
+
 class TestGameHeader
 {
   public:

@@ -94,14 +94,7 @@ class ParentHitFrame : public ::testing::TestWithParam<bool>
             {PARENTHIT_STRAY, 104, 104}, {PARENTHIT_HITTER, hitterAt, hitterAt}, {PARENTHIT_TARGET, 100, 100}};
         int32_t id = 100001;
         for (const auto& place : places)
-        {
-            GDRoomInstance i;
-            i.object = place[0];
-            i.x = place[1];
-            i.y = place[2];
-            i.id = id++;
-            room.instances.push_back(i);
-        }
+            room.instances.push_back(TestGameData_Placed(place[0], id++, place[1], place[2]));
         d.general.roomOrder = {0};
         d.rooms = {room};
         return d;

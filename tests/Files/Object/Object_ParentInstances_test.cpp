@@ -83,12 +83,7 @@ class ObjParentFrame : public ::testing::Test
         room.recordFormat = 0;
         int32_t id = OBJPARENT_FIRST_KID;
         for (int32_t object : {OBJPARENT_KID, OBJPARENT_KID, OBJPARENT_AUNT, OBJPARENT_GRAN, OBJPARENT_OTHER})
-        {
-            GDRoomInstance i;
-            i.object = object;
-            i.id = id++;
-            room.instances.push_back(i);
-        }
+            room.instances.push_back(TestGameData_Placed(object, id++));
         d.general.roomOrder = {0};
         d.rooms = {room};
         return d;

@@ -85,14 +85,7 @@ class ParentTreeFrame : public ::testing::TestWithParam<TargetHeld>
             {PARENTTREE_HITTER, 400, 400}, {PARENTTREE_TARGET, 100, 100}, {PARENTTREE_STRAY, 32, 32}};
         int32_t id = PARENTTREE_HITTER_ID;
         for (const auto& place : places)
-        {
-            GDRoomInstance i;
-            i.object = place[0];
-            i.x = place[1];
-            i.y = place[2];
-            i.id = id++;
-            room.instances.push_back(i);
-        }
+            room.instances.push_back(TestGameData_Placed(place[0], id++, place[1], place[2]));
         d.general.roomOrder = {0};
         d.rooms = {room};
         return d;

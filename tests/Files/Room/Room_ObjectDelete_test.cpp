@@ -69,12 +69,7 @@ class ObjDeleteFrame : public ::testing::Test
         room.recordFormat = 0;
         int32_t id = 100001;
         for (int32_t object : objects)
-        {
-            GDRoomInstance i;
-            i.object = object;
-            i.id = id++;
-            room.instances.push_back(i);
-        }
+            room.instances.push_back(TestGameData_Placed(object, id++));
         d.general.roomOrder = {0};
         d.rooms = {room};
     }

@@ -79,16 +79,6 @@ std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
     return block;
 }
 
-GDRoomInstance Placed(int32_t id, int32_t object, int32_t x = 0, int32_t y = 0)
-{
-    GDRoomInstance i;
-    i.object = object;
-    i.id = id;
-    i.x = x;
-    i.y = y;
-    return i;
-}
-
 GDLayer InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> instances)
 {
     GDLayer l;
@@ -333,7 +323,8 @@ class RoomDraw : public RendererTest
 TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, DRAWER)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002),
+                   TestGameData_Placed(DRAWER, 100003)};
     r.layers = {InstanceLayer(1, 0, {100002}), InstanceLayer(2, -100, {100003}),
                 InstanceLayer(3, 100, {100001})};
     Start(Base(2), r);
@@ -363,7 +354,7 @@ TEST_F(RoomDraw, LayersDrawFromTheDeepestAndEqualDepthsDrawTheLaterLayerFirst)
 TEST_F(RoomDraw, EachLayerDrawsAtItsDepthOrTheForcedDepth)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002)};
     r.layers = {InstanceLayer(1, 250, {100001}), InstanceLayer(2, -40, {100002})};
     Start(Base(2), r);
     std::vector<float> depths;
@@ -379,7 +370,7 @@ TEST_F(RoomDraw, EachLayerDrawsAtItsDepthOrTheForcedDepth)
 TEST_F(RoomDraw, ADeactivatedInstanceElementEndsItsLayersWalk)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, PLAIN, 10, 10), Placed(100002, PLAIN, 40, 10)};
+    r.instances = {TestGameData_Placed(PLAIN, 100001, 10, 10), TestGameData_Placed(PLAIN, 100002, 40, 10)};
     r.layers = {InstanceLayer(1, 0, {100001, 100002})};
     Start(Base(2), r);
     CallReal("layer_sprite_create", {Real(1), Real(70), Real(10), Real(SPR)});
@@ -573,7 +564,7 @@ TEST_F(RoomDraw, LegacyRoomsDrawInstancesBeforeTilesOfTheSameDepth)
 {
     GDRoom r = Room();
     r.recordFormat = 0;
-    r.instances = {Placed(100001, PLAIN, 10, 10), Placed(100002, PLAIN, 30, 10)};
+    r.instances = {TestGameData_Placed(PLAIN, 100001, 10, 10), TestGameData_Placed(PLAIN, 100002, 30, 10)};
     GDRoomTile near;
     near.x = 50;
     near.y = 10;
@@ -609,7 +600,7 @@ TEST_F(RoomDraw, LegacyBackgroundsDrawBehindAndForegroundsInFront)
 {
     GDRoom r = Room();
     r.recordFormat = 0;
-    r.instances = {Placed(100001, PLAIN, 40, 40)};
+    r.instances = {TestGameData_Placed(PLAIN, 100001, 40, 40)};
     GDRoomBackground back;
     back.visible = true;
     back.index = TILES;
@@ -819,7 +810,8 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
 TEST_F(RoomDraw, DrawEventPassesWalkLayersAndSkipHiddenInstances)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, DRAWER)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002),
+                   TestGameData_Placed(DRAWER, 100003)};
     r.layers = {InstanceLayer(1, 0, {100001}), InstanceLayer(2, 10, {100002, 100003})};
     Start(Base(2), r);
     Instance_FindByID(100003)->instFlags &= ~INSTANCE_FLAG_VISIBLE;
@@ -839,7 +831,7 @@ TEST_F(RoomDraw, DrawEventPassesWalkLayersAndSkipHiddenInstances)
 TEST_F(RoomDraw, TheOnlyHandlerRunsOnItsOwnLayer)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER), Placed(100002, PLAIN)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(PLAIN, 100002)};
     r.layers = {InstanceLayer(1, 30, {100001}), InstanceLayer(2, 10, {100002})};
     Start(Base(2), r);
     float depth = 0;
@@ -862,7 +854,7 @@ TEST_F(RoomDraw, TheOnlyHandlerRunsOnItsOwnLayer)
 TEST_F(RoomDraw, PreDrawClearsOnceBeforeTheFirstHandler)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002)};
     r.layers = {InstanceLayer(1, 0, {100001, 100002})};
     Start(Base(2), r);
     GR_Batch_ResetCounters();
@@ -912,7 +904,7 @@ TEST_F(RoomDraw, LayerScriptsRunOnTheGlobalInstanceWhenTheCollectorIsOn)
     GameDataDescription d = Base(2);
     d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
     GDRoom r = Room();
-    r.instances = {Placed(100001, DRAWER)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001)};
     r.layers = {InstanceLayer(4, 0, {100001})};
     Start(d, r);
     ASSERT_TRUE(GC_Enabled);
@@ -962,7 +954,7 @@ TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)
 TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)
 {
     GDRoom r = Room();
-    r.instances = {Placed(100001, PLAIN, 10, 10)};
+    r.instances = {TestGameData_Placed(PLAIN, 100001, 10, 10)};
     r.layers = {InstanceLayer(1, 0, {100001})};
     Start(Base(2), r);
     RuntimeErrorTrap trap;
@@ -977,7 +969,8 @@ TEST_F(RoomDraw, LegacyRoomsRunDrawEventsFromTheDeepestInstance)
 {
     GDRoom r = Room();
     r.recordFormat = 0;
-    r.instances = {Placed(100001, DRAWER), Placed(100002, DRAWER), Placed(100003, PLAIN)};
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002),
+                   TestGameData_Placed(PLAIN, 100003)};
     Start(Base(1), r);
     Instance_FindByID(100002)->depth = 5; // as a depth change during the step
     DirtyLayerList_Add(Instance_FindByID(100002));

@@ -232,13 +232,35 @@ DS_BUILTIN(ds_grid_clear)
     if (CDS_Grid* grid = Lookup(args, 0)) grid->Clear(&args[1]);
 }
 
+namespace
+{
+// The checked ds_grid_set and ds_grid_get on arguments already converted.
+void SetChecked(int32_t id, int32_t x, int32_t y, const ScriptValue* value)
+{
+    CDS_Grid* grid = LookupId(id);
+    if (grid && CellInside(grid, id, x, y)) grid->SetCell(x, y, value);
+}
+
+void GetChecked(ScriptValue* result, int32_t id, int32_t x, int32_t y)
+{
+    CDS_Grid* grid = LookupId(id);
+    if (!grid) return;
+    if (!CellInside(grid, id, x, y))
+    {
+        ScriptValue_Release(result);
+        ScriptValue_SetUndefined(result);
+        return;
+    }
+    SetCopy(result, grid->Cell(x, y));
+}
+} // namespace
+
 DS_BUILTIN(ds_grid_set)
 {
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = LookupId(id);
-    if (grid && CellInside(grid, id, x, y)) grid->SetCell(x, y, &args[3]);
+    SetChecked(id, x, y, &args[3]);
 }
 
 DS_BUILTIN(ds_grid_set_pre)
@@ -265,37 +287,34 @@ DS_BUILTIN(ds_grid_get)
 {
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
-    CDS_Grid* grid = LookupId(id);
-    if (!grid) return;
-    if (!CellInside(grid, id, x, y))
-    {
-        ScriptValue_Release(result);
-        ScriptValue_SetUndefined(result);
-        return;
-    }
-    SetCopy(result, grid->Cell(x, y));
+    GetChecked(result, id, x, y);
 }
 
 // The unchecked forms print nothing for a live grid and an inside cell; anything else takes
-// the checked form's answer, so they never reach outside a grid or through a freed one.
+// the checked form's answer, so they never reach outside a grid or through a freed one. The
+// grid is looked up after the coordinates are converted: a script object's valueOf run by
+// that conversion may destroy or resize it.
 DS_BUILTIN(ds_grid_get_unchecked)
 {
-    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, 0));
-    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    DS_UNUSED;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = DsGrid_Get(id);
     if (grid && grid->Inside(x, y))
         SetCopy(result, grid->Cell(x, y));
     else
-        F_ds_grid_get(result, self, other, argc, args);
+        GetChecked(result, id, x, y);
 }
 
 DS_BUILTIN(ds_grid_set_unchecked)
 {
-    CDS_Grid* grid = DsGrid_Get(Arg_GetInt32(args, 0));
-    const int32_t x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    DS_UNUSED;
+    (void)result;
+    const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
+    CDS_Grid* grid = DsGrid_Get(id);
     if (grid && grid->Inside(x, y))
         grid->SetCell(x, y, &args[3]);
     else
-        F_ds_grid_set(result, self, other, argc, args);
+        SetChecked(id, x, y, &args[3]);
 }
 
 void DsGrid_SelectAccessors(bool checked)

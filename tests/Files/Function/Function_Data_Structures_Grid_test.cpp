@@ -10,11 +10,14 @@
 #include "Files/Code/VM_Listing.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures_Grid.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -750,6 +753,65 @@ TEST_F(DsGridBuiltins, ReleaseModeInstallsTheUncheckedAccessorsAndBack)
     EXPECT_TRUE(trap.console.Contains("index out of bounds"));
     Tobrin_Functions_Reset();
     ReleaseMode_Set(false);
+}
+
+// In release mode a coordinate that is a script object runs its valueOf while the unchecked
+// ds_grid_get or ds_grid_set converts it, and that script destroys the grid: the accessor
+// looks the grid up after the conversion and takes the checked form's answer, the missing
+// structure's report, reaching no freed grid.
+TEST_F(DsGridBuiltins, ReleaseModeAccessorsFindTheGridAgainAfterConvertingTheCoordinates)
+{
+    struct Case
+    {
+        const char* what;
+        const char* later; // pushes the arguments after the object
+        const char* call;  // pushes the arguments before it and calls the accessor
+    };
+    const Case cases[] = {
+        {"ds_grid_get's x", "push.d 0\n conv.d.v", "push.d %G%\n conv.d.v\n call.i ds_grid_get 3"},
+        {"ds_grid_get's y", "", "push.d 0\n conv.d.v\n push.d %G%\n conv.d.v\n call.i ds_grid_get 3"},
+        {"ds_grid_set's x", "push.d 5\n conv.d.v\n push.d 0\n conv.d.v",
+         "push.d %G%\n conv.d.v\n call.i ds_grid_set 4"},
+    };
+    GameFolder game{"DsGridGame"};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t found = -1;
+        if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_grid_create", &found)) Function_Data_Structures_Register();
+        Tobrin_Functions_Register();
+        const double g = NewGrid(64, 64);
+        CallBuiltin("psl_release_mode", {Real(1)});
+        const std::string source = ReplaceAll(R"(
+.code convert
+.script convert
+    push.d %G%
+    conv.d.v
+    call.i ds_grid_destroy 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    )" + std::string(c.later) + "\n" + PushObjectWithMethod("valueOf") +
+                                                  "    " + c.call + "\n    ret.v\n",
+                                              "%G%", std::to_string(static_cast<int>(g)));
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            trap.Next();
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Undefined));
+            ScriptValue_Release(&r);
+            EXPECT_NE(trap.LastReport().find(MISSING), std::string::npos) << trap.LastReport();
+        }
+        Tobrin_Functions_Reset();
+        ReleaseMode_Set(false);
+        TestScriptObjects_FreeAll();
+        DS_FreeAll();
+    }
 }
 
 TEST_F(DsGridBuiltins, EveryArgumentIsConvertedBeforeTheGridIsLookedUp)

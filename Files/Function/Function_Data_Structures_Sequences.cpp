@@ -68,11 +68,14 @@ template <typename T> int32_t Create(int32_t kind)
     return id;
 }
 
+// The id is converted once: a script object's valueOf may give another id at each conversion,
+// and the slot emptied must be the one whose container is deleted.
 template <typename T> void Destroy(int32_t kind, const ScriptValue* args)
 {
-    T* container = Lookup<T>(kind, args, 0);
+    const int32_t id = Arg_GetInt32(args, 0);
+    T* container = LookupId<T>(kind, id);
     if (!container) return;
-    DsTable_ClearSlot(DsTable_ForKind(kind), Arg_GetInt32(args, 0));
+    DsTable_ClearSlot(DsTable_ForKind(kind), id);
     delete container;
 }
 

@@ -9,13 +9,16 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -722,6 +725,56 @@ TEST_F(DsSequenceBuiltins, ReadersConvertTheIdFirst)
         const std::vector<std::string>& shown = trap.dialog.Shown();
         ASSERT_GT(shown.size(), before) << name;
         EXPECT_NE(shown[before].find("argument 1 "), std::string::npos) << name << ": " << shown[before];
+    }
+}
+
+// The id of ds_stack_destroy, ds_queue_destroy and ds_priority_destroy is a script object
+// whose valueOf gives 0 the first time and 1 the next (it counts its runs in list 0): the id is
+// converted once, so container 0 is destroyed and its slot emptied, and container 1 stays.
+TEST_F(DsSequenceBuiltins, DestroyConvertsTheIdOnceAndEmptiesTheSlotOfTheContainerItDeletes)
+{
+    for (const char* kind : {"stack", "queue", "priority"})
+    {
+        SCOPED_TRACE(kind);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t found = -1;
+        if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_list_create", &found)) Function_Data_Structures_Register();
+        const std::string create = std::string("ds_") + kind + "_create";
+        ASSERT_EQ(CallReal("ds_list_create", {}), 0.0);
+        ASSERT_EQ(CallReal(create.c_str(), {}), 0.0);
+        ASSERT_EQ(CallReal(create.c_str(), {}), 1.0);
+        const std::string source = ReplaceAll(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i ds_list_size 1
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i ds_list_add 2
+    popz.v
+    ret.v
+.code main
+)" + PushObjectWithMethod("valueOf") + R"(    call.i ds_%K%_destroy 1
+    ret.v
+)",
+                                              "%K%", kind);
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            const double kindNumber = std::string(kind) == "stack" ? 3 : std::string(kind) == "queue" ? 4 : 6;
+            EXPECT_EQ(CallReal("ds_list_size", {Real(0)}), 1.0);
+            EXPECT_EQ(CallReal("ds_exists", {Real(0), Real(kindNumber)}), 0.0);
+            EXPECT_EQ(CallReal("ds_exists", {Real(1), Real(kindNumber)}), 1.0);
+            EXPECT_EQ(CallReal((std::string("ds_") + kind + "_size").c_str(), {Real(1)}), 0.0);
+        }
+        TestScriptObjects_FreeAll();
+        DS_FreeAll();
     }
 }
 

@@ -42,6 +42,11 @@ constexpr uintptr_t REGION_PREFETCH_BYTES = 1024;
 // Grids of at least this many bytes ask the system for large pages for their cells.
 constexpr size_t GRID_LARGE_PAGE_BYTES = size_t{4} << 20;
 
+// Counts the times any grid's cell block was freed or replaced (a new size, a text read, the
+// grid's destruction), so that a walk that runs a script can tell whether the cells it was
+// reading are still there without touching the grid, which the script may have destroyed.
+uint64_t s_cellBlocksChanged = 0;
+
 // Releases what a cell holds; grids never follow marks.
 inline void ReleaseCell(ScriptValue* cell)
 {
@@ -259,6 +264,7 @@ void CDS_Grid::ReleaseCells()
 bool CDS_Grid::SetSize(int32_t width, int32_t height)
 {
     if (!DsGrid_SizeAllowed(width, height)) return false;
+    ++s_cellBlocksChanged;
     ReleaseCells();
     if (width == 0 || height == 0)
     {
@@ -633,9 +639,27 @@ void CDS_Grid::GetDiskSum(ScriptValue* result, double xm, double ym, double r) c
 
 namespace
 {
+// A non-real cell's value in the sum, through the numeric-argument conversion. For a script
+// object that conversion runs its valueOf, which may destroy or resize the grid: it converts a
+// copy of the cell, and *changed is set when a grid's cells were freed or replaced meanwhile.
+double CellAddend(const ScriptValue* cell, bool* changed)
+{
+    if (!cell->Is(ValueKind::Object)) return Arg_GetReal(cell, 0);
+    ScriptValue copy;
+    ScriptValue::CopyConstruct(&copy, cell);
+    const uint64_t before = s_cellBlocksChanged;
+    const double value = Arg_GetReal(&copy, 0);
+    ScriptValue_Release(&copy);
+    if (s_cellBlocksChanged != before) *changed = true;
+    return value;
+}
+
 // Columns [xa, xb] of rows [y1, y2] added to the sum one column after the other, each from its
-// top, a non-real cell taking its value through the argument conversion.
-double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y1, int32_t y2, double sum)
+// top, a non-real cell taking its value through the argument conversion. When a conversion's
+// script changed a grid's cells (*changed), the sum ends with that cell's value and the grid,
+// perhaps gone, is not read again.
+double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y1, int32_t y2, double sum,
+                         bool* changed)
 {
     const uintptr_t ahead = SUM_PREFETCH_ROWS * static_cast<uintptr_t>(grid.Width()) * sizeof(ScriptValue);
     for (int32_t x = xa; x <= xb; ++x)
@@ -647,7 +671,13 @@ double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y
         {
             const ScriptValue* cell = grid.Cell(x, y);
             __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(cell) + ahead));
-            sum += cell->kind == 0 ? cell->real : Arg_GetReal(cell, 0);
+            if (cell->kind == 0)
+                sum += cell->real;
+            else
+            {
+                sum += CellAddend(cell, changed);
+                if (*changed) return sum;
+            }
         }
     }
     return sum;
@@ -701,7 +731,8 @@ void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, i
     // conversions happen as before. Narrow or very tall regions take the column walk.
     if (rows < 1 || rows > SUM_STRIP_MAX_ROWS || b.x2 - b.x1 + 1 < 2 * SUM_STRIP_COLUMNS)
     {
-        result->real = SumColumnByColumn(*this, b.x1, b.x2, b.y1, b.y2, 0.0);
+        bool changed = false;
+        result->real = SumColumnByColumn(*this, b.x1, b.x2, b.y1, b.y2, 0.0, &changed);
         return;
     }
     const size_t stripValues = static_cast<size_t>(SUM_STRIP_COLUMNS) * static_cast<size_t>(rows);
@@ -719,7 +750,13 @@ void CDS_Grid::GetSum(ScriptValue* result, int32_t x1, int32_t y1, int32_t x2, i
         uint32_t nextNotReal = 0;
         if (currentNotReal != 0)
         {
-            sum = SumColumnByColumn(*this, x, nx - 1, b.y1, b.y2, sum);
+            bool changed = false;
+            sum = SumColumnByColumn(*this, x, nx - 1, b.y1, b.y2, sum, &changed);
+            if (changed)
+            {
+                result->real = sum;
+                return;
+            }
             if (nextColumns > 0) nextNotReal = CopyStrip(*this, nx, nextColumns, b.y1, rows, next);
         }
         else if (nextColumns == SUM_STRIP_COLUMNS)
@@ -891,6 +928,7 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
             if (!Ds_ReadValue(read.Cell(x, y), &stream, mode)) return false;
     ReleaseCells();
     MemoryManager::Free(m_cells);
+    ++s_cellBlocksChanged;
     m_cells = read.m_cells;
     m_width = read.m_width;
     m_height = read.m_height;

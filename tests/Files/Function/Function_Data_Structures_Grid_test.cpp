@@ -814,6 +814,86 @@ TEST_F(DsGridBuiltins, ReleaseModeAccessorsFindTheGridAgainAfterConvertingTheCoo
     }
 }
 
+// ds_grid_get_sum converts a cell that is a script object, whose valueOf destroys or shrinks
+// the grid and gives 1: the sum ends with that cell (the first in column order, the others
+// holding 5), reading no cell of the freed block, whether the region takes the column walk
+// (narrow) or the strips (wide).
+TEST_F(DsGridBuiltins, SumEndsAtACellWhoseConversionFreesTheGridsCells)
+{
+    struct Case
+    {
+        const char* what;
+        int width;
+        const char* change; // what valueOf does to grid 0
+    };
+    const char* const destroy = "push.d 0\n conv.d.v\n call.i ds_grid_destroy 1";
+    const char* const shrink =
+        "push.d 1\n conv.d.v\n push.d 1\n conv.d.v\n push.d 0\n conv.d.v\n call.i ds_grid_resize 3";
+    const Case cases[] = {
+        {"narrow, destroyed", 2, destroy},
+        {"wide, destroyed", 40, destroy},
+        {"narrow, shrunk", 2, shrink},
+        {"wide, shrunk", 40, shrink},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t found = -1;
+        if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_grid_create", &found)) Function_Data_Structures_Register();
+        ASSERT_EQ(NewGrid(c.width, 3), 0.0);
+        const std::string source = ReplaceAll(std::string(R"(
+.code convert
+.script convert
+    )") + c.change + R"(
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    push.d 5
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i ds_grid_clear 2
+    popz.v
+)" + PushObjectWithMethod("valueOf") + R"(    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i ds_grid_set 4
+    popz.v
+    push.d 2
+    conv.d.v
+    push.d %X2%
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i ds_grid_get_sum 5
+    ret.v
+)",
+                                              "%X2%", std::to_string(c.width - 1));
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Real));
+            EXPECT_EQ(r.real, 1.0);
+            ScriptValue_Release(&r);
+        }
+        TestScriptObjects_FreeAll();
+        DS_FreeAll();
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(DsGridBuiltins, EveryArgumentIsConvertedBeforeTheGridIsLookedUp)
 {
     // No grid exists: the lookups fail, yet a text that converts to no number is reported

@@ -146,9 +146,12 @@ DS_BUILTIN(ds_stack_copy)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Stack* stack = LookupStack(args);
+    // Both ids are converted before either is looked up: a script object's valueOf run by the
+    // source's conversion may destroy the destination.
+    const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
+    CDS_Stack* stack = LookupId<CDS_Stack>(DS_TYPE_STACK, id);
     if (!stack) return;
-    if (CDS_Stack* source = LookupStack(args, 1)) stack->Assign(source);
+    if (CDS_Stack* source = LookupId<CDS_Stack>(DS_TYPE_STACK, sourceId)) stack->Assign(source);
 }
 DS_BUILTIN(ds_stack_size)
 {
@@ -223,9 +226,11 @@ DS_BUILTIN(ds_queue_copy)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Queue* queue = LookupQueue(args);
+    // Both ids are converted before either is looked up, as ds_stack_copy's.
+    const int32_t id = IdArg(args, 0), sourceId = IdArg(args, 1);
+    CDS_Queue* queue = LookupId<CDS_Queue>(DS_TYPE_QUEUE, id);
     if (!queue) return;
-    if (CDS_Queue* source = LookupQueue(args, 1)) queue->Assign(source);
+    if (CDS_Queue* source = LookupId<CDS_Queue>(DS_TYPE_QUEUE, sourceId)) queue->Assign(source);
 }
 DS_BUILTIN(ds_queue_size)
 {
@@ -458,9 +463,11 @@ DS_BUILTIN(ds_priority_copy)
 {
     DS_UNUSED;
     (void)result;
-    CDS_Priority* priority = LookupPriority(args);
+    // Both ids are converted before either is looked up, as ds_stack_copy's.
+    const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
+    CDS_Priority* priority = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, id);
     if (!priority) return;
-    if (CDS_Priority* source = LookupPriority(args, 1)) priority->Assign(source);
+    if (CDS_Priority* source = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, sourceId)) priority->Assign(source);
 }
 DS_BUILTIN(ds_priority_size)
 {

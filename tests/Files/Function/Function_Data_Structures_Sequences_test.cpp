@@ -778,6 +778,51 @@ TEST_F(DsSequenceBuiltins, DestroyConvertsTheIdOnceAndEmptiesTheSlotOfTheContain
     }
 }
 
+// The source id of ds_stack_copy, ds_queue_copy and ds_priority_copy is a script object whose
+// valueOf destroys the destination (container 0) and gives the source's id (1): the copy
+// reports the missing destination and touches no freed container.
+TEST_F(DsSequenceBuiltins, CopyWhoseSourceConversionDestroysTheDestinationReportsIt)
+{
+    for (const char* kind : {"stack", "queue", "priority"})
+    {
+        SCOPED_TRACE(kind);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t found = -1;
+        if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_list_create", &found)) Function_Data_Structures_Register();
+        const std::string create = std::string("ds_") + kind + "_create";
+        ASSERT_EQ(CallReal(create.c_str(), {}), 0.0);
+        ASSERT_EQ(CallReal(create.c_str(), {}), 1.0);
+        const std::string source = ReplaceAll(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i ds_%K%_destroy 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+)" + PushObjectWithMethod("valueOf") + R"(    push.d 0
+    conv.d.v
+    call.i ds_%K%_copy 2
+    ret.v
+)",
+                                              "%K%", kind);
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            trap.Next();
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_TRUE(Missing()) << trap.LastReport();
+        }
+        TestScriptObjects_FreeAll();
+        DS_FreeAll();
+    }
+}
+
 TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
 {
     const double q = CallReal("ds_queue_create", {}), s = CallReal("ds_stack_create", {});

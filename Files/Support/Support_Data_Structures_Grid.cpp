@@ -42,10 +42,24 @@ constexpr uintptr_t REGION_PREFETCH_BYTES = 1024;
 // Grids of at least this many bytes ask the system for large pages for their cells.
 constexpr size_t GRID_LARGE_PAGE_BYTES = size_t{4} << 20;
 
-// Counts the times any grid's cell block was freed or replaced (a new size, a text read, the
-// grid's destruction), so that a walk that runs a script can tell whether the cells it was
-// reading are still there without touching the grid, which the script may have destroyed.
-uint64_t s_cellBlocksChanged = 0;
+// A sum converting a cell runs a script that may destroy the grid or give it new cells. While
+// it runs, the grid is watched: a watch is told when the grid's cell block is freed or replaced
+// (a new size, a text read, the destruction), so that the sum knows without touching the grid.
+// Watches nest as sums run inside a conversion's script, the innermost first.
+struct CellsWatch
+{
+    const CDS_Grid* grid;
+    bool gone;
+    CellsWatch* outer;
+};
+CellsWatch* s_cellsWatches = nullptr;
+
+// Tells every watch of the grid that its cell block is going.
+void NoteCellsGone(const CDS_Grid* grid)
+{
+    for (CellsWatch* watch = s_cellsWatches; watch; watch = watch->outer)
+        if (watch->grid == grid) watch->gone = true;
+}
 
 // Releases what a cell holds; grids never follow marks.
 inline void ReleaseCell(ScriptValue* cell)
@@ -264,7 +278,7 @@ void CDS_Grid::ReleaseCells()
 bool CDS_Grid::SetSize(int32_t width, int32_t height)
 {
     if (!DsGrid_SizeAllowed(width, height)) return false;
-    ++s_cellBlocksChanged;
+    if (m_cells) NoteCellsGone(this);
     ReleaseCells();
     if (width == 0 || height == 0)
     {
@@ -296,6 +310,7 @@ bool CDS_Grid::Resize(int32_t width, int32_t height)
     if (!DsGrid_SizeAllowed(width, height)) return false;
     ScriptValue* old = m_cells;
     const int32_t oldWidth = m_width, oldHeight = m_height;
+    if (old) NoteCellsGone(this);
     m_cells = nullptr;
     m_width = m_height = 0;
     SetSize(width, height);
@@ -641,23 +656,25 @@ namespace
 {
 // A non-real cell's value in the sum, through the numeric-argument conversion. For a script
 // object that conversion runs its valueOf, which may destroy or resize the grid: it converts a
-// copy of the cell, and *changed is set when a grid's cells were freed or replaced meanwhile.
-double CellAddend(const ScriptValue* cell, bool* changed)
+// copy of the cell with the grid watched, and *changed is set when the grid's cells went.
+double CellAddend(const CDS_Grid& grid, const ScriptValue* cell, bool* changed)
 {
     if (!cell->Is(ValueKind::Object)) return Arg_GetReal(cell, 0);
     ScriptValue copy;
     ScriptValue::CopyConstruct(&copy, cell);
-    const uint64_t before = s_cellBlocksChanged;
+    CellsWatch watch{&grid, false, s_cellsWatches};
+    s_cellsWatches = &watch;
     const double value = Arg_GetReal(&copy, 0);
+    s_cellsWatches = watch.outer;
     ScriptValue_Release(&copy);
-    if (s_cellBlocksChanged != before) *changed = true;
+    if (watch.gone) *changed = true;
     return value;
 }
 
 // Columns [xa, xb] of rows [y1, y2] added to the sum one column after the other, each from its
 // top, a non-real cell taking its value through the argument conversion. When a conversion's
-// script changed a grid's cells (*changed), the sum ends with that cell's value and the grid,
-// perhaps gone, is not read again.
+// script freed or replaced the grid's cells (*changed), the sum ends with that cell's value
+// and the grid, perhaps gone, is not read again.
 double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y1, int32_t y2, double sum,
                          bool* changed)
 {
@@ -675,7 +692,7 @@ double SumColumnByColumn(const CDS_Grid& grid, int32_t xa, int32_t xb, int32_t y
                 sum += cell->real;
             else
             {
-                sum += CellAddend(cell, changed);
+                sum += CellAddend(grid, cell, changed);
                 if (*changed) return sum;
             }
         }
@@ -927,8 +944,8 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy)
         for (int32_t y = 0; y < height; ++y)
             if (!Ds_ReadValue(read.Cell(x, y), &stream, mode)) return false;
     ReleaseCells();
+    if (m_cells) NoteCellsGone(this);
     MemoryManager::Free(m_cells);
-    ++s_cellBlocksChanged;
     m_cells = read.m_cells;
     m_width = read.m_width;
     m_height = read.m_height;

@@ -817,23 +817,25 @@ TEST_F(DsGridBuiltins, ReleaseModeAccessorsFindTheGridAgainAfterConvertingTheCoo
 // ds_grid_get_sum converts a cell that is a script object, whose valueOf destroys or shrinks
 // the grid and gives 1: the sum ends with that cell (the first in column order, the others
 // holding 5), reading no cell of the freed block, whether the region takes the column walk
-// (narrow) or the strips (wide).
+// (narrow) or the strips (wide). A valueOf that destroys another grid lets the sum go on.
 TEST_F(DsGridBuiltins, SumEndsAtACellWhoseConversionFreesTheGridsCells)
 {
     struct Case
     {
         const char* what;
         int width;
-        const char* change; // what valueOf does to grid 0
+        const char* change; // what valueOf does to grid 0 or grid 1
+        double sum;
     };
     const char* const destroy = "push.d 0\n conv.d.v\n call.i ds_grid_destroy 1";
     const char* const shrink =
         "push.d 1\n conv.d.v\n push.d 1\n conv.d.v\n push.d 0\n conv.d.v\n call.i ds_grid_resize 3";
     const Case cases[] = {
-        {"narrow, destroyed", 2, destroy},
-        {"wide, destroyed", 40, destroy},
-        {"narrow, shrunk", 2, shrink},
-        {"wide, shrunk", 40, shrink},
+        {"narrow, destroyed", 2, destroy, 1},
+        {"wide, destroyed", 40, destroy, 1},
+        {"narrow, shrunk", 2, shrink, 1},
+        {"wide, shrunk", 40, shrink, 1},
+        {"narrow, another grid destroyed", 2, "push.d 1\n conv.d.v\n call.i ds_grid_destroy 1", 26},
     };
     for (const Case& c : cases)
     {
@@ -843,6 +845,7 @@ TEST_F(DsGridBuiltins, SumEndsAtACellWhoseConversionFreesTheGridsCells)
         if (!Function_Find("@@throw@@", &found)) JS_RegisterCompilerBuiltins();
         if (!Function_Find("ds_grid_create", &found)) Function_Data_Structures_Register();
         ASSERT_EQ(NewGrid(c.width, 3), 0.0);
+        ASSERT_EQ(NewGrid(1, 1), 1.0);
         const std::string source = ReplaceAll(std::string(R"(
 .code convert
 .script convert
@@ -885,7 +888,7 @@ TEST_F(DsGridBuiltins, SumEndsAtACellWhoseConversionFreesTheGridsCells)
             ASSERT_TRUE(bc.loaded) << bc.error;
             ScriptValue r = bc.Run("main");
             EXPECT_TRUE(r.Is(ValueKind::Real));
-            EXPECT_EQ(r.real, 1.0);
+            EXPECT_EQ(r.real, c.sum);
             ScriptValue_Release(&r);
         }
         TestScriptObjects_FreeAll();

@@ -455,9 +455,11 @@ FILE_BUILTIN(file_text_open_read)
 {
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
+    // The name is converted before a slot is claimed: a script object's toString, run by the
+    // conversion, may open files of its own, and it takes the free slot it finds then.
+    const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    const char* name = Arg_GetString(args, 0);
     std::string path;
     if (LoadSave_SaveFileExists(name))
         path = Mapped(LoadSave_MapToSave, name);
@@ -475,9 +477,11 @@ FILE_BUILTIN(file_text_open_write)
 {
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
+    // The name is converted before a slot is claimed: a script object's toString, run by the
+    // conversion, may open files of its own, and it takes the free slot it finds then.
+    const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    const char* name = Arg_GetString(args, 0);
     std::string path = Mapped(LoadSave_MapToSave, name);
     if (!path.empty()) File_CreateParentDirectory(path.c_str());
     SetReal(result, OpenTextSlot(slot, path, "w", 2, name));
@@ -487,9 +491,11 @@ FILE_BUILTIN(file_text_open_append)
 {
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
+    // The name is converted before a slot is claimed: a script object's toString, run by the
+    // conversion, may open files of its own, and it takes the free slot it finds then.
+    const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    const char* name = Arg_GetString(args, 0);
     std::string path = Mapped(LoadSave_MapToSave, name);
     if (!path.empty())
     {
@@ -676,6 +682,9 @@ FILE_BUILTIN(file_bin_open)
 {
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
+    // The arguments are converted before a slot is chosen, as for the text files.
+    const char* name = Arg_GetString(args, 0);
+    const int32_t mode = Arg_GetInt32(args, 1);
     int32_t slot = 0;
     for (int32_t i = 1; i < FILE_SLOTS && slot == 0; ++i)
         if (!s_binary[i].inUse) slot = i;
@@ -689,8 +698,6 @@ FILE_BUILTIN(file_bin_open)
     b.handle = nullptr;
     FreeName(&b.name);
 
-    const char* name = Arg_GetString(args, 0);
-    int32_t mode = Arg_GetInt32(args, 1);
     std::string path;
     if (LoadSave_SaveFileExists(name))
         path = Mapped(LoadSave_MapToSave, name);

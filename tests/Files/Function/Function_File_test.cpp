@@ -18,6 +18,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
+#include "PondrelM.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -500,6 +501,68 @@ TEST_F(FileBuiltins, AFileClosedWhileTheValueToWriteIsConvertedIsReportedAndNotW
             EXPECT_TRUE(Reported(c.report)) << trap.LastReport();
         }
         TestScriptObjects_FreeAll();
+        trap.Next();
+    }
+}
+
+// A file opened by a built-in whose name argument is a script object: the object's toString,
+// run to convert the name, opens another file first. Each keeps a slot of its own: the inner
+// file, in the first free slot, is still there to be written when everything is closed, and
+// the outer one takes the next slot (before, both were given the slot found before the
+// conversion, and the outer open put its handle over the inner one's, which was never written).
+TEST_F(FileBuiltins, AFileOpenedWhileTheNameIsConvertedKeepsItsOwnSlot)
+{
+    struct Case
+    {
+        const char* opener; // the outer built-in, called with the object as its name
+        const char* inner;  // what the object's toString opens first
+        const char* innerFile;
+        const char* outerAfter; // the outer file once everything is closed
+    } cases[] = {
+        {"file_text_open_write", "push.s \"inner.txt\"\n conv.s.v\n call.i file_text_open_write 1\n",
+         "inner.txt", ""},
+        {"file_text_open_append", "push.s \"inner.txt\"\n conv.s.v\n call.i file_text_open_write 1\n",
+         "inner.txt", "outer\n"},
+        {"file_text_open_read", "push.s \"inner.txt\"\n conv.s.v\n call.i file_text_open_write 1\n",
+         "inner.txt", "outer\n"},
+        {"file_bin_open", "push.d 1\n conv.d.v\n push.s \"inner.bin\"\n conv.s.v\n call.i file_bin_open 2\n",
+         "inner.bin", "outer\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.opener);
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("file_text_open_write", &id)) Function_File_Register();
+        const bool binary = std::string(c.opener) == "file_bin_open";
+        const std::string source = std::string(R"(
+.code convert
+.script convert
+    )") + c.inner + R"(
+    popz.v
+    push.s "outer.txt"
+    conv.s.v
+    ret.v
+.code main
+)" + (binary ? "    push.d 2\n    conv.d.v\n" : "") +
+                                   PushObjectWithMethod("toString") + "    call.i " + c.opener +
+                                   (binary ? " 2\n" : " 1\n") + "    ret.v\n";
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            const std::string saves = GetSavePrePend(); // the loaded game's save area
+            TempFolder::Write(saves + "outer.txt", "outer\n");
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 2.0) << ScriptValue_KindName(&r) << " " << r.real;
+            ScriptValue_Release(&r);
+            File_CloseAll();
+            EXPECT_TRUE(TempFolder::Exists(saves + c.innerFile));
+            EXPECT_EQ(TempFolder::Read(saves + "outer.txt"), c.outerAfter);
+            std::remove((saves + c.innerFile).c_str());
+            std::remove((saves + "outer.txt").c_str());
+        }
+        TestScriptObjects_FreeAll();
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
         trap.Next();
     }
 }

@@ -232,9 +232,11 @@ FILE_BUILTIN(file_find_first)
 {
     UNUSED_CALL_ARGS;
     SetText(result, std::string());
-    s_search = FileSearch{};
+    // The arguments are converted before the list is emptied: a script object's toString or
+    // valueOf, run by the conversion, may search for itself.
     const char* mask = Arg_GetString(args, 0);
     int32_t attributes = Arg_GetInt32(args, 1);
+    s_search = FileSearch{};
     std::string saveMask = Mapped(LoadSave_MapToSave, mask, SHORT_PATH_SIZE);
     std::string bundleMask = Mapped(LoadSave_MapToBundle, mask, SHORT_PATH_SIZE);
     File_FindFiles(&s_search.names, saveMask.c_str(), bundleMask.c_str(), attributes);

@@ -691,6 +691,52 @@ TEST_F(FileBuiltins, FileSearchListsBothPlacesOnceAndFoldersOnlyWhenAsked)
     EXPECT_EQ(Number("file_attributes", {Str("none"), Real(0)}), 0.0);
 }
 
+// A search whose mask is a script object: the object's toString, run to convert the mask,
+// starts a search of its own. The outer search lists only what its own mask matches (before,
+// the table was emptied before the conversion, so the inner search's names came first and
+// hid the outer ones of the same name).
+TEST_F(FileBuiltins, ASearchStartedWhileTheMaskIsConvertedDoesNotMixIntoTheOuterOne)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    push.s "*.txt"
+    conv.s.v
+    call.i file_find_first 2
+    popz.v
+    push.s "*.dat"
+    conv.s.v
+    ret.v
+.code main
+    push.d 0
+    conv.d.v
+)" + PushObjectWithMethod("toString") +
+                    R"(    call.i file_find_first 2
+    push.s "|"
+    conv.s.v
+    add.v.v
+    call.i file_find_next 0
+    add.v.v
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    const std::string saves = GetSavePrePend(); // the loaded game's save area
+    TempFolder::Write(saves + "a.txt", "");
+    TempFolder::Write(saves + "b.dat", "");
+    ScriptValue r = bc.Run("main");
+    ASSERT_TRUE(r.Is(ValueKind::String)) << ScriptValue_KindName(&r);
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "b.dat|");
+    ScriptValue_Release(&r);
+    std::remove((saves + "a.txt").c_str());
+    std::remove((saves + "b.dat").c_str());
+    TestScriptObjects_FreeAll();
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 // ---- File names --------------------------------------------------------------------------------
 
 TEST_F(FileBuiltins, FileNamePiecesAndExtensionChanges)

@@ -242,11 +242,17 @@ BUFFER_BUILTIN(buffer_save_async)
     const char* name = Arg_GetString(args, 1);
     int32_t offset = Arg_GetInt32(args, 2);
     int32_t size = Arg_GetInt32(args, 3);
-    // Found again: converting a script object runs its script, which may delete the buffer.
+    // Found again: converting a script object runs its script, which may delete the buffer
+    // or queue a load into the open group.
     buffer = Buffer_Get(index);
     if (!buffer)
     {
         VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
+    if (s_group.loads)
+    {
+        VM_RuntimeError("mixing async save and loads in the same group");
         return;
     }
     // Only bytes inside the buffer are ever copied: other ranges are refused.
@@ -290,11 +296,17 @@ BUFFER_BUILTIN(buffer_load_async)
     const char* name = Arg_GetString(args, 1);
     int32_t offset = Arg_GetInt32(args, 2);
     int32_t size = Arg_GetInt32(args, 3);
-    // Found again: converting a script object runs its script, which may delete the buffer.
+    // Found again: converting a script object runs its script, which may delete the buffer
+    // or queue a save into the open group.
     buffer = Buffer_Get(index);
     if (!buffer)
     {
         VM_RuntimeError("Illegal Buffer Index %d", index);
+        return;
+    }
+    if (s_group.saves)
+    {
+        VM_RuntimeError("mixing async save and loads in the same group");
         return;
     }
     // The bytes go in at the offset: one before the buffer, or past the end of a buffer that

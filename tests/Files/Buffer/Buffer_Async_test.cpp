@@ -6,11 +6,14 @@
 #include <string>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Console.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -289,4 +292,71 @@ TEST_F(BufferGroups, AGroupWithAnEmptyNameKeepsItsFilesAtTheTopOfTheSaveArea)
     EXPECT_EQ(watcher.seen[0].reals["status"], 1.0);
     EXPECT_EQ(Contents(back), "root-top");
     EXPECT_FALSE(console.Contains("not allowing file operation")) << console.Text();
+}
+
+// A save or a load queued in a group with a file name that is a script object: the object's
+// toString, run to convert the name, queues the other kind into the same group. The outer
+// call is refused as any mixing call is, and the group runs the inner one alone (before, both
+// lists were filled, and the group's end started the loads and dropped the save without a
+// word, or the other way round).
+TEST(BufferGroupsFromScripts, AFileNameWhoseConversionQueuesTheOtherKindIsRefusedAsMixing)
+{
+    struct Case
+    {
+        const char* outer;
+        const char* inner;
+    } cases[] = {{"buffer_save_async", "buffer_load_async"}, {"buffer_load_async", "buffer_save_async"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.outer);
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        testbuffers::RegisterOnce();
+        RuntimeErrorTrap trap;
+        {
+            TestBytecode bc(std::string(R"(
+.code convert
+.script convert
+    push.d 4
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.s "inner.bin"
+    conv.s.v
+    push.d 0
+    conv.d.v
+    call.i )") + c.inner + R"( 4
+    popz.v
+    push.s "outer.bin"
+    conv.s.v
+    ret.v
+.code main
+    push.s "g"
+    conv.s.v
+    call.i buffer_async_group_begin 1
+    popz.v
+    push.d 4
+    conv.d.v
+    push.d 0
+    conv.d.v
+)" + PushObjectWithMethod("toString") +
+                            R"(    push.d 0
+    conv.d.v
+    call.i )" + c.outer + R"( 4
+    popz.v
+    call.i buffer_async_group_end 0
+    ret.v
+)");
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ASSERT_EQ(testbuffers::CallReal("buffer_create", {Real(4), Real(buffer_grow), Real(1)}), 0.0);
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Real) && r.real >= 0) << "the group started the inner call";
+            ScriptValue_Release(&r);
+            EXPECT_NE(trap.LastReport().find("mixing async save and loads in the same group"),
+                      std::string::npos)
+                << trap.LastReport();
+        }
+        TestScriptObjects_FreeAll();
+        testbuffers::ResetAll();
+    }
 }

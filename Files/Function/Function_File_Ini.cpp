@@ -68,7 +68,9 @@ double Ini_ReadReal(const char* section, const char* key, double def)
 void Ini_WriteReal(const char* section, const char* key, double value)
 {
     if (!OpenOrReport(NOT_OPEN_WRITE)) return;
-    char text[256];
+    // Room for every digit "%f" gives a double (309 before the point, a sign, the point and
+    // six decimals): a cut text would read back as another number.
+    char text[330];
     std::snprintf(text, sizeof text, "%f", value);
     s_ini->WriteString(section, key, text);
 }

@@ -860,6 +860,25 @@ TEST_F(FileBuiltins, IniReadsConvertNumbersAndDefaults)
     EXPECT_TRUE(Reported("Trying to read from undefined INI file"));
 }
 
+// A real of any size is written with all its digits and reads back the same, through the
+// built-in and the engine's own writer (before, the text was cut at 255 characters, so a real
+// above about 1e255 read back as a far smaller number).
+TEST_F(FileBuiltins, IniRealsOfEverySizeReadBackTheSame)
+{
+    const double values[] = {0.5, -2.25, 1e255, 1e300, -1.5e299, 1.7976931348623157e308};
+    Call("ini_open_from_string", {Str("")});
+    for (double v : values)
+    {
+        Call("ini_write_real", {Str("s"), Str("builtin"), Real(v)});
+        EXPECT_EQ(Number("ini_read_real", {Str("s"), Str("builtin"), Real(0)}), v);
+        Ini_WriteReal("s", "engine", v);
+        EXPECT_EQ(Ini_ReadReal("s", "engine", 0), v);
+    }
+    ScriptValue closed = Call("ini_close");
+    ScriptValue_Release(&closed);
+    EXPECT_FALSE(trap.Reported());
+}
+
 TEST_F(FileBuiltins, IniWritesThatReadBackAreKeptAndTheRestRefusedWithoutHarmToOtherKeys)
 {
     struct Entry

@@ -1,4 +1,5 @@
 // Function_Misc: the date built-ins (making, taking apart, shifting, comparing and printing dates).
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -106,8 +107,11 @@ double Shift(double date, int64_t amount, Unit unit)
     if (!FitsInt(shifted)) return -1.0;
     *field = static_cast<int>(shifted);
     fields.tm_isdst = 0;
+    // The UTC inverse gives -1 both for the last second of 1969 and for a time it cannot
+    // represent: only the latter sets the error number.
+    errno = 0;
     time_t t = timegm(&fields);
-    if (t == static_cast<time_t>(-1)) return -1.0;
+    if (t == static_cast<time_t>(-1) && errno == EOVERFLOW) return -1.0;
     return Date_FromSeconds(static_cast<int64_t>(t));
 }
 

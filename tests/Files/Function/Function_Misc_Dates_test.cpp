@@ -168,6 +168,25 @@ TEST_F(Dates, ShiftsNormaliseThroughUtc)
     EXPECT_DOUBLE_EQ(Number("date_inc_day", {Real(local), Real(1)}) - local, 1.0);
 }
 
+// A shift that lands on the last second of 1969 gives that date: the UTC inverse answers -1 for
+// it, which is a time like any other there.
+TEST_F(Dates, ShiftsOntoTheLastSecondOf1969GiveThatDate)
+{
+    struct
+    {
+        const char* name;
+        double from;
+        int amount;
+    } const cases[] = {
+        {"date_inc_second", Make(1970, 1, 1), -1},
+        {"date_inc_minute", Make(1970, 1, 1, 0, 0, 59), -1},
+        {"date_inc_day", Make(1970, 1, 1, 23, 59, 59), -1},
+        {"date_inc_hour", Make(1970, 1, 1, 0, 59, 59), -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(Number(c.name, {Real(c.from), Real(c.amount)}), 25569.0 - HALF_SECOND) << c.name;
+}
+
 TEST_F(Dates, SpansAndComparisons)
 {
     const double a = Make(2000, 1, 1);

@@ -222,7 +222,11 @@ void Instance_DestroyWithEvents(CInstance* instance)
 
 void Instance_DestroyNoEvents(CInstance* instance)
 {
-    if (!instance) return;
+    // Once a destruction has begun (its destroy or clean-up event is running) the instance is
+    // not destroyed again: a clean-up event that destroys its own instance would run itself
+    // without end, and one run inside a destroy event would run again after it.
+    if (!instance || (instance->instFlags & INSTANCE_FLAG_DESTROY_DONE)) return;
+    instance->instFlags |= INSTANCE_FLAG_DESTROY_DONE;
     PerformEventInst(instance, instance, EVENT_CLEANUP, 0);
     MarkDestroyed(instance);
 }

@@ -34,7 +34,8 @@ void Position_Change(float x, float y, int32_t object, bool performEvents);
 // Destroy (1, 0) then clean-up (12, 0), once per instance; marks it and counts it. It stays
 // in its lists until the room removes destroyed instances.
 void Instance_DestroyWithEvents(CInstance* instance);
-// Without events: only the clean-up event, then marked and counted.
+// Without events: only the clean-up event, then marked and counted; nothing for an instance
+// whose destruction (with or without events) has begun.
 void Instance_DestroyNoEvents(CInstance* instance);
 // Instance_DestroyWithEvents on every active instance whose mask holds the point.
 void Position_Destroy(float x, float y);

@@ -97,8 +97,8 @@ class ObjDeleteFrame : public ::testing::Test
     // still existed right after it.
     void Delete(int32_t objectIndex)
     {
-        results.push_back(CallReal("object_delete", {Real(objectIndex)}));
-        results.push_back(CallReal("object_exists", {Real(objectIndex)}));
+        results.push_back(testbuiltins::CallReal("object_delete", {Real(objectIndex)}));
+        results.push_back(testbuiltins::CallReal("object_exists", {Real(objectIndex)}));
     }
 
     TestClock clock;

@@ -1,0 +1,159 @@
+// Instances destroyed from inside their own events while the frame's passes run: a clean-up
+// event or a destroy event that destroys its instance again, with or without events.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
+#include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestFrameLoop.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
+
+namespace
+{
+// Code entries of the events the games define.
+enum InstEventsEntry : int32_t
+{
+    INSTEV_STEP = 1,
+    INSTEV_DESTROY,
+    INSTEV_CLEANUP,
+};
+
+// How an event calls instance_destroy: not at all, on its own instance with events (no
+// arguments) or on its own instance by id without events.
+enum class DestroyCall
+{
+    NONE,
+    WITH_EVENTS,
+    BY_ID_WITHOUT_EVENTS,
+};
+
+class InstEventsFrame : public ::testing::Test
+{
+  protected:
+    void SetUp() override { ASSERT_TRUE(TestFrameLoop_OpenDisplay()); }
+    void TearDown() override { TestFrameLoop_CloseGame(); }
+
+    // Room 0 of the description with one instance of each of the objects, in that order.
+    static void Place(GameDataDescription& d, const std::vector<int32_t>& objects)
+    {
+        GDRoom room;
+        room.name = "rm_instevents";
+        room.speed = 60;
+        room.recordFormat = 0;
+        int32_t id = 100001;
+        for (int32_t object : objects)
+            room.instances.push_back(TestGameData_Placed(object, id++));
+        d.general.roomOrder = {0};
+        d.rooms = {room};
+    }
+    // Loads the game and starts its first room with the game built-ins in place.
+    static void Start(TestGameData& data, const GameDataDescription& d)
+    {
+        ASSERT_TRUE(data.Load(GameData_Write(d)));
+        Function_Game_Register();
+        Function_Resource_Register();
+        Mainloop_Prepare();
+        ASSERT_NE(CurrentRoom, nullptr);
+        Runner.runningFlag = true;
+    }
+    // The call made by an event of self.
+    static void Destroy(CInstance* self, DestroyCall call)
+    {
+        std::vector<ScriptValue> args;
+        if (call == DestroyCall::NONE) return;
+        if (call == DestroyCall::BY_ID_WITHOUT_EVENTS)
+            args = {testvalues::Real(self->id), testvalues::Real(0)};
+        ScriptValue result = testbuiltins::CallBuiltinFor(self, "instance_destroy", args);
+        ScriptValue_Release(&result);
+    }
+
+    TestClock clock;
+    TestCode code;
+    CapturedConsole console;
+    std::vector<int32_t> trace;
+};
+} // namespace
+
+// An object with step, destroy and clean-up events; its step destroys its instance, and the
+// destroy or clean-up event destroys it again. The destruction runs once: the clean-up event
+// runs once, the destroy event only when the step asked for the events, and the instance is
+// gone after the frame.
+TEST_F(InstEventsFrame, AnInstanceDestroyedAgainByItsOwnDestroyOrCleanUpEventIsDestroyedOnce)
+{
+    struct Case
+    {
+        const char* name;
+        DestroyCall step, destroy, cleanup;
+        std::vector<int32_t> expected;
+    } cases[] = {
+        {"clean-up by id without events, in a destruction without events",
+         DestroyCall::BY_ID_WITHOUT_EVENTS,
+         DestroyCall::NONE,
+         DestroyCall::BY_ID_WITHOUT_EVENTS,
+         {INSTEV_STEP, INSTEV_CLEANUP}},
+        {"clean-up with events, in a destruction without events",
+         DestroyCall::BY_ID_WITHOUT_EVENTS,
+         DestroyCall::NONE,
+         DestroyCall::WITH_EVENTS,
+         {INSTEV_STEP, INSTEV_CLEANUP}},
+        {"destroy by id without events, in a destruction with events",
+         DestroyCall::WITH_EVENTS,
+         DestroyCall::BY_ID_WITHOUT_EVENTS,
+         DestroyCall::NONE,
+         {INSTEV_STEP, INSTEV_DESTROY, INSTEV_CLEANUP}},
+        {"clean-up by id without events, in a destruction with events",
+         DestroyCall::WITH_EVENTS,
+         DestroyCall::NONE,
+         DestroyCall::BY_ID_WITHOUT_EVENTS,
+         {INSTEV_STEP, INSTEV_DESTROY, INSTEV_CLEANUP}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        TestGameData data;
+        GameDataDescription d = TestGameData::Describe();
+        d.objects = {TestGameData_Object(
+            "destroyed", {{3, 0, {INSTEV_STEP}}, {1, 0, {INSTEV_DESTROY}}, {12, 0, {INSTEV_CLEANUP}}})};
+        Place(d, {0});
+        Start(data, d);
+        trace.clear();
+        code.SetAction(INSTEV_STEP,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           trace.push_back(INSTEV_STEP);
+                           Destroy(self, c.step);
+                       });
+        code.SetAction(INSTEV_DESTROY,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           trace.push_back(INSTEV_DESTROY);
+                           Destroy(self, c.destroy);
+                       });
+        // A clean-up that keeps running itself is cut short after a few runs (the trace shows them).
+        code.SetAction(INSTEV_CLEANUP,
+                       [&](CInstance* self, CInstance*)
+                       {
+                           trace.push_back(INSTEV_CLEANUP);
+                           if (trace.size() < 6) Destroy(self, c.cleanup);
+                       });
+
+        Mainloop_Process();
+        EXPECT_EQ(trace, c.expected);
+        EXPECT_EQ(testbuiltins::CallReal("instance_number", {testvalues::Real(0)}), 0);
+        EXPECT_EQ(RoomInstanceList.first, nullptr);
+        trace.clear();
+        Mainloop_Process();
+        EXPECT_TRUE(trace.empty());
+        TestFrameLoop_ResetRun();
+    }
+}

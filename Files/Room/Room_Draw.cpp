@@ -401,6 +401,14 @@ void DrawLayerElements(const RoomCullRect& cull, CLayer* layer)
             break;
         case LAYER_ELEMENT_INSTANCE:
             if (LayerElement_DrawInstance(cull, layer, static_cast<CLayerInstanceElement*>(e))) return;
+            // The draw event may have removed elements of this layer, the next one among them:
+            // a removed element is back in its pool, linked to the pool's free records or taken
+            // again for another layer. The walk goes on after this element while it is still
+            // on the layer, else from the next one while that is; otherwise it ends.
+            if (e->layer == layer)
+                next = e->next;
+            else if (next && next->layer != layer)
+                return;
             break;
         case LAYER_ELEMENT_SPRITE:
             DrawSpriteElement(layer, static_cast<CLayerSpriteElement*>(e));

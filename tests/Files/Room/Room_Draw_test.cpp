@@ -31,6 +31,8 @@
 #include "Files/IO/IO_Pointer.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Particle/Function_Particle.h"
+#include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawTilemap.h"
 #include "Files/Room/Room_Frame.h"
@@ -391,6 +393,46 @@ TEST_F(RoomDraw, ADeactivatedInstanceElementEndsItsLayersWalk)
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].x, 40.0f);
     EXPECT_EQ(v[6].x, 70.0f);
+}
+
+// An instance's draw event removes the element after its own on the layer: a sprite element
+// (layer_sprite_destroy) or a particle system's element (part_system_destroy), and makes a sprite
+// element on another layer, which takes the removed record back from its pool. The walk goes
+// on with what is still on the layer: the last sprite element draws, and the new one only
+// with its own layer (drawn after, being less deep).
+TEST_F(RoomDraw, AnElementRemovedByADrawEventLeavesTheRestOfItsLayerDrawn)
+{
+    GDRoom r = Room();
+    r.instances = {TestGameData_Placed(DRAWER, 100001, 10, 10)};
+    r.layers = {InstanceLayer(1, 0, {100001}), InstanceLayer(2, -100, {})};
+    Start(Base(2), r);
+    Particle_RegisterBuiltins();
+    for (const char* removal : {"layer_sprite_destroy", "part_system_destroy"})
+    {
+        SCOPED_TRACE(removal);
+        const bool system = std::string(removal) == "part_system_destroy";
+        // Each new element goes right after the instances: the removed one lies between.
+        const double last = CallReal("layer_sprite_create", {Real(1), Real(70), Real(10), Real(SPR)});
+        const double removed =
+            system ? CallReal("part_system_create_layer", {Real(1)})
+                   : CallReal("layer_sprite_create", {Real(1), Real(40), Real(10), Real(SPR)});
+        double made = -1;
+        code.SetAction(ENTRY_DRAW,
+                       [&](CInstance*, CInstance*)
+                       {
+                           CallReal(removal, {Real(removed)});
+                           made = CallReal("layer_sprite_create", {Real(2), Real(20), Real(50), Real(SPR)});
+                       });
+        DrawTheRoom(Cull(0, 0, 100, 100));
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_EQ(v[0].x, 70.0f);
+        EXPECT_EQ(v[6].x, 20.0f);
+        code.SetAction(ENTRY_DRAW, nullptr);
+        CallReal("layer_sprite_destroy", {Real(last)});
+        CallReal("layer_sprite_destroy", {Real(made)});
+    }
+    Particle_ResetTables();
 }
 
 // An element of a kind that is not drawn.

@@ -237,6 +237,27 @@ void DrawLegacyRoom(CRoom* room, const RoomCullRect& cull)
 
 // ---- Draw-event passes -----------------------------------------------------------------------
 
+// One step of a walk from the deepest layer: the layer to go to after this one, taken before
+// its events ran. Game code in them may destroy that layer (a managed layer goes with its last
+// element, a particle system's say), which returns it to its pool and leaves it without a
+// neighbour, or makes a new layer from the record: the walk then goes on from this layer's
+// neighbour while this layer is still the room's, else it ends.
+struct LayerStep
+{
+    explicit LayerStep(const CLayer* layer)
+        : id(layer->id), prev(layer->prev), prevId(layer->prev ? layer->prev->id : -1)
+    {
+    }
+    CLayer* Next(const CLayer* layer) const
+    {
+        if (!prev || prev->id == prevId) return prev;
+        return layer->id == id ? layer->prev : nullptr;
+    }
+    int32_t id;
+    CLayer* prev;
+    int32_t prevId;
+};
+
 struct PassState
 {
     bool setDepth;
@@ -331,8 +352,9 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
     CLayer* prev = nullptr;
     for (CLayer* layer = room->layers.last; layer; layer = prev)
     {
-        prev = layer->prev;
+        const LayerStep step(layer);
         if (layer->visible) RunOnLayer(layer, type, subtype, pass);
+        prev = step.Next(layer);
     }
     return pass.cleared;
 }
@@ -401,14 +423,10 @@ void DrawLayerElements(const RoomCullRect& cull, CLayer* layer)
             break;
         case LAYER_ELEMENT_INSTANCE:
             if (LayerElement_DrawInstance(cull, layer, static_cast<CLayerInstanceElement*>(e))) return;
-            // The draw event may have removed elements of this layer, the next one among them:
-            // a removed element is back in its pool, linked to the pool's free records or taken
-            // again for another layer. The walk goes on after this element while it is still
-            // on the layer, else from the next one while that is; otherwise it ends.
-            if (e->layer == layer)
-                next = e->next;
-            else if (next && next->layer != layer)
-                return;
+            // The draw event may have removed the next element: back in its pool, it links to
+            // the pool's free records or was taken again for another layer. The walk then goes
+            // on after this element while that is still on the layer, else it ends.
+            if (next && next->layer != layer) next = e->layer == layer ? e->next : nullptr;
             break;
         case LAYER_ELEMENT_SPRITE:
             DrawSpriteElement(layer, static_cast<CLayerSpriteElement*>(e));
@@ -476,6 +494,7 @@ void Room_DrawLayers(const RoomCullRect& cull)
     CLayer* prev = nullptr;
     for (CLayer* layer = room->layers.last; layer; layer = prev)
     {
+        const LayerStep step(layer);
         prev = layer->prev;
         if (!layer->visible) continue;
         SetLayerDrawDepth(layer);
@@ -484,6 +503,7 @@ void Room_DrawLayers(const RoomCullRect& cull)
         DrawLayerElements(cull, layer);
         Layer_RunScript(layer->id, layer->endScript, EVENT_DRAW, DRAW_NORMAL);
         LayerShaderReset(layer);
+        prev = step.Next(layer);
     }
     GR_Batch_Flush();
 }

@@ -435,6 +435,41 @@ TEST_F(RoomDraw, AnElementRemovedByADrawEventLeavesTheRestOfItsLayerDrawn)
     Particle_ResetTables();
 }
 
+// A particle system made without a layer sits alone on a managed layer at depth 0, which goes
+// with it when it is destroyed. Destroyed by the draw-begin or the draw event of an instance on
+// a deeper layer, just before that managed layer's turn, it leaves the walk going on to the
+// layer after: the instance there gets its event too.
+TEST_F(RoomDraw, AManagedLayerThatGoesWithAParticleSystemLeavesTheLaterLayersWalked)
+{
+    GDRoom r = Room();
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002)};
+    r.layers = {InstanceLayer(1, 100, {100001}), InstanceLayer(2, -100, {100002})};
+    Start(Base(2), r);
+    Particle_RegisterBuiltins();
+    for (const auto& [entry, name] : {std::pair{ENTRY_BEGIN, "begin"}, std::pair{ENTRY_DRAW, "draw"}})
+    {
+        SCOPED_TRACE(name);
+        const double system = CallReal("part_system_create", {});
+        const int32_t layers = CurrentRoom->layers.count;
+        code.SetAction(entry,
+                       [&, name = std::string(name)](CInstance* self, CInstance*)
+                       {
+                           trace.push_back(name + ":" + std::to_string(self->id));
+                           if (self->id == 100001) CallReal("part_system_destroy", {Real(system)});
+                       });
+        trace.clear();
+        DrawTheRoom(Cull(0, 0, 100, 100));
+        EXPECT_EQ(CurrentRoom->layers.count, layers - 1) << "the managed layer went with the system";
+        std::string seen;
+        for (const std::string& t : trace)
+            seen += t + " ";
+        EXPECT_NE(seen.find(std::string(name) + ":100002"), std::string::npos) << seen;
+        code.SetAction(entry, [this, name = std::string(name)](CInstance* self, CInstance*)
+                       { trace.push_back(name + ":" + std::to_string(self->id)); });
+    }
+    Particle_ResetTables();
+}
+
 // An element of a kind that is not drawn.
 struct OddElement : CLayerElementBase
 {

@@ -252,10 +252,14 @@ void PathGetLength(V* r, I*, I*, int, V* a)
     const CPath* path = Path_Get(Int(a, 0));
     Real(r, path ? path->GetLength() : -1);
 }
+// The built-ins that take more than the path convert every argument before they look the path
+// up: a script object's valueOf or toString, run by a conversion, may delete the path.
 void PathGetTime(V* r, I*, I*, int, V* a)
 {
-    const CPath* path = Path_Get(Int(a, 0));
-    Real(r, path ? static_cast<double>(path->GetTime() * Float(a, 1)) : -1);
+    const int32_t index = Int(a, 0);
+    const float speed = Float(a, 1);
+    const CPath* path = Path_Get(index);
+    Real(r, path ? static_cast<double>(path->GetTime() * speed) : -1);
 }
 void PathGetKind(V* r, I*, I*, int, V* a)
 {
@@ -279,19 +283,23 @@ void PathGetNumber(V* r, I*, I*, int, V* a)
 }
 template <float PathPoint::* Field> void PathGetPoint(V* r, I*, I*, int, V* a)
 {
-    const CPath* path = Path_Get(Int(a, 0));
-    Real(r, path ? static_cast<double>(path->GetPoint(Int(a, 1)).*Field) : -1);
+    const int32_t index = Int(a, 0), n = Int(a, 1);
+    const CPath* path = Path_Get(index);
+    Real(r, path ? static_cast<double>(path->GetPoint(n).*Field) : -1);
 }
 template <float (CPath::*Getter)(float) const> void PathGetAt(V* r, I*, I*, int, V* a)
 {
-    const CPath* path = Path_Get(Int(a, 0));
-    Real(r, path ? static_cast<double>((path->*Getter)(Float(a, 1))) : -1);
+    const int32_t index = Int(a, 0);
+    const float fraction = Float(a, 1);
+    const CPath* path = Path_Get(index);
+    Real(r, path ? static_cast<double>((path->*Getter)(fraction)) : -1);
 }
 
 // The editing built-ins do nothing for a missing path.
 void PathSetKind(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->SetKind(Int(a, 1));
+    const int32_t index = Int(a, 0), kind = Int(a, 1);
+    if (CPath* path = Path_Get(index)) path->SetKind(kind);
 }
 void PathSetClosed(V*, I*, I*, int, V* a)
 {
@@ -299,7 +307,8 @@ void PathSetClosed(V*, I*, I*, int, V* a)
 }
 void PathSetPrecision(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->SetPrecision(Int(a, 1));
+    const int32_t index = Int(a, 0), precision = Int(a, 1);
+    if (CPath* path = Path_Get(index)) path->SetPrecision(precision);
 }
 void PathAdd(V* r, I*, I*, int, V*)
 {
@@ -322,13 +331,14 @@ void PathAssign(V*, I*, I*, int, V* a)
 }
 void PathAppend(V*, I*, I*, int, V* a)
 {
-    CPath* destination = Path_Get(Int(a, 0));
+    const int32_t destinationIndex = Int(a, 0), otherIndex = Int(a, 1);
+    CPath* destination = Path_Get(destinationIndex);
     if (!destination)
     {
         Error_ReportAction("Appending to non-existing path.", false);
         return;
     }
-    const CPath* other = Path_Get(Int(a, 1));
+    const CPath* other = Path_Get(otherIndex);
     if (!other)
     {
         Error_ReportAction("Appending a non-existing path.", false);
@@ -349,19 +359,26 @@ void PathDelete(V* r, I*, I*, int, V* a)
 }
 void PathAddPoint(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->AddPoint(Float(a, 1), Float(a, 2), Float(a, 3));
+    const int32_t index = Int(a, 0);
+    const float x = Float(a, 1), y = Float(a, 2), speed = Float(a, 3);
+    if (CPath* path = Path_Get(index)) path->AddPoint(x, y, speed);
 }
 void PathInsertPoint(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->InsertPoint(Int(a, 1), Float(a, 2), Float(a, 3), Float(a, 4));
+    const int32_t index = Int(a, 0), n = Int(a, 1);
+    const float x = Float(a, 2), y = Float(a, 3), speed = Float(a, 4);
+    if (CPath* path = Path_Get(index)) path->InsertPoint(n, x, y, speed);
 }
 void PathChangePoint(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->ChangePoint(Int(a, 1), Float(a, 2), Float(a, 3), Float(a, 4));
+    const int32_t index = Int(a, 0), n = Int(a, 1);
+    const float x = Float(a, 2), y = Float(a, 3), speed = Float(a, 4);
+    if (CPath* path = Path_Get(index)) path->ChangePoint(n, x, y, speed);
 }
 void PathDeletePoint(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->DeletePoint(Int(a, 1));
+    const int32_t index = Int(a, 0), n = Int(a, 1);
+    if (CPath* path = Path_Get(index)) path->DeletePoint(n);
 }
 void PathClearPoints(V*, I*, I*, int, V* a)
 {
@@ -381,15 +398,21 @@ void PathFlip(V*, I*, I*, int, V* a)
 }
 void PathRotate(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->Rotate(Float(a, 1));
+    const int32_t index = Int(a, 0);
+    const float degrees = Float(a, 1);
+    if (CPath* path = Path_Get(index)) path->Rotate(degrees);
 }
 void PathRescale(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->Rescale(Float(a, 1), Float(a, 2));
+    const int32_t index = Int(a, 0);
+    const float xScale = Float(a, 1), yScale = Float(a, 2);
+    if (CPath* path = Path_Get(index)) path->Rescale(xScale, yScale);
 }
 void PathShift(V*, I*, I*, int, V* a)
 {
-    if (CPath* path = Path_Get(Int(a, 0))) path->Shift(Float(a, 1), Float(a, 2));
+    const int32_t index = Int(a, 0);
+    const float dx = Float(a, 1), dy = Float(a, 2);
+    if (CPath* path = Path_Get(index)) path->Shift(dx, dy);
 }
 
 // ---- Timelines ------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "Files/Timeline/Timeline_Main.h"
 #include "Platform/MemoryManager.h"
 #include "tools/gamedata/GameData_Writer.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -313,6 +314,60 @@ TEST_F(ResFontPathScriptTimeline, EditsOfFarPathsGoAboutTheCentreOfTheirPoints)
     const int32_t empty = MakePath({});
     CallBuiltin("path_rotate", {Real(empty), Real(45)});
     EXPECT_EQ(CallReal("path_get_number", {Real(empty)}), 0);
+}
+
+// A path built-in's later argument is a script object whose valueOf deletes path 0, the one
+// its first argument names: the built-in answers as for a path that is not there. Before, the
+// queries read and the edits wrote the deleted path.
+TEST_F(ResFontPathScriptTimeline, APathDeletedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object
+        double result;                 // what the call gives
+    } cases[] = {
+        {"path_get_time", {"0", "OBJ"}, -1},
+        {"path_get_point_x", {"0", "OBJ"}, -1},
+        {"path_get_point_speed", {"0", "OBJ"}, -1},
+        {"path_get_x", {"0", "OBJ"}, -1},
+        {"path_get_speed", {"0", "OBJ"}, -1},
+        {"path_set_kind", {"0", "OBJ"}, 0},
+        {"path_set_precision", {"0", "OBJ"}, 0},
+        {"path_append", {"0", "OBJ"}, 0},
+        {"path_add_point", {"0", "OBJ", "2", "100"}, 0},
+        {"path_insert_point", {"0", "OBJ", "1", "2", "100"}, 0},
+        {"path_change_point", {"0", "OBJ", "1", "2", "100"}, 0},
+        {"path_delete_point", {"0", "OBJ"}, 0},
+        {"path_rotate", {"0", "OBJ"}, 0},
+        {"path_rescale", {"0", "OBJ", "2"}, 0},
+        {"path_shift", {"0", "OBJ", "2"}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // The object's valueOf deletes path 0 and gives 1.
+        std::string source =
+            ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i path_delete 1\n"
+            "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod("valueOf")
+                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(MakePath({{0, 0}, {10, 0}, {10, 10}}), 0);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        EXPECT_EQ(r.Is(ValueKind::Real) ? r.real : 0.0, c.result);
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(Path_Exists(0));
+        const bool append = std::string(c.call) == "path_append";
+        EXPECT_EQ(trap.LastReport().find("Appending to non-existing path.") != std::string::npos, append);
+        Path_Release();
+    }
 }
 
 TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)

@@ -101,7 +101,10 @@ uint32_t MapCase(uint32_t c, bool upper)
     constexpr uint32_t SHARP_S = 0xDF;
     if (c > 0xFFFF || (upper && c == SHARP_S)) return c;
     auto cp = static_cast<utf8proc_int32_t>(c);
-    if (upper ? !utf8proc_islower(cp) : !utf8proc_isupper(cp)) return c;
+    // A title-case letter (the capital and small pair in one code point, such as U+01C5) is
+    // classed as both upper and lower case, as the C library's wide-character classes do.
+    bool title = utf8proc_category(cp) == UTF8PROC_CATEGORY_LT;
+    if (!title && (upper ? !utf8proc_islower(cp) : !utf8proc_isupper(cp))) return c;
     uint32_t mapped = static_cast<uint32_t>(upper ? utf8proc_toupper(cp) : utf8proc_tolower(cp));
     return mapped & 0xFFFF;
 }

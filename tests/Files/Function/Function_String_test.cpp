@@ -118,6 +118,9 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string_upper", {"s:àb-cé€"}, "ÀB-CÉ€"},
         {"string_upper", {"s:straße"}, "STRAßE"},
         {"string_lower", {"s:STRAẞE"}, "straße"},
+        // Title-case letters count as both cases.
+        {"string_upper", {"s:ǅ ǈ ǋ ǲ"}, "Ǆ Ǉ Ǌ Ǳ"},
+        {"string_lower", {"s:ǅ ǈ ǋ ǲ ᾈ ᾼ ῼ"}, "ǆ ǉ ǌ ǳ ᾀ ᾳ ῳ"},
         {"string_set_byte_at", {"s:abc", "2", "90"}, "aZc"},
         {"string_set_byte_at", {"s:abc", "3", "0"}, "ab"},
         {"string_format", {"3.14159", "5", "2"}, "    3.14"},

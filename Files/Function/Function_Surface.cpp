@@ -88,7 +88,15 @@ void CopyRegion(int32_t dest, int32_t x, int32_t y, int32_t src, int32_t sx, int
                 int32_t height)
 {
     if (!Existing(dest) || !Existing(src)) return;
-    if (!Surface_SetTarget(0, dest)) return;
+    const int32_t depth = Surface_GetStackDepth();
+    if (!Surface_SetTarget(0, dest))
+    {
+        // A set that fails after pushing its entry (the device has no level left) leaves that
+        // entry for a reset to take away: the copy takes it, so the game's own sets and resets
+        // still pair up.
+        if (Surface_GetStackDepth() > depth) Surface_ResetTarget();
+        return;
+    }
     GR_StatePush();
     // The copy replaces the destination's pixels, alpha included: blending is off whatever the
     // destination's id.

@@ -294,3 +294,21 @@ TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)
     EXPECT_EQ(h, 5u);
     EXPECT_FALSE(TempFolder::Exists(area + "outside.png"));
 }
+
+// A copy whose destination cannot become the target (every device level is taken) leaves no
+// entry of its own on the surface stack: the game's resets bring the target back to the screen.
+TEST_F(SurfaceBuiltins, ACopyThatCannotSetItsTargetLeavesTheStackAsItWas)
+{
+    for (int32_t i = 0; i < 8; ++i)
+        ASSERT_EQ(Call("surface_set_target", {Real(Call("surface_create", {Real(4), Real(4)}))}), 1.0) << i;
+    const double dest = Call("surface_create", {Real(4), Real(4)});
+    const double src = Call("surface_create", {Real(4), Real(4)});
+    CallValue("surface_copy", {Real(dest), Real(0), Real(0), Real(src)});
+    EXPECT_NE(trap.LastReport().find("surface stack is full"), std::string::npos) << trap.LastReport();
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(Call("surface_reset_target"), 1.0) << i;
+    EXPECT_EQ(Call("surface_get_target"), -1.0);
+    trap.Next();
+    EXPECT_EQ(Call("surface_reset_target"), 0.0);
+    EXPECT_NE(trap.LastReport().find("Unbalanced surface stack."), std::string::npos) << trap.LastReport();
+}

@@ -431,18 +431,20 @@ GRAPHICS_BUILTIN(draw_healthbar)
 GRAPHICS_BUILTIN(draw_path)
 {
     GRAPHICS_UNUSED, (void)result;
-    CPath* path = Path_Get(I(args, 0));
-    if (!path)
+    const int32_t index = I(args, 0);
+    if (!Path_Exists(index))
     {
         Error_ReportAction("Trying to drawn non-existing path.", false);
         return;
     }
     const bool absolute = B(args, 3);
+    const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
+    // The path is looked up after the conversions: their code may have deleted it, and then
+    // nothing is drawn.
+    const CPath* path = Path_Get(index);
+    if (!path) return;
     // Absolute paths draw at their own coordinates; others start at (x, y).
-    if (absolute)
-        path->Draw(0.0f, 0.0f, true);
-    else
-        path->Draw(F(args, 1), F(args, 2), false);
+    path->Draw(x, y, absolute);
 }
 
 // ---- User primitives -------------------------------------------------------------------------

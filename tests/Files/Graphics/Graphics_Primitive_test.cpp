@@ -13,12 +13,15 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_TexturePage.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -586,6 +589,33 @@ TEST_F(Primitives, PathsDrawInTheDrawColourWhereAskedAndAMissingPathIsReported)
     EXPECT_NE(trap.LastReport().find("Trying to drawn non-existing path."), std::string::npos);
     EXPECT_EQ(trap.LastReport().find("FATAL"), std::string::npos);
     EXPECT_TRUE(Draws().empty());
+    Path_Release();
+}
+// draw_path's x is a script object whose valueOf deletes the path: nothing is drawn (before,
+// the deleted path was drawn).
+TEST_F(Primitives, APathDeletedByAConvertedArgumentIsNotDrawn)
+{
+    GR_Primitives_InstallHooks();
+    const std::string source =
+        ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i path_delete 1\n"
+        "    popz.v\n    push.d 100\n    conv.d.v\n    ret.v\n.code main\n    push.d 0\n"
+        "    conv.d.v\n    push.d 50\n    conv.d.v\n" +
+        PushObjectWithMethod("valueOf") +
+        "    push.d 0\n    conv.d.v\n    call.i draw_path 4\n    popz.v\n    ret.v\n";
+    JS_RegisterCompilerBuiltins();
+    Function_Resource_Register();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    Path_Init();
+    ASSERT_EQ(Path_Add(), 0);
+    Path_Get(0)->AddPoint(10, 20, 100);
+    Path_Get(0)->AddPoint(50, 20, 100);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(Path_Exists(0));
+    EXPECT_TRUE(Draws().empty());
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     Path_Release();
 }
 } // namespace

@@ -599,13 +599,14 @@ void CopyIntoBatch(int32_t primitive, DeviceTexture* texture, int32_t format, in
     std::memcpy(dest, data, static_cast<size_t>(count) * static_cast<size_t>(stride));
 }
 
-void Submit(const ScriptValue* args)
+// Draws buffer INDEX as PRIMITIVE with the texture of argument 2. The buffer is looked up
+// after every argument is converted: a conversion may run code that deletes it.
+void SubmitIndex(int32_t index, int32_t primitive, const ScriptValue* args)
 {
-    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    DeviceTexture* texture = TextureOf(args, 2);
+    VertexBuffer* b = VertexBuffer_GetByIndex(index);
     if (b == nullptr) return;
     CountPending(b);
-    const int32_t primitive = Arg_GetInt32(args, 1);
-    DeviceTexture* texture = TextureOf(args, 2);
     if (b->frozen)
     {
         // A frozen buffer has no data to copy into the batch: only its device copy draws.
@@ -687,19 +688,24 @@ VERTEX_BUILTIN(vertex_submit)
     VERTEX_UNUSED;
     if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
     ScriptValue_SetReal(result, -1.0);
-    VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
+    const int32_t index = Arg_GetInt32(args, 0);
+    VertexBuffer* b = VertexBuffer_GetByIndex(index);
     if (b == nullptr) return Fatal("vertex_submit: Illegal vertex buffer specified.");
     if (b->contentsFormatId == -1) return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
     const int32_t primitive = Arg_GetInt32(args, 1);
+    // The primitive's conversion may have run code that deleted the buffer.
+    b = VertexBuffer_GetByIndex(index);
+    if (b == nullptr) return Fatal("vertex_submit: Illegal vertex buffer specified.");
     const int32_t last = b->frozen ? GR_PRIM_TRIANGLESTRIP : GR_PRIM_TRIANGLEFAN;
     if (primitive < GR_PRIM_POINTLIST || primitive > last) return Fatal("vertex_submit: Primitive type error.");
-    Submit(args);
+    SubmitIndex(index, primitive, args);
 }
 
 void F_vertex_submit_fast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
 {
     ScriptValue_SetReal(result, -1.0);
-    Submit(args);
+    const int32_t index = Arg_GetInt32(args, 0);
+    SubmitIndex(index, Arg_GetInt32(args, 1), args);
 }
 
 VERTEX_BUILTIN(vertex_create_buffer)

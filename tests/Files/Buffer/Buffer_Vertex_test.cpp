@@ -925,8 +925,8 @@ TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeleted
 }
 
 // A later argument that is a script object runs its valueOf while the built-in converts it,
-// and that script deletes the vertex buffer whose bytes are to be copied: the built-in finds
-// the vertex buffer gone and reports it, in place of copying the freed bytes.
+// and that script deletes the vertex buffer whose bytes are to be copied or drawn: the built-in
+// finds the vertex buffer gone and reports it, in place of reading the freed bytes.
 TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedIsReportedAndNotRead)
 {
     struct Case
@@ -943,6 +943,9 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
         {"buffer_create_from_vertex_buffer's type", "push.d 1\n conv.d.v\n",
          "push.d %VB%\n conv.d.v\n call.i buffer_create_from_vertex_buffer 3\n",
          "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."},
+        {"vertex_submit's primitive", "push.d -1\n conv.d.v\n",
+         "push.d %VB%\n conv.d.v\n call.i vertex_submit 3\n",
+         "vertex_submit: Illegal vertex buffer specified."},
     };
     const int32_t format = Format24();
     for (const Case& c : cases)

@@ -57,6 +57,25 @@ const ArrayRow* ArrayArgument(ScriptValue* args, int n)
     return &array->rows[0];
 }
 
+// The first COUNT values of an array row, copied before any is converted: an element's
+// conversion may run code that writes to the array and so moves or grows the row.
+struct RowCopy
+{
+    std::vector<ScriptValue> values;
+    RowCopy(const ArrayRow* row, int32_t count) : values(static_cast<size_t>(count))
+    {
+        for (int32_t i = 0; i < count; ++i)
+            ScriptValue::CopyConstruct(&values[static_cast<size_t>(i)], &row->values[i]);
+    }
+    ~RowCopy()
+    {
+        for (ScriptValue& v : values)
+            ScriptValue_Release(&v);
+    }
+    RowCopy(const RowCopy&) = delete;
+    RowCopy& operator=(const RowCopy&) = delete;
+};
+
 // Argument n as a texture value, read whole: the device texture it names (null for none).
 // False when it is a page entry whose page does not exist.
 bool TextureOfValue(const ScriptValue* args, int n, DeviceTexture** out)
@@ -135,9 +154,12 @@ SHADER_BUILTIN(shader_set_uniform_i_array)
     PrepareUniformWrite();
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
-    std::vector<int32_t> values(static_cast<size_t>(row->length));
-    for (int32_t i = 0; i < row->length; ++i) values[i] = Arg_GetInt32(row->values, i);
-    GR_Shader_SetUniformIArray(Arg_GetInt32(args, 0), row->length, values.data());
+    const int32_t length = row->length;
+    const RowCopy row0(row, length);
+    std::vector<int32_t> values(static_cast<size_t>(length));
+    for (int32_t i = 0; i < length; ++i)
+        values[i] = Arg_GetInt32(row0.values.data(), i);
+    GR_Shader_SetUniformIArray(Arg_GetInt32(args, 0), length, values.data());
 }
 
 SHADER_BUILTIN(shader_set_uniform_f_array)
@@ -145,9 +167,12 @@ SHADER_BUILTIN(shader_set_uniform_f_array)
     PrepareUniformWrite();
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
-    std::vector<float> values(static_cast<size_t>(row->length) + 4, 0.0f);
-    for (int32_t i = 0; i < row->length; ++i) values[i] = Arg_GetFloat(row->values, i);
-    GR_Shader_SetUniformFArray(Arg_GetInt32(args, 0), row->length, values.data());
+    const int32_t length = row->length;
+    const RowCopy row0(row, length);
+    std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);
+    for (int32_t i = 0; i < length; ++i)
+        values[i] = Arg_GetFloat(row0.values.data(), i);
+    GR_Shader_SetUniformFArray(Arg_GetInt32(args, 0), length, values.data());
 }
 
 SHADER_BUILTIN(shader_set_uniform_matrix)
@@ -169,8 +194,10 @@ SHADER_BUILTIN(shader_set_uniform_matrix_array)
         Error_ReportAction("Illegal array count", false);
         return;
     }
+    const RowCopy row0(row, length);
     std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);
-    for (int32_t i = 0; i < length; ++i) values[i] = Arg_GetFloat(row->values, i);
+    for (int32_t i = 0; i < length; ++i)
+        values[i] = Arg_GetFloat(row0.values.data(), i);
     GR_Shader_SetUniformMatrixArray(Arg_GetInt32(args, 0), length / 16, values.data());
 }
 

@@ -20,12 +20,15 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -571,6 +574,59 @@ TEST_F(ShaderTable, DeviceLossKeepsHandlesAndUploadsWrittenValuesAgain)
     Quad(nullptr, 0xFFFFFFFFu);
     GR_Batch_Flush();
     EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 0);
+}
+// The array given to the array uniform built-ins holds a script object whose valueOf grows the
+// array (the global that owns it takes element 1000): the built-in reads the values the row held
+// when it was called (before, it went on reading the moved row, and past its copy's end).
+TEST_F(ShaderTable, AnArrayGrownWhileItsElementsAreConvertedIsReadAsItWas)
+{
+    const struct
+    {
+        const char* call;
+        int32_t size;
+    } cases[] = {{"shader_set_uniform_i_array", 2},
+                 {"shader_set_uniform_f_array", 2},
+                 {"shader_set_uniform_matrix_array", 16}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const std::string source = ReplaceAll(ReplaceAll(R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    push.i 1000
+    pop.v.v $g$ global []
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    push.d 2
+    conv.d.v
+    push.i %LAST%
+    pop.v.v $g$ global []
+)" + PushObjectWithMethod("valueOf") + R"(    push.i 0
+    pop.v.v $g$ global []
+    push.v $g$ global
+    push.d 0
+    conv.d.v
+    call.i %CALL% 2
+    ret.v
+)",
+                                                         "%LAST%", std::to_string(c.size - 1)),
+                                              "%CALL%", c.call);
+        JS_RegisterCompilerBuiltins();
+        Shader_RegisterBuiltins();
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        }
+        TestScriptObjects_FreeAll();
+    }
 }
 } // namespace
 

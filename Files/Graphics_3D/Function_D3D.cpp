@@ -61,10 +61,26 @@ using ArgReading = int32_t (*)(const ScriptValue* args, int n);
 
 bool ValidStage(int32_t stage) { return static_cast<uint32_t>(stage) < GR_SAMPLER_STAGES; }
 
-// The n values of a setter that takes them one by one or as one array whose first row holds
-// at least n; null after the fitting message.
+// Up to four values taken out of an array before any of them is read: reading one may run code
+// that writes to the array and so moves its row.
+struct ArrayValues
+{
+    ScriptValue values[4] = {};
+    int count = 0;
+    ArrayValues() = default;
+    ~ArrayValues()
+    {
+        for (int i = 0; i < count; ++i)
+            ScriptValue_Release(&values[i]);
+    }
+    ArrayValues(const ArrayValues&) = delete;
+    ArrayValues& operator=(const ArrayValues&) = delete;
+};
+
+// The n values (at most four) of a setter that takes them one by one or as one array whose
+// first row holds at least n, the array's copied into COPY; null after the fitting message.
 const ScriptValue* ValuesOrArray(int argc, const ScriptValue* args, int n, const char* countMessage,
-                                 const char* arrayMessage)
+                                 const char* arrayMessage, ArrayValues* copy)
 {
     if (argc == n) return args;
     if (argc != 1)
@@ -73,9 +89,13 @@ const ScriptValue* ValuesOrArray(int argc, const ScriptValue* args, int n, const
         return nullptr;
     }
     const ScriptValue& a = args[0];
-    if (a.Is(ValueKind::Array) && a.arr && a.arr->rowCount >= 1 && a.arr->rows[0].length >= n &&
+    if (n <= 4 && a.Is(ValueKind::Array) && a.arr && a.arr->rowCount >= 1 && a.arr->rows[0].length >= n &&
         a.arr->rows[0].values)
-        return a.arr->rows[0].values;
+    {
+        for (; copy->count < n; ++copy->count)
+            ScriptValue::CopyConstruct(&copy->values[copy->count], &a.arr->rows[0].values[copy->count]);
+        return copy->values;
+    }
     Report(arrayMessage);
     return nullptr;
 }
@@ -651,9 +671,11 @@ D3D_BUILTIN(gpu_set_fog)
 {
     D3D_UNUSED;
     SetReal(result, -1.0);
-    const ScriptValue* v =
-        ValuesOrArray(argc, args, 4, "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
-                      "gpu_set_fog() - invalid array (must be 4 values)");
+    ArrayValues copy;
+    const ScriptValue* v = ValuesOrArray(
+        argc, args, 4,
+        "gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))",
+        "gpu_set_fog() - invalid array (must be 4 values)", &copy);
     if (!v) return;
     int32_t enable = ReadInt(v, 0);
     GR_RenderState_Set(GR_RS_FOGENABLE, enable);
@@ -685,8 +707,10 @@ D3D_BUILTIN(gpu_set_blendmode_ext)
 {
     D3D_UNUSED;
     SetReal(result, -1.0);
-    const ScriptValue* v = ValuesOrArray(argc, args, 2, "gpu_set_blendmode_ext() - should be passed two parameters",
-                                         "gpu_set_blendmode_ext() - invalid array (must be 2 values)");
+    ArrayValues copy;
+    const ScriptValue* v =
+        ValuesOrArray(argc, args, 2, "gpu_set_blendmode_ext() - should be passed two parameters",
+                      "gpu_set_blendmode_ext() - invalid array (must be 2 values)", &copy);
     if (!v) return;
     int32_t src = ReadInt(v, 0), dest = ReadInt(v, 1);
     SetBlend(src, dest, src, dest, 0);
@@ -696,9 +720,10 @@ D3D_BUILTIN(gpu_set_blendmode_ext_sepalpha)
 {
     D3D_UNUSED;
     SetReal(result, -1.0);
+    ArrayValues copy;
     const ScriptValue* v =
         ValuesOrArray(argc, args, 4, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
-                      "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)");
+                      "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", &copy);
     if (!v) return;
     SetBlend(ReadInt(v, 0), ReadInt(v, 1), ReadInt(v, 2), ReadInt(v, 3), 1);
 }
@@ -707,8 +732,10 @@ D3D_BUILTIN(gpu_set_colourwriteenable)
 {
     D3D_UNUSED;
     SetReal(result, -1.0);
-    const ScriptValue* v = ValuesOrArray(argc, args, 4, "gpu_set_colourwriteenable() - should be passed four parameters",
-                                         "gpu_set_colourwriteenable() - invalid array (must be 4 values)");
+    ArrayValues copy;
+    const ScriptValue* v =
+        ValuesOrArray(argc, args, 4, "gpu_set_colourwriteenable() - should be passed four parameters",
+                      "gpu_set_colourwriteenable() - invalid array (must be 4 values)", &copy);
     if (!v) return;
     GR_SetColourWriteEnable(ReadInt(v, 0) != 0, ReadInt(v, 1) != 0, ReadInt(v, 2) != 0, ReadInt(v, 3) != 0);
 }

@@ -19,6 +19,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -26,6 +27,7 @@
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDebugger.h"
@@ -33,6 +35,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -471,4 +474,54 @@ TEST_F(D3DRegistration, VersionTwoDataHasNoLegacyNames)
     EXPECT_TRUE(g_seen.matrixFound);
     EXPECT_FALSE(g_seen.legacyFound);
     EXPECT_FALSE(exits.Exited());
+}
+
+// The array given to the setters that take one holds a script object whose valueOf grows the
+// array (the global that owns it takes element 1000) and then fills a new array of 7s, which
+// takes the place of the moved row: the setter reads the values the array held when it was
+// called (before, it read the rest from the moved row, and so got the 7s).
+TEST_F(GpuBuiltins, AnArrayGrownWhileItsFirstValueIsReadGivesTheValuesItHeld)
+{
+    const struct
+    {
+        const char* call;
+        int32_t count;
+        int state;
+        int32_t expected; // the state set from the array's last value, 1
+    } cases[] = {
+        {"gpu_set_fog", 4, GR_RS_FOGEND, GR_FloatBits(1.0f)},
+        {"gpu_set_blendmode_ext", 2, GR_RS_DESTBLEND, 1},
+        {"gpu_set_blendmode_ext_sepalpha", 4, GR_RS_DESTBLENDALPHA, 1},
+        {"gpu_set_colourwriteenable", 4, GR_RS_COLORWRITEENABLE, 0xF},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        std::string source = ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    push.i 1000\n"
+                             "    pop.v.v $g$ global []\n";
+        for (int32_t i = 3; i >= 0; --i)
+            source += "    push.d 7\n    conv.d.v\n    push.i " + std::to_string(i) +
+                      "\n    pop.v.v $h$ global []\n";
+        source += "    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
+        for (int32_t i = c.count - 1; i > 0; --i)
+            source += "    push.d 1\n    conv.d.v\n    push.i " + std::to_string(i) +
+                      "\n    pop.v.v $g$ global []\n";
+        source += PushObjectWithMethod("valueOf") +
+                  "    push.i 0\n    pop.v.v $g$ global []\n    push.v $g$ global\n"
+                  "    call.i " +
+                  c.call + " 1\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_D3D_Register();
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            GR_RenderState_Set(c.state, 0);
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            EXPECT_EQ(GR_RenderState_Get(c.state), c.expected);
+        }
+        TestScriptObjects_FreeAll();
+        Function_Clear();
+    }
 }

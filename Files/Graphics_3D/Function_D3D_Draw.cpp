@@ -103,14 +103,16 @@ D3D_FAMILY_BUILTIN(d3d_draw_floor)
 }
 
 // ---- Models -----------------------------------------------------------------------------------
+// Each model built-in converts its other arguments before it looks the model up: a conversion
+// may run code that destroys it.
 CModel3D* Model(const ScriptValue* args) { return Model3D_Get(I(args, 0)); }
 
 // Appends a command to the model named by the first argument; `integers` marks which of the
 // following arguments are read as integers (colours, the closed flag, steps, the kind).
 void Append(const ScriptValue* args, int32_t type, int count, std::initializer_list<int> integers = {})
 {
-    CModel3D* m = Model(args);
-    if (!m) return;
+    const int32_t model = I(args, 0);
+    if (!Model3D_Get(model)) return;
     double values[10] = {};
     for (int s = 0; s < count && s < 10; ++s)
     {
@@ -119,21 +121,21 @@ void Append(const ScriptValue* args, int32_t type, int count, std::initializer_l
             integer = integer || k == s;
         values[s] = integer ? static_cast<double>(I(args, s + 1)) : static_cast<double>(A(args, s + 1));
     }
-    m->AddCommand(type, values);
+    if (CModel3D* m = Model3D_Get(model)) m->AddCommand(type, values);
 }
 
 // Appends a cylinder or cone: eight coordinates, the closed flag read as a truth value, then
 // the steps.
 void AppendRound(const ScriptValue* args, int32_t type)
 {
-    CModel3D* m = Model(args);
-    if (!m) return;
+    const int32_t model = I(args, 0);
+    if (!Model3D_Get(model)) return;
     double values[10];
     for (int s = 0; s < 8; ++s)
         values[s] = A(args, s + 1);
     values[8] = Arg_GetBool(args, 9) ? 1.0 : 0.0;
     values[9] = I(args, 10);
-    m->AddCommand(type, values);
+    if (CModel3D* m = Model3D_Get(model)) m->AddCommand(type, values);
 }
 
 D3D_FAMILY_BUILTIN(d3d_model_create) { SetReal(result, Model3D_Create()); }
@@ -144,7 +146,11 @@ D3D_FAMILY_BUILTIN(d3d_model_clear)
 }
 D3D_FAMILY_BUILTIN(d3d_model_draw)
 {
-    if (CModel3D* m = Model(args)) m->Draw(A(args, 1), A(args, 2), A(args, 3), Texture(args, 4));
+    const int32_t model = I(args, 0);
+    if (!Model3D_Get(model)) return;
+    const float x = A(args, 1), y = A(args, 2), z = A(args, 3);
+    const int64_t texture = Texture(args, 4);
+    if (CModel3D* m = Model3D_Get(model)) m->Draw(x, y, z, texture);
 }
 D3D_FAMILY_BUILTIN(d3d_model_primitive_begin) { Append(args, 0, 1, {0}); }
 D3D_FAMILY_BUILTIN(d3d_model_primitive_end) { Append(args, 1, 0); }
@@ -165,8 +171,9 @@ D3D_FAMILY_BUILTIN(d3d_model_floor) { Append(args, 15, 8); }
 
 D3D_FAMILY_BUILTIN(d3d_model_load)
 {
-    CModel3D* m = Model(args);
+    const int32_t model = I(args, 0);
     const char* name = Arg_GetString(args, 1);
+    CModel3D* m = Model3D_Get(model);
     char path[1024];
     bool found = false;
     if (name && LoadSave_SaveFileExists(name))
@@ -190,8 +197,9 @@ D3D_FAMILY_BUILTIN(d3d_model_load)
 
 D3D_FAMILY_BUILTIN(d3d_model_save)
 {
-    CModel3D* m = Model(args);
+    const int32_t model = I(args, 0);
     const char* name = Arg_GetString(args, 1);
+    CModel3D* m = Model3D_Get(model);
     if (!m || !name) return;
     char path[1024];
     LoadSave_MapToSave(path, sizeof path, name);
@@ -202,12 +210,14 @@ D3D_FAMILY_BUILTIN(d3d_model_save)
 D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
 {
     DebugConsole->Printf("Calling d3d_model_load_buffer\n");
-    if (CModel3D* m = Model(args)) m->LoadFromBuffer(I(args, 1));
+    const int32_t model = I(args, 0), buffer = I(args, 1);
+    if (CModel3D* m = Model3D_Get(model)) m->LoadFromBuffer(buffer);
 }
 
 D3D_FAMILY_BUILTIN(d3d_model_save_buffer)
 {
-    if (CModel3D* m = Model(args)) m->SaveToBuffer(I(args, 1));
+    const int32_t model = I(args, 0), buffer = I(args, 1);
+    if (CModel3D* m = Model3D_Get(model)) m->SaveToBuffer(buffer);
 }
 } // namespace
 

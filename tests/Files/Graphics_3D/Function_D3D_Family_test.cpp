@@ -22,11 +22,14 @@
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
@@ -692,3 +695,40 @@ TEST_F(D3DFamily, EveryNameOfTheFamilyHasABody)
     EXPECT_FALSE(GR_Get3DMode());
 }
 } // namespace
+
+// A model built-in's second argument is a script object whose valueOf destroys the model: the
+// built-in finds the model gone and does nothing (before, it wrote to or drew the destroyed
+// record).
+TEST_F(D3DFamily, AModelDestroyedByAConvertedArgumentIsNotUsed)
+{
+    const struct
+    {
+        const char* call;
+        int32_t count; // the arguments after the model and the object
+    } cases[] = {{"d3d_model_vertex", 2}, {"d3d_model_cylinder", 9}, {"d3d_model_draw", 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        std::string source =
+            ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
+            "    call.i d3d_model_destroy 1\n    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n"
+            ".code main\n";
+        for (int32_t i = 0; i < c.count; ++i)
+            source += "    push.d 1\n    conv.d.v\n";
+        source += PushObjectWithMethod("valueOf") + "    push.d 0\n    conv.d.v\n    call.i " + c.call + " " +
+                  std::to_string(c.count + 2) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_D3D_Register();
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ASSERT_EQ(Model(), 0);
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            EXPECT_EQ(Model3D_Get(0), nullptr);
+            EXPECT_TRUE(Draws().empty());
+        }
+        TestScriptObjects_FreeAll();
+        Model3D_DestroyAll();
+    }
+}

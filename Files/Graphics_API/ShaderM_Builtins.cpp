@@ -204,8 +204,10 @@ SHADER_BUILTIN(shader_set_uniform_matrix_array)
 SHADER_BUILTIN(texture_set_stage)
 {
     GR_Batch_Flush();
+    // The stage first: its conversion may run code that frees the texture.
+    const int32_t stage = Arg_GetInt32(args, 0);
     DeviceTexture* texture = nullptr;
-    if (TextureOfValue(args, 1, &texture)) GR_D3D_SetTexture(Arg_GetInt32(args, 0), texture);
+    if (TextureOfValue(args, 1, &texture)) GR_D3D_SetTexture(stage, texture);
 }
 
 SHADER_BUILTIN(texture_get_texel_width)

@@ -13,6 +13,8 @@
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics_3D/Function_D3D_Family.h"
@@ -627,6 +629,46 @@ TEST_F(ShaderTable, AnArrayGrownWhileItsElementsAreConvertedIsReadAsItWas)
         }
         TestScriptObjects_FreeAll();
     }
+}
+// texture_set_stage's stage is a script object whose valueOf frees the surface whose texture is
+// given: the stage is not given the freed texture (before, it was bound).
+TEST_F(ShaderTable, ATextureFreedWhileTheStageIsConvertedIsNotBound)
+{
+    GR_D3D_InstallTextureHooks();
+    Surface_Reset();
+    const int32_t surface = Surface_Create(8, 8, -1);
+    ASSERT_EQ(surface, 0);
+    const std::string source = R"(
+.code convert
+.script convert
+    push.d 0
+    conv.d.v
+    call.i surface_free 1
+    popz.v
+    push.d 1
+    conv.d.v
+    ret.v
+.code main
+    push.d 0
+    conv.d.v
+    call.i surface_get_texture 1
+)" + PushObjectWithMethod("valueOf") +
+                               R"(    call.i texture_set_stage 2
+    ret.v
+)";
+    JS_RegisterCompilerBuiltins();
+    Function_Graphics_Register();
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+    }
+    TestScriptObjects_FreeAll();
+    EXPECT_FALSE(Surface_Exists(surface));
+    EXPECT_EQ(GR_D3D_GetStageTexture(1), nullptr);
+    Surface_Reset();
+    GR_Texture_ClearTable();
 }
 } // namespace
 

@@ -257,13 +257,15 @@ TEXTURE_BUILTIN(texture_global_scale)
 }
 
 // ---- Vector shapes ---------------------------------------------------------------------------
-// Each checks its sprite first, then hands its arguments to the vector sprite.
+// Each checks its sprite first, then hands its arguments to the vector sprite. The arguments are
+// converted after the check and the sprite is found again by its index: a script object's
+// valueOf run by a conversion may have deleted it, and then nothing more happens.
 
 namespace
 {
-bool ShapeSprite(const ScriptValue* args)
+bool ShapeSprite(int32_t index)
 {
-    if (Sprite_Exists(Arg_GetInt32(args, 0))) return true;
+    if (Sprite_Exists(index)) return true;
     Error_ReportAction("Trying to draw non-existing sprite.", false);
     return false;
 }
@@ -272,17 +274,26 @@ float ArgOr(const ScriptValue* args, int argc, int n, float fallback)
 {
     return n < argc ? Arg_GetFloat(args, n) : fallback;
 }
+
+int32_t IntArgOr(const ScriptValue* args, int argc, int n, int32_t fallback)
+{
+    return n < argc ? Arg_GetInt32(args, n) : fallback;
+}
 } // namespace
 
 TEXTURE_BUILTIN(collision_shape)
 {
     TEXTURE_ARGS(collision_shape, 9);
-    if (!ShapeSprite(args)) return;
-    const CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!ShapeSprite(index)) return;
+    const int32_t shape = Arg_GetInt32(args, 1);
+    float f[9];
+    for (int n = 2; n <= 8; ++n)
+        f[n] = Arg_GetFloat(args, n);
+    const CSprite* sprite = Sprite_Get(index);
+    if (!sprite) return; // deleted by a conversion
     const bool hit = sprite->kind == SPRITE_KIND_VECTOR &&
-                     Vector_PointInCollisionShape(sprite, Arg_GetInt32(args, 1), Arg_GetFloat(args, 2),
-                                                  Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5),
-                                                  Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8));
+                     Vector_PointInCollisionShape(sprite, shape, f[2], f[3], f[4], f[5], f[6], f[7], f[8]);
     ScriptValue_Release(result);
     ScriptValue_SetBool(result, hit);
 }
@@ -297,14 +308,18 @@ TEXTURE_BUILTIN(draw_shape)
         Function_ReportArgCount("draw_shape");
         return;
     }
-    if (!ShapeSprite(args)) return;
-    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
-    if (sprite->kind != SPRITE_KIND_VECTOR) return;
-    const int32_t second = argc > 10 ? Arg_GetInt32(args, 10) : 0xFFFFFF;
-    Vector_DrawShape(sprite, argc > 1 ? Arg_GetInt32(args, 1) : 0, argc > 2 ? Arg_GetInt32(args, 2) : 0,
-                     argc > 3 ? Arg_GetInt32(args, 3) : 0, ArgOr(args, argc, 4, 0), ArgOr(args, argc, 5, 0),
-                     ArgOr(args, argc, 6, 1), ArgOr(args, argc, 7, 1), ArgOr(args, argc, 8, 0),
-                     argc > 9 ? Arg_GetInt32(args, 9) : 0xFFFFFF, second, ArgOr(args, argc, 11, 1));
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!ShapeSprite(index)) return;
+    if (Sprite_Get(index)->kind != SPRITE_KIND_VECTOR) return;
+    const int32_t shape = IntArgOr(args, argc, 1, 0), depth = IntArgOr(args, argc, 2, 0),
+                  clipDepth = IntArgOr(args, argc, 3, 0);
+    const float x = ArgOr(args, argc, 4, 0), y = ArgOr(args, argc, 5, 0), xscale = ArgOr(args, argc, 6, 1),
+                yscale = ArgOr(args, argc, 7, 1), angle = ArgOr(args, argc, 8, 0);
+    const int32_t colour = IntArgOr(args, argc, 9, 0xFFFFFF), second = IntArgOr(args, argc, 10, 0xFFFFFF);
+    const float alpha = ArgOr(args, argc, 11, 1);
+    CSprite* sprite = Sprite_Get(index);
+    if (!sprite || sprite->kind != SPRITE_KIND_VECTOR) return; // deleted or replaced by a conversion
+    Vector_DrawShape(sprite, shape, depth, clipDepth, x, y, xscale, yscale, angle, colour, second, alpha);
 }
 
 // The text-shape operation does nothing on this platform.
@@ -316,7 +331,7 @@ TEXTURE_BUILTIN(draw_shape_string)
         Function_ReportArgCount("draw_shape_string");
         return;
     }
-    ShapeSprite(args);
+    ShapeSprite(Arg_GetInt32(args, 0));
 }
 
 // ---- Registration ----------------------------------------------------------------------------

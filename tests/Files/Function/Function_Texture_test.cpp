@@ -15,16 +15,19 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/PNG_Main.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -365,6 +368,60 @@ TEST_F(TextureBuiltins, VectorShapesCheckTheirSpriteFirst)
         }
         GR_Batch_Flush();
         EXPECT_TRUE(device.draws.empty());
+    }
+}
+
+// The fixture without its game: each case loads the sample with a bytecode program.
+class TextureShapeConversions : public TextureBuiltins
+{
+  protected:
+    void SetUp() override
+    {
+        RendererTest::SetUp();
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+    }
+};
+
+// A later argument of a vector-shape built-in is a script object whose valueOf deletes the
+// vector sprite the first argument names: the built-in answers as for a missing sprite (no
+// result, nothing drawn). Before, it tested or drew the shape of the deleted record.
+TEST_F(TextureShapeConversions, ASpriteDeletedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; OBJ is the object
+    } cases[] = {
+        {"collision_shape", {"1", "0", "OBJ", "0", "0", "1", "1", "0", "0"}},
+        {"collision_shape", {"1", "0", "0", "0", "0", "1", "1", "0", "OBJ"}},
+        {"draw_shape", {"1", "0", "0", "0", "OBJ", "0", "1", "1", "0", "16777215", "16777215"}},
+        {"draw_shape", {"1", "0", "0", "0", "0", "0", "1", "1", "0", "16777215", "OBJ"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.args.size()));
+        // The object's method deletes the vector sprite and gives 0.
+        std::string source = ".code convert\n.script convert\n    push.d " + std::to_string(TEXREG_VECTOR) +
+                             "\n    conv.d.v\n    call.i sprite_delete 1\n    popz.v\n    push.d 0\n"
+                             "    conv.d.v\n    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            source +=
+                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        // Each load's end takes the built-ins with it.
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        Function_Graphics_Register();
+        TestBytecode bc(source, TexRegSample());
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_TRUE(Sprite_Exists(TEXREG_VECTOR));
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        ScriptValue_Release(&r);
+        GR_Batch_Flush();
+        EXPECT_TRUE(device.draws.empty());
+        EXPECT_FALSE(Sprite_Exists(TEXREG_VECTOR));
     }
 }
 

@@ -421,15 +421,25 @@ struct SpriteFromImage
     bool keepAlpha;
 };
 
-// The new empty sprite's index is the result at once; an image rebuilds it as one frame.
-void CreateSpriteFrom(ScriptValue* result, std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*),
-                      ScriptValue* args, const int32_t* rect, const SpriteFromImage& how)
+// Where a new sprite's image comes from: the screen, or the surface of that index.
+struct ImageSource
+{
+    bool surface;
+    int32_t index;
+};
+
+// The new empty sprite's index is the result at once; an image rebuilds it as one frame. The
+// caller converts every argument before the sprite is made: a script object's valueOf run by a
+// conversion could otherwise delete the new sprite while it is being built.
+void CreateSpriteFrom(ScriptValue* result, ImageSource from, const int32_t* rect, const SpriteFromImage& how)
 {
     const int32_t index = Sprite_CreateEmpty();
     SetReal(result, index);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    std::unique_ptr<TBitmap> image = grab(args, rect);
+    std::unique_ptr<TBitmap> image(from.surface
+                                       ? Surface_GetBitmap(from.index, rect[0], rect[1], rect[2], rect[3])
+                                       : GR_GrabScreenRect(rect[0], rect[1], rect[2], rect[3]));
     if (!image) return;
     sprite->CreateFromBitmap(image.get(), how.precise, how.removeBackground, how.smooth, how.preload, how.xOrigin,
                              how.yOrigin, how.keepAlpha);
@@ -452,14 +462,14 @@ RESOURCE_BUILTIN(sprite_create_from_screen)
     {
         const int32_t rect[4] = {I(args, 0), I(args, 1), I(args, 2), I(args, 3)};
         const bool remove = Positive(args, 4);
-        CreateSpriteFrom(result, GrabScreen, args, rect,
+        CreateSpriteFrom(result, {false, 0}, rect,
                          {true, remove, Positive(args, 5), true, I(args, 6), I(args, 7), !remove});
         return;
     }
     // The older layout: x, y, w, h, precise, transparent, smooth, preload, x and y origin.
     if (!Enough(argc, 10)) return;
     const int32_t rect[4] = {I(args, 0), I(args, 1), I(args, 2), I(args, 3)};
-    CreateSpriteFrom(result, GrabScreen, args, rect,
+    CreateSpriteFrom(result, {false, 0}, rect,
                      {Positive(args, 4), Positive(args, 5), Positive(args, 6), Positive(args, 7), I(args, 8),
                       I(args, 9), false});
 }
@@ -469,16 +479,18 @@ RESOURCE_BUILTIN(sprite_create_from_surface)
     if (argc == 11)
     {
         // surface, x, y, w, h, precise, transparent, smooth, preload, x and y origin.
+        const int32_t surface = I(args, 0);
         const int32_t rect[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
-        CreateSpriteFrom(result, GrabSurface, args, rect,
-                         {Positive(args, 5), Positive(args, 6), Positive(args, 7), Positive(args, 8), I(args, 9),
-                          I(args, 10), true});
+        CreateSpriteFrom(result, {true, surface}, rect,
+                         {Positive(args, 5), Positive(args, 6), Positive(args, 7), Positive(args, 8),
+                          I(args, 9), I(args, 10), true});
         return;
     }
     if (!Enough(argc, 9)) return;
+    const int32_t surface = I(args, 0);
     const int32_t rect[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
     const bool remove = Positive(args, 5);
-    CreateSpriteFrom(result, GrabSurface, args, rect,
+    CreateSpriteFrom(result, {true, surface}, rect,
                      {true, remove, Positive(args, 6), false, I(args, 7), I(args, 8), !remove});
 }
 

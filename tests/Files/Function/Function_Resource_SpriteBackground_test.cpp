@@ -1218,3 +1218,45 @@ TEST_F(ResSpriteScreen, ASpriteDeletedByAConvertedArgumentTakesNoFrame)
     EXPECT_EQ(CallReal("sprite_exists", {Real(0)}), 0.0);
 }
 } // namespace
+
+namespace
+{
+// sprite_create_from_surface's surface argument is a script object whose valueOf deletes sprite
+// 0, the index the new sprite takes, and gives the surface: the surface is converted with the
+// other arguments before the sprite is made, so the new sprite takes the frame. Before, the
+// sprite was made first and the frame was built into the record the conversion deleted.
+TEST_F(ResSpriteScreen, TheSurfaceIsConvertedBeforeTheNewSpriteIsMade)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {"OBJ", "0", "0", "8", "4", "0", "0", "1", "1"},
+        {"OBJ", "0", "0", "8", "4", "1", "0", "0", "0", "1", "1"}, // with precise and preload
+    };
+    for (const auto& args : cases)
+    {
+        SCOPED_TRACE(args.size());
+        const int32_t surface = Surface_Create(8, 4, -1);
+        if (surface < 0) GTEST_SKIP() << "no surface on this device";
+        std::string source = ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
+                             "    call.i sprite_delete 1\n    popz.v\n    push.d " +
+                             std::to_string(surface) + "\n    conv.d.v\n    ret.v\n.code main\n";
+        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+            source +=
+                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i sprite_create_from_surface " + std::to_string(args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_TRUE(Surface_Exists(surface));
+        ASSERT_FALSE(Sprite_Exists(0));
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real));
+        EXPECT_EQ(r.real, 0.0);
+        ScriptValue_Release(&r);
+        EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 1.0);
+        EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 8.0);
+        Surface_Free(surface, true);
+        TestErrors_Forget();
+    }
+}
+} // namespace

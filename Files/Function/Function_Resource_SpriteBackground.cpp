@@ -904,13 +904,16 @@ RESOURCE_BUILTIN(background_replace)
     SetReal(result, Background_Replace(index, file, transparent, smooth, preload) ? 1.0 : 0.0);
 }
 
+// The two filled forms convert every argument before the background is made: a script object's
+// valueOf run by a conversion could otherwise delete the new background while it is being filled.
 RESOURCE_BUILTIN(background_create_color)
 {
     if (!Enough(argc, 3)) return;
     const bool preload = argc == 4 ? B(args, 3) : true;
+    const int32_t width = I(args, 0), height = I(args, 1), colour = I(args, 2);
     const int32_t index = Background_AppendSlot();
     if (CBackground* background = Background_Data(index))
-        background->CreateColour(I(args, 0), I(args, 1), I(args, 2), preload);
+        background->CreateColour(width, height, colour, preload);
     SetReal(result, index);
 }
 
@@ -919,9 +922,11 @@ RESOURCE_BUILTIN(background_create_gradient)
     const int needed = argc == 5 ? 5 : 6; // a sixth argument, when given, is the preload flag
     if (!Enough(argc, needed)) return;
     const bool preload = argc == 5 ? true : B(args, 5);
+    const int32_t width = I(args, 0), height = I(args, 1), first = I(args, 2), second = I(args, 3),
+                  kind = I(args, 4);
     const int32_t index = Background_AppendSlot();
     if (CBackground* background = Background_Data(index))
-        background->CreateGradient(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), preload);
+        background->CreateGradient(width, height, first, second, kind, preload);
     SetReal(result, index);
 }
 

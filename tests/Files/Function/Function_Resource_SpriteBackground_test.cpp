@@ -1260,3 +1260,47 @@ TEST_F(ResSpriteScreen, TheSurfaceIsConvertedBeforeTheNewSpriteIsMade)
     }
 }
 } // namespace
+
+namespace
+{
+// A background-making built-in's argument is a script object whose valueOf deletes background
+// 0, the index the new background takes, and gives 4: the arguments are converted before the
+// background is made, which then takes its 4 x 4 bitmap. Before, the background was made first
+// and filled in after the conversion had deleted it.
+TEST_F(ResSpriteScreen, TheArgumentsAreConvertedBeforeTheNewBackgroundIsMade)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; OBJ is the object
+    } cases[] = {
+        {"background_create_color", {"OBJ", "4", "255"}},
+        {"background_create_colour", {"4", "4", "OBJ", "1"}},
+        {"background_create_gradient", {"4", "4", "0", "OBJ", "0"}},
+        {"background_create_gradient", {"OBJ", "4", "0", "255", "0", "1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.args.size()));
+        std::string source = ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
+                             "    call.i background_delete 1\n    popz.v\n    push.d 4\n    conv.d.v\n"
+                             "    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            source +=
+                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_FALSE(Background_Exists(0));
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real));
+        EXPECT_EQ(r.real, 0.0);
+        ScriptValue_Release(&r);
+        EXPECT_EQ(CallReal("background_get_width", {Real(0)}), 4.0);
+        EXPECT_EQ(CallReal("background_get_height", {Real(0)}), 4.0);
+        TestErrors_Forget();
+    }
+}
+} // namespace

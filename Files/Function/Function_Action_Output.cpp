@@ -188,10 +188,13 @@ void SetCaption(SharedString** slot, const ScriptValue* args, int n)
 
 // ---- Drawing ------------------------------------------------------------------------------------
 
+// The two resource-drawing actions check the resource, convert the later arguments and find
+// the resource again by its index: a script object's valueOf run by a conversion may have
+// deleted it, and then nothing is drawn.
 ACTION_BUILTIN(action_draw_sprite)
 {
-    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 0));
-    if (!sprite)
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Sprite_Exists(index))
     {
         Error_ReportAction("Trying to draw a non-existing sprite.", false);
         return;
@@ -200,13 +203,13 @@ ACTION_BUILTIN(action_draw_sprite)
     const int32_t subimage = Arg_GetInt32(args, 3);
     const float frame = subimage < 0 ? (self ? self->image_index : 0.0f) : static_cast<float>(subimage);
     RelativePoint(self, &x, &y);
-    sprite->Draw(frame, x, y, 1.0f, 1.0f, 0.0f, WHITE, 1.0f);
+    if (CSprite* sprite = Sprite_Get(index)) sprite->Draw(frame, x, y, 1.0f, 1.0f, 0.0f, WHITE, 1.0f);
 }
 
 ACTION_BUILTIN(action_draw_background)
 {
-    const CBackground* background = Background_Data(Arg_GetInt32(args, 0));
-    if (!background)
+    const int32_t index = Arg_GetInt32(args, 0);
+    if (!Background_Exists(index))
     {
         Error_ReportAction("Trying to draw a non-existing background.", false);
         return;
@@ -214,6 +217,8 @@ ACTION_BUILTIN(action_draw_background)
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     const bool tiled = Arg_GetInt32(args, 3) > 0;
     RelativePoint(self, &x, &y);
+    const CBackground* background = Background_Data(index);
+    if (!background) return;
     const float width = CurrentRoom ? static_cast<float>(CurrentRoom->width) : 0.0f;
     const float height = CurrentRoom ? static_cast<float>(CurrentRoom->height) : 0.0f;
     background->DrawTiled(x, y, 1.0f, 1.0f, tiled, tiled, 0.0f, 0.0f, width, height, WHITE, 1.0f);

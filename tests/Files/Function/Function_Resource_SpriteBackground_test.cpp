@@ -19,6 +19,7 @@
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Bitmap32.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -1125,6 +1126,8 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
          "background_delete"},
         {"draw_background_tiled", {"0", "0", "OBJ"}, "valueOf", "background_delete"},
         {"draw_background_tiled_ext", {"0", "0", "0", "1", "1", "OBJ", "1"}, "valueOf", "background_delete"},
+        {"action_draw_sprite", {"0", "OBJ", "0", "0"}, "valueOf", "sprite_delete"},
+        {"action_draw_background", {"0", "0", "0", "OBJ"}, "valueOf", "background_delete"},
     };
     GR_D3D_InstallTextureHooks();
     GR_Texture_InstallHooks();
@@ -1161,6 +1164,7 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
         Runner.version2Data = c.major >= 2;
         Function_Resource_Register();
         Function_Graphics_Register();
+        Function_Action_Register();
         TestBytecode bc(source, ResSpriteSample(c.major));
         ASSERT_TRUE(bc.loaded) << bc.error;
         ASSERT_TRUE(sprite ? Sprite_Exists(0) : Background_Exists(0));

@@ -3,6 +3,7 @@
 // come from scripts, so a tile is only ever reached through the room's checked look-ups.
 #include "Files/Function/Function_Tile.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Files/Background/Background_Main.h"
@@ -23,14 +24,33 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
-// The running room's tile with the id from argument 0; null (after the report) when none.
-RoomTile* TileArg(const ScriptValue* args)
+// The running room's tile with that id; null (after the report) when none.
+RoomTile* TileWithId(int32_t id)
 {
     CRoom* room = CurrentRoom;
-    int32_t index = room ? room->FindTileIndex(Arg_GetInt32(args, 0)) : -1;
+    int32_t index = room ? room->FindTileIndex(id) : -1;
     RoomTile* tile = room ? room->Tile(index) : nullptr;
     if (!tile) Error_ReportAction("Tile does not exist.", false);
     return tile;
+}
+
+// The running room's tile with the id from argument 0; null (after the report) when none.
+RoomTile* TileArg(const ScriptValue* args)
+{
+    return TileWithId(Arg_GetInt32(args, 0));
+}
+
+// The setters check the tile, convert their values, then find the tile again by its id: a
+// script object's valueOf run by a conversion may delete tiles or add them (moving the table),
+// and a tile gone by then counts as missing.
+template <size_t N, class Read, class Write> void SetTile(const ScriptValue* args, Read read, Write write)
+{
+    const int32_t id = Arg_GetInt32(args, 0);
+    if (!TileWithId(id)) return;
+    decltype(read(1)) values[N];
+    for (size_t i = 0; i < N; ++i)
+        values[i] = read(static_cast<int>(i + 1));
+    if (RoomTile* t = TileWithId(id)) write(t, values);
 }
 
 // The ids of the tiles for which keep(tile) holds, in table order, as a new array.
@@ -91,57 +111,71 @@ TILE_BUILTIN(tile_set_visible)
 TILE_BUILTIN(tile_set_background)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args)) t->background = Arg_GetInt32(args, 1);
+    SetTile<1>(
+        args, [&](int n) { return Arg_GetInt32(args, n); },
+        [](RoomTile* t, const int32_t* v) { t->background = v[0]; });
 }
 
 TILE_BUILTIN(tile_set_region)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args))
-    {
-        t->left = Arg_GetInt32(args, 1);
-        t->top = Arg_GetInt32(args, 2);
-        t->width = Arg_GetInt32(args, 3);
-        t->height = Arg_GetInt32(args, 4);
-    }
+    SetTile<4>(
+        args, [&](int n) { return Arg_GetInt32(args, n); },
+        [](RoomTile* t, const int32_t* v)
+        {
+            t->left = v[0];
+            t->top = v[1];
+            t->width = v[2];
+            t->height = v[3];
+        });
 }
 
 TILE_BUILTIN(tile_set_position)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args))
-    {
-        t->x = Arg_GetFloat(args, 1);
-        t->y = Arg_GetFloat(args, 2);
-    }
+    SetTile<2>(
+        args, [&](int n) { return Arg_GetFloat(args, n); },
+        [](RoomTile* t, const float* v)
+        {
+            t->x = v[0];
+            t->y = v[1];
+        });
 }
 
 TILE_BUILTIN(tile_set_depth)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args)) t->depth = Arg_GetFloat(args, 1);
+    SetTile<1>(
+        args, [&](int n) { return Arg_GetFloat(args, n); },
+        [](RoomTile* t, const float* v) { t->depth = v[0]; });
 }
 
 TILE_BUILTIN(tile_set_scale)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args))
-    {
-        t->xscale = Arg_GetFloat(args, 1);
-        t->yscale = Arg_GetFloat(args, 2);
-    }
+    SetTile<2>(
+        args, [&](int n) { return Arg_GetFloat(args, n); },
+        [](RoomTile* t, const float* v)
+        {
+            t->xscale = v[0];
+            t->yscale = v[1];
+        });
 }
 
 TILE_BUILTIN(tile_set_blend)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args)) t->blend = Arg_GetInt32(args, 1);
+    SetTile<1>(
+        args, [&](int n) { return Arg_GetInt32(args, n); },
+        [](RoomTile* t, const int32_t* v) { t->blend = v[0]; });
 }
 
 TILE_BUILTIN(tile_set_alpha)
 {
     TILE_UNUSED, (void)result;
-    if (RoomTile* t = TileArg(args)) t->alpha = Arg_GetFloat(args, 1);
+    SetTile<1>(
+        args, [&](int n) { return Arg_GetFloat(args, n); },
+        [](RoomTile* t, const float* v) { t->alpha = v[0]; });
 }
 
 // ---- The table -----------------------------------------------------------------------------

@@ -11,8 +11,10 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -30,7 +32,7 @@ namespace
 class TileBuiltins : public ::testing::Test
 {
   protected:
-    void SetUp() override
+    static GameDataDescription Sample()
     {
         GameDataDescription d = TestGameData::Describe();
         d.general.tileIdCounter = 700;
@@ -53,7 +55,11 @@ class TileBuiltins : public ::testing::Test
         t.id = 650;
         r.tiles = {t};
         d.rooms = {r};
-        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        return d;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.Load(GameData_Write(Sample()))) << console.Text();
         Function_Graphics_Register();
         StartRoom(0, false);
         ASSERT_NE(CurrentRoom, nullptr);
@@ -197,3 +203,85 @@ TEST_F(TileBuiltins, IdArraysAndLayerOperations)
     EXPECT_TRUE(none.Is(ValueKind::Undefined));
     EXPECT_EQ(Add(0, 0, 1), 704);
 }
+
+namespace
+{
+// The fixture without its game: each case loads the sample with a bytecode program and starts
+// its room.
+class TileConversions : public TileBuiltins
+{
+  protected:
+    void SetUp() override {}
+};
+
+// A setter's later argument is a script object whose valueOf deletes tile 650, the room's only
+// tile, or adds tiles until the table grows: a deleted tile counts as missing (reported, nothing
+// written), a tile still there takes the value. Before, the setter wrote through its pointer
+// into the table's freed storage.
+TEST_F(TileConversions, ATableChangedByAConvertedArgumentIsFoundAgain)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; OBJ is the object
+        const char* getter;            // reads the value the object gives
+    } cases[] = {
+        {"tile_set_background", {"650", "OBJ"}, "tile_get_background"},
+        {"tile_set_region", {"650", "0", "0", "4", "OBJ"}, "tile_get_height"},
+        {"tile_set_position", {"650", "OBJ", "0"}, "tile_get_x"},
+        {"tile_set_depth", {"650", "OBJ"}, "tile_get_depth"},
+        {"tile_set_scale", {"650", "1", "OBJ"}, "tile_get_yscale"},
+        {"tile_set_blend", {"650", "OBJ"}, "tile_get_blend"},
+        {"tile_set_alpha", {"650", "OBJ"}, "tile_get_alpha"},
+    };
+    for (const bool grow : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.call) + (grow ? " adding" : " deleting"));
+            // The object's method deletes the tile, or adds 20 tiles, and gives 1.
+            std::string source = ".code convert\n.script convert\n";
+            if (grow)
+                for (int i = 0; i < 20; ++i)
+                    source +=
+                        "    push.d 100\n    conv.d.v\n    push.d 0\n    conv.d.v\n    push.d 0\n    "
+                        "conv.d.v\n"
+                        "    push.d 1\n    conv.d.v\n    push.d 1\n    conv.d.v\n    push.d 0\n    conv.d.v\n"
+                        "    push.d 0\n    conv.d.v\n    push.d 0\n    conv.d.v\n    call.i tile_add 8\n"
+                        "    popz.v\n";
+            else
+                source += "    push.d 650\n    conv.d.v\n    call.i tile_delete 1\n    popz.v\n";
+            source += "    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
+            for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+                source += *arg == "OBJ" ? PushObjectWithMethod("valueOf")
+                                        : "    push.d " + *arg + "\n    conv.d.v\n";
+            source +=
+                "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+            // Each load's end takes the built-ins with it.
+            JS_RegisterCompilerBuiltins();
+            Function_Graphics_Register();
+            TestBytecode bc(source, Sample());
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            StartRoom(0, false);
+            ASSERT_NE(CurrentRoom, nullptr);
+            ASSERT_EQ(CurrentRoom->TileCount(), 1);
+            console.Clear();
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            if (grow)
+            {
+                EXPECT_EQ(CurrentRoom->TileCount(), 21);
+                EXPECT_EQ(CallReal(c.getter, {Real(650)}), 1.0);
+                EXPECT_EQ(console.Text().find("Tile does not exist."), std::string::npos);
+            }
+            else
+            {
+                EXPECT_EQ(CurrentRoom->TileCount(), 0);
+                EXPECT_NE(console.Text().find("Tile does not exist."), std::string::npos);
+            }
+            EndRoom(true);
+            Room_Release();
+            Room_ResetGlobals();
+            TestErrors_Forget();
+        }
+}
+} // namespace

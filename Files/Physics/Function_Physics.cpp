@@ -170,25 +170,37 @@ PHYSICS_BUILTIN(physics_fixture_set_awake)
     if (CPhysicsFixture* f = CheckFixture(AI(0))) f->awake = AB(1);
 }
 
+// The built-ins below that take numbers after a fixture, joint or the acting instance's body
+// convert them all before they look it up: a script object's valueOf, run by a conversion, may
+// delete the fixture or joint (physics_fixture_delete, physics_joint_delete) or the body
+// (instance_change).
+
 PHYSICS_BUILTIN(physics_fixture_set_density)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.density = AF(1);
+    const int32_t id = AI(0);
+    const float density = AF(1);
+    if (CPhysicsFixture* f = CheckFixture(id)) f->definition.density = density;
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_restitution)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.restitution = AF(1);
+    const int32_t id = AI(0);
+    const float restitution = AF(1);
+    if (CPhysicsFixture* f = CheckFixture(id)) f->definition.restitution = restitution;
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_friction)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0))) f->definition.friction = AF(1) < 0.0f ? 0.0f : AF(1);
+    const int32_t id = AI(0);
+    const float friction = AF(1);
+    if (CPhysicsFixture* f = CheckFixture(id)) f->definition.friction = friction < 0.0f ? 0.0f : friction;
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_collision_group)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0)))
-        f->definition.filter.groupIndex = static_cast<int16_t>(static_cast<uint16_t>(AI(1) & 0xffff));
+    const int32_t id = AI(0), group = AI(1);
+    if (CPhysicsFixture* f = CheckFixture(id))
+        f->definition.filter.groupIndex = static_cast<int16_t>(static_cast<uint16_t>(group & 0xffff));
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_sensor)
@@ -198,36 +210,47 @@ PHYSICS_BUILTIN(physics_fixture_set_sensor)
 
 PHYSICS_BUILTIN(physics_fixture_set_linear_damping)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0))) f->linearDamping = AF(1);
+    const int32_t id = AI(0);
+    const float damping = AF(1);
+    if (CPhysicsFixture* f = CheckFixture(id)) f->linearDamping = damping;
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_angular_damping)
 {
-    if (CPhysicsFixture* f = CheckFixture(AI(0))) f->angularDamping = AF(1);
+    const int32_t id = AI(0);
+    const float damping = AF(1);
+    if (CPhysicsFixture* f = CheckFixture(id)) f->angularDamping = damping;
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_circle_shape)
 {
-    CPhysicsFixture* f = CheckFixture(AI(0));
+    const int32_t id = AI(0);
+    const float radius = AF(1);
+    CPhysicsFixture* f = CheckFixture(id);
     if (!f) return;
-    if (CPhysicsWorld* world = CheckWorld()) f->SetCircleShape(AF(1) * world->scale);
+    if (CPhysicsWorld* world = CheckWorld()) f->SetCircleShape(radius * world->scale);
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_box_shape)
 {
-    CPhysicsFixture* f = CheckFixture(AI(0));
+    const int32_t id = AI(0);
+    const float halfWidth = AF(1), halfHeight = AF(2);
+    CPhysicsFixture* f = CheckFixture(id);
     if (!f) return;
-    if (CPhysicsWorld* world = CheckWorld()) f->SetBoxShape(AF(1) * world->scale, AF(2) * world->scale);
+    if (CPhysicsWorld* world = CheckWorld())
+        f->SetBoxShape(halfWidth * world->scale, halfHeight * world->scale);
 }
 
 PHYSICS_BUILTIN(physics_fixture_set_edge_shape)
 {
-    CPhysicsFixture* f = CheckFixture(AI(0));
+    const int32_t id = AI(0);
+    const float x1 = AF(1), y1 = AF(2), x2 = AF(3), y2 = AF(4);
+    CPhysicsFixture* f = CheckFixture(id);
     if (!f) return;
     if (CPhysicsWorld* world = CheckWorld())
     {
         const float s = world->scale;
-        f->SetEdgeShape(AF(1) * s, AF(2) * s, AF(3) * s, AF(4) * s);
+        f->SetEdgeShape(x1 * s, y1 * s, x2 * s, y2 * s);
     }
 }
 
@@ -243,11 +266,13 @@ PHYSICS_BUILTIN(physics_fixture_set_chain_shape)
 
 PHYSICS_BUILTIN(physics_fixture_add_point)
 {
-    CPhysicsFixture* f = CheckFixture(AI(0));
+    const int32_t id = AI(0);
+    const float x = AF(1), y = AF(2);
+    CPhysicsFixture* f = CheckFixture(id);
     if (!f) return;
     CPhysicsWorld* world = CheckWorld();
     if (!world) return;
-    if (!f->AddPoint(AF(1) * world->scale, AF(2) * world->scale))
+    if (!f->AddPoint(x * world->scale, y * world->scale))
         Physics_Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
 }
 
@@ -285,49 +310,64 @@ CPhysicsObject* BodyAndWorld(CInstance* self, CPhysicsWorld** world)
     return *world ? object : nullptr;
 }
 
+// The first four number arguments, converted in order.
+struct FourNumbers
+{
+    FourNumbers(int argc, const ScriptValue* args) : v{AF(0), AF(1), AF(2), AF(3)} {}
+    float v[4];
+};
+
 PHYSICS_BUILTIN(physics_apply_force)
 {
+    const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = BodyAndWorld(self, &w)) o->ApplyForce(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
+    if (CPhysicsObject* o = BodyAndWorld(self, &w))
+        o->ApplyForce(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
 }
 
 PHYSICS_BUILTIN(physics_apply_impulse)
 {
+    const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyImpulse(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
+        o->ApplyImpulse(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
 }
 
 PHYSICS_BUILTIN(physics_apply_local_force)
 {
+    const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyLocalForce(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
+        o->ApplyLocalForce(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
 }
 
 PHYSICS_BUILTIN(physics_apply_local_impulse)
 {
+    const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyLocalImpulse(AF(0) * w->scale, AF(1) * w->scale, AF(2), AF(3));
+        o->ApplyLocalImpulse(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
 }
 
 PHYSICS_BUILTIN(physics_apply_angular_impulse)
 {
+    const float impulse = AF(0);
     CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = BodyAndWorld(self, &w)) o->ApplyAngularImpulse(AF(0));
+    if (CPhysicsObject* o = BodyAndWorld(self, &w)) o->ApplyAngularImpulse(impulse);
 }
 
 PHYSICS_BUILTIN(physics_apply_torque)
 {
-    if (CPhysicsObject* o = CheckBody(self)) o->ApplyTorque(AF(0));
+    const float torque = AF(0);
+    if (CPhysicsObject* o = CheckBody(self)) o->ApplyTorque(torque);
 }
 
 PHYSICS_BUILTIN(physics_mass_properties)
 {
+    const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->SetMassProperties(AF(0), AF(1) * w->scale, AF(2) * w->scale, AF(3));
+        o->SetMassProperties(n.v[0], n.v[1] * w->scale, n.v[2] * w->scale, n.v[3]);
 }
 
 PHYSICS_BUILTIN(physics_draw_debug)
@@ -366,37 +406,46 @@ PHYSICS_BUILTIN(physics_remove_fixture)
 PHYSICS_BUILTIN(physics_get_density)
 {
     SetReal(result, -1);
-    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetDensity(AI(0)));
+    const int32_t index = AI(0);
+    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetDensity(index));
 }
 
 PHYSICS_BUILTIN(physics_get_friction)
 {
     SetReal(result, -1);
-    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetFriction(AI(0)));
+    const int32_t index = AI(0);
+    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetFriction(index));
 }
 
 PHYSICS_BUILTIN(physics_get_restitution)
 {
     SetReal(result, -1);
-    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetRestitution(AI(0)));
+    const int32_t index = AI(0);
+    if (CPhysicsObject* o = CheckBody(self)) SetReal(result, o->GetRestitution(index));
 }
 
 PHYSICS_BUILTIN(physics_set_density)
 {
     SetReal(result, 0);
-    if (CPhysicsObject* o = CheckBody(self)) o->SetDensity(AI(0), AF(1));
+    const int32_t index = AI(0);
+    const float density = AF(1);
+    if (CPhysicsObject* o = CheckBody(self)) o->SetDensity(index, density);
 }
 
 PHYSICS_BUILTIN(physics_set_friction)
 {
     SetReal(result, 0);
-    if (CPhysicsObject* o = CheckBody(self)) o->SetFriction(AI(0), AF(1) < 0.0f ? 0.0f : AF(1));
+    const int32_t index = AI(0);
+    const float friction = AF(1);
+    if (CPhysicsObject* o = CheckBody(self)) o->SetFriction(index, friction < 0.0f ? 0.0f : friction);
 }
 
 PHYSICS_BUILTIN(physics_set_restitution)
 {
     SetReal(result, 0);
-    if (CPhysicsObject* o = CheckBody(self)) o->SetRestitution(AI(0), AF(1));
+    const int32_t index = AI(0);
+    const float restitution = AF(1);
+    if (CPhysicsObject* o = CheckBody(self)) o->SetRestitution(index, restitution);
 }
 
 // ---- Joints --------------------------------------------------------------------------------
@@ -437,19 +486,37 @@ struct JointPair
     CPhysicsObject* b = nullptr;
     CPhysicsWorld* world = nullptr;
 };
-bool JointBodies(const char* missing, int argc, const ScriptValue* args, CInstance* self, CInstance* other,
-                 JointPair* out, bool gear = false)
+// A joint maker's arguments, converted in order before any instance, body or joint is looked
+// up: kinds holds 'i' for an integer (the instances, a gear's joints), 'f' for a number and
+// 'b' for a flag, which is read where it is used (a flag's reading runs no code).
+struct JointArgs
 {
-    CInstance* a = JointInstance(AI(0), self, other);
+    JointArgs(int argc, const ScriptValue* args, const char* kinds)
+    {
+        for (int n = 0; kinds[n] && n < MAX; ++n)
+            if (kinds[n] == 'i')
+                i[n] = AI(n);
+            else if (kinds[n] == 'f')
+                f[n] = AF(n);
+    }
+    static constexpr int MAX = 13;
+    int32_t i[MAX] = {};
+    float f[MAX] = {};
+};
+
+bool JointBodies(const char* missing, const JointArgs& v, CInstance* self, CInstance* other, JointPair* out,
+                 bool gear = false)
+{
+    CInstance* a = JointInstance(v.i[0], self, other);
     if (!a) return false;
-    CInstance* b = JointInstance(AI(1), self, other);
+    CInstance* b = JointInstance(v.i[1], self, other);
     if (!b) return false;
     if (!a->physicsBody || !b->physicsBody)
     {
         Physics_Report(Physics_CurrentWorld() ? missing : NO_WORLD);
         return false;
     }
-    if (gear && (!PhysicsJoint_Find(AI(2)) || !PhysicsJoint_Find(AI(3))))
+    if (gear && (!PhysicsJoint_Find(v.i[2]) || !PhysicsJoint_Find(v.i[3])))
     {
         Physics_Report(NO_JOINT);
         return false;
@@ -463,105 +530,127 @@ bool JointBodies(const char* missing, int argc, const ScriptValue* args, CInstan
 PHYSICS_BUILTIN(physics_joint_distance_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiffffb");
     JointPair p;
-    if (!JointBodies("physics_joint_distance_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_distance_create: An instance does not have an associated physics representation",
+            v, self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateDistanceJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * s, AF(5) * s, AB(6)));
+    SetReal(result,
+            p.world->CreateDistanceJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4] * s, v.f[5] * s, AB(6)));
 }
 
 PHYSICS_BUILTIN(physics_joint_rope_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iifffffb");
     JointPair p;
-    if (!JointBodies("physics_rope_distance_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_rope_distance_create: An instance does not have an associated physics representation", v,
+            self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result,
-            p.world->CreateRopeJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * s, AF(5) * s, AF(6) * s, AB(7)));
+    SetReal(result, p.world->CreateRopeJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4] * s, v.f[5] * s,
+                                             v.f[6] * s, AB(7)));
 }
 
 PHYSICS_BUILTIN(physics_joint_revolute_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiffffbffbb");
     JointPair p;
-    if (!JointBodies("physics_joint_revolute_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_revolute_create: An instance does not have an associated physics representation",
+            v, self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateRevoluteJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * PI_F / 180.0f,
-                                                 AF(5) * PI_F / 180.0f, AB(6), AF(7), AF(8), AB(9), AB(10)));
+    SetReal(result,
+            p.world->CreateRevoluteJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4] * PI_F / 180.0f,
+                                         v.f[5] * PI_F / 180.0f, AB(6), v.f[7], v.f[8], AB(9), AB(10)));
 }
 
 PHYSICS_BUILTIN(physics_joint_prismatic_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiffffffbffbb");
     JointPair p;
-    if (!JointBodies("physics_joint_prismatic_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_prismatic_create: An instance does not have an associated physics representation",
+            v, self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreatePrismaticJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4), AF(5), AF(6) * s,
-                                                  AF(7) * s, AB(8), AF(9), AF(10), AB(11), AB(12)));
+    SetReal(result,
+            p.world->CreatePrismaticJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], v.f[6] * s,
+                                          v.f[7] * s, AB(8), v.f[9], v.f[10], AB(11), AB(12)));
 }
 
 PHYSICS_BUILTIN(physics_joint_pulley_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iifffffffffb");
     JointPair p;
-    if (!JointBodies("physics_joint_pulley_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_pulley_create: An instance does not have an associated physics representation", v,
+            self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreatePulleyJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4) * s, AF(5) * s, AF(6), AF(7),
-                                               AF(8), AF(9), AF(10), AB(11)));
+    SetReal(result, p.world->CreatePulleyJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4] * s, v.f[5] * s,
+                                               v.f[6], v.f[7], v.f[8], v.f[9], v.f[10], AB(11)));
 }
 
 PHYSICS_BUILTIN(physics_joint_wheel_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiffffbffffb");
     JointPair p;
-    if (!JointBodies("physics_joint_wheel_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_wheel_create: An instance does not have an associated physics representation", v,
+            self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateWheelJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4), AF(5), AB(6), AF(7), AF(8),
-                                              AF(9), AF(10), AB(11)));
+    SetReal(result, p.world->CreateWheelJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], AB(6), v.f[7],
+                                              v.f[8], v.f[9], v.f[10], AB(11)));
 }
 
 PHYSICS_BUILTIN(physics_joint_gear_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiiif");
     JointPair p;
-    if (!JointBodies("physics_joint_gear_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p, true))
+    if (!JointBodies(
+            "physics_joint_gear_create: An instance does not have an associated physics representation", v,
+            self, other, &p, true))
         return;
     SetReal(result,
-            p.world->CreateGearJoint(p.a, p.b, PhysicsJoint_Find(AI(2)), PhysicsJoint_Find(AI(3)), AF(4)));
+            p.world->CreateGearJoint(p.a, p.b, PhysicsJoint_Find(v.i[2]), PhysicsJoint_Find(v.i[3]), v.f[4]));
 }
 
 PHYSICS_BUILTIN(physics_joint_weld_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iifffffb");
     JointPair p;
-    if (!JointBodies("physics_joint_weld_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_weld_create: An instance does not have an associated physics representation", v,
+            self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateWeldJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4), AF(5), AF(6), AB(7)));
+    SetReal(result,
+            p.world->CreateWeldJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], v.f[6], AB(7)));
 }
 
 PHYSICS_BUILTIN(physics_joint_friction_create)
 {
     SetReal(result, -1);
+    const JointArgs v(argc, args, "iiffffb");
     JointPair p;
-    if (!JointBodies("physics_joint_friction_create: An instance does not have an associated physics representation",
-                     argc, args, self, other, &p))
+    if (!JointBodies(
+            "physics_joint_friction_create: An instance does not have an associated physics representation",
+            v, self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateFrictionJoint(p.a, p.b, AF(2) * s, AF(3) * s, AF(4), AF(5), AB(6)));
+    SetReal(result, p.world->CreateFrictionJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], AB(6)));
 }
 
 CPhysicsJoint* CheckJoint(int32_t id)
@@ -579,12 +668,15 @@ PHYSICS_BUILTIN(physics_joint_enable_motor)
 PHYSICS_BUILTIN(physics_joint_get_value)
 {
     SetReal(result, 0);
-    if (CPhysicsJoint* j = CheckJoint(AI(0))) SetReal(result, j->GetValue(AI(1)));
+    const int32_t id = AI(0), property = AI(1);
+    if (CPhysicsJoint* j = CheckJoint(id)) SetReal(result, j->GetValue(property));
 }
 
 PHYSICS_BUILTIN(physics_joint_set_value)
 {
-    if (CPhysicsJoint* j = CheckJoint(AI(0))) j->SetValue(AI(1), AF(2));
+    const int32_t id = AI(0), property = AI(1);
+    const float value = AF(2);
+    if (CPhysicsJoint* j = CheckJoint(id)) j->SetValue(property, value);
 }
 
 PHYSICS_BUILTIN(physics_joint_delete)

@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Game.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Physics/PhysicsDebugRender.h"
 #include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPhysics.h"
@@ -328,4 +333,172 @@ TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
     physics.world.AddObject(1, "nobody");
     EXPECT_EQ(CallReal("physics_joint_distance_create", {Real(1), Real(a->id), Real(0), Real(0), Real(0), Real(0), Real(0)}), -1);
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
+}
+
+// A built-in's number argument is a script object whose valueOf deletes the fixture or joint
+// the built-in names (physics_fixture_delete, physics_joint_delete) or, changing the acting
+// instance into an object without physics, its body (instance_change): the built-in answers
+// as for one that is not there. Before, the fixture setters wrote to the deleted fixture, the
+// joint values read and wrote the deleted joint record, and the body built-ins and the joint
+// makers acted on the deleted body.
+TEST(PhysicsConversions, WhatAConvertedArgumentDeletesCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object, F the fixture, J the joint
+        const char* deletes;           // "fixture", "joint" or "body"
+        const char* report;
+    } cases[] = {
+        {"physics_fixture_set_density", {"F", "OBJ"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_restitution", {"F", "OBJ"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_friction", {"F", "OBJ"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_collision_group",
+         {"F", "OBJ"},
+         "fixture",
+         "The physics fixture does not exist"},
+        {"physics_fixture_set_linear_damping", {"F", "OBJ"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_angular_damping",
+         {"F", "OBJ"},
+         "fixture",
+         "The physics fixture does not exist"},
+        {"physics_fixture_set_circle_shape", {"F", "OBJ"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_box_shape", {"F", "OBJ", "2"}, "fixture", "The physics fixture does not exist"},
+        {"physics_fixture_set_edge_shape",
+         {"F", "OBJ", "0", "4", "4"},
+         "fixture",
+         "The physics fixture does not exist"},
+        {"physics_fixture_add_point", {"F", "OBJ", "0"}, "fixture", "The physics fixture does not exist"},
+        {"physics_joint_get_value", {"J", "OBJ"}, "joint", "A joint does not exist"},
+        {"physics_joint_set_value", {"J", "18", "OBJ"}, "joint", "A joint does not exist"},
+        {"physics_apply_force", {"OBJ", "0", "1", "1"}, "body", "does not have an associated physics"},
+        {"physics_apply_local_impulse",
+         {"0", "0", "OBJ", "1"},
+         "body",
+         "does not have an associated physics"},
+        {"physics_apply_torque", {"OBJ"}, "body", "does not have an associated physics"},
+        {"physics_mass_properties", {"OBJ", "0", "0", "1"}, "body", "does not have an associated physics"},
+        {"physics_get_density", {"OBJ"}, "body", "does not have an associated physics"},
+        {"physics_set_friction", {"0", "OBJ"}, "body", "does not have an associated physics"},
+        {"physics_joint_distance_create",
+         {"-1", "-2", "OBJ", "0", "100", "0", "0"},
+         "body",
+         "physics_joint_distance_create: An instance does not have"},
+        {"physics_joint_revolute_create",
+         {"-1", "-2", "OBJ", "0", "0", "0", "0", "0", "0", "0", "0"},
+         "body",
+         "physics_joint_revolute_create: An instance does not have"},
+        {"physics_joint_rope_create",
+         {"-1", "-2", "OBJ", "0", "100", "0", "100", "0"},
+         "body",
+         "physics_rope_distance_create: An instance does not have"},
+        {"physics_joint_prismatic_create",
+         {"-1", "-2", "OBJ", "0", "1", "0", "0", "0", "0", "0", "0", "0", "0"},
+         "body",
+         "physics_joint_prismatic_create: An instance does not have"},
+        {"physics_joint_pulley_create",
+         {"-1", "-2", "OBJ", "0", "0", "0", "0", "0", "0", "0", "1", "0"},
+         "body",
+         "physics_joint_pulley_create: An instance does not have"},
+        {"physics_joint_wheel_create",
+         {"-1", "-2", "OBJ", "0", "0", "1", "0", "0", "0", "0", "0", "0"},
+         "body",
+         "physics_joint_wheel_create: An instance does not have"},
+        {"physics_joint_gear_create",
+         {"-1", "-2", "J", "J", "OBJ"},
+         "body",
+         "physics_joint_gear_create: An instance does not have"},
+        {"physics_joint_weld_create",
+         {"-1", "-2", "OBJ", "0", "0", "0", "0", "0"},
+         "body",
+         "physics_joint_weld_create: An instance does not have"},
+        {"physics_joint_friction_create",
+         {"-1", "-2", "OBJ", "0", "0", "0", "0"},
+         "body",
+         "physics_joint_friction_create: An instance does not have"},
+    };
+    // Case k: the code entry maink makes a fixture and a joint of the two instances (global.fix,
+    // global.joint), the last of each, and calls the built-in, with the instance whose body is deleted as
+    // self and the other as other; the script convk, which its object's valueOf runs, deletes what the case
+    // names (the body with self's id kept in global.who) and gives 1.
+    const size_t count = std::size(cases);
+    std::string scripts, mains;
+    for (size_t k = 0; k < count; ++k)
+    {
+        const std::string what = cases[k].deletes, n = std::to_string(k);
+        scripts += ".code conv" + n + "\n.script conv" + n + "\n";
+        if (what == "fixture")
+            scripts += "    push.v $fix$ global\n    call.i physics_fixture_delete 1\n";
+        else if (what == "joint")
+            scripts += "    push.v $joint$ global\n    call.i physics_joint_delete 1\n";
+        else
+            scripts += "    push.v $who$ global\n    conv.v.i\n    pushenv done" + n + "\nbody" + n +
+                       ": push.d 0\n    conv.d.v\n    push.d 1\n    conv.d.v\n    call.i instance_change 2\n"
+                       "    popz.v\ndone" +
+                       n + ": popenv body" + n + "\n    push.d 0\n    conv.d.v\n";
+        scripts += "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n";
+        mains += ".code main" + n + "\n    push.v $id$\n    pop.v.v $who$ global\n";
+        mains += "    call.i physics_fixture_create 0\n    pop.v.v $fix$ global\n";
+        for (const char* number : {"0", "0", "100", "0", "0", "-2", "-1"})
+            mains += "    push.d " + std::string(number) + "\n    conv.d.v\n";
+        mains += "    call.i physics_joint_distance_create 7\n    pop.v.v $joint$ global\n";
+        for (auto arg = cases[k].args.rbegin(); arg != cases[k].args.rend(); ++arg)
+        {
+            const std::string text = *arg;
+            if (text == "OBJ")
+                mains += ReplaceAll(PushObjectWithMethod("valueOf"), "100000", std::to_string(100000 + k));
+            else if (text == "F" || text == "J")
+                mains += text == "F" ? "    push.v $fix$ global\n" : "    push.v $joint$ global\n";
+            else
+                mains += "    push.d " + text + "\n    conv.d.v\n";
+        }
+        mains += "    call.i " + std::string(cases[k].call) + " " + std::to_string(cases[k].args.size()) +
+                 "\n    ret.v\n";
+    }
+    JS_RegisterCompilerBuiltins();
+    Function_Game_Register();
+    Physics_RegisterBuiltins();
+    const bool ownsBuiltins = BuiltinVariableCount == 0;
+    if (ownsBuiltins) Variable_BuiltIn_Init(); // as the runner registers them (self's id is one)
+    TestBytecode bc(".builtin id\n" + scripts + mains);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+
+    // The load takes the objects away: the room, its world and the instances come after it.
+    TestPhysicsRoom physics;
+    physics.world.AddObject(0, "link");
+    physics.world.AddObject(1, "plain");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* b = physics.world.Spawn(0, 100.0f, 0.0f);
+    physics.BindBox(b, 4, 4, 1.0f);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.call);
+        const std::string what = c.deletes;
+        if (a->object_index != 0)
+        {
+            std::vector<ScriptValue> back{Real(0), Real(0)};
+            ScriptValue changed = testbuiltins::CallBuiltinFor(a, "instance_change", back);
+            ScriptValue_Release(&changed);
+        }
+        if (!a->physicsBody) physics.BindBox(a, 4, 4, 1.0f);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main" + std::to_string(k), a, b);
+        ScriptValue_Release(&r);
+        // The fixture and the joint the code made: the last ones.
+        CPhysicsFixture* next = PhysicsFixture_Create();
+        const int32_t fixture = next->id - 1, joint = PhysicsJoint_LastId();
+        PhysicsFixture_Delete(next->id);
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << trap.LastReport();
+        if (what == "fixture")
+            EXPECT_EQ(PhysicsFixture_Find(fixture), nullptr);
+        else if (what == "joint")
+            EXPECT_EQ(PhysicsJoint_Find(joint), nullptr);
+        else
+            EXPECT_EQ(a->physicsBody, nullptr);
+        PhysicsFixture_Delete(fixture);
+        CallReal("physics_joint_delete", {Real(joint)});
+    }
+    EXPECT_EQ(physics.World()->world->GetJointCount(), 0);
+    if (ownsBuiltins) Variable_FreeBuiltInTable();
 }

@@ -103,7 +103,8 @@ PHYSICS_BUILTIN(physics_particle_delete_region_poly)
 {
     CPhysicsWorld* w = World("physics_particle_delete_region_poly");
     if (!w) return;
-    CDS_List* list = DsList_FromIndex(AI(0));
+    const int32_t id = AI(0);
+    CDS_List* list = DsList_FromIndex(id);
     if (!list) return;
     int32_t n = list->Size() / 2;
     if (n <= 0) return;
@@ -111,9 +112,28 @@ PHYSICS_BUILTIN(physics_particle_delete_region_poly)
     auto* points = static_cast<b2Vec2*>(MemoryManager::Alloc(sizeof(b2Vec2) * static_cast<size_t>(n), __FILE__, __LINE__, false));
     const float s = w->scale;
     bool finite = true;
-    for (int32_t k = 0; k < n; ++k)
+    // Each item is converted from a copy, and the list is found again for the next: a script
+    // object's valueOf, run by a conversion, may destroy the list or change its items. A list
+    // gone or grown too short leaves no region.
+    auto item = [id, &finite](int32_t at)
     {
-        points[k].Set(Arg_GetFloat(list->GetItem(2 * k), 0) * s, Arg_GetFloat(list->GetItem(2 * k + 1), 0) * s);
+        CDS_List* now = DsList_FromIndex(id);
+        if (!now || at >= now->Size())
+        {
+            finite = false;
+            return 0.0f;
+        }
+        ScriptValue copy;
+        ScriptValue::CopyConstruct(&copy, now->GetItem(at));
+        const float value = Arg_GetFloat(&copy, 0);
+        ScriptValue_Release(&copy);
+        return value;
+    };
+    for (int32_t k = 0; k < n && finite; ++k)
+    {
+        const float x = item(2 * k) * s;
+        const float y = item(2 * k + 1) * s;
+        points[k].Set(x, y);
         finite = finite && Physics_Finite(points[k].x) && Physics_Finite(points[k].y);
     }
     // The polygon set-up needs three points that span an area.
@@ -305,7 +325,11 @@ PHYSICS_BUILTIN(physics_particle_get_data)
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_data");
     if (!w) return;
-    if (IBuffer* b = BufferArg(AI(0))) WriteParticleData(w, b, AU(1), 0, w->Particles()->GetCount());
+    // The flags are converted before the buffer is looked up: a script object's valueOf, run by
+    // the conversion, may delete the buffer.
+    const int32_t buffer = AI(0);
+    const uint32_t flags = AU(1);
+    if (IBuffer* b = BufferArg(buffer)) WriteParticleData(w, b, flags, 0, w->Particles()->GetCount());
 }
 
 PHYSICS_BUILTIN(physics_particle_get_data_particle)
@@ -314,7 +338,9 @@ PHYSICS_BUILTIN(physics_particle_get_data_particle)
     CPhysicsWorld* w = World("physics_particle_get_data_particle");
     if (!w) return;
     const int64_t index = AI(0);
-    if (IBuffer* b = BufferArg(AI(1))) WriteParticleData(w, b, AU(2), index, index + 1);
+    const int32_t buffer = AI(1);
+    const uint32_t flags = AU(2);
+    if (IBuffer* b = BufferArg(buffer)) WriteParticleData(w, b, flags, index, index + 1);
 }
 
 // ---- Groups --------------------------------------------------------------------------------
@@ -380,11 +406,14 @@ PHYSICS_BUILTIN(physics_particle_group_add_point)
 {
     CPhysicsWorld* w = World("physics_particle_group_add_point");
     if (!w) return;
+    // The point is converted before the shape is looked up: a script object's valueOf, run by
+    // a conversion, may give the group another shape.
+    const float x = AF(0), y = AF(1);
     b2Shape* shape = w->particleGroupDef->shape;
     if (!shape || shape->GetType() != b2Shape::e_polygon) return;
     auto* polygon = static_cast<b2PolygonShape*>(shape);
     if (polygon->m_count >= b2_maxPolygonVertices) return;
-    polygon->m_vertices[polygon->m_count++].Set(AF(0) * w->scale, AF(1) * w->scale);
+    polygon->m_vertices[polygon->m_count++].Set(x * w->scale, y * w->scale);
 }
 
 PHYSICS_BUILTIN(physics_particle_group_end)
@@ -452,10 +481,12 @@ PHYSICS_BUILTIN(physics_particle_group_get_data)
     SetReal(result, -1);
     CPhysicsWorld* w = World("physics_particle_group_get_data");
     if (!w) return;
-    IBuffer* b = BufferArg(AI(1));
+    const int32_t id = AI(0), buffer = AI(1);
+    const uint32_t flags = AU(2);
+    IBuffer* b = BufferArg(buffer);
     if (!b) return;
-    if (particles::ParticleGroup* g = w->ParticleGroupAt(AI(0)))
-        WriteParticleData(w, b, AU(2), g->GetBufferIndex(), g->GetBufferIndex() + g->GetParticleCount());
+    if (particles::ParticleGroup* g = w->ParticleGroupAt(id))
+        WriteParticleData(w, b, flags, g->GetBufferIndex(), g->GetBufferIndex() + g->GetParticleCount());
 }
 
 // The group getters: -1 without a world, 0 for an empty slot, else the value.

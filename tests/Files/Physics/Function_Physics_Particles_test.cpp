@@ -8,8 +8,13 @@
 #include <vector>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Physics/Function_Physics.h"
 #include "host/particles/particles.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
@@ -255,4 +260,113 @@ TEST(ParticleLayer, ParticlesFallAndRestOnFixtures)
     EXPECT_NEAR(system.GetPositionBuffer()[0].y, 3.9f, 0.02f);
     system.SetMaxCount(1);
     EXPECT_EQ(system.CreateParticle(p), -1);
+}
+
+// A later argument is a script object whose valueOf deletes what the built-in is about to use:
+// the buffer the data records go into (buffer_delete), the polygon a point is added to (the
+// group's shape made a circle) or, as the first item of the list of points, the list itself
+// (ds_list_destroy). The built-ins answer as for a missing buffer, a shape that is not a
+// polygon and a missing list: a list gone before all its points were read deletes nothing. Before, the
+// records were written into the deleted buffer, the point into the deleted polygon and the
+// points read from the destroyed list.
+TEST_F(PhysicsParticles, WhatAConvertedArgumentDeletesIsNotUsed)
+{
+    const struct
+    {
+        const char* setup; // code before the call
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object, B the buffer, L the list
+        const char* deleter;           // the valueOf's code
+        const char* report;            // "" when none
+    } cases[] = {
+        {"",
+         "physics_particle_get_data",
+         {"B", "OBJ"},
+         "    push.v $buf$ global\n    call.i buffer_delete 1\n",
+         "Illegal Buffer Index"},
+        {"",
+         "physics_particle_get_data_particle",
+         {"0", "B", "OBJ"},
+         "    push.v $buf$ global\n    call.i buffer_delete 1\n",
+         "Illegal Buffer Index"},
+        {"",
+         "physics_particle_group_get_data",
+         {"0", "B", "OBJ"},
+         "    push.v $buf$ global\n    call.i buffer_delete 1\n",
+         "Illegal Buffer Index"},
+        {"    push.d 0\n    conv.d.v\n    call.i physics_particle_group_polygon 1\n    popz.v\n",
+         "physics_particle_group_add_point",
+         {"OBJ", "0"},
+         "    push.d 0\n    conv.d.v\n    push.d 5\n    conv.d.v\n    call.i physics_particle_group_circle "
+         "2\n",
+         ""},
+        {"",
+         "physics_particle_delete_region_poly",
+         {"L"},
+         "    push.v $list$ global\n    call.i ds_list_destroy 1\n",
+         "Data structure with index does not exist."},
+    };
+    // Case k: the script convk that its object's valueOf runs (the deleter, then 1) and the code
+    // entry maink, which makes a buffer (global.buf) and a list whose first item is the object
+    // followed by the corners of a box (global.list), then calls the built-in.
+    std::string scripts, mains;
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        const std::string n = std::to_string(k);
+        const std::string object =
+            ReplaceAll(PushObjectWithMethod("valueOf"), "100000", std::to_string(100000 + k));
+        scripts += ".code conv" + n + "\n.script conv" + n + "\n" + c.deleter +
+                   "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n";
+        mains += ".code main" + n + "\n" + c.setup;
+        mains += "    push.d 1\n    conv.d.v\n    push.d 1\n    conv.d.v\n    push.d 64\n    conv.d.v\n"
+                 "    call.i buffer_create 3\n    pop.v.v $buf$ global\n";
+        mains += "    call.i ds_list_create 0\n    pop.v.v $list$ global\n";
+        for (const char* v : {"900", "0", "900", "900", "0", "900", "0"})
+            mains += "    push.d " + std::string(v) + "\n    conv.d.v\n";
+        mains += object + "    push.v $list$ global\n    call.i ds_list_add 9\n    popz.v\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+        {
+            const std::string text = *arg;
+            if (text == "OBJ")
+                mains += object;
+            else if (text == "B" || text == "L")
+                mains += text == "B" ? "    push.v $buf$ global\n" : "    push.v $list$ global\n";
+            else
+                mains += "    push.d " + text + "\n    conv.d.v\n";
+        }
+        mains += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+    }
+    JS_RegisterCompilerBuiltins();
+    Buffer_RegisterBuiltins();
+    Function_Data_Structures_Register();
+    TestBytecode bc(scripts + mains);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // The load leaves no room current: the test's room with its world is again.
+    CurrentRoom = physics.room;
+    CurrentRoomPhysicsWorld = physics.World();
+    Create(10, 10);
+    Begin();
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 0);
+    const double count = CallReal("physics_particle_count", {});
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.call);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main" + std::to_string(k));
+        ScriptValue_Release(&r);
+        if (*c.report)
+            EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        physics.Frame();
+        EXPECT_EQ(CallReal("physics_particle_count", {}), count) << "no particle deleted";
+        Buffer_FreeAll();
+        DS_FreeAll();
+    }
+    const b2Shape* shape = physics.World()->particleGroupDef->shape;
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->GetType(), b2Shape::e_circle);
 }

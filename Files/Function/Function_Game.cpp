@@ -1152,19 +1152,24 @@ void PlannerPath(const char* name, bool potential, bool objectForm, ScriptValue*
 {
     const int count = potential ? 6 : 5;
     if (!Function_ArgCountIs(name, count, argc)) return;
-    CPath* path = PathForPlanner(Arg_GetInt32(args, 0));
-    if (!path) return;
+    // Every argument is converted before the path is looked up: a script object's valueOf, run
+    // by a conversion, may delete the path.
+    const int32_t index = Arg_GetInt32(args, 0);
     const float gx = Arg_GetFloat(args, 1), gy = Arg_GetFloat(args, 2), size = Arg_GetFloat(args, 3);
     const float factor = potential ? Arg_GetFloat(args, 4) : 1.0f;
     const int32_t object = objectForm ? Arg_GetInt32(args, count - 1) : MOTION_ANY_INSTANCE;
     const bool all = objectForm ? true : Arg_GetBool(args, count - 1);
+    CPath* path = PathForPlanner(index);
+    if (!path) return;
     if (!self) return;
     const bool done = potential ? Motion_PotentialPath(self, path, gx, gy, size, factor, object, all)
                                 : Motion_LinearPath(self, path, gx, gy, size, object, all);
     SetReal(result, done ? 1.0 : 0.0);
 }
 
-// The grid of the first argument, null (nothing done) for a missing one.
+// The grid of the first argument, null (nothing done) for a missing one. The grid built-ins
+// with more arguments convert them all before they look the grid up: a script object's
+// valueOf, run by a conversion, may destroy the grid.
 CGrid* GridArgument(ScriptValue* args)
 {
     return MPGrid_Get(Arg_GetInt32(args, 0));
@@ -1256,19 +1261,18 @@ namespace
 void GridCellBuiltin(const char* name, int32_t value, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs(name, 3, argc)) return;
-    CGrid* grid = GridArgument(args);
-    const int32_t column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
-    if (grid) grid->SetCell(column, row, value);
+    const int32_t id = Arg_GetInt32(args, 0), column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
+    if (CGrid* grid = MPGrid_Get(id)) grid->SetCell(column, row, value);
 }
 
 void GridRectangleBuiltin(const char* name, int32_t value, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs(name, 5, argc)) return;
-    CGrid* grid = GridArgument(args);
+    const int32_t id = Arg_GetInt32(args, 0);
     int32_t v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = Arg_GetInt32(args, i + 1);
-    if (grid) grid->SetRectangle(v[0], v[1], v[2], v[3], value);
+    if (CGrid* grid = MPGrid_Get(id)) grid->SetRectangle(v[0], v[1], v[2], v[3], value);
 }
 } // namespace
 
@@ -1288,8 +1292,8 @@ GAME_BUILTIN(mp_grid_get_cell)
 {
     (void)self, (void)other;
     if (!Function_ArgCountIs("mp_grid_get_cell", 3, argc)) return;
-    const CGrid* grid = GridArgument(args);
-    const int32_t column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
+    const int32_t id = Arg_GetInt32(args, 0), column = Arg_GetInt32(args, 1), row = Arg_GetInt32(args, 2);
+    const CGrid* grid = MPGrid_Get(id);
     SetReal(result, grid ? grid->GetCell(column, row) : GRID_CELL_FORBIDDEN);
 }
 
@@ -1309,9 +1313,9 @@ GAME_BUILTIN(mp_grid_add_instances)
 {
     (void)result;
     if (!Function_ArgCountIs("mp_grid_add_instances", 3, argc)) return;
-    CGrid* grid = GridArgument(args);
-    const int32_t target = Arg_GetInt32(args, 1);
+    const int32_t id = Arg_GetInt32(args, 0), target = Arg_GetInt32(args, 1);
     const bool precise = Arg_GetBool(args, 2);
+    CGrid* grid = MPGrid_Get(id);
     if (!grid) return;
     ForEachInTarget(target, self, other,
                     [&](CInstance* instance)
@@ -1325,15 +1329,18 @@ GAME_BUILTIN(mp_grid_path)
 {
     (void)self, (void)other;
     if (!Function_ArgCountIs("mp_grid_path", 7, argc)) return;
-    CPath* path = PathForPlanner(Arg_GetInt32(args, 1));
-    if (!path) return;
-    CGrid* grid = GridArgument(args);
-    SetReal(result, 0.0);
-    if (!grid) return;
+    // The path's index first, as before; then the rest, all before the path and the grid are
+    // looked up.
+    const int32_t pathIndex = Arg_GetInt32(args, 1), id = Arg_GetInt32(args, 0);
     int32_t v[4];
     for (int i = 0; i < 4; ++i)
         v[i] = Arg_GetInt32(args, i + 2);
     const bool diagonals = Arg_GetBool(args, 6);
+    CPath* path = PathForPlanner(pathIndex);
+    if (!path) return;
+    CGrid* grid = MPGrid_Get(id);
+    SetReal(result, 0.0);
+    if (!grid) return;
     SetReal(result, grid->FindPath(path, v[0], v[1], v[2], v[3], diagonals) ? 1.0 : 0.0);
 }
 

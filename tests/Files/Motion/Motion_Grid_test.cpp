@@ -14,6 +14,8 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Function/Function_Resource.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Path/Path_Class.h"
@@ -25,6 +27,7 @@
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Data_Structures_Grid.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
@@ -645,4 +648,95 @@ TEST_F(MotionPlanning, InstancesForbidTheirCellsAndGridsCopyIntoDsGrids)
     trap.Next();
     Call("mp_grid_to_ds_grid", nullptr, {grid + 5, double(ds)});
     EXPECT_NE(trap.LastReport().find("Invalid source or destination grid"), std::string::npos);
+}
+
+// A later argument is a script object whose valueOf destroys the grid (mp_grid_destroy) or
+// deletes the path (path_delete) the built-in names: it answers as for a grid or path that is
+// not there. Before, the grid built-ins wrote to or read the destroyed grid, and the planners
+// wrote their path into the deleted one.
+TEST(MotionConversions, AGridOrPathDeletedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object, G the grid, P the path
+        bool grid;                     // the valueOf destroys the grid, else the path
+        double result;                 // what the call gives (NaN: the preset result)
+    } cases[] = {
+        {"mp_grid_add_cell", {"G", "OBJ", "0"}, true, NAN},
+        {"mp_grid_clear_cell", {"G", "0", "OBJ"}, true, NAN},
+        {"mp_grid_get_cell", {"G", "OBJ", "0"}, true, -1},
+        {"mp_grid_add_rectangle", {"G", "OBJ", "0", "40", "40"}, true, NAN},
+        {"mp_grid_clear_rectangle", {"G", "0", "0", "OBJ", "40"}, true, NAN},
+        {"mp_grid_add_instances", {"G", "OBJ", "0"}, true, NAN},
+        {"mp_grid_path", {"G", "P", "OBJ", "8", "40", "40", "0"}, true, 0},
+        {"mp_grid_path", {"G", "P", "8", "8", "OBJ", "40", "0"}, false, NAN},
+        {"mp_linear_path", {"P", "OBJ", "40", "4", "0"}, false, NAN},
+        {"mp_potential_path", {"P", "OBJ", "40", "4", "2", "0"}, false, NAN},
+    };
+    // Case k: the code entry maink makes a grid (global.grid) and a path (global.path) and
+    // calls the built-in; the script convk, which its object's valueOf runs, destroys or
+    // deletes one of them and gives 0 (for mp_grid_add_instances, the mover's object).
+    std::string scripts, mains;
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        const std::string n = std::to_string(k);
+        scripts += ".code conv" + n + "\n.script conv" + n + "\n" +
+                   (c.grid ? "    push.v $grid$ global\n    call.i mp_grid_destroy 1\n"
+                           : "    push.v $path$ global\n    call.i path_delete 1\n") +
+                   "    popz.v\n    push.d 0\n    conv.d.v\n    ret.v\n";
+        mains += ".code main" + n + "\n";
+        for (const char* v : {"16", "16", "10", "10", "0", "0"})
+            mains += "    push.d " + std::string(v) + "\n    conv.d.v\n";
+        mains += "    call.i mp_grid_create 6\n    pop.v.v $grid$ global\n";
+        mains += "    call.i path_add 0\n    pop.v.v $path$ global\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+        {
+            const std::string text = *arg;
+            if (text == "OBJ")
+                mains += ReplaceAll(PushObjectWithMethod("valueOf"), "100000", std::to_string(100000 + k));
+            else if (text == "G" || text == "P")
+                mains += text == "G" ? "    push.v $grid$ global\n" : "    push.v $path$ global\n";
+            else
+                mains += "    push.d " + text + "\n    conv.d.v\n";
+        }
+        mains += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+    }
+    JS_RegisterCompilerBuiltins();
+    Function_Game_Register();
+    Function_Resource_Register();
+    TestBytecode bc(scripts + mains);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // The load takes the objects away: the room and the planning instance come after it.
+    TestWorld world;
+    world.AddObject(0, "mover");
+    CRoom room;
+    room.width = 640;
+    room.height = 480;
+    CurrentRoom = &room;
+    CInstance* mover = world.Spawn(0, 8, 8);
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const auto& c = cases[k];
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(k));
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main" + std::to_string(k), mover);
+        if (std::isnan(c.result))
+            EXPECT_FALSE(r.Is(ValueKind::Real));
+        else
+            EXPECT_EQ(r.Is(ValueKind::Real) ? r.real : NAN, c.result);
+        ScriptValue_Release(&r);
+        EXPECT_EQ(MPGrid_Count(), c.grid ? 0 : 1);
+        EXPECT_EQ(Path_CountExisting(), c.grid ? 1 : 0);
+        if (!c.grid)
+        {
+            EXPECT_NE(trap.LastReport().find("Trying to assign to a non-existing path."), std::string::npos)
+                << trap.LastReport();
+        }
+        Motion_Release();
+        Path_Init();
+    }
+    CollisionTree_Shutdown();
+    CurrentRoom = nullptr;
 }

@@ -213,7 +213,12 @@ bool OS_NameMatches(const char* pattern, const char* name)
 {
     if (!pattern || !name) return false;
     if (std::strcmp(pattern, "*.*") == 0) pattern = "*";
-    return fnmatch(pattern, name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+    // Only '*' and '?' are wildcards of a mask: a '[', which would open a set of characters,
+    // is given as the set holding only itself.
+    std::string literal;
+    for (const char* p = pattern; *p; ++p)
+        literal += *p == '[' ? std::string("[[]") : std::string(1, *p);
+    return fnmatch(literal.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
 bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem)

@@ -691,6 +691,36 @@ TEST_F(FileBuiltins, FileSearchListsBothPlacesOnceAndFoldersOnlyWhenAsked)
     EXPECT_EQ(Number("file_attributes", {Str("none"), Real(0)}), 0.0);
 }
 
+// Only '*' and '?' are wildcards of a search mask: a '[' matches itself, so a name holding
+// brackets is found by its own name and is not taken for another (before, "[1]" in the mask
+// stood for the character 1, so the mask of "slot[1].sav" found "slot1.sav" and missed itself).
+TEST_F(FileBuiltins, SearchMasksTakeBracketsAsThemselves)
+{
+    for (const char* name : {"slot[1].sav", "slot1.sav", "slot[ab].sav", "slota.sav", "slot[.sav"})
+        TempFolder::Write(Save(name), "");
+    struct Case
+    {
+        const char* mask;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases = {
+        {"slot[1].sav", {"slot[1].sav"}},
+        {"slot[?].sav", {"slot[1].sav"}},
+        {"slot[ab].sav", {"slot[ab].sav"}},
+        {"slot[*", {"slot[.sav", "slot[1].sav", "slot[ab].sav"}},
+        {"slot?.sav", {"slot1.sav", "slot[.sav", "slota.sav"}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> names;
+        for (std::string n = Text("file_find_first", {Str(c.mask), Real(0)}); !n.empty();
+             n = Text("file_find_next"))
+            names.push_back(n);
+        Call("file_find_close");
+        EXPECT_EQ(names, c.found) << c.mask;
+    }
+}
+
 // A search whose mask is a script object: the object's toString, run to convert the mask,
 // starts a search of its own. The outer search lists only what its own mask matches (before,
 // the table was emptied before the conversion, so the inner search's names came first and

@@ -141,7 +141,7 @@ void StoreRegion(ScriptValue* args)
 // comes back.
 void KeepCaller(CInstance* self, bool notMe)
 {
-    if (self && notMe && !Marked(self) && Deactivated(self)) Activate(self);
+    if (Instance_IsInstance(self) && notMe && !Marked(self) && Deactivated(self)) Activate(self);
 }
 
 // The first row of an array argument, kept for the call; null for any other value.
@@ -225,7 +225,7 @@ ACTIVATION_BUILTIN_DEF(instance_deactivate_all)
         CInstance* instance = active.elements[i];
         if (!Marked(instance) && !Deactivated(instance)) Deactivate(instance);
     }
-    if (self && notMe && !Marked(self)) Activate(self);
+    if (Instance_IsInstance(self) && notMe && !Marked(self)) Activate(self);
 }
 
 ACTIVATION_BUILTIN_DEF(instance_deactivate_object)
@@ -289,7 +289,7 @@ ACTIVATION_BUILTIN_DEF(instance_activate_object)
     if (target == TARGET_SELF || target == TARGET_OTHER)
     {
         CInstance* instance = target == TARGET_SELF ? self : other;
-        if (instance && !Marked(instance)) Activate(instance);
+        if (Instance_IsInstance(instance) && !Marked(instance)) Activate(instance);
         return;
     }
     if (target >= INSTANCE_ID_FIRST)

@@ -64,7 +64,7 @@ void SetInstanceResult(ScriptValue* result, CInstance* instance, double missing)
 
 bool IsLive(const CInstance* instance)
 {
-    return instance && instance->IsLive();
+    return Instance_IsInstance(instance) && instance->IsLive();
 }
 
 // Calls fn on each instance the target names (the `with` walk) until it returns false.
@@ -177,7 +177,7 @@ GAME_BUILTIN(instance_copy)
     (void)other;
     if (!Function_ArgCountIs("instance_copy", 1, argc)) return;
     bool events = Arg_GetBool(args, 0);
-    if (!self || !CurrentRoom) return;
+    if (!Instance_IsInstance(self) || !CurrentRoom) return;
     auto* copy = new CInstance(self->x, self->y, Instance_NextId(), self->object_index, true);
     int32_t id = copy->id;
     copy->CopyFrom(self, true);
@@ -201,7 +201,7 @@ GAME_BUILTIN(instance_change)
     if (!Function_ArgCountIs("instance_change", 2, argc)) return;
     int32_t object = Arg_GetInt32(args, 0);
     bool events = Arg_GetBool(args, 1);
-    Instance_Change(self, object, events);
+    if (Instance_IsInstance(self)) Instance_Change(self, object, events);
 }
 
 GAME_BUILTIN(instance_destroy)

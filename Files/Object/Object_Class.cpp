@@ -324,6 +324,12 @@ CInstance* ArrayAt(const InstanceArray& array, int32_t position)
 }
 } // namespace
 
+bool Instance_IsInstance(const CInstance* self)
+{
+    const TBObjectBase* object = self;
+    return object && object->objectKind == OBJECT_KIND_INSTANCE;
+}
+
 void WithIterator::Begin(int32_t target, CInstance* self, CInstance* other, bool secondList)
 {
     m_target = target;
@@ -338,7 +344,11 @@ void WithIterator::Begin(int32_t target, CInstance* self, CInstance* other, bool
     {
         m_source = SOURCE_SINGLE;
         m_current = target == -1 ? self : other;
-        if (!m_current) m_source = SOURCE_DONE;
+        if (!Instance_IsInstance(m_current))
+        {
+            m_current = nullptr;
+            m_source = SOURCE_DONE;
+        }
         return;
     }
     if (target == -3)

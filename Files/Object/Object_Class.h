@@ -164,11 +164,16 @@ class CObjectPN
     SLinkedList<CEvent> ownedEvents; // the handlers this record created and deletes
 };
 
-// Iterates the instances of a target: -1 self, -2 other, -3 every instance of the running
-// room, an instance id (100000 up), or an object index: its instances with descendants,
-// then the queued deactivations and activations of exactly that object, then (with the
-// second-list flag) the room's second list's instances of exactly that object. Instances
-// are not filtered by their flags; callers test them.
+// Self and other are instance pointers, but a script object acts as self or other as it is
+// (a with block over a struct, a method of one): whether the pointer is an instance, which
+// alone has an instance's fields (null is none).
+bool Instance_IsInstance(const CInstance* self);
+
+// Iterates the instances of a target: -1 self, -2 other (nothing when it is no instance), -3
+// every instance of the running room, an instance id (100000 up), or an object index: its
+// instances with descendants, then the queued deactivations and activations of exactly that
+// object, then (with the second-list flag) the room's second list's instances of exactly that
+// object. Instances are not filtered by their flags; callers test them.
 class WithIterator
 {
   public:

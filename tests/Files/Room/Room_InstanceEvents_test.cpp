@@ -1,9 +1,16 @@
 // Instances destroyed from inside their own events while the frame's passes run: a clean-up
-// event or a destroy event that destroys its instance again, with or without events.
+// event or a destroy event that destroys its instance again, with or without events. The
+// instance built-ins called by a script object acting as self.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Object/Instance_Class.h"
@@ -17,6 +24,7 @@
 #include "tests/support/TestFrameLoop.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
+#include "tools/asm/Asm.h"
 
 namespace
 {
@@ -154,6 +162,115 @@ TEST_F(InstEventsFrame, AnInstanceDestroyedAgainByItsOwnDestroyOrCleanUpEventIsD
         trace.clear();
         Mainloop_Process();
         EXPECT_TRUE(trace.empty());
+        TestFrameLoop_ResetRun();
+    }
+}
+
+namespace
+{
+// The script object make_struct gives, and the values inst_note was given.
+TBObjectBase* s_instEventsStruct = nullptr;
+std::vector<double> s_instEventsNoted;
+int32_t s_instEventsStructsMade = 0;
+} // namespace
+
+// A with block over a script object, run by the step of an instance of the room: each instance built-in
+// that acts on self (or on its own calling instance) finds no instance in the object. Nothing
+// is destroyed, copied, changed, deactivated or activated, the questions about self answer 0,
+// and the room's instance runs on as before; an object's fields were read and written as an
+// instance's before.
+TEST_F(InstEventsFrame, InstanceBuiltinsCalledWithAScriptObjectAsSelfFindNoInstance)
+{
+    struct Case
+    {
+        const char* name;
+        const char* body; // the with block's body, its values on the stack taken off
+        std::vector<double> noted;
+    } cases[] = {
+        {"instance_destroy", " call.i instance_destroy 0\n popz.v\n", {}},
+        {"instance_destroy of self", " push.i -1\n conv.i.v\n call.i instance_destroy 1\n popz.v\n", {}},
+        {"instance_copy", " push.i 1\n conv.i.v\n call.i instance_copy 1\n popz.v\n", {}},
+        {"instance_change",
+         " push.i 1\n conv.i.v\n push.i 1\n conv.i.v\n call.i instance_change 2\n popz.v\n",
+         {}},
+        {"instance_number",
+         " push.i -1\n conv.i.v\n call.i instance_number 1\n call.i inst_note 1\n popz.v\n",
+         {0}},
+        {"instance_exists",
+         " push.i -1\n conv.i.v\n call.i instance_exists 1\n call.i inst_note 1\n popz.v\n",
+         {0}},
+        {"instance_find",
+         " push.i 0\n conv.i.v\n push.i -1\n conv.i.v\n call.i instance_find 2\n"
+         " call.i inst_note 1\n popz.v\n",
+         {-4}},
+        // The runner is deactivated with the rest, and activated again.
+        {"instance_deactivate_all not me",
+         " push.i 1\n conv.i.v\n call.i instance_deactivate_all 1\n popz.v\n call.i instance_activate_all 0\n"
+         " popz.v\n",
+         {}},
+        {"instance_deactivate_object",
+         " push.i -1\n conv.i.v\n call.i instance_deactivate_object 1\n popz.v\n",
+         {}},
+        {"instance_activate_object",
+         " push.i -1\n conv.i.v\n call.i instance_activate_object 1\n popz.v\n",
+         {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameDataDescription d = TestGameData::Describe();
+        std::string error;
+        ASSERT_TRUE(Asm_Assemble(
+            std::string(".code with_struct\n call.i make_struct 0\n pushenv done object\nbody:") + c.body +
+                "done: popenv body\n",
+            &d, &error))
+            << error;
+        const int32_t withStruct = Asm_CodeIndex(d, "with_struct");
+        ASSERT_GE(withStruct, 0);
+        // The runner's step runs the block.
+        d.objects = {TestGameData_Object("runner", {{3, 0, {withStruct}}}),
+                     TestGameData_Object("other_kind", {})};
+        Place(d, {0});
+        TestGameData data;
+        Function_Game_Register();
+        s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+        s_instEventsNoted.clear();
+        s_instEventsStructsMade = 0;
+        ASSERT_TRUE(Function_Add(
+            "make_struct",
+            [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+            {
+                ++s_instEventsStructsMade;
+                result->obj = s_instEventsStruct;
+                result->flags = 0;
+                result->kind = static_cast<uint32_t>(ValueKind::Object);
+            },
+            0, false));
+        ASSERT_TRUE(Function_Add(
+            "inst_note",
+            [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+            { s_instEventsNoted.push_back(ScriptValue::ToReal(&args[0])); },
+            1, false));
+        ASSERT_TRUE(data.Load(GameData_Write(d)));
+        Mainloop_Prepare();
+        ASSERT_NE(CurrentRoom, nullptr);
+        Runner.runningFlag = true;
+        CInstance* runner = RoomInstanceList.first;
+        ASSERT_NE(runner, nullptr);
+        Mainloop_Process();
+        EXPECT_EQ(s_instEventsStructsMade, 1);
+        EXPECT_EQ(s_instEventsNoted, c.noted);
+        EXPECT_EQ(RoomInstanceList.first, runner);
+        EXPECT_EQ(runner->listNext, nullptr);
+        EXPECT_TRUE(runner->IsLive());
+        EXPECT_EQ(runner->object_index, 0);
+        EXPECT_EQ(DestroyedCount, 0);
+        // The runner still runs its step.
+        Mainloop_Process();
+        EXPECT_EQ(s_instEventsStructsMade, 2);
+        VM_Reset();
+        TBObjectBase_Free(s_instEventsStruct, false);
+        s_instEventsStruct = nullptr;
         TestFrameLoop_ResetRun();
     }
 }

@@ -208,6 +208,11 @@ TEST_F(InstEventsFrame, InstanceBuiltinsCalledWithAScriptObjectAsSelfFindNoInsta
          " push.i 1\n conv.i.v\n call.i instance_deactivate_all 1\n popz.v\n call.i instance_activate_all 0\n"
          " popz.v\n",
          {}},
+        {"instance_deactivate_region not me",
+         " push.i 1\n conv.i.v\n push.i 1\n conv.i.v\n push.i 1000\n conv.i.v\n push.i 1000\n conv.i.v\n"
+         " push.i -500\n conv.i.v\n push.i -500\n conv.i.v\n call.i instance_deactivate_region 6\n popz.v\n"
+         " call.i instance_activate_all 0\n popz.v\n",
+         {}},
         {"instance_deactivate_object",
          " push.i -1\n conv.i.v\n call.i instance_deactivate_object 1\n popz.v\n",
          {}},

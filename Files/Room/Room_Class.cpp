@@ -253,6 +253,7 @@ CRoom::~CRoom()
 {
     // In camera mode a live room is deleted with the clean-up events of its instances that
     // are neither marked, deactivated nor persistent (a persistent one lives on in the carry).
+    // Each is being destroyed with the room: an instance_destroy from its clean-up does nothing.
     if (Runner.version2Data)
     {
         CInstance* next = nullptr;
@@ -260,6 +261,7 @@ CRoom::~CRoom()
         {
             next = instance->listNext;
             if (instance->instFlags & (INSTANCE_FLAGS_NOT_LIVE | INSTANCE_FLAG_PERSISTENT)) continue;
+            instance->instFlags |= INSTANCE_FLAG_DESTROY_DONE;
             PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
         }
     }
@@ -832,8 +834,10 @@ void CRoom::RunCleanUpForPersistent()
     for (CInstance* instance = ActiveList()->first; instance; instance = next)
     {
         next = instance->listNext;
-        if (instance->instFlags & INSTANCE_FLAG_PERSISTENT)
-            PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
+        if (!(instance->instFlags & INSTANCE_FLAG_PERSISTENT)) continue;
+        // It ends with the game: an instance_destroy from its clean-up does nothing.
+        instance->instFlags |= INSTANCE_FLAG_DESTROY_DONE;
+        PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
     }
 }
 

@@ -26,6 +26,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -49,6 +50,7 @@ enum StartEntry : int32_t
     P_ROOM_START = 12,
     B_CREATE = 13, // object 2's create event
     ROOM1_CREATION_CODE = 14,
+    DESTROY = 15, // a destroy event added by a test
 };
 
 constexpr int32_t START_FIRST_ID = 100001;
@@ -776,6 +778,66 @@ TEST_F(LiveRoom, EndingARoomRunsCleanUpOnlyInCameraMode)
                 expected.insert(expected.end(), {{CLEANUP, START_FIRST_ID, 12}, {CLEANUP, START_FIRST_ID + 2, 12}});
             EXPECT_EQ(Trace(), expected);
             EXPECT_EQ(RoomInstanceList.count, 0);
+            Room_ReleaseLive();
+        }
+    }
+}
+
+// A clean-up event that destroys its own instance (instance_destroy with events) while its
+// instance goes with its room (a room of camera-mode data left) or with the game (a persistent
+// instance at the game's end): the clean-up runs once and the destroy event not at all. Before,
+// the destroy event ran after the clean-up and the clean-up ran a second time.
+TEST_F(LiveRoom, ACleanUpAtTheEndOfItsRoomOrGameThatDestroysItsInstanceRunsOnce)
+{
+    struct Case
+    {
+        const char* name;
+        bool gameEnds;
+        std::vector<Seen> expected;
+    } cases[] = {
+        {"room left",
+         false,
+         {{ROOM_END, START_FIRST_ID, 7},
+          {ROOM_END, START_FIRST_ID + 2, 7},
+          {CLEANUP, START_FIRST_ID, 12},
+          {CLEANUP, START_FIRST_ID + 2, 12},
+          {B_CREATE, START_FIRST_ID + 20, 0}}},
+        {"game ended",
+         true,
+         {{ROOM_END, START_FIRST_ID, 7},
+          {CLEANUP, START_FIRST_ID + 30, 12},
+          {GAME_END, START_FIRST_ID, 7},
+          {CLEANUP, START_FIRST_ID, 12}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        {
+            GameDataDescription d = Game(2);
+            d.objects[0].events.push_back({1, 0, {DESTROY}});
+            d.objects[1].events.push_back({1, 0, {DESTROY}});
+            // One instance of object a and, for the game's end, one of the persistent p.
+            d.rooms[0].instances = {StartPlaced(0, START_FIRST_ID, 10)};
+            if (c.gameEnds) d.rooms[0].instances.push_back(StartPlaced(1, START_FIRST_ID + 30, 5));
+            if (!c.gameEnds) d.rooms[0].instances.push_back(StartPlaced(0, START_FIRST_ID + 2, 20));
+            TestGameData again;
+            ASSERT_TRUE(again.Load(GameData_Write(d)));
+            Function_Game_Register();
+            StartGame();
+            seen.clear();
+            Act(CLEANUP,
+                [](CInstance* self, CInstance*)
+                {
+                    std::vector<ScriptValue> none;
+                    ScriptValue result = testbuiltins::CallBuiltinFor(self, "instance_destroy", none);
+                    ScriptValue_Release(&result);
+                });
+            if (c.gameEnds)
+                EndGame();
+            else
+                SwitchRoom(3);
+            EXPECT_EQ(Trace(), c.expected);
+            Act(CLEANUP, nullptr);
             Room_ReleaseLive();
         }
     }

@@ -444,15 +444,20 @@ void TimelineClear(V*, I*, I*, int, V* a)
 {
     if (CTimeLine* timeline = TimeLine_Get(Int(a, 0))) timeline->Clear();
 }
+// The edits convert every argument before looking the timeline up: a conversion may run a
+// script object's valueOf that deletes the timeline.
 void TimelineMomentClear(V*, I*, I*, int, V* a)
 {
-    if (CTimeLine* timeline = TimeLine_Get(Int(a, 0))) timeline->DeleteMoment(Int(a, 1));
+    const int32_t index = Int(a, 0);
+    const int32_t step = Int(a, 1);
+    if (CTimeLine* timeline = TimeLine_Get(index)) timeline->DeleteMoment(step);
 }
 void TimelineMomentAddScript(V*, I*, I*, int, V* a)
 {
-    CTimeLine* timeline = TimeLine_Get(Int(a, 0));
-    if (!timeline) return;
+    const int32_t index = Int(a, 0);
     const int32_t step = Int(a, 1), script = Int(a, 2);
+    CTimeLine* timeline = TimeLine_Get(index);
+    if (!timeline) return;
     if (timeline->FindMoment(step) < 0)
         timeline->AddMoment(step, script);
     else

@@ -370,6 +370,46 @@ TEST_F(ResFontPathScriptTimeline, APathDeletedByAConvertedArgumentCountsAsMissin
     }
 }
 
+// timeline_moment_clear and timeline_moment_add_script whose later argument is a script object
+// whose valueOf deletes timeline 0, the one the first argument names: the call does nothing, as
+// for a timeline that is not there. Before, it edited the deleted timeline.
+TEST_F(ResFontPathScriptTimeline, ATimelineDeletedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object
+    } cases[] = {
+        {"timeline_moment_clear", {"0", "OBJ"}},
+        {"timeline_moment_add_script", {"0", "OBJ", "2"}},
+        {"timeline_moment_add_script", {"0", "4", "OBJ"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // The object's valueOf deletes timeline 0 and gives 1.
+        std::string source =
+            ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i timeline_delete 1\n"
+            "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod("valueOf")
+                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(TimeLine_Add(), 0);
+        TimeLine_Get(0)->AddMoment(1, 3);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(TimeLine_Exists(0));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        TimeLine_Release();
+    }
+}
+
 TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
 {
     const int32_t letters = MakeSprite(26);

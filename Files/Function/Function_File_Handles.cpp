@@ -83,7 +83,8 @@ void SetReal(ScriptValue* result, double d)
 void SetText(ScriptValue* result, const char* text, size_t length)
 {
     ScriptValue_Release(result);
-    ScriptValue_MakeStringLen(result, text, length);
+    // No bytes (a line read at the end of a file) still make a text, the empty one.
+    ScriptValue_MakeStringLen(result, text ? text : "", length);
 }
 
 void Report(const char* text)

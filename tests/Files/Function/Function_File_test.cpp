@@ -117,6 +117,37 @@ TEST_F(FileBuiltins, TextReadingSplitsLinesAndSkipsTheByteOrderMarkWhileBinaryRe
     EXPECT_EQ(Text("file_text_readln", {Real(s)}), "");
 }
 
+// At the end of a text file readln gives the empty text, and the built-ins it is passed to
+// take it as they take "" (before, it gave a string holding no text at all, which
+// filename_dir and filename_path took for a missing name, a fatal error, and
+// filename_change_ext for no name, giving "" without the new extension).
+TEST_F(FileBuiltins, ReadlnAtTheEndGivesTheEmptyTextToTheBuiltinsItIsPassedTo)
+{
+    struct Case
+    {
+        const char* builtin;
+        std::vector<const char*> more; // the arguments after the line
+    };
+    for (const Case& c :
+         {Case{"filename_dir", {}}, Case{"filename_path", {}}, Case{"filename_change_ext", {".txt"}}})
+    {
+        SCOPED_TRACE(c.builtin);
+        const double file = Number("file_text_open_from_string", {Str("x")});
+        EXPECT_EQ(Text("file_text_readln", {Real(file)}), "x");
+        std::vector<ScriptValue> atEnd = {Call("file_text_readln", {Real(file)})};
+        std::vector<ScriptValue> empty = {Str("")};
+        Call("file_text_close", {Real(file)});
+        for (const char* a : c.more)
+        {
+            atEnd.push_back(Str(a));
+            empty.push_back(Str(a));
+        }
+        EXPECT_EQ(Text(c.builtin, std::move(atEnd)), Text(c.builtin, std::move(empty)));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        trap.Next();
+    }
+}
+
 // readln gives every byte up to and including the next LF wherever the lines fall in the file:
 // line feeds just before, on and after 4 KB boundaries, a line longer than two such blocks
 // (read first up to its end by read_string), empty lines, CR LF and a lone CR kept in the

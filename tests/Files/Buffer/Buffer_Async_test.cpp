@@ -301,6 +301,7 @@ TEST_F(BufferGroups, AGroupWithAnEmptyNameKeepsItsFilesAtTheTopOfTheSaveArea)
 // word, or the other way round).
 TEST(BufferGroupsFromScripts, AFileNameWhoseConversionQueuesTheOtherKindIsRefusedAsMixing)
 {
+    GameFolder game("ScriptGroupGame"); // no file of the group could reach the player's own folders
     struct Case
     {
         const char* outer;

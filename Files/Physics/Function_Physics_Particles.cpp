@@ -526,7 +526,11 @@ PHYSICS_BUILTIN(physics_particle_set_group_flags)
 {
     CPhysicsWorld* w = World("physics_particle_set_group_flags");
     if (!w) return;
-    if (particles::ParticleGroup* g = w->ParticleGroupAt(AI(0))) g->SetGroupFlags(AU(1));
+    // The flags are converted before the group is looked up: a script object's valueOf, run by
+    // the conversion, may join the group into another, which ends it.
+    const int32_t id = AI(0);
+    const uint32_t flags = AU(1);
+    if (particles::ParticleGroup* g = w->ParticleGroupAt(id)) g->SetGroupFlags(flags);
 }
 
 // ---- Parameters ----------------------------------------------------------------------------

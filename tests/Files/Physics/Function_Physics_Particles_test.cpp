@@ -264,11 +264,11 @@ TEST(ParticleLayer, ParticlesFallAndRestOnFixtures)
 
 // A later argument is a script object whose valueOf deletes what the built-in is about to use:
 // the buffer the data records go into (buffer_delete), the polygon a point is added to (the
-// group's shape made a circle) or, as the first item of the list of points, the list itself
-// (ds_list_destroy). The built-ins answer as for a missing buffer, a shape that is not a
-// polygon and a missing list: a list gone before all its points were read deletes nothing. Before, the
-// records were written into the deleted buffer, the point into the deleted polygon and the
-// points read from the destroyed list.
+// group's shape made a circle), the group whose flags are set (joined into another) or, as the
+// first item of the list of points, the list itself (ds_list_destroy). The built-ins answer as for a missing
+// buffer, a shape that is not a polygon and a missing list: a list gone before all its points were read
+// deletes nothing. Before, the records were written into the deleted buffer, the point into the deleted
+// polygon, the flags into the ended group and the points read from the destroyed list.
 TEST_F(PhysicsParticles, WhatAConvertedArgumentDeletesIsNotUsed)
 {
     const struct
@@ -305,6 +305,11 @@ TEST_F(PhysicsParticles, WhatAConvertedArgumentDeletesIsNotUsed)
          {"L"},
          "    push.v $list$ global\n    call.i ds_list_destroy 1\n",
          "Data structure with index does not exist."},
+        {"",
+         "physics_particle_set_group_flags",
+         {"1", "OBJ"},
+         "    push.d 1\n    conv.d.v\n    push.d 0\n    conv.d.v\n    call.i physics_particle_group_join 2\n",
+         ""},
     };
     // Case k: the script convk that its object's valueOf runs (the deleter, then 1) and the code
     // entry maink, which makes a buffer (global.buf) and a list whose first item is the object
@@ -349,6 +354,8 @@ TEST_F(PhysicsParticles, WhatAConvertedArgumentDeletesIsNotUsed)
     Begin();
     CallReal("physics_particle_group_circle", {Real(10), Real(0)});
     ASSERT_EQ(CallReal("physics_particle_group_end", {}), 0);
+    Begin(300);
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 1);
     const double count = CallReal("physics_particle_count", {});
     for (size_t k = 0; k < std::size(cases); ++k)
     {

@@ -193,29 +193,48 @@ CAMERA_BUILTIN(camera_set_proj_mat)
     SetMatrix(result, "camera_set_proj_mat", argc, args, true);
 }
 
-// Setters of one or two fields from the arguments after the camera id.
-#define CAMERA_SET1(name, count, statement)                                                                  \
+// Setters of one or two fields from the arguments after the camera id. The values are
+// converted after the camera's check and the camera is found again by its id: a script
+// object's valueOf run by a conversion may have destroyed it, and then nothing is set.
+namespace
+{
+template <class T> T CameraValue(ScriptValue* args, int n);
+template <> int32_t CameraValue<int32_t>(ScriptValue* args, int n)
+{
+    return Arg_GetInt32(args, n);
+}
+template <> float CameraValue<float>(ScriptValue* args, int n)
+{
+    return RealArg(args, n);
+}
+} // namespace
+
+#define CAMERA_SET1(name, count, T, statement)                                                               \
     CAMERA_BUILTIN(name)                                                                                     \
     {                                                                                                        \
         (void)self, (void)other;                                                                             \
-        CCamera* camera = CameraArg(result, #name, count, argc, args);                                       \
+        const CCamera* checked = CameraArg(result, #name, count, argc, args);                                \
+        if (!checked) return;                                                                                \
+        const int32_t id = checked->GetID();                                                                 \
+        T v[2] = {};                                                                                         \
+        for (int n = 1; n < (count); ++n)                                                                    \
+            v[n - 1] = CameraValue<T>(args, n);                                                              \
+        CCamera* camera = g_CameraManager.GetCamera(id);                                                     \
         if (!camera) return;                                                                                 \
         statement;                                                                                           \
     }
 
-CAMERA_SET1(camera_set_update_script, 2, camera->updateScript = Arg_GetInt32(args, 1))
-CAMERA_SET1(camera_set_begin_script, 2, camera->beginScript = Arg_GetInt32(args, 1))
-CAMERA_SET1(camera_set_end_script, 2, camera->endScript = Arg_GetInt32(args, 1))
-CAMERA_SET1(camera_set_view_pos, 3,
-            (camera->viewX = RealArg(args, 1), camera->viewY = RealArg(args, 2), camera->rebuild = true))
-CAMERA_SET1(camera_set_view_size, 3,
-            (camera->viewWidth = RealArg(args, 1), camera->viewHeight = RealArg(args, 2),
-             camera->rebuild = true))
-CAMERA_SET1(camera_set_view_speed, 3, (camera->speedX = RealArg(args, 1), camera->speedY = RealArg(args, 2)))
-CAMERA_SET1(camera_set_view_border, 3,
-            (camera->borderX = RealArg(args, 1), camera->borderY = RealArg(args, 2)))
-CAMERA_SET1(camera_set_view_angle, 2, (camera->angle = RealArg(args, 1), camera->rebuild = true))
-CAMERA_SET1(camera_set_view_target, 2, camera->target = Arg_GetInt32(args, 1))
+CAMERA_SET1(camera_set_update_script, 2, int32_t, camera->updateScript = v[0])
+CAMERA_SET1(camera_set_begin_script, 2, int32_t, camera->beginScript = v[0])
+CAMERA_SET1(camera_set_end_script, 2, int32_t, camera->endScript = v[0])
+CAMERA_SET1(camera_set_view_pos, 3, float,
+            (camera->viewX = v[0], camera->viewY = v[1], camera->rebuild = true))
+CAMERA_SET1(camera_set_view_size, 3, float,
+            (camera->viewWidth = v[0], camera->viewHeight = v[1], camera->rebuild = true))
+CAMERA_SET1(camera_set_view_speed, 3, float, (camera->speedX = v[0], camera->speedY = v[1]))
+CAMERA_SET1(camera_set_view_border, 3, float, (camera->borderX = v[0], camera->borderY = v[1]))
+CAMERA_SET1(camera_set_view_angle, 2, float, (camera->angle = v[0], camera->rebuild = true))
+CAMERA_SET1(camera_set_view_target, 2, int32_t, camera->target = v[0])
 
 CAMERA_BUILTIN(camera_get_view_mat)
 {

@@ -13,7 +13,9 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Class.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
@@ -373,5 +375,56 @@ TEST(CameraBuiltinsInARun, TheCameraAndViewNamesComeFirstInTheTable)
     EXPECT_EQ(names[33], "view_get_camera");
     EXPECT_EQ(names[46], "view_set_surface_id");
     EXPECT_EQ(names[47], "move_random"); // the first name of the first group
+}
+} // namespace
+
+namespace
+{
+// A camera setter's value is a script object whose valueOf destroys the camera: nothing is set.
+// Before, the setter wrote into the destroyed camera.
+TEST_F(CameraBuiltins, ACameraDestroyedByAConvertedValueIsLeftAlone)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // after the camera; OBJ is the object
+    } cases[] = {
+        {"camera_set_update_script", {"OBJ"}},    {"camera_set_begin_script", {"OBJ"}},
+        {"camera_set_end_script", {"OBJ"}},       {"camera_set_view_pos", {"OBJ", "0"}},
+        {"camera_set_view_size", {"0", "OBJ"}},   {"camera_set_view_speed", {"OBJ", "0"}},
+        {"camera_set_view_border", {"0", "OBJ"}}, {"camera_set_view_angle", {"OBJ"}},
+        {"camera_set_view_target", {"OBJ"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        std::vector<std::string> args = {"CAM"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::string source = ".code convert\n.script convert\n    push.d CAM\n    conv.d.v\n"
+                             "    call.i camera_destroy 1\n    popz.v\n    push.d 1\n    conv.d.v\n"
+                             "    ret.v\n.code main\n";
+        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+            source +=
+                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(args.size()) + "\n    ret.v\n";
+        // The camera the first one made after the load takes.
+        const int32_t camera = []
+        {
+            JS_RegisterCompilerBuiltins();
+            Function_Camera_Register();
+            TestBytecode probe(".code main\n    ret.v\n");
+            return probe.loaded ? g_CameraManager.CreateCamera()->GetID() : -1;
+        }();
+        ASSERT_GE(camera, 0);
+        JS_RegisterCompilerBuiltins();
+        Function_Camera_Register();
+        TestBytecode bc(ReplaceAll(source, "CAM", std::to_string(camera)));
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(g_CameraManager.CreateCamera()->GetID(), camera);
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_EQ(g_CameraManager.GetCamera(camera), nullptr);
+        TestErrors_Forget();
+    }
 }
 } // namespace

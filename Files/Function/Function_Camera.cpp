@@ -128,17 +128,25 @@ CAMERA_BUILTIN(camera_create_view)
         Error_Report("camera_create_view() - must have at least 4 arguments", false);
         return;
     }
+    // Every argument is converted before the camera is made: a script object's valueOf run by a
+    // conversion could otherwise destroy the new camera while it is being filled in.
+    const float x = RealArg(args, 0), y = RealArg(args, 1), width = RealArg(args, 2),
+                height = RealArg(args, 3);
+    const float angle = argc > 4 ? RealArg(args, 4) : 0.0f;
+    const int32_t target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
+    const float speedX = argc > 6 ? RealArg(args, 6) : -1.0f, speedY = argc > 7 ? RealArg(args, 7) : -1.0f;
+    const float borderX = argc > 8 ? RealArg(args, 8) : 0.0f, borderY = argc > 9 ? RealArg(args, 9) : 0.0f;
     CCamera* camera = g_CameraManager.CreateCamera();
-    camera->viewX = RealArg(args, 0);
-    camera->viewY = RealArg(args, 1);
-    camera->viewWidth = RealArg(args, 2);
-    camera->viewHeight = RealArg(args, 3);
-    camera->angle = argc > 4 ? RealArg(args, 4) : 0.0f;
-    camera->target = argc > 5 ? Arg_GetInt32(args, 5) : -1;
-    camera->speedX = argc > 6 ? RealArg(args, 6) : -1.0f;
-    camera->speedY = argc > 7 ? RealArg(args, 7) : -1.0f;
-    camera->borderX = argc > 8 ? RealArg(args, 8) : 0.0f;
-    camera->borderY = argc > 9 ? RealArg(args, 9) : 0.0f;
+    camera->viewX = x;
+    camera->viewY = y;
+    camera->viewWidth = width;
+    camera->viewHeight = height;
+    camera->angle = angle;
+    camera->target = target;
+    camera->speedX = speedX;
+    camera->speedY = speedY;
+    camera->borderX = borderX;
+    camera->borderY = borderY;
     camera->Rebuild();
     SetResultReal(result, camera->GetID());
 }

@@ -427,4 +427,42 @@ TEST_F(CameraBuiltins, ACameraDestroyedByAConvertedValueIsLeftAlone)
         TestErrors_Forget();
     }
 }
+
+// camera_create_view's x or angle is a script object whose valueOf destroys the camera id the
+// new camera takes: the arguments are converted before the camera is made, which then has them.
+// Before, the camera was made first and filled in after the conversion had destroyed it.
+TEST_F(CameraBuiltins, CreateViewConvertsItsArgumentsBeforeMakingTheCamera)
+{
+    const std::vector<std::vector<std::string>> cases = {{"OBJ", "2", "30", "40"},
+                                                         {"1", "2", "30", "40", "OBJ", "-1", "5", "6"}};
+    for (const auto& args : cases)
+    {
+        SCOPED_TRACE(args.size());
+        const int32_t camera = []
+        {
+            JS_RegisterCompilerBuiltins();
+            Function_Camera_Register();
+            TestBytecode probe(".code main\n    ret.v\n");
+            return probe.loaded ? g_CameraManager.CreateCamera()->GetID() : -1;
+        }();
+        ASSERT_GE(camera, 0);
+        std::string source = ".code convert\n.script convert\n    push.d " + std::to_string(camera) +
+                             "\n    conv.d.v\n    call.i camera_destroy 1\n    popz.v\n    push.d 1\n"
+                             "    conv.d.v\n    ret.v\n.code main\n";
+        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+            source +=
+                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+        source += "    call.i camera_create_view " + std::to_string(args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Camera_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == camera) << r.real;
+        ScriptValue_Release(&r);
+        EXPECT_EQ(CallReal("camera_get_view_x", {double(camera)}), 1.0);
+        EXPECT_EQ(CallReal("camera_get_view_width", {double(camera)}), 30.0);
+        TestErrors_Forget();
+    }
+}
 } // namespace

@@ -306,7 +306,8 @@ TEST_F(ObjParentFrame, InheritedEventsRunInTheFramesAfterAParentChange)
 // A step event changes a parent, which rebuilds the step list under the step pass: an object put
 // in or taken out before the one stepping moves the later ones up or down the list. The pass
 // still steps every object it had not reached once and none twice; an object put in before the
-// stepping one steps from the next frame.
+// stepping one steps from the next frame. The stepping object's later instances run the step it
+// has after the change: none, once it has lost its inherited one.
 TEST_F(ObjParentFrame, AParentChangeDuringTheStepPassStepsEachObjectOnce)
 {
     struct Case
@@ -329,6 +330,12 @@ TEST_F(ObjParentFrame, AParentChangeDuringTheStepPassStepsEachObjectOnce)
          {OBJPARENT_KID, -1},
          {OBJPARENT_FIRST_KID, OBJPARENT_SECOND_KID, 100003, 100005},
          {100003, 100005}},
+        {"the kid loses the step its first instance runs",
+         {{OBJPARENT_KID, OBJPARENT_OTHER}},
+         OBJPARENT_FIRST_KID,
+         {OBJPARENT_KID, -1},
+         {OBJPARENT_FIRST_KID, 100005},
+         {100005}},
     };
     for (const Case& c : cases)
     {

@@ -114,6 +114,14 @@ bool HoldsSetValue(TBObjectBase* object, int32_t slot)
     return set;
 }
 
+// A call that passes fewer values than the built-in reads (a function value's call may) reports
+// "NAME() - wrong number of arguments" and the built-in does nothing: no value past the passed
+// ones is read.
+bool Passed(int argc, int needed)
+{
+    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
+}
+
 // Ids from 0 up name instances; self, other, all and object indices find nothing here.
 CInstance* InstanceOfId(int32_t id)
 {
@@ -147,7 +155,8 @@ MISC_BUILTIN(event_inherited)
 
 MISC_BUILTIN(event_perform)
 {
-    (void)result, (void)argc;
+    (void)result;
+    if (!Passed(argc, 2)) return;
     int32_t type = Arg_GetInt32(args, 0);
     int32_t subtype = Arg_GetInt32(args, 1);
     PerformEventInst(self, other, type, subtype);
@@ -155,7 +164,8 @@ MISC_BUILTIN(event_perform)
 
 MISC_BUILTIN(event_perform_object)
 {
-    (void)result, (void)argc;
+    (void)result;
+    if (!Passed(argc, 3)) return;
     int32_t object = Arg_GetInt32(args, 0);
     int32_t type = Arg_GetInt32(args, 1);
     int32_t subtype = Arg_GetInt32(args, 2);
@@ -164,7 +174,8 @@ MISC_BUILTIN(event_perform_object)
 
 MISC_BUILTIN(event_user)
 {
-    (void)result, (void)argc;
+    (void)result;
+    if (!Passed(argc, 1)) return;
     // Wrapping addition: a huge number names no event instead of overflowing.
     uint32_t n = static_cast<uint32_t>(Arg_GetInt32(args, 0));
     PerformEventInst(self, other, EVENT_OTHER, static_cast<int32_t>(n + USER_EVENT_FIRST_SUBTYPE));
@@ -295,7 +306,8 @@ MISC_BUILTIN(variable_instance_names_count)
 
 MISC_BUILTIN(alarm_get)
 {
-    (void)other, (void)argc;
+    (void)other;
+    if (!Passed(argc, 1)) return;
     int32_t index = Arg_GetInt32(args, 0);
     bool inside = self && index >= 0 && index < INSTANCE_ALARM_COUNT;
     SetResultReal(result, inside ? self->alarm[index] : -1);
@@ -303,7 +315,8 @@ MISC_BUILTIN(alarm_get)
 
 MISC_BUILTIN(alarm_set)
 {
-    (void)result, (void)other, (void)argc;
+    (void)result, (void)other;
+    if (!Passed(argc, 2)) return;
     int32_t index = Arg_GetInt32(args, 0);
     int32_t value = Arg_GetInt32(args, 1);
     if (self && index >= 0 && index < INSTANCE_ALARM_COUNT) self->alarm[index] = value;

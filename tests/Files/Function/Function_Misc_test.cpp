@@ -14,6 +14,7 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -219,6 +220,45 @@ TEST_F(EventBuiltins, ArgumentsOfTheWrongKindGiveTheGettersMessage)
     EXPECT_NE(trap.LastReport().find("event_perform argument 1 incorrect type"), std::string::npos)
         << trap.LastReport();
     EXPECT_TRUE(code.Calls().empty());
+}
+
+// The event and alarm built-ins handed fewer values than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and does
+// nothing. Before, they read past the block and ran the event, or set the alarm, it named.
+TEST_F(EventBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_Misc_Register(); // the alarm built-ins too
+    CObjectPN* object = world.AddObject(0, "short");
+    Define(object, EVENT_OTHER, 10, 24);
+    world.Link();
+    CInstance* self = world.Spawn(0);
+    const struct
+    {
+        const char* builtin;
+        std::vector<ScriptValue> args;
+    } cases[] = {
+        {"event_perform", {Real(EVENT_OTHER)}},
+        {"event_perform", {}},
+        {"event_perform_object", {Real(0), Real(EVENT_OTHER)}},
+        {"event_user", {}},
+        {"alarm_set", {Real(3)}},
+        {"alarm_get", {}},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.builtin);
+        trap.Next();
+        ScriptValue result = testbuiltins::CallRowWithOwnBlock(self, c.builtin, c.args);
+        EXPECT_TRUE(result.Is(ValueKind::Undefined));
+        ScriptValue_Release(&result);
+        EXPECT_NE(trap.LastReport().find(std::string(c.builtin) + "() - wrong number of arguments"),
+                  std::string::npos)
+            << trap.LastReport();
+    }
+    EXPECT_TRUE(code.Calls().empty());
+    for (int32_t k = 0; k < INSTANCE_ALARM_COUNT; ++k)
+        EXPECT_EQ(self->GetAlarm(k), -1) << k;
 }
 
 // ---- Variables ---------------------------------------------------------------------------------

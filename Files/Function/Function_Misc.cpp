@@ -122,6 +122,14 @@ bool Passed(int argc, int needed)
     return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
 }
 
+// The acting instance, or null when the code runs on a script object (a method of one, its
+// valueOf run by a conversion): a script object has no alarms and no object's events.
+CInstance* ActingInstance(CInstance* self)
+{
+    const TBObjectBase* object = self;
+    return object && object->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
+}
+
 // Ids from 0 up name instances; self, other, all and object indices find nothing here.
 CInstance* InstanceOfId(int32_t id)
 {
@@ -159,7 +167,7 @@ MISC_BUILTIN(event_perform)
     if (!Passed(argc, 2)) return;
     int32_t type = Arg_GetInt32(args, 0);
     int32_t subtype = Arg_GetInt32(args, 1);
-    PerformEventInst(self, other, type, subtype);
+    PerformEventInst(ActingInstance(self), other, type, subtype);
 }
 
 MISC_BUILTIN(event_perform_object)
@@ -178,7 +186,8 @@ MISC_BUILTIN(event_user)
     if (!Passed(argc, 1)) return;
     // Wrapping addition: a huge number names no event instead of overflowing.
     uint32_t n = static_cast<uint32_t>(Arg_GetInt32(args, 0));
-    PerformEventInst(self, other, EVENT_OTHER, static_cast<int32_t>(n + USER_EVENT_FIRST_SUBTYPE));
+    PerformEventInst(ActingInstance(self), other, EVENT_OTHER,
+                     static_cast<int32_t>(n + USER_EVENT_FIRST_SUBTYPE));
 }
 
 // ---- Global variables by name -----------------------------------------------------------------
@@ -309,8 +318,9 @@ MISC_BUILTIN(alarm_get)
     (void)other;
     if (!Passed(argc, 1)) return;
     int32_t index = Arg_GetInt32(args, 0);
-    bool inside = self && index >= 0 && index < INSTANCE_ALARM_COUNT;
-    SetResultReal(result, inside ? self->alarm[index] : -1);
+    CInstance* instance = ActingInstance(self);
+    bool inside = instance && index >= 0 && index < INSTANCE_ALARM_COUNT;
+    SetResultReal(result, inside ? instance->alarm[index] : -1);
 }
 
 MISC_BUILTIN(alarm_set)
@@ -319,7 +329,8 @@ MISC_BUILTIN(alarm_set)
     if (!Passed(argc, 2)) return;
     int32_t index = Arg_GetInt32(args, 0);
     int32_t value = Arg_GetInt32(args, 1);
-    if (self && index >= 0 && index < INSTANCE_ALARM_COUNT) self->alarm[index] = value;
+    CInstance* instance = ActingInstance(self);
+    if (instance && index >= 0 && index < INSTANCE_ALARM_COUNT) instance->alarm[index] = value;
 }
 
 // ---- Debug output and commands -----------------------------------------------------------------

@@ -11,9 +11,11 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -259,6 +261,50 @@ TEST_F(EventBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     EXPECT_TRUE(code.Calls().empty());
     for (int32_t k = 0; k < INSTANCE_ALARM_COUNT; ++k)
         EXPECT_EQ(self->GetAlarm(k), -1) << k;
+}
+
+// The alarm and event built-ins called from code that runs on a script object (a method of it,
+// here its valueOf, which a conversion runs): the object is not an instance, so it has no
+// alarms and no object's events; the calls answer as without an acting instance. Before, they
+// read and wrote instance fields of the script object, past what it holds.
+TEST(MiscOnAScriptObject, AlarmAndEventCallsActOnNoInstance)
+{
+    const struct
+    {
+        const char* call; // bytecode that leaves one value
+        double result;    // the call's result
+    } cases[] = {
+#define NONE "    popz.v\n    push.d -2\n    conv.d.v\n" // an undefined result left as -2
+        {"    push.d 5\n    conv.d.v\n    push.d 0\n    conv.d.v\n    call.i alarm_set 2\n" NONE, -2},
+        {"    push.d 0\n    conv.d.v\n    call.i alarm_get 1\n", -1},
+        {"    push.d 0\n    conv.d.v\n    call.i event_user 1\n" NONE, -2},
+        {"    push.d 10\n    conv.d.v\n    push.d 7\n    conv.d.v\n    call.i event_perform 2\n" NONE, -2},
+#undef NONE
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        Function_Clear();
+        JS_RegisterCompilerBuiltins();
+        Function_Misc_Register();
+        // valueOf makes the call and keeps its result in the global "got"; main converts the
+        // object (alarm_get's argument, the alarm number) without an acting instance.
+        const std::string source = std::string(".code convert\n.script convert\n") + c.call +
+                                   "    pop.v.v $got$ global\n    push.d 0\n    conv.d.v\n    ret.v\n"
+                                   ".code main\n" +
+                                   PushObjectWithMethod("valueOf") + "    call.i alarm_get 1\n    ret.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        EXPECT_EQ(r.Is(ValueKind::Real) ? r.real : 0.0, -1); // alarm_get without an instance
+        ScriptValue_Release(&r);
+        ScriptValue got = bc.Global("got");
+        EXPECT_EQ(got.Is(ValueKind::Real) ? got.real : 0.0, c.result);
+        ScriptValue_Release(&got);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    }
+    Function_Clear();
 }
 
 // ---- Variables ---------------------------------------------------------------------------------

@@ -65,12 +65,8 @@ bool QuotedCountIs(const char* name, int expected, int argc)
     return false;
 }
 
-// Argument reads for the per-step paths: a real argument (what compiled code passes) is read
-// in place; anything else goes through the general getters, which convert and report.
-inline double RealArg(const ScriptValue* args, int n)
-{
-    return args[n].Is(ValueKind::Real) ? args[n].real : Arg_GetReal(args, n);
-}
+// The id read for the per-step paths: a real argument (what compiled code passes) is read in
+// place; anything else goes through the general getter, which converts and reports.
 inline int32_t IdArg(const ScriptValue* args, int n)
 {
     const ScriptValue& a = args[n];
@@ -121,6 +117,32 @@ template <typename E> E* FindElement(CRoom* room, const ScriptValue* args, int n
 {
     CLayerElementBase* e = Room_FindLayerElement(room, IdArg(args, n), nullptr);
     return e && e->type == kind ? static_cast<E*>(e) : nullptr;
+}
+
+// The element of that kind with that id in the room.
+template <typename E> E* ElementById(CRoom* room, int32_t id, uint32_t kind)
+{
+    CLayerElementBase* e = Room_FindLayerElement(room, id, nullptr);
+    return e && e->type == kind ? static_cast<E*>(e) : nullptr;
+}
+
+// A setter on the element of that kind named by argument 0: once it is found, convert() reads
+// the later arguments and the element is found again by its id before apply(element, value).
+// A script object's valueOf or toString run by a conversion may remove the element (its record
+// back in its pool, or taken again for a new element): the value then goes nowhere. Element
+// ids are never given twice.
+template <typename E, typename Convert, typename Apply>
+void SetOnElement(ScriptValue* result, double preset, bool countOk, uint32_t kind, const ScriptValue* args,
+                  Convert convert, Apply apply)
+{
+    SetReal(result, preset);
+    if (!countOk) return;
+    CRoom* room = TargetRoom();
+    if (!room) return;
+    const int32_t id = IdArg(args, 0);
+    if (!ElementById<E>(room, id, kind)) return;
+    const auto value = convert();
+    if (E* e = ElementById<E>(room, id, kind)) apply(*e, value);
 }
 
 // The element id of argument 0 removed, whatever its kind; a managed layer left empty goes.
@@ -235,6 +257,7 @@ void ResizeTilemap(CLayerTilemapElement& tm, int32_t width, int32_t height)
 // set. Null set (with the messages given) when the member cannot go on.
 struct PixelTarget
 {
+    CRoom* room = nullptr;
     CLayerTilemapElement* tilemap = nullptr;
     CLayer* layer = nullptr;
     CBackground* set = nullptr;
@@ -248,6 +271,7 @@ struct PixelTarget
     if (!Function_ArgCountIs(name, count, argc)) return false;
     CRoom* room = TargetRoom();
     if (!room) return false;
+    out->room = room;
     out->tilemap = FindTilemapWithLayer(room, args, &out->layer);
     if (!out->tilemap)
     {
@@ -266,6 +290,18 @@ struct PixelTarget
         return false;
     }
     return true;
+}
+
+// The pixel target found again by the tilemap's id after the member's later arguments are
+// converted: a script object's valueOf run by a conversion may have removed the tilemap (its
+// cells freed), destroyed its layer or deleted its tile set. False, silently, when any is gone.
+bool PixelTargetAgain(int32_t id, PixelTarget* t)
+{
+    CLayerElementBase* e = Room_FindLayerElement(t->room, id, &t->layer);
+    if (!e || e->type != LAYER_ELEMENT_TILEMAP || !t->layer) return false;
+    t->tilemap = static_cast<CLayerTilemapElement*>(e);
+    t->set = t->tilemap->cells ? Background_Data(t->tilemap->tileSet) : nullptr;
+    return t->set != nullptr;
 }
 
 // ---- Tile element members -------------------------------------------------------------------
@@ -347,11 +383,20 @@ ELEMENT_BUILTIN(layer_background_destroy)
     DestroyElement(result, "layer_background_destroy", argc, args);
 }
 
-#define BACKGROUND_SET(member, statement)                                                                    \
+#define BACKGROUND_SET(member, conversion, statement)                                                        \
     ELEMENT_BUILTIN(layer_background_##member)                                                               \
     {                                                                                                        \
-        BackgroundMember(result, "layer_background_" #member, 2, -1.0, argc, args,                           \
-                         [&](CLayerBackgroundSettings& s) { statement; });                                   \
+        SetOnElement<CLayerBackgroundElement>(                                                               \
+            result, -1.0, Function_ArgCountIs("layer_background_" #member, 2, argc),                         \
+            LAYER_ELEMENT_BACKGROUND, args, [&] { return conversion; },                                      \
+            [&](CLayerBackgroundElement& e, auto v)                                                          \
+            {                                                                                                \
+                if (CLayerBackgroundSettings* settings = e.settings)                                         \
+                {                                                                                            \
+                    CLayerBackgroundSettings& s = *settings;                                                 \
+                    statement;                                                                               \
+                }                                                                                            \
+            });                                                                                              \
     }
 #define BACKGROUND_GET(member, preset, value)                                                                \
     ELEMENT_BUILTIN(layer_background_##member)                                                               \
@@ -360,17 +405,17 @@ ELEMENT_BUILTIN(layer_background_destroy)
                          [&](CLayerBackgroundSettings& s) { SetReal(result, static_cast<double>(value)); }); \
     }
 
-BACKGROUND_SET(visible, s.visible = Arg_GetBool(args, 1) ? 1 : 0)
-BACKGROUND_SET(htiled, s.htiled = Arg_GetBool(args, 1) ? 1 : 0)
-BACKGROUND_SET(vtiled, s.vtiled = Arg_GetBool(args, 1) ? 1 : 0)
-BACKGROUND_SET(xscale, s.xscale = static_cast<float>(Arg_GetReal(args, 1)))
-BACKGROUND_SET(yscale, s.yscale = static_cast<float>(Arg_GetReal(args, 1)))
-BACKGROUND_SET(stretch, s.stretch = Arg_GetBool(args, 1) ? 1 : 0)
-BACKGROUND_SET(blend, s.blend = Arg_GetInt32(args, 1))
-BACKGROUND_SET(alpha, s.alpha = static_cast<float>(Arg_GetReal(args, 1)))
-BACKGROUND_SET(index, s.imageIndex = static_cast<float>(Arg_GetReal(args, 1)))
-BACKGROUND_SET(speed, s.imageSpeed = static_cast<float>(Arg_GetReal(args, 1)))
-BACKGROUND_SET(sprite, s.spriteIndex = Arg_GetInt32(args, 1))
+BACKGROUND_SET(visible, Arg_GetBool(args, 1) ? 1 : 0, s.visible = v)
+BACKGROUND_SET(htiled, Arg_GetBool(args, 1) ? 1 : 0, s.htiled = v)
+BACKGROUND_SET(vtiled, Arg_GetBool(args, 1) ? 1 : 0, s.vtiled = v)
+BACKGROUND_SET(xscale, static_cast<float>(Arg_GetReal(args, 1)), s.xscale = v)
+BACKGROUND_SET(yscale, static_cast<float>(Arg_GetReal(args, 1)), s.yscale = v)
+BACKGROUND_SET(stretch, Arg_GetBool(args, 1) ? 1 : 0, s.stretch = v)
+BACKGROUND_SET(blend, Arg_GetInt32(args, 1), s.blend = v)
+BACKGROUND_SET(alpha, static_cast<float>(Arg_GetReal(args, 1)), s.alpha = v)
+BACKGROUND_SET(index, static_cast<float>(Arg_GetReal(args, 1)), s.imageIndex = v)
+BACKGROUND_SET(speed, static_cast<float>(Arg_GetReal(args, 1)), s.imageSpeed = v)
+BACKGROUND_SET(sprite, Arg_GetInt32(args, 1), s.spriteIndex = v)
 
 // Another name of layer_background_sprite, reporting under that name.
 ELEMENT_BUILTIN(layer_background_change)
@@ -441,11 +486,12 @@ ELEMENT_BUILTIN(layer_sprite_destroy)
     DestroyElement(result, "layer_sprite_destroy", argc, args);
 }
 
-#define SPRITE_SET(member, statement)                                                                        \
+#define SPRITE_SET(member, conversion, field)                                                                \
     ELEMENT_BUILTIN(layer_sprite_##member)                                                                   \
     {                                                                                                        \
-        SpriteMember(result, "layer_sprite_" #member, 2, -1.0, argc, args,                                   \
-                     [&](CLayerSpriteElement& e) { statement; });                                            \
+        SetOnElement<CLayerSpriteElement>(                                                                   \
+            result, -1.0, Function_ArgCountIs("layer_sprite_" #member, 2, argc), LAYER_ELEMENT_SPRITE, args, \
+            [&] { return conversion; }, [](CLayerSpriteElement& e, auto v) { e.field = v; });                \
     }
 #define SPRITE_GET(member, preset, value)                                                                    \
     ELEMENT_BUILTIN(layer_sprite_##member)                                                                   \
@@ -454,16 +500,16 @@ ELEMENT_BUILTIN(layer_sprite_destroy)
                      [&](CLayerSpriteElement& e) { SetReal(result, static_cast<double>(value)); });          \
     }
 
-SPRITE_SET(change, e.spriteIndex = Arg_GetInt32(args, 1))
-SPRITE_SET(index, e.imageIndex = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(speed, e.imageSpeed = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(xscale, e.xscale = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(yscale, e.yscale = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(angle, e.angle = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(blend, e.blend = Arg_GetInt32(args, 1))
-SPRITE_SET(alpha, e.alpha = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(x, e.x = static_cast<float>(Arg_GetReal(args, 1)))
-SPRITE_SET(y, e.y = static_cast<float>(Arg_GetReal(args, 1)))
+SPRITE_SET(change, Arg_GetInt32(args, 1), spriteIndex)
+SPRITE_SET(index, static_cast<float>(Arg_GetReal(args, 1)), imageIndex)
+SPRITE_SET(speed, static_cast<float>(Arg_GetReal(args, 1)), imageSpeed)
+SPRITE_SET(xscale, static_cast<float>(Arg_GetReal(args, 1)), xscale)
+SPRITE_SET(yscale, static_cast<float>(Arg_GetReal(args, 1)), yscale)
+SPRITE_SET(angle, static_cast<float>(Arg_GetReal(args, 1)), angle)
+SPRITE_SET(blend, Arg_GetInt32(args, 1), blend)
+SPRITE_SET(alpha, static_cast<float>(Arg_GetReal(args, 1)), alpha)
+SPRITE_SET(x, static_cast<float>(Arg_GetReal(args, 1)), x)
+SPRITE_SET(y, static_cast<float>(Arg_GetReal(args, 1)), y)
 
 SPRITE_GET(get_sprite, -1.0, e.spriteIndex)
 SPRITE_GET(get_index, -1.0, e.imageIndex)
@@ -541,30 +587,36 @@ ELEMENT_BUILTIN(layer_tilemap_destroy)
 
 ELEMENT_BUILTIN(tilemap_tileset)
 {
-    TilemapMember(result, "tilemap_tileset", 2, argc, args,
-                  [&](CLayerTilemapElement& tm)
-                  {
-                      tm.tileSet = Arg_GetInt32(args, 1);
-                      Tilemap_TouchPlacement();
-                  });
+    SetOnElement<CLayerTilemapElement>(
+        result, -1.0, Function_ArgCountIs("tilemap_tileset", 2, argc), LAYER_ELEMENT_TILEMAP, args,
+        [&] { return Arg_GetInt32(args, 1); },
+        [](CLayerTilemapElement& tm, int32_t set)
+        {
+            tm.tileSet = set;
+            Tilemap_TouchPlacement();
+        });
 }
 ELEMENT_BUILTIN(tilemap_x)
 {
-    TilemapMember(result, "tilemap_x", 2, argc, args,
-                  [&](CLayerTilemapElement& tm)
-                  {
-                      tm.x = static_cast<float>(Arg_GetReal(args, 1));
-                      Tilemap_TouchPlacement();
-                  });
+    SetOnElement<CLayerTilemapElement>(
+        result, -1.0, Function_ArgCountIs("tilemap_x", 2, argc), LAYER_ELEMENT_TILEMAP, args,
+        [&] { return static_cast<float>(Arg_GetReal(args, 1)); },
+        [](CLayerTilemapElement& tm, float x)
+        {
+            tm.x = x;
+            Tilemap_TouchPlacement();
+        });
 }
 ELEMENT_BUILTIN(tilemap_y)
 {
-    TilemapMember(result, "tilemap_y", 2, argc, args,
-                  [&](CLayerTilemapElement& tm)
-                  {
-                      tm.y = static_cast<float>(Arg_GetReal(args, 1));
-                      Tilemap_TouchPlacement();
-                  });
+    SetOnElement<CLayerTilemapElement>(
+        result, -1.0, Function_ArgCountIs("tilemap_y", 2, argc), LAYER_ELEMENT_TILEMAP, args,
+        [&] { return static_cast<float>(Arg_GetReal(args, 1)); },
+        [](CLayerTilemapElement& tm, float y)
+        {
+            tm.y = y;
+            Tilemap_TouchPlacement();
+        });
 }
 
 ELEMENT_BUILTIN(tilemap_set)
@@ -583,9 +635,13 @@ ELEMENT_BUILTIN(tilemap_set)
         DebugConsole->Printf("%s", "tilemap_set() - couldn't find specified tilemap\n");
         return;
     }
+    const int32_t id = tm->id;
     uint32_t value = Arg_GetUint32(args, 1);
     int32_t cx = Arg_GetInt32(args, 2);
     int32_t cy = Arg_GetInt32(args, 3);
+    // Found again: a conversion's valueOf may have removed it.
+    tm = ElementById<CLayerTilemapElement>(room, id, LAYER_ELEMENT_TILEMAP);
+    if (!tm) return;
     // The grid reports a tilemap without cells and an index outside an existing tile set.
     if (Tilemap_SetCell(tm->Grid(), tm->EffectiveMask(), Background_Data(tm->tileSet), value, cx, cy))
         result->real = 1.0;
@@ -600,9 +656,13 @@ ELEMENT_BUILTIN(tilemap_set_at_pixel)
                          "tilemap_set_at_pixel() - tilemap element corrupted\n",
                          "tilemap_set_at_pixel() - could not find tileset for this map\n", &t))
         return;
-    uint32_t value = Arg_GetUint32(args, 1);
-    if (Tilemap_SetAtPixel(t.tilemap->Grid(), t.tilemap->EffectiveMask(), *t.set, t.OriginX(), t.OriginY(),
-                           Arg_GetReal(args, 2), Arg_GetReal(args, 3), value))
+    const int32_t id = t.tilemap->id;
+    const uint32_t value = Arg_GetUint32(args, 1);
+    const double x = Arg_GetReal(args, 2);
+    const double y = Arg_GetReal(args, 3);
+    if (!PixelTargetAgain(id, &t)) return;
+    if (Tilemap_SetAtPixel(t.tilemap->Grid(), t.tilemap->EffectiveMask(), *t.set, t.OriginX(), t.OriginY(), x,
+                           y, value))
         result->real = 1.0;
 }
 
@@ -651,13 +711,17 @@ ELEMENT_BUILTIN(tilemap_get_height)
 // Registered with one argument; two are required.
 ELEMENT_BUILTIN(tilemap_set_width)
 {
-    TilemapMember(result, "tilemap_set_width", 2, argc, args,
-                  [&](CLayerTilemapElement& tm) { ResizeTilemap(tm, Arg_GetInt32(args, 1), tm.height); });
+    SetOnElement<CLayerTilemapElement>(
+        result, -1.0, Function_ArgCountIs("tilemap_set_width", 2, argc), LAYER_ELEMENT_TILEMAP, args,
+        [&] { return Arg_GetInt32(args, 1); },
+        [](CLayerTilemapElement& tm, int32_t width) { ResizeTilemap(tm, width, tm.height); });
 }
 ELEMENT_BUILTIN(tilemap_set_height)
 {
-    TilemapMember(result, "tilemap_set_height", 2, argc, args,
-                  [&](CLayerTilemapElement& tm) { ResizeTilemap(tm, tm.width, Arg_GetInt32(args, 1)); });
+    SetOnElement<CLayerTilemapElement>(
+        result, -1.0, Function_ArgCountIs("tilemap_set_height", 2, argc), LAYER_ELEMENT_TILEMAP, args,
+        [&] { return Arg_GetInt32(args, 1); },
+        [](CLayerTilemapElement& tm, int32_t height) { ResizeTilemap(tm, tm.width, height); });
 }
 
 ELEMENT_BUILTIN(tilemap_get_x)
@@ -688,8 +752,13 @@ ELEMENT_BUILTIN(tilemap_get)
         Error_Report("tilemap_get() - tilemap element corrupted", false);
         return;
     }
+    const int32_t id = tm->id;
+    const int32_t cx = Arg_GetInt32(args, 1);
+    const int32_t cy = Arg_GetInt32(args, 2);
+    // Found again: a conversion's valueOf may have removed it, its cells freed.
+    tm = ElementById<CLayerTilemapElement>(room, id, LAYER_ELEMENT_TILEMAP);
     uint32_t value;
-    if (Tilemap_GetCell(tm->Grid(), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), &value))
+    if (tm && tm->cells && Tilemap_GetCell(tm->Grid(), cx, cy, &value))
         result->real = static_cast<double>(value);
 }
 
@@ -748,6 +817,19 @@ inline uint64_t PixelPlacementNow()
         Error_Report("tilemap_get_at_pixel() - could not find tileset for this map", false);
         return;
     }
+    double x = args[1].real, y = args[2].real;
+    if (!args[1].Is(ValueKind::Real) || !args[2].Is(ValueKind::Real))
+    {
+        x = Arg_GetReal(args, 1);
+        y = Arg_GetReal(args, 2);
+        // A script object's valueOf run by a conversion may have removed the tilemap (its cells
+        // freed), destroyed its layer or deleted its tile set: all are found again.
+        e = Room_FindLayerElement(room, id, nullptr);
+        layer = e ? e->layer : nullptr;
+        if (!layer || e->type != LAYER_ELEMENT_TILEMAP) return;
+        tm = static_cast<const CLayerTilemapElement*>(e);
+        if (!tm->cells || !(set = TileSetOf(tm->tileSet))) return;
+    }
     const TilemapPixelView view =
         TilemapPixelView::Of(tm->Grid(), *set, tm->x + layer->xoffset, tm->y + layer->yoffset);
     if (room == CurrentRoom && LayerTargetRoom == -1 && room->layers.lastHit == e)
@@ -758,7 +840,7 @@ inline uint64_t PixelPlacementNow()
         s_keptPixel.view = view;
     }
     uint32_t value;
-    if (view.GetAt(RealArg(args, 1), RealArg(args, 2), &value)) result->real = static_cast<double>(value);
+    if (view.GetAt(x, y, &value)) result->real = static_cast<double>(value);
 }
 } // namespace
 
@@ -798,8 +880,11 @@ ELEMENT_BUILTIN(tilemap_get_cell_x_at_pixel)
                          "tilemap_get_cell_x_at_pixel() - tilemap element corrupted",
                          "tilemap_get_cell_x_at_pixel() - could not find tileset for this map", &t))
         return;
-    result->real = Tilemap_CellXAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(),
-                                        Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+    const int32_t id = t.tilemap->id;
+    const double x = Arg_GetReal(args, 1);
+    const double y = Arg_GetReal(args, 2);
+    if (!PixelTargetAgain(id, &t)) return;
+    result->real = Tilemap_CellXAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(), x, y);
 }
 
 ELEMENT_BUILTIN(tilemap_get_cell_y_at_pixel)
@@ -811,8 +896,11 @@ ELEMENT_BUILTIN(tilemap_get_cell_y_at_pixel)
                          "tilemap_get_cell_y_at_pixel() - tilemap element corrupted",
                          "tilemap_get_cell_y_at_pixel() - could not find tileset for this map", &t))
         return;
-    result->real = Tilemap_CellYAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(),
-                                        Arg_GetReal(args, 1), Arg_GetReal(args, 2));
+    const int32_t id = t.tilemap->id;
+    const double x = Arg_GetReal(args, 1);
+    const double y = Arg_GetReal(args, 2);
+    if (!PixelTargetAgain(id, &t)) return;
+    result->real = Tilemap_CellYAtPixel(t.tilemap->Grid(), *t.set, t.OriginX(), t.OriginY(), x, y);
 }
 
 ELEMENT_BUILTIN(tilemap_clear)
@@ -829,7 +917,11 @@ ELEMENT_BUILTIN(tilemap_clear)
         Error_Report("tilemap_clear() - tilemap element corrupted", false);
         return;
     }
-    Tilemap_ClearCells(tm->Grid(), static_cast<uint32_t>(Arg_GetInt32(args, 1)));
+    const int32_t id = tm->id;
+    const auto value = static_cast<uint32_t>(Arg_GetInt32(args, 1));
+    // Found again: the conversion's valueOf may have removed it, its cells freed.
+    tm = ElementById<CLayerTilemapElement>(room, id, LAYER_ELEMENT_TILEMAP);
+    if (tm && tm->cells) Tilemap_ClearCells(tm->Grid(), value);
 }
 
 // Draws through the drawing hook, at the calling instance's depth; nothing is drawn until
@@ -903,7 +995,9 @@ ELEMENT_BUILTIN(tilemap_set_mask)
         DebugConsole->Printf("%s", "tilemap_set_mask() - couldn't find specified tilemap\n");
         return;
     }
-    tm->mask = Arg_GetUint32(args, 1);
+    const int32_t id = tm->id;
+    const uint32_t mask = Arg_GetUint32(args, 1);
+    if ((tm = ElementById<CLayerTilemapElement>(room, id, LAYER_ELEMENT_TILEMAP))) tm->mask = mask;
 }
 
 ELEMENT_BUILTIN(tilemap_get_mask)
@@ -1052,11 +1146,12 @@ ELEMENT_BUILTIN(layer_tile_destroy)
     DestroyElement(result, "layer_tile_destroy", argc, args);
 }
 
-#define TILE_SET(member, statement)                                                                          \
+#define TILE_SET(member, conversion, field)                                                                  \
     ELEMENT_BUILTIN(layer_tile_##member)                                                                     \
     {                                                                                                        \
-        TileMember(result, "layer_tile_" #member, true, 2, -1.0, argc, args,                                 \
-                   [&](CLayerTileElement& e) { statement; });                                                \
+        SetOnElement<CLayerTileElement>(                                                                     \
+            result, -1.0, QuotedCountIs("layer_tile_" #member, 2, argc), LAYER_ELEMENT_TILE, args,           \
+            [&] { return conversion; }, [](CLayerTileElement& e, auto v) { e.field = v; });                  \
     }
 #define TILE_GET(member, preset, value)                                                                      \
     ELEMENT_BUILTIN(layer_tile_##member)                                                                     \
@@ -1065,26 +1160,36 @@ ELEMENT_BUILTIN(layer_tile_destroy)
                    [&](CLayerTileElement& e) { SetReal(result, static_cast<double>(value)); });              \
     }
 
-TILE_SET(change, e.spriteIndex = Arg_GetInt32(args, 1))
-TILE_SET(xscale, e.xscale = static_cast<float>(Arg_GetReal(args, 1)))
-TILE_SET(yscale, e.yscale = static_cast<float>(Arg_GetReal(args, 1)))
-TILE_SET(blend, e.blend = LowBitsOfReal(Arg_GetReal(args, 1)))
-TILE_SET(alpha, e.alpha = static_cast<float>(Arg_GetReal(args, 1)))
-TILE_SET(x, e.x = static_cast<float>(Arg_GetReal(args, 1)))
-TILE_SET(y, e.y = static_cast<float>(Arg_GetReal(args, 1)))
+TILE_SET(change, Arg_GetInt32(args, 1), spriteIndex)
+TILE_SET(xscale, static_cast<float>(Arg_GetReal(args, 1)), xscale)
+TILE_SET(yscale, static_cast<float>(Arg_GetReal(args, 1)), yscale)
+TILE_SET(blend, LowBitsOfReal(Arg_GetReal(args, 1)), blend)
+TILE_SET(alpha, static_cast<float>(Arg_GetReal(args, 1)), alpha)
+TILE_SET(x, static_cast<float>(Arg_GetReal(args, 1)), x)
+TILE_SET(y, static_cast<float>(Arg_GetReal(args, 1)), y)
 // Any value but 0 shows the tile (a NaN too): not the boolean conversion.
-TILE_SET(visible, e.visible = Arg_GetReal(args, 1) != 0.0 ? 1 : 0)
+TILE_SET(visible, Arg_GetReal(args, 1) != 0.0 ? 1 : 0, visible)
 
 ELEMENT_BUILTIN(layer_tile_region)
 {
-    TileMember(result, "layer_tile_region", false, 5, -1.0, argc, args,
-               [&](CLayerTileElement& e)
-               {
-                   e.sourceLeft = Arg_GetInt32(args, 1);
-                   e.sourceTop = Arg_GetInt32(args, 2);
-                   e.width = Arg_GetInt32(args, 3);
-                   e.height = Arg_GetInt32(args, 4);
-               });
+    struct Region
+    {
+        int32_t left, top, width, height;
+    };
+    SetOnElement<CLayerTileElement>(
+        result, -1.0, Function_ArgCountIs("layer_tile_region", 5, argc), LAYER_ELEMENT_TILE, args,
+        [&]
+        {
+            return Region{Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                          Arg_GetInt32(args, 4)};
+        },
+        [](CLayerTileElement& e, Region r)
+        {
+            e.sourceLeft = r.left;
+            e.sourceTop = r.top;
+            e.width = r.width;
+            e.height = r.height;
+        });
 }
 
 TILE_GET(get_sprite, -1.0, e.spriteIndex)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -24,6 +26,8 @@
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Pondrel.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -58,6 +62,11 @@ class ElementFunctions : public ::testing::Test
     {
         CurrentRoom = &room;
         layer = Layer_Create(&room, 100, "Ground");
+        MakeTileSet();
+    }
+    // The tile set's slot in the background table (again after a game load emptied it).
+    void MakeTileSet()
+    {
         tileSet = Background_AppendSlot();
         bytes.assign(64 + 4 * 8, 0);
         Put(20, 2);  // record format
@@ -709,4 +718,204 @@ TEST_F(ElementFunctions, PixelLookUpsFollowTheLayersCopiedBackWithTheSameIds)
     EXPECT_EQ(PixelTwice(id, 0, 0), 1);
     Room_DestroyLayers(&saved);
     EXPECT_EQ(trap.console.Text(), "");
+}
+
+namespace
+{
+// Assembly lines that call NAME with ARGS (reals, or OBJ for the script object).
+std::string ElementCallLines(const std::string& name, const std::vector<std::string>& args)
+{
+    std::string text;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+        text += *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+    return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
+}
+} // namespace
+
+// A setter's later argument is a script object whose valueOf destroys the element the first
+// argument names and makes a new one of its kind on the same layer, from the record just
+// returned to the pool (a background element with new settings): the value goes nowhere and
+// the new element keeps its own. Before, the setters wrote to the destroyed record, so to the
+// new element (a background's to its deleted settings), and the tilemap members set, read,
+// cleared and resized the new tilemap's cells.
+TEST_F(ElementFunctions, AnElementRemovedByAConvertedArgumentCountsAsMissing)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // E is the element, OBJ the object
+        const char* maker;             // the new element's creation, L its layer, T the tile set
+        const char* getter;            // read on the new element (NEW) with GETARGS after the call
+        std::vector<std::string> getArgs;
+        double expected;
+        double result = std::nan(""); // the call's, when checked
+    } cases[] = {
+        {"layer_sprite_change",
+         {"E", "OBJ"},
+         "layer_sprite_create L 0 0 3",
+         "layer_sprite_get_sprite",
+         {"NEW"},
+         3},
+        {"layer_sprite_xscale",
+         {"E", "OBJ"},
+         "layer_sprite_create L 0 0 3",
+         "layer_sprite_get_xscale",
+         {"NEW"},
+         1},
+        {"layer_sprite_x", {"E", "OBJ"}, "layer_sprite_create L 0 0 3", "layer_sprite_get_x", {"NEW"}, 0},
+        {"layer_sprite_alpha",
+         {"E", "OBJ"},
+         "layer_sprite_create L 0 0 3",
+         "layer_sprite_get_alpha",
+         {"NEW"},
+         1},
+        {"layer_tile_xscale",
+         {"E", "OBJ"},
+         "layer_tile_create L 0 0 3 0 0 4 4",
+         "layer_tile_get_xscale",
+         {"NEW"},
+         1},
+        {"layer_tile_y", {"E", "OBJ"}, "layer_tile_create L 0 0 3 0 0 4 4", "layer_tile_get_y", {"NEW"}, 0},
+        {"tilemap_x", {"E", "OBJ"}, "layer_tilemap_create L 0 0 T 4 4", "tilemap_get_x", {"NEW"}, 0},
+        {"tilemap_tileset",
+         {"E", "OBJ"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get_tileset",
+         {"NEW"},
+         0},
+        {"tilemap_set_width",
+         {"E", "OBJ"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get_width",
+         {"NEW"},
+         4},
+        {"tilemap_set_mask",
+         {"E", "OBJ"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get_mask",
+         {"NEW"},
+         static_cast<double>(TILE_DEFAULT_MASK)},
+        {"tilemap_set",
+         {"E", "OBJ", "0", "0"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0},
+        {"tilemap_set_at_pixel",
+         {"E", "OBJ", "1", "1"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0},
+        {"tilemap_clear",
+         {"E", "OBJ"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0},
+        // The readers answer as for a missing tilemap, not with the new one's cell.
+        {"tilemap_get",
+         {"E", "OBJ", "0"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0,
+         -1},
+        {"tilemap_get_at_pixel",
+         {"E", "OBJ", "1"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0,
+         -1},
+        {"tilemap_get_cell_x_at_pixel",
+         {"E", "OBJ", "1"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0,
+         -1},
+        {"tilemap_get_cell_y_at_pixel",
+         {"E", "1", "OBJ"},
+         "layer_tilemap_create L 0 0 T 4 4",
+         "tilemap_get",
+         {"NEW", "0", "0"},
+         0,
+         -1},
+        {"layer_background_xscale",
+         {"E", "OBJ"},
+         "layer_background_create L 3",
+         "layer_background_get_xscale",
+         {"NEW"},
+         1},
+        {"layer_background_sprite",
+         {"E", "OBJ"},
+         "layer_background_create L 3",
+         "layer_background_get_sprite",
+         {"NEW"},
+         3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // Each game load takes the built-ins with it, and empties the background table, whose
+        // tile set comes back in slot 0 (T).
+        JS_RegisterCompilerBuiltins();
+        RoomLayers_Register();
+        const int32_t element = LayerElementIdCounter; // the id the element made first takes
+        const auto lines = [&](const std::string& call)
+        {
+            std::vector<std::string> words;
+            for (size_t at = 0; at <= call.size();)
+            {
+                size_t end = std::min(call.find(' ', at), call.size());
+                std::string w = call.substr(at, end - at);
+                words.push_back(w == "L" ? std::to_string(layer->id) : w == "T" ? "0" : w);
+                at = end + 1;
+            }
+            const std::string name = words[0];
+            words.erase(words.begin());
+            return ElementCallLines(name, words);
+        };
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "E") a = std::to_string(element);
+        const std::string source =
+            ".code convert\n.script convert\n" +
+            ElementCallLines("layer_sprite_destroy", {std::to_string(element)}) + "    popz.v\n" +
+            lines(c.maker) + "    popz.v\n    push.d 2\n    conv.d.v\n    ret.v\n.code make\n" +
+            lines(c.maker) + "    ret.v\n.code main\n" + ElementCallLines(c.call, args) + "    ret.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        CurrentRoom = &room;
+        MakeTileSet();
+        ASSERT_EQ(tileSet, 0);
+        ScriptValue made = bc.Run("make");
+        ASSERT_EQ(made.real, element);
+        ScriptValue r = bc.Run("main");
+        if (!std::isnan(c.result))
+        {
+            EXPECT_EQ(r.real, c.result);
+        }
+        ScriptValue_Release(&r);
+        const int32_t fresh = LayerElementIdCounter - 1;
+        ASSERT_NE(Room_FindLayerElement(&room, fresh, nullptr), nullptr);
+        EXPECT_EQ(Room_FindLayerElement(&room, element, nullptr), nullptr);
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find(c.getter, &index));
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction getter = nullptr;
+        int32_t count = 0;
+        Function_GetEntry(index, &entry, &getter, &count);
+        std::vector<ScriptValue> getArgs;
+        for (const std::string& a : c.getArgs)
+            getArgs.push_back(Real(a == "NEW" ? fresh : std::stod(a)));
+        ScriptValue got;
+        ScriptValue_SetUndefined(&got);
+        getter(&got, nullptr, nullptr, static_cast<int>(getArgs.size()), getArgs.data());
+        EXPECT_EQ(got.real, c.expected);
+        ScriptValue_Release(&got);
+        CallReal(F_layer_sprite_destroy, {Real(fresh)});
+        TestErrors_Forget();
+    }
 }

@@ -119,6 +119,15 @@ template <typename E> E* FindElement(CRoom* room, const ScriptValue* args, int n
     return e && e->type == kind ? static_cast<E*>(e) : nullptr;
 }
 
+// The layer a built-in found, found again by its id once the built-in's later arguments are
+// converted: a script object's valueOf or toString run by a conversion may have destroyed it
+// (its record back in the pool, or taken again for a new layer). Layer ids are never given
+// twice.
+CLayer* LayerAgain(CRoom* room, int32_t id)
+{
+    return Room_FindLayerById(room, id);
+}
+
 // The element of that kind with that id in the room.
 template <typename E> E* ElementById(CRoom* room, int32_t id, uint32_t kind)
 {
@@ -166,9 +175,13 @@ double ElementNamedLikeLayer(CLayer* layer, uint32_t kind)
 }
 
 // 1 when the layer's first element with the id of argument 1 is of that kind, else 0.
-double LayerHoldsKind(CLayer* layer, const ScriptValue* args, uint32_t kind)
+// The layer is found again after the id's conversion.
+double LayerHoldsKind(CRoom* room, CLayer* layer, const ScriptValue* args, uint32_t kind)
 {
-    CLayerElementBase* e = Layer_FindElementById(layer, Arg_GetInt32(args, 1));
+    const int32_t layerId = layer->id;
+    const int32_t id = Arg_GetInt32(args, 1);
+    layer = LayerAgain(room, layerId);
+    CLayerElementBase* e = layer ? Layer_FindElementById(layer, id) : nullptr;
     return e && e->type == kind ? 1.0 : 0.0;
 }
 
@@ -353,7 +366,7 @@ ELEMENT_BUILTIN(layer_background_exists)
     CRoom* room = TargetRoom();
     if (!room) return;
     if (CLayer* layer = FindLayerArg(room, args, 0))
-        SetReal(result, LayerHoldsKind(layer, args, LAYER_ELEMENT_BACKGROUND));
+        SetReal(result, LayerHoldsKind(room, layer, args, LAYER_ELEMENT_BACKGROUND));
 }
 
 ELEMENT_BUILTIN(layer_background_create)
@@ -369,11 +382,14 @@ ELEMENT_BUILTIN(layer_background_create)
                              "layer_background_create() - could not find specified layer in current room");
         return;
     }
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const int32_t sprite = Arg_GetInt32(args, 1);
+    if (!(layer = LayerAgain(room, layerId))) return;
     CLayerBackgroundElement* e = Layer_NewBackgroundElement();
     if (!e) return;
     if (!e->settings) e->settings = new CLayerBackgroundSettings();
     *e->settings = CLayerBackgroundSettings{};
-    e->settings->spriteIndex = Arg_GetInt32(args, 1);
+    e->settings->spriteIndex = sprite;
     e->name = nullptr;
     SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
 }
@@ -456,7 +472,7 @@ ELEMENT_BUILTIN(layer_sprite_exists)
     CRoom* room = TargetRoom();
     if (!room) return;
     if (CLayer* layer = FindLayerArg(room, args, 0))
-        SetReal(result, LayerHoldsKind(layer, args, LAYER_ELEMENT_SPRITE));
+        SetReal(result, LayerHoldsKind(room, layer, args, LAYER_ELEMENT_SPRITE));
 }
 
 ELEMENT_BUILTIN(layer_sprite_create)
@@ -472,11 +488,16 @@ ELEMENT_BUILTIN(layer_sprite_create)
                              "layer_sprite_create() - could not find specified layer in current room\n");
         return;
     }
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const int32_t sprite = Arg_GetInt32(args, 3);
+    const auto x = static_cast<float>(Arg_GetReal(args, 1));
+    const auto y = static_cast<float>(Arg_GetReal(args, 2));
+    if (!(layer = LayerAgain(room, layerId))) return;
     CLayerSpriteElement* e = Layer_NewSpriteElement();
     if (!e) return;
-    e->spriteIndex = Arg_GetInt32(args, 3);
-    e->x = static_cast<float>(Arg_GetReal(args, 1));
-    e->y = static_cast<float>(Arg_GetReal(args, 2));
+    e->spriteIndex = sprite;
+    e->x = x;
+    e->y = y;
     e->name = nullptr;
     SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));
 }
@@ -551,7 +572,7 @@ ELEMENT_BUILTIN(layer_tilemap_exists)
         DebugConsole->Printf("%s", "layer_tilemap_exists() - specified tilemap not found\n");
         return;
     }
-    result->real = LayerHoldsKind(layer, args, LAYER_ELEMENT_TILEMAP);
+    result->real = LayerHoldsKind(room, layer, args, LAYER_ELEMENT_TILEMAP);
 }
 
 ELEMENT_BUILTIN(layer_tilemap_create)
@@ -567,13 +588,20 @@ ELEMENT_BUILTIN(layer_tilemap_create)
                              "layer_tilemap_create() - could not find specified layer in current room\n");
         return;
     }
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const int32_t tileSetIndex = Arg_GetInt32(args, 3);
+    const auto x = static_cast<float>(Arg_GetReal(args, 1));
+    const auto y = static_cast<float>(Arg_GetReal(args, 2));
+    const int32_t width = Arg_GetInt32(args, 4);
+    const int32_t height = Arg_GetInt32(args, 5);
+    if (!(layer = LayerAgain(room, layerId))) return;
     CLayerTilemapElement* e = Layer_NewTilemapElement();
     if (!e) return;
-    e->tileSet = Arg_GetInt32(args, 3);
-    e->x = static_cast<float>(Arg_GetReal(args, 1));
-    e->y = static_cast<float>(Arg_GetReal(args, 2));
-    e->width = Arg_GetInt32(args, 4);
-    e->height = Arg_GetInt32(args, 5);
+    e->tileSet = tileSetIndex;
+    e->x = x;
+    e->y = y;
+    e->width = width;
+    e->height = height;
     e->cells = NewCells(e->width, e->height);
     e->mask = TILE_DEFAULT_MASK;
     e->name = nullptr;
@@ -1112,7 +1140,7 @@ ELEMENT_BUILTIN(layer_tile_exists)
         return;
     }
     if (CLayer* layer = FindLayerArg(room, args, 0))
-        result->real = LayerHoldsKind(layer, args, LAYER_ELEMENT_TILE);
+        result->real = LayerHoldsKind(room, layer, args, LAYER_ELEMENT_TILE);
 }
 
 ELEMENT_BUILTIN(layer_tile_create)
@@ -1127,15 +1155,24 @@ ELEMENT_BUILTIN(layer_tile_create)
         DebugConsole->Printf("%s", "layer_tile_create() - could not find specified layer in current room\n");
         return;
     }
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const int32_t sprite = Arg_GetInt32(args, 3);
+    const auto x = static_cast<float>(Arg_GetReal(args, 1));
+    const auto y = static_cast<float>(Arg_GetReal(args, 2));
+    const int32_t left = Arg_GetInt32(args, 4);
+    const int32_t top = Arg_GetInt32(args, 5);
+    const int32_t width = Arg_GetInt32(args, 6);
+    const int32_t height = Arg_GetInt32(args, 7);
+    if (!(layer = LayerAgain(room, layerId))) return;
     CLayerTileElement* e = Layer_NewTileElement();
     if (!e) return;
-    e->spriteIndex = Arg_GetInt32(args, 3);
-    e->x = static_cast<float>(Arg_GetReal(args, 1));
-    e->y = static_cast<float>(Arg_GetReal(args, 2));
-    e->sourceLeft = Arg_GetInt32(args, 4);
-    e->sourceTop = Arg_GetInt32(args, 5);
-    e->width = Arg_GetInt32(args, 6);
-    e->height = Arg_GetInt32(args, 7);
+    e->spriteIndex = sprite;
+    e->x = x;
+    e->y = y;
+    e->sourceLeft = left;
+    e->sourceTop = top;
+    e->width = width;
+    e->height = height;
     e->visible = 1;
     e->name = nullptr;
     SetReal(result, Layer_AddElement(room, layer, e, IsLiveRoom(room)));

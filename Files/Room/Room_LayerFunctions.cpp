@@ -98,6 +98,18 @@ CLayer* CommonLayer(ScriptValue* result, const char* name, double preset, int ex
     return layer;
 }
 
+// The layer a setter found, found again by its id in the same room once the setter's later
+// argument is converted: a script object's valueOf or toString run by the conversion may have
+// destroyed it (its record back in the pool, or taken again for a new layer), and the value
+// then goes nowhere. Layer ids are never given twice.
+struct FoundLayer
+{
+    CRoom* room = nullptr;
+    int32_t id = -1;
+    explicit FoundLayer(const CLayer* layer) : room(Layer_GetTargetRoom()), id(layer ? layer->id : -1) {}
+    CLayer* Again() const { return Room_FindLayerById(room, id); }
+};
+
 CLayerInstanceElement* AsInstanceElement(CLayerElementBase* e)
 {
     return e && e->type == LAYER_ELEMENT_INSTANCE ? static_cast<CLayerInstanceElement*>(e) : nullptr;
@@ -391,10 +403,15 @@ LAYER_BUILTIN(layer_get_visible)
 #define LAYER_FLOAT_SETTER(name, field)                                                                      \
     LAYER_BUILTIN(name)                                                                                      \
     {                                                                                                        \
-        if (CLayer* layer = CommonLayer(result, #name, -1.0, 2, argc, args))                                 \
+        if (CLayer* found = CommonLayer(result, #name, -1.0, 2, argc, args))                                 \
         {                                                                                                    \
-            layer->field = Arg_GetFloat(args, 1);                                                            \
-            Tilemap_TouchPlacement();                                                                        \
+            const FoundLayer at(found);                                                                      \
+            const float value = Arg_GetFloat(args, 1);                                                       \
+            if (CLayer* layer = at.Again())                                                                  \
+            {                                                                                                \
+                layer->field = value;                                                                        \
+                Tilemap_TouchPlacement();                                                                    \
+            }                                                                                                \
         }                                                                                                    \
     }
 #define LAYER_GETTER(name, field, preset)                                                                    \
@@ -421,26 +438,38 @@ LAYER_GETTER(layer_get_shader, shader, -1.0)
 // Begin and end scripts run on an instance of no object, made when a script is first set.
 LAYER_BUILTIN(layer_script_begin)
 {
-    if (CLayer* layer = CommonLayer(result, "layer_script_begin", -1.0, 2, argc, args))
+    if (CLayer* found = CommonLayer(result, "layer_script_begin", -1.0, 2, argc, args))
     {
-        layer->beginScript = Arg_GetInt32(args, 1);
+        const FoundLayer at(found);
+        const int32_t script = Arg_GetInt32(args, 1);
+        CLayer* layer = at.Again();
+        if (!layer) return;
+        layer->beginScript = script;
         Layer_EnsureScriptInstance();
     }
 }
 
 LAYER_BUILTIN(layer_script_end)
 {
-    if (CLayer* layer = CommonLayer(result, "layer_script_end", -1.0, 2, argc, args))
+    if (CLayer* found = CommonLayer(result, "layer_script_end", -1.0, 2, argc, args))
     {
-        layer->endScript = Arg_GetInt32(args, 1);
+        const FoundLayer at(found);
+        const int32_t script = Arg_GetInt32(args, 1);
+        CLayer* layer = at.Again();
+        if (!layer) return;
+        layer->endScript = script;
         Layer_EnsureScriptInstance();
     }
 }
 
 LAYER_BUILTIN(layer_shader)
 {
-    if (CLayer* layer = CommonLayer(result, "layer_shader", -1.0, 2, argc, args))
-        layer->shader = Arg_GetInt32(args, 1);
+    if (CLayer* found = CommonLayer(result, "layer_shader", -1.0, 2, argc, args))
+    {
+        const FoundLayer at(found);
+        const int32_t shader = Arg_GetInt32(args, 1);
+        if (CLayer* layer = at.Again()) layer->shader = shader;
+    }
 }
 
 // The layer moves to its new place in the depth order (without merging with a layer already
@@ -456,8 +485,10 @@ LAYER_BUILTIN(layer_depth)
         Say("layer_depth() - can't find specified layer\n");
         return;
     }
+    const FoundLayer at(layer);
     int32_t depth = Arg_GetInt32(args, 1);
-    if (depth == layer->depth) return;
+    layer = at.Again();
+    if (!layer || depth == layer->depth) return;
     Layer_SetDepth(room, layer, depth, false);
     for (CLayerElementBase* e = layer->first; e; e = e->next)
     {
@@ -517,8 +548,8 @@ LAYER_BUILTIN(layer_element_move)
         Say("layer_element_move() - room is invalid\n");
         return;
     }
-    CLayerElementBase* element = Room_FindLayerElement(room, Arg_GetInt32(args, 0), nullptr);
-    if (!element)
+    const int32_t elementId = Arg_GetInt32(args, 0);
+    if (!Room_FindLayerElement(room, elementId, nullptr))
     {
         Say("layer_element_move() - can't find specified element\n");
         return;
@@ -529,7 +560,9 @@ LAYER_BUILTIN(layer_element_move)
         Say("layer_element_move() - can't find target layer\n");
         return;
     }
-    Layer_MoveElement(room, element, target);
+    // Found again after the conversion of the layer id, whose valueOf may have removed it.
+    if (CLayerElementBase* element = Room_FindLayerElement(room, elementId, nullptr))
+        Layer_MoveElement(room, element, target);
 }
 
 // ---- Target room and forced depth ---------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -600,3 +603,120 @@ TEST_F(LayerBuiltins, ForcedDrawDepthIsClampedAndKept)
     EXPECT_EQ(CallReal(F_layer_get_forced_depth, {}), 50); // kept whether or not forced
 }
 } // namespace
+
+namespace
+{
+// Assembly lines that call NAME with ARGS (reals, or OBJ for the script object).
+std::string LayerCallLines(const std::string& name, const std::vector<std::string>& args)
+{
+    std::string text;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+        text += *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
+    return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
+}
+} // namespace
+
+// A built-in's later argument is a script object whose valueOf destroys layer 2, the one the
+// first argument names, and makes layer 3 at depth 0 from the record just returned to the pool:
+// the built-in answers as for a missing layer, and layer 3 keeps its own settings and stays
+// empty. Before, the setters wrote to the destroyed record, so to layer 3 (layer_depth moved
+// it), the element makers put their element on it and layer_sprite_exists looked among its
+// elements. layer_element_move's target id, converted after the element is found, removes
+// that element and makes a sprite element from its record: that one stays where it is.
+TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsAsMissing)
+{
+    const std::string remake = LayerCallLines("layer_destroy", {"2"}) + "    popz.v\n" +
+                               LayerCallLines("layer_create", {"0"}) + "    popz.v\n";
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args;
+        std::string convert; // the object's method, without its return value
+        const char* gives = "5";
+        double result = std::nan(""); // the call's, when checked
+    } cases[] = {
+        {"layer_x", {"2", "OBJ"}, remake},
+        {"layer_y", {"2", "OBJ"}, remake},
+        {"layer_hspeed", {"2", "OBJ"}, remake},
+        {"layer_vspeed", {"2", "OBJ"}, remake},
+        {"layer_script_begin", {"2", "OBJ"}, remake},
+        {"layer_script_end", {"2", "OBJ"}, remake},
+        {"layer_shader", {"2", "OBJ"}, remake},
+        {"layer_depth", {"2", "OBJ"}, remake},
+        {"layer_background_create", {"2", "OBJ"}, remake, "5", -1},
+        {"layer_sprite_create", {"2", "OBJ", "0", "0"}, remake, "5", -1},
+        {"layer_tilemap_create", {"2", "OBJ", "0", "0", "4", "4"}, remake, "5", -1},
+        {"layer_tile_create", {"2", "OBJ", "0", "0", "0", "0", "4", "4"}, remake, "5", -1},
+        {"layer_sprite_exists",
+         {"2", "OBJ"},
+         remake + LayerCallLines("layer_sprite_create", {"3", "0", "0", "0"}),
+         nullptr,
+         0},
+        {"layer_element_move",
+         {"E", "OBJ"},
+         LayerCallLines("layer_sprite_destroy", {"E"}) + "    popz.v\n" +
+             LayerCallLines("layer_sprite_create", {"2", "0", "0", "0"}) + "    popz.v\n",
+         "1"},
+    };
+    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        const bool move = std::strcmp(c.call, "layer_element_move") == 0;
+        // Each game load takes the built-ins with it.
+        JS_RegisterCompilerBuiltins();
+        RoomLayers_Register();
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        const int32_t element = LayerElementIdCounter; // the sprite element made on layer 2
+        const std::string e = std::to_string(element);
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "E") a = e;
+        std::string source = ".code convert\n.script convert\n" +
+                             ReplaceAll(c.convert, "push.d E\n", "push.d " + e + "\n") +
+                             (c.gives ? std::string("    push.d ") + c.gives + "\n    conv.d.v\n" : "") +
+                             "    ret.v\n.code main\n" + LayerCallLines(c.call, args) + "    ret.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        CRoom room;
+        CurrentRoom = &room;
+        LayerTargetRoom = -1;
+        ASSERT_EQ(Layer_Create(&room, 50, nullptr)->id, 1);
+        ASSERT_EQ(Layer_Create(&room, 0, nullptr)->id, 2);
+        ASSERT_EQ(Layer_AddElement(&room, Room_FindLayerById(&room, 2), Layer_NewSpriteElement(), true),
+                  element);
+        ScriptValue r = bc.Run("main");
+        if (!std::isnan(c.result))
+        {
+            EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == c.result);
+        }
+        ScriptValue_Release(&r);
+        if (move)
+        {
+            CLayer* owner = nullptr;
+            EXPECT_NE(Room_FindLayerElement(&room, LayerElementIdCounter - 1, &owner), nullptr);
+            EXPECT_TRUE(owner && owner->id == 2);
+            EXPECT_EQ(Room_FindLayerById(&room, 1)->elementCount, 0);
+        }
+        else
+        {
+            EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
+            const CLayer* fresh = Room_FindLayerById(&room, 3);
+            ASSERT_NE(fresh, nullptr);
+            EXPECT_EQ(room.layers.count, 2);
+            EXPECT_EQ(room.layers.first, fresh);
+            EXPECT_EQ((std::vector<double>{double(fresh->depth), fresh->xoffset, fresh->yoffset,
+                                           fresh->hspeed, fresh->vspeed, double(fresh->visible),
+                                           double(fresh->beginScript), double(fresh->endScript),
+                                           double(fresh->shader), double(fresh->elementCount)}),
+                      (std::vector<double>{0, 0, 0, 0, 0, 1, -1, -1, -1, c.gives ? 0.0 : 1.0}));
+        }
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        Layer_DeleteScriptInstance();
+        TestErrors_Forget();
+    }
+    LayerHighestDataLayerId = savedHighest;
+    LayerLastRuntimeLayerId = savedLast;
+}

@@ -87,48 +87,70 @@ void FontAdd(V* r, I*, I*, int, V* a)
 {
     Real(r, Font_Add(Arg_GetString(a, 0), Float(a, 1), Arg_GetBool(a, 2), Arg_GetBool(a, 3), Int(a, 4), Int(a, 5)));
 }
+// The sprite check of the font-making built-ins; false (after the report) when it is missing.
+// They check again after converting their later arguments: a script object's valueOf or
+// toString run by a conversion may delete the sprite, which then counts as missing.
+bool FontSpriteExists(V* r, int32_t sprite)
+{
+    if (Sprite_Exists(sprite)) return true;
+    Error_ReportAction("Trying to create font from non-existing sprite.", false);
+    Real(r, -1);
+    return false;
+}
 void FontAddSprite(V* r, I*, I*, int, V* a)
 {
     const int32_t sprite = Int(a, 0);
-    if (!Sprite_Exists(sprite))
-    {
-        Error_ReportAction("Trying to create font from non-existing sprite.", false);
-        Real(r, -1);
-        return;
-    }
-    Real(r, Font_AddSprite(sprite, Int(a, 1), Arg_GetBool(a, 2), Int(a, 3)));
+    if (!FontSpriteExists(r, sprite)) return;
+    const int32_t first = Int(a, 1);
+    const bool proportional = Arg_GetBool(a, 2);
+    const int32_t separation = Int(a, 3);
+    if (!FontSpriteExists(r, sprite)) return;
+    Real(r, Font_AddSprite(sprite, first, proportional, separation));
 }
 void FontAddSpriteExt(V* r, I*, I*, int, V* a)
 {
     const int32_t sprite = Int(a, 0);
-    if (!Sprite_Exists(sprite))
-    {
-        Error_ReportAction("Trying to create font from non-existing sprite.", false);
-        Real(r, -1);
-        return;
-    }
-    Real(r, Font_AddSpriteExt(sprite, Arg_GetString(a, 1), Arg_GetBool(a, 2), Int(a, 3)));
+    if (!FontSpriteExists(r, sprite)) return;
+    const char* glyphs = Arg_GetString(a, 1);
+    const bool proportional = Arg_GetBool(a, 2);
+    const int32_t separation = Int(a, 3);
+    if (!FontSpriteExists(r, sprite)) return;
+    Real(r, Font_AddSpriteExt(sprite, glyphs, proportional, separation));
 }
-// The checks both replacing built-ins make first; false when the sprite is missing.
-bool FontReplaceChecks(V* r, int32_t font, int32_t sprite)
+// The sprite check of both replacing built-ins, made before and after the later arguments are
+// converted (as FontSpriteExists); false when the sprite is missing.
+bool FontReplaceSpriteExists(V* r, int32_t sprite)
 {
-    if (!Font_Exists(font)) Error_ReportAction("Trying to replace non-existing font.", false);
     if (Sprite_Exists(sprite)) return true;
     Error_ReportAction("Trying to replace font from non-existing sprite.", false);
     Real(r, 0);
     return false;
 }
+// The checks both replacing built-ins make first; false when the sprite is missing.
+bool FontReplaceChecks(V* r, int32_t font, int32_t sprite)
+{
+    if (!Font_Exists(font)) Error_ReportAction("Trying to replace non-existing font.", false);
+    return FontReplaceSpriteExists(r, sprite);
+}
 void FontReplaceSprite(V* r, I*, I*, int, V* a)
 {
     const int32_t font = Int(a, 0), sprite = Int(a, 1);
     if (!FontReplaceChecks(r, font, sprite)) return;
-    Real(r, Font_ReplaceSprite(font, sprite, Int(a, 2), Arg_GetBool(a, 3), Int(a, 4)) ? 1 : 0);
+    const int32_t first = Int(a, 2);
+    const bool proportional = Arg_GetBool(a, 3);
+    const int32_t separation = Int(a, 4);
+    if (!FontReplaceSpriteExists(r, sprite)) return;
+    Real(r, Font_ReplaceSprite(font, sprite, first, proportional, separation) ? 1 : 0);
 }
 void FontReplaceSpriteExt(V* r, I*, I*, int, V* a)
 {
     const int32_t font = Int(a, 0), sprite = Int(a, 1);
     if (!FontReplaceChecks(r, font, sprite)) return;
-    Real(r, Font_ReplaceSpriteExt(font, sprite, Arg_GetString(a, 2), Arg_GetBool(a, 3), Int(a, 4)) ? 1 : 0);
+    const char* glyphs = Arg_GetString(a, 2);
+    const bool proportional = Arg_GetBool(a, 3);
+    const int32_t separation = Int(a, 4);
+    if (!FontReplaceSpriteExists(r, sprite)) return;
+    Real(r, Font_ReplaceSpriteExt(font, sprite, glyphs, proportional, separation) ? 1 : 0);
 }
 void FontDelete(V* r, I*, I*, int, V* a)
 {

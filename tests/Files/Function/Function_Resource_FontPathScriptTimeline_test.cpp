@@ -410,6 +410,76 @@ TEST_F(ResFontPathScriptTimeline, ATimelineDeletedByAConvertedArgumentCountsAsMi
     }
 }
 
+// A later argument of a font-making built-in is a script object whose valueOf or toString
+// deletes sprite 0, the one the call names: the call answers as for a missing sprite (the
+// report, -1 or 0) and makes or replaces no font. Before, it built an empty font from the
+// deleted sprite and answered as if it had been there.
+TEST_F(ResFontPathScriptTimeline, ASpriteDeletedByAConvertedArgumentMakesNoFont)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // in order; OBJ is the object
+        const char* method;
+        double result;
+        const char* report;
+    } cases[] = {
+        {"font_add_sprite", {"0", "OBJ", "0", "0"}, "valueOf", -1, "create font from non-existing sprite"},
+        {"font_add_sprite", {"0", "65", "0", "OBJ"}, "valueOf", -1, "create font from non-existing sprite"},
+        {"font_add_sprite_ext",
+         {"0", "OBJ", "0", "0"},
+         "toString",
+         -1,
+         "create font from non-existing sprite"},
+        {"font_replace_sprite",
+         {"1", "0", "OBJ", "0", "0"},
+         "valueOf",
+         0,
+         "replace font from non-existing sprite"},
+        {"font_replace_sprite_ext",
+         {"1", "0", "\"AB\"", "0", "OBJ"},
+         "valueOf",
+         0,
+         "replace font from non-existing sprite"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // The object's method deletes sprite 0 and gives 1 (or "AB").
+        std::string source = std::string(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
+                                         "    call.i sprite_delete 1\n    popz.v\n") +
+                             (std::string(c.method) == "toString" ? "    push.s \"AB\"\n    conv.s.v\n"
+                                                                  : "    push.d 1\n    conv.d.v\n") +
+                             "    ret.v\n.code main\n";
+        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
+            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod(c.method)
+                      : (*arg)[0] == '"'         ? "    push.s " + std::string(*arg) + "\n    conv.s.v\n"
+                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
+        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        JS_RegisterCompilerBuiltins();
+        Function_Resource_Register();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(MakeSprite(2), 0);
+        ASSERT_EQ(MakeSprite(2), 1);
+        // Font 0 is made from sprite 1; font 1 from sprite 1, the one the replacements name.
+        ASSERT_EQ(CallReal("font_add_sprite", {Real(1), Real(65), Real(0), Real(0)}), 0);
+        ASSERT_EQ(CallReal("font_add_sprite", {Real(1), Real(65), Real(0), Real(0)}), 1);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == c.result) << r.real;
+        ScriptValue_Release(&r);
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << trap.LastReport();
+        EXPECT_FALSE(Sprite_Exists(0));
+        EXPECT_EQ(Font_Count(), 2);
+        ASSERT_TRUE(Font_Exists(1));
+        EXPECT_NE(Font_Get(1)->GetGlyph('A'), nullptr) << "font 1 is left as it was";
+        TestScriptObjects_FreeAll();
+        Font_Release();
+        Sprite_Release();
+    }
+}
+
 TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
 {
     const int32_t letters = MakeSprite(26);

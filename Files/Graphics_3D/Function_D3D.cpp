@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
@@ -231,28 +232,43 @@ int32_t KeyWord(const StateKey& key, const ScriptValue* value)
     return key.isFloat ? ReadFloat(value, 0) : ReadInt(value, 0);
 }
 
-// One entry of a map given to gpu_set_state.
-void ApplyStateEntry(const CDS_MapEntry& entry)
+// The state one entry of a map given to gpu_set_state names, with a copy of its value.
+struct StateEntry
 {
-    if (!entry.key.Is(ValueKind::String)) return;
-    const char* key = ScriptValue_GetStringText(&entry.key);
-    if (!key) return;
+    const StateKey* key = nullptr;
+    int stage = -1; // -1 for a render state
+    ScriptValue value{};
+};
+
+// The state a key's text names; false for a key that names none.
+bool FindStateKey(const char* text, StateEntry* out)
+{
     for (const StateKey& k : RENDER_KEYS)
     {
-        if (std::strcmp(key, k.name) != 0) continue;
-        GR_RenderState_Set(k.id, KeyWord(k, &entry.value));
-        return;
+        if (std::strcmp(text, k.name) != 0) continue;
+        out->key = &k;
+        return true;
     }
     for (const StateKey& k : SAMPLER_KEYS)
     {
         size_t length = std::strlen(k.name);
-        if (std::strncmp(key, k.name, length) != 0) continue;
+        if (std::strncmp(text, k.name, length) != 0) continue;
         // The rest is the stage in decimal; no number is stage 0.
-        long stage = std::strtol(key + length, nullptr, 10);
-        if (stage >= 0 && stage < GR_SAMPLER_STAGES)
-            GR_SamplerState_Set(static_cast<int>(stage), k.id, KeyWord(k, &entry.value));
-        return;
+        long stage = std::strtol(text + length, nullptr, 10);
+        if (stage < 0 || stage >= GR_SAMPLER_STAGES) return false;
+        out->key = &k;
+        out->stage = static_cast<int>(stage);
+        return true;
     }
+    return false;
+}
+
+void ApplyStateEntry(const StateEntry& e)
+{
+    if (e.stage < 0)
+        GR_RenderState_Set(e.key->id, KeyWord(*e.key, &e.value));
+    else
+        GR_SamplerState_Set(e.stage, e.key->id, KeyWord(*e.key, &e.value));
 }
 
 // ---- The names of the 3D, matrix and light family ---------------------------------------
@@ -923,7 +939,24 @@ D3D_BUILTIN(gpu_set_state)
         Report("gpu_set_state() - ds_map index is invalid");
         return;
     }
-    map->ForEach([](const CDS_MapEntry* entry) { ApplyStateEntry(*entry); });
+    // The entries that name states are copied out before any is applied: applying one converts
+    // its value, which may run code that changes or destroys the map.
+    std::vector<StateEntry> entries;
+    map->ForEach(
+        [&](const CDS_MapEntry* entry)
+        {
+            const char* text =
+                entry->key.Is(ValueKind::String) ? ScriptValue_GetStringText(&entry->key) : nullptr;
+            StateEntry e;
+            if (!text || !FindStateKey(text, &e)) return;
+            ScriptValue::CopyConstruct(&e.value, &entry->value);
+            entries.push_back(e);
+        });
+    for (StateEntry& e : entries)
+    {
+        ApplyStateEntry(e);
+        ScriptValue_Release(&e.value);
+    }
 }
 
 // ---- Batch, textures and blending --------------------------------------------------------------

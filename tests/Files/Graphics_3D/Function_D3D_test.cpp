@@ -525,3 +525,41 @@ TEST_F(GpuBuiltins, AnArrayGrownWhileItsFirstValueIsReadGivesTheValuesItHeld)
         Function_Clear();
     }
 }
+
+// The state map given to gpu_set_state holds a script object whose valueOf destroys the map:
+// the states are applied from the entries the map held (before, the walk went on through the
+// destroyed map).
+TEST_F(GpuBuiltins, AStateMapDestroyedWhileAValueIsConvertedIsNotWalkedAfterwards)
+{
+    std::string source =
+        ".code convert\n.script convert\n    push.v $m$ global\n    call.i ds_map_destroy 1\n"
+        "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n"
+        "    call.i ds_map_create 0\n    pop.v.v $m$ global\n";
+    auto add = [&](const std::string& key, const std::string& value)
+    {
+        source += value + "    push.s \"" + key +
+                  "\"\n    conv.s.v\n    push.v $m$ global\n    call.i ds_map_add 3\n    popz.v\n";
+    };
+    // More entries than one bucket holds, and a state besides the object's.
+    for (int i = 0; i < 40; ++i)
+        add("k" + std::to_string(i), "    push.d 1\n    conv.d.v\n");
+    add("alphatestref", "    push.d 77\n    conv.d.v\n");
+    add("blendenable", PushObjectWithMethod("valueOf"));
+    source +=
+        "    push.v $m$ global\n    call.i gpu_set_state 1\n    popz.v\n    push.v $m$ global\n    ret.v\n";
+    JS_RegisterCompilerBuiltins();
+    Function_D3D_Register();
+    Function_Data_Structures_Register();
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        GR_RenderState_Set(GR_RS_BLENDENABLE, 0);
+        ScriptValue r = bc.Run("main");
+        EXPECT_EQ(DsMap_Get(static_cast<int32_t>(r.real)), nullptr);
+        ScriptValue_Release(&r);
+        EXPECT_EQ(GR_RenderState_Get(GR_RS_BLENDENABLE), 1);
+        EXPECT_EQ(GR_RenderState_Get(GR_RS_ALPHAREF), 77);
+    }
+    TestScriptObjects_FreeAll();
+    Function_Clear();
+}

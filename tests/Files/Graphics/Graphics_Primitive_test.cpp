@@ -23,6 +23,7 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -604,18 +605,21 @@ TEST_F(Primitives, APathDeletedByAConvertedArgumentIsNotDrawn)
         "    push.d 0\n    conv.d.v\n    call.i draw_path 4\n    popz.v\n    ret.v\n";
     JS_RegisterCompilerBuiltins();
     Function_Resource_Register();
-    TestBytecode bc(source);
-    ASSERT_TRUE(bc.loaded) << bc.error;
-    Path_Init();
-    ASSERT_EQ(Path_Add(), 0);
-    Path_Get(0)->AddPoint(10, 20, 100);
-    Path_Get(0)->AddPoint(50, 20, 100);
-    RuntimeErrorTrap trap;
-    ScriptValue r = bc.Run("main");
-    ScriptValue_Release(&r);
-    EXPECT_FALSE(Path_Exists(0));
-    EXPECT_TRUE(Draws().empty());
-    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    Path_Release();
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        Path_Init();
+        ASSERT_EQ(Path_Add(), 0);
+        Path_Get(0)->AddPoint(10, 20, 100);
+        Path_Get(0)->AddPoint(50, 20, 100);
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(Path_Exists(0));
+        EXPECT_TRUE(Draws().empty());
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        Path_Release();
+    }
+    TestScriptObjects_FreeAll();
 }
 } // namespace

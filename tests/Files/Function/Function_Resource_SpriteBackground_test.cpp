@@ -42,6 +42,7 @@
 #include "host/gfx/gfx_null.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -196,6 +197,7 @@ class ResSpriteBuiltins : public RendererTest
         GR_Transform_Reset();
         RendererTest::TearDown();
         TestDisplay_Reset();
+        TestScriptObjects_FreeAll(); // the conversion tests' script objects
     }
 
     // The device copy of the page that the sprites' frames are on.
@@ -949,6 +951,7 @@ class ResSpriteScreen : public ::testing::Test
         SpriteHooks = SpriteServices{};
         SpriteFileHooks = SpriteFileServices{};
         InstancePrecise = InstancePreciseTests{};
+        TestScriptObjects_FreeAll(); // the conversion tests' script objects
     }
 };
 

@@ -28,6 +28,7 @@
 #include "Platform/MemoryManager.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -380,6 +381,11 @@ class TextureShapeConversions : public TextureBuiltins
         RendererTest::SetUp();
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
+    }
+    void TearDown() override
+    {
+        TextureBuiltins::TearDown();
+        TestScriptObjects_FreeAll();
     }
 };
 

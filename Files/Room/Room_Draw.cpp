@@ -292,13 +292,28 @@ void RunLayerInstances(CLayer* layer, int32_t type, int32_t subtype, PassState& 
     }
 }
 
+// After the begin script, and again after the layer's instances or elements: while the
+// layer is still the one the walk came to. Game code run there may have destroyed it, which
+// returns its record to the pool, or made a new layer from the record, walked in its own
+// turn: nothing more of this layer is drawn or run then.
+struct LayerTurn
+{
+    explicit LayerTurn(const CLayer* layer) : id(layer->id) {}
+    bool Goes(const CLayer* layer) const { return layer->id == id; }
+    int32_t id;
+};
+
 void RunOnLayer(CLayer* layer, int32_t type, int32_t subtype, PassState& pass)
 {
+    const LayerTurn turn(layer);
     LayerShaderSet(layer);
     Layer_RunScript(layer->id, layer->beginScript, type, subtype);
-    if (pass.setDepth) SetLayerDrawDepth(layer);
-    RunLayerInstances(layer, type, subtype, pass);
-    Layer_RunScript(layer->id, layer->endScript, type, subtype);
+    if (turn.Goes(layer))
+    {
+        if (pass.setDepth) SetLayerDrawDepth(layer);
+        RunLayerInstances(layer, type, subtype, pass);
+    }
+    if (turn.Goes(layer)) Layer_RunScript(layer->id, layer->endScript, type, subtype);
     LayerShaderReset(layer);
 }
 
@@ -498,10 +513,11 @@ void Room_DrawLayers(const RoomCullRect& cull)
         prev = layer->prev;
         if (!layer->visible) continue;
         SetLayerDrawDepth(layer);
+        const LayerTurn turn(layer);
         LayerShaderSet(layer);
         Layer_RunScript(layer->id, layer->beginScript, EVENT_DRAW, DRAW_NORMAL);
-        DrawLayerElements(cull, layer);
-        Layer_RunScript(layer->id, layer->endScript, EVENT_DRAW, DRAW_NORMAL);
+        if (turn.Goes(layer)) DrawLayerElements(cull, layer);
+        if (turn.Goes(layer)) Layer_RunScript(layer->id, layer->endScript, EVENT_DRAW, DRAW_NORMAL);
         LayerShaderReset(layer);
         prev = step.Next(layer);
     }

@@ -470,6 +470,55 @@ TEST_F(RoomDraw, AManagedLayerThatGoesWithAParticleSystemLeavesTheLaterLayersWal
     Particle_ResetTables();
 }
 
+// A layer's begin script destroys its own layer and makes a nearer one, which takes the
+// destroyed layer's record from the pool, with a sprite element, the drawing instance and an
+// end script. The walks do nothing more for the destroyed layer and reach the new one in its
+// own turn: the sprite is drawn once, the instance gets its draw or draw-begin event once and
+// the new layer's end script runs once, after it. Before, the new layer was also drawn, and
+// its instance given the event, at the destroyed layer's turn, and its end script ran there.
+TEST_F(RoomDraw, ALayerDestroyedByItsBeginScriptDrawsNothingMore)
+{
+    GDRoom r = Room();
+    r.instances = {TestGameData_Placed(DRAWER, 100001)};
+    r.layers = {InstanceLayer(1, 0, {100001})};
+    Start(Base(2), r);
+    double doomed = -1, made = -1;
+    code.SetAction(TestCode::Script(BEGIN_SCRIPT),
+                   [&](CInstance*, CInstance*)
+                   {
+                       trace.push_back("lb:" + std::to_string(CurrentEventObject));
+                       if (CurrentEventObject != static_cast<int32_t>(doomed)) return;
+                       CallReal("layer_destroy", {Real(doomed)});
+                       made = CallReal("layer_create", {Real(-50)});
+                       CallReal("layer_sprite_create", {Real(made), Real(20), Real(50), Real(SPR)});
+                       CallReal("layer_add_instance", {Real(made), Real(100001)});
+                       CallReal("layer_script_end", {Real(made), Real(END_SCRIPT)});
+                   });
+    for (const char* pass : {"draw", "begin"})
+    {
+        SCOPED_TRACE(pass);
+        const bool drawing = std::string(pass) == "draw";
+        CallReal("layer_add_instance", {Real(1), Real(100001)});
+        if (made != -1) CallReal("layer_destroy", {Real(made)});
+        doomed = CallReal("layer_create", {Real(100)});
+        CallReal("layer_script_begin", {Real(doomed), Real(BEGIN_SCRIPT)});
+        trace.clear();
+        if (drawing)
+            Room_DrawLayers(Cull(0, 0, 100, 100));
+        else
+            Room_RunDrawEvent(Cull(0, 0, 100, 100), 8, 72); // draw begin
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), drawing ? 6u : 0u);
+        if (drawing)
+        {
+            EXPECT_EQ(v[0].x, 20.0f);
+        }
+        EXPECT_EQ(trace, (std::vector<std::string>{"lb:" + std::to_string(int(doomed)),
+                                                   std::string(pass) + ":100001",
+                                                   "le:" + std::to_string(int(made))}));
+    }
+}
+
 // An element of a kind that is not drawn.
 struct OddElement : CLayerElementBase
 {

@@ -776,6 +776,13 @@ TEST_F(ElementFunctions, AnElementRemovedByAConvertedArgumentCountsAsMissing)
          {"NEW"},
          1},
         {"layer_tile_y", {"E", "OBJ"}, "layer_tile_create L 0 0 3 0 0 4 4", "layer_tile_get_y", {"NEW"}, 0},
+        // The region's width (its third value) stays the new tile's.
+        {"layer_tile_region",
+         {"E", "0", "0", "OBJ", "9"},
+         "layer_tile_create L 0 0 3 0 0 4 4",
+         "layer_tile_get_region",
+         {"NEW"},
+         4},
         {"tilemap_x", {"E", "OBJ"}, "layer_tilemap_create L 0 0 T 4 4", "tilemap_get_x", {"NEW"}, 0},
         {"tilemap_tileset",
          {"E", "OBJ"},
@@ -913,7 +920,15 @@ TEST_F(ElementFunctions, AnElementRemovedByAConvertedArgumentCountsAsMissing)
         ScriptValue got;
         ScriptValue_SetUndefined(&got);
         getter(&got, nullptr, nullptr, static_cast<int>(getArgs.size()), getArgs.data());
-        EXPECT_EQ(got.real, c.expected);
+        if (got.Is(ValueKind::Array))
+        {
+            ASSERT_TRUE(got.arr && got.arr->rowCount == 1 && got.arr->rows[0].length == 4);
+            EXPECT_EQ(got.arr->rows[0].values[2].real, c.expected);
+        }
+        else
+        {
+            EXPECT_EQ(got.real, c.expected);
+        }
         ScriptValue_Release(&got);
         CallReal(F_layer_sprite_destroy, {Real(fresh)});
         TestErrors_Forget();

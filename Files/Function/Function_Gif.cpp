@@ -404,6 +404,9 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
         Error_ReportAction("gif_open: gif dimensions too large", false);
         return;
     }
+    // The colour is converted before the animation is made: a script object's valueOf run by
+    // the conversion may save (and so close) an animation, and must not find the new one.
+    const int32_t background = argc >= 3 ? FixedIndexOfColour(Arg_GetInt32(args, 2)) : 0;
     const int32_t slot = GifSlot_Alloc();
     const int32_t buffer = Buffer_Create(GIF_BUFFER_SIZE, buffer_grow, 1);
     int error = 0;
@@ -423,12 +426,11 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
     gif->SWidth = width;
     gif->SHeight = height;
     gif->SColorResolution = 8;
-    gif->SBackGroundColor = 0;
     gif->ExtensionBlockCount = 0;
     gif->ExtensionBlocks = nullptr;
     gif->SColorMap = GifMakeMapObject(256, nullptr);
     if (gif->SColorMap) FillFixedPalette(gif->SColorMap);
-    if (argc >= 3) gif->SBackGroundColor = FixedIndexOfColour(Arg_GetInt32(args, 2));
+    gif->SBackGroundColor = background;
     SetReal(result, slot);
 }
 
@@ -570,6 +572,9 @@ void F_gif_save(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* a
     const double id = Arg_GetReal(args, 0);
     if (!OpenAnimation(id)) return;
     const char* name = Arg_GetString(args, 1);
+    // Found again: the name's conversion may run a script object's toString, which may save
+    // the animation itself; it is then no longer open.
+    if (!OpenAnimation(id)) return;
     const int32_t buffer = WriteAnimation(static_cast<int32_t>(id));
     if (IBuffer* b = Buffer_Get(buffer))
     {

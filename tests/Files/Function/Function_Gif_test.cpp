@@ -20,13 +20,17 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Error.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -404,6 +408,59 @@ TEST_F(GifRecording, TheRecordingsBufferCannotBeDeletedWhileTheAnimationIsOpen)
     EXPECT_EQ(CallReal("gif_save", {Real(0), Str("held.gif")}), 0.0);
     EXPECT_EQ(Buffer_Get(recorder), nullptr);
     EXPECT_EQ(TempFolder::Read(game.prefix + "held.gif").substr(0, 4), "GIF8");
+}
+
+// A later argument of gif_open or gif_save is a script object whose valueOf or toString saves
+// animation 0 to a buffer (closing it): gif_open's new animation is made after the conversion
+// and stays open, and gif_save finds the animation gone and answers -1. Before, gif_open set
+// the colour of the animation the script had just closed and freed, and gif_save wrote the
+// closed animation again through its emptied slot.
+TEST_F(GifRecording, AnAnimationSavedByAConvertedArgumentIsNotUsed)
+{
+    const struct
+    {
+        const char* what;
+        const char* method;
+        const char* gives; // what the method pushes as its value
+        const char* call;  // pushes the arguments before the object and calls the built-in
+        bool openFirst;    // animation 0 is open before the call
+        double result;
+    } cases[] = {
+        {"gif_open's colour", "valueOf", "push.d 255\n    conv.d.v\n",
+         "push.d 8\n    conv.d.v\n    push.d 8\n    conv.d.v\n    call.i gif_open 3\n", false, 0},
+        {"gif_save's name", "toString", "push.s \"conv_inner.gif\"\n    conv.s.v\n",
+         "push.d 0\n    conv.d.v\n    call.i gif_save 2\n", true, -1},
+    };
+    GameFolder game{"GifConverted"};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string source = std::string(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
+                                               "    call.i gif_save_buffer 1\n    popz.v\n    ") +
+                                   c.gives + "    ret.v\n.code main\n" + PushObjectWithMethod(c.method) +
+                                   "    " + c.call + "    ret.v\n";
+        // Each load's end takes the built-ins with it.
+        JS_RegisterCompilerBuiltins();
+        Runner.version2Data = true;
+        Function_Misc_Register();
+        GameDataDescription data = TestGameData::Describe();
+        data.general.major = 2; // the gif built-ins are version-2 ones
+        TestBytecode bc(source, data);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        if (c.openFirst)
+        {
+            ASSERT_EQ(CallReal("gif_open", {Real(8), Real(8)}), 0.0);
+        }
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == c.result) << r.real;
+        ScriptValue_Release(&r);
+        // gif_open's animation is the one left open; gif_save's was saved by the script alone.
+        EXPECT_EQ(CallReal("gif_save_buffer", {Real(0)}) >= 0, !c.openFirst);
+        EXPECT_FALSE(TempFolder::Exists(game.prefix + "conv_inner.gif"));
+        TestScriptObjects_FreeAll();
+        Gif_Reset();
+        testbuffers::ResetAll();
+    }
 }
 
 TEST_F(GifRecording, SavedFramesCarryTheLoopBlockAndTheirDelays)

@@ -308,7 +308,7 @@ GAME_BUILTIN(motion_add)
     if (!Function_ArgCountIs("motion_add", 2, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     float speed = Arg_GetFloat(args, 1);
-    if (self) self->AddMotion(direction, speed);
+    if (Instance_IsInstance(self)) self->AddMotion(direction, speed);
 }
 
 GAME_BUILTIN(motion_set)
@@ -317,7 +317,7 @@ GAME_BUILTIN(motion_set)
     if (!Function_ArgCountIs("motion_set", 2, argc)) return;
     float direction = Arg_GetFloat(args, 0);
     float speed = Arg_GetFloat(args, 1);
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->SetDirection(direction);
     self->SetSpeed(speed);
 }
@@ -389,7 +389,7 @@ GAME_BUILTIN(move_contact)
     (void)result, (void)other;
     if (!Function_ArgCountIs("move_contact", 1, argc)) return;
     float direction = Arg_GetFloat(args, 0);
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     if (Place_Free(self, self->x, self->y))
         Move_Contact(self, direction, -1.0f, false);
     else
@@ -402,7 +402,7 @@ GAME_BUILTIN(move_random)
     if (!Function_ArgCountIs("move_random", 2, argc)) return;
     int32_t hsnap = Arg_GetInt32(args, 0);
     int32_t vsnap = Arg_GetInt32(args, 1);
-    if (!self || !CurrentRoom) return;
+    if (!Instance_IsInstance(self) || !CurrentRoom) return;
     const double roomWidth = CurrentRoom->width, roomHeight = CurrentRoom->height;
     double x1 = 0.0, x2 = roomWidth, y1 = 0.0, y2 = roomHeight;
     if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index))
@@ -440,7 +440,7 @@ GAME_BUILTIN(move_wrap)
     bool horizontal = Arg_GetBool(args, 0);
     bool vertical = Arg_GetBool(args, 1);
     float margin = Arg_GetFloat(args, 2);
-    if (!self || !CurrentRoom) return;
+    if (!Instance_IsInstance(self) || !CurrentRoom) return;
     const float width = static_cast<float>(CurrentRoom->width),
                 height = static_cast<float>(CurrentRoom->height);
     if (horizontal)
@@ -463,14 +463,14 @@ GAME_BUILTIN(path_start)
     float speed = Arg_GetFloat(args, 1);
     int32_t endAction = Arg_GetInt32(args, 2);
     bool absolute = Arg_GetBool(args, 3);
-    if (self) self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
+    if (Instance_IsInstance(self)) self->StartPath(path, speed, 1.0f, 0.0f, !absolute, endAction);
 }
 
 GAME_BUILTIN(path_end)
 {
     (void)result, (void)other, (void)args;
     if (!Function_ArgCountIs("path_end", 0, argc)) return;
-    if (self) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
+    if (Instance_IsInstance(self)) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
 // ---- Room and game built-ins ------------------------------------------------------------------
@@ -603,8 +603,8 @@ void SetAnswer(ScriptValue* result, bool answer)
 // -1 and -2 name the calling and the other instance (place_meeting, position_meeting).
 int32_t ResolveSelfOther(int32_t target, const CInstance* self, const CInstance* other)
 {
-    if (target == TARGET_SELF) return self ? self->id : target;
-    if (target == TARGET_OTHER) return other ? other->id : target;
+    if (target == TARGET_SELF) return Instance_IsInstance(self) ? self->id : target;
+    if (target == TARGET_OTHER) return Instance_IsInstance(other) ? other->id : target;
     return target;
 }
 
@@ -1000,7 +1000,7 @@ GAME_BUILTIN(place_snapped)
     (void)other;
     if (!Function_ArgCountIs("place_snapped", 2, argc)) return;
     const double snaps[2] = {Arg_GetReal(args, 0), Arg_GetReal(args, 1)};
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const double coordinates[2] = {self->x, self->y};
     bool snapped = true;
     for (int i = 0; i < 2; ++i)
@@ -1017,7 +1017,7 @@ GAME_BUILTIN(distance_to_point)
     (void)other;
     if (!Function_ArgCountIs("distance_to_point", 2, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->RefreshBoundingBox();
     auto gap = [](float v, int32_t low, int32_t high)
     {
@@ -1036,7 +1036,7 @@ GAME_BUILTIN(distance_to_object)
     if (!Function_ArgCountIs("distance_to_object", 1, argc)) return;
     const int32_t target = Arg_GetInt32(args, 0);
     float best = 1000000.0f;
-    if (self)
+    if (Instance_IsInstance(self))
     {
         self->RefreshBoundingBox();
         WithIterator it;
@@ -1142,7 +1142,7 @@ void PlannerStep(const char* name, MotionStep step, bool objectForm, ScriptValue
     const float gx = Arg_GetFloat(args, 0), gy = Arg_GetFloat(args, 1), size = Arg_GetFloat(args, 2);
     const int32_t object = objectForm ? Arg_GetInt32(args, 3) : MOTION_ANY_INSTANCE;
     const bool all = objectForm ? true : Arg_GetBool(args, 3);
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     SetReal(result, step(self, gx, gy, size, object, all) ? 1.0 : 0.0);
 }
 
@@ -1161,7 +1161,7 @@ void PlannerPath(const char* name, bool potential, bool objectForm, ScriptValue*
     const bool all = objectForm ? true : Arg_GetBool(args, count - 1);
     CPath* path = PathForPlanner(index);
     if (!path) return;
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const bool done = potential ? Motion_PotentialPath(self, path, gx, gy, size, factor, object, all)
                                 : Motion_LinearPath(self, path, gx, gy, size, object, all);
     SetReal(result, done ? 1.0 : 0.0);

@@ -344,7 +344,7 @@ void Instance_SetSprite(CInstance* instance, int32_t sprite)
 
 void Instance_Snap(CInstance* instance, float hsnap, float vsnap)
 {
-    if (!instance) return;
+    if (!Instance_IsInstance(instance)) return;
     instance->SetPosition(SnapCoordinate(instance->x, hsnap), SnapCoordinate(instance->y, vsnap));
 }
 
@@ -796,7 +796,7 @@ CInstance* Collision_Rectangle(CInstance* self, float x1, float y1, float x2, fl
 
 CInstance* Instance_Place(CInstance* self, float x, float y, int32_t target, CDS_List* list)
 {
-    if (!self) return nullptr;
+    if (!Instance_IsInstance(self)) return nullptr;
     const int32_t mode = QueryMode(target);
     if (mode == -1) return nullptr;
     TemporaryPlace place(self, x, y);
@@ -818,7 +818,7 @@ bool Place_Meeting(CInstance* self, float x, float y, int32_t target)
 
 bool Place_Empty(CInstance* self, float x, float y, int32_t target)
 {
-    if (!self) return true;
+    if (!Instance_IsInstance(self)) return true;
     const int32_t mode = QueryMode(target);
     if (mode == -1) return true;
     TemporaryPlace place(self, x, y);
@@ -836,7 +836,7 @@ bool Place_Empty(CInstance* self, float x, float y, int32_t target)
 
 bool Place_Free(CInstance* self, float x, float y)
 {
-    if (!self) return true;
+    if (!Instance_IsInstance(self)) return true;
     // Solid instances are always held by the tree while it is in use.
     if (CollisionTree_InUse) CollisionTree_Flush();
     TemporaryPlace place(self, x, y);
@@ -941,7 +941,7 @@ int32_t Instance_Number(int32_t target)
 
 void Move_Contact(CInstance* self, float direction, float maxDistance, bool all)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t steps = ContactSteps(maxDistance);
     float dx, dy;
     StepOf(direction, &dx, &dy);
@@ -956,7 +956,7 @@ void Move_Contact(CInstance* self, float direction, float maxDistance, bool all)
 
 void Move_Outside(CInstance* self, float direction, float maxDistance, bool all)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t steps = ContactSteps(maxDistance);
     float dx, dy;
     StepOf(direction, &dx, &dy);
@@ -966,7 +966,7 @@ void Move_Outside(CInstance* self, float direction, float maxDistance, bool all)
 
 void Move_TowardsPoint(CInstance* self, float x, float y, float speed)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->SetHSpeed(x - self->x);
     self->SetVSpeed(y - self->y);
     self->SetSpeed(speed);
@@ -974,7 +974,7 @@ void Move_TowardsPoint(CInstance* self, float x, float y, float speed)
 
 void Move_Bounce(CInstance* self, bool precise, bool all)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     bool bounced = false;
     if (!FreeAt(self, self->x, self->y, all))
     {

@@ -85,6 +85,12 @@ class InstEventsFrame : public ::testing::Test
         ScriptValue_Release(&result);
     }
 
+    // Runs two frames of a room whose one instance's step runs a with block over a script
+    // object with the body (its values on the stack taken off); the values the body gave
+    // inst_note come back. The instance is left as it was: not destroyed, copied, changed or
+    // moved.
+    static void RunInStructWith(const std::string& body, std::vector<double>* noted);
+
     TestClock clock;
     TestCode code;
     CapturedConsole console;
@@ -174,6 +180,67 @@ std::vector<double> s_instEventsNoted;
 int32_t s_instEventsStructsMade = 0;
 } // namespace
 
+void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<double>* noted)
+{
+    GameDataDescription d = TestGameData::Describe();
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code with_struct\n call.i make_struct 0\n pushenv done object\nbody:" + body +
+                                 "done: popenv body\n",
+                             &d, &error))
+        << error;
+    const int32_t withStruct = Asm_CodeIndex(d, "with_struct");
+    ASSERT_GE(withStruct, 0);
+    // The runner's step runs the block.
+    d.objects = {TestGameData_Object("runner", {{3, 0, {withStruct}}}),
+                 TestGameData_Object("other_kind", {})};
+    Place(d, {0});
+    TestGameData data;
+    Function_Game_Register();
+    s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    s_instEventsNoted.clear();
+    s_instEventsStructsMade = 0;
+    ASSERT_TRUE(Function_Add(
+        "make_struct",
+        [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+        {
+            ++s_instEventsStructsMade;
+            result->obj = s_instEventsStruct;
+            result->flags = 0;
+            result->kind = static_cast<uint32_t>(ValueKind::Object);
+        },
+        0, false));
+    ASSERT_TRUE(Function_Add(
+        "inst_note",
+        [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+        { s_instEventsNoted.push_back(ScriptValue::ToReal(&args[0])); },
+        1, false));
+    ASSERT_TRUE(data.Load(GameData_Write(d)));
+    Mainloop_Prepare();
+    ASSERT_NE(CurrentRoom, nullptr);
+    Runner.runningFlag = true;
+    CInstance* runner = RoomInstanceList.first;
+    ASSERT_NE(runner, nullptr);
+    const float x = runner->x, y = runner->y;
+    Mainloop_Process();
+    EXPECT_EQ(s_instEventsStructsMade, 1);
+    *noted = s_instEventsNoted;
+    EXPECT_EQ(RoomInstanceList.first, runner);
+    EXPECT_EQ(runner->listNext, nullptr);
+    EXPECT_TRUE(runner->IsLive());
+    EXPECT_EQ(runner->object_index, 0);
+    EXPECT_EQ(DestroyedCount, 0);
+    EXPECT_EQ(runner->x, x);
+    EXPECT_EQ(runner->y, y);
+    EXPECT_EQ(runner->speed, 0.0f);
+    // The runner still runs its step.
+    Mainloop_Process();
+    EXPECT_EQ(s_instEventsStructsMade, 2);
+    VM_Reset();
+    TBObjectBase_Free(s_instEventsStruct, false);
+    s_instEventsStruct = nullptr;
+    TestFrameLoop_ResetRun();
+}
+
 // A with block over a script object, run by the step of an instance of the room: each instance built-in
 // that acts on self (or on its own calling instance) finds no instance in the object. Nothing
 // is destroyed, copied, changed, deactivated or activated, the questions about self answer 0,
@@ -223,59 +290,73 @@ TEST_F(InstEventsFrame, InstanceBuiltinsCalledWithAScriptObjectAsSelfFindNoInsta
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        GameDataDescription d = TestGameData::Describe();
-        std::string error;
-        ASSERT_TRUE(Asm_Assemble(
-            std::string(".code with_struct\n call.i make_struct 0\n pushenv done object\nbody:") + c.body +
-                "done: popenv body\n",
-            &d, &error))
-            << error;
-        const int32_t withStruct = Asm_CodeIndex(d, "with_struct");
-        ASSERT_GE(withStruct, 0);
-        // The runner's step runs the block.
-        d.objects = {TestGameData_Object("runner", {{3, 0, {withStruct}}}),
-                     TestGameData_Object("other_kind", {})};
-        Place(d, {0});
-        TestGameData data;
-        Function_Game_Register();
-        s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
-        s_instEventsNoted.clear();
-        s_instEventsStructsMade = 0;
-        ASSERT_TRUE(Function_Add(
-            "make_struct",
-            [](ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
-            {
-                ++s_instEventsStructsMade;
-                result->obj = s_instEventsStruct;
-                result->flags = 0;
-                result->kind = static_cast<uint32_t>(ValueKind::Object);
-            },
-            0, false));
-        ASSERT_TRUE(Function_Add(
-            "inst_note",
-            [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
-            { s_instEventsNoted.push_back(ScriptValue::ToReal(&args[0])); },
-            1, false));
-        ASSERT_TRUE(data.Load(GameData_Write(d)));
-        Mainloop_Prepare();
-        ASSERT_NE(CurrentRoom, nullptr);
-        Runner.runningFlag = true;
-        CInstance* runner = RoomInstanceList.first;
-        ASSERT_NE(runner, nullptr);
-        Mainloop_Process();
-        EXPECT_EQ(s_instEventsStructsMade, 1);
-        EXPECT_EQ(s_instEventsNoted, c.noted);
-        EXPECT_EQ(RoomInstanceList.first, runner);
-        EXPECT_EQ(runner->listNext, nullptr);
-        EXPECT_TRUE(runner->IsLive());
-        EXPECT_EQ(runner->object_index, 0);
-        EXPECT_EQ(DestroyedCount, 0);
-        // The runner still runs its step.
-        Mainloop_Process();
-        EXPECT_EQ(s_instEventsStructsMade, 2);
-        VM_Reset();
-        TBObjectBase_Free(s_instEventsStruct, false);
-        s_instEventsStruct = nullptr;
-        TestFrameLoop_ResetRun();
+        std::vector<double> noted;
+        RunInStructWith(c.body, &noted);
+        EXPECT_EQ(noted, c.noted);
+    }
+}
+
+namespace
+{
+// A with block's body calling the built-in with whole-number arguments; its result goes to
+// inst_note when noted.
+std::string InstEventsCall(const char* name, const std::vector<int32_t>& args, bool noted)
+{
+    std::string body;
+    for (size_t i = args.size(); i-- > 0;)
+        body += " push.i " + std::to_string(args[i]) + "\n conv.i.v\n";
+    body += std::string(" call.i ") + name + " " + std::to_string(args.size()) + "\n";
+    if (noted) body += " call.i inst_note 1\n";
+    return body + " popz.v\n";
+}
+} // namespace
+
+// The motion, placement and distance built-ins called in a with block over a script object find
+// no instance to move or to test: nothing moves, the place questions answer as for no instance
+// (free, empty, meeting nothing) and distance_to_object gives its no-instance distance; before,
+// each read (and the moves wrote) the object's memory as an instance's.
+TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> args;
+        bool noted;
+        std::vector<double> expected;
+    } cases[] = {
+        {"motion_add", {90, 4}, false, {}},
+        {"motion_set", {90, 4}, false, {}},
+        {"move_towards_point", {50, 60, 3}, false, {}},
+        {"move_bounce_solid", {1}, false, {}},
+        {"move_bounce_all", {0}, false, {}},
+        {"move_contact_solid", {0, 10}, false, {}},
+        {"move_contact_all", {0, 10}, false, {}},
+        {"move_outside_solid", {0, 10}, false, {}},
+        {"move_outside_all", {0, 10}, false, {}},
+        {"move_contact", {0}, false, {}},
+        {"move_random", {1, 1}, false, {}},
+        {"move_snap", {16, 16}, false, {}},
+        {"move_wrap", {1, 1, 0}, false, {}},
+        {"path_start", {0, 4, 0, 0}, false, {}},
+        {"path_end", {}, false, {}},
+        {"place_free", {10, 10}, true, {1}},
+        {"place_empty", {10, 10, -3}, true, {1}},
+        {"place_meeting", {10, 10, -3}, true, {0}},
+        {"place_meeting of other", {10, 10, -2}, true, {0}},
+        {"place_snapped", {16, 16}, false, {}},
+        {"instance_place", {10, 10, -3}, true, {-4}},
+        {"distance_to_point", {10, 10}, false, {}},
+        {"distance_to_object", {-3}, true, {1000000}},
+        {"mp_linear_step", {50, 60, 2, 0}, false, {}},
+        {"mp_potential_step", {50, 60, 2, 0}, false, {}},
+        {"mp_linear_step_object", {50, 60, 2, 1}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        std::vector<double> noted;
+        RunInStructWith(InstEventsCall(name.substr(0, name.find(' ')).c_str(), c.args, c.noted), &noted);
+        EXPECT_EQ(noted, c.expected);
     }
 }

@@ -185,7 +185,7 @@ ACTION_BUILTIN(action_if_score)
 
 ACTION_BUILTIN(action_if_object)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t object = Arg_GetInt32(args, 0);
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     RelativePlace(self, &x, &y);
@@ -194,13 +194,13 @@ ACTION_BUILTIN(action_if_object)
 
 ACTION_BUILTIN(action_if_empty)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     Action_SetAnswer(result, PlaceIsEmpty(self, args));
 }
 
 ACTION_BUILTIN(action_if_collision)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     Action_SetAnswer(result, !PlaceIsEmpty(self, args));
 }
 
@@ -244,7 +244,7 @@ ACTION_BUILTIN(action_if_mouse)
 
 ACTION_BUILTIN(action_if_aligned)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const double hsnap = Arg_GetReal(args, 0), vsnap = Arg_GetReal(args, 1);
     Action_SetAnswer(result, OnGrid(self->x, hsnap) && OnGrid(self->y, vsnap));
 }

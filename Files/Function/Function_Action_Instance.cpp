@@ -166,13 +166,13 @@ void SetTimeline(CInstance* self, const ScriptValue* args)
 
 ACTION_BUILTIN(action_move)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     MoveByDirections(self, Arg_GetString(args, 0), Arg_GetFloat(args, 1));
 }
 
 ACTION_BUILTIN(action_set_motion)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float direction = Arg_GetFloat(args, 0), speed = Arg_GetFloat(args, 1);
     if (Action_Relative())
     {
@@ -185,57 +185,57 @@ ACTION_BUILTIN(action_set_motion)
 
 ACTION_BUILTIN(action_set_hspeed)
 {
-    if (self) self->SetHSpeed(RelativeTo(Arg_GetFloat(args, 0), self->hspeed));
+    if (Instance_IsInstance(self)) self->SetHSpeed(RelativeTo(Arg_GetFloat(args, 0), self->hspeed));
 }
 
 ACTION_BUILTIN(action_set_vspeed)
 {
-    if (self) self->SetVSpeed(RelativeTo(Arg_GetFloat(args, 0), self->vspeed));
+    if (Instance_IsInstance(self)) self->SetVSpeed(RelativeTo(Arg_GetFloat(args, 0), self->vspeed));
 }
 
 ACTION_BUILTIN(action_set_gravity)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->gravity_direction = RelativeTo(Arg_GetFloat(args, 0), self->gravity_direction);
     self->gravity = RelativeTo(Arg_GetFloat(args, 1), self->gravity);
 }
 
 ACTION_BUILTIN(action_set_friction)
 {
-    if (self) self->friction = RelativeTo(Arg_GetFloat(args, 0), self->friction);
+    if (Instance_IsInstance(self)) self->friction = RelativeTo(Arg_GetFloat(args, 0), self->friction);
 }
 
 ACTION_BUILTIN(action_reverse_xdir)
 {
-    if (self) self->SetHSpeed(-self->hspeed);
+    if (Instance_IsInstance(self)) self->SetHSpeed(-self->hspeed);
 }
 
 ACTION_BUILTIN(action_reverse_ydir)
 {
-    if (self) self->SetVSpeed(-self->vspeed);
+    if (Instance_IsInstance(self)) self->SetVSpeed(-self->vspeed);
 }
 
 ACTION_BUILTIN(action_move_to)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->SetPosition(RelativeTo(Arg_GetFloat(args, 0), self->x), RelativeTo(Arg_GetFloat(args, 1), self->y));
 }
 
 ACTION_BUILTIN(action_move_start)
 {
-    if (self) self->SetPosition(self->xstart, self->ystart);
+    if (Instance_IsInstance(self)) self->SetPosition(self->xstart, self->ystart);
 }
 
 ACTION_BUILTIN(action_move_point)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float x = RelativeTo(Arg_GetFloat(args, 0), self->x), y = RelativeTo(Arg_GetFloat(args, 1), self->y);
     Move_TowardsPoint(self, x, y, Arg_GetFloat(args, 2));
 }
 
 ACTION_BUILTIN(action_move_random)
 {
-    if (self) MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    if (Instance_IsInstance(self)) MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
 ACTION_BUILTIN(action_move_contact)
@@ -255,26 +255,27 @@ ACTION_BUILTIN(action_snap)
 
 ACTION_BUILTIN(action_wrap)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t direction = Arg_GetInt32(args, 0);
     Instance_Wrap(self, direction == 0 || direction == 2, direction == 1 || direction == 2);
 }
 
 ACTION_BUILTIN(action_linear_step)
 {
-    if (self) PlanningStep("mp_linear_step", self, other, args, Arg_GetBool(args, 3));
+    if (Instance_IsInstance(self)) PlanningStep("mp_linear_step", self, other, args, Arg_GetBool(args, 3));
 }
 
 ACTION_BUILTIN(action_potential_step)
 {
-    if (self) PlanningStep("mp_potential_step", self, other, args, Arg_GetInt32(args, 3) > 0);
+    if (Instance_IsInstance(self))
+        PlanningStep("mp_potential_step", self, other, args, Arg_GetInt32(args, 3) > 0);
 }
 
 // ---- Paths --------------------------------------------------------------------------------------
 
 ACTION_BUILTIN(action_path)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t path = Arg_GetInt32(args, 0);
     const float speed = Arg_GetFloat(args, 1);
     const int32_t endAction = Arg_GetInt32(args, 2);
@@ -284,19 +285,19 @@ ACTION_BUILTIN(action_path)
 
 ACTION_BUILTIN(action_path_end)
 {
-    if (self) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
+    if (Instance_IsInstance(self)) self->StartPath(-1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
 ACTION_BUILTIN(action_path_position)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float current = self->pathState ? self->pathState->path_position : 0.0f;
     self->SetPathPosition(RelativeTo(Arg_GetFloat(args, 0), current));
 }
 
 ACTION_BUILTIN(action_path_speed)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float current = self->pathState ? self->pathState->path_speed : 0.0f;
     const float speed = RelativeTo(Arg_GetFloat(args, 0), current);
     self->PathTimelineState().path_speed = speed;
@@ -339,12 +340,12 @@ ACTION_BUILTIN(action_create_object_random)
 
 ACTION_BUILTIN(action_change_object)
 {
-    if (self) Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+    if (Instance_IsInstance(self)) Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
 ACTION_BUILTIN(action_kill_object)
 {
-    if (!self || (self->instFlags & INSTANCE_FLAG_DESTROY_DONE)) return;
+    if (!Instance_IsInstance(self) || (self->instFlags & INSTANCE_FLAG_DESTROY_DONE)) return;
     self->instFlags |= INSTANCE_FLAG_DESTROY_DONE;
     PerformEventInst(self, self, EVENT_DESTROY, 0);
     PerformEventInst(self, self, EVENT_CLEANUP, 0);
@@ -356,7 +357,7 @@ ACTION_BUILTIN(action_kill_object)
 ACTION_BUILTIN(action_kill_position)
 {
     float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
-    if (Action_Relative() && self)
+    if (Action_Relative() && Instance_IsInstance(self))
     {
         x += self->x;
         y += self->y;
@@ -368,7 +369,7 @@ ACTION_BUILTIN(action_kill_position)
 
 ACTION_BUILTIN(action_set_sprite)
 {
-    if (!self || !SetSprite(self, Arg_GetInt32(args, 0))) return;
+    if (!Instance_IsInstance(self) || !SetSprite(self, Arg_GetInt32(args, 0))) return;
     const float scale = Arg_GetFloat(args, 1);
     if (scale > 0.0f)
     {
@@ -379,7 +380,7 @@ ACTION_BUILTIN(action_set_sprite)
 
 ACTION_BUILTIN(action_sprite_set)
 {
-    if (!self || !SetSprite(self, Arg_GetInt32(args, 0))) return;
+    if (!Instance_IsInstance(self) || !SetSprite(self, Arg_GetInt32(args, 0))) return;
     const float subimage = Arg_GetFloat(args, 1);
     if (subimage >= 0.0f) self->image_index = subimage;
     self->image_speed = Arg_GetFloat(args, 2);
@@ -387,7 +388,7 @@ ACTION_BUILTIN(action_sprite_set)
 
 ACTION_BUILTIN(action_sprite_transform)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->SetImageXScale(Arg_GetFloat(args, 0));
     self->SetImageYScale(Arg_GetFloat(args, 1));
     self->SetImageAngle(Arg_GetFloat(args, 2));
@@ -398,7 +399,7 @@ ACTION_BUILTIN(action_sprite_transform)
 
 ACTION_BUILTIN(action_sprite_color)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->image_blend = static_cast<uint32_t>(Arg_GetInt32(args, 0));
     self->UpdateSimpleDraw();
     self->image_alpha = Arg_GetFloat(args, 1);
@@ -409,7 +410,7 @@ ACTION_BUILTIN(action_sprite_color)
 
 ACTION_BUILTIN(action_set_alarm)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const int32_t steps = Arg_GetInt32(args, 0), alarm = Arg_GetInt32(args, 1);
     const int32_t current = self->GetAlarm(alarm);
     self->SetAlarm(alarm, Action_Relative() && current >= 0 ? WrappingSum(current, steps) : steps);
@@ -417,28 +418,28 @@ ACTION_BUILTIN(action_set_alarm)
 
 ACTION_BUILTIN(action_set_timeline)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     SetTimeline(self, args);
     RunTimeline(self, true);
 }
 
 ACTION_BUILTIN(action_set_timeline_position)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float position = RelativeTo(Arg_GetFloat(args, 0), self->GetTimelinePosition());
     self->PathTimelineState().timeline_position = position;
 }
 
 ACTION_BUILTIN(action_set_timeline_speed)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     const float speed = RelativeTo(Arg_GetFloat(args, 0), self->GetTimelineSpeed());
     self->PathTimelineState().timeline_speed = speed;
 }
 
 ACTION_BUILTIN(action_timeline_set)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     SetTimeline(self, args);
     RunTimeline(self, Arg_GetInt32(args, 2) == 0);
     if (Arg_GetInt32(args, 3) == 1)
@@ -449,17 +450,17 @@ ACTION_BUILTIN(action_timeline_set)
 
 ACTION_BUILTIN(action_timeline_start)
 {
-    if (self) RunTimeline(self, true);
+    if (Instance_IsInstance(self)) RunTimeline(self, true);
 }
 
 ACTION_BUILTIN(action_timeline_pause)
 {
-    if (self) RunTimeline(self, false);
+    if (Instance_IsInstance(self)) RunTimeline(self, false);
 }
 
 ACTION_BUILTIN(action_timeline_stop)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     self->PathTimelineState().timeline_position = 0.0f;
     RunTimeline(self, false);
 }

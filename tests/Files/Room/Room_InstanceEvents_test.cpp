@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Object/Instance_Class.h"
@@ -193,9 +194,18 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     // The runner's step runs the block.
     d.objects = {TestGameData_Object("runner", {{3, 0, {withStruct}}}),
                  TestGameData_Object("other_kind", {})};
+    // Sprite 0, for the actions that set one.
+    GDSprite sprite;
+    sprite.name = "spr_instevents";
+    sprite.width = 16;
+    sprite.height = 16;
+    sprite.bboxRight = 15;
+    sprite.bboxBottom = 15;
+    d.sprites = {sprite};
     Place(d, {0});
     TestGameData data;
     Function_Game_Register();
+    Function_Action_Register();
     s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
     s_instEventsNoted.clear();
     s_instEventsStructsMade = 0;
@@ -232,6 +242,7 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     EXPECT_EQ(runner->x, x);
     EXPECT_EQ(runner->y, y);
     EXPECT_EQ(runner->speed, 0.0f);
+    EXPECT_EQ(runner->sprite_index, -1);
     // The runner still runs its step.
     Mainloop_Process();
     EXPECT_EQ(s_instEventsStructsMade, 2);
@@ -359,4 +370,70 @@ TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
         RunInStructWith(InstEventsCall(name.substr(0, name.find(' ')).c_str(), c.args, c.noted), &noted);
         EXPECT_EQ(noted, c.expected);
     }
+}
+
+// The actions on the acting instance called in a with block over a script object (plain and
+// relative) find no instance to act on: nothing moves, no sprite, alarm, path or timeline is
+// set, and the place questions answer as for no instance; before, each read (and most wrote)
+// the object's memory as an instance's.
+TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> args;
+        bool noted;
+        std::vector<double> expected;
+    } cases[] = {
+        {"action_set_motion", {90, 4}, false, {}},
+        {"action_set_hspeed", {3}, false, {}},
+        {"action_set_vspeed", {3}, false, {}},
+        {"action_set_gravity", {270, 1}, false, {}},
+        {"action_set_friction", {1}, false, {}},
+        {"action_reverse_xdir", {}, false, {}},
+        {"action_reverse_ydir", {}, false, {}},
+        {"action_move_to", {30, 40}, false, {}},
+        {"action_move_start", {}, false, {}},
+        {"action_move_point", {30, 40, 2}, false, {}},
+        {"action_move_random", {1, 1}, false, {}},
+        {"action_move_contact", {0, 10, 1}, false, {}},
+        {"action_bounce", {1, 1}, false, {}},
+        {"action_snap", {16, 16}, false, {}},
+        {"action_wrap", {2}, false, {}},
+        {"action_linear_step", {50, 60, 2, 1}, false, {}},
+        {"action_potential_step", {50, 60, 2, 1}, false, {}},
+        {"action_path", {0, 4, 0, 0}, false, {}},
+        {"action_path_end", {}, false, {}},
+        {"action_path_position", {1}, false, {}},
+        {"action_path_speed", {2}, false, {}},
+        {"action_change_object", {1, 1}, false, {}},
+        {"action_kill_object", {}, false, {}},
+        {"action_set_sprite", {0, 1}, false, {}},
+        {"action_sprite_set", {0, 0, 1}, false, {}},
+        {"action_sprite_transform", {2, 2, 45, 3}, false, {}},
+        {"action_sprite_color", {255, 1}, false, {}},
+        {"action_set_alarm", {10, 0}, false, {}},
+        {"action_set_timeline", {0, 0}, false, {}},
+        {"action_set_timeline_position", {1}, false, {}},
+        {"action_set_timeline_speed", {1}, false, {}},
+        {"action_timeline_set", {0, 0, 0, 0}, false, {}},
+        {"action_timeline_start", {}, false, {}},
+        {"action_timeline_pause", {}, false, {}},
+        {"action_timeline_stop", {}, false, {}},
+        {"action_if_object", {1, 10, 10}, false, {}},
+        {"action_if_empty", {10, 10, 1}, false, {}},
+        {"action_if_collision", {10, 10, 1}, false, {}},
+        {"action_if_aligned", {16, 16}, false, {}},
+    };
+    for (bool relative : {false, true})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.name) + (relative ? " relative" : ""));
+            std::vector<double> noted;
+            RunInStructWith(InstEventsCall("action_set_relative", {relative ? 1 : 0}, false) +
+                                InstEventsCall(c.name, c.args, c.noted) +
+                                InstEventsCall("action_set_relative", {0}, false),
+                            &noted);
+            EXPECT_EQ(noted, c.expected);
+        }
 }

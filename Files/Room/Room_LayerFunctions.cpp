@@ -277,7 +277,11 @@ LAYER_BUILTIN(layer_add_instance)
         ReportError("layer_add_instance() - could not find specified layer in current room");
         return;
     }
+    const int32_t layerId = layer->id;
     int32_t id = Arg_GetInt32(args, 1);
+    // Found again: the id's conversion may have destroyed the layer, and the instance then
+    // stays where it is.
+    if (!(layer = Room_FindLayerById(room, layerId))) return;
     if (room == CurrentRoom)
     {
         CInstance* instance = Instance_FindByID(id);

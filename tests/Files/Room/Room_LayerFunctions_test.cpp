@@ -720,3 +720,52 @@ TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsA
     LayerHighestDataLayerId = savedHighest;
     LayerLastRuntimeLayerId = savedLast;
 }
+
+// layer_add_instance's instance id is a script object whose valueOf destroys layer 2, the one
+// named, makes a layer from its pooled record and gives the id of an instance on a managed
+// layer: the instance stays where it is. Before, it left its layer for the destroyed layer's
+// record, so joined the new layer.
+TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionStaysWhereItIs)
+{
+    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
+    JS_RegisterCompilerBuiltins();
+    RoomLayers_Register();
+    LayerHighestDataLayerId = 0;
+    LayerLastRuntimeLayerId = 0;
+    const std::string source = ".code convert\n.script convert\n" + LayerCallLines("layer_destroy", {"2"}) +
+                               "    popz.v\n" + LayerCallLines("layer_create", {"0"}) +
+                               "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
+                               LayerCallLines("layer_add_instance", {"2", "OBJ"}) + "    ret.v\n";
+    GameDataDescription d = TestGameData::Describe();
+    d.objects = {GDObject{}};
+    d.objects[0].name = "thing";
+    {
+        TestBytecode bc(source, d);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        Runner.version2Data = true;
+        CRoom room;
+        CurrentRoom = &room;
+        LayerTargetRoom = -1;
+        ASSERT_EQ(Layer_Create(&room, 50, nullptr)->id, 1);
+        ASSERT_EQ(Layer_Create(&room, 0, nullptr)->id, 2);
+        CInstance* instance = room.CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(instance->id, 100001); // the first id after the game's last
+        const int32_t own = instance->layer;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_EQ(instance->layer, own);
+        EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), own);
+        const CLayer* fresh = Room_FindLayerById(&room, LayerLastRuntimeLayerId); // made by the conversion
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
+        EXPECT_EQ(fresh->elementCount, 0);
+        room.DeleteInstances();
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        Runner.version2Data = false;
+    }
+    TestErrors_Forget();
+    LayerHighestDataLayerId = savedHighest;
+    LayerLastRuntimeLayerId = savedLast;
+}

@@ -288,7 +288,13 @@ void RunLayerInstances(CLayer* layer, int32_t type, int32_t subtype, PassState& 
         if (instance->instFlags & INSTANCE_FLAG_DEACTIVATED) break;
         if (!(instance->instFlags & INSTANCE_FLAG_VISIBLE) || (instance->instFlags & INSTANCE_FLAG_MARKED))
             continue;
-        if (HasEvent(instance, type, subtype)) RunHandler(instance, type, subtype, pass);
+        if (!HasEvent(instance, type, subtype)) continue;
+        RunHandler(instance, type, subtype, pass);
+        // The event may have removed the next element (its instance moved to another layer):
+        // back in its pool, it links to the pool's free records or was taken again for another
+        // layer. The walk then goes on after this element while that is still on the layer,
+        // else it ends.
+        if (next && next->layer != layer) next = e->layer == layer ? e->next : nullptr;
     }
 }
 

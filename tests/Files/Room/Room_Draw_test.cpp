@@ -519,6 +519,36 @@ TEST_F(RoomDraw, ALayerDestroyedByItsBeginScriptDrawsNothingMore)
     }
 }
 
+// The draw-begin event of the first instance of a layer moves the instance after it to a
+// nearer layer (layer_add_instance), which frees its element and takes the record again for
+// the element on the other layer. The pass goes on with what is still on the first layer:
+// every instance gets the event once, the moved one in the nearer layer's turn. Before, the
+// pass followed the record onto the nearer layer, giving its instances the event at the first
+// layer's turn and again in their own.
+TEST_F(RoomDraw, AnInstanceMovedAwayByADrawBeginEventGetsTheEventOnceOnItsNewLayer)
+{
+    GDRoom r = Room();
+    r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002),
+                   TestGameData_Placed(DRAWER, 100003)};
+    r.layers = {InstanceLayer(1, 0, {100001, 100002}), InstanceLayer(2, -100, {100003})};
+    Start(Base(2), r);
+    int32_t mover = -1;
+    code.SetAction(ENTRY_BEGIN,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       trace.push_back("begin:" + std::to_string(self->id));
+                       if (mover != -1) return;
+                       mover = self->id;
+                       CallReal("layer_add_instance", {Real(2), Real(self->id == 100001 ? 100002 : 100001)});
+                   });
+    trace.clear();
+    Room_RunDrawEvent(Cull(0, 0, 100, 100), 8, 72); // draw begin
+    std::vector<std::string> sorted = trace;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{"begin:100001", "begin:100002", "begin:100003"}));
+    EXPECT_EQ(trace.front(), "begin:" + std::to_string(mover));
+}
+
 // An element of a kind that is not drawn.
 struct OddElement : CLayerElementBase
 {

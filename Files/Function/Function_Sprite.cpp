@@ -11,6 +11,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Draw.h"
@@ -29,7 +30,7 @@ CSprite* SpriteAndFrame(CInstance* self, ScriptValue* args, int32_t* frame, cons
                         int32_t* index = nullptr)
 {
     *frame = Arg_GetInt32(args, 1);
-    if (*frame < 0 && self) *frame = Real_TruncToInt32(std::floor(self->image_index));
+    if (*frame < 0 && Instance_IsInstance(self)) *frame = Real_TruncToInt32(std::floor(self->image_index));
     const int32_t at = Arg_GetInt32(args, 0);
     if (index) *index = at;
     CSprite* sprite = Sprite_Get(at);

@@ -105,7 +105,7 @@ void PerformEventObj(CInstance* self, CInstance* other, int32_t objectIndex, int
 
 void PerformEventInst(CInstance* self, CInstance* other, int32_t type, int32_t subtype)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     PerformEventObj(self, other, self->object_index, type, subtype);
 }
 

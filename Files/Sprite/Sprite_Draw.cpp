@@ -13,6 +13,7 @@
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -347,7 +348,7 @@ void Sprite_DrawInstance(CSprite* sprite, CInstance* instance)
 
 void Draw_Self(CInstance* self)
 {
-    if (!self) return;
+    if (!Instance_IsInstance(self)) return;
     CSprite* sprite = Sprite_Get(self->sprite_index);
     if (!sprite)
     {

@@ -13,6 +13,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -206,6 +208,8 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     TestGameData data;
     Function_Game_Register();
     Function_Action_Register();
+    Function_Graphics_Register();
+    Function_Misc_Register();
     s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
     s_instEventsNoted.clear();
     s_instEventsStructsMade = 0;
@@ -424,6 +428,7 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
         {"action_if_empty", {10, 10, 1}, false, {}},
         {"action_if_collision", {10, 10, 1}, false, {}},
         {"action_if_aligned", {16, 16}, false, {}},
+        {"action_kill_position", {10, 10}, false, {}},
     };
     for (bool relative : {false, true})
         for (const Case& c : cases)
@@ -436,4 +441,33 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
                             &noted);
             EXPECT_EQ(noted, c.expected);
         }
+}
+
+// The drawing, alarm and event built-ins that read the acting instance, called in a with block
+// over a script object, find none: draw_self draws nothing, a drawn sprite's negative frame
+// stays as given, alarm_get answers -1 and alarm_set sets nothing, and event_perform runs no
+// event; before, each read (and alarm_set wrote) the object's memory as an instance's.
+TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSelfFindNoInstance)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> args;
+        bool noted;
+        std::vector<double> expected;
+    } cases[] = {
+        {"draw_self", {}, false, {}},
+        {"draw_sprite", {0, -1, 10, 10}, false, {}},
+        {"draw_sprite_ext", {0, -1, 10, 10, 1, 1, 0, 0xffffff, 1}, false, {}},
+        {"alarm_get", {0}, true, {-1}},
+        {"alarm_set", {0, 5}, false, {}},
+        {"event_perform", {3, 0}, false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<double> noted;
+        RunInStructWith(InstEventsCall(c.name, c.args, c.noted), &noted);
+        EXPECT_EQ(noted, c.expected);
+    }
 }

@@ -22,6 +22,7 @@
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Particle/Particle_Effects.h"
 #include "Files/Particle/Particle_Main.h"
@@ -47,7 +48,7 @@ constexpr int32_t WHITE = 16777215;
 // The point (x, y) of a drawing action, moved by self's position when the flag is set.
 void RelativePoint(const CInstance* self, float* x, float* y)
 {
-    if (!Action_Relative() || !self) return;
+    if (!Action_Relative() || !Instance_IsInstance(self)) return;
     *x += self->x;
     *y += self->y;
 }
@@ -201,7 +202,8 @@ ACTION_BUILTIN(action_draw_sprite)
     }
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     const int32_t subimage = Arg_GetInt32(args, 3);
-    const float frame = subimage < 0 ? (self ? self->image_index : 0.0f) : static_cast<float>(subimage);
+    const float frame =
+        subimage < 0 ? (Instance_IsInstance(self) ? self->image_index : 0.0f) : static_cast<float>(subimage);
     RelativePoint(self, &x, &y);
     if (CSprite* sprite = Sprite_Get(index)) sprite->Draw(frame, x, y, 1.0f, 1.0f, 0.0f, WHITE, 1.0f);
 }

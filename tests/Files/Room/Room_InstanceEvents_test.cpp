@@ -378,7 +378,8 @@ TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
 
 // The actions on the acting instance called in a with block over a script object (plain and
 // relative) find no instance to act on: nothing moves, no sprite, alarm, path or timeline is
-// set, and the place questions answer as for no instance; before, each read (and most wrote)
+// set, the place questions answer as for no instance and the drawing actions draw where they
+// are told (a sprite's negative frame at 0); before, each read (and most wrote)
 // the object's memory as an instance's.
 TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
 {
@@ -429,6 +430,14 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
         {"action_if_collision", {10, 10, 1}, false, {}},
         {"action_if_aligned", {16, 16}, false, {}},
         {"action_kill_position", {10, 10}, false, {}},
+        {"action_draw_sprite", {0, 10, 10, -1}, false, {}},
+        {"action_draw_rectangle", {0, 0, 10, 10, 0}, false, {}},
+        {"action_draw_ellipse", {0, 0, 10, 10, 1}, false, {}},
+        {"action_draw_line", {0, 0, 10, 10}, false, {}},
+        {"action_draw_arrow", {0, 0, 10, 10, 4}, false, {}},
+        {"action_draw_score", {10, 10, 0}, false, {}},
+        {"action_draw_life", {10, 10, 0}, false, {}},
+        {"action_draw_health", {0, 0, 10, 10, 0, 0}, false, {}},
     };
     for (bool relative : {false, true})
         for (const Case& c : cases)

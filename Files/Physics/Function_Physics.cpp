@@ -54,7 +54,7 @@ bool CheckRoom()
 }
 CPhysicsObject* CheckBody(CInstance* self)
 {
-    CPhysicsObject* object = self ? self->physicsBody : nullptr;
+    CPhysicsObject* object = Instance_IsInstance(self) ? self->physicsBody : nullptr;
     if (!object || !object->body)
     {
         Physics_Report(NO_BODY);

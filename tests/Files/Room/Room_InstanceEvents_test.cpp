@@ -17,6 +17,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Physics/Function_Physics.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -210,6 +211,7 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     Function_Action_Register();
     Function_Graphics_Register();
     Function_Misc_Register();
+    Physics_RegisterBuiltins();
     s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
     s_instEventsNoted.clear();
     s_instEventsStructsMade = 0;
@@ -478,5 +480,35 @@ TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSel
         std::vector<double> noted;
         RunInStructWith(InstEventsCall(c.name, c.args, c.noted), &noted);
         EXPECT_EQ(noted, c.expected);
+    }
+}
+
+// The physics built-ins acting on the calling instance's body, called in a with block over a
+// script object, find no body and report it (the overlap test answering 0); before, each read
+// the object's memory as an instance's.
+TEST_F(InstEventsFrame, PhysicsBuiltinsCalledWithAScriptObjectAsSelfFindNoBody)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> args;
+        bool noted;
+        std::vector<double> expected;
+    } cases[] = {
+        {"physics_apply_force", {0, 0, 1, 1}, false, {}},
+        {"physics_apply_impulse", {0, 0, 1, 1}, false, {}},
+        {"physics_apply_local_force", {0, 0, 1, 1}, false, {}},
+        {"physics_apply_local_impulse", {0, 0, 1, 1}, false, {}},
+        {"physics_apply_torque", {1}, false, {}},
+        {"physics_test_overlap", {0, 0, 0, -3}, true, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        console.Clear();
+        std::vector<double> noted;
+        RunInStructWith(InstEventsCall(c.name, c.args, c.noted), &noted);
+        EXPECT_EQ(noted, c.expected);
+        EXPECT_TRUE(console.Contains("does not have an associated physics representation")) << console.Text();
     }
 }

@@ -12,6 +12,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Texture.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -34,7 +35,7 @@ void AnswerText(ScriptValue* result, const std::string& text)
 
 CSkeletonInstance* SkeletonOf(CInstance* self)
 {
-    CSkeletonInstance* s = self ? self->GetSkeleton() : nullptr;
+    CSkeletonInstance* s = Instance_IsInstance(self) ? self->GetSkeleton() : nullptr;
     return s && s->skeleton ? s : nullptr;
 }
 

@@ -454,10 +454,11 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
         }
 }
 
-// The drawing, alarm and event built-ins that read the acting instance, called in a with block
-// over a script object, find none: draw_self draws nothing, a drawn sprite's negative frame
-// stays as given, alarm_get answers -1 and alarm_set sets nothing, and event_perform runs no
-// event; before, each read (and alarm_set wrote) the object's memory as an instance's.
+// The drawing, alarm, event and skeleton built-ins that read the acting instance, called in a
+// with block over a script object, find none: draw_self draws nothing, a drawn sprite's negative
+// frame stays as given, alarm_get answers -1 and alarm_set sets nothing, event_perform runs no
+// event, and the skeleton animation built-ins find no skeleton; before, each read (and alarm_set wrote) the
+// object's memory as an instance's.
 TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSelfFindNoInstance)
 {
     struct Case
@@ -473,6 +474,9 @@ TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSel
         {"alarm_get", {0}, true, {-1}},
         {"alarm_set", {0, 5}, false, {}},
         {"event_perform", {3, 0}, false, {}},
+        {"skeleton_animation_get_frame", {0}, true, {-1}},
+        {"skeleton_animation_clear", {0}, true, {0}},
+        {"skeleton_animation_set", {0}, true, {0}},
     };
     for (const Case& c : cases)
     {

@@ -124,11 +124,7 @@ bool Passed(int argc, int needed)
 
 // The acting instance, or null when the code runs on a script object (a method of one, its
 // valueOf run by a conversion): a script object has no alarms and no object's events.
-CInstance* ActingInstance(CInstance* self)
-{
-    const TBObjectBase* object = self;
-    return object && object->objectKind == OBJECT_KIND_INSTANCE ? self : nullptr;
-}
+CInstance* ActingInstance(CInstance* self) { return Instance_IsInstance(self) ? self : nullptr; }
 
 // Ids from 0 up name instances; self, other, all and object indices find nothing here.
 CInstance* InstanceOfId(int32_t id)

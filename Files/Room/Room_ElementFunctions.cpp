@@ -971,16 +971,21 @@ ELEMENT_BUILTIN(draw_tilemap)
         Error_Report("draw_tilemap() - tilemap element corrupted", false);
         return;
     }
+    const int32_t id = tm->id;
     float x = static_cast<float>(Arg_GetReal(args, 1));
     float y = static_cast<float>(Arg_GetReal(args, 2));
-    if (ElementDrawTilemapHook) ElementDrawTilemapHook(tm, x, y, self ? self->depth : 0.0f);
+    // Found again: a conversion's valueOf may have removed it, its cells freed.
+    tm = ElementById<CLayerTilemapElement>(room, id, LAYER_ELEMENT_TILEMAP);
+    if (tm && tm->cells && ElementDrawTilemapHook)
+        ElementDrawTilemapHook(tm, x, y, self ? self->depth : 0.0f);
 }
 
 ELEMENT_BUILTIN(draw_tile)
 {
     SetReal(result, -1.0);
     if (!Function_ArgCountIs("draw_tile", 5, argc)) return;
-    const CBackground* set = Background_Data(Arg_GetInt32(args, 0));
+    const int32_t setIndex = Arg_GetInt32(args, 0);
+    const CBackground* set = Background_Data(setIndex);
     if (!set)
     {
         DebugConsole->Printf("%s", "draw_tile() - couldn't find specified tilemap\n");
@@ -995,6 +1000,9 @@ ELEMENT_BUILTIN(draw_tile)
     int32_t frame = Arg_GetInt32(args, 2);
     float x = static_cast<float>(Arg_GetReal(args, 3));
     float y = static_cast<float>(Arg_GetReal(args, 4));
+    // Found again: a conversion's valueOf may have deleted or replaced the tile set.
+    set = Background_Data(setIndex);
+    if (!set || static_cast<int64_t>(value & TILE_INDEX_MASK) >= set->GetTileCount()) return;
     if (ElementDrawTileHook) ElementDrawTileHook(set, value, frame, x, y, self ? self->depth : 0.0f);
 }
 

@@ -26,6 +26,7 @@
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Pondrel.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
@@ -931,6 +932,64 @@ TEST_F(ElementFunctions, AnElementRemovedByAConvertedArgumentCountsAsMissing)
         }
         ScriptValue_Release(&got);
         CallReal(F_layer_sprite_destroy, {Real(fresh)});
+        TestErrors_Forget();
+    }
+}
+
+namespace
+{
+int32_t s_elementDrawsSeen = 0;
+} // namespace
+
+// draw_tile's and draw_tilemap's position is a script object whose valueOf deletes the tile set
+// (background_delete) or destroys the tilemap: nothing is handed to the drawer. Before, the
+// drawer got the deleted tile set, or the destroyed tilemap's record.
+TEST_F(ElementFunctions, ATileSetOrTilemapGoneInAConvertedPositionIsNotDrawn)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args;
+        const char* removal;
+    } cases[] = {
+        {"draw_tile", {"0", "1", "0", "OBJ", "0"}, "background_delete 0"},
+        {"draw_tilemap", {"E", "OBJ", "0"}, "layer_tilemap_destroy E"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        JS_RegisterCompilerBuiltins();
+        RoomLayers_Register();
+        Function_Resource_Register();
+        const std::string element = std::to_string(LayerElementIdCounter);
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "E") a = element;
+        const std::string removal = c.removal;
+        const std::string name = removal.substr(0, removal.find(' '));
+        std::string what = removal.substr(removal.find(' ') + 1);
+        if (what == "E") what = element;
+        const std::string source = ".code convert\n.script convert\n" + ElementCallLines(name, {what}) +
+                                   "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n" +
+                                   ElementCallLines(c.call, args) + "    ret.v\n";
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        CurrentRoom = &room;
+        MakeTileSet();
+        ASSERT_EQ(tileSet, 0);
+        ASSERT_EQ(NewTilemap(0, 0), std::stod(element));
+        s_elementDrawsSeen = 0;
+        ElementDrawTileHook = [](const CBackground*, uint32_t, int32_t, float, float, float)
+        { ++s_elementDrawsSeen; };
+        ElementDrawTilemapHook = [](const CLayerTilemapElement*, float, float, float)
+        { ++s_elementDrawsSeen; };
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        ElementDrawTileHook = nullptr;
+        ElementDrawTilemapHook = nullptr;
+        EXPECT_EQ(s_elementDrawsSeen, 0);
+        Room_DestroyLayers(&room);
+        layer = Layer_Create(&room, 100, "Ground");
         TestErrors_Forget();
     }
 }

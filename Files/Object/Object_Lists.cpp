@@ -102,6 +102,7 @@ void ObjectLists_BuildType(int32_t type, int32_t highest)
     if (type < 0 || type >= OBJECT_LIST_TYPES) return;
     if (highest >= OBJECT_LIST_SUBTYPES) highest = OBJECT_LIST_SUBTYPES - 1;
     ++ObjectListBuilds;
+    ++CObjectPN::instanceListChanges; // the event walks in progress go on along the links
     ClearCounts(type);
     int32_t count = Object_Count();
     for (int32_t s = 0; s <= highest; ++s)
@@ -117,6 +118,7 @@ void ObjectLists_BuildType(int32_t type, int32_t highest)
 void ObjectLists_BuildCollisionPairs()
 {
     ++ObjectListBuilds;
+    ++CObjectPN::instanceListChanges;
     FreePairs();
     bool build = (GameInfoOptionMask & GAMEINFO_OPTION_COLLISION_PAIRS) != 0 || AnyObjectUsesPhysics() ||
                  !GameOptions.collisionTree;

@@ -37,29 +37,14 @@ uint64_t TakeSerial()
 // The walk of Events_WalkObjects with each object's handler run on its instances as one run
 // (the previous object's run is left before the next one is entered). An event that rebuilt
 // the per-event lists (a parent change) may have given the object another handler or none: the
-// run is made again, so the object's later instances run the handler it has now.
+// walk tells the object again, and the run is made again, so that the object's later instances
+// run the handler it has now.
 void FireOn(int32_t type, int32_t subtype)
 {
     std::optional<EventRun> run;
-    int32_t walked = -1;
-    uint64_t builds = 0;
     Events_WalkObjectsBy(
-        type, subtype, TakeSerial(),
-        [&](int32_t objectIndex)
-        {
-            run.emplace(objectIndex, type, subtype);
-            walked = objectIndex;
-            builds = ObjectListBuilds;
-        },
-        [&](CInstance* instance)
-        {
-            if (ObjectListBuilds != builds)
-            {
-                run.emplace(walked, type, subtype);
-                builds = ObjectListBuilds;
-            }
-            run->Perform(instance);
-        });
+        type, subtype, TakeSerial(), [&](int32_t objectIndex) { run.emplace(objectIndex, type, subtype); },
+        [&](CInstance* instance) { run->Perform(instance); });
 }
 
 // ---- Timelines -------------------------------------------------------------------------

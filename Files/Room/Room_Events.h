@@ -70,11 +70,14 @@ inline bool Events_Visits(const CInstance* instance, uint64_t serial)
 // Events_WalkObjectsBy makes it. With `take` set the items and nodes met are copied into the
 // object's walk order while no instance list has changed since `changes`; `ahead` fetches the
 // instances a few nodes ahead (those nodes are read only while no instance list has changed
-// since they were reached; after a change the read-ahead starts again at the next node).
-// Returns false when a node without an item ended the walk.
-template <bool Ahead, typename Visit>
-bool Events_WalkLinks(CObjectPN* object, SLinkedList<CInstance>::Node* node, uint64_t serial, bool take,
-                      uint64_t changes, Visit& visit)
+// since they were reached; after a change the read-ahead starts again at the next node). A
+// visit that rebuilt the per-event lists (`builds` then differs from ObjectListBuilds) has
+// `begin` told the object again before the next instance. Returns false when a node without an
+// item ended the walk.
+template <bool Ahead, typename Begin, typename Visit>
+bool Events_WalkLinks(int32_t objectIndex, CObjectPN* object, SLinkedList<CInstance>::Node* node,
+                      uint64_t serial, bool take, uint64_t changes, uint64_t builds, Begin& begin,
+                      Visit& visit)
 {
     using Node = SLinkedList<CInstance>::Node;
     Node* ahead = node;
@@ -102,6 +105,11 @@ bool Events_WalkLinks(CObjectPN* object, SLinkedList<CInstance>::Node* node, uin
             object->walkNodes.push_back(node);
         }
         if (!Events_Visits(instance, serial)) continue;
+        if (ObjectListBuilds != builds)
+        {
+            builds = ObjectListBuilds;
+            begin(objectIndex);
+        }
         visit(instance);
         if constexpr (Ahead)
         {
@@ -123,14 +131,16 @@ bool Events_WalkLinks(CObjectPN* object, SLinkedList<CInstance>::Node* node, uin
 // the one that followed the visited one before its visit, as along the links: after a visit
 // that changed any instance list the walk goes on along the links from the node that followed.
 // Otherwise the walk goes along the links and copies the order when nothing changed meanwhile
-// (a walk of the same object started by a visit during the copy only walks the links). Kept
-// out of line so that the walk of each object stays one call.
-template <typename Visit>
+// (a walk of the same object started by a visit during the copy only walks the links). A
+// rebuild of the per-event lists counts as a change of the lists, so the copy's walk needs no
+// test of its own for it. Kept out of line so that the walk of each object stays one call.
+template <typename Begin, typename Visit>
 [[gnu::noinline]] void Events_WalkInstances(int32_t objectIndex, CObjectPN* object, uint64_t serial,
-                                            Visit& visit)
+                                            Begin& begin, Visit& visit)
 {
     using Node = SLinkedList<CInstance>::Node;
     const uint64_t changes = CObjectPN::instanceListChanges;
+    const uint64_t builds = ObjectListBuilds;
     if (object->walkOrderStamp != 0 && object->walkOrderStamp == object->instancesChanged)
     {
         CInstance* const* items = object->walkItems.data();
@@ -145,7 +155,7 @@ template <typename Visit>
             Node* next = nodes[k + 1];
             visit(instance);
             if (CObjectPN::instanceListChanges == changes) return true;
-            Events_WalkLinks<false>(object, next, serial, false, changes, visit);
+            Events_WalkLinks<false>(objectIndex, object, next, serial, false, changes, builds, begin, visit);
             return false;
         };
         Events_StepOrderAhead(items, count, [](const CInstance* i) { Events_PrefetchInstance(i); }, step);
@@ -159,10 +169,11 @@ template <typename Visit>
         object->walkNodes.clear();
         object->walkOrderTaking = true;
     }
-    const bool whole =
-        object->instances.count >= EVENTS_WALK_AHEAD_FROM
-            ? Events_WalkLinks<true>(object, object->instances.first, serial, take, changes, visit)
-            : Events_WalkLinks<false>(object, object->instances.first, serial, take, changes, visit);
+    const bool whole = object->instances.count >= EVENTS_WALK_AHEAD_FROM
+                           ? Events_WalkLinks<true>(objectIndex, object, object->instances.first, serial,
+                                                    take, changes, builds, begin, visit)
+                           : Events_WalkLinks<false>(objectIndex, object, object->instances.first, serial,
+                                                     take, changes, builds, begin, visit);
     if (!take) return;
     // A visit may have deleted the object (a change of the lists): it is looked up again.
     if (Object_FindByIndex(objectIndex) != object) return;
@@ -192,7 +203,7 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
         if (CObjectPN* object = Object_FindByIndex(objectIndex))
         {
             begin(objectIndex);
-            Events_WalkInstances(objectIndex, object, serial, visit);
+            Events_WalkInstances(objectIndex, object, serial, begin, visit);
         }
         if (ObjectListBuilds == builds)
         {
@@ -206,7 +217,8 @@ void Events_WalkObjectsBy(int32_t type, int32_t subtype, uint64_t serial, Begin&
 
 template <typename Visit> void Events_WalkObjects(int32_t type, int32_t subtype, uint64_t serial, Visit&& visit)
 {
-    Events_WalkObjectsBy(type, subtype, serial, [](int32_t) {}, visit);
+    auto begin = [](int32_t) {};
+    Events_WalkObjectsBy(type, subtype, serial, begin, visit);
 }
 
 // Fires (3, kind) on every live instance of every object that has it.

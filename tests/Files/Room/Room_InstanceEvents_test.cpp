@@ -315,6 +315,16 @@ TEST_F(InstEventsFrame, InstanceBuiltinsCalledWithAScriptObjectAsSelfFindNoInsta
 
 namespace
 {
+// A built-in called in a with block over a script object: its name, whole-number arguments,
+// whether its result is noted, and the values noted.
+struct InstEventsCase
+{
+    const char* name;
+    std::vector<int32_t> args;
+    bool noted;
+    std::vector<double> expected;
+};
+
 // A with block's body calling the built-in with whole-number arguments; its result goes to
 // inst_note when noted.
 std::string InstEventsCall(const char* name, const std::vector<int32_t>& args, bool noted)
@@ -334,13 +344,7 @@ std::string InstEventsCall(const char* name, const std::vector<int32_t>& args, b
 // each read (and the moves wrote) the object's memory as an instance's.
 TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
 {
-    struct Case
-    {
-        const char* name;
-        std::vector<int32_t> args;
-        bool noted;
-        std::vector<double> expected;
-    } cases[] = {
+    const InstEventsCase cases[] = {
         {"motion_add", {90, 4}, false, {}},
         {"motion_set", {90, 4}, false, {}},
         {"move_towards_point", {50, 60, 3}, false, {}},
@@ -368,7 +372,7 @@ TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
         {"mp_potential_step", {50, 60, 2, 0}, false, {}},
         {"mp_linear_step_object", {50, 60, 2, 1}, false, {}},
     };
-    for (const Case& c : cases)
+    for (const InstEventsCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         const std::string name = c.name;
@@ -385,13 +389,7 @@ TEST_F(InstEventsFrame, MotionBuiltinsCalledWithAScriptObjectAsSelfMoveNothing)
 // the object's memory as an instance's.
 TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
 {
-    struct Case
-    {
-        const char* name;
-        std::vector<int32_t> args;
-        bool noted;
-        std::vector<double> expected;
-    } cases[] = {
+    const InstEventsCase cases[] = {
         {"action_set_motion", {90, 4}, false, {}},
         {"action_set_hspeed", {3}, false, {}},
         {"action_set_vspeed", {3}, false, {}},
@@ -442,7 +440,7 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
         {"action_draw_health", {0, 0, 10, 10, 0, 0}, false, {}},
     };
     for (bool relative : {false, true})
-        for (const Case& c : cases)
+        for (const InstEventsCase& c : cases)
         {
             SCOPED_TRACE(std::string(c.name) + (relative ? " relative" : ""));
             std::vector<double> noted;
@@ -461,13 +459,7 @@ TEST_F(InstEventsFrame, ActionsCalledWithAScriptObjectAsSelfActOnNothing)
 // object's memory as an instance's.
 TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSelfFindNoInstance)
 {
-    struct Case
-    {
-        const char* name;
-        std::vector<int32_t> args;
-        bool noted;
-        std::vector<double> expected;
-    } cases[] = {
+    const InstEventsCase cases[] = {
         {"draw_self", {}, false, {}},
         {"draw_sprite", {0, -1, 10, 10}, false, {}},
         {"draw_sprite_ext", {0, -1, 10, 10, 1, 1, 0, 0xffffff, 1}, false, {}},
@@ -478,7 +470,7 @@ TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSel
         {"skeleton_animation_clear", {0}, true, {0}},
         {"skeleton_animation_set", {0}, true, {0}},
     };
-    for (const Case& c : cases)
+    for (const InstEventsCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::vector<double> noted;
@@ -492,13 +484,7 @@ TEST_F(InstEventsFrame, DrawingAlarmAndEventBuiltinsCalledWithAScriptObjectAsSel
 // the object's memory as an instance's.
 TEST_F(InstEventsFrame, PhysicsBuiltinsCalledWithAScriptObjectAsSelfFindNoBody)
 {
-    struct Case
-    {
-        const char* name;
-        std::vector<int32_t> args;
-        bool noted;
-        std::vector<double> expected;
-    } cases[] = {
+    const InstEventsCase cases[] = {
         {"physics_apply_force", {0, 0, 1, 1}, false, {}},
         {"physics_apply_impulse", {0, 0, 1, 1}, false, {}},
         {"physics_apply_local_force", {0, 0, 1, 1}, false, {}},
@@ -506,7 +492,7 @@ TEST_F(InstEventsFrame, PhysicsBuiltinsCalledWithAScriptObjectAsSelfFindNoBody)
         {"physics_apply_torque", {1}, false, {}},
         {"physics_test_overlap", {0, 0, 0, -3}, true, {0}},
     };
-    for (const Case& c : cases)
+    for (const InstEventsCase& c : cases)
     {
         SCOPED_TRACE(c.name);
         console.Clear();

@@ -76,6 +76,23 @@ inline std::string PushObjectWithMethod(const std::string& method)
            "\"\n    conv.s.v\n    call.i @@NewObject@@ 2\n";
 }
 
+// Assembly lines that call the built-in NAME with ARGS, pushed last first: "OBJ" as
+// PushObjectWithMethod's object with METHOD, a text in double quotes as that text, anything else
+// as a real. The call's result is left on the stack.
+inline std::string CallLinesWithObject(const std::string& name, const std::vector<std::string>& args,
+                                       const std::string& method = "valueOf")
+{
+    std::string text;
+    for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
+        if (*arg == "OBJ")
+            text += PushObjectWithMethod(method);
+        else if (!arg->empty() && (*arg)[0] == '"')
+            text += "    push.s " + *arg + "\n    conv.s.v\n";
+        else
+            text += "    push.d " + *arg + "\n    conv.d.v\n";
+    return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
+}
+
 // TEXT with every TOKEN in it replaced by VALUE.
 inline std::string ReplaceAll(std::string text, const std::string& token, const std::string& value)
 {

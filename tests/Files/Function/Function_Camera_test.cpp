@@ -403,10 +403,7 @@ TEST_F(CameraBuiltins, ACameraDestroyedByAConvertedValueIsLeftAlone)
         std::string source = ".code convert\n.script convert\n    push.d CAM\n    conv.d.v\n"
                              "    call.i camera_destroy 1\n    popz.v\n    push.d 1\n    conv.d.v\n"
                              "    ret.v\n.code main\n";
-        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
-            source +=
-                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, args) + "    ret.v\n";
         // The camera the first one made after the load takes.
         const int32_t camera = []
         {
@@ -449,10 +446,7 @@ TEST_F(CameraBuiltins, CreateViewConvertsItsArgumentsBeforeMakingTheCamera)
         std::string source = ".code convert\n.script convert\n    push.d " + std::to_string(camera) +
                              "\n    conv.d.v\n    call.i camera_destroy 1\n    popz.v\n    push.d 1\n"
                              "    conv.d.v\n    ret.v\n.code main\n";
-        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
-            source +=
-                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-        source += "    call.i camera_create_view " + std::to_string(args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject("camera_create_view", args) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Camera_Register();
         TestBytecode bc(source);

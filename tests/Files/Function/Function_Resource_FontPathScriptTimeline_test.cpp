@@ -324,7 +324,7 @@ TEST_F(ResFontPathScriptTimeline, APathDeletedByAConvertedArgumentCountsAsMissin
     const struct
     {
         const char* call;
-        std::vector<const char*> args; // in order; OBJ is the object
+        std::vector<std::string> args; // in order; OBJ is the object
         double result;                 // what the call gives
     } cases[] = {
         {"path_get_time", {"0", "OBJ"}, -1},
@@ -350,10 +350,7 @@ TEST_F(ResFontPathScriptTimeline, APathDeletedByAConvertedArgumentCountsAsMissin
         std::string source =
             ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i path_delete 1\n"
             "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
-        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod("valueOf")
-                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, c.args) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Resource_Register();
         TestBytecode bc(source);
@@ -378,7 +375,7 @@ TEST_F(ResFontPathScriptTimeline, ATimelineDeletedByAConvertedArgumentCountsAsMi
     const struct
     {
         const char* call;
-        std::vector<const char*> args; // in order; OBJ is the object
+        std::vector<std::string> args; // in order; OBJ is the object
     } cases[] = {
         {"timeline_moment_clear", {"0", "OBJ"}},
         {"timeline_moment_add_script", {"0", "OBJ", "2"}},
@@ -391,10 +388,7 @@ TEST_F(ResFontPathScriptTimeline, ATimelineDeletedByAConvertedArgumentCountsAsMi
         std::string source =
             ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    call.i timeline_delete 1\n"
             "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
-        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod("valueOf")
-                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, c.args) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Resource_Register();
         TestBytecode bc(source);
@@ -419,7 +413,7 @@ TEST_F(ResFontPathScriptTimeline, ASpriteDeletedByAConvertedArgumentMakesNoFont)
     const struct
     {
         const char* call;
-        std::vector<const char*> args; // in order; OBJ is the object
+        std::vector<std::string> args; // in order; OBJ is the object
         const char* method;
         double result;
         const char* report;
@@ -451,11 +445,7 @@ TEST_F(ResFontPathScriptTimeline, ASpriteDeletedByAConvertedArgumentMakesNoFont)
                              (std::string(c.method) == "toString" ? "    push.s \"AB\"\n    conv.s.v\n"
                                                                   : "    push.d 1\n    conv.d.v\n") +
                              "    ret.v\n.code main\n";
-        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-            source += std::string(*arg) == "OBJ" ? PushObjectWithMethod(c.method)
-                      : (*arg)[0] == '"'         ? "    push.s " + std::string(*arg) + "\n    conv.s.v\n"
-                                                 : "    push.d " + std::string(*arg) + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, c.args, c.method) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Resource_Register();
         TestBytecode bc(source);

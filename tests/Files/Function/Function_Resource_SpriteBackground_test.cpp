@@ -1154,14 +1154,7 @@ TEST_F(ResSpriteBuiltins, AResourceDeletedByAConvertedArgumentCountsAsMissing)
             (std::strcmp(c.method, "toString") == 0 ? "    push.s \"strip.png\"\n    conv.s.v\n"
                                                     : "    push.d 1\n    conv.d.v\n") +
             "    ret.v\n.code main\n";
-        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-            if (*arg == "OBJ")
-                source += PushObjectWithMethod(c.method);
-            else if ((*arg)[0] == '"')
-                source += "    push.s " + *arg + "\n    conv.s.v\n";
-            else
-                source += "    push.d " + *arg + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, c.args, c.method) + "    ret.v\n";
         // Each load's end takes the built-ins with it.
         JS_RegisterCompilerBuiltins();
         Runner.version2Data = c.major >= 2;
@@ -1246,10 +1239,7 @@ TEST_F(ResSpriteScreen, TheSurfaceIsConvertedBeforeTheNewSpriteIsMade)
         std::string source = ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
                              "    call.i sprite_delete 1\n    popz.v\n    push.d " +
                              std::to_string(surface) + "\n    conv.d.v\n    ret.v\n.code main\n";
-        for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
-            source +=
-                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-        source += "    call.i sprite_create_from_surface " + std::to_string(args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject("sprite_create_from_surface", args) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Resource_Register();
         TestBytecode bc(source);
@@ -1292,10 +1282,7 @@ TEST_F(ResSpriteScreen, TheArgumentsAreConvertedBeforeTheNewBackgroundIsMade)
         std::string source = ".code convert\n.script convert\n    push.d 0\n    conv.d.v\n"
                              "    call.i background_delete 1\n    popz.v\n    push.d 4\n    conv.d.v\n"
                              "    ret.v\n.code main\n";
-        for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-            source +=
-                *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-        source += "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+        source += CallLinesWithObject(c.call, c.args) + "    ret.v\n";
         JS_RegisterCompilerBuiltins();
         Function_Resource_Register();
         TestBytecode bc(source);

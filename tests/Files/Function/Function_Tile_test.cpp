@@ -251,11 +251,7 @@ TEST_F(TileConversions, ATableChangedByAConvertedArgumentIsFoundAgain)
             else
                 source += "    push.d 650\n    conv.d.v\n    call.i tile_delete 1\n    popz.v\n";
             source += "    push.d 1\n    conv.d.v\n    ret.v\n.code main\n";
-            for (auto arg = c.args.rbegin(); arg != c.args.rend(); ++arg)
-                source += *arg == "OBJ" ? PushObjectWithMethod("valueOf")
-                                        : "    push.d " + *arg + "\n    conv.d.v\n";
-            source +=
-                "    call.i " + std::string(c.call) + " " + std::to_string(c.args.size()) + "\n    ret.v\n";
+            source += CallLinesWithObject(c.call, c.args) + "    ret.v\n";
             // Each load's end takes the built-ins with it.
             JS_RegisterCompilerBuiltins();
             Function_Graphics_Register();

@@ -721,18 +721,6 @@ TEST_F(ElementFunctions, PixelLookUpsFollowTheLayersCopiedBackWithTheSameIds)
     EXPECT_EQ(trap.console.Text(), "");
 }
 
-namespace
-{
-// Assembly lines that call NAME with ARGS (reals, or OBJ for the script object).
-std::string ElementCallLines(const std::string& name, const std::vector<std::string>& args)
-{
-    std::string text;
-    for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
-        text += *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-    return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
-}
-} // namespace
-
 // A setter's later argument is a script object whose valueOf destroys the element the first
 // argument names and makes a new one of its kind on the same layer, from the record just
 // returned to the pool (a background element with new settings): the value goes nowhere and
@@ -883,16 +871,16 @@ TEST_F(ElementFunctions, AnElementRemovedByAConvertedArgumentCountsAsMissing)
             }
             const std::string name = words[0];
             words.erase(words.begin());
-            return ElementCallLines(name, words);
+            return CallLinesWithObject(name, words);
         };
         std::vector<std::string> args = c.args;
         for (std::string& a : args)
             if (a == "E") a = std::to_string(element);
         const std::string source =
             ".code convert\n.script convert\n" +
-            ElementCallLines("layer_sprite_destroy", {std::to_string(element)}) + "    popz.v\n" +
+            CallLinesWithObject("layer_sprite_destroy", {std::to_string(element)}) + "    popz.v\n" +
             lines(c.maker) + "    popz.v\n    push.d 2\n    conv.d.v\n    ret.v\n.code make\n" +
-            lines(c.maker) + "    ret.v\n.code main\n" + ElementCallLines(c.call, args) + "    ret.v\n";
+            lines(c.maker) + "    ret.v\n.code main\n" + CallLinesWithObject(c.call, args) + "    ret.v\n";
         TestBytecode bc(source);
         ASSERT_TRUE(bc.loaded) << bc.error;
         CurrentRoom = &room;
@@ -969,9 +957,9 @@ TEST_F(ElementFunctions, ATileSetOrTilemapGoneInAConvertedPositionIsNotDrawn)
         const std::string name = removal.substr(0, removal.find(' '));
         std::string what = removal.substr(removal.find(' ') + 1);
         if (what == "E") what = element;
-        const std::string source = ".code convert\n.script convert\n" + ElementCallLines(name, {what}) +
+        const std::string source = ".code convert\n.script convert\n" + CallLinesWithObject(name, {what}) +
                                    "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n" +
-                                   ElementCallLines(c.call, args) + "    ret.v\n";
+                                   CallLinesWithObject(c.call, args) + "    ret.v\n";
         TestBytecode bc(source);
         ASSERT_TRUE(bc.loaded) << bc.error;
         CurrentRoom = &room;

@@ -604,18 +604,6 @@ TEST_F(LayerBuiltins, ForcedDrawDepthIsClampedAndKept)
 }
 } // namespace
 
-namespace
-{
-// Assembly lines that call NAME with ARGS (reals, or OBJ for the script object).
-std::string LayerCallLines(const std::string& name, const std::vector<std::string>& args)
-{
-    std::string text;
-    for (auto arg = args.rbegin(); arg != args.rend(); ++arg)
-        text += *arg == "OBJ" ? PushObjectWithMethod("valueOf") : "    push.d " + *arg + "\n    conv.d.v\n";
-    return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
-}
-} // namespace
-
 // A built-in's later argument is a script object whose valueOf destroys layer 2, the one the
 // first argument names, and makes layer 3 at depth 0 from the record just returned to the pool:
 // the built-in answers as for a missing layer, and layer 3 keeps its own settings and stays
@@ -625,8 +613,8 @@ std::string LayerCallLines(const std::string& name, const std::vector<std::strin
 // that element and makes a sprite element from its record: that one stays where it is.
 TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsAsMissing)
 {
-    const std::string remake = LayerCallLines("layer_destroy", {"2"}) + "    popz.v\n" +
-                               LayerCallLines("layer_create", {"0"}) + "    popz.v\n";
+    const std::string remake = CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_create", {"0"}) + "    popz.v\n";
     const struct
     {
         const char* call;
@@ -649,13 +637,13 @@ TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsA
         {"layer_tile_create", {"2", "OBJ", "0", "0", "0", "0", "4", "4"}, remake, "5", -1},
         {"layer_sprite_exists",
          {"2", "OBJ"},
-         remake + LayerCallLines("layer_sprite_create", {"3", "0", "0", "0"}),
+         remake + CallLinesWithObject("layer_sprite_create", {"3", "0", "0", "0"}),
          nullptr,
          0},
         {"layer_element_move",
          {"E", "OBJ"},
-         LayerCallLines("layer_sprite_destroy", {"E"}) + "    popz.v\n" +
-             LayerCallLines("layer_sprite_create", {"2", "0", "0", "0"}) + "    popz.v\n",
+         CallLinesWithObject("layer_sprite_destroy", {"E"}) + "    popz.v\n" +
+             CallLinesWithObject("layer_sprite_create", {"2", "0", "0", "0"}) + "    popz.v\n",
          "1"},
     };
     const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
@@ -676,7 +664,7 @@ TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsA
         std::string source = ".code convert\n.script convert\n" +
                              ReplaceAll(c.convert, "push.d E\n", "push.d " + e + "\n") +
                              (c.gives ? std::string("    push.d ") + c.gives + "\n    conv.d.v\n" : "") +
-                             "    ret.v\n.code main\n" + LayerCallLines(c.call, args) + "    ret.v\n";
+                             "    ret.v\n.code main\n" + CallLinesWithObject(c.call, args) + "    ret.v\n";
         TestBytecode bc(source);
         ASSERT_TRUE(bc.loaded) << bc.error;
         CRoom room;
@@ -732,10 +720,11 @@ TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionSt
     RoomLayers_Register();
     LayerHighestDataLayerId = 0;
     LayerLastRuntimeLayerId = 0;
-    const std::string source = ".code convert\n.script convert\n" + LayerCallLines("layer_destroy", {"2"}) +
-                               "    popz.v\n" + LayerCallLines("layer_create", {"0"}) +
+    const std::string source = ".code convert\n.script convert\n" +
+                               CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_create", {"0"}) +
                                "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
-                               LayerCallLines("layer_add_instance", {"2", "OBJ"}) + "    ret.v\n";
+                               CallLinesWithObject("layer_add_instance", {"2", "OBJ"}) + "    ret.v\n";
     GameDataDescription d = TestGameData::Describe();
     d.objects = {GDObject{}};
     d.objects[0].name = "thing";

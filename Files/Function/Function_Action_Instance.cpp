@@ -126,7 +126,8 @@ template <typename Setup> void CreateObject(CInstance* self, int32_t object, flo
         Error_ReportAction(text, false);
         return;
     }
-    if (Action_Relative() && self)
+    // A script object acting as self has no position to be relative to.
+    if (Action_Relative() && Instance_IsInstance(self))
     {
         x += self->x;
         y += self->y;

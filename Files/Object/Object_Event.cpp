@@ -53,7 +53,8 @@ bool TypeRunsDuringRoomSwitch(int32_t type)
 
 bool Event_RunsDuringRoomSwitch(const CInstance* instance, int32_t type)
 {
-    bool kept = (instance && (instance->instFlags & INSTANCE_FLAG_PERSISTENT)) ||
+    // A script object acting as self has no instance flags: only a persistent room keeps it.
+    bool kept = (Instance_IsInstance(instance) && (instance->instFlags & INSTANCE_FLAG_PERSISTENT)) ||
                 (CurrentRoom && CurrentRoom->persistent);
     return kept && TypeRunsDuringRoomSwitch(type);
 }

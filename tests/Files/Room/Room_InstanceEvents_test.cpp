@@ -21,6 +21,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -92,8 +93,9 @@ class InstEventsFrame : public ::testing::Test
     // Runs two frames of a room whose one instance's step runs a with block over a script
     // object with the body (its values on the stack taken off); the values the body gave
     // inst_note come back. The instance is left as it was: not destroyed, copied, changed or
-    // moved.
-    static void RunInStructWith(const std::string& body, std::vector<double>* noted);
+    // moved (unless the body restarts the room, which then holds one new runner).
+    static void RunInStructWith(const std::string& body, std::vector<double>* noted,
+                                bool restartsRoom = false);
 
     TestClock clock;
     TestCode code;
@@ -184,7 +186,7 @@ std::vector<double> s_instEventsNoted;
 int32_t s_instEventsStructsMade = 0;
 } // namespace
 
-void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<double>* noted)
+void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<double>* noted, bool restartsRoom)
 {
     GameDataDescription d = TestGameData::Describe();
     std::string error;
@@ -192,11 +194,14 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
                                  "done: popenv body\n",
                              &d, &error))
         << error;
+    ASSERT_TRUE(
+        Asm_Assemble(".code note_user0\n push.i 10\n conv.i.v\n call.i inst_note 1\n popz.v\n", &d, &error))
+        << error;
     const int32_t withStruct = Asm_CodeIndex(d, "with_struct");
     ASSERT_GE(withStruct, 0);
-    // The runner's step runs the block.
+    // The runner's step runs the block; the other kind's user event 0 notes 10.
     d.objects = {TestGameData_Object("runner", {{3, 0, {withStruct}}}),
-                 TestGameData_Object("other_kind", {})};
+                 TestGameData_Object("other_kind", {{7, 10, {Asm_CodeIndex(d, "note_user0")}}})};
     // Sprite 0, for the actions that set one.
     GDSprite sprite;
     sprite.name = "spr_instevents";
@@ -212,6 +217,7 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     Function_Graphics_Register();
     Function_Misc_Register();
     Physics_RegisterBuiltins();
+    Variable_BuiltIn_Init();
     s_instEventsStruct = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
     s_instEventsNoted.clear();
     s_instEventsStructsMade = 0;
@@ -240,7 +246,13 @@ void InstEventsFrame::RunInStructWith(const std::string& body, std::vector<doubl
     Mainloop_Process();
     EXPECT_EQ(s_instEventsStructsMade, 1);
     *noted = s_instEventsNoted;
-    EXPECT_EQ(RoomInstanceList.first, runner);
+    if (restartsRoom)
+    {
+        ASSERT_NE(RoomInstanceList.first, nullptr);
+        runner = RoomInstanceList.first;
+    }
+    else
+        EXPECT_EQ(RoomInstanceList.first, runner);
     EXPECT_EQ(runner->listNext, nullptr);
     EXPECT_TRUE(runner->IsLive());
     EXPECT_EQ(runner->object_index, 0);
@@ -501,4 +513,45 @@ TEST_F(InstEventsFrame, PhysicsBuiltinsCalledWithAScriptObjectAsSelfFindNoBody)
         EXPECT_EQ(noted, c.expected);
         EXPECT_TRUE(console.Contains("does not have an associated physics representation")) << console.Text();
     }
+}
+
+// The create actions, relative, called in a with block over a script object have no instance to
+// be relative to: the new instance stands where the action was told (noted from a with block
+// over it, which then destroys it); before, the object's memory was read as an instance's x and y.
+TEST_F(InstEventsFrame, RelativeCreateActionsCalledWithAScriptObjectAsSelfCreateAtThePointGiven)
+{
+    const std::string noteCreated = "\n.builtin x y\n push.i 1\n pushenv created_done\ncreated:"
+                                    " push.v $x$\n call.i inst_note 1\n popz.v\n push.v $y$\n"
+                                    " call.i inst_note 1\n popz.v\n call.i instance_destroy 0\n popz.v\n"
+                                    "created_done: popenv created\n";
+    const InstEventsCase cases[] = {
+        {"action_create_object", {1, 30, 40}, false, {}},
+        {"action_create_object_motion", {1, 30, 40, 2, 90}, false, {}},
+        {"action_create_object_random", {1, 1, 1, 1, 30, 40}, false, {}},
+    };
+    for (const InstEventsCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<double> noted;
+        RunInStructWith(InstEventsCall("action_set_relative", {1}, false) +
+                            InstEventsCall(c.name, c.args, false) +
+                            InstEventsCall("action_set_relative", {0}, false) + noteCreated,
+                        &noted);
+        EXPECT_EQ(noted, (std::vector<double>{30, 40}));
+    }
+}
+
+// event_perform_object called in a with block over a script object while a room switch is
+// pending: the event of a room that is not persistent does not run, as for an instance that is
+// not persistent; before, the object's memory was read as an instance's flags.
+TEST_F(InstEventsFrame, EventPerformObjectDuringARoomSwitchWithAScriptObjectAsSelfReadsNoInstanceFlags)
+{
+    std::vector<double> noted;
+    RunInStructWith(InstEventsCall("room_restart", {}, false) +
+                        InstEventsCall("event_perform_object", {1, 7, 10}, false),
+                    &noted, true);
+    EXPECT_TRUE(noted.empty());
+    // Outside a room switch the event runs with the object as self.
+    RunInStructWith(InstEventsCall("event_perform_object", {1, 7, 10}, false), &noted);
+    EXPECT_EQ(noted, (std::vector<double>{10}));
 }

@@ -59,13 +59,17 @@ bool LayerHasShader(const CLayer* layer)
 {
     return layer->shader >= 0 && layer->shader < Shader_Count();
 }
-void LayerShaderSet(const CLayer* layer)
+// True when the layer's shader was set: the reset after the layer's turn goes by that, since
+// game code run in the turn may have destroyed the layer and handed its record to another.
+bool LayerShaderSet(const CLayer* layer)
 {
-    if (LayerHasShader(layer)) Shader_Set(layer->shader);
+    if (!LayerHasShader(layer)) return false;
+    Shader_Set(layer->shader);
+    return true;
 }
-void LayerShaderReset(const CLayer* layer)
+void LayerShaderReset(bool shaded)
 {
-    if (LayerHasShader(layer)) Shader_Reset();
+    if (shaded) Shader_Reset();
 }
 
 void SetLayerDrawDepth(const CLayer* layer)
@@ -312,7 +316,7 @@ struct LayerTurn
 void RunOnLayer(CLayer* layer, int32_t type, int32_t subtype, PassState& pass)
 {
     const LayerTurn turn(layer);
-    LayerShaderSet(layer);
+    const bool shaded = LayerShaderSet(layer);
     Layer_RunScript(layer->id, layer->beginScript, type, subtype);
     if (turn.Goes(layer))
     {
@@ -320,7 +324,7 @@ void RunOnLayer(CLayer* layer, int32_t type, int32_t subtype, PassState& pass)
         RunLayerInstances(layer, type, subtype, pass);
     }
     if (turn.Goes(layer)) Layer_RunScript(layer->id, layer->endScript, type, subtype);
-    LayerShaderReset(layer);
+    LayerShaderReset(shaded);
 }
 
 // The one instance of the one object that has the event, when that is the case.
@@ -357,7 +361,7 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
             CLayer* layer = Room_FindLayerById(room, only->layer);
             if (layer && layer->visible)
             {
-                LayerShaderSet(layer);
+                const bool shaded = LayerShaderSet(layer);
                 Layer_RunScript(layer->id, layer->beginScript, type, subtype);
                 if (Drawable(only) && HasEvent(only, type, subtype))
                 {
@@ -365,7 +369,7 @@ bool RunDrawPass(const RoomCullRect& cull, int32_t type, int32_t subtype, bool s
                     RunHandler(only, type, subtype, pass);
                 }
                 Layer_RunScript(layer->id, layer->endScript, type, subtype);
-                LayerShaderReset(layer);
+                LayerShaderReset(shaded);
             }
             return pass.cleared;
         }
@@ -520,11 +524,11 @@ void Room_DrawLayers(const RoomCullRect& cull)
         if (!layer->visible) continue;
         SetLayerDrawDepth(layer);
         const LayerTurn turn(layer);
-        LayerShaderSet(layer);
+        const bool shaded = LayerShaderSet(layer);
         Layer_RunScript(layer->id, layer->beginScript, EVENT_DRAW, DRAW_NORMAL);
         if (turn.Goes(layer)) DrawLayerElements(cull, layer);
         if (turn.Goes(layer)) Layer_RunScript(layer->id, layer->endScript, EVENT_DRAW, DRAW_NORMAL);
-        LayerShaderReset(layer);
+        LayerShaderReset(shaded);
         prev = step.Next(layer);
     }
     GR_Batch_Flush();

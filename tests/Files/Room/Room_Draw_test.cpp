@@ -519,6 +519,47 @@ TEST_F(RoomDraw, ALayerDestroyedByItsBeginScriptDrawsNothingMore)
     }
 }
 
+// A shaded layer's begin script destroys its own layer and makes a new one, which takes the
+// destroyed layer's record without a shader. Each walk resets the shader it set for the layer:
+// no shader is left selected after the walk. Before, the reset asked the record, which named no
+// shader by then, and the layer's shader stayed on for everything drawn after.
+TEST_F(RoomDraw, AShadedLayerDestroyedByItsBeginScriptLeavesNoShaderSet)
+{
+    GameDataDescription d = Base(2);
+    GDShader shader;
+    shader.name = "shd_layer";
+    shader.type = 2;
+    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
+    d.shaders = {shader};
+    GDRoom r = Room();
+    r.instances = {TestGameData_Placed(DRAWER, 100001)};
+    r.layers = {InstanceLayer(1, 0, {100001})};
+    Start(d, r);
+    ASSERT_EQ(Shader_Count(), 1);
+    double doomed = -1, made = -1;
+    code.SetAction(TestCode::Script(BEGIN_SCRIPT),
+                   [&](CInstance*, CInstance*)
+                   {
+                       if (CurrentEventObject != static_cast<int32_t>(doomed)) return;
+                       CallReal("layer_destroy", {Real(doomed)});
+                       made = CallReal("layer_create", {Real(-50)});
+                   });
+    for (const char* pass : {"draw", "begin"})
+    {
+        SCOPED_TRACE(pass);
+        if (made != -1) CallReal("layer_destroy", {Real(made)});
+        doomed = CallReal("layer_create", {Real(100)});
+        CallReal("layer_script_begin", {Real(doomed), Real(BEGIN_SCRIPT)});
+        CallReal("layer_shader", {Real(doomed), Real(0)});
+        if (std::string(pass) == "draw")
+            Room_DrawLayers(Cull(0, 0, 100, 100));
+        else
+            Room_RunDrawEvent(Cull(0, 0, 100, 100), 8, 72); // draw begin
+        EXPECT_EQ(Shader_GetRequested(), -1);
+        Shader_Reset();
+    }
+}
+
 // The draw-begin event of the first instance of a layer moves the instance after it to a
 // nearer layer (layer_add_instance), which frees its element and takes the record again for
 // the element on the other layer. The pass goes on with what is still on the first layer:

@@ -843,7 +843,12 @@ void Gesture_DetectRotate(int64_t now)
             double previous = LineAngle(a.Back(0).xi, a.Back(0).yi, b.Back(0).xi, b.Back(0).yi);
             double sum = 0;
             bool reached = false;
-            const int64_t horizon = now - GestureSettings.rotateTime;
+            // A rotate time past the range (the setter's NaN or huge value) puts the horizon
+            // beyond every sample rather than overflowing.
+            int64_t horizon = 0;
+            if (__builtin_sub_overflow(now, GestureSettings.rotateTime, &horizon))
+                horizon = GestureSettings.rotateTime < 0 ? std::numeric_limits<int64_t>::max()
+                                                         : std::numeric_limits<int64_t>::min();
             while (true)
             {
                 const Sample& sa = a.Back(na);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -391,4 +392,51 @@ TEST_F(GestureTest, PlayedBackPositionsAtTheEndsOfTheRangeGiveExactDifferences)
     std::vector<SeenGesture> end = Step(30);
     ASSERT_EQ(Kinds(end), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
     EXPECT_EQ(end[0].keys["isflick"], 1);
+}
+
+// Two pointers held in a played-back run (device 1 stays at the window's corner while device 0
+// turns a quarter round it): a rotate time the builtin took as NaN or far outside the range
+// reaches every sample at once, so the turn starts no rotation; a short time starts one.
+TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
+{
+    struct Case
+    {
+        double seconds;
+        bool rotates;
+    };
+    const Case cases[] = {{0.05, true}, {std::nan(""), false}, {-1e300, false}, {1e300, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        TempFolder folder;
+        const std::string file = folder.Root() + "/turn.rec";
+        std::string bytes;
+        for (const auto& [x, y] :
+             std::vector<std::pair<int32_t, int32_t>>{{40, 0}, {28, 28}, {0, 40}, {0, 40}})
+        {
+            InputStateRecord s;
+            s.mouseWindowX = x;
+            s.mouseWindowY = y;
+            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = 1; // button 1 of devices 0 and 1
+            uint8_t out[IO_RECORD_SIZE];
+            IO_Record_Encode(s, out);
+            bytes.append(reinterpret_cast<const char*>(out), sizeof out);
+        }
+        TempFolder::Write(file, bytes);
+        CommandLine.playback = true;
+        CommandLine.recordFile = file;
+        IO_Record_InstallHooks();
+        IO_Init();
+        ASSERT_TRUE(IO_PlayingBack());
+        CallBuiltin("gesture_rotate_time", {Real(c.seconds)});
+
+        bool started = false;
+        for (int64_t ms : {0, 100, 200, 300})
+            for (const SeenGesture& g : Step(ms))
+                started = started || g.kind == GESTURE_ROTATE_START;
+        EXPECT_EQ(started, c.rotates);
+        IO_RecordingClose();
+        GestureSystem_Reset();
+        Gesture_DPI = HundredDpi;
+    }
 }

@@ -840,17 +840,24 @@ bool CloudArgumentsValid(int argc, const ScriptValue* args)
 TOBRIN_BUILTIN(VirtualKeyAdd)
 {
     TOBRIN_UNUSED;
+    // The arguments are converted before a record is taken: a script object's valueOf may add
+    // a virtual key of its own, which takes the record that was free before it ran.
+    const int32_t x = IntOr(args, argc, 0, 0);
+    const int32_t y = IntOr(args, argc, 1, 0);
+    const int32_t width = IntOr(args, argc, 2, 0);
+    const int32_t height = IntOr(args, argc, 3, 0);
+    const int32_t key = IntOr(args, argc, 4, 0);
     VirtualKeyRecord* r = IO_FindFreeVirtualKey();
     if (!r)
     {
         SetReal(result, -1.0);
         return;
     }
-    r->x1 = IntOr(args, argc, 0, 0);
-    r->y1 = IntOr(args, argc, 1, 0);
-    r->width = IntOr(args, argc, 2, 0);
-    r->height = IntOr(args, argc, 3, 0);
-    r->key = IntOr(args, argc, 4, 0);
+    r->x1 = x;
+    r->y1 = y;
+    r->width = width;
+    r->height = height;
+    r->key = key;
     // The far edges wrap in 32 bits, as the options file's keys do: a corner and size that sum
     // past the int32 range must not overflow signed arithmetic.
     r->x2 = static_cast<int32_t>(static_cast<uint32_t>(r->x1) + static_cast<uint32_t>(r->width));

@@ -23,6 +23,7 @@
 #include "Files/IO/Async_Requests.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
@@ -32,6 +33,7 @@
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "host/os/os_info.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -40,6 +42,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -277,6 +280,31 @@ TEST_F(TobrinBuiltins, AVirtualKeyWhoseCornerAndSizePassTheIntegerRangeWrapsItsF
     EXPECT_EQ(key.y1, -2147483647 - 1);
     EXPECT_EQ(key.y2, 2147483647);
     EXPECT_EQ(key.flags, 1);
+}
+
+// virtual_key_add's x is a script object whose valueOf adds a virtual key of its own: the
+// arguments are converted before a free record is taken, so the two keys hold two records and
+// answer two handles. Before, both were written into the one record found before the conversion.
+TEST_F(TobrinBuiltins, AVirtualKeyAddedByAConvertedArgumentKeepsItsOwnRecord)
+{
+    IO_CreateVirtualKeys();
+    JS_RegisterCompilerBuiltins();
+    Tobrin_Functions_Register();
+    TestBytecode bc(".code convert\n.script convert\n" +
+                    CallLinesWithObject("virtual_key_add", {"1", "2", "3", "4", "66"}) +
+                    "    popz.v\n    push.d 10\n    conv.d.v\n    ret.v\n.code main\n" +
+                    CallLinesWithObject("virtual_key_add", {"OBJ", "20", "30", "40", "65"}) + "    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 2.0) << r.real;
+    ScriptValue_Release(&r);
+    TestScriptObjects_FreeAll();
+    EXPECT_EQ(VirtualKeys[0].key, 66);
+    EXPECT_EQ(VirtualKeys[0].x1, 1);
+    EXPECT_EQ(VirtualKeys[1].key, 65);
+    EXPECT_EQ(VirtualKeys[1].x1, 10);
+    EXPECT_EQ(VirtualKeys[1].x2, 40);
+    EXPECT_EQ(VirtualKeys[1].flags, 1);
 }
 
 TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)

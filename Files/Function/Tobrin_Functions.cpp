@@ -870,7 +870,10 @@ TOBRIN_BUILTIN(VirtualKeyAdd)
 TOBRIN_BUILTIN(VirtualKeyDelete)
 {
     TOBRIN_UNUSED;
-    if (VirtualKeyByHandle(args, argc)) IO_DeleteVirtualKey(IntOr(args, argc, 0, 0) - 1);
+    // The record the handle named: converting the handle again would run a script object's
+    // valueOf a second time.
+    if (VirtualKeyRecord* r = VirtualKeyByHandle(args, argc))
+        IO_DeleteVirtualKey(static_cast<int32_t>(r - VirtualKeys));
 }
 TOBRIN_BUILTIN(VirtualKeyShow)
 {

@@ -307,6 +307,27 @@ TEST_F(TobrinBuiltins, AVirtualKeyAddedByAConvertedArgumentKeepsItsOwnRecord)
     EXPECT_EQ(VirtualKeys[1].flags, 1);
 }
 
+// virtual_key_delete's handle is a script object whose valueOf adds a virtual key and answers
+// its handle: the handle is converted once, so that key is the one deleted and no other is
+// added. Before, the handle was converted again for the deletion, which ran valueOf a second
+// time and left the key it added.
+TEST_F(TobrinBuiltins, VirtualKeyDeleteConvertsItsHandleOnce)
+{
+    IO_CreateVirtualKeys();
+    JS_RegisterCompilerBuiltins();
+    Tobrin_Functions_Register();
+    TestBytecode bc(".code convert\n.script convert\n" +
+                    CallLinesWithObject("virtual_key_add", {"1", "2", "3", "4", "66"}) +
+                    "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n.code main\n" +
+                    CallLinesWithObject("virtual_key_delete", {"OBJ"}) + "    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    TestScriptObjects_FreeAll();
+    for (int32_t i = 0; i < VIRTUAL_KEY_COUNT; ++i)
+        EXPECT_EQ(VirtualKeys[i].flags, 0) << i;
+}
+
 TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)
 {
     IO_OnMouseMove(37, 21);

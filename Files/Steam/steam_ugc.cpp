@@ -338,9 +338,13 @@ int32_t SteamUGC_SendQuery(steam::UGCQueryHandle query)
 int32_t SteamUGC_Download(steam::UGCHandle file, const char* destination)
 {
     steam::RemoteStorage* storage = Steam_RemoteStorageInterface();
+    // The client writes the file where it is told: the name is mapped into the save area as
+    // every file the game writes is, so that ".." cannot lead it out. A refused name sends
+    // nothing and takes no request id.
+    char path[LOADSAVE_PATH_SIZE];
+    LoadSave_MapToSave(path, sizeof path, destination ? destination : "");
+    if (!*path) return -1;
     int32_t id = NextRequestId();
-    char path[2048];
-    std::snprintf(path, sizeof path, "%s%s", GetSavePrePend().c_str(), destination ? destination : "");
     if (storage)
         Send(new CUGCDownloadResultHandler(id, file, destination),
              storage->UGCDownloadToLocation(file, path, 0), id);

@@ -420,3 +420,19 @@ TEST(SteamBuiltins, AnItemFolderThatFillsTheBufferIsReadWithinIt)
     ScriptValue_Release(&key);
     DsMap_DestroyIndex(map);
 }
+
+// The client writes a download where it is told: a destination whose ".." steps lead out of
+// the save area is refused (-1, nothing sent, no event), as every save-area file name is.
+TEST(SteamBuiltins, ADownloadIsNotSentOutOfTheSaveArea)
+{
+    SteamSession s(480);
+    for (const char* name :
+         {"../escape.dat", "maps/../../escape.dat", "../../../../../../../../tmp/escape.dat"})
+    {
+        s.Fake().calls.clear();
+        EXPECT_EQ(CallReal("steam_ugc_download", {Int64(555), Str(name)}), -1.0) << name;
+        EXPECT_EQ(s.Fake().Count("UGCDownloadToLocation"), 0) << name;
+    }
+    s.Step();
+    EXPECT_EQ(EventOf(s, "ugc_download"), nullptr);
+}

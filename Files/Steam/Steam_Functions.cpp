@@ -404,6 +404,9 @@ STEAM_BUILTIN(steam_ugc_set_item_visibility)
 STEAM_BUILTIN(steam_ugc_set_item_tags)
 {
     STEAM_OFF_NUMBER
+    // The handle first: its conversion may run code that changes the array, whose texts the
+    // tag list points into.
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
     std::vector<const char*> tags;
     if (argc > 1 && args[1].Is(ValueKind::Array) && args[1].arr && args[1].arr->rowCount > 0)
     {
@@ -412,7 +415,7 @@ STEAM_BUILTIN(steam_ugc_set_item_tags)
             if (row.values[i].Is(ValueKind::String) && ScriptValue_GetStringText(&row.values[i]))
                 tags.push_back(ScriptValue_GetStringText(&row.values[i]));
     }
-    SetReal(result, SteamUGC_SetItemTags(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), tags));
+    SetReal(result, SteamUGC_SetItemTags(update, tags));
 }
 STEAM_BUILTIN(steam_ugc_set_item_content)
 {

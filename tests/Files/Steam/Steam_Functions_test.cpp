@@ -9,9 +9,12 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestSteam.h"
 #include "tests/support/TestValues.h"
 
@@ -435,4 +438,33 @@ TEST(SteamBuiltins, ADownloadIsNotSentOutOfTheSaveArea)
     }
     s.Step();
     EXPECT_EQ(EventOf(s, "ugc_download"), nullptr);
+}
+
+// steam_ugc_set_item_tags whose update handle is a script object with a valueOf that replaces
+// the tag array's texts: the client gets the tags as they are once the handle is converted.
+// Before, it was handed the texts it had taken before the conversion, which had been freed.
+TEST(SteamBuiltins, TagsReplacedByAConvertedHandleAreTheNewOnes)
+{
+    SteamSession s(480);
+    const int64_t update = CallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
+    auto store = [](const char* text, int index)
+    {
+        return std::string("    push.s \"") + text + "\"\n    conv.s.v\n    push.i " + std::to_string(index) +
+               "\n    pop.v.v $tags$ global []\n";
+    };
+    const std::string source =
+        ".code convert\n.script convert\n" + store("green", 0) + store("grey", 1) + "    push.d " +
+        std::to_string(update) + "\n    conv.d.v\n    ret.v\n.code main\n" + store("red", 0) +
+        store("blue", 1) + "    push.v $tags$ global\n" + PushObjectWithMethod("valueOf") +
+        "    call.i steam_ugc_set_item_tags 2\n    ret.v\n";
+    JS_RegisterCompilerBuiltins();
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue r = bc.Run("main");
+        EXPECT_EQ(r.Is(ValueKind::Real) ? r.real : -2.0, 1.0);
+        ScriptValue_Release(&r);
+        EXPECT_EQ(s.Fake().Count("SetItemTags " + std::to_string(update) + " green grey"), 1);
+    }
+    TestScriptObjects_FreeAll();
 }

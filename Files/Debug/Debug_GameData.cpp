@@ -365,6 +365,9 @@ void Debug_WriteDSQueue(IBuffer* buffer, int32_t index, int32_t start)
         return;
     }
     const int32_t count = Debug_WriteRange(buffer, queue->Size(), start);
+    // Only a start that leaves entries to send is added to the head: the debugger's start may
+    // be any 32-bit value.
+    if (count <= 0) return;
     const int32_t from = queue->HeadIndex() + (start < 0 ? 0 : start);
     for (int32_t i = 0; i < count; ++i)
         Debug_WriteValue(queue->Slot(from + i), buffer);

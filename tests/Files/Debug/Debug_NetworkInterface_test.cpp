@@ -447,6 +447,27 @@ TEST(DebugNetworkInterface, ADataStructureAskedFromBelowZeroIsSentWholeWhenSmall
     Function_Clear();
 }
 
+// A queue whose head has moved, asked from the largest start the request can carry: the
+// reply has its size and no entries. Before, the start was added to the head index in 32 bits,
+// past the integer range.
+TEST(DebugNetworkInterface, AQueueAskedFromFarPastItsEndSendsNoEntries)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    const int32_t queue = static_cast<int32_t>(CallReal("ds_queue_create", {}));
+    for (int i = 0; i < 3; ++i)
+        CallReal("ds_queue_enqueue", {Real(queue), Real(i)});
+    CallReal("ds_queue_dequeue", {Real(queue)});
+    {
+        DebuggerSession s({"datastructure", "3", std::to_string(queue), "2147483647"});
+        ASSERT_TRUE(s.Connect());
+        EXPECT_EQ(s.Line(), "ds kind=3 index=" + std::to_string(queue) + " start=2147483647 words=2,0");
+    }
+    DS_FreeAll();
+    Function_Clear();
+}
+
 TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
 {
     DebuggerSession s({"structure"});

@@ -190,7 +190,8 @@ MISC_BUILTIN(event_user)
 
 MISC_BUILTIN(variable_global_exists)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 1)) return;
     const char* name = Arg_GetString(args, 0);
     SetResultReal(result, 0.0);
     if (!GlobalObject) return;
@@ -200,7 +201,8 @@ MISC_BUILTIN(variable_global_exists)
 
 MISC_BUILTIN(variable_global_get)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 1)) return;
     const char* name = Arg_GetString(args, 0);
     ScriptValue_Release(result);
     ScriptValue_SetKind(result, ValueKind::Unset);
@@ -219,7 +221,8 @@ MISC_BUILTIN(variable_global_get)
 
 MISC_BUILTIN(variable_global_set)
 {
-    (void)result, (void)self, (void)other, (void)argc;
+    (void)result, (void)self, (void)other;
+    if (!Passed(argc, 2)) return;
     const char* name = Arg_GetString(args, 0);
     if (!GlobalObject) return;
     int32_t builtin = Variable_BuiltIn_Find(name);
@@ -238,7 +241,8 @@ MISC_BUILTIN(variable_global_set)
 
 MISC_BUILTIN(variable_instance_exists)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 2)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     SetResultReal(result, 0.0);
@@ -250,7 +254,8 @@ MISC_BUILTIN(variable_instance_exists)
 
 MISC_BUILTIN(variable_instance_get)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 2)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     ScriptValue_Release(result);
@@ -265,7 +270,8 @@ MISC_BUILTIN(variable_instance_get)
 
 MISC_BUILTIN(variable_instance_set)
 {
-    (void)result, (void)self, (void)other, (void)argc;
+    (void)result, (void)self, (void)other;
+    if (!Passed(argc, 3)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     CInstance* instance = InstanceOfId(id);
@@ -276,7 +282,8 @@ MISC_BUILTIN(variable_instance_set)
 
 MISC_BUILTIN(variable_instance_get_names)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 1)) return;
     int32_t id = Arg_GetInt32(args, 0);
     int32_t scope = id == TARGET_GLOBAL ? VARIABLE_SCOPE_GLOBAL : VARIABLE_SCOPE_INSTANCE;
     TBObjectBase* object = NamesOwner(id);
@@ -302,7 +309,8 @@ MISC_BUILTIN(variable_instance_get_names)
 
 MISC_BUILTIN(variable_instance_names_count)
 {
-    (void)self, (void)other, (void)argc;
+    (void)self, (void)other;
+    if (!Passed(argc, 1)) return;
     TBObjectBase* object = NamesOwner(Arg_GetInt32(args, 0));
     SetResultReal(result, object && object->varMap ? object->MapCount() : -1);
 }

@@ -520,6 +520,45 @@ TEST_F(VariableBuiltins, AskingAboutAVariableGivesTheInstanceNoVariable)
     EXPECT_EQ(Number("variable_instance_get", {Real(Id(holder)), Str("hp")}), 3.0);
 }
 
+// The variable built-ins handed fewer values than they read, in a block of exactly that many (as
+// a function value's call hands them over): the call reports the count and does nothing. Before,
+// they read past the block for the name or the value and wrote what they found there.
+TEST_F(VariableBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = Id(self);
+    const struct
+    {
+        const char* builtin;
+        std::vector<ScriptValue> args;
+    } cases[] = {
+        {"variable_global_exists", {}},
+        {"variable_global_get", {}},
+        {"variable_global_set", {Str("lives_left")}},
+        {"variable_instance_exists", {Real(id)}},
+        {"variable_instance_get", {Real(id)}},
+        {"variable_instance_set", {Real(id), Str("hp")}},
+        {"variable_instance_get_names", {}},
+        {"variable_instance_names_count", {}},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.builtin);
+        trap.Next();
+        ScriptValue result = testbuiltins::CallRowWithOwnBlock(self, c.builtin, c.args);
+        EXPECT_TRUE(result.Is(ValueKind::Undefined));
+        ScriptValue_Release(&result);
+        EXPECT_NE(trap.LastReport().find(std::string(c.builtin) + "() - wrong number of arguments"),
+                  std::string::npos)
+            << trap.LastReport();
+    }
+    for (const auto& c : cases)
+        for (ScriptValue v : c.args)
+            ScriptValue_Release(&v);
+    EXPECT_EQ(Code_Variable_FindGlobal("lives_left"), -1);
+    EXPECT_EQ(Number("variable_instance_names_count", {Real(id)}), -1.0);
+}
+
 TEST_F(VariableBuiltins, BadArgumentsGiveTheGettersMessages)
 {
     RuntimeErrorTrap trap;

@@ -9,6 +9,7 @@
 #include <utf8proc.h>
 
 #include "Files/Base/Utf8.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Support/Support_Error.h"
@@ -32,6 +33,13 @@ void SetReal(ScriptValue* result, double d)
 {
     if (result->IsOwningKind()) ScriptValue::Free(result);
     ScriptValue_SetReal(result, d);
+}
+
+// A call that passes fewer values than the conversion reads (a function value's call may)
+// reports "NAME() - wrong number of arguments" and the built-in does nothing.
+inline bool Passed(int argc, int needed)
+{
+    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
 }
 
 // A new string result of n bytes for the caller to fill; null (the result an empty string)
@@ -142,6 +150,7 @@ char* Value_ToNewString(const ScriptValue* value)
 
 MATH_BUILTIN(string)
 {
+    if (!Passed(argc, 1)) return;
     if (args[0].Is(ValueKind::Real))
     {
         // The common case builds no temporary text.
@@ -156,6 +165,7 @@ MATH_BUILTIN(string)
 
 MATH_BUILTIN(real)
 {
+    if (!Passed(argc, 1)) return;
     if (args[0].Is(ValueKind::Real))
     {
         SetReal(result, args[0].real);

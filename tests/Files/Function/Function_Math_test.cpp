@@ -354,11 +354,9 @@ TEST_F(MathBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         int count;            // the values each of the built-ins reads
         const char* builtins; // their names, separated by spaces
     } groups[] = {
-        {1,
-         "is_nan is_infinity typeof bool int64 ptr random irandom random_use_old_version random_set_seed abs "
-         "round floor ceil sign frac sqrt sqr exp ln log2 log10 sin cos tan arcsin arccos arctan dsin dcos "
-         "dtan "
-         "darcsin darccos darctan degtorad radtodeg math_set_epsilon"},
+        {1, "is_nan is_infinity typeof bool int64 ptr real string random irandom random_use_old_version "
+            "random_set_seed abs round floor ceil sign frac sqrt sqr exp ln log2 log10 sin cos tan arcsin "
+            "arccos arctan dsin dcos dtan darcsin darccos darctan degtorad radtodeg math_set_epsilon"},
         {2,
          "random_range irandom_range arctan2 darctan2 power logn lengthdir_x lengthdir_y angle_difference"},
         {3, "clamp lerp"},

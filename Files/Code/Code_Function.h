@@ -153,3 +153,10 @@ inline bool Function_ArgCountIs(const char* name, int expected, int argc)
 {
     return argc == expected || Function_ReportArgCount(name);
 }
+// A call that passes fewer values than the running built-in reads (a function value's call may)
+// reports "NAME() - wrong number of arguments" and gives false: the built-in then does nothing,
+// reading no value past the passed ones.
+inline bool Function_ArgsPassed(int argc, int needed)
+{
+    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
+}

@@ -19,14 +19,6 @@ namespace
 {
 constexpr uint32_t KIND_ARRAY = static_cast<uint32_t>(ValueKind::Array);
 
-// A call that passes fewer values than the built-in reads (a function value's call may) reports
-// "NAME() - wrong number of arguments" and the built-in does nothing: no value past the passed
-// ones is read. A correct call costs one comparison.
-inline bool Passed(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
-
 void SetReal(ScriptValue* result, double d)
 {
     if (result->IsOwningKind()) ScriptValue::Free(result);
@@ -157,16 +149,16 @@ MATH_BUILTIN(is_bool) { KindTest(result, args, argc, ValueKind::Bool); }
 
 MATH_BUILTIN(is_nan)
 {
-    if (Passed(argc, 1)) SetReal(result, std::isnan(Arg_GetReal(args, 0)) ? 1.0 : 0.0);
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::isnan(Arg_GetReal(args, 0)) ? 1.0 : 0.0);
 }
 MATH_BUILTIN(is_infinity)
 {
-    if (Passed(argc, 1)) SetReal(result, std::isinf(Arg_GetReal(args, 0)) ? 1.0 : 0.0);
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::isinf(Arg_GetReal(args, 0)) ? 1.0 : 0.0);
 }
 
 MATH_BUILTIN(typeof)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (result->IsOwningKind()) ScriptValue::Free(result);
     ScriptValue_MakeString(result, ScriptValue_KindName(&args[0]));
 }
@@ -175,7 +167,7 @@ MATH_BUILTIN(typeof)
 
 MATH_BUILTIN(bool)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     bool b = ScriptValue::ToBool(&args[0]);
     if (result->IsOwningKind()) ScriptValue::Free(result);
     ScriptValue_SetBool(result, b);
@@ -183,7 +175,7 @@ MATH_BUILTIN(bool)
 
 MATH_BUILTIN(int64)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     int64_t i = ScriptValue::ToInt64(&args[0]);
     if (result->IsOwningKind()) ScriptValue::Free(result);
     ScriptValue_SetInt64(result, i);
@@ -191,7 +183,7 @@ MATH_BUILTIN(int64)
 
 MATH_BUILTIN(ptr)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     uintptr_t p = ScriptValue::ToPointer(&args[0]);
     if (result->IsOwningKind()) ScriptValue::Free(result);
     ScriptValue_SetKind(result, ValueKind::Pointer);

@@ -35,13 +35,6 @@ bool B(const ScriptValue* args, int n)
     return Arg_GetBool(args, n);
 }
 
-// A call with fewer arguments than the built-in reads is reported and does nothing: the
-// missing ones would be read from past the caller's values.
-bool HasArgs(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
-
 // ---- Display --------------------------------------------------------------------------------
 
 DISPLAY_BUILTIN(display_get_width)
@@ -69,35 +62,35 @@ DISPLAY_BUILTIN(display_get_orientation)
 // Mode changes: the answer is whether the change was made; the display is reset either way.
 DISPLAY_BUILTIN(display_set_size)
 {
-    if (!HasArgs(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const bool changed = Display_SetSize(I(args, 0), I(args, 1));
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(display_set_colordepth)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const bool changed = Display_SetColourDepth(I(args, 0));
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(display_set_frequency)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const bool changed = Display_SetFrequency(I(args, 0));
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(display_set_all)
 {
-    if (!HasArgs(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     const bool changed = Display_ChangeMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(display_test_all)
 {
-    if (!HasArgs(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     SetReal(result, Display_TestMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3)) ? 1 : 0);
 }
 
@@ -106,7 +99,7 @@ DISPLAY_BUILTIN(display_test_all)
 // the second the vsync setting stays as it is.
 DISPLAY_BUILTIN(display_reset)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     GR_Display_SetAALevel(I(args, 0) & 0xFF);
     GR_Display_SetVSync(argc > 1 ? B(args, 1) : g_Display.vsync);
     g_DisplayResetCountdown = 1;
@@ -122,14 +115,14 @@ DISPLAY_BUILTIN(display_mouse_get_y)
 }
 DISPLAY_BUILTIN(display_mouse_set)
 {
-    if (!HasArgs(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     Display_SetMouse(I(args, 0), I(args, 1));
 }
 
 // Timing method 0 paces frames by sleeping, 1 by vertical blanks; other values change nothing.
 DISPLAY_BUILTIN(display_set_timing_method)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t method = I(args, 0);
     if (method == 0 || method == 1) GR_Display_SetSleepTiming(method == 0);
 }
@@ -141,7 +134,7 @@ DISPLAY_BUILTIN(display_get_timing_method)
 // Any margin is stored; it reads back as an unsigned number.
 DISPLAY_BUILTIN(display_set_sleep_margin)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Timing_SetSleepMargin(I(args, 0));
 }
 DISPLAY_BUILTIN(display_get_sleep_margin)
@@ -166,7 +159,7 @@ DISPLAY_BUILTIN(window_get_visible)
 }
 DISPLAY_BUILTIN(window_set_fullscreen)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Window_SetFullscreen(B(args, 0));
 }
 DISPLAY_BUILTIN(window_get_fullscreen)
@@ -176,7 +169,7 @@ DISPLAY_BUILTIN(window_get_fullscreen)
 
 DISPLAY_BUILTIN(window_set_caption)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Window_SetCaptionUnforced(Arg_GetString(args, 0));
 }
 DISPLAY_BUILTIN(window_get_caption)
@@ -187,7 +180,7 @@ DISPLAY_BUILTIN(window_get_caption)
 
 DISPLAY_BUILTIN(window_set_cursor)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Window_SetCursor(I(args, 0));
 }
 DISPLAY_BUILTIN(window_get_cursor)
@@ -197,7 +190,7 @@ DISPLAY_BUILTIN(window_get_cursor)
 
 DISPLAY_BUILTIN(window_set_colour)
 {
-    if (!HasArgs(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Window_SetColour(static_cast<uint32_t>(I(args, 0)));
 }
 DISPLAY_BUILTIN(window_get_colour)
@@ -207,32 +200,32 @@ DISPLAY_BUILTIN(window_get_colour)
 
 DISPLAY_BUILTIN(window_set_min_width)
 {
-    if (HasArgs(argc, 1)) Window_SetMinWidth(I(args, 0));
+    if (Function_ArgsPassed(argc, 1)) Window_SetMinWidth(I(args, 0));
 }
 DISPLAY_BUILTIN(window_set_max_width)
 {
-    if (HasArgs(argc, 1)) Window_SetMaxWidth(I(args, 0));
+    if (Function_ArgsPassed(argc, 1)) Window_SetMaxWidth(I(args, 0));
 }
 DISPLAY_BUILTIN(window_set_min_height)
 {
-    if (HasArgs(argc, 1)) Window_SetMinHeight(I(args, 0));
+    if (Function_ArgsPassed(argc, 1)) Window_SetMinHeight(I(args, 0));
 }
 DISPLAY_BUILTIN(window_set_max_height)
 {
-    if (HasArgs(argc, 1)) Window_SetMaxHeight(I(args, 0));
+    if (Function_ArgsPassed(argc, 1)) Window_SetMaxHeight(I(args, 0));
 }
 
 DISPLAY_BUILTIN(window_set_position)
 {
-    if (HasArgs(argc, 2)) Window_SetPosition(I(args, 0), I(args, 1));
+    if (Function_ArgsPassed(argc, 2)) Window_SetPosition(I(args, 0), I(args, 1));
 }
 DISPLAY_BUILTIN(window_set_size)
 {
-    if (HasArgs(argc, 2)) Window_SetSize(I(args, 0), I(args, 1));
+    if (Function_ArgsPassed(argc, 2)) Window_SetSize(I(args, 0), I(args, 1));
 }
 DISPLAY_BUILTIN(window_set_rectangle)
 {
-    if (HasArgs(argc, 4)) Window_SetRectangle(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    if (Function_ArgsPassed(argc, 4)) Window_SetRectangle(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
 }
 DISPLAY_BUILTIN(window_center)
 {
@@ -260,7 +253,7 @@ DISPLAY_BUILTIN(window_get_height)
 // display's own rectangle. No display gives an empty array.
 DISPLAY_BUILTIN(window_get_visible_rects)
 {
-    if (!HasArgs(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     double* rects = nullptr;
     const int32_t count = Window_GetVisibleRects(Arg_GetReal(args, 0), Arg_GetReal(args, 1),
                                                  Arg_GetReal(args, 2), Arg_GetReal(args, 3), &rects);
@@ -289,15 +282,15 @@ DISPLAY_BUILTIN(window_mouse_get_y)
 }
 DISPLAY_BUILTIN(window_mouse_set)
 {
-    if (HasArgs(argc, 2)) Window_SetMousePosition(I(args, 0), I(args, 1));
+    if (Function_ArgsPassed(argc, 2)) Window_SetMousePosition(I(args, 0), I(args, 1));
 }
 DISPLAY_BUILTIN(window_view_mouse_get_x)
 {
-    if (HasArgs(argc, 1)) SetReal(result, Window_GetViewMouseX(I(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, Window_GetViewMouseX(I(args, 0)));
 }
 DISPLAY_BUILTIN(window_view_mouse_get_y)
 {
-    if (HasArgs(argc, 1)) SetReal(result, Window_GetViewMouseY(I(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, Window_GetViewMouseY(I(args, 0)));
 }
 // The mouse in room coordinates through the topmost view under it.
 DISPLAY_BUILTIN(window_views_mouse_get_x)

@@ -44,14 +44,6 @@ void SetReal(ScriptValue* result, double d)
 
 void ReportError(const char* text) { Error_ReportAction(text, false); }
 
-// A call that passes fewer values than the built-in reads (a function value's call may) reports
-// "NAME() - wrong number of arguments" and the built-in does nothing: no value past the passed
-// ones is read. A correct call costs one comparison.
-inline bool Passed(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
-
 // ---- The single-precision pipeline ----------------------------------------------------------
 
 float Snap(float g) { return std::fabs(g) < SNAP_F ? 0.0f : g; }
@@ -219,17 +211,17 @@ int Math_CompareReals(const double* a, const double* b)
 
 MATH_BUILTIN(random)
 {
-    if (Passed(argc, 1)) SetReal(result, Random_Real(1.0) * GetReal(args, 0));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, Random_Real(1.0) * GetReal(args, 0));
 }
 
 MATH_BUILTIN(random_range)
 {
-    if (Passed(argc, 2)) SetReal(result, Math_RandomRange(GetReal(args, 0), GetReal(args, 1)));
+    if (Function_ArgsPassed(argc, 2)) SetReal(result, Math_RandomRange(GetReal(args, 0), GetReal(args, 1)));
 }
 
 MATH_BUILTIN(irandom)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     int64_t n = Arg_GetInt64(args, 0);
     // 0..n inclusive (n..0 for a negative n); the magnitude one above n is taken unsigned so
     // that the ends of the 64-bit range cannot overflow.
@@ -240,7 +232,7 @@ MATH_BUILTIN(irandom)
 
 MATH_BUILTIN(irandom_range)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     int64_t a = Arg_GetInt64(args, 0);
     int64_t b = Arg_GetInt64(args, 1);
     int64_t low = a < b ? a : b;
@@ -252,14 +244,14 @@ MATH_BUILTIN(irandom_range)
 
 MATH_BUILTIN(random_use_old_version)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Random_UseOldVersion(Arg_GetInt32(args, 0) > 0);
     SetReal(result, 0.0);
 }
 
 MATH_BUILTIN(random_set_seed)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     Random_SetSeed(Arg_GetUint32(args, 0));
     SetReal(result, 0.0);
 }
@@ -280,12 +272,12 @@ MATH_BUILTIN(randomize)
 
 MATH_BUILTIN(abs)
 {
-    if (Passed(argc, 1)) SetReal(result, std::fabs(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::fabs(GetReal(args, 0)));
 }
 
 MATH_BUILTIN(round)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     // Halves go to the even neighbour (the default rounding mode), through a 64-bit integer.
     double r = std::nearbyint(GetReal(args, 0));
     int64_t i = INT64_MIN;
@@ -295,16 +287,16 @@ MATH_BUILTIN(round)
 
 MATH_BUILTIN(floor)
 {
-    if (Passed(argc, 1)) SetReal(result, std::floor(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::floor(GetReal(args, 0)));
 }
 MATH_BUILTIN(ceil)
 {
-    if (Passed(argc, 1)) SetReal(result, std::ceil(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::ceil(GetReal(args, 0)));
 }
 
 MATH_BUILTIN(sign)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     double a = GetReal(args, 0);
     double s = 1.0;
     if (std::isnan(a) || a < 0.0)
@@ -316,14 +308,14 @@ MATH_BUILTIN(sign)
 
 MATH_BUILTIN(frac)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     double a = GetReal(args, 0);
     SetReal(result, a - std::trunc(a));
 }
 
 MATH_BUILTIN(sqrt)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     double a = GetReal(args, 0);
     if (a < 0.0)
     {
@@ -336,108 +328,113 @@ MATH_BUILTIN(sqrt)
 
 MATH_BUILTIN(sqr)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     double a = GetReal(args, 0);
     SetReal(result, a * a);
 }
 
 MATH_BUILTIN(exp)
 {
-    if (Passed(argc, 1)) SetReal(result, std::exp(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::exp(GetReal(args, 0)));
 }
 MATH_BUILTIN(ln)
 {
-    if (Passed(argc, 1)) SetReal(result, std::log(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::log(GetReal(args, 0)));
 }
 MATH_BUILTIN(log2)
 {
-    if (Passed(argc, 1)) SetReal(result, std::log(GetReal(args, 0)) / std::log(2.0));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::log(GetReal(args, 0)) / std::log(2.0));
 }
 MATH_BUILTIN(log10)
 {
-    if (Passed(argc, 1)) SetReal(result, std::log10(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, std::log10(GetReal(args, 0)));
 }
 MATH_BUILTIN(logn)
 {
-    if (Passed(argc, 2)) SetReal(result, std::log(GetReal(args, 1)) / std::log(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 2))
+        SetReal(result, std::log(GetReal(args, 1)) / std::log(GetReal(args, 0)));
 }
 MATH_BUILTIN(power)
 {
-    if (Passed(argc, 2)) SetReal(result, std::pow(GetReal(args, 0), GetReal(args, 1)));
+    if (Function_ArgsPassed(argc, 2)) SetReal(result, std::pow(GetReal(args, 0), GetReal(args, 1)));
 }
 
 // ---- Trigonometry -----------------------------------------------------------------------------
 
 MATH_BUILTIN(sin)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::sin, false);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::sin, false);
 }
 MATH_BUILTIN(cos)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::cos, false);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::cos, false);
 }
 MATH_BUILTIN(tan)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::tan, false);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::tan, false);
 }
 MATH_BUILTIN(dsin)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::sin, true);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::sin, true);
 }
 MATH_BUILTIN(dcos)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::cos, true);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::cos, true);
 }
 MATH_BUILTIN(dtan)
 {
-    if (Passed(argc, 1)) Trig(result, args, std::tan, true);
+    if (Function_ArgsPassed(argc, 1)) Trig(result, args, std::tan, true);
 }
 MATH_BUILTIN(arcsin)
 {
-    if (Passed(argc, 1)) InverseTrig(result, args, std::asin, false, "Error in function arcsin().");
+    if (Function_ArgsPassed(argc, 1))
+        InverseTrig(result, args, std::asin, false, "Error in function arcsin().");
 }
 MATH_BUILTIN(arccos)
 {
-    if (Passed(argc, 1)) InverseTrig(result, args, std::acos, false, "Error in function arccos().");
+    if (Function_ArgsPassed(argc, 1))
+        InverseTrig(result, args, std::acos, false, "Error in function arccos().");
 }
 MATH_BUILTIN(darcsin)
 {
-    if (Passed(argc, 1)) InverseTrig(result, args, std::asin, true, "Error in function arcsin().");
+    if (Function_ArgsPassed(argc, 1))
+        InverseTrig(result, args, std::asin, true, "Error in function arcsin().");
 }
 MATH_BUILTIN(darccos)
 {
-    if (Passed(argc, 1)) InverseTrig(result, args, std::acos, true, "Error in function arccos().");
+    if (Function_ArgsPassed(argc, 1))
+        InverseTrig(result, args, std::acos, true, "Error in function arccos().");
 }
 MATH_BUILTIN(arctan)
 {
-    if (Passed(argc, 1)) InverseTan(result, OfFloat(std::atan, GetFloat(args, 0)), false);
+    if (Function_ArgsPassed(argc, 1)) InverseTan(result, OfFloat(std::atan, GetFloat(args, 0)), false);
 }
 MATH_BUILTIN(darctan)
 {
-    if (Passed(argc, 1)) InverseTan(result, OfFloat(std::atan, GetFloat(args, 0)), true);
+    if (Function_ArgsPassed(argc, 1)) InverseTan(result, OfFloat(std::atan, GetFloat(args, 0)), true);
 }
 
 MATH_BUILTIN(arctan2)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     float y = GetFloat(args, 0), x = GetFloat(args, 1);
     InverseTan(result, static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))), false);
 }
 
 MATH_BUILTIN(darctan2)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     float y = GetFloat(args, 0), x = GetFloat(args, 1);
     InverseTan(result, static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))), true);
 }
 
 MATH_BUILTIN(degtorad)
 {
-    if (Passed(argc, 1)) SetReal(result, Math_DegToRad(GetReal(args, 0)));
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, Math_DegToRad(GetReal(args, 0)));
 }
 MATH_BUILTIN(radtodeg)
 {
-    if (Passed(argc, 1)) SetReal(result, GetReal(args, 0) * 180.0 / PI_AS_FLOAT);
+    if (Function_ArgsPassed(argc, 1)) SetReal(result, GetReal(args, 0) * 180.0 / PI_AS_FLOAT);
 }
 
 // ---- Statistics over the arguments --------------------------------------------------------------
@@ -522,7 +519,7 @@ MATH_BUILTIN(choose)
 
 MATH_BUILTIN(clamp)
 {
-    if (!Passed(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     double x = GetReal(args, 0), lo = GetReal(args, 1), hi = GetReal(args, 2);
     double t = lo <= x ? x : lo;
     SetReal(result, t <= hi ? t : hi);
@@ -530,7 +527,7 @@ MATH_BUILTIN(clamp)
 
 MATH_BUILTIN(lerp)
 {
-    if (!Passed(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     double a = GetReal(args, 0), b = GetReal(args, 1), c = GetReal(args, 2);
     SetReal(result, a + (b - a) * c);
 }
@@ -539,7 +536,7 @@ MATH_BUILTIN(lerp)
 
 MATH_BUILTIN(point_distance)
 {
-    if (!Passed(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     float dx = GetFloat(args, 2) - GetFloat(args, 0);
     float dy = GetFloat(args, 3) - GetFloat(args, 1);
     SetFloat(result, OfFloat(std::sqrt, Length2(dx, dy)));
@@ -547,7 +544,7 @@ MATH_BUILTIN(point_distance)
 
 MATH_BUILTIN(point_distance_3d)
 {
-    if (!Passed(argc, 6)) return;
+    if (!Function_ArgsPassed(argc, 6)) return;
     float dx = GetFloat(args, 3) - GetFloat(args, 0);
     float dy = GetFloat(args, 4) - GetFloat(args, 1);
     float dz = GetFloat(args, 5) - GetFloat(args, 2);
@@ -556,14 +553,14 @@ MATH_BUILTIN(point_distance_3d)
 
 MATH_BUILTIN(point_direction)
 {
-    if (!Passed(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     SetFloat(result, PointDirection(GetFloat(args, 0), GetFloat(args, 1), GetFloat(args, 2),
                                     GetFloat(args, 3)));
 }
 
 MATH_BUILTIN(lengthdir_x)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     float length = GetFloat(args, 0);
     float c = OfFloat(std::cos, DegToRadF(GetFloat(args, 1)));
     SetReal(result, LengthdirSnap(c * length));
@@ -571,7 +568,7 @@ MATH_BUILTIN(lengthdir_x)
 
 MATH_BUILTIN(lengthdir_y)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     float length = GetFloat(args, 0);
     float s = OfFloat(std::sin, DegToRadF(GetFloat(args, 1)));
     SetReal(result, LengthdirSnap(-(s * length)));
@@ -579,14 +576,14 @@ MATH_BUILTIN(lengthdir_y)
 
 MATH_BUILTIN(dot_product)
 {
-    if (!Passed(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     double a = GetReal(args, 0), b = GetReal(args, 1), c = GetReal(args, 2), d = GetReal(args, 3);
     SetReal(result, a * c + b * d);
 }
 
 MATH_BUILTIN(dot_product_3d)
 {
-    if (!Passed(argc, 6)) return;
+    if (!Function_ArgsPassed(argc, 6)) return;
     double a = GetReal(args, 0), b = GetReal(args, 1), c = GetReal(args, 2);
     double d = GetReal(args, 3), e = GetReal(args, 4), f = GetReal(args, 5);
     SetReal(result, a * d + b * e + c * f);
@@ -594,7 +591,7 @@ MATH_BUILTIN(dot_product_3d)
 
 MATH_BUILTIN(dot_product_normalised)
 {
-    if (!Passed(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     float a = GetFloat(args, 0), b = GetFloat(args, 1), c = GetFloat(args, 2), d = GetFloat(args, 3);
     float dot = a * c;
     dot = dot + b * d;
@@ -604,7 +601,7 @@ MATH_BUILTIN(dot_product_normalised)
 
 MATH_BUILTIN(dot_product_3d_normalised)
 {
-    if (!Passed(argc, 6)) return;
+    if (!Function_ArgsPassed(argc, 6)) return;
     float a = GetFloat(args, 0), b = GetFloat(args, 1), c = GetFloat(args, 2);
     float d = GetFloat(args, 3), e = GetFloat(args, 4), f = GetFloat(args, 5);
     float dot = a * d;
@@ -616,7 +613,7 @@ MATH_BUILTIN(dot_product_3d_normalised)
 
 MATH_BUILTIN(angle_difference)
 {
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     float d = GetFloat(args, 0) - GetFloat(args, 1);
     d = static_cast<float>(std::fmod(static_cast<double>(d), 360.0));
     d = d + 540.0f;
@@ -628,7 +625,7 @@ MATH_BUILTIN(angle_difference)
 
 MATH_BUILTIN(math_set_epsilon)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     double e = GetReal(args, 0);
     if (!(e >= 0.0 && e < 1.0)) return; // negative, 1 or more, NaN: ignored
     MathEpsilon = e == 0.0 ? 0.00000000001 : e;

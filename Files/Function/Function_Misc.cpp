@@ -114,14 +114,6 @@ bool HoldsSetValue(TBObjectBase* object, int32_t slot)
     return set;
 }
 
-// A call that passes fewer values than the built-in reads (a function value's call may) reports
-// "NAME() - wrong number of arguments" and the built-in does nothing: no value past the passed
-// ones is read.
-bool Passed(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
-
 // The acting instance, or null when the code runs on a script object (a method of one, its
 // valueOf run by a conversion): a script object has no alarms and no object's events.
 CInstance* ActingInstance(CInstance* self) { return Instance_IsInstance(self) ? self : nullptr; }
@@ -160,7 +152,7 @@ MISC_BUILTIN(event_inherited)
 MISC_BUILTIN(event_perform)
 {
     (void)result;
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     int32_t type = Arg_GetInt32(args, 0);
     int32_t subtype = Arg_GetInt32(args, 1);
     PerformEventInst(ActingInstance(self), other, type, subtype);
@@ -169,7 +161,7 @@ MISC_BUILTIN(event_perform)
 MISC_BUILTIN(event_perform_object)
 {
     (void)result;
-    if (!Passed(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     int32_t object = Arg_GetInt32(args, 0);
     int32_t type = Arg_GetInt32(args, 1);
     int32_t subtype = Arg_GetInt32(args, 2);
@@ -179,7 +171,7 @@ MISC_BUILTIN(event_perform_object)
 MISC_BUILTIN(event_user)
 {
     (void)result;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     // Wrapping addition: a huge number names no event instead of overflowing.
     uint32_t n = static_cast<uint32_t>(Arg_GetInt32(args, 0));
     PerformEventInst(ActingInstance(self), other, EVENT_OTHER,
@@ -191,7 +183,7 @@ MISC_BUILTIN(event_user)
 MISC_BUILTIN(variable_global_exists)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const char* name = Arg_GetString(args, 0);
     SetResultReal(result, 0.0);
     if (!GlobalObject) return;
@@ -202,7 +194,7 @@ MISC_BUILTIN(variable_global_exists)
 MISC_BUILTIN(variable_global_get)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const char* name = Arg_GetString(args, 0);
     ScriptValue_Release(result);
     ScriptValue_SetKind(result, ValueKind::Unset);
@@ -222,7 +214,7 @@ MISC_BUILTIN(variable_global_get)
 MISC_BUILTIN(variable_global_set)
 {
     (void)result, (void)self, (void)other;
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* name = Arg_GetString(args, 0);
     if (!GlobalObject) return;
     int32_t builtin = Variable_BuiltIn_Find(name);
@@ -242,7 +234,7 @@ MISC_BUILTIN(variable_global_set)
 MISC_BUILTIN(variable_instance_exists)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     SetResultReal(result, 0.0);
@@ -255,7 +247,7 @@ MISC_BUILTIN(variable_instance_exists)
 MISC_BUILTIN(variable_instance_get)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     ScriptValue_Release(result);
@@ -271,7 +263,7 @@ MISC_BUILTIN(variable_instance_get)
 MISC_BUILTIN(variable_instance_set)
 {
     (void)result, (void)self, (void)other;
-    if (!Passed(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     int32_t id = Arg_GetInt32(args, 0);
     const char* name = Arg_GetString(args, 1);
     CInstance* instance = InstanceOfId(id);
@@ -283,7 +275,7 @@ MISC_BUILTIN(variable_instance_set)
 MISC_BUILTIN(variable_instance_get_names)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     int32_t id = Arg_GetInt32(args, 0);
     int32_t scope = id == TARGET_GLOBAL ? VARIABLE_SCOPE_GLOBAL : VARIABLE_SCOPE_INSTANCE;
     TBObjectBase* object = NamesOwner(id);
@@ -310,7 +302,7 @@ MISC_BUILTIN(variable_instance_get_names)
 MISC_BUILTIN(variable_instance_names_count)
 {
     (void)self, (void)other;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     TBObjectBase* object = NamesOwner(Arg_GetInt32(args, 0));
     SetResultReal(result, object && object->varMap ? object->MapCount() : -1);
 }
@@ -320,7 +312,7 @@ MISC_BUILTIN(variable_instance_names_count)
 MISC_BUILTIN(alarm_get)
 {
     (void)other;
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     int32_t index = Arg_GetInt32(args, 0);
     CInstance* instance = ActingInstance(self);
     bool inside = instance && index >= 0 && index < INSTANCE_ALARM_COUNT;
@@ -330,7 +322,7 @@ MISC_BUILTIN(alarm_get)
 MISC_BUILTIN(alarm_set)
 {
     (void)result, (void)other;
-    if (!Passed(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     int32_t index = Arg_GetInt32(args, 0);
     int32_t value = Arg_GetInt32(args, 1);
     CInstance* instance = ActingInstance(self);

@@ -69,10 +69,4 @@ inline float Float(ScriptValue* args, int n)
 {
     return Arg_GetFloat(args, n);
 }
-// Reading past the values the call passed is never done: a call with fewer arguments than
-// the built-in reads reports the wrong count for the running built-in and does nothing.
-inline bool Enough(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
 } // namespace resource_values

@@ -39,7 +39,7 @@ using Builtin = void (*)(V*, I*, I*, int, V*);
 // reads reports the wrong count and does nothing, so no value past the passed ones is read.
 template <int Needed, Builtin Body> void Counted(V* r, I* self, I* other, int argc, V* a)
 {
-    if (!Enough(argc, Needed)) return;
+    if (!Function_ArgsPassed(argc, Needed)) return;
     Body(r, self, other, argc, a);
 }
 

@@ -54,7 +54,6 @@ inline void SetName(ScriptValue* result, const char* name)
 }
 
 // A call with fewer arguments than the layout it chose reports the wrong count and does nothing.
-using resource_values::Enough;
 
 inline int32_t I(ScriptValue* args, int n)
 {
@@ -263,7 +262,7 @@ void ForEachMultiIndex(ScriptValue* result, ScriptValue* args, int argc, Residen
                        Handle handle)
 {
     SetReal(result, -1.0);
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const ArrayRow* row = MultiRow(&args[0], lines);
     if (!row) return;
     if (what == Residency::Flush) GR_Batch_Flush();
@@ -311,33 +310,33 @@ void BackgroundResidencyMulti(ScriptValue* result, ScriptValue* args, int argc, 
 // A numeric query: the field of a valid sprite, -1 for an invalid index.
 template <int32_t CSprite::*Field> RESOURCE_BUILTIN(SpriteInt)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CSprite* sprite = Sprite_Get(I(args, 0));
     SetReal(result, sprite ? static_cast<double>(sprite->*Field) : -1.0);
 }
 
 template <bool CSprite::*Field> RESOURCE_BUILTIN(SpriteFlag)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CSprite* sprite = Sprite_Get(I(args, 0));
     SetReal(result, sprite ? (sprite->*Field ? 1.0 : 0.0) : -1.0);
 }
 
 RESOURCE_BUILTIN(sprite_exists)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetReal(result, Sprite_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
 
 RESOURCE_BUILTIN(sprite_get_name)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetName(result, Sprite_GetName(I(args, 0)));
 }
 
 RESOURCE_BUILTIN(sprite_get_speed)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     const CSprite* sprite = Sprite_Get(index);
     if (!sprite) DebugConsole->Printf("Sprite id %d not found\n", index);
@@ -346,7 +345,7 @@ RESOURCE_BUILTIN(sprite_get_speed)
 
 RESOURCE_BUILTIN(sprite_get_speed_type)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     const CSprite* sprite = Sprite_Get(index);
     if (!sprite) DebugConsole->Printf("Sprite id %d not found\n", index);
@@ -376,7 +375,7 @@ RESOURCE_BUILTIN(sprite_add)
         return;
     }
     // The older layout: file, frames, precise, transparent, smooth, preload, x and y origin.
-    if (!Enough(argc, 8)) return;
+    if (!Function_ArgsPassed(argc, 8)) return;
     SetReal(result, Sprite_Add(Arg_GetString(args, 0), I(args, 1), Positive(args, 3), Positive(args, 4),
                                Positive(args, 2), Positive(args, 5), I(args, 6), I(args, 7)));
 }
@@ -467,7 +466,7 @@ RESOURCE_BUILTIN(sprite_create_from_screen)
         return;
     }
     // The older layout: x, y, w, h, precise, transparent, smooth, preload, x and y origin.
-    if (!Enough(argc, 10)) return;
+    if (!Function_ArgsPassed(argc, 10)) return;
     const int32_t rect[4] = {I(args, 0), I(args, 1), I(args, 2), I(args, 3)};
     CreateSpriteFrom(result, {false, 0}, rect,
                      {Positive(args, 4), Positive(args, 5), Positive(args, 6), Positive(args, 7), I(args, 8),
@@ -486,7 +485,7 @@ RESOURCE_BUILTIN(sprite_create_from_surface)
                           I(args, 9), I(args, 10), true});
         return;
     }
-    if (!Enough(argc, 9)) return;
+    if (!Function_ArgsPassed(argc, 9)) return;
     const int32_t surface = I(args, 0);
     const int32_t rect[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
     const bool remove = Positive(args, 5);
@@ -531,13 +530,13 @@ void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
 
 RESOURCE_BUILTIN(sprite_add_from_screen)
 {
-    if (!Enough(argc, 7)) return;
+    if (!Function_ArgsPassed(argc, 7)) return;
     AddSpriteFrameFrom(args, 1, GrabScreen, args, "sprite_add_from_screen: not supported with vector sprites", nullptr);
 }
 
 RESOURCE_BUILTIN(sprite_add_from_surface)
 {
-    if (!Enough(argc, 8)) return;
+    if (!Function_ArgsPassed(argc, 8)) return;
     // The surface is argument 1: the grab reads it from the arguments shifted by one.
     AddSpriteFrameFrom(args, 2, GrabSurface, args + 1, "sprite_add_from_surface: not supported with vector sprites",
                        "sprite_add_from_surface() requires the destination sprite to have been duplicated");
@@ -573,7 +572,7 @@ bool TwoSprites(int32_t to, int32_t from, const TwoSpriteTexts& texts, CSprite**
 
 RESOURCE_BUILTIN(sprite_assign)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     static const TwoSpriteTexts texts = {
         "Cannot assign to or from non-existing sprite",
         "sprite_assign: not supported for vector sprites - destination sprite is a vector sprite",
@@ -588,7 +587,7 @@ RESOURCE_BUILTIN(sprite_assign)
 
 RESOURCE_BUILTIN(sprite_merge)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     static const TwoSpriteTexts texts = {
         "Cannot merge to or from non-existing sprite",
         "sprite_merge: not supported for vector sprites - destination sprite is a vector sprite",
@@ -603,7 +602,7 @@ RESOURCE_BUILTIN(sprite_merge)
 
 RESOURCE_BUILTIN(sprite_duplicate)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     const CSprite* sprite = Sprite_Get(index);
     if (!sprite)
@@ -626,7 +625,7 @@ RESOURCE_BUILTIN(sprite_duplicate)
 
 RESOURCE_BUILTIN(sprite_delete)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     if (!Sprite_Exists(index))
     {
@@ -640,7 +639,7 @@ RESOURCE_BUILTIN(sprite_delete)
 
 RESOURCE_BUILTIN(sprite_set_offset)
 {
-    if (!Enough(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     const int32_t index = I(args, 0), x = I(args, 1), y = I(args, 2);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
@@ -651,7 +650,7 @@ RESOURCE_BUILTIN(sprite_set_offset)
 
 RESOURCE_BUILTIN(sprite_set_bbox_mode)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0), mode = I(args, 1);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
@@ -661,7 +660,7 @@ RESOURCE_BUILTIN(sprite_set_bbox_mode)
 
 RESOURCE_BUILTIN(sprite_set_bbox)
 {
-    if (!Enough(argc, 5)) return;
+    if (!Function_ArgsPassed(argc, 5)) return;
     const int32_t index = I(args, 0);
     const int32_t box[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
     CSprite* sprite = Sprite_Get(index);
@@ -672,7 +671,7 @@ RESOURCE_BUILTIN(sprite_set_bbox)
 
 RESOURCE_BUILTIN(sprite_set_precise)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0);
     const bool on = Positive(args, 1);
     CSprite* sprite = Sprite_Get(index);
@@ -690,7 +689,7 @@ RESOURCE_BUILTIN(sprite_set_precise)
 
 RESOURCE_BUILTIN(sprite_collision_mask)
 {
-    if (!Enough(argc, 9)) return;
+    if (!Function_ArgsPassed(argc, 9)) return;
     const int32_t index = I(args, 0);
     const bool separate = Positive(args, 1);
     const int32_t mode = I(args, 2);
@@ -711,7 +710,7 @@ RESOURCE_BUILTIN(sprite_collision_mask)
 
 RESOURCE_BUILTIN(sprite_set_alpha_from_sprite)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0), from = I(args, 1);
     CSprite* sprite = Sprite_Get(index);
     const CSprite* source = Sprite_Get(from);
@@ -735,7 +734,7 @@ RESOURCE_BUILTIN(sprite_set_alpha_from_sprite)
 
 RESOURCE_BUILTIN(sprite_set_speed)
 {
-    if (!Enough(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     const int32_t index = I(args, 0);
     const float speed = Arg_GetFloat(args, 1);
     const int32_t type = I(args, 2);
@@ -753,7 +752,7 @@ RESOURCE_BUILTIN(sprite_set_speed)
 
 RESOURCE_BUILTIN(sprite_save)
 {
-    if (!Enough(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     const int32_t index = I(args, 0), frame = I(args, 1);
     const char* file = Arg_GetString(args, 2);
     const CSprite* sprite = Sprite_Get(index);
@@ -778,7 +777,7 @@ RESOURCE_BUILTIN(sprite_save)
 
 RESOURCE_BUILTIN(sprite_save_strip)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0);
     const char* file = Arg_GetString(args, 1);
     const CSprite* sprite = Sprite_Get(index);
@@ -818,13 +817,13 @@ RESOURCE_BUILTIN(sprite_save_strip)
 
 RESOURCE_BUILTIN(sprite_prefetch)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SpriteResidency(result, args, Residency::Prefetch, kSpritePrefetch);
 }
 
 RESOURCE_BUILTIN(sprite_flush)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SpriteResidency(result, args, Residency::Flush, kSpriteFlush);
 }
 
@@ -848,26 +847,26 @@ RESOURCE_BUILTIN(sprite_flush_multi)
 
 RESOURCE_BUILTIN(background_exists)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetReal(result, Background_Exists(I(args, 0)) ? 1.0 : 0.0);
 }
 
 RESOURCE_BUILTIN(background_get_name)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetName(result, Background_GetName(I(args, 0)));
 }
 
 template <int32_t (CBackground::*Get)() const> RESOURCE_BUILTIN(BackgroundInt)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CBackground* background = Background_Data(I(args, 0));
     SetReal(result, background ? static_cast<double>((background->*Get)()) : -1.0);
 }
 
 template <bool (CBackground::*Get)() const> RESOURCE_BUILTIN(BackgroundFlag)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CBackground* background = Background_Data(I(args, 0));
     SetReal(result, background ? ((background->*Get)() ? 1.0 : 0.0) : -1.0);
 }
@@ -877,14 +876,14 @@ template <bool (CBackground::*Get)() const> RESOURCE_BUILTIN(BackgroundFlag)
 RESOURCE_BUILTIN(background_add)
 {
     const int needed = argc == 3 ? 3 : 4; // a fourth argument, when given, is the preload flag
-    if (!Enough(argc, needed)) return;
+    if (!Function_ArgsPassed(argc, needed)) return;
     const bool preload = argc == 3 ? true : B(args, 3);
     SetReal(result, Background_Add(Arg_GetString(args, 0), B(args, 1), B(args, 2), preload));
 }
 
 RESOURCE_BUILTIN(background_replace)
 {
-    if (!Enough(argc, 4)) return;
+    if (!Function_ArgsPassed(argc, 4)) return;
     const int32_t index = I(args, 0);
     if (!Background_Exists(index))
     {
@@ -908,7 +907,7 @@ RESOURCE_BUILTIN(background_replace)
 // valueOf run by a conversion could otherwise delete the new background while it is being filled.
 RESOURCE_BUILTIN(background_create_color)
 {
-    if (!Enough(argc, 3)) return;
+    if (!Function_ArgsPassed(argc, 3)) return;
     const bool preload = argc == 4 ? B(args, 3) : true;
     const int32_t width = I(args, 0), height = I(args, 1), colour = I(args, 2);
     const int32_t index = Background_AppendSlot();
@@ -920,7 +919,7 @@ RESOURCE_BUILTIN(background_create_color)
 RESOURCE_BUILTIN(background_create_gradient)
 {
     const int needed = argc == 5 ? 5 : 6; // a sixth argument, when given, is the preload flag
-    if (!Enough(argc, needed)) return;
+    if (!Function_ArgsPassed(argc, needed)) return;
     const bool preload = argc == 5 ? true : B(args, 5);
     const int32_t width = I(args, 0), height = I(args, 1), first = I(args, 2), second = I(args, 3),
                   kind = I(args, 4);
@@ -962,7 +961,7 @@ RESOURCE_BUILTIN(background_create_from_screen)
 RESOURCE_BUILTIN(background_create_from_surface)
 {
     const int needed = argc == 7 ? 7 : 8; // an eighth argument, when given, is the preload flag
-    if (!Enough(argc, needed)) return;
+    if (!Function_ArgsPassed(argc, needed)) return;
     const bool remove = B(args, 5);
     const bool preload = argc == 7 ? true : B(args, 7);
     const int32_t rect[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
@@ -973,7 +972,7 @@ RESOURCE_BUILTIN(background_create_from_surface)
 
 RESOURCE_BUILTIN(background_duplicate)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     if (!Background_Exists(index))
     {
@@ -986,13 +985,13 @@ RESOURCE_BUILTIN(background_duplicate)
 
 RESOURCE_BUILTIN(background_assign)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Background_Assign(I(args, 0), I(args, 1))) Error_ReportAction("Error assigning a background.", false);
 }
 
 RESOURCE_BUILTIN(background_delete)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = I(args, 0);
     if (!Background_Exists(index))
     {
@@ -1006,7 +1005,7 @@ RESOURCE_BUILTIN(background_delete)
 
 RESOURCE_BUILTIN(background_set_alpha_from_background)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0), from = I(args, 1);
     CBackground* background = Background_Data(index);
     const CBackground* source = Background_Data(from);
@@ -1015,7 +1014,7 @@ RESOURCE_BUILTIN(background_set_alpha_from_background)
 
 RESOURCE_BUILTIN(background_save)
 {
-    if (!Enough(argc, 2)) return;
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = I(args, 0);
     const char* file = Arg_GetString(args, 1);
     const CBackground* background = Background_Data(index);
@@ -1039,13 +1038,13 @@ RESOURCE_BUILTIN(background_save)
 
 RESOURCE_BUILTIN(background_prefetch)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     BackgroundResidency(result, args, Residency::Prefetch, "background_prefetch: Background id %d not found\n");
 }
 
 RESOURCE_BUILTIN(background_flush)
 {
-    if (!Enough(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     BackgroundResidency(result, args, Residency::Flush, "background_flush: Background id %d not found\n");
 }
 

@@ -35,13 +35,6 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
-// A call that passes fewer values than the conversion reads (a function value's call may)
-// reports "NAME() - wrong number of arguments" and the built-in does nothing.
-inline bool Passed(int argc, int needed)
-{
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
-}
-
 // A new string result of n bytes for the caller to fill; null (the result an empty string)
 // when it cannot be made.
 char* FillResult(ScriptValue* result, size_t n)
@@ -150,7 +143,7 @@ char* Value_ToNewString(const ScriptValue* value)
 
 MATH_BUILTIN(string)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (args[0].Is(ValueKind::Real))
     {
         // The common case builds no temporary text.
@@ -165,7 +158,7 @@ MATH_BUILTIN(string)
 
 MATH_BUILTIN(real)
 {
-    if (!Passed(argc, 1)) return;
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (args[0].Is(ValueKind::Real))
     {
         SetReal(result, args[0].real);

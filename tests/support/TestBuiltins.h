@@ -10,6 +10,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "tests/support/TestConsole.h"
 
 namespace testbuiltins
 {
@@ -47,6 +48,23 @@ inline ScriptValue CallRowWithOwnBlock(CInstance* self, const char* name,
     BuiltinFunctions[id].function(&result, self, self, static_cast<int>(args.size()), block.get());
     CurrentBuiltin = saved;
     return result;
+}
+
+// Calls the named built-in's row with fewer values than it reads (ARGS, in a block of their own):
+// success when the call leaves the result undefined and the trap's report since the call names
+// "NAME() - wrong number of arguments".
+inline ::testing::AssertionResult ShortCallIsReported(RuntimeErrorTrap& trap, CInstance* self,
+                                                      const std::string& name,
+                                                      const std::vector<ScriptValue>& args)
+{
+    trap.Next();
+    ScriptValue result = CallRowWithOwnBlock(self, name.c_str(), args);
+    const bool undefined = result.Is(ValueKind::Undefined);
+    ScriptValue_Release(&result);
+    if (!undefined) return ::testing::AssertionFailure() << name << " wrote a result";
+    if (trap.LastReport().find(name + "() - wrong number of arguments") == std::string::npos)
+        return ::testing::AssertionFailure() << name << " made no count report: " << trap.LastReport();
+    return ::testing::AssertionSuccess();
 }
 
 // Calls the named built-in by its index with the arguments, as the call by index does (the

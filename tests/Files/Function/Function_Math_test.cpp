@@ -369,14 +369,8 @@ TEST_F(MathBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         std::istringstream names(g.builtins);
         for (std::string builtin; names >> builtin;)
         {
-            SCOPED_TRACE(builtin);
-            trap.Next();
-            ScriptValue result = CallRowWithOwnBlock(nullptr, builtin.c_str(),
-                                                     std::vector<ScriptValue>(g.count - 1, Real(0.5)));
-            EXPECT_TRUE(result.Is(ValueKind::Undefined));
-            ScriptValue_Release(&result);
-            EXPECT_NE(trap.LastReport().find(builtin + "() - wrong number of arguments"), std::string::npos)
-                << trap.LastReport();
+            EXPECT_TRUE(ShortCallIsReported(trap, nullptr, builtin,
+                                            std::vector<ScriptValue>(g.count - 1, Real(0.5))));
         }
     }
     EXPECT_EQ(CallReal("math_get_epsilon", {}), 0.00001);

@@ -249,14 +249,7 @@ TEST_F(EventBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     RuntimeErrorTrap trap;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.builtin);
-        trap.Next();
-        ScriptValue result = testbuiltins::CallRowWithOwnBlock(self, c.builtin, c.args);
-        EXPECT_TRUE(result.Is(ValueKind::Undefined));
-        ScriptValue_Release(&result);
-        EXPECT_NE(trap.LastReport().find(std::string(c.builtin) + "() - wrong number of arguments"),
-                  std::string::npos)
-            << trap.LastReport();
+        EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, self, c.builtin, c.args));
     }
     EXPECT_TRUE(code.Calls().empty());
     for (int32_t k = 0; k < INSTANCE_ALARM_COUNT; ++k)
@@ -543,14 +536,7 @@ TEST_F(VariableBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     RuntimeErrorTrap trap;
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.builtin);
-        trap.Next();
-        ScriptValue result = testbuiltins::CallRowWithOwnBlock(self, c.builtin, c.args);
-        EXPECT_TRUE(result.Is(ValueKind::Undefined));
-        ScriptValue_Release(&result);
-        EXPECT_NE(trap.LastReport().find(std::string(c.builtin) + "() - wrong number of arguments"),
-                  std::string::npos)
-            << trap.LastReport();
+        EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, self, c.builtin, c.args));
     }
     for (const auto& c : cases)
         for (ScriptValue v : c.args)

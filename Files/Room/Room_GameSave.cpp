@@ -153,16 +153,17 @@ void SetCaption(SharedString** slot, const char* text)
 // Each reads one block or record as its reader below does, with the same bounds, keeping
 // nothing.
 
-void CheckGlobals(SaveReader& r, int32_t* roomIndex)
+void CheckGlobals(SaveReader& r, int32_t* roomIndex, int32_t* switchCode)
 {
     if (r.Int() != GAME_SAVE_VERSION)
     {
         r.Fail("the saved game is of another format version");
         return;
     }
-    r.Int();              // game id
-    *roomIndex = r.Int(); // room
-    r.Skip(buffer_s32, 5);
+    r.Int();               // game id
+    *roomIndex = r.Int();  // room
+    *switchCode = r.Int(); // the pending room switch
+    r.Skip(buffer_s32, 4);
     r.SkipText();
     r.Skip(buffer_s32, 2);
     r.SkipText();
@@ -270,7 +271,7 @@ void CheckRoom(SaveReader& r)
     }
 }
 
-void CheckRooms(SaveReader& r, int32_t roomIndex)
+void CheckRooms(SaveReader& r, int32_t roomIndex, int32_t switchCode)
 {
     const int32_t slots = r.Count(4);
     r.Skip(buffer_s32, 2); // the id counters
@@ -283,6 +284,11 @@ void CheckRooms(SaveReader& r, int32_t roomIndex)
         CheckRoom(r);
     }
     if (r.Ok() && !currentPresent) r.Fail("the saved room slot holds no room");
+    // The running room and a pending switch name rooms of the game that saved: one this game
+    // does not have (a stream of another game, or of a run that had added rooms) could be
+    // neither restarted nor entered, and the game would end or be left without a room.
+    if (r.Ok() && (!Room_Exists(roomIndex) || (switchCode >= 0 && !Room_Exists(switchCode))))
+        r.Fail("the saved game names a room that is not one of this game's rooms");
 }
 
 void CheckVirtualKeys(SaveReader& r)
@@ -724,12 +730,12 @@ bool GameLoad_Check(IBuffer* buffer, const char** problem)
     if (!buffer) return false;
     const int32_t start = buffer->position;
     SaveReader r(buffer);
-    int32_t roomIndex = -1;
+    int32_t roomIndex = -1, switchCode = -1;
     bool formatChanged = false;
-    CheckGlobals(r, &roomIndex);
+    CheckGlobals(r, &roomIndex, &switchCode);
     if (r.Ok()) CheckGlobalVariables(r, &formatChanged);
     if (r.Ok()) CheckCameras(r);
-    if (r.Ok()) CheckRooms(r, roomIndex);
+    if (r.Ok()) CheckRooms(r, roomIndex, switchCode);
     if (r.Ok()) CheckVirtualKeys(r);
     buffer->Seek(buffer_seek_start, start);
     if (!r.Ok())

@@ -533,6 +533,19 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         std::memcpy(bytes.data() + at, &value, 4);
         return bytes;
     };
+    // The stream of a game with a third room, saved there: a copy of room 0's record in slot 2.
+    IBuffer* scratch = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
+    GameSave_WriteGlobals(scratch);
+    Variable_Global_Save(scratch);
+    g_CameraManager.Write(scratch);
+    const size_t roomsStart = static_cast<size_t>(scratch->position);
+    IBuffer* record = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
+    ASSERT_TRUE(CurrentRoom->Save(record));
+    const auto firstRoom = stream.begin() + static_cast<std::ptrdiff_t>(roomsStart + 16);
+    std::vector<uint8_t> thirdRoom = poke(stream, roomsStart, 3);
+    thirdRoom.insert(thirdRoom.begin() + static_cast<std::ptrdiff_t>(keysStart), {1, 0, 0, 0});
+    thirdRoom.insert(thirdRoom.begin() + static_cast<std::ptrdiff_t>(keysStart + 4), firstRoom,
+                     firstRoom + record->position);
     struct Case
     {
         const char* what;
@@ -542,12 +555,16 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
     const Case cases[] = {
         {"empty", {}, "WARNING: Game load failed"},
         {"cut in the globals", {stream.begin(), stream.begin() + 10}, "WARNING: Game load failed"},
-        {"cut in the rooms", {stream.begin(), stream.begin() + stream.size() / 2}, "WARNING: Game load failed"},
+        {"cut in the rooms",
+         {stream.begin(), stream.begin() + stream.size() / 2},
+         "WARNING: Game load failed"},
         {"cut in the keys", {stream.begin(), stream.end() - 1}, "WARNING: Game load failed"},
         {"globals of another version", poke(stream, 0, 853), "another format version"},
         {"keys of another version", poke(stream, keysStart, 851), "another format version"},
         {"more keys than the table", poke(stream, keysStart + 4, 129), "WARNING: Game load failed"},
         {"a room slot without a room", poke(stream, 8, 7), "holds no room"},
+        {"a room the game does not have", poke(thirdRoom, 8, 2), "not one of this game's rooms"},
+        {"a switch to a room the game does not have", poke(stream, 12, 5), "not one of this game's rooms"},
     };
     for (const Case& c : cases)
     {

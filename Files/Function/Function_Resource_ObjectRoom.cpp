@@ -144,16 +144,17 @@ void ObjectEventAdd(V*, I*, I*, int, V*)
 
 // ---- Rooms ----------------------------------------------------------------------------------
 
-CRoom* RoomArg(V* args)
-{
-    return Room_Get(Int(args, 0));
-}
+// The room setters and queries convert every argument before they look the room up: a
+// script object's valueOf or toString run by a conversion may replace the stored room
+// (room_assign deletes the old one), and the value then goes to the room that holds the index
+// afterwards.
+
 // A stored room may share its definition with its copies (a duplicate, the running copy):
 // before its stored instances or tiles change it gets a definition of its own, so the
 // change reaches no other room.
-CRoom* RoomToEdit(V* args)
+CRoom* RoomToEdit(int32_t index)
 {
-    CRoom* room = RoomArg(args);
+    CRoom* room = Room_Get(index);
     if (room && room->definition && room->definition.use_count() > 1)
         room->definition = std::make_shared<RoomDefinition>(*room->definition);
     return room;
@@ -179,37 +180,43 @@ void RoomGetName(V* r, I*, I*, int, V* a)
 }
 void RoomSetWidth(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) room->width = Int(a, 1);
+    const int32_t index = Int(a, 0), width = Int(a, 1);
+    if (CRoom* room = Room_Get(index)) room->width = width;
 }
 void RoomSetHeight(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) room->height = Int(a, 1);
+    const int32_t index = Int(a, 0), height = Int(a, 1);
+    if (CRoom* room = Room_Get(index)) room->height = height;
 }
 void RoomSetPersistent(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) room->persistent = Arg_GetBool(a, 1);
+    if (CRoom* room = Room_Get(Int(a, 0))) room->persistent = Arg_GetBool(a, 1);
 }
 void RoomSetCaption(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) ReplaceText(&room->caption, Arg_GetString(a, 1));
+    const int32_t index = Int(a, 0);
+    const char* text = Arg_GetString(a, 1);
+    if (CRoom* room = Room_Get(index)) ReplaceText(&room->caption, text);
 }
 void RoomSetCode(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) ReplaceText(&room->creationCodeText, Arg_GetString(a, 1));
+    const int32_t index = Int(a, 0);
+    const char* text = Arg_GetString(a, 1);
+    if (CRoom* room = Room_Get(index)) ReplaceText(&room->creationCodeText, text);
 }
 void RoomSetBackgroundColour(V*, I*, I*, int, V* a)
 {
-    CRoom* room = RoomArg(a);
+    const int32_t index = Int(a, 0), colour = Int(a, 1);
+    const bool show = Arg_GetBool(a, 2);
+    CRoom* room = Room_Get(index);
     if (!room) return;
-    room->colour = Int(a, 1);
-    room->showColour = Arg_GetBool(a, 2);
+    room->colour = colour;
+    room->showColour = show;
 }
 void RoomSetBackground(V*, I*, I*, int, V* a)
 {
-    CRoom* room = RoomArg(a);
-    const int32_t number = Int(a, 1);
-    if (!room || !SlotNumber(number)) return;
-    RoomBackground& b = room->backgrounds[number];
+    const int32_t index = Int(a, 0), number = Int(a, 1);
+    RoomBackground b;
     b.visible = Arg_GetBool(a, 2);
     b.foreground = Arg_GetBool(a, 3);
     b.index = Int(a, 4);
@@ -217,50 +224,73 @@ void RoomSetBackground(V*, I*, I*, int, V* a)
     b.y = Float(a, 6);
     b.htiled = Arg_GetBool(a, 7);
     b.vtiled = Arg_GetBool(a, 8);
-    b.xscale = 1.0f;
-    b.yscale = 1.0f;
     b.hspeed = Float(a, 9);
     b.vspeed = Float(a, 10);
     b.alpha = Float(a, 11);
+    CRoom* room = Room_Get(index);
+    if (!room || !SlotNumber(number)) return;
+    RoomBackground& to = room->backgrounds[number];
+    to.visible = b.visible;
+    to.foreground = b.foreground;
+    to.index = b.index;
+    to.x = b.x;
+    to.y = b.y;
+    to.htiled = b.htiled;
+    to.vtiled = b.vtiled;
+    to.xscale = 1.0f;
+    to.yscale = 1.0f;
+    to.hspeed = b.hspeed;
+    to.vspeed = b.vspeed;
+    to.alpha = b.alpha;
 }
-CView* ViewArg(V* args)
+CView* ViewAt(int32_t index, int32_t number)
 {
-    CRoom* room = RoomArg(args);
-    const int32_t number = Int(args, 1);
+    CRoom* room = Room_Get(index);
     return room && SlotNumber(number) ? &room->views[number] : nullptr;
 }
 void RoomSetView(V*, I*, I*, int, V* a)
 {
-    CView* v = ViewArg(a);
+    const int32_t index = Int(a, 0), number = Int(a, 1);
+    const bool visible = Arg_GetBool(a, 2);
+    const float xview = Float(a, 3), yview = Float(a, 4), wview = Float(a, 5), hview = Float(a, 6);
+    int32_t ints[8];
+    for (int32_t i = 0; i < 8; ++i)
+        ints[i] = Int(a, 7 + i);
+    const int32_t object = Int(a, 15);
+    CView* v = ViewAt(index, number);
     if (!v) return;
-    v->visible = Arg_GetBool(a, 2);
-    v->xview = Float(a, 3);
-    v->yview = Float(a, 4);
-    v->wview = Float(a, 5);
-    v->hview = Float(a, 6);
-    v->xport = Int(a, 7);
-    v->yport = Int(a, 8);
-    v->wport = Int(a, 9);
-    v->hport = Int(a, 10);
-    v->hborder = Int(a, 11);
-    v->vborder = Int(a, 12);
-    v->hspeed = Int(a, 13);
-    v->vspeed = Int(a, 14);
-    v->object = Int(a, 15);
+    v->visible = visible;
+    v->xview = xview;
+    v->yview = yview;
+    v->wview = wview;
+    v->hview = hview;
+    v->xport = ints[0];
+    v->yport = ints[1];
+    v->wport = ints[2];
+    v->hport = ints[3];
+    v->hborder = ints[4];
+    v->vborder = ints[5];
+    v->hspeed = ints[6];
+    v->vspeed = ints[7];
+    v->object = object;
 }
 void RoomSetViewport(V*, I*, I*, int, V* a)
 {
-    CView* v = ViewArg(a);
+    const int32_t index = Int(a, 0), number = Int(a, 1);
+    const bool visible = Arg_GetBool(a, 2);
+    const int32_t xport = Int(a, 3), yport = Int(a, 4), wport = Int(a, 5), hport = Int(a, 6);
+    CView* v = ViewAt(index, number);
     if (!v) return;
-    v->visible = Arg_GetBool(a, 2);
-    v->xport = Int(a, 3);
-    v->yport = Int(a, 4);
-    v->wport = Int(a, 5);
-    v->hport = Int(a, 6);
+    v->visible = visible;
+    v->xport = xport;
+    v->yport = yport;
+    v->wport = wport;
+    v->hport = hport;
 }
 void RoomGetViewport(V* r, I*, I*, int, V* a)
 {
-    const CView* v = ViewArg(a);
+    const int32_t index = Int(a, 0), number = Int(a, 1);
+    const CView* v = ViewAt(index, number);
     const double values[5] = {v && v->visible ? 1.0 : 0.0, v ? double(v->xport) : 0.0, v ? double(v->yport) : 0.0,
                               v ? double(v->wport) : 0.0, v ? double(v->hport) : 0.0};
     ScriptValue_Release(r);
@@ -276,16 +306,18 @@ void RoomGetViewport(V* r, I*, I*, int, V* a)
 }
 void RoomSetViewEnabled(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomArg(a)) room->viewsEnabled = Arg_GetBool(a, 1);
+    if (CRoom* room = Room_Get(Int(a, 0))) room->viewsEnabled = Arg_GetBool(a, 1);
 }
 void RoomGetCamera(V* r, I*, I*, int, V* a)
 {
-    const CView* v = ViewArg(a);
+    const int32_t index = Int(a, 0), number = Int(a, 1);
+    const CView* v = ViewAt(index, number);
     Real(r, v ? v->cameraId : -1);
 }
 void RoomSetCamera(V*, I*, I*, int, V* a)
 {
-    if (CView* v = ViewArg(a)) v->cameraId = Int(a, 2);
+    const int32_t index = Int(a, 0), number = Int(a, 1), camera = Int(a, 2);
+    if (CView* v = ViewAt(index, number)) v->cameraId = camera;
 }
 void RoomAdd(V* r, I*, I*, int, V*)
 {
@@ -309,49 +341,64 @@ void RoomAssign(V*, I*, I*, int, V* a)
 }
 void RoomInstanceAdd(V* r, I*, I*, int, V* a)
 {
-    CRoom* room = RoomToEdit(a);
+    const int32_t index = Int(a, 0);
+    const float x = Float(a, 1), y = Float(a, 2);
+    const int32_t object = Int(a, 3);
+    CRoom* room = RoomToEdit(index);
     if (!room)
     {
         Real(r, -1);
         return;
     }
-    Real(r, room->AddInstanceDefinition(static_cast<int32_t>(Float(a, 1)), static_cast<int32_t>(Float(a, 2)),
-                                        Int(a, 3)));
+    Real(r, room->AddInstanceDefinition(static_cast<int32_t>(x), static_cast<int32_t>(y), object));
 }
 void RoomInstanceClear(V*, I*, I*, int, V*)
 {
 }
-// The tile built-ins' shared path: the background test first, then the room.
-void AddTile(V* r, V* a, float xscale, float yscale, uint32_t colour)
+// The tile built-ins' shared path: every argument converted (the scales and alpha too, for the
+// extended form), then the background test, then the room.
+void AddTile(V* r, V* a, bool extended)
 {
-    if (!Background_Exists(Int(a, 1)))
+    const int32_t index = Int(a, 0);
+    int32_t ints[8];
+    for (int32_t i = 0; i < 8; ++i)
+        ints[i] = Int(a, 1 + i);
+    float xscale = 1.0f, yscale = 1.0f;
+    uint32_t colour = 0xFFFFFFFFu;
+    if (extended)
+    {
+        xscale = Float(a, 9);
+        yscale = Float(a, 10);
+        const float alpha = std::clamp(Float(a, 11), 0.0f, 1.0f);
+        const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
+        colour = (alphaByte << 24) | 0xFFFFFFu;
+    }
+    if (!Background_Exists(ints[0]))
     {
         Error_ReportAction("Background does not exist.", false);
         Real(r, -1);
         return;
     }
-    CRoom* room = RoomToEdit(a);
+    CRoom* room = RoomToEdit(index);
     if (!room)
     {
         Real(r, -1);
         return;
     }
-    Real(r, room->AddTile(Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4), Int(a, 5), Int(a, 6), Int(a, 7), Int(a, 8),
-                          xscale, yscale, colour));
+    Real(r, room->AddTile(ints[0], ints[1], ints[2], ints[3], ints[4], ints[5], ints[6], ints[7], xscale,
+                          yscale, colour));
 }
 void RoomTileAdd(V* r, I*, I*, int, V* a)
 {
-    AddTile(r, a, 1.0f, 1.0f, 0xFFFFFFFFu);
+    AddTile(r, a, false);
 }
 void RoomTileAddExt(V* r, I*, I*, int, V* a)
 {
-    const float alpha = std::clamp(Float(a, 11), 0.0f, 1.0f);
-    const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
-    AddTile(r, a, Float(a, 9), Float(a, 10), (alphaByte << 24) | 0xFFFFFFu);
+    AddTile(r, a, true);
 }
 void RoomTileClear(V*, I*, I*, int, V* a)
 {
-    if (CRoom* room = RoomToEdit(a)) room->ClearTileDefinitions();
+    if (CRoom* room = RoomToEdit(Int(a, 0))) room->ClearTileDefinitions();
 }
 
 const ResourceBuiltin kRows[] = {

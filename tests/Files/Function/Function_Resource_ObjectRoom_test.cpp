@@ -2,6 +2,7 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -9,14 +10,17 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Function/Function_Resource.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Pondrel.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
@@ -280,5 +284,126 @@ TEST_F(ResObjectRoom, DuplicatedRoomsLeaveTheirCamerasAlive)
     CallBuiltin("room_assign", {Real(room), Real(900)});
     EXPECT_NE(trap.LastReport().find("Error assigning a room."), std::string::npos);
     g_CameraManager.Reset();
+}
+// The room setters and queries whose later argument is a script object whose valueOf (or
+// toString) assigns room 1 to room 0, the room the first argument names: the value goes to
+// the room that holds index 0 afterwards. Before, they wrote into (or read) the deleted room.
+TEST_F(ResObjectRoom, ARoomReplacedByAConvertedArgumentTakesTheValue)
+{
+    using Read = double (*)(const CRoom*, ScriptValue&);
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; OBJ is the object
+        const char* method;
+        bool version2;
+        Read read; // what the call left, read from room 0 (or from its result)
+    } cases[] = {
+        {"room_set_width",
+         {"0", "OBJ"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&) { return double(r->width); }},
+        {"room_set_height",
+         {"0", "OBJ"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&) { return double(r->height); }},
+        {"room_set_caption",
+         {"0", "OBJ"},
+         "toString",
+         false,
+         [](const CRoom* r, ScriptValue&) { return std::strcmp(r->caption, "7") == 0 ? 7.0 : 0.0; }},
+        {"room_set_code",
+         {"0", "OBJ"},
+         "toString",
+         false,
+         [](const CRoom* r, ScriptValue&) { return std::strcmp(r->creationCodeText, "7") == 0 ? 7.0 : 0.0; }},
+        {"room_set_background_colour",
+         {"0", "OBJ", "1"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&) { return double(r->colour); }},
+        {"room_set_background",
+         {"0", "0", "1", "0", "1", "OBJ", "0", "0", "0", "0", "0", "1"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&) { return double(r->backgrounds[0].x); }},
+        {"room_set_view",
+         {"0", "0", "1", "OBJ", "0", "9", "9", "0", "0", "9", "9", "0", "0", "0", "0", "-1"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&) { return double(r->views[0].xview); }},
+        {"room_set_viewport",
+         {"0", "0", "1", "OBJ", "0", "9", "9"},
+         "valueOf",
+         true,
+         [](const CRoom* r, ScriptValue&) { return double(r->views[0].xport); }},
+        {"room_set_camera",
+         {"0", "0", "OBJ"},
+         "valueOf",
+         true,
+         [](const CRoom* r, ScriptValue&) { return double(r->views[0].cameraId); }},
+        {"room_get_camera",
+         {"0", "OBJ"},
+         "valueOf",
+         true,
+         [](const CRoom* r, ScriptValue& v) { return v.real == r->views[7].cameraId ? 7.0 : 0.0; }},
+        {"room_get_viewport",
+         {"0", "OBJ"},
+         "valueOf",
+         true,
+         [](const CRoom*, ScriptValue& v)
+         {
+             ScriptValue x;
+             ScriptValue_SetUndefined(&x);
+             const bool got = ScriptValue_GetElement(&x, &v, 1);
+             return got ? x.real : -1.0;
+         }},
+        {"room_instance_add",
+         {"0", "OBJ", "0", "5"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&)
+         { return r->InstanceDefinitionCount() == 1 ? double(r->InstanceDefinition(0)->x) : -1.0; }},
+        {"room_tile_add",
+         {"0", "0", "OBJ", "0", "8", "8", "1", "2", "100"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&)
+         { return r->TileDefinitionCount() == 1 ? double(r->TileDefinition(0)->left) : -1.0; }},
+        {"room_tile_add_ext",
+         {"0", "0", "0", "OBJ", "8", "8", "1", "2", "100", "1", "1", "1"},
+         "valueOf",
+         false,
+         [](const CRoom* r, ScriptValue&)
+         { return r->TileDefinitionCount() == 1 ? double(r->TileDefinition(0)->top) : -1.0; }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        // The object's method assigns room 1 to room 0 and gives 7 (or "7").
+        const std::string give = std::strcmp(c.method, "toString") == 0 ? "    push.s \"7\"\n    conv.s.v\n"
+                                                                        : "    push.d 7\n    conv.d.v\n";
+        std::string source = ".code convert\n.script convert\n    push.d 1\n    conv.d.v\n    push.d 0\n"
+                             "    conv.d.v\n    call.i room_assign 2\n    popz.v\n" +
+                             give + "    ret.v\n.code main\n";
+        source += CallLinesWithObject(c.call, c.args, c.method) + "    ret.v\n";
+        Register(c.version2);
+        JS_RegisterCompilerBuiltins();
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(Background_AddEmpty(), 0);
+        ASSERT_EQ(Room_Add(), 0);
+        ASSERT_EQ(Room_Add(), 1);
+        Room_Get(1)->views[7].xport = 7;
+        ScriptValue r = bc.Run("main");
+        ASSERT_NE(Room_Get(0), nullptr);
+        EXPECT_EQ(c.read(Room_Get(0), r), 7.0);
+        ScriptValue_Release(&r);
+        TestScriptObjects_FreeAll();
+        Room_Release();
+        Background_ClearTable();
+    }
 }
 } // namespace

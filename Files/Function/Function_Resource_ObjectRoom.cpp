@@ -350,7 +350,9 @@ void RoomInstanceAdd(V* r, I*, I*, int, V* a)
         Real(r, -1);
         return;
     }
-    Real(r, room->AddInstanceDefinition(static_cast<int32_t>(x), static_cast<int32_t>(y), object));
+    // Truncated, and held to the int range (NaN gives 0), so that a position past it stays on
+    // its own side.
+    Real(r, room->AddInstanceDefinition(Real_SaturateToInt32(x), Real_SaturateToInt32(y), object));
 }
 void RoomInstanceClear(V*, I*, I*, int, V*)
 {

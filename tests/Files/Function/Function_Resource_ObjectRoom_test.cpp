@@ -2,6 +2,8 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -259,6 +261,21 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
     EXPECT_EQ(r->InstanceDefinitionCount(), 2);
     CallBuiltin("room_tile_clear", {Real(room)});
     EXPECT_EQ(r->TileDefinitionCount(), 0);
+    // Positions past the int range stop at its ends; NaN is 0.
+    const struct
+    {
+        double x, y;
+        int32_t storedX, storedY;
+    } far[] = {{3e9, -3e9, INT32_MAX, INT32_MIN}, {std::nan(""), 1e300, 0, INT32_MAX}};
+    const double farRoom = CallReal("room_add", {});
+    for (const auto& f : far)
+    {
+        CallReal("room_instance_add", {Real(farRoom), Real(f.x), Real(f.y), Real(5)});
+        const CRoom* fr = Room_Get(static_cast<int32_t>(farRoom));
+        const RoomInstanceDef* d = fr->InstanceDefinition(fr->InstanceDefinitionCount() - 1);
+        EXPECT_EQ(d->x, f.storedX) << f.x;
+        EXPECT_EQ(d->y, f.storedY) << f.y;
+    }
     Background_ClearTable();
 }
 

@@ -251,13 +251,14 @@ bool Room_Assign(int32_t destination, int32_t source)
     CRoom* from = Room_Get(source);
     if (!Room_Exists(destination) || !from) return false;
     if (destination == source) return true;
-    auto* room = new CRoom();
+    // The destination's record takes the copy in place, as a new room would (no definition
+    // of its own): the built-ins that look a stored room up before converting their later
+    // arguments (the layer and element built-ins aimed at it through layer_set_target_room)
+    // still hold this record when a conversion has run room_assign, and find it as it now is.
+    CRoom* room = s_rooms[destination];
+    room->privateDefinition = false;
     room->CopyFrom(from, true);
     room->SetName(s_names[destination]);
-    CRoom* old = s_rooms[destination];
-    s_rooms[destination] = room;
-    if (CurrentRoom == old) CurrentRoom = nullptr;
-    delete old;
     return true;
 }
 

@@ -12,6 +12,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Resource.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
@@ -23,6 +24,7 @@
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -755,6 +757,60 @@ TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionSt
         Runner.version2Data = false;
     }
     TestErrors_Forget();
+    LayerHighestDataLayerId = savedHighest;
+    LayerLastRuntimeLayerId = savedLast;
+}
+
+// A layer built-in aimed at stored room 0 (layer_set_target_room) whose later argument is a
+// script object whose valueOf assigns room 1 (without layers) to room 0: the call goes on in
+// room 0 as it now is, where the layer it named is not. Before, it went on in the room that
+// room_assign had deleted (use after free).
+TEST(LayerBuiltinsConversions, ATargetRoomReplacedByTheConversionIsTheRoomAsItNowIs)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // in order; L is the layer of room 0, OBJ the object
+    } cases[] = {
+        {"layer_x", {"L", "OBJ"}},
+        {"layer_depth", {"L", "OBJ"}},
+        {"layer_add_instance", {"L", "OBJ"}},
+        {"layer_background_create", {"L", "OBJ"}},
+        {"layer_get_id_at_depth", {"OBJ"}},
+    };
+    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        JS_RegisterCompilerBuiltins();
+        RoomLayers_Register();
+        Function_Resource_Register();
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        std::vector<std::string> args = c.args;
+        for (std::string& a : args)
+            if (a == "L") a = "1";
+        const std::string source = ".code convert\n.script convert\n" +
+                                   CallLinesWithObject("room_assign", {"0", "1"}) +
+                                   "    popz.v\n    push.d 7\n    conv.d.v\n    ret.v\n.code main\n" +
+                                   CallLinesWithObject(c.call, args) + "    ret.v\n";
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ASSERT_EQ(Room_Add(), 0);
+            ASSERT_EQ(Room_Add(), 1);
+            ASSERT_EQ(Layer_Create(Room_Get(0), 7, "L")->id, 1);
+            LayerTargetRoom = 0;
+            ScriptValue r = bc.Run("main");
+            ScriptValue_Release(&r);
+            ASSERT_NE(Room_Get(0), nullptr);
+            EXPECT_EQ(Room_Get(0)->layers.count, 0); // as room 1 has none
+            LayerTargetRoom = -1;
+            TestScriptObjects_FreeAll();
+            Room_Release();
+        }
+        TestErrors_Forget();
+    }
     LayerHighestDataLayerId = savedHighest;
     LayerLastRuntimeLayerId = savedLast;
 }

@@ -71,16 +71,19 @@ const char* Named(const std::string& text) { return text.empty() ? nullptr : tex
 #define SKELETON_BUILTIN(name)                                                                               \
     void F_##name(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
 
+// Every built-in converts its arguments before it looks up the skeleton or the sprite: a
+// conversion may run a script object's valueOf or toString, which may delete or replace the
+// sprite (and so its skeleton data) or give the instance another sprite.
 SKELETON_BUILTIN(skeleton_animation_set)
 {
     (void)other;
+    const std::string name = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s)
     {
         AnswerReal(result, 0.0);
         return;
     }
-    const std::string name = TextArg(args, argc, 0);
     s->SetAnimation(name.c_str());
     self->image_index = 0.0f;
     s->SetFrame(0, 0.0f);
@@ -91,10 +94,10 @@ SKELETON_BUILTIN(skeleton_animation_set_ext)
 {
     (void)other;
     AnswerReal(result, -1.0);
-    CSkeletonInstance* s = SkeletonOf(self);
-    if (!s) return;
     const std::string name = TextArg(args, argc, 0);
     const int32_t track = IntArg(args, argc, 1);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
     s->SetAnimationExt(name.c_str(), track);
     if (track == 0)
     {
@@ -108,62 +111,72 @@ SKELETON_BUILTIN(skeleton_animation_set_ext)
 SKELETON_BUILTIN(skeleton_animation_get)
 {
     (void)other;
+    const int32_t track = argc > 0 ? IntArg(args, argc, 0) : 0;
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerText(result, s ? s->GetAnimationName(argc > 0 ? IntArg(args, argc, 0) : 0) : std::string());
+    AnswerText(result, s ? s->GetAnimationName(track) : std::string());
 }
 
 SKELETON_BUILTIN(skeleton_animation_mix)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const std::string from = TextArg(args, argc, 0), to = TextArg(args, argc, 1);
+    const float duration = RealArg(args, argc, 2);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    s->SetMix(TextArg(args, argc, 0).c_str(), TextArg(args, argc, 1).c_str(), RealArg(args, argc, 2));
+    s->SetMix(from.c_str(), to.c_str(), duration);
     AnswerReal(result, 1.0);
 }
 
 SKELETON_BUILTIN(skeleton_animation_clear)
 {
     (void)other;
-    if (CSkeletonInstance* s = SkeletonOf(self)) s->ClearTrack(IntArg(args, argc, 0));
+    const int32_t track = IntArg(args, argc, 0);
+    if (CSkeletonInstance* s = SkeletonOf(self)) s->ClearTrack(track);
     AnswerReal(result, 0.0);
 }
 
 SKELETON_BUILTIN(skeleton_animation_get_frame)
 {
     (void)other;
+    const int32_t track = IntArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerReal(result, s ? s->GetFrame(IntArg(args, argc, 0)) : -1.0);
+    AnswerReal(result, s ? s->GetFrame(track) : -1.0);
 }
 
 SKELETON_BUILTIN(skeleton_animation_set_frame)
 {
     (void)other;
-    if (CSkeletonInstance* s = SkeletonOf(self)) s->SetFrame(IntArg(args, argc, 0), RealArg(args, argc, 1));
+    const int32_t track = IntArg(args, argc, 0);
+    const float frame = RealArg(args, argc, 1);
+    if (CSkeletonInstance* s = SkeletonOf(self)) s->SetFrame(track, frame);
     AnswerReal(result, 0.0);
 }
 
 SKELETON_BUILTIN(skeleton_animation_get_duration)
 {
     (void)other;
+    const std::string name = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerReal(result, s ? s->GetAnimationDuration(TextArg(args, argc, 0).c_str()) : 0.0);
+    AnswerReal(result, s ? s->GetAnimationDuration(name.c_str()) : 0.0);
 }
 
 SKELETON_BUILTIN(skeleton_animation_get_frames)
 {
     (void)other;
+    const std::string name = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerReal(result, s ? s->GetAnimationFrames(TextArg(args, argc, 0).c_str()) : 0.0);
+    AnswerReal(result, s ? s->GetAnimationFrames(name.c_str()) : 0.0);
 }
 
 SKELETON_BUILTIN(skeleton_skin_set)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const std::string name = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    s->SetSkin(TextArg(args, argc, 0).c_str());
+    s->SetSkin(name.c_str());
     AnswerReal(result, 1.0);
 }
 
@@ -178,17 +191,21 @@ SKELETON_BUILTIN(skeleton_attachment_set)
 {
     (void)other;
     AnswerReal(result, -1.0);
-    CSkeletonInstance* s = SkeletonOf(self);
-    if (!s || argc < 2) return;
+    if (argc < 2) return;
     const std::string slot = TextArg(args, argc, 0);
-    if (args[1].Kind() == ValueKind::String)
+    const bool named = args[1].Kind() == ValueKind::String;
+    const std::string name = named ? TextArg(args, argc, 1) : std::string();
+    const int32_t spriteIndex = named ? -1 : Arg_GetInt32(args, 1);
+    CSkeletonInstance* s = SkeletonOf(self);
+    if (!s) return;
+    if (named)
     {
-        s->SetAttachment(slot.c_str(), Arg_GetString(args, 1), false);
+        s->SetAttachment(slot.c_str(), name.c_str(), false);
         AnswerReal(result, 1.0);
         return;
     }
     // A sprite names an attachment after itself, made from its frame 0 at its origin.
-    CSprite* sprite = Sprite_Get(Arg_GetInt32(args, 1));
+    CSprite* sprite = Sprite_Get(spriteIndex);
     if (!sprite || !sprite->name)
     {
         s->SetAttachment(slot.c_str(), nullptr, false);
@@ -205,8 +222,9 @@ SKELETON_BUILTIN(skeleton_attachment_set)
 SKELETON_BUILTIN(skeleton_attachment_get)
 {
     (void)other;
+    const std::string slot = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerText(result, s ? s->GetAttachment(TextArg(args, argc, 0).c_str()) : std::string());
+    AnswerText(result, s ? s->GetAttachment(slot.c_str()) : std::string());
 }
 
 namespace
@@ -214,10 +232,14 @@ namespace
 void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, uint32_t colour, float alpha)
 {
     AnswerReal(result, -1.0);
+    const std::string name = TextArg(args, argc, 0);
+    const int32_t spriteIndex = IntArg(args, argc, 1);
+    const int32_t subimg = IntArg(args, argc, 2);
+    const float values[5] = {RealArg(args, argc, 3), RealArg(args, argc, 4), RealArg(args, argc, 5),
+                             RealArg(args, argc, 6), RealArg(args, argc, 7)};
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    CSprite* sprite = Sprite_Get(IntArg(args, argc, 1));
-    const int32_t subimg = IntArg(args, argc, 2);
+    CSprite* sprite = Sprite_Get(spriteIndex);
     if (!sprite || subimg < 0) return;
     if (sprite->kind != SPRITE_KIND_BITMAP)
     {
@@ -225,8 +247,8 @@ void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValu
                              sprite->name ? sprite->name : "");
         return;
     }
-    s->CreateAttachment(TextArg(args, argc, 0).c_str(), sprite, subimg, RealArg(args, argc, 3), RealArg(args, argc, 4),
-                        RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7), colour, alpha);
+    s->CreateAttachment(name.c_str(), sprite, subimg, values[0], values[1], values[2], values[3], values[4],
+                        colour, alpha);
     AnswerReal(result, 1.0);
 }
 } // namespace
@@ -257,18 +279,22 @@ SKELETON_BUILTIN(skeleton_collision_draw_set)
     SKELETON_BUILTIN(name)                                                                                   \
     {                                                                                                        \
         (void)other;                                                                                         \
+        const std::string bone = TextArg(args, argc, 0);                                                     \
+        const int32_t map = IntArg(args, argc, 1);                                                           \
         CSkeletonInstance* s = SkeletonOf(self);                                                             \
         if (!s) return AnswerReal(result, -1.0);                                                             \
-        AnswerReal(result, s->Method(TextArg(args, argc, 0).c_str(), IntArg(args, argc, 1)) ? 1.0 : 0.0);    \
+        AnswerReal(result, s->Method(bone.c_str(), map) ? 1.0 : 0.0);                                        \
     }
 #define SKELETON_BONE_SET(name, Method)                                                                      \
     SKELETON_BUILTIN(name)                                                                                   \
     {                                                                                                        \
         (void)other;                                                                                         \
         AnswerReal(result, -1.0);                                                                            \
+        const std::string bone = TextArg(args, argc, 0);                                                     \
+        const int32_t map = IntArg(args, argc, 1);                                                           \
         CSkeletonInstance* s = SkeletonOf(self);                                                             \
         if (!s) return;                                                                                      \
-        s->Method(TextArg(args, argc, 0).c_str(), IntArg(args, argc, 1));                                    \
+        s->Method(bone.c_str(), map);                                                                        \
         AnswerReal(result, 1.0);                                                                             \
     }
 SKELETON_BONE_GET(skeleton_bone_data_get, GetBoneData)
@@ -282,35 +308,39 @@ SKELETON_BUILTIN(skeleton_slot_colour_set)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const std::string slot = TextArg(args, argc, 0);
+    const auto colour = static_cast<uint32_t>(IntArg(args, argc, 1));
+    const float alpha = RealArg(args, argc, 2);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    const std::string slot = TextArg(args, argc, 0);
-    s->SetSlotColour(slot.c_str(), static_cast<uint32_t>(IntArg(args, argc, 1)));
-    s->SetSlotAlpha(slot.c_str(), RealArg(args, argc, 2));
+    s->SetSlotColour(slot.c_str(), colour);
+    s->SetSlotAlpha(slot.c_str(), alpha);
     AnswerReal(result, 1.0);
 }
 
 SKELETON_BUILTIN(skeleton_slot_colour_get)
 {
     (void)other;
+    const std::string slot = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerReal(result, s ? static_cast<double>(s->GetSlotColour(TextArg(args, argc, 0).c_str())) : -1.0);
+    AnswerReal(result, s ? static_cast<double>(s->GetSlotColour(slot.c_str())) : -1.0);
 }
 
 SKELETON_BUILTIN(skeleton_slot_alpha_get)
 {
     (void)other;
+    const std::string slot = TextArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
-    AnswerReal(result, s ? s->GetSlotAlpha(TextArg(args, argc, 0).c_str()) : -1.0);
+    AnswerReal(result, s ? s->GetSlotAlpha(slot.c_str()) : -1.0);
 }
 
 SKELETON_BUILTIN(skeleton_slot_data_instance)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const int32_t list = IntArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    const int32_t list = IntArg(args, argc, 0);
     if (!ListExists(list)) return;
     s->ListSlotData(list);
     AnswerReal(result, 1.0);
@@ -340,12 +370,13 @@ SKELETON_BUILTIN(skeleton_get_num_bounds)
 SKELETON_BUILTIN(skeleton_get_bounds)
 {
     (void)other;
+    const int32_t index = IntArg(args, argc, 0);
     CSkeletonInstance* s = SkeletonOf(self);
     std::string name;
     int32_t count = 0;
     std::vector<float> points;
     if (s) s->UpdateBounds();
-    if (!s || !s->GetBounds(IntArg(args, argc, 0), &name, &count, &points))
+    if (!s || !s->GetBounds(index, &name, &count, &points))
     {
         const MixedArrayItem items[2] = {{0.0, nullptr}, {0.0, ""}};
         Value_MakeMixedArray(result, 2, items);
@@ -363,16 +394,16 @@ SKELETON_BUILTIN(skeleton_find_slot)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const float px = RealArg(args, argc, 0), py = RealArg(args, argc, 1);
+    const int32_t list = IntArg(args, argc, 2);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    const int32_t list = IntArg(args, argc, 2);
     if (!ListExists(list)) return;
     CSprite* sprite = Sprite_Get(self->sprite_index);
     if (!sprite || !sprite->skeletonData) return;
     const float frame = Sprite_WrapAnimationPosition(self->image_index, s->GetAnimationFrameCount(sprite, 0));
     sprite->skeletonData->FindSlots(self, nullptr, nullptr, frame, self->x, self->y, self->image_xscale,
-                                    self->image_yscale, self->image_angle, RealArg(args, argc, 0),
-                                    RealArg(args, argc, 1), list);
+                                    self->image_yscale, self->image_angle, px, py, list);
 }
 
 namespace
@@ -382,13 +413,14 @@ template <typename List>
 void SpriteList(ScriptValue* result, int argc, ScriptValue* args, const char* notSkeleton, double done, List list)
 {
     AnswerReal(result, -1.0);
-    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
+    const int32_t spriteIndex = IntArg(args, argc, 0);
+    const int32_t index = IntArg(args, argc, 1);
+    CSprite* sprite = SkeletonSprite(spriteIndex);
     if (!sprite)
     {
         Error_ReportAction(notSkeleton, false);
         return;
     }
-    const int32_t index = IntArg(args, argc, 1);
     if (!ListExists(index)) return;
     list(sprite->skeletonData, index);
     AnswerReal(result, done);
@@ -430,33 +462,63 @@ SKELETON_BUILTIN(skeleton_slot_data)
                [](CSkeletonSprite* s, int32_t l) { s->ListSlotData(l); });
 }
 
+namespace
+{
+// The drawing arguments that follow the sprite (or instance), the animation and the skin:
+// frame, x, y, xscale, yscale, angle, colour, alpha.
+struct DrawArgs
+{
+    std::string animation, skin;
+    float frame, x, y, xscale, yscale, angle;
+    int32_t colour;
+    float alpha;
+};
+DrawArgs ReadDrawArgs(const ScriptValue* args, int argc)
+{
+    DrawArgs d;
+    d.animation = TextArg(args, argc, 1);
+    d.skin = TextArg(args, argc, 2);
+    d.frame = RealArg(args, argc, 3);
+    d.x = RealArg(args, argc, 4);
+    d.y = RealArg(args, argc, 5);
+    d.xscale = RealArg(args, argc, 6);
+    d.yscale = RealArg(args, argc, 7);
+    d.angle = RealArg(args, argc, 8);
+    d.colour = IntArg(args, argc, 9);
+    d.alpha = RealArg(args, argc, 10);
+    return d;
+}
+} // namespace
+
 SKELETON_BUILTIN(draw_skeleton)
 {
     (void)other;
     AnswerReal(result, -1.0);
     const int32_t index = IntArg(args, argc, 0);
-    CSprite* sprite = SkeletonSprite(index);
-    if (!sprite) return;
     const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
     // The frame is read as a whole number.
     const auto frame = static_cast<float>(IntArg(args, argc, 3));
+    const float x = RealArg(args, argc, 4), y = RealArg(args, argc, 5), xscale = RealArg(args, argc, 6),
+                yscale = RealArg(args, argc, 7), angle = RealArg(args, argc, 8);
+    const int32_t colour = IntArg(args, argc, 9);
+    const float alpha = RealArg(args, argc, 10);
+    CSprite* sprite = SkeletonSprite(index);
+    if (!sprite) return;
     CInstance* instance = self && self->sprite_index == index ? self : nullptr;
-    sprite->skeletonData->DrawSkeleton(Named(animation), Named(skin), frame, RealArg(args, argc, 4),
-                                       RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7),
-                                       RealArg(args, argc, 8), IntArg(args, argc, 9), RealArg(args, argc, 10),
-                                       instance);
+    sprite->skeletonData->DrawSkeleton(Named(animation), Named(skin), frame, x, y, xscale, yscale, angle,
+                                       colour, alpha, instance);
 }
 
 SKELETON_BUILTIN(draw_skeleton_time)
 {
     (void)self, (void)other;
     AnswerReal(result, -1.0);
-    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
+    const int32_t index = IntArg(args, argc, 0);
+    const DrawArgs d = ReadDrawArgs(args, argc);
+    CSprite* sprite = SkeletonSprite(index);
     if (!sprite) return;
-    const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
-    sprite->skeletonData->DrawTime(Named(animation), Named(skin), RealArg(args, argc, 3), RealArg(args, argc, 4),
-                                   RealArg(args, argc, 5), RealArg(args, argc, 6), RealArg(args, argc, 7),
-                                   RealArg(args, argc, 8), IntArg(args, argc, 9), RealArg(args, argc, 10));
+    sprite->skeletonData->DrawTime(Named(d.animation), Named(d.skin), d.frame, d.x, d.y, d.xscale, d.yscale,
+                                   d.angle, d.colour, d.alpha);
 }
 
 SKELETON_BUILTIN(draw_skeleton_instance)
@@ -464,6 +526,7 @@ SKELETON_BUILTIN(draw_skeleton_instance)
     (void)self, (void)other;
     AnswerReal(result, -1.0);
     const int32_t id = IntArg(args, argc, 0);
+    const DrawArgs d = ReadDrawArgs(args, argc);
     CInstance* instance = Instance_FindByID(id);
     if (!instance)
     {
@@ -477,23 +540,23 @@ SKELETON_BUILTIN(draw_skeleton_instance)
         DebugConsole->Printf("skeleton_draw_instance: specified instance %d does not have skeleton data\n", id);
         return;
     }
-    const std::string animation = TextArg(args, argc, 1), skin = TextArg(args, argc, 2);
-    sprite->skeletonData->DrawInstance(s, Named(animation), Named(skin), RealArg(args, argc, 3),
-                                       RealArg(args, argc, 4), RealArg(args, argc, 5), RealArg(args, argc, 6),
-                                       RealArg(args, argc, 7), RealArg(args, argc, 8), IntArg(args, argc, 9),
-                                       RealArg(args, argc, 10));
+    sprite->skeletonData->DrawInstance(s, Named(d.animation), Named(d.skin), d.frame, d.x, d.y, d.xscale,
+                                       d.yscale, d.angle, d.colour, d.alpha);
 }
 
 SKELETON_BUILTIN(draw_skeleton_collision)
 {
     (void)self, (void)other;
     AnswerReal(result, -1.0);
-    CSprite* sprite = SkeletonSprite(IntArg(args, argc, 0));
-    if (!sprite) return;
+    const int32_t index = IntArg(args, argc, 0);
     const std::string animation = TextArg(args, argc, 1);
-    sprite->skeletonData->DrawCollision(Named(animation), RealArg(args, argc, 2), RealArg(args, argc, 3),
-                                        RealArg(args, argc, 4), RealArg(args, argc, 5), RealArg(args, argc, 6),
-                                        RealArg(args, argc, 7), IntArg(args, argc, 8), sprite);
+    const float frame = RealArg(args, argc, 2), x = RealArg(args, argc, 3), y = RealArg(args, argc, 4),
+                xscale = RealArg(args, argc, 5), yscale = RealArg(args, argc, 6),
+                angle = RealArg(args, argc, 7);
+    const int32_t colour = IntArg(args, argc, 8);
+    CSprite* sprite = SkeletonSprite(index);
+    if (!sprite) return;
+    sprite->skeletonData->DrawCollision(Named(animation), frame, x, y, xscale, yscale, angle, colour, sprite);
 }
 
 void SkeletonFunctions_AddRows()

@@ -35,7 +35,9 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -915,6 +917,74 @@ TEST_F(Skeletons, AnimationsOnTracksUpToTheLargestIntPlayAlongTrackZero)
     Call("skeleton_animation_clear", {Real(top)}, i);
     EXPECT_EQ(playing(top), "");
     EXPECT_EQ(playing(3), "long");
+}
+
+// A skeleton built-in whose argument is a script object with a valueOf that deletes the skeleton
+// sprite (the acting instance's, or the one named) finds the sprite and its skeleton gone and
+// answers as for a missing one, drawing nothing; before, it went on with the deleted sprite's
+// record and skeleton data (use after free). SPR is each case's own skeleton sprite (acting
+// instance's sprite), ID that instance.
+TEST_F(Skeletons, ASpriteDeletedByAConvertedArgumentIsNotUsed)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"skeleton_animation_set_ext", {"\"long\"", "OBJ"}},
+        {"skeleton_animation_mix", {"\"walk\"", "\"long\"", "OBJ"}},
+        {"skeleton_attachment_create", {"\"patch\"", "PLAIN", "OBJ", "0", "0", "1", "1", "0"}},
+        {"skeleton_bone_state_set", {"\"arm\"", "OBJ"}},
+        {"skeleton_find_slot", {"OBJ", "0", "0"}},
+        {"skeleton_animation_list", {"SPR", "OBJ"}},
+        {"draw_skeleton", {"SPR", "\"\"", "\"\"", "OBJ", "0", "0", "1", "1", "0", "16777215", "1"}},
+        {"draw_skeleton_time", {"SPR", "\"\"", "\"\"", "OBJ", "0", "0", "1", "1", "0", "16777215", "1"}},
+        {"draw_skeleton_instance", {"ID", "\"\"", "\"\"", "OBJ", "0", "0", "1", "1", "0", "16777215", "1"}},
+        {"draw_skeleton_collision", {"SPR", "\"\"", "OBJ", "0", "0", "1", "1", "0", "16777215"}},
+    };
+    const int32_t count = static_cast<int32_t>(std::size(cases)), plain = count;
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = 2;
+    d.textures = {{0, 0, PagePng()}};
+    d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    for (int32_t k = 0; k < count; ++k)
+        d.sprites.push_back(SkeletonRecord(2));
+    d.sprites.push_back(PlainRecord());
+    // Case k's code sets global.del to k, which the valueOf deletes.
+    std::string source =
+        ".code convert\n.script convert\n    push.v $del$ global\n    call.i sprite_delete 1\n"
+        "    popz.v\n    push.d 1\n    conv.d.v\n    ret.v\n";
+    for (int32_t k = 0; k < count; ++k)
+        source += ".code main" + std::to_string(k) + "\n    push.d " + std::to_string(k) +
+                  "\n    conv.d.v\n    pop.v.v $del$ global\n" +
+                  ReplaceAll(ReplaceAll(ReplaceAll(CallLinesWithObject(cases[k].name, cases[k].args), "SPR",
+                                                   std::to_string(k)),
+                                        "PLAIN", std::to_string(plain)),
+                             "push.d ID\n    conv.d.v\n", "push.b.v $id$\n") +
+                  "    ret.v\n";
+    Variable_BuiltIn_Init();
+    JS_RegisterCompilerBuiltins();
+    Function_Graphics_Register();
+    Function_Resource_Register();
+    TestBytecode bc(source, d);
+    ASSERT_TRUE(bc.loaded) << bc.error << console.Text();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    for (int32_t k = 0; k < count; ++k)
+    {
+        SCOPED_TRACE(cases[k].name);
+        CInstance* i = Spawn();
+        i->sprite_index = k;
+        ASSERT_NE(i->GetSkeleton(), nullptr);
+        device.draws.clear();
+        ScriptValue r = bc.Run("main" + std::to_string(k), i);
+        GR_Batch_Flush();
+        EXPECT_EQ(Sprite_Get(k), nullptr);
+        EXPECT_DOUBLE_EQ(r.real, -1.0);
+        EXPECT_TRUE(device.draws.empty());
+        EXPECT_EQ(i->GetSkeleton(), nullptr);
+        ScriptValue_Release(&r);
+    }
 }
 
 TEST_F(Skeletons, BuiltinsOnPlainSpritesAnswerTheirFailureValues)

@@ -504,7 +504,8 @@ SKELETON_BUILTIN(draw_skeleton)
     const float alpha = RealArg(args, argc, 10);
     CSprite* sprite = SkeletonSprite(index);
     if (!sprite) return;
-    CInstance* instance = self && self->sprite_index == index ? self : nullptr;
+    // Only an instance drawing its own sprite poses its own skeleton (a script object has none).
+    CInstance* instance = Instance_IsInstance(self) && self->sprite_index == index ? self : nullptr;
     sprite->skeletonData->DrawSkeleton(Named(animation), Named(skin), frame, x, y, xscale, yscale, angle,
                                        colour, alpha, instance);
 }

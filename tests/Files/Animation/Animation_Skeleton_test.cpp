@@ -144,14 +144,21 @@ class Skeletons : public RendererTest
         GR_Texture_InstallHooks();
         SpriteRuntime_InstallHooks();
     }
-    void Load(uint32_t version, const std::string& json = kSkeleton, const std::vector<GDShader>& shaders = {})
+    // The game data Load loads: the skeleton, plain and masked sprites.
+    static GameDataDescription Description(uint32_t version = 2, const std::string& json = kSkeleton)
     {
         GameDataDescription d = TestGameData::Describe();
-        d.shaders = shaders;
         d.general.major = 2;
         d.textures = {{0, 0, PagePng()}};
         d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
         d.sprites = {SkeletonRecord(version, json), PlainRecord(), SkeletonMaskedRecord()};
+        return d;
+    }
+    void Load(uint32_t version, const std::string& json = kSkeleton,
+              const std::vector<GDShader>& shaders = {})
+    {
+        GameDataDescription d = Description(version, json);
+        d.shaders = shaders;
         ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         Function_Graphics_Register();
         object = world.AddObject(OBJ, "obj_skel");
@@ -688,6 +695,27 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
     const float two = drawAt(2);
     EXPECT_FLOAT_EQ(drawAt(2.7), two);
     EXPECT_NE(drawAt(3), two);
+}
+
+// draw_skeleton called in a with block over a script object draws the sprite's skeleton as for
+// no instance; before, it read the object's memory as an instance's sprite index (and, when
+// that matched, its skeleton).
+TEST_F(Skeletons, DrawSkeletonWithAScriptObjectAsSelfDrawsAsForNoInstance)
+{
+    JS_RegisterCompilerBuiltins();
+    Function_Graphics_Register();
+    const std::string draw =
+        CallLinesWithObject("draw_skeleton", {std::to_string(SPR_SKEL), "\"\"", "\"\"", "0", "0", "0", "1",
+                                              "1", "0", "16777215", "1"});
+    TestBytecode bc(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    ret.v\n.code main\n" +
+                        PushObjectWithMethod("valueOf") + "    pushenv done object\nbody:" + draw +
+                        "    popz.v\ndone: popenv body\n    push.d 1\n    conv.d.v\n    ret.v\n",
+                    Description());
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    GR_Batch_Flush();
+    EXPECT_EQ(DrawnVertices().size(), 27u) << console.Text();
 }
 
 // "arm" is bent at "goal" (20 above the root) by an IK constraint and carries the "flag"

@@ -678,12 +678,14 @@ bool CSkeletonInstance::CollisionEllipse(float f, float x, float y, float xscale
     const float left = std::max(std::min(x1, x2), bounds->minX), right = std::min(std::max(x1, x2), bounds->maxX);
     const float top = std::max(std::min(y1, y2), bounds->minY), bottom = std::min(std::max(y1, y2), bounds->maxY);
     if (!(left <= right && top <= bottom)) return false;
-    // Whole-pixel positions only; the overlap is at most the skeleton's box.
-    for (float py = std::ceil(top); py <= bottom; py += 1.0f)
-        for (float px = std::ceil(left); px <= right; px += 1.0f)
+    // Whole-pixel positions only; the overlap is at most the skeleton's box. Counted in doubles:
+    // past 2^24 a float no longer steps by one pixel, and the walk would stand still.
+    for (double py = std::ceil(static_cast<double>(top)); py <= bottom; py += 1.0)
+        for (double px = std::ceil(static_cast<double>(left)); px <= right; px += 1.0)
         {
-            const float dx = (px - cx) / rx, dy = (py - cy) / ry;
-            if (dx * dx + dy * dy <= 1.0f && bounds->ContainsPoint(px, py)) return true;
+            const float fx = static_cast<float>(px), fy = static_cast<float>(py);
+            const float dx = (fx - cx) / rx, dy = (fy - cy) / ry;
+            if (dx * dx + dy * dy <= 1.0f && bounds->ContainsPoint(fx, fy)) return true;
         }
     return false;
 }

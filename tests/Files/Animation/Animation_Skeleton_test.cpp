@@ -833,6 +833,34 @@ TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
     ScriptValue_Release(&bounds);
 }
 
+// An ellipse meets the skeleton's bounding polygon (a square turned into a diamond 14 wide)
+// when a whole pixel inside both exists, wherever the instance stands: also past the positions
+// (above 2^24) where whole pixels are no longer a float step apart. Before, the walk over the
+// pixels of the overlap stopped advancing there and, finding no pixel inside both, never ended.
+TEST_F(Skeletons, AnEllipseMeetsTheBoundingPolygonFarFromTheOrigin)
+{
+    Load(2);
+    Function_Game_Register();
+    for (const float y : {50.0f, 3.0e7f})
+    {
+        SCOPED_TRACE(y);
+        CInstance* i = Spawn(100, y);
+        i->image_angle = 45;
+        Sprite_Get(SPR_SKEL)->DrawForInstance(i); // posed: its polygon makes its box
+        i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        const double at = y;
+        auto ellipse = [&](double x1, double y1, double x2, double y2)
+        {
+            return Call("collision_ellipse",
+                        {Real(x1), Real(at + y1), Real(x2), Real(at + y2), Real(OBJ), Real(1), Real(0)})
+                .real;
+        };
+        EXPECT_EQ(ellipse(97, -3, 103, 3), i->id);
+        // Over the right end of the diamond's box, above the diamond's right corner.
+        EXPECT_EQ(ellipse(106, -7, 108, -3), -4.0);
+    }
+}
+
 TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)
 {
     Load(2);

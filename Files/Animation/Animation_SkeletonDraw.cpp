@@ -284,6 +284,20 @@ void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float ys
     CSkeletonInstance* skeleton = self ? self->GetSkeleton() : nullptr;
     if (skeleton && skeleton->skeleton)
     {
+        // The pose runs the instance's skeleton events, which may delete or replace this sprite
+        // as well (another skeleton sprite than the instance's own, drawn in its draw event):
+        // this data then stays until the draw is done.
+        struct DataHold
+        {
+            CSkeletonSprite* data;
+            explicit DataHold(CSkeletonSprite* d) : data(d) { ++data->holds; }
+            ~DataHold()
+            {
+                if (--data->holds == 0 && data->released) delete data;
+            }
+            DataHold(const DataHold&) = delete;
+            DataHold& operator=(const DataHold&) = delete;
+        } holdThis(this);
         SkeletonHold hold(skeleton);
         skeleton->Pose(frame, x, y, xscale, yscale, angle, self, nullptr);
         DrawSlots(skeleton->skeleton.get(), colour, alpha);

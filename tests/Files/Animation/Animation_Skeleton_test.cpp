@@ -28,6 +28,7 @@
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Reader.h"
@@ -497,6 +498,37 @@ TEST_F(Skeletons, DeletingTheSpriteInsideASkeletonEventEndsThePoseSafely)
         EXPECT_EQ(Sprite_Get(deleting), nullptr);
         EXPECT_EQ(i->GetSkeleton(), nullptr);
     }
+}
+
+// An instance's draw event draws another skeleton sprite, which poses and draws the instance's
+// own skeleton; the animation-update event of that pose deletes the other sprite. The draw
+// finishes on that sprite's skeleton data, which goes once it is done; before, the draw went on
+// with the freed data (use after free).
+TEST_F(Skeletons, DeletingTheDrawnSpriteInsideTheInstancesSkeletonEventEndsTheDrawSafely)
+{
+    constexpr int32_t OTHER = 2;
+    GameDataDescription d = Description();
+    d.sprites[OTHER] = SkeletonRecord(2);
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    Function_Resource_Register();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 58, TestCode::NewEvent(1, OBJ)));
+    ASSERT_TRUE(object->AddEvent(EVENT_DRAW, 0, TestCode::NewEvent(2, OBJ)));
+    code.SetAction(1, [&](CInstance*, CInstance*)
+                   { EXPECT_EQ(Call("sprite_delete", {Real(OTHER)}).real, 1.0); });
+    code.SetAction(2,
+                   [&](CInstance* self, CInstance*) {
+                       Call("draw_sprite", {Real(OTHER), Real(0), Real(100), Real(50)}, self);
+                   });
+    CInstance* i = Spawn();
+    ASSERT_NE(i->GetSkeleton(), nullptr);
+    device.draws.clear();
+    Room_DrawInstance(i);
+    GR_Batch_Flush();
+    EXPECT_EQ(Sprite_Get(OTHER), nullptr);
+    EXPECT_EQ(DrawnVertices().size(), 27u); // the instance's body, cape and lid
 }
 
 // The animation-update event may ask for what poses the instance again (its bounding box,

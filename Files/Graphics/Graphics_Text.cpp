@@ -333,10 +333,12 @@ void DrawLineUnrotated(const CFontPN& font, float x, float y, const int32_t* cod
     y -= static_cast<float>(font.ascenderOffset) * ys;
     if (font.sprite >= 0)
     {
-        CSprite* sprite = Sprite_Get(font.sprite);
-        if (!sprite) return;
         for (const int32_t* c = codes; *c; ++c)
         {
+            // Found again for every glyph: a skeleton sprite's draw runs its instance's skeleton
+            // events, whose game code may delete the sprite.
+            CSprite* sprite = Sprite_Get(font.sprite);
+            if (!sprite) return;
             const FontGlyph* g = font.GetGlyph(*c);
             if (!g) continue;
             if (*c != 32)
@@ -443,6 +445,8 @@ void CFontPN::DrawTextTransformed(float x, float y, const int32_t* codes, float 
     const float p = texelPad, z = GR_GetDrawDepth();
     for (const int32_t* code = codes; *code; ++code)
     {
+        // The sprite is found again for every glyph, as in the unrotated line.
+        if (sprite >= 0 && !(spr = Sprite_Get(sprite))) return;
         const FontGlyph* g = GetGlyph(*code);
         if (!g) continue;
         const float off = static_cast<float>(g->offset) * xscale;

@@ -20,6 +20,7 @@
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Graphics/Graphics_Primitive.h"
+#include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -529,6 +530,75 @@ TEST_F(Skeletons, DeletingTheDrawnSpriteInsideTheInstancesSkeletonEventEndsTheDr
     GR_Batch_Flush();
     EXPECT_EQ(Sprite_Get(OTHER), nullptr);
     EXPECT_EQ(DrawnVertices().size(), 27u); // the instance's body, cape and lid
+}
+
+// A sprite font whose sprite became a skeleton sprite (sprite_replace with a skeleton file)
+// draws each glyph as the drawing instance's skeleton; the animation-update event of the first
+// glyph's pose deletes the sprite. The text stops there, unrotated or turned; before, the next
+// glyph was drawn through the deleted sprite's record (use after free).
+TEST_F(Skeletons, ASpriteFontWhoseSkeletonSpriteIsDeletedByTheFirstGlyphsEventStopsDrawing)
+{
+    GameFolder files("skeletonfont");
+    TempFolder::Write(files.folder.Game() + "/hero.json", kSkeleton);
+    TempFolder::Write(files.folder.Game() + "/hero.atlas", kAtlas);
+    const std::vector<uint8_t> png = PagePng();
+    TempFolder::Write(files.folder.Game() + "/page.png", std::string(png.begin(), png.end()));
+    // Sprites 1 and 3 are plain sprites, one for each case's font.
+    GameDataDescription d = Description();
+    d.sprites.push_back(PlainRecord());
+    d.sprites.back().name = "spr_plain_too";
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    Function_Resource_Register();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    const struct
+    {
+        int32_t sprite;
+        const char* call;
+        std::vector<double> after; // the arguments after the text
+    } cases[] = {{SPR_PLAIN, "draw_text", {}}, {3, "draw_text_transformed", {1, 1, 30}}};
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 58, TestCode::NewEvent(1, OBJ)));
+    ASSERT_TRUE(object->AddEvent(EVENT_DRAW, 0, TestCode::NewEvent(2, OBJ)));
+    int32_t deletes = 0;
+    const auto* current = &cases[0];
+    double font = -1;
+    code.SetAction(1,
+                   [&](CInstance*, CInstance*)
+                   {
+                       if (!Sprite_Exists(current->sprite)) return;
+                       ++deletes;
+                       Call("sprite_delete", {Real(current->sprite)});
+                   });
+    code.SetAction(2,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       Call("draw_set_font", {Real(font)});
+                       std::vector<ScriptValue> args = {Real(100), Real(50), Text("aa")};
+                       for (double a : current->after)
+                           args.push_back(Real(a));
+                       Call(current->call, std::move(args), self);
+                   });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.call);
+        current = &c;
+        deletes = 0;
+        font = Call("font_add_sprite_ext", {Real(c.sprite), Text("a"), Real(0), Real(0)}).real;
+        ASSERT_GE(font, 0);
+        ASSERT_TRUE(Sprite_Replace(c.sprite, "hero.json", 1, false, false, false, false, 0, 0))
+            << console.Text();
+        CInstance* i = Spawn();
+        i->sprite_index = c.sprite;
+        ASSERT_NE(i->GetSkeleton(), nullptr);
+        device.draws.clear();
+        Room_DrawInstance(i);
+        GR_Batch_Flush();
+        EXPECT_EQ(deletes, 1);
+        EXPECT_EQ(Sprite_Get(c.sprite), nullptr);
+        EXPECT_EQ(DrawnVertices().size(), 27u); // the first glyph: the instance's skeleton once
+    }
+    Text_Shutdown();
 }
 
 // The animation-update event may ask for what poses the instance again (its bounding box,

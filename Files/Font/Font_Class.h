@@ -156,6 +156,11 @@ class CFontPN
     FT_FaceRec_* face = nullptr;
     mutable FontGlyphCache glyphCache;
     FontCacheCell** glyphCells = nullptr;
+    // Text drawing holds the font while it draws its lines: a sprite font's glyph may be a
+    // skeleton sprite whose draw runs game code, which may delete or replace the font. A font
+    // let go of meanwhile is destroyed by the last holder (Font_Dispose).
+    int32_t holds = 0;
+    bool released = false;
 
   private:
     // Index of the code in the glyph table, or -1.

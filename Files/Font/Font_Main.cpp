@@ -39,9 +39,10 @@ int32_t Reserve(CFontPN* font)
 // The slot takes the font; an emptied slot is named "__newfont<index>" again.
 void Store(int32_t index, CFontPN* font)
 {
-    if (CFontPN* old = s_fonts[index]) old->FreeTexture();
-    delete s_fonts[index];
+    CFontPN* old = s_fonts[index];
+    if (old) old->FreeTexture();
     s_fonts[index] = font;
+    Font_Dispose(old);
     if (!s_fonts.Name(index)) s_fonts.NameSlot(index, "__newfont");
 }
 
@@ -240,6 +241,17 @@ bool Font_Delete(int32_t index)
     CFontPN* font = Font_Get(index);
     if (!font) return false;
     font->FreeTexture();
+    s_fonts[index] = nullptr; // out of the slot before it is emptied: a drawing may hold it
     s_fonts.EmptySlot(index);
+    Font_Dispose(font);
     return true;
+}
+
+void Font_Dispose(CFontPN* font)
+{
+    if (!font) return;
+    if (font->holds > 0)
+        font->released = true;
+    else
+        delete font;
 }

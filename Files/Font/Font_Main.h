@@ -43,3 +43,5 @@ bool Font_ReplaceSprite(int32_t font, int32_t sprite, int32_t first, bool propor
 bool Font_ReplaceSpriteExt(int32_t font, int32_t sprite, const char* glyphs, bool proportional,
                            int32_t separation);
 bool Font_Delete(int32_t index); // empties the slot; indices are never reused
+// Destroys a font taken out of the table now, or once the text drawing holding it is done.
+void Font_Dispose(CFontPN* font);

@@ -519,6 +519,22 @@ namespace
 {
 int32_t LineSep(const CFontPN& font, int32_t sep) { return sep < 0 ? font.TextHeight("M") : sep; }
 
+// Holds the font in use while its lines are drawn (see CFontPN::holds).
+class FontHold
+{
+  public:
+    explicit FontHold(CFontPN* f) : font(f) { ++font->holds; }
+    ~FontHold()
+    {
+        if (--font->holds == 0 && font->released) Font_Dispose(font);
+    }
+    FontHold(const FontHold&) = delete;
+    FontHold& operator=(const FontHold&) = delete;
+
+  private:
+    CFontPN* font;
+};
+
 // Integer placement: the lines moved up by the vertical alignment, each line moved left by its
 // horizontal alignment, the line height between lines.
 template <typename DrawLine>
@@ -526,6 +542,7 @@ void DrawLines(float x, float y, const char* text, int32_t sep, int32_t width, D
 {
     CFontPN* font = Text_FontInUse();
     if (!font) return;
+    FontHold hold(font);
     TStringList lines;
     Text_SplitLinesWithFont(font, text, width, &lines);
     const int64_t step = LineSep(*font, sep);
@@ -553,6 +570,7 @@ void DrawLinesTransformed(float x, float y, const char* text, int32_t sep, int32
 {
     CFontPN* font = Text_FontInUse();
     if (!font) return;
+    FontHold hold(font);
     TStringList lines;
     Text_SplitLinesWithFont(font, text, width, &lines);
     const float t = angle * 3.14159274f / 180.0f, s = std::sin(t), c = std::cos(t);

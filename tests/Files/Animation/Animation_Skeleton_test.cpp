@@ -15,6 +15,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
@@ -533,42 +534,64 @@ TEST_F(Skeletons, DeletingTheDrawnSpriteInsideTheInstancesSkeletonEventEndsTheDr
 }
 
 // A sprite font whose sprite became a skeleton sprite (sprite_replace with a skeleton file)
-// draws each glyph as the drawing instance's skeleton; the animation-update event of the first
-// glyph's pose deletes the sprite. The text stops there, unrotated or turned; before, the next
-// glyph was drawn through the deleted sprite's record (use after free).
-TEST_F(Skeletons, ASpriteFontWhoseSkeletonSpriteIsDeletedByTheFirstGlyphsEventStopsDrawing)
+// draws each glyph as the drawing instance's skeleton, whose animation-update event runs at the
+// first glyph. When that event deletes the sprite, the text stops there, unrotated or turned;
+// when it deletes or replaces the font, the text is drawn to its end with the font as it was,
+// which goes after. Before, the next glyph was drawn through the deleted sprite's or font's
+// record (use after free).
+TEST_F(Skeletons, ASpriteFontChangedByItsFirstGlyphsSkeletonEventEndsTheTextSafely)
 {
     GameFolder files("skeletonfont");
     TempFolder::Write(files.folder.Game() + "/hero.json", kSkeleton);
     TempFolder::Write(files.folder.Game() + "/hero.atlas", kAtlas);
     const std::vector<uint8_t> png = PagePng();
     TempFolder::Write(files.folder.Game() + "/page.png", std::string(png.begin(), png.end()));
-    // Sprites 1 and 3 are plain sprites, one for each case's font.
+    // Sprites 1, 3, 4 and 5 are plain sprites, one for each case's font.
     GameDataDescription d = Description();
-    d.sprites.push_back(PlainRecord());
-    d.sprites.back().name = "spr_plain_too";
+    for (const char* name : {"spr_plain_3", "spr_plain_4", "spr_plain_5"})
+    {
+        d.sprites.push_back(PlainRecord());
+        d.sprites.back().name = name;
+    }
     ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
     Function_Graphics_Register();
     Function_Resource_Register();
     object = world.AddObject(OBJ, "obj_skel");
     world.Link();
+    enum Change
+    {
+        DELETE_SPRITE,
+        DELETE_FONT,
+        REPLACE_FONT
+    };
     const struct
     {
         int32_t sprite;
         const char* call;
         std::vector<double> after; // the arguments after the text
-    } cases[] = {{SPR_PLAIN, "draw_text", {}}, {3, "draw_text_transformed", {1, 1, 30}}};
+        Change change;
+        size_t vertices; // 27 for each glyph drawn
+    } cases[] = {{SPR_PLAIN, "draw_text", {}, DELETE_SPRITE, 27},
+                 {3, "draw_text_transformed", {1, 1, 30}, DELETE_SPRITE, 27},
+                 {4, "draw_text", {}, DELETE_FONT, 54},
+                 {5, "draw_text_transformed", {1, 1, 30}, REPLACE_FONT, 54}};
     ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 58, TestCode::NewEvent(1, OBJ)));
     ASSERT_TRUE(object->AddEvent(EVENT_DRAW, 0, TestCode::NewEvent(2, OBJ)));
-    int32_t deletes = 0;
+    int32_t changes = 0;
     const auto* current = &cases[0];
     double font = -1;
     code.SetAction(1,
                    [&](CInstance*, CInstance*)
                    {
-                       if (!Sprite_Exists(current->sprite)) return;
-                       ++deletes;
-                       Call("sprite_delete", {Real(current->sprite)});
+                       if (changes > 0) return;
+                       ++changes;
+                       if (current->change == DELETE_SPRITE)
+                           Call("sprite_delete", {Real(current->sprite)});
+                       else if (current->change == DELETE_FONT)
+                           Call("font_delete", {Real(font)});
+                       else
+                           Call("font_replace_sprite_ext",
+                                {Real(font), Real(current->sprite), Text("a"), Real(0), Real(0)});
                    });
     code.SetAction(2,
                    [&](CInstance* self, CInstance*)
@@ -581,9 +604,9 @@ TEST_F(Skeletons, ASpriteFontWhoseSkeletonSpriteIsDeletedByTheFirstGlyphsEventSt
                    });
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.call);
+        SCOPED_TRACE(testing::Message() << c.call << " " << c.change);
         current = &c;
-        deletes = 0;
+        changes = 0;
         font = Call("font_add_sprite_ext", {Real(c.sprite), Text("a"), Real(0), Real(0)}).real;
         ASSERT_GE(font, 0);
         ASSERT_TRUE(Sprite_Replace(c.sprite, "hero.json", 1, false, false, false, false, 0, 0))
@@ -594,9 +617,10 @@ TEST_F(Skeletons, ASpriteFontWhoseSkeletonSpriteIsDeletedByTheFirstGlyphsEventSt
         device.draws.clear();
         Room_DrawInstance(i);
         GR_Batch_Flush();
-        EXPECT_EQ(deletes, 1);
-        EXPECT_EQ(Sprite_Get(c.sprite), nullptr);
-        EXPECT_EQ(DrawnVertices().size(), 27u); // the first glyph: the instance's skeleton once
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(Sprite_Exists(c.sprite), c.change != DELETE_SPRITE);
+        EXPECT_EQ(Font_Exists(static_cast<int32_t>(font)), c.change != DELETE_FONT);
+        EXPECT_EQ(DrawnVertices().size(), c.vertices);
     }
     Text_Shutdown();
 }

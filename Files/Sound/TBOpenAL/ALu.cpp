@@ -438,6 +438,10 @@ void ALu_CalcSourceParams(SALSource* source, ALCcontext_struct* context, ALCdevi
         const float vs = std::min(std::max(Dot(velocity, toListener), -limit), limit);
         const float vl = std::min(std::max(Dot(listenerVelocity, toListener), -limit), limit);
         ratio = (SS - D * vl) / (SS - D * vs);
+        // A position or velocity that is not a number (or an infinite position) gives no
+        // direction to the listener and so no ratio: the source keeps its own pitch, since a
+        // step of 0 would hold it at its position for ever.
+        if (ratio != ratio) ratio = 1.0f;
     }
     params[9] = ratio;
 

@@ -3,6 +3,8 @@
 
 #include "Files/Sound/Audio_Main.h"
 
+#include "Files/Function/Function_Sound.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestSound.h"
 
 #include <gtest/gtest.h>
@@ -149,4 +151,46 @@ TEST(AudioEmitters, ListenerMasksOfVoices)
     EXPECT_EQ(Audio_VoiceGetMask(id), 2);
     EXPECT_EQ(TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(Audio_FindVoiceById(id)))->listenerMask, 2);
     EXPECT_EQ(Audio_VoiceGetMask(g.sound), 1);
+}
+
+TEST(AudioEmitters, AVoiceAtAPlaceThatIsNotANumberStillEnds)
+{
+    using testbuiltins::CallReal;
+    const auto num = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+    GameDataDescription d = TestSound_Describe();
+    const int32_t shortSound = TestSound_Add(&d, "snd_blip", 0, TestSound_Wav(2400));
+    SoundGame game;
+    ASSERT_TRUE(game.Load(d));
+    if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    struct Place
+    {
+        double x, vx;
+    };
+    // A place or velocity that is not a number, or an infinite place, played on an emitter
+    // and by audio_play_sound_at.
+    const Place places[] = {{nan, 0}, {inf, 0}, {0, nan}};
+    std::vector<double> voices;
+    for (const Place& p : places)
+    {
+        const double emitter = CallReal("audio_emitter_create", {});
+        CallReal("audio_emitter_position", {num(emitter), num(p.x), num(0), num(0)});
+        CallReal("audio_emitter_velocity", {num(emitter), num(p.vx), num(0), num(0)});
+        voices.push_back(CallReal("audio_play_sound_on", {num(emitter), num(shortSound), num(0), num(10)}));
+        voices.push_back(CallReal("audio_play_sound_at", {num(shortSound), num(p.x), num(0), num(0), num(100),
+                                                          num(1000), num(1), num(0), num(10)}));
+    }
+    for (double id : voices)
+        ASSERT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << id;
+    // Twice the sound's length of output at its own rate, then a frame.
+    game.audio.backend.RenderFloats(4800);
+    game.Tick();
+    for (double id : voices)
+        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 0.0) << id;
 }

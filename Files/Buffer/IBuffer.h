@@ -2,6 +2,7 @@
 // per-buffer alignment and a fixed rule for the end of the block (refuse, grow or wrap).
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <climits>
 #include <cstddef>
@@ -137,8 +138,12 @@ class IBuffer
     ScriptValue scratch;   // used by the string operations; undefined between calls
     bool ownsBlock = true;
     int32_t refCount = 0; // pending asynchronous loads into this buffer
+    // Numbers the buffers of the run in the order they are made: a holder of an index tells
+    // the buffer it knew from a later one that was given the same index.
+    uint64_t serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
 
   private:
+    inline static std::atomic<uint64_t> s_nextSerial{1};
     // The common cases inline (every typed access starts and ends with them): alignment 1
     // leaves the position, and only a wrap buffer folds a new position into its block.
     void AlignPosition()

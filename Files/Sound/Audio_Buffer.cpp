@@ -196,6 +196,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
     sound->length = static_cast<float>(buffer->usedSize) / static_cast<float>(rate);
     if (format == AL_FORMAT_MONO16) sound->length *= 0.5f;
     sound->bufferIndex = bufferIndex;
+    sound->bufferSerial = buffer->serial;
     ++buffer->refCount;
     return AUDIO_BUFFER_SOUND_BASE + slot;
 }
@@ -208,7 +209,9 @@ int32_t Audio_FreeBufferSound(int32_t id)
     if (!sound) return 0;
     HardStopVoicesOf(id);
     Audio_UnbindFreeVoices(sound);
-    if (IBuffer* buffer = Buffer_Get(sound->bufferIndex))
+    // The byte buffer may have gone while the sound lived (an event's buffer goes after the
+    // event) and its index been given to a new buffer, whose count is not the sound's to lower.
+    if (IBuffer* buffer = Buffer_Get(sound->bufferIndex); buffer && buffer->serial == sound->bufferSerial)
         if (--buffer->refCount < 0) DebugConsole->Printf("Decrementing buffer ref count to less than zero\n");
     DeleteEntry(g_AudioBufferSounds, slot);
     return 1;

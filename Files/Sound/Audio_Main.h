@@ -32,6 +32,7 @@ struct CSound
     const uint8_t* embeddedData = nullptr; // the audio-data entry: u32 byte count, then the bytes
     uint32_t embeddedSize = 0;             // bytes after the count word (checked against the file)
     int32_t bufferIndex = 0;               // buffer sounds: the byte buffer the data came from
+    uint64_t bufferSerial = 0;             // buffer sounds: that byte buffer's serial number
     int32_t audioDataIndex = 0;            // assets: entry number in the audio-data list
     int32_t mixerBuffer = -1;              // mixer buffer of the decoded PCM
     float fadeStartGain = 0.0f;

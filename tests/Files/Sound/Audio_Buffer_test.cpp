@@ -15,6 +15,7 @@
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -353,4 +354,55 @@ TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
     EXPECT_FALSE(alIsBuffer(name));
     game.Frame();
     EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
+}
+
+TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexAlone)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Desk microphone"};
+    PreparedGame game(true, nullptr, options);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
+    ASSERT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
+    audio::CapturePacket packet;
+    packet.frames = 3200;
+    packet.bytes.assign(3200 * sizeof(float), 0);
+    ASSERT_TRUE(game.backend.PushCapture(packet));
+    std::vector<QueuedAsyncEvent> events;
+    for (int i = 0; i < 200 && events.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.Frame();
+        events = EventsOf(AUDIO_EVENT_RECORDING);
+    }
+    ASSERT_EQ(events.size(), 1u);
+    const int32_t recorded = events[0].buffer;
+
+    // The game makes a sound of the samples during the event; the event's buffer goes after it.
+    double sound = -1;
+    {
+        AsyncEventWatcher watcher;
+        watcher.during = [&](int32_t subtype)
+        {
+            if (subtype == AUDIO_EVENT_RECORDING) sound = CreateBufferSound(recorded, 4, 16000, 0, 0, 0);
+        };
+        watcher.Pass();
+    }
+    ASSERT_GE(sound, 100000.0);
+    ASSERT_EQ(Buffer_Get(recorded), nullptr);
+
+    // A buffer made next takes the same index, with a sound of its own over it: freeing the
+    // first sound leaves that buffer's count alone, so it still cannot be deleted.
+    const int32_t next = FilledBuffer(64);
+    ASSERT_EQ(next, recorded);
+    const double other = CreateBufferSound(next, 1, 8000, 0, 0, 0);
+    ASSERT_EQ(Buffer_Get(next)->refCount, 1);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(sound)}), 1.0);
+    EXPECT_EQ(Buffer_Get(next)->refCount, 1);
+    EXPECT_FALSE(console.Contains("Decrementing buffer ref count")) << console.Text();
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(other)}), 1.0);
+    EXPECT_EQ(Buffer_Get(next)->refCount, 0);
+    Buffer_Delete(next);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
 }

@@ -334,7 +334,12 @@ int32_t Audio_FreePlayQueue(int32_t id)
     const int32_t slot = id - AUDIO_QUEUE_BASE;
     CSound* queue = Audio_IsQueueId(id) ? TableEntry(g_AudioQueues, slot) : nullptr;
     if (!queue) return 0;
-    if (CAudioVoice* voice = QueueVoice(queue, id))
+    // A play of the queue before anything was queued on it took a voice that the queue does not
+    // hold yet: that voice plays the queue's id, and left playing it would play the buffers of
+    // the next queue given the id.
+    CAudioVoice* voice = QueueVoice(queue, id);
+    if (!voice) voice = Audio_FindQueueVoice(id);
+    if (voice)
     {
         const ALuint source = Audio_VoiceSource(voice);
         alSourcePlay(source);

@@ -209,6 +209,25 @@ TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
     EXPECT_EQ(EventsOf(AUDIO_EVENT_PLAYBACK).size(), 2u);
 }
 
+TEST(AudioQueues, AQueueFreedAfterAPlayWithNothingQueuedLeavesNoPlayingVoiceToTheNextQueue)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double first = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    ASSERT_GT(CallReal("audio_play_sound", {Num(first), Num(1), Num(0)}), 400000.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(first)}), 1.0);
+    // The next queue takes the freed id; a buffer queued on it waits for the queue's own play.
+    const double next = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    ASSERT_EQ(next, first);
+    ASSERT_GT(CallReal("audio_queue_sound", {Num(next), Num(FilledBuffer(320)), Num(0), Num(0)}), 400000.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Num(next)}), 0.0);
+    for (int i = 0; i < 3; ++i)
+        game.Frame(4800);
+    EXPECT_TRUE(EventsOf(AUDIO_EVENT_PLAYBACK).empty());
+    EXPECT_EQ(LiveBufferSounds(), 1);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(next)}), 1.0);
+}
+
 TEST(AudioQueues, ChangingTheChannelCountLetsAQueueTakeANewVoice)
 {
     PreparedGame game(true);

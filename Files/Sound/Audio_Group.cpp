@@ -252,6 +252,11 @@ bool Audio_IsGroupIdle(int32_t group)
         if (!voice->active) continue;
         if (CSound* sound = Audio_GetSound(voice->soundId); sound && sound->group == group) return false;
     }
+    // A streaming worker decodes a compressed sound from the group file until it has taken its
+    // channel's stop or next play, which may come after the voice has gone on to another sound.
+    if (const AudioGroup* g = Group(group))
+        for (const CSound* sound : g->sounds)
+            if (g_OggAudio.WorkersHoldSound(sound)) return false;
     // A sync group decodes its sounds from the group file's bytes on its own thread.
     return !g_OggAudio.SyncGroupsHoldAudioGroup(group);
 }

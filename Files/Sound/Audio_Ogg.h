@@ -191,6 +191,9 @@ public:
     // A group that is playing, or has a play waiting, holds a sound of the audio group: its
     // thread reads that sound's data, which must stay while it does.
     bool SyncGroupsHoldAudioGroup(int32_t audioGroup);
+    // A streaming worker's channel is active on the sound, or has it waiting to play: the
+    // worker reads the sound's data until it has taken its channel's stop or next play.
+    bool WorkersHoldSound(const CSound* sound);
     // The sync-group view (null draws on the overlay).
     void DrawSyncDebug(AudioDebugCanvas* canvas = nullptr);
     // The group in a slot (null for none).

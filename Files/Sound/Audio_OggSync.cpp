@@ -500,6 +500,23 @@ bool COggAudio::SyncGroupsHoldAudioGroup(int32_t audioGroup)
     return false;
 }
 
+bool COggAudio::WorkersHoldSound(const CSound* sound)
+{
+    for (int32_t w = 0; w < m_workerCount && m_workers; ++w)
+    {
+        SOggThread* worker = m_workers[w];
+        if (!worker->created) continue;
+        bool holds = false;
+        worker->lock.Lock();
+        for (int32_t i = 0; i < worker->channelCount && !holds; ++i)
+            holds = worker->channels[i].active &&
+                    (worker->channels[i].current == sound || worker->channels[i].pending == sound);
+        worker->lock.Unlock();
+        if (holds) return true;
+    }
+    return false;
+}
+
 void COggAudio::SetSyncDebug(int32_t group) { m_debugGroup = group; }
 
 void COggAudio::TickSyncGroups()

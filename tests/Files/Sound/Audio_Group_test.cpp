@@ -294,3 +294,64 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
     CallBuiltin("audio_destroy_sync_group", {GroupNum(sync)});
 }
+
+TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressedSound)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat",
+                      Bytes(GameData_WriteAudioGroup({GDAudio{true, TestSound_Fixture("layer_5s.ogg")}})));
+    int32_t other = -1;
+    PreparedGame game(true,
+                      [&](GameDataDescription& d)
+                      {
+                          d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+                          GDSound sound;
+                          sound.name = "mus_layer";
+                          sound.kind = 102;
+                          sound.fileName = "mus_layer.ogg";
+                          sound.group = 1;
+                          sound.audioIndex = 0;
+                          d.sounds.push_back(sound);
+                          other = TestSound_Add(&d, "mus_other", 102, TestSound_Fixture("tone_stereo.ogg"));
+                      });
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    const double voice = CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(1)});
+    ASSERT_GT(voice, 400000.0);
+    const int32_t source = Audio_FindVoiceById(static_cast<int32_t>(voice))->sourceIndex;
+    SOggChannel* channel = g_OggAudio.FindChannel(source, -1);
+    ASSERT_NE(channel, nullptr);
+    for (int i = 0; i < 2000 && channel->state == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(channel->state, 0);
+
+    // The worker is held before its next pass, as a busy one would be: it has not yet taken
+    // the stop the unloading gives the voice, nor the play of another sound on the same voice.
+    SOggThread* worker = g_OggAudio.WorkerFor(source);
+    worker->lock.Lock();
+    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    for (int i = 0; i < 3; ++i)
+        game.Frame();
+    const double next = CallReal("audio_play_sound", {GroupNum(other), GroupNum(1), GroupNum(0)});
+    ASSERT_GT(next, 400000.0);
+    ASSERT_EQ(Audio_FindVoiceById(static_cast<int32_t>(next))->sourceIndex, source);
+    game.Frame();
+    game.Frame();
+    // The worker's channel still decodes the group's sound from the group file: the file stays.
+    EXPECT_EQ(g_AudioGroups[1]->state, 3);
+    EXPECT_NE(Audio_GetSound(0)->compressedData, nullptr);
+    worker->lock.Unlock();
+
+    // Once the worker has moved on to the other sound, the next service frees the group's data.
+    for (int i = 0; i < 400 && g_AudioGroups[1]->state == 3; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        game.Frame();
+    }
+    EXPECT_EQ(g_AudioGroups[1]->state, 0);
+    EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr);
+    CallBuiltin("audio_stop_all", {});
+}

@@ -183,7 +183,14 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
             alGetSourcei(SourceOf(voice), AL_BUFFERS_QUEUED, &queued);
             if (queued > 0) continue;
         }
-        if (!voice->active) return voice;
+        if (!voice->active)
+        {
+            // A voice let go by the emitter pass keeps its last sound's buffer on its stopped
+            // source; a queue plays the list of buffers queued on it, in front of which that
+            // buffer would play and end the queue.
+            if (sound && sound->isQueue) alSourcei(SourceOf(voice), AL_BUFFER, 0);
+            return voice;
+        }
         if (!voice->streamedVoice)
         {
             const ALint state = SourceState(voice);

@@ -2,7 +2,9 @@
 // a game whose data chose the sound system, with the mixer on the loopback output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -226,6 +228,46 @@ TEST(AudioQueues, AQueueFreedAfterAPlayWithNothingQueuedLeavesNoPlayingVoiceToTh
     EXPECT_TRUE(EventsOf(AUDIO_EVENT_PLAYBACK).empty());
     EXPECT_EQ(LiveBufferSounds(), 1);
     EXPECT_EQ(CallReal("audio_free_play_queue", {Num(next)}), 1.0);
+}
+
+TEST(AudioQueues, AQueueOnAVoiceThatEndedOnAnEmitterPlaysOnlyItsOwnBuffers)
+{
+    // The emitter records outlive the sound system's shutdown: they go after the game.
+    struct QueueEmittersGone
+    {
+        ~QueueEmittersGone() { Audio_EmittersFree(); }
+    } emittersGone;
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double loud = CreateBufferSound(FilledBuffer(320, 0x40), 4, 16000, 0, 0, 0);
+    const double emitter = CallReal("audio_emitter_create", {});
+    // Both ways of giving a queue that voice: a buffer queued first, or a play of the queue
+    // before anything is queued. The queue's buffer is silence, so the output must be too.
+    for (const bool playFirst : {false, true})
+    {
+        ASSERT_GT(CallReal("audio_play_sound_on", {Num(emitter), Num(loud), Num(0), Num(1)}), 400000.0);
+        for (int i = 0; i < 4; ++i)
+            game.Frame(4800); // the sound ends and the emitter pass lets its voice go
+        ASSERT_FALSE(g_AudioVoices.elements[0]->active);
+        const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+        if (playFirst)
+        {
+            ASSERT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+        }
+        ASSERT_GT(CallReal("audio_queue_sound", {Num(queue), Num(FilledBuffer(3200, 0)), Num(0), Num(0)}),
+                  400000.0);
+        if (!playFirst)
+        {
+            ASSERT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+        }
+        ASSERT_EQ(Audio_FindQueueVoice(static_cast<int32_t>(queue)), g_AudioVoices.elements[0]) << playFirst;
+        float peak = 0;
+        for (float v : game.backend.RenderFloats(960))
+            peak = std::max(peak, std::fabs(v));
+        EXPECT_EQ(peak, 0.0f) << playFirst;
+        EXPECT_EQ(CallReal("audio_is_playing", {Num(queue)}), 1.0) << playFirst;
+        EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
+    }
 }
 
 TEST(AudioQueues, ChangingTheChannelCountLetsAQueueTakeANewVoice)

@@ -169,6 +169,7 @@ MATH_BUILTIN(real)
 
 MATH_BUILTIN(string_format)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (args[0].kind == static_cast<uint32_t>(ValueKind::String))
     {
         ScriptValue::Assign(result, &args[0]);
@@ -200,6 +201,7 @@ MATH_BUILTIN(string_format)
 
 MATH_BUILTIN(chr)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     int32_t n = Arg_GetInt32(args, 0);
     char bytes[4];
     char* cursor = bytes;
@@ -228,24 +230,35 @@ MATH_BUILTIN(chr)
 
 MATH_BUILTIN(ansi_char)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     char c = static_cast<char>(Arg_GetInt32(args, 0) & 0xFF);
     SetText(result, &c, c ? 1 : 0);
 }
 
 MATH_BUILTIN(ord)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const char* text = Arg_GetString(args, 0);
     SetReal(result, *text ? static_cast<double>(Utf8_Decode(&text)) : 0.0);
 }
 
 // ---- Measuring and indexing -------------------------------------------------------------------
 
-MATH_BUILTIN(string_length) { SetReal(result, Utf8_Length(Arg_GetString(args, 0))); }
+MATH_BUILTIN(string_length)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, Utf8_Length(Arg_GetString(args, 0)));
+}
 
-MATH_BUILTIN(string_byte_length) { SetReal(result, static_cast<double>(std::strlen(Arg_GetString(args, 0)))); }
+MATH_BUILTIN(string_byte_length)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, static_cast<double>(std::strlen(Arg_GetString(args, 0))));
+}
 
 MATH_BUILTIN(string_pos)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* pattern = Arg_GetString(args, 0);
     const char* text = Arg_GetString(args, 1);
     SetReal(result, Utf8_IndexOf(pattern, text) + 1);
@@ -253,6 +266,7 @@ MATH_BUILTIN(string_pos)
 
 MATH_BUILTIN(string_copy)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* text = Arg_GetString(args, 0);
     int32_t index = Arg_GetInt32(args, 1);
     int32_t count = Arg_GetInt32(args, 2);
@@ -263,6 +277,7 @@ MATH_BUILTIN(string_copy)
 
 MATH_BUILTIN(string_char_at)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* text = Arg_GetString(args, 0);
     const char* from = nullptr;
     const char* to = CodePointAt(text, Arg_GetInt32(args, 1), &from);
@@ -271,6 +286,7 @@ MATH_BUILTIN(string_char_at)
 
 MATH_BUILTIN(string_ord_at)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* text = Arg_GetString(args, 0);
     const char* from = nullptr;
     CodePointAt(text, Arg_GetInt32(args, 1), &from);
@@ -279,6 +295,7 @@ MATH_BUILTIN(string_ord_at)
 
 MATH_BUILTIN(string_byte_at)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* text = Arg_GetString(args, 0);
     int32_t index = Arg_GetInt32(args, 1);
     auto length = static_cast<int64_t>(std::strlen(text));
@@ -293,6 +310,7 @@ MATH_BUILTIN(string_byte_at)
 
 MATH_BUILTIN(string_set_byte_at)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* text = Arg_GetString(args, 0);
     int32_t index = Arg_GetInt32(args, 1);
     int32_t byte = Arg_GetInt32(args, 2);
@@ -316,6 +334,7 @@ MATH_BUILTIN(string_set_byte_at)
 
 MATH_BUILTIN(string_delete)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* text = Arg_GetString(args, 0);
     int32_t index = Arg_GetInt32(args, 1);
     int32_t count = Arg_GetInt32(args, 2);
@@ -337,6 +356,7 @@ MATH_BUILTIN(string_delete)
 
 MATH_BUILTIN(string_insert)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* insert = Arg_GetString(args, 0);
     const char* text = Arg_GetString(args, 1);
     int32_t index = Arg_GetInt32(args, 2);
@@ -354,6 +374,7 @@ MATH_BUILTIN(string_insert)
 
 MATH_BUILTIN(string_repeat)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* text = Arg_GetString(args, 0);
     int32_t count = Arg_GetInt32(args, 1);
     size_t length = std::strlen(text);
@@ -375,18 +396,36 @@ MATH_BUILTIN(string_repeat)
         std::memcpy(out + length * static_cast<size_t>(i), text, length);
 }
 
-MATH_BUILTIN(string_lower) { ChangeCase(result, args, false); }
-MATH_BUILTIN(string_upper) { ChangeCase(result, args, true); }
+MATH_BUILTIN(string_lower)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ChangeCase(result, args, false);
+}
+MATH_BUILTIN(string_upper)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ChangeCase(result, args, true);
+}
 
-MATH_BUILTIN(string_letters) { Filter(result, args, IsLetter); }
-MATH_BUILTIN(string_digits) { Filter(result, args, IsDigit); }
+MATH_BUILTIN(string_letters)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    Filter(result, args, IsLetter);
+}
+MATH_BUILTIN(string_digits)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    Filter(result, args, IsDigit);
+}
 MATH_BUILTIN(string_lettersdigits)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Filter(result, args, [](uint32_t c) { return IsLetter(c) || IsDigit(c); });
 }
 
 MATH_BUILTIN(string_replace)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* text = Arg_GetString(args, 0);
     const char* pattern = Arg_GetString(args, 1);
     const char* replacement = Arg_GetString(args, 2);
@@ -397,6 +436,7 @@ MATH_BUILTIN(string_replace)
 
 MATH_BUILTIN(string_replace_all)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const char* text = Arg_GetString(args, 0);
     const char* pattern = Arg_GetString(args, 1);
     const char* replacement = Arg_GetString(args, 2);
@@ -407,6 +447,7 @@ MATH_BUILTIN(string_replace_all)
 
 MATH_BUILTIN(string_count)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const char* pattern = Arg_GetString(args, 0);
     const char* text = Arg_GetString(args, 1);
     // Matches may overlap: each search starts one byte after the last match began.
@@ -423,6 +464,7 @@ MATH_BUILTIN(string_count)
 
 MATH_BUILTIN(string_hash_to_newline)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     char* own = nullptr;
     const char* text = nullptr;
     if (args[0].Is(ValueKind::String))

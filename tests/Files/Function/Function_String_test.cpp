@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -282,4 +283,36 @@ TEST_F(StringBuiltins, RealOfTextThatIsNotANumberReports)
     RuntimeErrorTrap trap;
     EXPECT_EQ(CallReal("real", {Str("abc")}), 0.0);
     EXPECT_NE(trap.LastReport().find("unable to convert string \"abc\" to number"), std::string::npos);
+}
+
+// The text built-ins handed fewer values than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the missing text or number.
+TEST_F(StringBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const struct
+    {
+        int count;            // the values each of the built-ins reads
+        const char* builtins; // their names, separated by spaces
+    } groups[] = {
+        {1, "chr ansi_char ord string_length string_byte_length string_lower string_upper string_letters "
+            "string_digits string_lettersdigits string_hash_to_newline"},
+        {2, "string_pos string_char_at string_ord_at string_byte_at string_repeat string_count"},
+        {3, "string_format string_copy string_set_byte_at string_delete string_insert string_replace "
+            "string_replace_all"},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& g : groups)
+    {
+        std::istringstream names(g.builtins);
+        for (std::string builtin; names >> builtin;)
+        {
+            std::vector<ScriptValue> args;
+            for (int i = 0; i + 1 < g.count; ++i)
+                args.push_back(i == 0 ? Str("abc") : Real(2));
+            EXPECT_TRUE(ShortCallIsReported(trap, nullptr, builtin, args));
+            for (ScriptValue& a : args)
+                ScriptValue_Release(&a);
+        }
+    }
 }

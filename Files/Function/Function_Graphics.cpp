@@ -85,18 +85,21 @@ int32_t Colour_GetBlue(int32_t colour) { return (colour >> 16) & 0xFF; }
 
 GRAPHICS_BUILTIN(draw_enable_drawevent)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     DrawEventsEnabled = B(args, 0);
 }
 
 GRAPHICS_BUILTIN(draw_set_colour)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetDrawColour(I(args, 0));
 }
 
 GRAPHICS_BUILTIN(draw_set_alpha)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetDrawAlpha(F(args, 0));
 }
@@ -115,30 +118,35 @@ GRAPHICS_BUILTIN(draw_get_alpha)
 
 GRAPHICS_BUILTIN(draw_set_blend_mode)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetBlendModePreset(I(args, 0));
 }
 
 GRAPHICS_BUILTIN(draw_set_blend_mode_ext)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetBlendModeExt(I(args, 0), I(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_set_colour_write_enable)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetColourWriteEnable(B(args, 0), B(args, 1), B(args, 2), B(args, 3));
 }
 
 GRAPHICS_BUILTIN(draw_set_alpha_test)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetAlphaTestEnable(B(args, 0));
 }
 
 GRAPHICS_BUILTIN(draw_set_alpha_test_ref_value)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetAlphaTestRef(I(args, 0));
 }
@@ -163,18 +171,21 @@ GRAPHICS_BUILTIN(draw_get_circle_precision)
 
 GRAPHICS_BUILTIN(draw_set_circle_precision)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_SetCirclePrecision(I(args, 0));
 }
 
 GRAPHICS_BUILTIN(shader_enable_corner_id)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Quad_SetCornerIds(B(args, 0));
 }
 
 GRAPHICS_BUILTIN(draw_enable_skeleton_blendmodes)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SkeletonBlendModesSwitch = B(args, 0);
     SetReal(result, -1.0);
@@ -188,12 +199,14 @@ GRAPHICS_BUILTIN(draw_get_enable_skeleton_blendmodes)
 
 GRAPHICS_BUILTIN(draw_enable_swf_aa)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     SwfAntiAliasSwitch = B(args, 0);
 }
 
 GRAPHICS_BUILTIN(draw_set_swf_aa_level)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     const float level = F(args, 0);
     // Not-a-number keeps the level it had rather than poisoning the switch.
@@ -211,12 +224,14 @@ GRAPHICS_BUILTIN(draw_get_swf_aa_level)
 
 GRAPHICS_BUILTIN(make_colour_rgb)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_MakeFromRGB(I(args, 0), I(args, 1), I(args, 2)));
 }
 
 GRAPHICS_BUILTIN(make_colour_hsv)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
     const ColourHSV hsv = Colour_HSVClamped(F(args, 0), F(args, 1), F(args, 2));
     SetReal(result, Colour_HSVToRGB(hsv));
@@ -224,42 +239,49 @@ GRAPHICS_BUILTIN(make_colour_hsv)
 
 GRAPHICS_BUILTIN(colour_get_red)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_GetRed(I(args, 0)));
 }
 
 GRAPHICS_BUILTIN(colour_get_green)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_GetGreen(I(args, 0)));
 }
 
 GRAPHICS_BUILTIN(colour_get_blue)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_GetBlue(I(args, 0)));
 }
 
 GRAPHICS_BUILTIN(colour_get_hue)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_ToHSV(I(args, 0)).hue);
 }
 
 GRAPHICS_BUILTIN(colour_get_saturation)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_ToHSV(I(args, 0)).saturation);
 }
 
 GRAPHICS_BUILTIN(colour_get_value)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED;
     SetReal(result, Colour_ToHSV(I(args, 0)).value);
 }
 
 GRAPHICS_BUILTIN(merge_colour)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
     const int32_t merged = Colour_Merge(I(args, 0), I(args, 1), F(args, 2));
     SetReal(result, static_cast<double>(static_cast<uint32_t>(merged)));
@@ -269,24 +291,28 @@ GRAPHICS_BUILTIN(merge_colour)
 
 GRAPHICS_BUILTIN(draw_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Clear(static_cast<uint32_t>(I(args, 0)) | 0xFF000000u);
 }
 
 GRAPHICS_BUILTIN(draw_clear_alpha)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_ClearAlpha(I(args, 0), F(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_getpixel_ext)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED;
     SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1))));
 }
 
 GRAPHICS_BUILTIN(draw_getpixel)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED;
     SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1)) & 0xFFFFFFu));
 }
@@ -295,48 +321,56 @@ GRAPHICS_BUILTIN(draw_getpixel)
 
 GRAPHICS_BUILTIN(draw_point)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Point(F(args, 0), F(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_point_colour)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_PointColour(F(args, 0), F(args, 1), I(args, 2));
 }
 
 GRAPHICS_BUILTIN(draw_line)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
 
 GRAPHICS_BUILTIN(draw_line_colour)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5));
 }
 
 GRAPHICS_BUILTIN(draw_line_width)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_line_width_colour)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), I(args, 6));
 }
 
 GRAPHICS_BUILTIN(draw_rectangle)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_rectangle_colour)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), I(args, 6),
                             I(args, 7), B(args, 8));
@@ -344,12 +378,14 @@ GRAPHICS_BUILTIN(draw_rectangle_colour)
 
 GRAPHICS_BUILTIN(draw_roundrect)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, B(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_roundrect_ext)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     // The outline argument is a real compared with 0, not a boolean.
     GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
@@ -357,6 +393,7 @@ GRAPHICS_BUILTIN(draw_roundrect_ext)
 
 GRAPHICS_BUILTIN(draw_roundrect_colour)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, I(args, 4), I(args, 5),
                             B(args, 6));
@@ -364,6 +401,7 @@ GRAPHICS_BUILTIN(draw_roundrect_colour)
 
 GRAPHICS_BUILTIN(draw_roundrect_colour_ext)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
                             I(args, 7), B(args, 8));
@@ -371,6 +409,7 @@ GRAPHICS_BUILTIN(draw_roundrect_colour_ext)
 
 GRAPHICS_BUILTIN(draw_triangle)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     // The outline argument is a real compared with 0, not a boolean.
     GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
@@ -378,6 +417,7 @@ GRAPHICS_BUILTIN(draw_triangle)
 
 GRAPHICS_BUILTIN(draw_triangle_colour)
 {
+    if (!Function_ArgsPassed(argc, 10)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
                            I(args, 7), I(args, 8), B(args, 9));
@@ -385,42 +425,49 @@ GRAPHICS_BUILTIN(draw_triangle_colour)
 
 GRAPHICS_BUILTIN(draw_circle)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), B(args, 3));
 }
 
 GRAPHICS_BUILTIN(draw_circle_colour)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), B(args, 5));
 }
 
 GRAPHICS_BUILTIN(draw_ellipse)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_ellipse_colour)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), B(args, 6));
 }
 
 GRAPHICS_BUILTIN(draw_arrow)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_button)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
 }
 
 GRAPHICS_BUILTIN(draw_healthbar)
 {
+    if (!Function_ArgsPassed(argc, 11)) return;
     GRAPHICS_UNUSED, (void)result;
     const int32_t minColour = I(args, 6), maxColour = I(args, 7);
     const int32_t midColour = Colour_Merge(minColour, maxColour, 0.5f);
@@ -451,12 +498,14 @@ GRAPHICS_BUILTIN(draw_path)
 
 GRAPHICS_BUILTIN(draw_primitive_begin)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Primitive_Begin(I(args, 0), -1);
 }
 
 GRAPHICS_BUILTIN(draw_primitive_begin_texture)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     // The whole script value is resolved: no number is cut down onto a texture it does not name.
     GR_Primitive_BeginWith(I(args, 0), GR_Texture_ResolveArg(args, 1));
@@ -470,24 +519,28 @@ GRAPHICS_BUILTIN(draw_primitive_end)
 
 GRAPHICS_BUILTIN(draw_vertex)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Primitive_AddVertex(F(args, 0), F(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_vertex_colour)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Primitive_AddVertexColour(F(args, 0), F(args, 1), I(args, 2), F(args, 3));
 }
 
 GRAPHICS_BUILTIN(draw_vertex_texture)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Primitive_AddVertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
 }
 
 GRAPHICS_BUILTIN(draw_vertex_texture_colour)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
     GR_Primitive_AddVertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), F(args, 5));
 }

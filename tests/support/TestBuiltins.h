@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,36 @@ inline ::testing::AssertionResult ShortCallIsReported(RuntimeErrorTrap& trap, CI
     if (trap.LastReport().find(name + "() - wrong number of arguments") == std::string::npos)
         return ::testing::AssertionFailure() << name << " made no count report: " << trap.LastReport();
     return ::testing::AssertionSuccess();
+}
+
+// ShortCallIsReported for each built-in named in NAMES (separated by spaces), each called with
+// one value fewer than its row's registered count, every value a copy of VALUE (which stays the
+// caller's).
+inline ::testing::AssertionResult ShortCallsAreReported(RuntimeErrorTrap& trap, CInstance* self,
+                                                        const std::string& names, const ScriptValue& value)
+{
+    std::istringstream list(names);
+    std::string failures;
+    for (std::string name; list >> name;)
+    {
+        int32_t id = -1;
+        if (!Function_Find(name.c_str(), &id) || id < 0 || id >= BuiltinFunctionCount)
+        {
+            failures += name + " is not a built-in; ";
+            continue;
+        }
+        const int32_t count = BuiltinFunctions[id].argumentCount;
+        if (count <= 0)
+        {
+            failures += name + " takes no fixed count; ";
+            continue;
+        }
+        ::testing::AssertionResult reported = ShortCallIsReported(
+            trap, self, name, std::vector<ScriptValue>(static_cast<size_t>(count - 1), value));
+        if (!reported) failures += std::string(reported.message()) + "; ";
+    }
+    if (failures.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << failures;
 }
 
 // Calls the named built-in by its index with the arguments, as the call by index does (the

@@ -250,3 +250,34 @@ TEST_F(GraphicsBuiltins, EveryColourNameHasItsColorSpellingOnTheSameFunction)
     }
 }
 } // namespace
+
+namespace
+{
+// The colour, draw-state, shape and primitive built-ins handed one value fewer than they read, in
+// a block of exactly that many (as a function value's call hands them over): the call reports the
+// count and leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(GraphicsBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "draw_enable_drawevent draw_getpixel draw_getpixel_ext draw_set_colour draw_set_alpha "
+        "make_colour_rgb "
+        "make_colour_hsv colour_get_red colour_get_green colour_get_blue colour_get_hue "
+        "colour_get_saturation "
+        "colour_get_value merge_colour draw_set_blend_mode draw_set_blend_mode_ext "
+        "draw_set_colour_write_enable "
+        "draw_set_alpha_test draw_set_alpha_test_ref_value draw_clear draw_clear_alpha draw_point draw_line "
+        "draw_line_width draw_rectangle draw_roundrect draw_roundrect_ext draw_triangle draw_circle "
+        "draw_ellipse "
+        "draw_arrow draw_button draw_healthbar draw_point_colour draw_line_colour draw_line_width_colour "
+        "draw_rectangle_colour draw_roundrect_colour draw_roundrect_colour_ext draw_triangle_colour "
+        "draw_circle_colour draw_ellipse_colour draw_set_circle_precision draw_primitive_begin "
+        "draw_primitive_begin_texture draw_vertex draw_vertex_colour draw_vertex_texture "
+        "draw_vertex_texture_colour shader_enable_corner_id draw_enable_skeleton_blendmodes "
+        "draw_enable_swf_aa "
+        "draw_set_swf_aa_level",
+        Real(1)));
+    EXPECT_EQ(DrawnKinds().size(), 0u);
+}
+} // namespace

@@ -40,55 +40,179 @@ CLayer* LayerArg(const ScriptValue* args, int n)
 
 // ---- Types ----------------------------------------------------------------------------------
 PART_BUILTIN(part_type_create) { SetReal(result, ParticleType_Create()); }
-PART_BUILTIN(part_type_destroy) { ParticleType_Destroy(I(args, 0)); }
-PART_BUILTIN(part_type_exists) { SetReal(result, ParticleType_Exists(I(args, 0)) ? 1.0 : 0.0); }
-PART_BUILTIN(part_type_clear) { ParticleType_Reset(I(args, 0)); }
-PART_BUILTIN(part_type_shape) { ParticleType_SetShape(I(args, 0), I(args, 1)); }
-PART_BUILTIN(part_type_sprite) { ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4)); }
-PART_BUILTIN(part_type_size) { ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
-PART_BUILTIN(part_type_scale) { ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2)); }
-PART_BUILTIN(part_type_life) { ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2)); }
-PART_BUILTIN(part_type_step) { ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2)); }
-PART_BUILTIN(part_type_death) { ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2)); }
-PART_BUILTIN(part_type_speed) { ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4)); }
+PART_BUILTIN(part_type_destroy)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleType_Destroy(I(args, 0));
+}
+PART_BUILTIN(part_type_exists)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, ParticleType_Exists(I(args, 0)) ? 1.0 : 0.0);
+}
+PART_BUILTIN(part_type_clear)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleType_Reset(I(args, 0));
+}
+PART_BUILTIN(part_type_shape)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleType_SetShape(I(args, 0), I(args, 1));
+}
+PART_BUILTIN(part_type_sprite)
+{
+    if (!Function_ArgsPassed(argc, 5)) return;
+    ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4));
+}
+PART_BUILTIN(part_type_size)
+{
+    if (!Function_ArgsPassed(argc, 5)) return;
+    ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
+PART_BUILTIN(part_type_scale)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2));
+}
+PART_BUILTIN(part_type_life)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2));
+}
+PART_BUILTIN(part_type_step)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2));
+}
+PART_BUILTIN(part_type_death)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2));
+}
+PART_BUILTIN(part_type_speed)
+{
+    if (!Function_ArgsPassed(argc, 5)) return;
+    ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+}
 PART_BUILTIN(part_type_direction)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
 }
 PART_BUILTIN(part_type_orientation)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
 }
-PART_BUILTIN(part_type_gravity) { ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2)); }
-PART_BUILTIN(part_type_color_mix) { ParticleType_SetColourMix(I(args, 0), I(args, 1), I(args, 2)); }
+PART_BUILTIN(part_type_gravity)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2));
+}
+PART_BUILTIN(part_type_color_mix)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetColourMix(I(args, 0), I(args, 1), I(args, 2));
+}
 PART_BUILTIN(part_type_color_rgb)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
 PART_BUILTIN(part_type_color_hsv)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
 }
-PART_BUILTIN(part_type_color1) { ParticleType_SetColour1(I(args, 0), I(args, 1)); }
-PART_BUILTIN(part_type_color2) { ParticleType_SetColour2(I(args, 0), I(args, 1), I(args, 2)); }
-PART_BUILTIN(part_type_color3) { ParticleType_SetColour3(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
-PART_BUILTIN(part_type_alpha1) { ParticleType_SetAlpha1(I(args, 0), F(args, 1)); }
-PART_BUILTIN(part_type_alpha2) { ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2)); }
-PART_BUILTIN(part_type_alpha3) { ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3)); }
-PART_BUILTIN(part_type_blend) { ParticleType_SetBlend(I(args, 0), B(args, 1)); }
+PART_BUILTIN(part_type_color1)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleType_SetColour1(I(args, 0), I(args, 1));
+}
+PART_BUILTIN(part_type_color2)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetColour2(I(args, 0), I(args, 1), I(args, 2));
+}
+PART_BUILTIN(part_type_color3)
+{
+    if (!Function_ArgsPassed(argc, 4)) return;
+    ParticleType_SetColour3(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+}
+PART_BUILTIN(part_type_alpha1)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleType_SetAlpha1(I(args, 0), F(args, 1));
+}
+PART_BUILTIN(part_type_alpha2)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2));
+}
+PART_BUILTIN(part_type_alpha3)
+{
+    if (!Function_ArgsPassed(argc, 4)) return;
+    ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
+}
+PART_BUILTIN(part_type_blend)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleType_SetBlend(I(args, 0), B(args, 1));
+}
 
 // ---- Systems --------------------------------------------------------------------------------
 PART_BUILTIN(part_system_create) { SetReal(result, ParticleSystem_Create(-1, true)); }
-PART_BUILTIN(part_system_destroy) { ParticleSystem_Destroy(I(args, 0)); }
-PART_BUILTIN(part_system_exists) { SetReal(result, ParticleSystem_Exists(I(args, 0)) ? 1.0 : 0.0); }
-PART_BUILTIN(part_system_clear) { ParticleSystem_Clear(I(args, 0)); }
-PART_BUILTIN(part_system_draw_order) { ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1)); }
-PART_BUILTIN(part_system_depth) { ParticleSystem_SetDepth(I(args, 0), static_cast<float>(Arg_GetReal(args, 1))); }
-PART_BUILTIN(part_system_position) { ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2)); }
-PART_BUILTIN(part_system_automatic_update) { ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1)); }
-PART_BUILTIN(part_system_automatic_draw) { ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1)); }
-PART_BUILTIN(part_system_update) { ParticleSystem_Update(I(args, 0)); }
-PART_BUILTIN(part_system_drawit) { ParticleSystem_Draw(I(args, 0)); }
+PART_BUILTIN(part_system_destroy)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleSystem_Destroy(I(args, 0));
+}
+PART_BUILTIN(part_system_exists)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, ParticleSystem_Exists(I(args, 0)) ? 1.0 : 0.0);
+}
+PART_BUILTIN(part_system_clear)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleSystem_Clear(I(args, 0));
+}
+PART_BUILTIN(part_system_draw_order)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1));
+}
+PART_BUILTIN(part_system_depth)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleSystem_SetDepth(I(args, 0), static_cast<float>(Arg_GetReal(args, 1)));
+}
+PART_BUILTIN(part_system_position)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2));
+}
+PART_BUILTIN(part_system_automatic_update)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1));
+}
+PART_BUILTIN(part_system_automatic_draw)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1));
+}
+PART_BUILTIN(part_system_update)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleSystem_Update(I(args, 0));
+}
+PART_BUILTIN(part_system_drawit)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleSystem_Draw(I(args, 0));
+}
 PART_BUILTIN(part_system_create_layer)
 {
     CLayer* layer = argc >= 1 ? LayerArg(args, 0) : nullptr;
@@ -108,32 +232,79 @@ PART_BUILTIN(part_system_layer)
 // ---- Particles ------------------------------------------------------------------------------
 PART_BUILTIN(part_particles_create)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     ParticleSystem_CreateParticles(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
 }
 PART_BUILTIN(part_particles_create_color)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), I(args, 5));
 }
-PART_BUILTIN(part_particles_clear) { ParticleSystem_ClearParticles(I(args, 0)); }
-PART_BUILTIN(part_particles_count) { SetReal(result, ParticleSystem_ParticleCount(I(args, 0))); }
+PART_BUILTIN(part_particles_clear)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleSystem_ClearParticles(I(args, 0));
+}
+PART_BUILTIN(part_particles_count)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, ParticleSystem_ParticleCount(I(args, 0)));
+}
 
 // ---- Emitters -------------------------------------------------------------------------------
-PART_BUILTIN(part_emitter_create) { SetReal(result, ParticleEmitter_Create(I(args, 0))); }
-PART_BUILTIN(part_emitter_destroy) { ParticleEmitter_Destroy(I(args, 0), I(args, 1)); }
-PART_BUILTIN(part_emitter_destroy_all) { ParticleEmitter_DestroyAll(I(args, 0)); }
-PART_BUILTIN(part_emitter_exists) { SetReal(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1.0 : 0.0); }
-PART_BUILTIN(part_emitter_clear) { ParticleEmitter_Clear(I(args, 0), I(args, 1)); }
+PART_BUILTIN(part_emitter_create)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, ParticleEmitter_Create(I(args, 0)));
+}
+PART_BUILTIN(part_emitter_destroy)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleEmitter_Destroy(I(args, 0), I(args, 1));
+}
+PART_BUILTIN(part_emitter_destroy_all)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    ParticleEmitter_DestroyAll(I(args, 0));
+}
+PART_BUILTIN(part_emitter_exists)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    SetReal(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1.0 : 0.0);
+}
+PART_BUILTIN(part_emitter_clear)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    ParticleEmitter_Clear(I(args, 0), I(args, 1));
+}
 PART_BUILTIN(part_emitter_region)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     ParticleEmitter_SetRegion(I(args, 0), I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
                               I(args, 7));
 }
-PART_BUILTIN(part_emitter_burst) { ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
-PART_BUILTIN(part_emitter_stream) { ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3)); }
+PART_BUILTIN(part_emitter_burst)
+{
+    if (!Function_ArgsPassed(argc, 4)) return;
+    ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+}
+PART_BUILTIN(part_emitter_stream)
+{
+    if (!Function_ArgsPassed(argc, 4)) return;
+    ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+}
 
 // ---- Effects --------------------------------------------------------------------------------
-PART_BUILTIN(effect_create_below) { Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4)); }
-PART_BUILTIN(effect_create_above) { Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4)); }
+PART_BUILTIN(effect_create_below)
+{
+    if (!Function_ArgsPassed(argc, 5)) return;
+    Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+}
+PART_BUILTIN(effect_create_above)
+{
+    if (!Function_ArgsPassed(argc, 5)) return;
+    Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+}
 PART_BUILTIN(effect_clear) { Effect_Clear(); }
 } // namespace
 

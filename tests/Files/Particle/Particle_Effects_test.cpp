@@ -265,3 +265,48 @@ TEST_F(Effects, LivesRoundHalfStepsToEvenAtTheExactSpeedFactor)
     }
 }
 } // namespace
+
+namespace
+{
+// The particle type, system, emitter and effect built-ins handed one value fewer than they read, in a block
+// of exactly that many (as a function value's call hands them over): the call reports the count and leaves
+// the result undefined. Before, they read past the block for the last value.
+TEST_F(Effects, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr,
+                                                    "effect_create_above effect_create_below "
+                                                    "part_emitter_burst part_emitter_clear "
+                                                    "part_emitter_create part_emitter_destroy "
+                                                    "part_emitter_destroy_all part_emitter_exists "
+                                                    "part_emitter_region part_emitter_stream "
+                                                    "part_particles_clear part_particles_count "
+                                                    "part_particles_create "
+                                                    "part_particles_create_color "
+                                                    "part_particles_create_colour "
+                                                    "part_system_automatic_draw "
+                                                    "part_system_automatic_update "
+                                                    "part_system_clear part_system_depth "
+                                                    "part_system_destroy part_system_draw_order "
+                                                    "part_system_drawit part_system_exists "
+                                                    "part_system_position part_system_update "
+                                                    "part_type_alpha part_type_alpha1 "
+                                                    "part_type_alpha2 part_type_alpha3 "
+                                                    "part_type_blend part_type_clear "
+                                                    "part_type_color part_type_color1 "
+                                                    "part_type_color2 part_type_color3 "
+                                                    "part_type_color_hsv part_type_color_mix "
+                                                    "part_type_color_rgb part_type_colour "
+                                                    "part_type_colour1 part_type_colour2 "
+                                                    "part_type_colour3 part_type_colour_hsv "
+                                                    "part_type_colour_mix part_type_colour_rgb "
+                                                    "part_type_death part_type_destroy "
+                                                    "part_type_direction part_type_exists "
+                                                    "part_type_gravity part_type_life "
+                                                    "part_type_orientation part_type_scale "
+                                                    "part_type_shape part_type_size "
+                                                    "part_type_speed part_type_sprite "
+                                                    "part_type_step",
+                                                    Real(0)));
+}
+} // namespace

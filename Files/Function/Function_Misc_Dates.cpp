@@ -235,6 +235,7 @@ DATE_BUILTIN(date_current_datetime)
 
 DATE_BUILTIN(date_create_datetime)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     (void)self, (void)other, (void)argc;
     double d = CreateDate(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
                           Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), true);
@@ -243,6 +244,7 @@ DATE_BUILTIN(date_create_datetime)
 
 DATE_BUILTIN(date_create_date)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
     double d = CreateDate(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), 0, 0, 0, false);
     SetReal(result, d);
@@ -252,6 +254,7 @@ DATE_BUILTIN(date_create_date)
 // every date made from seconds carries), so that it compares with date_time_of of a full date.
 DATE_BUILTIN(date_create_time)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
     int64_t seconds = 3600ll * Arg_GetInt32(args, 0) + 60ll * Arg_GetInt32(args, 1) + Arg_GetInt32(args, 2);
     SetReal(result, (static_cast<double>(seconds) + 0.5) / static_cast<double>(SECONDS_PER_DAY));
@@ -259,6 +262,7 @@ DATE_BUILTIN(date_create_time)
 
 DATE_BUILTIN(date_valid_datetime)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     (void)self, (void)other, (void)argc;
     int64_t y = Arg_GetInt32(args, 0), mo = Arg_GetInt32(args, 1), d = Arg_GetInt32(args, 2);
     int64_t h = Arg_GetInt32(args, 3), mi = Arg_GetInt32(args, 4), s = Arg_GetInt32(args, 5);
@@ -267,6 +271,7 @@ DATE_BUILTIN(date_valid_datetime)
 
 DATE_BUILTIN(date_valid_date)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
     int64_t y = Arg_GetInt32(args, 0), mo = Arg_GetInt32(args, 1), d = Arg_GetInt32(args, 2);
     SetReal(result, Date_IsValid(d, mo, y) ? 1.0 : 0.0);
@@ -274,16 +279,18 @@ DATE_BUILTIN(date_valid_date)
 
 DATE_BUILTIN(date_valid_time)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
     SetReal(result, ValidTime(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) ? 1.0 : 0.0);
 }
 
-#define DATE_INC(name, unit, factor)                                                                        \
-    DATE_BUILTIN(name)                                                                                      \
-    {                                                                                                       \
-        (void)self, (void)other, (void)argc;                                                                \
-        double d = Arg_GetReal(args, 0);                                                                    \
-        SetReal(result, Shift(d, (factor) * static_cast<int64_t>(Arg_GetInt32(args, 1)), Unit::unit));    \
+#define DATE_INC(name, unit, factor)                                                                         \
+    DATE_BUILTIN(name)                                                                                       \
+    {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 2)) return;                                                           \
+        (void)self, (void)other, (void)argc;                                                                 \
+        double d = Arg_GetReal(args, 0);                                                                     \
+        SetReal(result, Shift(d, (factor) * static_cast<int64_t>(Arg_GetInt32(args, 1)), Unit::unit));       \
     }
 DATE_INC(date_inc_year, Year, 1)
 DATE_INC(date_inc_month, Month, 1)
@@ -294,11 +301,12 @@ DATE_INC(date_inc_minute, Minute, 1)
 DATE_INC(date_inc_second, Second, 1)
 #undef DATE_INC
 
-#define DATE_GET(name, fail, expression)                                                                    \
-    DATE_BUILTIN(name)                                                                                      \
-    {                                                                                                       \
-        (void)self, (void)other, (void)argc;                                                                \
-        Getter(result, args, fail, [](const struct tm& f) { return (expression); });                       \
+#define DATE_GET(name, fail, expression)                                                                     \
+    DATE_BUILTIN(name)                                                                                       \
+    {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
+        (void)self, (void)other, (void)argc;                                                                 \
+        Getter(result, args, fail, [](const struct tm& f) { return (expression); });                         \
     }
 DATE_GET(date_get_year, -1, 1900ll + f.tm_year)
 DATE_GET(date_get_month, -1, f.tm_mon + 1)
@@ -317,11 +325,12 @@ DATE_GET(date_days_in_year, 365, Date_IsLeapYear(1900ll + f.tm_year) ? 366 : 365
 DATE_GET(date_leap_year, 0, Date_IsLeapYear(1900ll + f.tm_year) ? 1 : 0)
 #undef DATE_GET
 
-#define DATE_SPAN(name, factor)                                                                             \
-    DATE_BUILTIN(name)                                                                                      \
-    {                                                                                                       \
-        (void)self, (void)other, (void)argc;                                                                \
-        SetReal(result, std::fabs(Arg_GetReal(args, 0) - Arg_GetReal(args, 1)) * (factor));              \
+#define DATE_SPAN(name, factor)                                                                              \
+    DATE_BUILTIN(name)                                                                                       \
+    {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 2)) return;                                                           \
+        (void)self, (void)other, (void)argc;                                                                 \
+        SetReal(result, std::fabs(Arg_GetReal(args, 0) - Arg_GetReal(args, 1)) * (factor));                  \
     }
 DATE_SPAN(date_year_span, 0.0027378507871321013)
 DATE_SPAN(date_month_span, 0.03285420944558522)
@@ -334,18 +343,21 @@ DATE_SPAN(date_second_span, 86400.0)
 
 DATE_BUILTIN(date_compare_datetime)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     (void)self, (void)other, (void)argc;
     SetReal(result, Compare(Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
 }
 
 DATE_BUILTIN(date_compare_date)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     (void)self, (void)other, (void)argc;
     SetReal(result, Compare(std::trunc(Arg_GetReal(args, 0)), std::trunc(Arg_GetReal(args, 1))));
 }
 
 DATE_BUILTIN(date_compare_time)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     (void)self, (void)other, (void)argc;
     double whole;
     double a = std::modf(Arg_GetReal(args, 0), &whole);
@@ -355,12 +367,14 @@ DATE_BUILTIN(date_compare_time)
 
 DATE_BUILTIN(date_date_of)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     SetReal(result, Arg_GetInt32(args, 0));
 }
 
 DATE_BUILTIN(date_time_of)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     double whole;
     SetReal(result, std::modf(Arg_GetReal(args, 0), &whole));
@@ -368,24 +382,28 @@ DATE_BUILTIN(date_time_of)
 
 DATE_BUILTIN(date_datetime_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     FormatDate(result, Arg_GetReal(args, 0), "%c");
 }
 
 DATE_BUILTIN(date_date_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     FormatDate(result, Arg_GetReal(args, 0), "%x");
 }
 
 DATE_BUILTIN(date_time_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     FormatDate(result, Arg_GetReal(args, 0), "%X");
 }
 
 DATE_BUILTIN(date_is_today)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     struct tm fields, now;
     bool today = Fields(args, &fields) && Date_CurrentTime(&now) && fields.tm_year == now.tm_year &&
@@ -395,6 +413,7 @@ DATE_BUILTIN(date_is_today)
 
 DATE_BUILTIN(date_set_timezone)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     DateTimezoneLocal = Arg_GetInt32(args, 0) == 0;
     SetReal(result, 0.0);

@@ -288,3 +288,38 @@ TEST_F(Dates, AlarmsOfTheActingInstance)
     for (const auto& c : cases)
         EXPECT_EQ(Number("alarm_get", {Real(c.index)}, &self), c.expected) << c.index;
 }
+
+namespace
+{
+// The date built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(Dates, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr,
+                                                    "date_compare_date date_compare_datetime "
+                                                    "date_compare_time date_create_date "
+                                                    "date_create_datetime date_create_time "
+                                                    "date_date_of date_date_string "
+                                                    "date_datetime_string date_day_span "
+                                                    "date_days_in_month date_days_in_year "
+                                                    "date_get_day date_get_day_of_year "
+                                                    "date_get_hour date_get_hour_of_year "
+                                                    "date_get_minute date_get_minute_of_year "
+                                                    "date_get_month date_get_second "
+                                                    "date_get_second_of_year date_get_week "
+                                                    "date_get_weekday date_get_year "
+                                                    "date_hour_span date_inc_day date_inc_hour "
+                                                    "date_inc_minute date_inc_month "
+                                                    "date_inc_second date_inc_week date_inc_year "
+                                                    "date_is_today date_leap_year "
+                                                    "date_minute_span date_month_span "
+                                                    "date_second_span date_set_timezone "
+                                                    "date_time_of date_time_string "
+                                                    "date_valid_date date_valid_datetime "
+                                                    "date_valid_time date_week_span "
+                                                    "date_year_span",
+                                                    Real(1)));
+}
+} // namespace

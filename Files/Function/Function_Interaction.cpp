@@ -193,6 +193,7 @@ const char* ArgText(const ScriptValue* args, int n)
 
 INTERACTION_BUILTIN(show_message)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     const std::string text = Interaction_ShownText(&args[0]);
     {
@@ -203,6 +204,7 @@ INTERACTION_BUILTIN(show_message)
 }
 INTERACTION_BUILTIN(show_question)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     const std::string text = Interaction_ShownText(&args[0]);
     bool yes;
@@ -215,6 +217,7 @@ INTERACTION_BUILTIN(show_question)
 }
 INTERACTION_BUILTIN(show_error)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const char* text = Arg_GetString(args, 0);
     Error_ReportAction(text ? text : "", Arg_GetBool(args, 1));
@@ -238,6 +241,7 @@ bool AskText(const ScriptValue* args, std::string* entered)
 }
 INTERACTION_BUILTIN(get_string)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     std::string entered;
     AskText(args, &entered);
@@ -246,6 +250,7 @@ INTERACTION_BUILTIN(get_string)
 }
 INTERACTION_BUILTIN(get_integer)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     std::string entered;
     // A cancelled dialog writes no result.
@@ -253,6 +258,7 @@ INTERACTION_BUILTIN(get_integer)
 }
 INTERACTION_BUILTIN(show_message_async)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     const std::string text = Interaction_ShownText(&args[0]);
     SetReal(result, Dialog_ShowMessageAsync(DialogCaption.c_str(), text.c_str()));
@@ -260,6 +266,7 @@ INTERACTION_BUILTIN(show_message_async)
 }
 INTERACTION_BUILTIN(show_question_async)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     const std::string text = Interaction_ShownText(&args[0]);
     SetReal(result, Dialog_ShowQuestionAsync(DialogCaption.c_str(), text.c_str()));
@@ -267,6 +274,7 @@ INTERACTION_BUILTIN(show_question_async)
 }
 INTERACTION_BUILTIN(get_string_async)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     const char* prompt = ArgText(args, 0);
     const std::string initial = Interaction_ShownText(&args[1]);
@@ -274,6 +282,7 @@ INTERACTION_BUILTIN(get_string_async)
 }
 INTERACTION_BUILTIN(get_login_async)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     const char* user = ArgText(args, 0);
     SetReal(result, Dialog_ShowLoginAsync(user, ArgText(args, 1)));
@@ -302,21 +311,25 @@ void FileDialog(ScriptValue* result, const ScriptValue* args, bool ext, bool sav
 }
 INTERACTION_BUILTIN(get_open_filename)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     FileDialog(result, args, false, false);
 }
 INTERACTION_BUILTIN(get_open_filename_ext)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     INTERACTION_UNUSED;
     FileDialog(result, args, true, false);
 }
 INTERACTION_BUILTIN(get_save_filename)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED;
     FileDialog(result, args, false, true);
 }
 INTERACTION_BUILTIN(get_save_filename_ext)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     INTERACTION_UNUSED;
     FileDialog(result, args, true, true);
 }
@@ -325,6 +338,7 @@ INTERACTION_BUILTIN(get_save_filename_ext)
 
 INTERACTION_BUILTIN(highscore_add)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const char* name = ArgText(args, 0);
     HighScore_Add(name, Arg_GetInt32(args, 1));
@@ -342,11 +356,13 @@ INTERACTION_BUILTIN(highscore_clear)
 }
 INTERACTION_BUILTIN(highscore_value)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     SetReal(result, HighScore_GetValue(Arg_GetInt32(args, 0)));
 }
 INTERACTION_BUILTIN(highscore_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     const char* name = HighScore_GetName(Arg_GetInt32(args, 0));
     ScriptValue_Release(result);
@@ -354,6 +370,7 @@ INTERACTION_BUILTIN(highscore_name)
 }
 INTERACTION_BUILTIN(highscore_show)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     (void)Arg_GetInt32(args, 0);
     HighScore_Show();
@@ -361,6 +378,7 @@ INTERACTION_BUILTIN(highscore_show)
 }
 INTERACTION_BUILTIN(highscore_show_ext)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     INTERACTION_UNUSED, (void)result;
     (void)Arg_GetInt32(args, 0);
     HighScoreDisplay.background = Arg_GetInt32(args, 1);
@@ -374,16 +392,19 @@ INTERACTION_BUILTIN(highscore_show_ext)
 }
 INTERACTION_BUILTIN(highscore_set_background)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     HighScoreDisplay.background = Arg_GetInt32(args, 0);
 }
 INTERACTION_BUILTIN(highscore_set_border)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     HighScoreDisplay.border = Arg_GetBool(args, 0);
 }
 INTERACTION_BUILTIN(highscore_set_colors)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     INTERACTION_UNUSED, (void)result;
     HighScoreDisplay.backColour = Arg_GetInt32(args, 0);
     HighScoreDisplay.newColour = Arg_GetInt32(args, 1);
@@ -401,6 +422,7 @@ INTERACTION_BUILTIN(highscore_set_font)
 }
 INTERACTION_BUILTIN(highscore_set_strings)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     INTERACTION_UNUSED, (void)result;
     HighScoreDisplay.caption = ArgText(args, 0);
     HighScore_SetDefaultName(ArgText(args, 1));
@@ -408,6 +430,7 @@ INTERACTION_BUILTIN(highscore_set_strings)
 }
 INTERACTION_BUILTIN(draw_highscore)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     INTERACTION_UNUSED, (void)result;
     const int32_t x1 = Arg_GetInt32(args, 0);
     const int32_t y1 = Arg_GetInt32(args, 1);
@@ -430,6 +453,7 @@ INTERACTION_BUILTIN(draw_highscore)
 
 INTERACTION_BUILTIN(splash_set_caption)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     const char* text = Arg_GetString(args, 0);
     Splash.caption = text ? text : "";
@@ -437,6 +461,7 @@ INTERACTION_BUILTIN(splash_set_caption)
 #define SPLASH_FLAG(name, field)                                                                             \
     INTERACTION_BUILTIN(name)                                                                                \
     {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
         INTERACTION_UNUSED, (void)result;                                                                    \
         Splash.field = Arg_GetBool(args, 0);                                                                 \
     }
@@ -452,40 +477,47 @@ SPLASH_FLAG(splash_set_stop_mouse, stopOnMouse)
 #undef SPLASH_FLAG
 INTERACTION_BUILTIN(splash_set_color)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     Splash.colour = Arg_GetInt32(args, 0);
 }
 INTERACTION_BUILTIN(splash_set_scale)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     Splash.scale = Arg_GetReal(args, 0);
 }
 INTERACTION_BUILTIN(splash_set_size)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     Splash.width = Arg_GetInt32(args, 0);
     Splash.height = Arg_GetInt32(args, 1);
 }
 INTERACTION_BUILTIN(splash_show_image)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     ShowImage(file, Arg_GetInt32(args, 1));
 }
 INTERACTION_BUILTIN(splash_show_text)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     ShowText(file, Arg_GetInt32(args, 1));
 }
 INTERACTION_BUILTIN(splash_show_video)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     ShowVideo(file, Arg_GetBool(args, 1));
 }
 INTERACTION_BUILTIN(show_image)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     Splash.fullscreen = Arg_GetBool(args, 1);
@@ -494,6 +526,7 @@ INTERACTION_BUILTIN(show_image)
 }
 INTERACTION_BUILTIN(show_text)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     Splash.fullscreen = Arg_GetBool(args, 1);
@@ -503,6 +536,7 @@ INTERACTION_BUILTIN(show_text)
 }
 INTERACTION_BUILTIN(show_video)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     INTERACTION_UNUSED, (void)result;
     const char* file = Arg_GetString(args, 0);
     Splash.fullscreen = Arg_GetBool(args, 1);
@@ -514,6 +548,7 @@ INTERACTION_BUILTIN(show_video)
 
 INTERACTION_BUILTIN(keyboard_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
     ProcessMessages();
@@ -521,12 +556,14 @@ INTERACTION_BUILTIN(keyboard_clear)
 }
 INTERACTION_BUILTIN(keyboard_set_map)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
     IO_SetKeyMap(key, Arg_GetInt32(args, 1));
 }
 INTERACTION_BUILTIN(keyboard_get_map)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     SetReal(result, IO_GetKeyMap(Arg_GetInt32(args, 0)));
 }
@@ -537,6 +574,7 @@ INTERACTION_BUILTIN(keyboard_unset_map)
 }
 INTERACTION_BUILTIN(mouse_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED, (void)result;
     const int button = Arg_GetInt32(args, 0);
     ProcessMessages();
@@ -586,16 +624,19 @@ INTERACTION_BUILTIN(no_effect)
 
 INTERACTION_BUILTIN(keyboard_check)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     SetReal(result, IO_KeyCheckDown(Arg_GetInt32(args, 0)) ? 1 : 0);
 }
 INTERACTION_BUILTIN(keyboard_check_pressed)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     SetReal(result, KeyRule(IO_KeyPressed, Arg_GetInt32(args, 0)));
 }
 INTERACTION_BUILTIN(keyboard_check_released)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     INTERACTION_UNUSED;
     SetReal(result, KeyRule(IO_KeyReleased, Arg_GetInt32(args, 0)));
 }

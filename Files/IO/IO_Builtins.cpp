@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Main.h"
@@ -104,36 +105,43 @@ char* Dialog_GetSaveFileName(const char*, const char*, const char*, const char*)
 
 IO_BUILTIN(mouse_check_button)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonDown, Arg_GetInt32(args, 0), 0));
 }
 IO_BUILTIN(mouse_check_button_pressed)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonPressed, Arg_GetInt32(args, 0), 0));
 }
 IO_BUILTIN(mouse_check_button_released)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonReleased, Arg_GetInt32(args, 0), 0));
 }
 IO_BUILTIN(device_mouse_check_button)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonDown, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
 }
 IO_BUILTIN(device_mouse_check_button_pressed)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonPressed, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
 }
 IO_BUILTIN(device_mouse_check_button_released)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
     SetReal(result, ButtonRule(IO_ButtonReleased, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
 }
 IO_BUILTIN(device_mouse_x)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     const int device = Arg_GetInt32(args, 0);
     const bool known = device >= 0 && device < IO_DEVICE_COUNT && Window_GetMouseRoomX;
@@ -141,6 +149,7 @@ IO_BUILTIN(device_mouse_x)
 }
 IO_BUILTIN(device_mouse_y)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     const int device = Arg_GetInt32(args, 0);
     const bool known = device >= 0 && device < IO_DEVICE_COUNT && Window_GetMouseRoomY;
@@ -151,6 +160,7 @@ IO_BUILTIN(device_mouse_y)
 
 IO_BUILTIN(keyboard_check_direct)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     const int key = Arg_GetInt32(args, 0);
     SetReal(result, key >= 0 && key < IO_KEY_COUNT && hostinput::Active().KeyDown(key) ? 1 : 0);
@@ -162,6 +172,7 @@ IO_BUILTIN(keyboard_get_numlock)
 }
 IO_BUILTIN(keyboard_set_numlock)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED, (void)result;
     const bool on = Arg_GetBool(args, 0);
     const bool now = IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn();
@@ -172,12 +183,14 @@ IO_BUILTIN(keyboard_set_numlock)
 }
 IO_BUILTIN(keyboard_key_press)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
     SendKey(key, true);
 }
 IO_BUILTIN(keyboard_key_release)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED, (void)result;
     const int key = Arg_GetInt32(args, 0);
     SendKey(key, false);
@@ -215,12 +228,14 @@ IO_BUILTIN(keyboard_virtual_height)
 
 IO_BUILTIN(joystick_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     SetReal(result, Joystick(args, &report) ? 1 : 0);
 }
 IO_BUILTIN(joystick_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     ScriptValue_Release(result);
@@ -236,24 +251,28 @@ IO_BUILTIN(joystick_name)
 }
 IO_BUILTIN(joystick_axes)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     SetReal(result, Joystick(args, &report) ? report.axisCount : 0);
 }
 IO_BUILTIN(joystick_buttons)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     SetReal(result, Joystick(args, &report) ? report.buttonCount : 0);
 }
 IO_BUILTIN(joystick_has_pov)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     SetReal(result, Joystick(args, &report) && report.hasPov ? 1 : 0);
 }
 IO_BUILTIN(joystick_check_button)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
     JoystickReport report;
     const bool there = Joystick(args, &report);
@@ -264,6 +283,7 @@ IO_BUILTIN(joystick_check_button)
 #define IO_JOYSTICK_AXIS_BUILTIN(name, axis)                                                                 \
     IO_BUILTIN(name)                                                                                         \
     {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
         IO_UNUSED;                                                                                           \
         JoystickAxis(result, args, axis);                                                                    \
     }
@@ -276,6 +296,7 @@ IO_JOYSTICK_AXIS_BUILTIN(joystick_vpos, 5)
 #undef IO_JOYSTICK_AXIS_BUILTIN
 IO_BUILTIN(joystick_pov)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     if (!Joystick(args, &report) || report.pov > 36000)
@@ -285,6 +306,7 @@ IO_BUILTIN(joystick_pov)
 }
 IO_BUILTIN(joystick_direction)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED;
     JoystickReport report;
     if (!Joystick(args, &report))

@@ -338,3 +338,60 @@ TEST_F(InteractionBuiltins, JoysticksOverSdlVirtualJoysticks)
     hostinput::Install(nullptr);
     sdl->Stop();
 }
+
+namespace
+{
+// The notice, question, text-entry, high-score, splash and keyboard built-ins handed one value fewer than
+// they read, in a block of exactly that many (as a function value's call hands them over): the call reports
+// the count and leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(InteractionBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr,
+                                                    "draw_highscore get_integer get_integer_async "
+                                                    "get_login_async get_open_filename "
+                                                    "get_open_filename_ext get_save_filename "
+                                                    "get_save_filename_ext get_string "
+                                                    "get_string_async highscore_add "
+                                                    "highscore_name highscore_set_background "
+                                                    "highscore_set_border highscore_set_colors "
+                                                    "highscore_set_strings highscore_show "
+                                                    "highscore_show_ext highscore_value "
+                                                    "keyboard_check keyboard_check_pressed "
+                                                    "keyboard_check_released keyboard_clear "
+                                                    "keyboard_get_map keyboard_set_map "
+                                                    "mouse_clear show_error show_image "
+                                                    "show_message show_message_async "
+                                                    "show_question show_question_async show_text "
+                                                    "show_video splash_set_adapt "
+                                                    "splash_set_border splash_set_caption "
+                                                    "splash_set_color splash_set_cursor "
+                                                    "splash_set_fullscreen splash_set_interrupt "
+                                                    "splash_set_main splash_set_scale "
+                                                    "splash_set_size splash_set_stop_key "
+                                                    "splash_set_stop_mouse splash_set_top "
+                                                    "splash_show_image splash_show_text "
+                                                    "splash_show_video",
+                                                    Real(1)));
+}
+} // namespace
+
+namespace
+{
+// The mouse, joystick and direct keyboard built-ins handed one value fewer than they read, in a
+// block of exactly that many (as a function value's call hands them over): the call reports the
+// count and leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(InteractionBuiltins, InputCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        ""
+        "joystick_axes joystick_buttons joystick_check_button "
+        "joystick_direction joystick_exists joystick_has_pov joystick_name joystick_pov joystick_rpos "
+        "joystick_upos joystick_vpos joystick_xpos joystick_ypos joystick_zpos keyboard_check_direct "
+        "keyboard_key_press keyboard_key_release keyboard_set_numlock mouse_check_button "
+        "mouse_check_button_pressed mouse_check_button_released",
+        Real(1)));
+}
+} // namespace

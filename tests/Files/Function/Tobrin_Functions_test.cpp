@@ -712,3 +712,20 @@ TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)
     EXPECT_TRUE(trap.console.Contains("tbg_player_run: no game file for \"/etc/passwd\""));
 }
 } // namespace
+
+namespace
+{
+// The device mouse built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the
+// result undefined. Before, they read past the block for the device or the button.
+TEST_F(TobrinBuiltins, DeviceMouseCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "device_mouse_check_button device_mouse_check_button_pressed device_mouse_check_button_released "
+        "device_mouse_x device_mouse_y Tobrin_MouseCheckButton Tobrin_MouseCheckButtonPressed "
+        "Tobrin_MouseCheckButtonReleased Tobrin_MouseX Tobrin_MouseY",
+        testvalues::Real(0)));
+}
+} // namespace

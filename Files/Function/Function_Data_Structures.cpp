@@ -76,6 +76,7 @@ void SetResultReal(ScriptValue* result, double d)
 
 DS_BUILTIN(ds_set_precision)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     DsSetPrecision(Arg_GetReal(args, 0));
@@ -83,6 +84,7 @@ DS_BUILTIN(ds_set_precision)
 
 DS_BUILTIN(ds_exists)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     SetResultReal(result, 1.0);
@@ -105,6 +107,7 @@ DS_BUILTIN(ds_list_create)
 
 DS_BUILTIN(ds_list_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     int32_t id = Arg_GetInt32(args, 0);
@@ -118,6 +121,7 @@ DS_BUILTIN(ds_list_destroy)
 
 DS_BUILTIN(ds_list_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_List* list = LookupList(args, 0)) list->Clear();
@@ -138,6 +142,7 @@ DS_BUILTIN(ds_list_copy)
 
 DS_BUILTIN(ds_list_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     CDS_List* list = LookupList(args, 0);
     SetResultReal(result, list ? list->Size() : 0);
@@ -145,6 +150,7 @@ DS_BUILTIN(ds_list_size)
 
 DS_BUILTIN(ds_list_empty)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_List* list = LookupList(args, 0)) SetResultReal(result, list->Empty() ? 1.0 : 0.0);
 }
@@ -257,6 +263,7 @@ DS_BUILTIN(ds_list_sort)
 
 DS_BUILTIN(ds_list_shuffle)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_List* list = LookupList(args, 0)) list->Shuffle();
@@ -264,6 +271,7 @@ DS_BUILTIN(ds_list_shuffle)
 
 DS_BUILTIN(ds_list_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     CDS_List* list = LookupList(args, 0);
     if (!list) return;
@@ -274,6 +282,7 @@ DS_BUILTIN(ds_list_write)
 
 DS_BUILTIN(ds_list_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     int32_t id = Arg_GetInt32(args, 0);
@@ -339,6 +348,7 @@ DS_BUILTIN(ds_map_create)
 
 DS_BUILTIN(ds_map_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
@@ -353,6 +363,7 @@ DS_BUILTIN(ds_map_destroy)
 
 DS_BUILTIN(ds_map_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
@@ -383,6 +394,7 @@ DS_BUILTIN(ds_map_copy)
 
 DS_BUILTIN(ds_map_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetResultReal(result, map->Size());
@@ -390,6 +402,7 @@ DS_BUILTIN(ds_map_size)
 
 DS_BUILTIN(ds_map_empty)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetResultReal(result, map->Empty() ? 1.0 : 0.0);
@@ -515,6 +528,7 @@ DS_BUILTIN(ds_map_set)
 
 DS_BUILTIN(ds_map_set_pre)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     SetResultCopy(result, &args[2]);
@@ -575,6 +589,7 @@ DS_BUILTIN(ds_map_find_next)
 
 DS_BUILTIN(ds_map_find_first)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetKeyResult(result, map->FindFirst());
@@ -582,6 +597,7 @@ DS_BUILTIN(ds_map_find_first)
 
 DS_BUILTIN(ds_map_find_last)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetKeyResult(result, map->FindLast());
@@ -589,6 +605,7 @@ DS_BUILTIN(ds_map_find_last)
 
 DS_BUILTIN(ds_map_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     CDS_Map* map = LookupMap(args, 0);
@@ -600,6 +617,7 @@ DS_BUILTIN(ds_map_write)
 
 DS_BUILTIN(ds_map_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;

@@ -169,6 +169,7 @@ int32_t DsGrid_Create(int32_t width, int32_t height)
 
 DS_BUILTIN(ds_grid_create)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     const int32_t width = Arg_GetInt32(args, 0), height = Arg_GetInt32(args, 1);
     if (SizeRefused("ds_grid_create", width, height))
@@ -181,6 +182,7 @@ DS_BUILTIN(ds_grid_create)
 
 DS_BUILTIN(ds_grid_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -192,6 +194,7 @@ DS_BUILTIN(ds_grid_destroy)
 
 DS_BUILTIN(ds_grid_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
@@ -202,6 +205,7 @@ DS_BUILTIN(ds_grid_copy)
 
 DS_BUILTIN(ds_grid_resize)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), width = Arg_GetInt32(args, 1), height = Arg_GetInt32(args, 2);
@@ -213,6 +217,7 @@ DS_BUILTIN(ds_grid_resize)
 
 DS_BUILTIN(ds_grid_width)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     SetReal(result, 0.0);
     if (CDS_Grid* grid = Lookup(args, 0)) result->real = grid->Width();
@@ -220,6 +225,7 @@ DS_BUILTIN(ds_grid_width)
 
 DS_BUILTIN(ds_grid_height)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     SetReal(result, 0.0);
     if (CDS_Grid* grid = Lookup(args, 0)) result->real = grid->Height();
@@ -285,6 +291,7 @@ DS_BUILTIN(ds_grid_set_post)
 
 DS_BUILTIN(ds_grid_get)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     GetChecked(result, id, x, y);
@@ -375,18 +382,21 @@ DS_BUILTIN(ds_grid_multiply_disk)
 }
 DS_BUILTIN(ds_grid_set_grid_region)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     DS_UNUSED;
     (void)result;
     GridRegionOp(args, DS_GRID_SET);
 }
 DS_BUILTIN(ds_grid_add_grid_region)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     DS_UNUSED;
     (void)result;
     GridRegionOp(args, DS_GRID_ADD);
 }
 DS_BUILTIN(ds_grid_multiply_grid_region)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     DS_UNUSED;
     (void)result;
     GridRegionOp(args, DS_GRID_MULTIPLY);
@@ -394,41 +404,49 @@ DS_BUILTIN(ds_grid_multiply_grid_region)
 
 DS_BUILTIN(ds_grid_get_sum)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetSum);
 }
 DS_BUILTIN(ds_grid_get_max)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetMax);
 }
 DS_BUILTIN(ds_grid_get_min)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetMin);
 }
 DS_BUILTIN(ds_grid_get_mean)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetMean);
 }
 DS_BUILTIN(ds_grid_get_disk_sum)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetDiskSum);
 }
 DS_BUILTIN(ds_grid_get_disk_max)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetDiskMax);
 }
 DS_BUILTIN(ds_grid_get_disk_min)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetDiskMin);
 }
 DS_BUILTIN(ds_grid_get_disk_mean)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::GetDiskMean);
 }
@@ -465,6 +483,7 @@ DS_BUILTIN(ds_grid_value_disk_y)
 
 DS_BUILTIN(ds_grid_shuffle)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Grid* grid = Lookup(args, 0)) grid->Shuffle();
@@ -472,6 +491,7 @@ DS_BUILTIN(ds_grid_shuffle)
 
 DS_BUILTIN(ds_grid_sort)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), column = Arg_GetInt32(args, 1);
@@ -481,6 +501,7 @@ DS_BUILTIN(ds_grid_sort)
 
 DS_BUILTIN(ds_grid_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     CDS_Grid* grid = Lookup(args, 0);
     if (!grid) return;
@@ -493,6 +514,7 @@ DS_BUILTIN(ds_grid_write)
 
 DS_BUILTIN(ds_grid_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);

@@ -6,6 +6,7 @@
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -63,6 +64,7 @@ void SetReal(ScriptValue* result, double d)
 
 DS_BUILTIN(ds_map_secure_save)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     SetReal(result, 0.0);
     const int32_t map = Arg_GetInt32(args, 0);
@@ -74,6 +76,7 @@ DS_BUILTIN(ds_map_secure_save)
 
 DS_BUILTIN(ds_map_secure_save_buffer)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     SetReal(result, 0.0);
     const int32_t map = Arg_GetInt32(args, 0);
@@ -87,6 +90,7 @@ DS_BUILTIN(ds_map_secure_save_buffer)
 
 DS_BUILTIN(ds_map_secure_load)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     SetReal(result, -1.0);
     const char* name = Arg_GetString(args, 0);
@@ -106,6 +110,7 @@ DS_BUILTIN(ds_map_secure_load)
 
 DS_BUILTIN(ds_map_secure_load_buffer)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     SetReal(result, -1.0);
     IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));

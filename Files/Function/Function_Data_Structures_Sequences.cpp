@@ -132,18 +132,21 @@ DS_BUILTIN(ds_stack_create)
 }
 DS_BUILTIN(ds_stack_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     Destroy<CDS_Stack>(DS_TYPE_STACK, args);
 }
 DS_BUILTIN(ds_stack_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Stack* stack = LookupStack(args)) stack->Clear();
 }
 DS_BUILTIN(ds_stack_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     // Both ids are converted before either is looked up: a script object's valueOf run by the
@@ -155,11 +158,13 @@ DS_BUILTIN(ds_stack_copy)
 }
 DS_BUILTIN(ds_stack_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Stack* stack = LookupStack(args)) SetReal(result, stack->Size());
 }
 DS_BUILTIN(ds_stack_empty)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Stack* stack = LookupStack(args)) SetReal(result, stack->Empty() ? 1.0 : 0.0);
 }
@@ -179,21 +184,25 @@ DS_BUILTIN(ds_stack_push)
 }
 DS_BUILTIN(ds_stack_pop)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Stack* stack = LookupStack(args)) SetSlot(result, stack->Pop());
 }
 DS_BUILTIN(ds_stack_top)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Stack* stack = LookupStack(args)) SetSlot(result, stack->Top());
 }
 DS_BUILTIN(ds_stack_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Stack* stack = LookupStack(args)) Write(result, stack);
 }
 DS_BUILTIN(ds_stack_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -212,18 +221,21 @@ DS_BUILTIN(ds_queue_create)
 }
 DS_BUILTIN(ds_queue_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     Destroy<CDS_Queue>(DS_TYPE_QUEUE, args);
 }
 DS_BUILTIN(ds_queue_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Queue* queue = LookupQueue(args)) queue->Clear();
 }
 DS_BUILTIN(ds_queue_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     // Both ids are converted before either is looked up, as ds_stack_copy's.
@@ -234,11 +246,13 @@ DS_BUILTIN(ds_queue_copy)
 }
 DS_BUILTIN(ds_queue_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Size());
 }
 DS_BUILTIN(ds_queue_empty)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetReal(result, queue->Empty() ? 1.0 : 0.0);
 }
@@ -388,6 +402,7 @@ DS_BUILTIN(ds_queue_enqueue)
 }
 DS_BUILTIN(ds_queue_dequeue)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (SameQueueId(args)) [[likely]]
     {
         if (DequeueCommon(result, DsQueue_Last.queue)) return;
@@ -397,21 +412,25 @@ DS_BUILTIN(ds_queue_dequeue)
 }
 DS_BUILTIN(ds_queue_head)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Head());
 }
 DS_BUILTIN(ds_queue_tail)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) SetSlot(result, queue->Tail());
 }
 DS_BUILTIN(ds_queue_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Queue* queue = LookupQueue(args)) Write(result, queue);
 }
 DS_BUILTIN(ds_queue_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -449,18 +468,21 @@ DS_BUILTIN(ds_priority_create)
 }
 DS_BUILTIN(ds_priority_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     Destroy<CDS_Priority>(DS_TYPE_PRIORITY, args);
 }
 DS_BUILTIN(ds_priority_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Priority* priority = LookupPriority(args)) priority->Clear();
 }
 DS_BUILTIN(ds_priority_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     // Both ids are converted before either is looked up, as ds_stack_copy's.
@@ -471,11 +493,13 @@ DS_BUILTIN(ds_priority_copy)
 }
 DS_BUILTIN(ds_priority_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) SetReal(result, priority->Size());
 }
 DS_BUILTIN(ds_priority_empty)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) SetReal(result, priority->Empty() ? 1.0 : 0.0);
 }
@@ -504,31 +528,37 @@ DS_BUILTIN(ds_priority_delete_value)
 }
 DS_BUILTIN(ds_priority_delete_min)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteMin(result);
 }
 DS_BUILTIN(ds_priority_find_min)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindMin());
 }
 DS_BUILTIN(ds_priority_delete_max)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteMax(result);
 }
 DS_BUILTIN(ds_priority_find_max)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindMax());
 }
 DS_BUILTIN(ds_priority_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) Write(result, priority);
 }
 DS_BUILTIN(ds_priority_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);

@@ -929,3 +929,22 @@ TEST_F(DsGridBuiltins, EveryArgumentIsConvertedBeforeTheGridIsLookedUp)
             << c.name << ": " << shown[before];
     }
 }
+
+namespace
+{
+// The grid built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(DsGridBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_grid_add_grid_region ds_grid_copy ds_grid_create ds_grid_destroy ds_grid_get "
+        "ds_grid_get_disk_max ds_grid_get_disk_mean ds_grid_get_disk_min ds_grid_get_disk_sum "
+        "ds_grid_get_max ds_grid_get_mean ds_grid_get_min ds_grid_get_sum ds_grid_height "
+        "ds_grid_multiply_grid_region ds_grid_read ds_grid_resize ds_grid_set_grid_region ds_grid_shuffle "
+        "ds_grid_sort ds_grid_width ds_grid_write",
+        testvalues::Real(0)));
+}
+} // namespace

@@ -129,3 +129,18 @@ TEST_F(DsSecureMaps, BuffersAreReadFromTheirPosition)
     CallBuiltin("ds_map_secure_save_buffer", {Real(map), Real(99)});
     EXPECT_TRUE(trap.Reported());
 }
+
+namespace
+{
+// The secure map save and load built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(DsSecureMaps, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_map_secure_load ds_map_secure_load_buffer ds_map_secure_save ds_map_secure_save_buffer",
+        testvalues::Real(0)));
+}
+} // namespace

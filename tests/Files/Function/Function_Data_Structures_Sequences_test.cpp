@@ -982,3 +982,23 @@ TEST(DsQueueMethods, NumbersOverTextsLeftBehindReleaseThemAcrossGrowth)
     EXPECT_EQ(held.str->refCount.load(), 1);
     ScriptValue_Release(&held);
 }
+
+namespace
+{
+// The priority, queue and stack built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(DsSequenceBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_priority_clear ds_priority_copy ds_priority_delete_max ds_priority_delete_min "
+        "ds_priority_destroy ds_priority_empty ds_priority_find_max ds_priority_find_min ds_priority_read "
+        "ds_priority_size ds_priority_write ds_queue_clear ds_queue_copy ds_queue_dequeue ds_queue_destroy "
+        "ds_queue_empty ds_queue_head ds_queue_read ds_queue_size ds_queue_tail ds_queue_write "
+        "ds_stack_clear ds_stack_copy ds_stack_destroy ds_stack_empty ds_stack_pop ds_stack_read "
+        "ds_stack_size ds_stack_top ds_stack_write",
+        testvalues::Real(0)));
+}
+} // namespace

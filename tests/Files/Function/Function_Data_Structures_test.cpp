@@ -9,6 +9,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
@@ -613,3 +614,22 @@ TEST(DsListBuiltins, AStructureDestroyedWhileALaterArgumentIsConvertedIsReported
         DS_FreeAll();
     }
 }
+
+namespace
+{
+// The list and map built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST(DsListsAndMaps, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_Data_Structures_Register();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_exists ds_list_clear ds_list_destroy ds_list_empty ds_list_read ds_list_shuffle ds_list_size "
+        "ds_list_write ds_map_clear ds_map_destroy ds_map_empty ds_map_find_first ds_map_find_last "
+        "ds_map_read ds_map_set_pre ds_map_size ds_map_write ds_set_precision",
+        testvalues::Real(0)));
+    Function_Clear();
+}
+} // namespace

@@ -117,6 +117,7 @@ bool MissingText(const ScriptValue* value)
 
 FILE_BUILTIN(file_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* name = Arg_GetString(args, 0);
     SetReal(result, LoadSave_BundleFileExists(name) || LoadSave_SaveFileExists(name) ? 1.0 : 0.0);
@@ -124,6 +125,7 @@ FILE_BUILTIN(file_exists)
 
 FILE_BUILTIN(file_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* name = Arg_GetString(args, 0);
     SetReal(result, 0.0);
@@ -134,6 +136,7 @@ FILE_BUILTIN(file_delete)
 
 FILE_BUILTIN(file_rename)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     const char* from = Arg_GetString(args, 0);
     const char* to = Arg_GetString(args, 1);
@@ -146,6 +149,7 @@ FILE_BUILTIN(file_rename)
 
 FILE_BUILTIN(file_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     const char* source = Arg_GetString(args, 0);
@@ -183,6 +187,7 @@ FILE_BUILTIN(file_copy)
 
 FILE_BUILTIN(directory_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* name = Arg_GetString(args, 0);
     std::string save = Mapped(LoadSave_MapToSave, name);
@@ -193,6 +198,7 @@ FILE_BUILTIN(directory_exists)
 
 FILE_BUILTIN(directory_create)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     std::string path = Mapped(LoadSave_MapToSave, Arg_GetString(args, 0), SHORT_PATH_SIZE);
     bool made = !path.empty() && CreateDirectoryTree(path.c_str()) && OS_IsDirectory(path.c_str());
@@ -201,6 +207,7 @@ FILE_BUILTIN(directory_create)
 
 FILE_BUILTIN(directory_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     // A name that maps onto the save area itself ("", ".") is refused: every save would go
@@ -230,6 +237,7 @@ FILE_BUILTIN(file_attributes)
 
 FILE_BUILTIN(file_find_first)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     SetText(result, std::string());
     // The arguments are converted before the list is emptied: a script object's toString or
@@ -267,6 +275,7 @@ FILE_BUILTIN(file_find_close)
 
 FILE_BUILTIN(filename_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* name = Arg_GetString(args, 0);
     const char* sep = LastSeparator(name);
@@ -275,6 +284,7 @@ FILE_BUILTIN(filename_name)
 
 FILE_BUILTIN(filename_ext)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* dot = ExtensionDot(Arg_GetString(args, 0));
     SetText(result, dot ? dot : "");
@@ -282,6 +292,7 @@ FILE_BUILTIN(filename_ext)
 
 FILE_BUILTIN(filename_drive)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     char* drive = GetFileDrive(Arg_GetString(args, 0));
     SetText(result, drive ? drive : "");
@@ -290,6 +301,7 @@ FILE_BUILTIN(filename_drive)
 
 FILE_BUILTIN(filename_dir)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (MissingText(&args[0]))
     {
@@ -301,6 +313,7 @@ FILE_BUILTIN(filename_dir)
 
 FILE_BUILTIN(filename_path)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (MissingText(&args[0]))
     {
@@ -314,6 +327,7 @@ FILE_BUILTIN(filename_path)
 
 FILE_BUILTIN(filename_change_ext)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     if (MissingText(&args[0]))
     {
@@ -332,6 +346,7 @@ FILE_BUILTIN(filename_change_ext)
 
 FILE_BUILTIN(execute_program)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     UNUSED_CALL_ARGS;
     const char* program = Arg_GetString(args, 0);
     std::string programCopy = program; // the scratch text may be reused by the next argument
@@ -344,6 +359,7 @@ FILE_BUILTIN(execute_program)
 
 FILE_BUILTIN(execute_shell)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, 0.0);
     std::string program = Arg_GetString(args, 0);
@@ -365,6 +381,7 @@ FILE_BUILTIN(parameter_count)
 
 FILE_BUILTIN(parameter_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     int32_t n = Arg_GetInt32(args, 0);
     const char* text = n >= 0 && n < CommandLine_ParameterCount() ? CommandLine_ParameterString(n) : "";
@@ -373,6 +390,7 @@ FILE_BUILTIN(parameter_string)
 
 FILE_BUILTIN(environment_get_variable)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     char* value = Env_GetVariable(Arg_GetString(args, 0));
     SetText(result, value ? value : "");
@@ -383,6 +401,7 @@ FILE_BUILTIN(environment_get_variable)
 
 FILE_BUILTIN(zip_unzip)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     std::string archive = Arg_GetString(args, 0);
     const char* folder = Arg_GetString(args, 1);
@@ -401,12 +420,14 @@ namespace
 {
 FILE_BUILTIN(json_encode)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetText(result, JSON_EncodeMap(Arg_GetInt32(args, 0)));
 }
 
 FILE_BUILTIN(json_decode)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* text = args[0].Is(ValueKind::String) ? ScriptValue_GetStringText(&args[0]) : nullptr;
     if (text)
@@ -421,6 +442,7 @@ FILE_BUILTIN(json_decode)
 
 FILE_BUILTIN(load_csv)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (!args[0].Is(ValueKind::String))
     {

@@ -13,6 +13,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/IO/LoadSaveFOpen.h"
@@ -454,6 +455,7 @@ std::string LegacyWritePath(const char* name)
 
 FILE_BUILTIN(file_text_open_read)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     // The name is converted before a slot is claimed: a script object's toString, run by the
@@ -476,6 +478,7 @@ FILE_BUILTIN(file_text_open_read)
 
 FILE_BUILTIN(file_text_open_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     // The name is converted before a slot is claimed: a script object's toString, run by the
@@ -490,6 +493,7 @@ FILE_BUILTIN(file_text_open_write)
 
 FILE_BUILTIN(file_text_open_append)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     // The name is converted before a slot is claimed: a script object's toString, run by the
@@ -518,6 +522,7 @@ FILE_BUILTIN(file_text_open_append)
 
 FILE_BUILTIN(file_text_open_from_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     if (!args[0].Is(ValueKind::String))
@@ -540,6 +545,7 @@ FILE_BUILTIN(file_text_open_from_string)
 
 FILE_BUILTIN(file_text_close)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     int32_t id = Arg_GetInt32(args, 0);
@@ -553,6 +559,7 @@ FILE_BUILTIN(file_text_close)
 
 FILE_BUILTIN(file_text_read_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (LoadSaveFile* file = TextForReading(args))
     {
@@ -586,6 +593,7 @@ namespace
 
 FILE_BUILTIN(file_text_readln)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     // A line whose LF lies in the marked block is made straight into the result.
     if (TextSlot* slot = ReadingSlotOfCommonCall(result, args))
@@ -609,6 +617,7 @@ FILE_BUILTIN(file_text_readln)
 
 FILE_BUILTIN(file_text_read_real)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (LoadSaveFile* file = TextForReading(args))
     {
@@ -632,6 +641,7 @@ namespace
 
 FILE_BUILTIN(file_text_eof)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     // The handle's end test in line (a loop reading lines asks it before every line).
     if (const TextSlot* slot = ReadingSlotOfCommonCall(result, args))
@@ -645,6 +655,7 @@ FILE_BUILTIN(file_text_eof)
 
 FILE_BUILTIN(file_text_eoln)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (LoadSaveFile* file = TextForReading(args)) SetReal(result, LoadSave_Eoln(file) ? 1.0 : 0.0);
 }
@@ -672,6 +683,7 @@ FILE_BUILTIN(file_text_write_real)
 
 FILE_BUILTIN(file_text_writeln)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     if (LoadSaveFile* file = TextForWriting(args)) LoadSave_WriteText(file, "\n");
@@ -681,6 +693,7 @@ FILE_BUILTIN(file_text_writeln)
 
 FILE_BUILTIN(file_bin_open)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
     // The arguments are converted before a slot is chosen, as for the text files.
@@ -727,6 +740,7 @@ FILE_BUILTIN(file_bin_open)
 
 FILE_BUILTIN(file_bin_rewrite)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
@@ -743,6 +757,7 @@ FILE_BUILTIN(file_bin_rewrite)
 
 FILE_BUILTIN(file_bin_close)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
@@ -756,6 +771,7 @@ FILE_BUILTIN(file_bin_close)
 
 FILE_BUILTIN(file_bin_position)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (BinarySlot* b = OpenBinaryOrReport(args)) SetReal(result, LoadSave_Tell(b->handle));
 }
@@ -772,6 +788,7 @@ FILE_BUILTIN(file_bin_seek)
 
 FILE_BUILTIN(file_bin_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     if (BinarySlot* b = OpenBinaryOrReport(args))
     {
@@ -784,6 +801,7 @@ FILE_BUILTIN(file_bin_size)
 
 FILE_BUILTIN(file_bin_read_byte)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     BinarySlot* b = OpenBinaryOrReport(args);
     if (!b) return;
@@ -813,6 +831,7 @@ FILE_BUILTIN(file_bin_write_byte)
 
 FILE_BUILTIN(file_open_read)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     CloseLegacy();
@@ -827,6 +846,7 @@ FILE_BUILTIN(file_open_read)
 
 FILE_BUILTIN(file_open_write)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* name = Arg_GetString(args, 0);
@@ -840,6 +860,7 @@ FILE_BUILTIN(file_open_write)
 
 FILE_BUILTIN(file_open_append)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* name = Arg_GetString(args, 0);

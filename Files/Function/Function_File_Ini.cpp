@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Files/Base/IniFile.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Support/Support_Error.h"
@@ -84,6 +85,7 @@ void Function_File_Reset()
 
 FILE_BUILTIN(ini_open)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     Ini_Open(Arg_GetString(args, 0));
@@ -91,6 +93,7 @@ FILE_BUILTIN(ini_open)
 
 FILE_BUILTIN(ini_open_from_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* text = Arg_GetString(args, 0);
@@ -122,6 +125,7 @@ FILE_BUILTIN(ini_read_string)
 
 FILE_BUILTIN(ini_read_real)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     UNUSED_CALL_ARGS;
     const char* section = Arg_GetString(args, 0);
     const char* key = Arg_GetString(args, 1);
@@ -133,6 +137,7 @@ FILE_BUILTIN(ini_read_real)
 
 FILE_BUILTIN(ini_write_string)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* section = Arg_GetString(args, 0);
@@ -143,6 +148,7 @@ FILE_BUILTIN(ini_write_string)
 
 FILE_BUILTIN(ini_write_real)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* section = Arg_GetString(args, 0);
@@ -152,6 +158,7 @@ FILE_BUILTIN(ini_write_real)
 
 FILE_BUILTIN(ini_key_exists)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     const char* section = Arg_GetString(args, 0);
     const char* key = Arg_GetString(args, 1);
@@ -160,6 +167,7 @@ FILE_BUILTIN(ini_key_exists)
 
 FILE_BUILTIN(ini_section_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* section = Arg_GetString(args, 0);
     if (OpenOrReport(NOT_OPEN_READ)) SetReal(result, s_ini->FindSection(section) ? 1.0 : 0.0);
@@ -167,6 +175,7 @@ FILE_BUILTIN(ini_section_exists)
 
 FILE_BUILTIN(ini_key_delete)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* section = Arg_GetString(args, 0);
@@ -176,6 +185,7 @@ FILE_BUILTIN(ini_key_delete)
 
 FILE_BUILTIN(ini_section_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const char* section = Arg_GetString(args, 0);

@@ -20,6 +20,7 @@
 #include "Files/Support/Support_Console.h"
 #include "PondrelM.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
@@ -1205,5 +1206,57 @@ TEST(FileBuiltinsInARun, FilesLeftOpenWhenTheGameEndsAreSaved)
     EXPECT_EQ(TempFolder::Read(save + "open.txt"), "kept\r\n");
     EXPECT_EQ(TempFolder::Read(save + "open.bin"), "*");
     EXPECT_EQ(TempFolder::Read(save + "open.ini"), "[s]\r\nk=\"1.000000\"\r\n");
+}
+} // namespace
+
+namespace
+{
+// The file-system, file-name, program, json, csv and zip built-ins handed one value fewer than they read, in
+// a block of exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(FileBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "directory_create directory_destroy directory_exists environment_get_variable execute_program "
+        "execute_shell file_copy file_delete file_exists file_find_first file_rename filename_change_ext "
+        "filename_dir filename_drive filename_ext filename_name filename_path json_decode json_encode "
+        "load_csv parameter_string zip_unzip",
+        testvalues::Real(0)));
+}
+} // namespace
+
+namespace
+{
+// The text and binary file built-ins handed one value fewer than they read, in a block of exactly that many
+// (as a function value's call hands them over): the call reports the count and leaves the result undefined.
+// Before, they read past the block for the last value.
+TEST_F(FileBuiltins, HandleCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "file_bin_close file_bin_open file_bin_position file_bin_read_byte file_bin_rewrite file_bin_size "
+        "file_open_append file_open_read file_open_write file_text_close file_text_eof file_text_eoln "
+        "file_text_open_append file_text_open_from_string file_text_open_read file_text_open_write "
+        "file_text_read_real file_text_read_string file_text_readln file_text_writeln",
+        testvalues::Real(0)));
+}
+} // namespace
+
+namespace
+{
+// The ini file built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(FileBuiltins, IniCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ini_key_delete ini_key_exists ini_open ini_open_from_string ini_read_real ini_section_delete "
+        "ini_section_exists ini_write_real ini_write_string",
+        testvalues::Real(0)));
 }
 } // namespace

@@ -418,12 +418,14 @@ void ShowDebugMessage(const ScriptValue* value)
 
 MISC_BUILTIN(show_debug_message)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     ShowDebugMessage(&args[0]);
 }
 
 MISC_BUILTIN(show_debug_overlay)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     if (Arg_GetBool(args, 0))
         CommandLine.debugOverlayFlags |= 2;
@@ -433,6 +435,7 @@ MISC_BUILTIN(show_debug_overlay)
 
 MISC_BUILTIN(debug_event)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     const char* command = Arg_GetString(args, 0);
     if (!command) command = "";
@@ -480,6 +483,7 @@ MISC_BUILTIN(debug_get_callstack)
 
 MISC_BUILTIN(game_set_speed)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     (void)result, (void)self, (void)other, (void)argc;
     double value = Arg_GetReal(args, 0);
     int32_t type = Arg_GetInt32(args, 1);
@@ -498,6 +502,7 @@ MISC_BUILTIN(game_set_speed)
 
 MISC_BUILTIN(game_get_speed)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)self, (void)other, (void)argc;
     int32_t type = Arg_GetInt32(args, 0);
     double speed = 0.0;
@@ -599,21 +604,23 @@ MISC_BUILTIN(external_define)
                                     text));
 }
 
-#define EXTERNAL_DEFINE(n, how)                                                                             \
-    MISC_BUILTIN(external_define##n)                                                                        \
-    {                                                                                                       \
-        (void)self, (void)other, (void)argc;                                                                \
-        how(result, args, n);                                                                               \
+// READS: the values the built-in reads (the name, the function, the types given).
+#define EXTERNAL_DEFINE(n, how, reads)                                                                       \
+    MISC_BUILTIN(external_define##n)                                                                         \
+    {                                                                                                        \
+        if (!Function_ArgsPassed(argc, reads)) return;                                                       \
+        (void)self, (void)other, (void)argc;                                                                 \
+        how(result, args, n);                                                                                \
     }
-EXTERNAL_DEFINE(0, DefineMixed)
-EXTERNAL_DEFINE(1, DefineMixed)
-EXTERNAL_DEFINE(2, DefineMixed)
-EXTERNAL_DEFINE(3, DefineMixed)
-EXTERNAL_DEFINE(4, DefineMixed)
-EXTERNAL_DEFINE(5, DefineReals)
-EXTERNAL_DEFINE(6, DefineReals)
-EXTERNAL_DEFINE(7, DefineReals)
-EXTERNAL_DEFINE(8, DefineReals)
+EXTERNAL_DEFINE(0, DefineMixed, 3)
+EXTERNAL_DEFINE(1, DefineMixed, 4)
+EXTERNAL_DEFINE(2, DefineMixed, 5)
+EXTERNAL_DEFINE(3, DefineMixed, 6)
+EXTERNAL_DEFINE(4, DefineMixed, 7)
+EXTERNAL_DEFINE(5, DefineReals, 3)
+EXTERNAL_DEFINE(6, DefineReals, 3)
+EXTERNAL_DEFINE(7, DefineReals, 3)
+EXTERNAL_DEFINE(8, DefineReals, 3)
 #undef EXTERNAL_DEFINE
 
 MISC_BUILTIN(external_call)
@@ -642,11 +649,12 @@ MISC_BUILTIN(external_call)
     *result = called; // the new string, if any, moves into the result
 }
 
-#define EXTERNAL_CALL(n)                                                                                    \
-    MISC_BUILTIN(external_call##n)                                                                          \
-    {                                                                                                       \
-        (void)self, (void)other;                                                                            \
-        DLL_Call(Arg_GetInt32(args, 0), argc - 1, args + 1, result);                                       \
+#define EXTERNAL_CALL(n)                                                                                     \
+    MISC_BUILTIN(external_call##n)                                                                           \
+    {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
+        (void)self, (void)other;                                                                             \
+        DLL_Call(Arg_GetInt32(args, 0), argc - 1, args + 1, result);                                         \
     }
 EXTERNAL_CALL(0)
 EXTERNAL_CALL(1)
@@ -661,6 +669,7 @@ EXTERNAL_CALL(8)
 
 MISC_BUILTIN(external_free)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     const char* library = Arg_GetString(args, 0);
     if (library) DLL_Free(library);

@@ -26,6 +26,7 @@
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestSound.h"
@@ -372,3 +373,20 @@ TEST(FileFindNames, DotsAndRepeatsAreNotAdded)
     EXPECT_STREQ(list.names[2], "A.txt");
     FileFind_Clear(&list);
 }
+
+namespace
+{
+// The debug message, game speed and external library built-ins handed one value fewer than they read, in a
+// block of exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(MiscDebug, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "debug_event external_call0 external_define0 external_define1 external_define2 external_define3 "
+        "external_define4 external_define5 external_define6 external_define7 external_define8 external_free "
+        "game_get_speed game_set_speed show_debug_message show_debug_overlay",
+        testvalues::Real(0)));
+}
+} // namespace

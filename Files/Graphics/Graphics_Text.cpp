@@ -702,6 +702,7 @@ struct ValueText
 
 TEXT_BUILTIN(draw_text)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_Draw(F(args, 0), F(args, 1), s.text, -1, -1);
@@ -709,6 +710,7 @@ TEXT_BUILTIN(draw_text)
 
 TEXT_BUILTIN(draw_text_ext)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_Draw(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4));
@@ -716,6 +718,7 @@ TEXT_BUILTIN(draw_text_ext)
 
 TEXT_BUILTIN(draw_text_colour)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawColour(F(args, 0), F(args, 1), s.text, -1, -1, I(args, 3), I(args, 4), I(args, 5), I(args, 6),
@@ -724,6 +727,7 @@ TEXT_BUILTIN(draw_text_colour)
 
 TEXT_BUILTIN(draw_text_ext_colour)
 {
+    if (!Function_ArgsPassed(argc, 10)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawColour(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), I(args, 5), I(args, 6), I(args, 7),
@@ -732,6 +736,7 @@ TEXT_BUILTIN(draw_text_ext_colour)
 
 TEXT_BUILTIN(draw_text_transformed)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawTransformed(F(args, 0), F(args, 1), s.text, -1, -1, F(args, 3), F(args, 4), F(args, 5));
@@ -739,6 +744,7 @@ TEXT_BUILTIN(draw_text_transformed)
 
 TEXT_BUILTIN(draw_text_ext_transformed)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawTransformed(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), F(args, 5), F(args, 6), F(args, 7));
@@ -746,6 +752,7 @@ TEXT_BUILTIN(draw_text_ext_transformed)
 
 TEXT_BUILTIN(draw_text_transformed_colour)
 {
+    if (!Function_ArgsPassed(argc, 11)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawTransformedColour(F(args, 0), F(args, 1), s.text, -1, -1, F(args, 3), F(args, 4), F(args, 5), I(args, 6),
@@ -754,6 +761,7 @@ TEXT_BUILTIN(draw_text_transformed_colour)
 
 TEXT_BUILTIN(draw_text_ext_transformed_colour)
 {
+    if (!Function_ArgsPassed(argc, 13)) return;
     TEXT_UNUSED, (void)result;
     ValueText s(&args[2]);
     Text_DrawTransformedColour(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), F(args, 5), F(args, 6),
@@ -762,6 +770,7 @@ TEXT_BUILTIN(draw_text_ext_transformed_colour)
 
 TEXT_BUILTIN(string_width)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
     SetReal(result, Text_Width(s, -1, -1));
@@ -769,6 +778,7 @@ TEXT_BUILTIN(string_width)
 
 TEXT_BUILTIN(string_width_ext)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
     SetReal(result, Text_Width(s, I(args, 1), I(args, 2)));
@@ -776,6 +786,7 @@ TEXT_BUILTIN(string_width_ext)
 
 TEXT_BUILTIN(string_height)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
     SetReal(result, Text_Height(s, -1, -1));
@@ -783,6 +794,7 @@ TEXT_BUILTIN(string_height)
 
 TEXT_BUILTIN(string_height_ext)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
     SetReal(result, Text_Height(s, I(args, 1), I(args, 2)));
@@ -790,18 +802,21 @@ TEXT_BUILTIN(string_height_ext)
 
 TEXT_BUILTIN(draw_set_font)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TEXT_UNUSED, (void)result;
     Text_SetFont(I(args, 0));
 }
 
 TEXT_BUILTIN(draw_set_halign)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TEXT_UNUSED, (void)result;
     Text_SetHAlign(I(args, 0));
 }
 
 TEXT_BUILTIN(draw_set_valign)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TEXT_UNUSED, (void)result;
     Text_SetVAlign(I(args, 0));
 }

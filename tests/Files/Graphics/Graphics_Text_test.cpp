@@ -705,3 +705,23 @@ TEST_F(TextDraw, FontUvsAndTextureWithoutAnArgumentReportTheCount)
         EXPECT_EQ(trap.console.Text().find("non-existing font"), std::string::npos) << name;
     }
 }
+
+namespace
+{
+// The text drawing, measuring and alignment built-ins handed one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over): the call reports the count and leaves the
+// result undefined. Before, they read past the block for the last value.
+TEST_F(TextDraw, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_Graphics_Register();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "draw_set_font draw_set_halign draw_set_valign draw_text draw_text_color draw_text_colour "
+        "draw_text_ext draw_text_ext_color draw_text_ext_colour draw_text_ext_transformed "
+        "draw_text_ext_transformed_color draw_text_ext_transformed_colour draw_text_transformed "
+        "draw_text_transformed_color draw_text_transformed_colour string_height string_height_ext "
+        "string_width string_width_ext",
+        testvalues::Real(0)));
+}
+} // namespace

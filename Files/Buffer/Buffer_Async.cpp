@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -206,6 +207,7 @@ void AsyncBuffer_Reset()
 
 BUFFER_BUILTIN(buffer_async_group_begin)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     ASYNC_UNUSED;
     (void)result;
     if (s_group.open)

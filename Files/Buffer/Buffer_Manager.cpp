@@ -310,6 +310,7 @@ int32_t BlockToBuffer(void* block, int32_t length)
 
 BUFFER_BUILTIN(buffer_create)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     int32_t size = Arg_GetInt32(args, 0);
@@ -330,6 +331,7 @@ BUFFER_BUILTIN(buffer_create)
 
 BUFFER_BUILTIN(buffer_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     (void)result;
     int32_t index = Arg_GetInt32(args, 0);
@@ -705,6 +707,7 @@ BUFFER_GENERAL_PATH void BufferReadNew(ScriptValue* result, CInstance* self, CIn
 // nothing of it.
 BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_write)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (SameAccess(args) && (args[2].kind & VALUE_KIND_MASK) == 0) [[likely]]
         return s_last.write(result, self, other, argc, args);
     BufferWriteNew(result, self, other, argc, args);
@@ -713,6 +716,7 @@ BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_write)
 // The common case of a read, as for writes.
 BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_read)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (SameAccess(args)) [[likely]]
         return s_last.read(result, self, other, argc, args);
     BufferReadNew(result, self, other, argc, args);
@@ -777,6 +781,7 @@ BUFFER_BUILTIN(buffer_save_ext)
 
 BUFFER_BUILTIN(buffer_load)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     const char* name = Arg_GetString(args, 0);
@@ -859,6 +864,7 @@ BUFFER_BUILTIN(buffer_copy)
 
 BUFFER_BUILTIN(buffer_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     ScriptValue_Release(result);
     ScriptValue_SetBool(result, QuietBufferArg(&args[0]) != nullptr);
@@ -866,6 +872,7 @@ BUFFER_BUILTIN(buffer_exists)
 
 BUFFER_BUILTIN(buffer_get_type)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     IBuffer* buffer = QuietBufferArg(&args[0]);
     SetReal(result, buffer ? buffer->kind : -1);
@@ -873,6 +880,7 @@ BUFFER_BUILTIN(buffer_get_type)
 
 BUFFER_BUILTIN(buffer_get_alignment)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     IBuffer* buffer = QuietBufferArg(&args[0]);
     SetReal(result, buffer ? buffer->alignment : -1);
@@ -892,6 +900,7 @@ BUFFER_BUILTIN(buffer_fill)
 
 BUFFER_BUILTIN(buffer_get_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->size;
@@ -899,6 +908,7 @@ BUFFER_BUILTIN(buffer_get_size)
 
 BUFFER_BUILTIN(buffer_tell)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     if (IBuffer* buffer = BufferArg(args, 0)) result->real = buffer->position;
@@ -954,6 +964,7 @@ BUFFER_BUILTIN(buffer_base64_encode)
 
 BUFFER_BUILTIN(buffer_base64_decode)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     const char* text = Arg_GetString(args, 0);
@@ -979,12 +990,14 @@ BUFFER_BUILTIN(buffer_base64_decode_ext)
 
 BUFFER_BUILTIN(buffer_sizeof)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, Buffer_TypeSize(Arg_GetInt32(args, 0)));
 }
 
 BUFFER_BUILTIN(buffer_get_address)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     IBuffer* buffer = BufferArg(args, 0);
     if (!buffer) return;
@@ -1111,12 +1124,14 @@ void CreateFromVertexBuffer(ScriptValue* result, const char* prefix, const Scrip
 
 BUFFER_BUILTIN(buffer_create_from_vertex_buffer)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     CreateFromVertexBuffer(result, "buffer_create_from_vertex_buffer: ", args, false);
 }
 
 BUFFER_BUILTIN(buffer_create_from_vertex_buffer_ext)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     CreateFromVertexBuffer(result, "buffer_create_from_vertex_buffer_ext: ", args, true);
 }
@@ -1186,6 +1201,7 @@ BUFFER_BUILTIN(buffer_compress)
 
 BUFFER_BUILTIN(buffer_decompress)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));

@@ -141,6 +141,7 @@ FORMAT_BUILTIN(vertex_format_add_textcoord)
 
 FORMAT_BUILTIN(vertex_format_add_custom)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     FORMAT_UNUSED;
     int32_t type = Arg_GetInt32(args, 0);
     int32_t usage = Arg_GetInt32(args, 1);
@@ -180,6 +181,7 @@ FORMAT_BUILTIN(vertex_format_end)
 
 FORMAT_BUILTIN(vertex_format_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     FORMAT_UNUSED;
     GR_Batch_Flush();
     int32_t id = static_cast<int32_t>(Arg_GetUint32(args, 0));

@@ -8,6 +8,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Console.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuffers.h"
@@ -361,3 +362,17 @@ TEST(BufferGroupsFromScripts, AFileNameWhoseConversionQueuesTheOtherKindIsRefuse
         testbuffers::ResetAll();
     }
 }
+
+namespace
+{
+// The buffer group built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(BufferGroups, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    testbuffers::RegisterOnce();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(
+        testbuiltins::ShortCallsAreReported(trap, nullptr, "buffer_async_group_begin", testvalues::Real(0)));
+}
+} // namespace

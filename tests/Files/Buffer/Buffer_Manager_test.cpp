@@ -949,3 +949,22 @@ TEST_F(BufferBuiltins, ABufferDeletedWhileALaterArgumentIsConvertedIsReportedAnd
         testbuffers::ResetAll();
     }
 }
+
+namespace
+{
+// The buffer built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(BufferBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    testbuffers::RegisterOnce();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "buffer_base64_decode buffer_create buffer_create_from_vertex_buffer "
+        "buffer_create_from_vertex_buffer_ext buffer_decompress buffer_delete buffer_exists "
+        "buffer_get_address buffer_get_alignment buffer_get_size buffer_get_type buffer_load buffer_read "
+        "buffer_sizeof buffer_tell buffer_write",
+        testvalues::Real(0)));
+}
+} // namespace

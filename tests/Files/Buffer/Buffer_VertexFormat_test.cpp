@@ -192,3 +192,16 @@ TEST(VertexFormatSwap, ReversesEachComponentAndStaysInsideTheBlock)
     EXPECT_EQ(data[0], 29);
     MemoryManager::Free(f.elements);
 }
+
+namespace
+{
+// The vertex format built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(VertexFormatBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "vertex_format_add_custom vertex_format_delete", testvalues::Real(0)));
+}
+} // namespace

@@ -439,7 +439,9 @@ template <int Kind> void F_ValidatingWriter(ScriptValue* result, CInstance*, CIn
 template <int Kind>
 [[gnu::noipa]] void ValidatingWriterMiss(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
-    if (ConvertsInline<Kind>(args))
+    // A call with another count goes straight to the general writer, which reports it: the
+    // values are not read.
+    if (argc == kWriters[Kind].argc && ConvertsInline<Kind>(args))
     {
         KeepAtHand(args[0].real);
         if constexpr (Kind == W_COLOUR)
@@ -718,6 +720,7 @@ VERTEX_BUILTIN(vertex_create_buffer)
 
 VERTEX_BUILTIN(vertex_create_buffer_ext)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     VERTEX_UNUSED;
     ScriptValue_SetReal(result, -1.0);
     // A negative size would ask for more than 2 GB: refused.
@@ -863,6 +866,7 @@ VERTEX_BUILTIN(vertex_begin)
 
 VERTEX_BUILTIN(vertex_end)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     VERTEX_UNUSED;
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified.");
@@ -893,6 +897,7 @@ VERTEX_BUILTIN(vertex_get_number)
 
 VERTEX_BUILTIN(vertex_get_buffer_size)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     VERTEX_UNUSED;
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr)

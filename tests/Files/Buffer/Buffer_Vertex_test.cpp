@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
@@ -991,3 +993,42 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
         testbuffers::ResetAll();
     }
 }
+
+namespace
+{
+// The vertex buffer built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(VertexBufferBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "vertex_create_buffer_ext vertex_end vertex_get_buffer_size", testvalues::Real(0)));
+}
+} // namespace
+
+namespace
+{
+// The vertex writers handed one value fewer than they read, in a block of exactly that many (as
+// a function value's call hands them over): the writer's own count error is reported and no
+// value is read. Before, the writer converted the values, reading past the block for the last.
+TEST_F(VertexBufferBuiltins, WritersCalledWithTooFewArgumentsReportTheirCountError)
+{
+    RuntimeErrorTrap trap;
+    std::istringstream names("vertex_position vertex_position_3d vertex_colour vertex_color vertex_argb "
+                             "vertex_texcoord vertex_normal vertex_float1 vertex_float2 vertex_float3 "
+                             "vertex_float4 vertex_ubyte4");
+    for (std::string name; names >> name;)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(name.c_str(), &id)) << name;
+        trap.Next();
+        ScriptValue r = testbuiltins::CallRowWithOwnBlock(
+            nullptr, name.c_str(),
+            std::vector<ScriptValue>(static_cast<size_t>(BuiltinFunctions[id].argumentCount - 1), Real(0)));
+        ScriptValue_Release(&r);
+        EXPECT_NE(trap.LastReport().find("VERTEX BUILDER: Illegal argument count"), std::string::npos)
+            << name << ": " << trap.LastReport();
+    }
+}
+} // namespace

@@ -107,18 +107,21 @@ GAMEPAD_BUILTIN(gamepad_get_device_count)
 
 GAMEPAD_BUILTIN(gamepad_is_connected)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad && pad->IsConnected() ? 1.0 : 0.0);
 }
 
 GAMEPAD_BUILTIN(gamepad_get_description)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetText(result, pad ? pad->GetDescription() : "");
 }
 
 GAMEPAD_BUILTIN(gamepad_get_button_threshold)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->buttonThreshold : 0.0);
 }
@@ -130,6 +133,7 @@ GAMEPAD_BUILTIN(gamepad_set_button_threshold)
 
 GAMEPAD_BUILTIN(gamepad_get_axis_deadzone)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->axisDeadzone : 0.0);
 }
@@ -141,22 +145,26 @@ GAMEPAD_BUILTIN(gamepad_set_axis_deadzone)
 
 GAMEPAD_BUILTIN(gamepad_button_count)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->GetButtonCount() : 0);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_check)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ButtonCheck(result, args, &CGamepad::ButtonDown);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_check_pressed)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ButtonCheck(result, args, &CGamepad::ButtonPressed);
 }
 
 GAMEPAD_BUILTIN(gamepad_button_check_released)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ButtonCheck(result, args, &CGamepad::ButtonReleased);
 }
 
@@ -170,6 +178,7 @@ GAMEPAD_BUILTIN(gamepad_button_value)
 
 GAMEPAD_BUILTIN(gamepad_axis_count)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->GetAxisCount() : 0);
 }
@@ -191,12 +200,14 @@ GAMEPAD_BUILTIN(gamepad_hat_value)
 
 GAMEPAD_BUILTIN(gamepad_hat_count)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->GetHatCount() : 0);
 }
 
 GAMEPAD_BUILTIN(gamepad_remove_mapping)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     ScriptValue_Release(result);
     if (CGamepad* pad = PadArg(args)) pad->RemoveMapping();
 }
@@ -212,12 +223,14 @@ GAMEPAD_BUILTIN(gamepad_test_mapping)
 
 GAMEPAD_BUILTIN(gamepad_get_mapping)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     SetText(result, pad ? pad->GetMappingString().c_str() : "device index out of range");
 }
 
 GAMEPAD_BUILTIN(gamepad_get_guid)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CGamepad* pad = PadArg(args);
     if (!pad)
         SetText(result, "device index out of range");
@@ -235,6 +248,7 @@ GAMEPAD_BUILTIN(gamepad_set_vibration)
 
 GAMEPAD_BUILTIN(gamepad_add_hardware_mapping_from_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     ScriptValue_Release(result);
     const char* line = Arg_GetString(args, 0);
     if (CGamepadMapping* mapping = GamepadMapping_Parse(line))
@@ -248,6 +262,7 @@ GAMEPAD_BUILTIN(gamepad_add_hardware_mapping_from_string)
 
 GAMEPAD_BUILTIN(gamepad_add_hardware_mapping_from_file)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetReal(result, GamepadDB_LoadFile(Arg_GetString(args, 0)));
 }
 

@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/Gamepad_Mapping.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGamepad.h"
@@ -175,3 +176,23 @@ TEST(GamepadBuiltins, WithoutTheDeviceLayerPadsAreUnsupportedTheWarningComesOnce
     ASSERT_NE(text.find(warning), std::string::npos);
     EXPECT_EQ(text.find(warning, text.find(warning) + 1), std::string::npos); // once per run
 }
+
+namespace
+{
+// The gamepad built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST(GamepadBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Gamepad_RegisterBuiltins();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "gamepad_add_hardware_mapping_from_file gamepad_add_hardware_mapping_from_string gamepad_axis_count "
+        "gamepad_button_check gamepad_button_check_pressed gamepad_button_check_released "
+        "gamepad_button_count gamepad_get_axis_deadzone gamepad_get_button_threshold gamepad_get_description "
+        "gamepad_get_guid gamepad_get_mapping gamepad_hat_count gamepad_is_connected gamepad_remove_mapping",
+        testvalues::Real(0)));
+    Function_Clear();
+}
+} // namespace

@@ -82,6 +82,7 @@ template <class Keep> void SetIdArray(ScriptValue* result, CRoom* room, Keep kee
 #define TILE_GETTER(name, expr)                                                                              \
     TILE_BUILTIN(name)                                                                                       \
     {                                                                                                        \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
         TILE_UNUSED;                                                                                         \
         const RoomTile* t = TileArg(args);                                                                   \
         SetReal(result, t ? static_cast<double>(expr) : 0.0);                                                \

@@ -281,3 +281,19 @@ TEST_F(TileConversions, ATableChangedByAConvertedArgumentIsFoundAgain)
         }
 }
 } // namespace
+
+namespace
+{
+// The tile getter built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(TileBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "tile_get_alpha tile_get_background tile_get_blend tile_get_depth tile_get_height tile_get_left "
+        "tile_get_top tile_get_visible tile_get_width tile_get_x tile_get_xscale tile_get_y tile_get_yscale",
+        testvalues::Real(0)));
+}
+} // namespace

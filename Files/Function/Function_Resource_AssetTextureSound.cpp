@@ -3,6 +3,7 @@
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Font/Font_Main.h"
 #include "Files/Function/Function_Texture.h"
@@ -31,14 +32,16 @@ namespace
 
 // The index of the first resource of that name (any kind, sprites first), else the value of the
 // last constant of exactly that name, else -1.
-void F_asset_get_index(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_asset_get_index(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Asset_FindIndexByName(Arg_GetString(args, 0), result);
 }
 
 // The kind number of the first table (objects first) that knows the name; -1 when none does.
-void F_asset_get_type(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_asset_get_type(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     struct KindFinder
     {
         int32_t (*find)(const char*);
@@ -219,33 +222,38 @@ void F_texturegroup_get_tilesets(ScriptValue* result, CInstance*, CInstance*, in
 // With the new-audio option on, the sounds named by index are audio assets: the changing
 // built-ins do nothing and leave the result undefined.
 
-void F_sound_exists(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_exists(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t id = Arg_GetInt32(args, 0);
     const bool exists = NewAudioOption ? Audio_Exists(id) : Sound_Exists(id);
     ScriptValue_SetReal(result, exists ? 1.0 : 0.0);
 }
 
-void F_sound_get_name(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_get_name(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t id = Arg_GetInt32(args, 0);
     ScriptValue_MakeString(result, NewAudioOption ? Audio_GetName(id) : Sound_GetName(id));
 }
 
-void F_sound_get_kind(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_get_kind(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
     ScriptValue_SetReal(result, sound ? sound->kind : -1.0);
 }
 
-void F_sound_get_preload(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_get_preload(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
     ScriptValue_SetReal(result, sound && sound->preload ? 1.0 : 0.0);
 }
 
-void F_sound_add(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_add(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (NewAudioOption) return;
     ScriptValue_SetReal(result, Sound_Add(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2)));
 }
@@ -259,8 +267,9 @@ void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
     ScriptValue_SetReal(result, replaced ? 1.0 : 0.0);
 }
 
-void F_sound_delete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_delete(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (NewAudioOption) return;
     const int32_t id = Arg_GetInt32(args, 0);
     if (!Sound_Exists(id))
@@ -272,14 +281,16 @@ void F_sound_delete(ScriptValue* result, CInstance*, CInstance*, int, ScriptValu
     ScriptValue_SetReal(result, Sound_Delete(id) ? 1.0 : 0.0);
 }
 
-void F_sound_discard(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_discard(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (NewAudioOption) return;
     if (CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0))) sound->Discard();
 }
 
-void F_sound_restore(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_restore(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (NewAudioOption) return;
     if (CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0))) sound->LoadHardware();
 }

@@ -437,3 +437,20 @@ TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
 }
 
 } // namespace
+
+namespace
+{
+// The asset and sound resource built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(ResAssetBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Load();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "asset_get_index asset_get_type audio_delete sound_add sound_delete sound_discard sound_exists "
+        "sound_get_kind sound_get_name sound_get_preload sound_name sound_restore",
+        testvalues::Real(0)));
+}
+} // namespace

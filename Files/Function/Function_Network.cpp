@@ -434,21 +434,25 @@ int32_t Connect(const ScriptValue* args, int argc, bool handshake)
 
 NETWORK_BUILTIN(network_create_socket)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetResult(result, CreateSocket(Arg_GetInt32(args, 0), false, 0));
 }
 
 NETWORK_BUILTIN(network_create_socket_ext)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetResult(result, CreateSocket(Arg_GetInt32(args, 0), true, Arg_GetInt32(args, 1)));
 }
 
 NETWORK_BUILTIN(network_create_server)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetResult(result, CreateServer(args, false));
 }
 
 NETWORK_BUILTIN(network_create_server_raw)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetResult(result, CreateServer(args, true));
 }
 
@@ -464,11 +468,13 @@ NETWORK_BUILTIN(network_connect_raw)
 
 NETWORK_BUILTIN(network_send_packet)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetResult(result, SendStream(args, true));
 }
 
 NETWORK_BUILTIN(network_send_raw)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetResult(result, SendStream(args, false));
 }
 
@@ -496,12 +502,14 @@ NETWORK_BUILTIN(network_send_broadcast)
 
 NETWORK_BUILTIN(network_send_udp)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     SetResult(result, SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
                               Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), true));
 }
 
 NETWORK_BUILTIN(network_send_udp_raw)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     int32_t size = Arg_GetInt32(args, 4);
     int32_t r = SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
                         Arg_GetInt32(args, 3), size, false);
@@ -510,6 +518,7 @@ NETWORK_BUILTIN(network_send_udp_raw)
 
 NETWORK_BUILTIN(network_resolve)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     char text[16];
     Net_ResolveText(Arg_GetString(args, 0), text);
     ScriptValue_MakeString(result, text);
@@ -517,6 +526,7 @@ NETWORK_BUILTIN(network_resolve)
 
 NETWORK_BUILTIN(network_destroy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result;
     Network_DestroySlot(Arg_GetInt32(args, 0));
 }
@@ -537,6 +547,7 @@ NETWORK_BUILTIN(network_set_timeout)
 
 NETWORK_BUILTIN(network_set_config)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetResult(result, 0);
     int32_t option = Arg_GetInt32(args, 0);
     switch (option)

@@ -20,6 +20,8 @@
 #include "Files/Networking/tbSocket.h"
 #include "Files/Steam/Steam_Main.h"
 #include "Pondrel.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestClock.h"
@@ -550,3 +552,22 @@ TEST(NetEvents, TheStepsNetworkEventsFireBeforeTheStoresCallbacks)
     NetworkEventMapId = -1;
     Buffer_FreeAll();
 }
+
+namespace
+{
+// The network built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST(NetBuiltinCounts, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_Network_Register();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "network_create_server network_create_server_raw network_create_socket network_create_socket_ext "
+        "network_destroy network_resolve network_send_packet network_send_raw network_send_udp "
+        "network_send_udp_raw network_set_config",
+        testvalues::Real(0)));
+    Function_Clear();
+}
+} // namespace

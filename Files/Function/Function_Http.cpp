@@ -253,8 +253,9 @@ void HttpResult_BufferCleanup(HttpRequestContext* request)
     request->userData = nullptr;
 }
 
-void F_http_get(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_http_get(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     HTTP_SetErrorLogging(true);
     const char* url = Arg_GetString(args, 0);
     SetReal(result, -1.0);
@@ -263,8 +264,9 @@ void F_http_get(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* a
     if (HTTP_Get(url, 0, HttpResult_Text, nullptr, nullptr)) SetReal(result, id);
 }
 
-void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     HTTP_SetErrorLogging(true);
     std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
     const char* body = Arg_GetString(args, 1);
@@ -274,8 +276,9 @@ void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int, Script
     if (HTTP_Post(url.c_str(), body ? body : "", HttpResult_Text, nullptr, nullptr)) SetReal(result, id);
 }
 
-void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     HTTP_SetErrorLogging(true);
     std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
     std::string name = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";
@@ -289,8 +292,9 @@ void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
         SetReal(result, id);
 }
 
-void F_http_request(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_http_request(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     HTTP_SetErrorLogging(true);
     std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
     std::string method = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";

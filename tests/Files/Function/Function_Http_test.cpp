@@ -20,6 +20,8 @@
 #include "Files/IO/Async_Requests.h"
 #include "Files/Networking/Http_Client.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestHttp.h"
@@ -317,5 +319,20 @@ TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)
         http.Release(c.key);
         EXPECT_EQ(http.WaitFor(id).texts["result"], "xyz") << c.path;
     }
+}
+} // namespace
+
+namespace
+{
+// The http request built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST(HttpBuiltinCounts, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_File_Register();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "http_get http_get_file http_post_string http_request", testvalues::Real(0)));
+    Function_Clear();
 }
 } // namespace

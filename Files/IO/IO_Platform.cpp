@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -85,6 +86,7 @@ PLATFORM_BUILTIN(window_device)
 
 PLATFORM_BUILTIN(set_program_priority)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     const int32_t nice = Platform_PriorityNice(Arg_GetInt32(args, 0));
     if (Platform_Services.setNice) Platform_Services.setNice(nice);
@@ -92,6 +94,7 @@ PLATFORM_BUILTIN(set_program_priority)
 
 PLATFORM_BUILTIN(set_application_title)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     const char* text = Arg_GetString(args, 0);
     if (g_WindowHandle) hostwin::WindowSetTitle(g_WindowHandle, text ? text : "");
@@ -106,6 +109,7 @@ PLATFORM_BUILTIN(clipboard_has_text)
 
 PLATFORM_BUILTIN(clipboard_set_text)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     (void)result, (void)self, (void)other, (void)argc;
     if (!args[0].Is(ValueKind::String)) return;
     const char* text = ScriptValue_GetStringText(&args[0]);

@@ -12,6 +12,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "host/window/window.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestLeakCheck.h"
 #include "tests/support/TestValues.h"
@@ -104,3 +105,16 @@ TEST_F(PlatformBuiltins, TitleAndHandleOfARealWindow)
     hostwin::WindowDestroy(window);
     hostwin::VideoQuit();
 }
+
+namespace
+{
+// The clipboard, title and priority built-ins handed one value fewer than they read, in a block of exactly
+// that many (as a function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(PlatformBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "clipboard_set_text set_application_title set_program_priority", testvalues::Real(0)));
+}
+} // namespace

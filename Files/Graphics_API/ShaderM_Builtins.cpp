@@ -91,7 +91,11 @@ bool TextureOfValue(const ScriptValue* args, int n, DeviceTexture** out)
     return true;
 }
 
-SHADER_BUILTIN(shader_set) { Shader_Set(Arg_GetInt32(args, 0)); }
+SHADER_BUILTIN(shader_set)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    Shader_Set(Arg_GetInt32(args, 0));
+}
 
 SHADER_BUILTIN(shader_reset) { Shader_Reset(); }
 
@@ -99,6 +103,7 @@ SHADER_BUILTIN(shader_current) { ScriptValue_SetReal(result, Shader_GetRequested
 
 SHADER_BUILTIN(shader_get_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = Arg_GetInt32(args, 0);
     CShader* s = Shader_Get(index);
     if (s == nullptr)
@@ -123,6 +128,7 @@ SHADER_BUILTIN(shader_get_sampler_index)
 
 SHADER_BUILTIN(shader_is_compiled)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     ScriptValue_SetReal(result, 0);
     if (CShader* s = ShaderArgument(args)) ScriptValue_SetReal(result, s->hasError ? 0 : 1);
 }
@@ -151,6 +157,7 @@ SHADER_BUILTIN(shader_set_uniform_f)
 
 SHADER_BUILTIN(shader_set_uniform_i_array)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     PrepareUniformWrite();
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
@@ -164,6 +171,7 @@ SHADER_BUILTIN(shader_set_uniform_i_array)
 
 SHADER_BUILTIN(shader_set_uniform_f_array)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     PrepareUniformWrite();
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
@@ -177,6 +185,7 @@ SHADER_BUILTIN(shader_set_uniform_f_array)
 
 SHADER_BUILTIN(shader_set_uniform_matrix)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     PrepareUniformWrite();
     float world[16];
     GR_GetMatrix(GR_MATRIX_WORLD, world);
@@ -185,6 +194,7 @@ SHADER_BUILTIN(shader_set_uniform_matrix)
 
 SHADER_BUILTIN(shader_set_uniform_matrix_array)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     PrepareUniformWrite();
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
@@ -203,6 +213,7 @@ SHADER_BUILTIN(shader_set_uniform_matrix_array)
 
 SHADER_BUILTIN(texture_set_stage)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     GR_Batch_Flush();
     // The stage first: its conversion may run code that frees the texture.
     const int32_t stage = Arg_GetInt32(args, 0);
@@ -212,6 +223,7 @@ SHADER_BUILTIN(texture_set_stage)
 
 SHADER_BUILTIN(texture_get_texel_width)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DeviceTexture* texture = nullptr;
     TextureOfValue(args, 0, &texture);
     ScriptValue_SetReal(result, texture != nullptr && texture->width > 0 ? 1.0 / texture->width : 1.0);
@@ -219,6 +231,7 @@ SHADER_BUILTIN(texture_get_texel_width)
 
 SHADER_BUILTIN(texture_get_texel_height)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     DeviceTexture* texture = nullptr;
     TextureOfValue(args, 0, &texture);
     ScriptValue_SetReal(result, texture != nullptr && texture->height > 0 ? 1.0 / texture->height : 1.0);

@@ -25,6 +25,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Pondrel.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestCode.h"
@@ -718,3 +719,20 @@ TEST_F(ShaderTable, TexelSizesReadTheWholeTextureValue)
     GR_PageEntry_ReleaseHandle(&entry);
     GR_Texture_ClearTable();
 }
+
+namespace
+{
+// The shader and texture stage built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the result
+// undefined. Before, they read past the block for the last value.
+TEST_F(ShaderTable, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "shader_get_name shader_is_compiled shader_set shader_set_uniform_f_array shader_set_uniform_i_array "
+        "shader_set_uniform_matrix shader_set_uniform_matrix_array texture_get_texel_height "
+        "texture_get_texel_width texture_set_stage",
+        testvalues::Real(0)));
+}
+} // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Files/Background/Background_Main.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Object/Object_Class.h"
@@ -31,16 +32,19 @@ CObjectPN* ObjectArg(V* args)
 
 // ---- Objects --------------------------------------------------------------------------------
 
-void ObjectExists(V* r, I*, I*, int, V* a)
+void ObjectExists(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Real(r, ObjectArg(a) ? 1 : 0);
 }
-void ObjectGetName(V* r, I*, I*, int, V* a)
+void ObjectGetName(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Text(r, Object_GetName(Int(a, 0)));
 }
-template <int32_t CObjectPN::* Field> void ObjectGetIndex(V* r, I*, I*, int, V* a)
+template <int32_t CObjectPN::*Field> void ObjectGetIndex(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CObjectPN* object = ObjectArg(a);
     Real(r, object ? object->*Field : -1);
 }
@@ -48,8 +52,9 @@ template <int32_t CObjectPN::* Field> void ObjectSetIndex(V*, I*, I*, int, V* a)
 {
     if (CObjectPN* object = ObjectArg(a)) object->*Field = Int(a, 1);
 }
-template <uint32_t Bit> void ObjectGetFlag(V* r, I*, I*, int, V* a)
+template <uint32_t Bit> void ObjectGetFlag(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CObjectPN* object = ObjectArg(a);
     Real(r, object && (object->flags & Bit) ? 1 : 0);
 }
@@ -64,13 +69,15 @@ template <uint32_t Bit> void ObjectSetFlag(V*, I*, I*, int, V* a)
     // Without the collision flag the tree stops keeping the object's instances up to date.
     if (Bit == OBJECT_FLAG_COLLISIONS_ON) CollisionTree_ObjectsChanged();
 }
-void ObjectGetPhysics(V* r, I*, I*, int, V* a)
+void ObjectGetPhysics(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const CObjectPN* object = ObjectArg(a);
     Real(r, object && object->physicsEnabled ? 1 : 0);
 }
-void ObjectIsAncestor(V* r, I*, I*, int, V* a)
+void ObjectIsAncestor(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const CObjectPN* object = ObjectArg(a);
     const int32_t candidate = Int(a, 1);
     // Bounded by the table size, so a damaged chain cannot loop for ever.
@@ -85,8 +92,9 @@ void ObjectIsAncestor(V* r, I*, I*, int, V* a)
     }
     Real(r, 0);
 }
-void ObjectSetParent(V*, I*, I*, int, V* a)
+void ObjectSetParent(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0), parent = Int(a, 1);
     CObjectPN* object = Object_FindByIndex(index);
     if (index == parent || !object) return;
@@ -121,8 +129,9 @@ void ObjectAdd(V* r, I*, I*, int, V*)
 {
     Real(r, Object_Add());
 }
-void ObjectDelete(V* r, I*, I*, int, V* a)
+void ObjectDelete(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t index = Int(a, 0);
     if (!Object_Exists(index))
     {
@@ -170,12 +179,14 @@ void ReplaceText(char** field, const char* text)
     *field = Text_Duplicate(text ? text : "");
 }
 
-void RoomExists(V* r, I*, I*, int, V* a)
+void RoomExists(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Real(r, Room_Exists(Int(a, 0)) ? 1 : 0);
 }
-void RoomGetName(V* r, I*, I*, int, V* a)
+void RoomGetName(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Text(r, Room_GetName(Int(a, 0)));
 }
 void RoomSetWidth(V*, I*, I*, int, V* a)
@@ -323,8 +334,9 @@ void RoomAdd(V* r, I*, I*, int, V*)
 {
     Real(r, Room_Add());
 }
-void RoomDuplicate(V* r, I*, I*, int, V* a)
+void RoomDuplicate(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     const int32_t copy = Room_Duplicate(Int(a, 0));
     if (const CRoom* room = Room_Get(copy))
         // Both rooms name the same cameras now: ending either must leave them in place.
@@ -333,8 +345,9 @@ void RoomDuplicate(V* r, I*, I*, int, V* a)
                 if (CCamera* camera = g_CameraManager.GetCamera(view.cameraId)) camera->roomCopy = false;
     Real(r, copy);
 }
-void RoomAssign(V*, I*, I*, int, V* a)
+void RoomAssign(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t destination = Int(a, 0), source = Int(a, 1);
     if (!Room_Exists(destination) || !Room_Exists(source) || !Room_Assign(destination, source))
         Error_ReportAction("Error assigning a room.", false);
@@ -394,12 +407,14 @@ void RoomTileAdd(V* r, I*, I*, int, V* a)
 {
     AddTile(r, a, false);
 }
-void RoomTileAddExt(V* r, I*, I*, int, V* a)
+void RoomTileAddExt(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 12)) return;
     AddTile(r, a, true);
 }
-void RoomTileClear(V*, I*, I*, int, V* a)
+void RoomTileClear(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (CRoom* room = RoomToEdit(Int(a, 0))) room->ClearTileDefinitions();
 }
 

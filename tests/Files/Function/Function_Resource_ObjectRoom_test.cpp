@@ -424,3 +424,22 @@ TEST_F(ResObjectRoom, ARoomReplacedByAConvertedArgumentTakesTheValue)
     }
 }
 } // namespace
+
+namespace
+{
+// The object and room built-ins handed one value fewer than they read, in a block of exactly that
+// many (as a function value's call hands them over): the call reports the count and leaves the
+// result undefined. Before, they read past the block for the last value.
+TEST_F(ResObjectRoom, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "object_exists object_get_name object_name object_get_sprite object_get_mask object_get_parent "
+        "object_get_depth object_get_solid object_get_visible object_get_persistent object_get_physics "
+        "object_is_ancestor object_set_parent object_delete room_exists room_get_name room_name "
+        "room_duplicate "
+        "room_assign room_tile_add_ext room_tile_clear",
+        Real(0)));
+}
+} // namespace

@@ -129,6 +129,7 @@ DS_BUILTIN(ds_list_clear)
 
 DS_BUILTIN(ds_list_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -173,6 +174,7 @@ DS_BUILTIN(ds_list_add)
 
 DS_BUILTIN(ds_list_insert)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -195,6 +197,7 @@ DS_BUILTIN(ds_list_replace)
 
 DS_BUILTIN(ds_list_delete)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -212,6 +215,7 @@ DS_BUILTIN(ds_list_find_index)
 
 DS_BUILTIN(ds_list_find_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_List* list = DsList_FromIndex(id);
@@ -244,18 +248,21 @@ void MarkItem(ScriptValue* result, ScriptValue* args, uint32_t mark)
 
 DS_BUILTIN(ds_list_mark_as_list)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     MarkItem(result, args, DS_MARK_LIST);
 }
 
 DS_BUILTIN(ds_list_mark_as_map)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     MarkItem(result, args, DS_MARK_MAP);
 }
 
 DS_BUILTIN(ds_list_sort)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_List* list = LookupList(args, 0)) list->Sort(Arg_GetBool(args, 1));
@@ -295,6 +302,7 @@ DS_BUILTIN(ds_list_read)
 
 DS_BUILTIN(ds_list_set)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     int32_t id = Arg_GetInt32(args, 0);
@@ -312,6 +320,7 @@ DS_BUILTIN(ds_list_set)
 
 DS_BUILTIN(ds_list_set_pre)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_List* list = DsList_FromIndex(id);
@@ -324,6 +333,7 @@ DS_BUILTIN(ds_list_set_pre)
 
 DS_BUILTIN(ds_list_set_post)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0);
     CDS_List* list = DsList_FromIndex(id);
@@ -372,6 +382,7 @@ DS_BUILTIN(ds_map_clear)
 
 DS_BUILTIN(ds_map_copy)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
@@ -410,6 +421,7 @@ DS_BUILTIN(ds_map_empty)
 
 DS_BUILTIN(ds_map_exists)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetResultReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
@@ -417,6 +429,7 @@ DS_BUILTIN(ds_map_exists)
 
 DS_BUILTIN(ds_map_add)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     SetResultReal(result, 0.0);
@@ -488,18 +501,21 @@ void ReplaceNested(ScriptValue* result, ScriptValue* args, int kind)
 
 DS_BUILTIN(ds_map_add_list)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     AddNested(result, args, DS_TYPE_LIST);
 }
 
 DS_BUILTIN(ds_map_add_map)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     AddNested(result, args, DS_TYPE_MAP);
 }
 
 DS_BUILTIN(ds_map_replace)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     SetResultReal(result, 0.0);
@@ -508,18 +524,21 @@ DS_BUILTIN(ds_map_replace)
 
 DS_BUILTIN(ds_map_replace_list)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     ReplaceNested(result, args, DS_TYPE_LIST);
 }
 
 DS_BUILTIN(ds_map_replace_map)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     ReplaceNested(result, args, DS_TYPE_MAP);
 }
 
 DS_BUILTIN(ds_map_set)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
@@ -537,6 +556,7 @@ DS_BUILTIN(ds_map_set_pre)
 
 DS_BUILTIN(ds_map_set_post)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) map->Set(&args[1], &args[2], result);
@@ -544,6 +564,7 @@ DS_BUILTIN(ds_map_set_post)
 
 DS_BUILTIN(ds_map_delete)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     DsMutexGuard guard;
@@ -552,6 +573,7 @@ DS_BUILTIN(ds_map_delete)
 
 DS_BUILTIN(ds_map_find_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     CDS_Map* map = LookupMap(args, 0);

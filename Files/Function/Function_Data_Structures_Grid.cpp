@@ -233,6 +233,7 @@ DS_BUILTIN(ds_grid_height)
 
 DS_BUILTIN(ds_grid_clear)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Grid* grid = Lookup(args, 0)) grid->Clear(&args[1]);
@@ -263,6 +264,7 @@ void GetChecked(ScriptValue* result, int32_t id, int32_t x, int32_t y)
 
 DS_BUILTIN(ds_grid_set)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
@@ -271,6 +273,7 @@ DS_BUILTIN(ds_grid_set)
 
 DS_BUILTIN(ds_grid_set_pre)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     CDS_Grid* grid = LookupId(id);
@@ -281,6 +284,7 @@ DS_BUILTIN(ds_grid_set_pre)
 
 DS_BUILTIN(ds_grid_set_post)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     CDS_Grid* grid = LookupId(id);
@@ -332,6 +336,7 @@ void DsGrid_SelectAccessors(bool checked)
 
 DS_BUILTIN(ds_grid_add)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     (void)result;
     CellOp(args, DS_GRID_ADD);
@@ -339,6 +344,7 @@ DS_BUILTIN(ds_grid_add)
 
 DS_BUILTIN(ds_grid_multiply)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     (void)result;
     CellOp(args, DS_GRID_MULTIPLY);
@@ -346,18 +352,21 @@ DS_BUILTIN(ds_grid_multiply)
 
 DS_BUILTIN(ds_grid_set_region)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     (void)result;
     RegionOp(args, DS_GRID_SET);
 }
 DS_BUILTIN(ds_grid_add_region)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     (void)result;
     RegionOp(args, DS_GRID_ADD);
 }
 DS_BUILTIN(ds_grid_multiply_region)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     (void)result;
     RegionOp(args, DS_GRID_MULTIPLY);
@@ -452,16 +461,19 @@ DS_BUILTIN(ds_grid_get_disk_mean)
 }
 DS_BUILTIN(ds_grid_value_exists)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueExists);
 }
 DS_BUILTIN(ds_grid_value_x)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueX);
 }
 DS_BUILTIN(ds_grid_value_y)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueY);
 }

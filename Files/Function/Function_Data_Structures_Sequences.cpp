@@ -505,6 +505,7 @@ DS_BUILTIN(ds_priority_empty)
 }
 DS_BUILTIN(ds_priority_add)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Priority* priority = LookupPriority(args)) priority->Add(&args[1], &args[2]);

@@ -948,3 +948,21 @@ TEST_F(DsGridBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The grid built-ins handed, for one that exists, one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(DsGridBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = testbuiltins::CallReal("ds_grid_create", {testvalues::Real(2), testvalues::Real(2)});
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_grid_add ds_grid_add_region ds_grid_clear ds_grid_multiply ds_grid_multiply_region ds_grid_set "
+        "ds_grid_set_post ds_grid_set_pre ds_grid_set_region ds_grid_value_exists ds_grid_value_x "
+        "ds_grid_value_y",
+        testvalues::Real(id)));
+}
+} // namespace

@@ -1002,3 +1002,16 @@ TEST_F(DsSequenceBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The priority built-ins handed, for one that exists, one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(DsSequenceBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = testbuiltins::CallReal("ds_priority_create", {});
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "ds_priority_add", testvalues::Real(id)));
+}
+} // namespace

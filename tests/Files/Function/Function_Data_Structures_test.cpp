@@ -633,3 +633,26 @@ TEST(DsListsAndMaps, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     Function_Clear();
 }
 } // namespace
+
+namespace
+{
+// The list and map built-ins handed, for one that exists, one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST(DsListsAndMaps, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Function_Data_Structures_Register();
+    const double id = testbuiltins::CallReal("ds_list_create", {});
+    ASSERT_EQ(testbuiltins::CallReal("ds_map_create", {}), id);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_list_copy ds_list_delete ds_list_find_value ds_list_insert ds_list_mark_as_list "
+        "ds_list_mark_as_map ds_list_set ds_list_set_post ds_list_set_pre ds_list_sort ds_map_add "
+        "ds_map_add_list ds_map_add_map ds_map_copy ds_map_delete ds_map_exists ds_map_find_value "
+        "ds_map_replace ds_map_replace_list ds_map_replace_map ds_map_set ds_map_set_post",
+        testvalues::Real(id)));
+    DS_FreeAll();
+    Function_Clear();
+}
+} // namespace

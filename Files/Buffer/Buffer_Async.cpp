@@ -227,6 +227,7 @@ BUFFER_BUILTIN(buffer_async_group_begin)
 
 BUFFER_BUILTIN(buffer_save_async)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     ASYNC_UNUSED;
     SetReal(result, -1.0);
     if (s_group.loads)
@@ -281,6 +282,7 @@ BUFFER_BUILTIN(buffer_save_async)
 
 BUFFER_BUILTIN(buffer_load_async)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     ASYNC_UNUSED;
     SetReal(result, -1.0);
     if (s_group.saves)

@@ -735,6 +735,7 @@ BUFFER_BUILTIN(buffer_poke)
 
 BUFFER_BUILTIN(buffer_peek)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
@@ -748,6 +749,7 @@ BUFFER_BUILTIN(buffer_peek)
 
 BUFFER_BUILTIN(buffer_seek)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     const int32_t index = IntArg(args, 0);
@@ -759,6 +761,7 @@ BUFFER_BUILTIN(buffer_seek)
 
 BUFFER_BUILTIN(buffer_save)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     BUFFER_UNUSED;
     SetReal(result, 0.0);
     const int32_t index = IntArg(args, 0);
@@ -769,6 +772,7 @@ BUFFER_BUILTIN(buffer_save)
 
 BUFFER_BUILTIN(buffer_save_ext)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -801,6 +805,7 @@ BUFFER_BUILTIN(buffer_load)
 
 BUFFER_BUILTIN(buffer_load_ext)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -812,6 +817,7 @@ BUFFER_BUILTIN(buffer_load_ext)
 
 BUFFER_BUILTIN(buffer_load_partial)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -888,6 +894,7 @@ BUFFER_BUILTIN(buffer_get_alignment)
 
 BUFFER_BUILTIN(buffer_fill)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -916,6 +923,7 @@ BUFFER_BUILTIN(buffer_tell)
 
 BUFFER_BUILTIN(buffer_resize)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -934,6 +942,7 @@ BUFFER_BUILTIN(buffer_resize)
 
 BUFFER_BUILTIN(buffer_md5)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
@@ -944,6 +953,7 @@ BUFFER_BUILTIN(buffer_md5)
 
 BUFFER_BUILTIN(buffer_sha1)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
@@ -954,6 +964,7 @@ BUFFER_BUILTIN(buffer_sha1)
 
 BUFFER_BUILTIN(buffer_base64_encode)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
@@ -979,6 +990,7 @@ BUFFER_BUILTIN(buffer_base64_decode)
 
 BUFFER_BUILTIN(buffer_base64_decode_ext)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -1176,6 +1188,7 @@ BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
 
 BUFFER_BUILTIN(buffer_compress)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
     const int32_t index = Arg_GetInt32(args, 0);

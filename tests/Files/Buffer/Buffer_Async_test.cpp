@@ -376,3 +376,17 @@ TEST_F(BufferGroups, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testbuiltins::ShortCallsAreReported(trap, nullptr, "buffer_async_group_begin", testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The asynchronous buffer save and load built-ins handed, for one that exists, one value fewer than they
+// read, in a block of exactly that many (as a function value's call hands them over): the call reports the
+// count and leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(BufferGroups, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = Holding("abcd");
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "buffer_load_async buffer_save_async",
+                                                    testvalues::Real(id)));
+}
+} // namespace

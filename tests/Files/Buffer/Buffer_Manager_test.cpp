@@ -968,3 +968,21 @@ TEST_F(BufferBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The buffer built-ins handed, for one that exists, one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over): the call reports the count and
+// leaves the result undefined. Before, they read past the block for the last value.
+TEST_F(BufferBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = Create(16, buffer_grow);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "buffer_base64_decode_ext buffer_base64_encode buffer_compress buffer_fill buffer_load_ext "
+        "buffer_load_partial buffer_md5 buffer_peek buffer_resize buffer_save buffer_save_ext buffer_seek "
+        "buffer_sha1",
+        testvalues::Real(id)));
+}
+} // namespace

@@ -477,6 +477,7 @@ GRAPHICS_BUILTIN(draw_healthbar)
 
 GRAPHICS_BUILTIN(draw_path)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
     const int32_t index = I(args, 0);
     if (!Path_Exists(index))

@@ -13,6 +13,7 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Path/Path_Main.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestValues.h"
@@ -279,5 +280,20 @@ TEST_F(GraphicsBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         "draw_set_swf_aa_level",
         Real(1)));
     EXPECT_EQ(DrawnKinds().size(), 0u);
+}
+} // namespace
+
+namespace
+{
+// draw_path handed, for a path that exists, one value fewer than it reads (as a function value's
+// call hands them over): the call reports the count and draws nothing. Before, it read past the
+// block for the absolute flag.
+TEST_F(GraphicsBuiltins, DrawPathOfALivePathWithTooFewArgumentsReportsTheCount)
+{
+    const int32_t path = Path_Add();
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "draw_path", Real(path)));
+    EXPECT_EQ(DrawnKinds().size(), 0u);
+    Path_Release();
 }
 } // namespace

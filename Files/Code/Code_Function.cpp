@@ -245,3 +245,8 @@ bool Function_ReportArgCount(const char* name)
     Error_Report(text.c_str(), false);
     return false;
 }
+
+void Function_ReportShortCall()
+{
+    Function_ReportArgCount(CurrentBuiltin_Name());
+}

@@ -153,10 +153,17 @@ inline bool Function_ArgCountIs(const char* name, int expected, int argc)
 {
     return argc == expected || Function_ReportArgCount(name);
 }
+// Reports "NAME() - wrong number of arguments" for the running built-in; out of line and kept
+// apart from the hot code.
+[[gnu::cold, gnu::noinline]] void Function_ReportShortCall();
 // A call that passes fewer values than the running built-in reads (a function value's call may)
 // reports "NAME() - wrong number of arguments" and gives false: the built-in then does nothing,
-// reading no value past the passed ones.
+// reading no value past the passed ones. The report ends the call, so a built-in's short call is
+// a jump to it (its common case keeps needing no frame).
 inline bool Function_ArgsPassed(int argc, int needed)
 {
-    return argc >= needed || Function_ReportArgCount(CurrentBuiltin_Name());
+    if (argc >= needed) [[likely]]
+        return true;
+    Function_ReportShortCall();
+    return false;
 }

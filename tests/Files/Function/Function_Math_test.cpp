@@ -349,29 +349,15 @@ TEST_F(MathBuiltins, EpsilonAcceptsOnlyValuesFromZeroBelowOne)
 // and leaves the result undefined. Before, they read past the block for the missing values.
 TEST_F(MathBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
 {
-    const struct
-    {
-        int count;            // the values each of the built-ins reads
-        const char* builtins; // their names, separated by spaces
-    } groups[] = {
-        {1, "is_nan is_infinity typeof bool int64 ptr real string random irandom random_use_old_version "
-            "random_set_seed abs round floor ceil sign frac sqrt sqr exp ln log2 log10 sin cos tan arcsin "
-            "arccos arctan dsin dcos dtan darcsin darccos darctan degtorad radtodeg math_set_epsilon"},
-        {2,
-         "random_range irandom_range arctan2 darctan2 power logn lengthdir_x lengthdir_y angle_difference"},
-        {3, "clamp lerp"},
-        {4, "point_distance point_direction dot_product dot_product_normalised"},
-        {6, "point_distance_3d dot_product_3d dot_product_3d_normalised"},
-    };
     RuntimeErrorTrap trap;
-    for (const auto& g : groups)
-    {
-        std::istringstream names(g.builtins);
-        for (std::string builtin; names >> builtin;)
-        {
-            EXPECT_TRUE(ShortCallIsReported(trap, nullptr, builtin,
-                                            std::vector<ScriptValue>(g.count - 1, Real(0.5))));
-        }
-    }
+    EXPECT_TRUE(ShortCallsAreReported(
+        trap, nullptr,
+        "is_nan is_infinity typeof bool int64 ptr real string random irandom random_use_old_version "
+        "random_set_seed abs round floor ceil sign frac sqrt sqr exp ln log2 log10 sin cos tan arcsin "
+        "arccos arctan dsin dcos dtan darcsin darccos darctan degtorad radtodeg math_set_epsilon "
+        "random_range irandom_range arctan2 darctan2 power logn lengthdir_x lengthdir_y angle_difference "
+        "clamp lerp point_distance point_direction dot_product dot_product_normalised point_distance_3d "
+        "dot_product_3d dot_product_3d_normalised",
+        Real(0.5)));
     EXPECT_EQ(CallReal("math_get_epsilon", {}), 0.00001);
 }

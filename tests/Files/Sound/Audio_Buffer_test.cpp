@@ -73,6 +73,20 @@ std::vector<QueuedAsyncEvent> EventsOf(int32_t subtype)
     return out;
 }
 
+// The recording events the frames of the next two seconds raise: frames run until the first one
+// is queued (the capture thread delivers the recorded packets on its own time).
+std::vector<QueuedAsyncEvent> AwaitRecordingEvents(PreparedGame& game)
+{
+    std::vector<QueuedAsyncEvent> events;
+    for (int i = 0; i < 200 && events.empty(); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        game.Frame();
+        events = EventsOf(AUDIO_EVENT_RECORDING);
+    }
+    return events;
+}
+
 int32_t LiveBufferSounds()
 {
     int32_t n = 0;
@@ -375,13 +389,7 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     packet.frames = 160;
     packet.bytes.assign(160 * sizeof(float), 0);
     ASSERT_TRUE(game.backend.PushCapture(packet));
-    std::vector<QueuedAsyncEvent> events;
-    for (int i = 0; i < 200 && events.empty(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        game.Frame();
-        events = EventsOf(AUDIO_EVENT_RECORDING);
-    }
+    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].reals.at("channel_index"), 0.0);
     EXPECT_EQ(events[0].reals.at("data_len"), 1760.0 * 2);
@@ -429,13 +437,7 @@ TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexA
     packet.frames = 3200;
     packet.bytes.assign(3200 * sizeof(float), 0);
     ASSERT_TRUE(game.backend.PushCapture(packet));
-    std::vector<QueuedAsyncEvent> events;
-    for (int i = 0; i < 200 && events.empty(); ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        game.Frame();
-        events = EventsOf(AUDIO_EVENT_RECORDING);
-    }
+    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
     ASSERT_EQ(events.size(), 1u);
     const int32_t recorded = events[0].buffer;
 

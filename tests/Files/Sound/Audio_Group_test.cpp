@@ -72,6 +72,19 @@ void PutWord(std::string* bytes, size_t at, uint32_t value)
     for (int i = 0; i < 4; ++i)
         (*bytes)[at + static_cast<size_t>(i)] = static_cast<char>(value >> (8 * i));
 }
+// The game's second audio group, "audiogroup_music", holding the compressed sound "mus_layer"
+// (the group file's first entry).
+void DescribeMusicGroup(GameDataDescription& d)
+{
+    d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+    GDSound sound;
+    sound.name = "mus_layer";
+    sound.kind = 102;
+    sound.fileName = "mus_layer.ogg";
+    sound.group = 1;
+    sound.audioIndex = 0;
+    d.sounds.push_back(sound);
+}
 } // namespace
 
 TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
@@ -241,18 +254,7 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
     TempFolder folder;
     TempFolder::Write(folder.Game() + "/audiogroup1.dat",
                       Bytes(GameData_WriteAudioGroup({GDAudio{true, TestSound_Fixture("layer_5s.ogg")}})));
-    PreparedGame game(true,
-                      [](GameDataDescription& d)
-                      {
-                          d.audioGroups = {"audiogroup_default", "audiogroup_music"};
-                          GDSound sound;
-                          sound.name = "mus_layer";
-                          sound.kind = 102;
-                          sound.fileName = "mus_layer.ogg";
-                          sound.group = 1;
-                          sound.audioIndex = 0;
-                          d.sounds.push_back(sound);
-                      });
+    PreparedGame game(true, [](GameDataDescription& d) { DescribeMusicGroup(d); });
     ASSERT_TRUE(game.prepared);
     ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
@@ -304,14 +306,7 @@ TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressed
     PreparedGame game(true,
                       [&](GameDataDescription& d)
                       {
-                          d.audioGroups = {"audiogroup_default", "audiogroup_music"};
-                          GDSound sound;
-                          sound.name = "mus_layer";
-                          sound.kind = 102;
-                          sound.fileName = "mus_layer.ogg";
-                          sound.group = 1;
-                          sound.audioIndex = 0;
-                          d.sounds.push_back(sound);
+                          DescribeMusicGroup(d);
                           other = TestSound_Add(&d, "mus_other", 102, TestSound_Fixture("tone_stereo.ogg"));
                       });
     ASSERT_TRUE(game.prepared);

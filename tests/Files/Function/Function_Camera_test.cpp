@@ -380,6 +380,15 @@ TEST(CameraBuiltinsInARun, TheCameraAndViewNamesComeFirstInTheTable)
 
 namespace
 {
+// The id of the camera the first one made after a game's load takes.
+int32_t CameraIdFirstMadeAfterALoad()
+{
+    JS_RegisterCompilerBuiltins();
+    Function_Camera_Register();
+    TestBytecode probe(".code main\n    ret.v\n");
+    return probe.loaded ? g_CameraManager.CreateCamera()->GetID() : -1;
+}
+
 // A camera setter's value is a script object whose valueOf destroys the camera: nothing is set.
 // Before, the setter wrote into the destroyed camera.
 TEST_F(CameraBuiltins, ACameraDestroyedByAConvertedValueIsLeftAlone)
@@ -404,14 +413,7 @@ TEST_F(CameraBuiltins, ACameraDestroyedByAConvertedValueIsLeftAlone)
                              "    call.i camera_destroy 1\n    popz.v\n    push.d 1\n    conv.d.v\n"
                              "    ret.v\n.code main\n";
         source += CallLinesWithObject(c.call, args) + "    ret.v\n";
-        // The camera the first one made after the load takes.
-        const int32_t camera = []
-        {
-            JS_RegisterCompilerBuiltins();
-            Function_Camera_Register();
-            TestBytecode probe(".code main\n    ret.v\n");
-            return probe.loaded ? g_CameraManager.CreateCamera()->GetID() : -1;
-        }();
+        const int32_t camera = CameraIdFirstMadeAfterALoad();
         ASSERT_GE(camera, 0);
         JS_RegisterCompilerBuiltins();
         Function_Camera_Register();
@@ -435,13 +437,7 @@ TEST_F(CameraBuiltins, CreateViewConvertsItsArgumentsBeforeMakingTheCamera)
     for (const auto& args : cases)
     {
         SCOPED_TRACE(args.size());
-        const int32_t camera = []
-        {
-            JS_RegisterCompilerBuiltins();
-            Function_Camera_Register();
-            TestBytecode probe(".code main\n    ret.v\n");
-            return probe.loaded ? g_CameraManager.CreateCamera()->GetID() : -1;
-        }();
+        const int32_t camera = CameraIdFirstMadeAfterALoad();
         ASSERT_GE(camera, 0);
         std::string source = ".code convert\n.script convert\n    push.d " + std::to_string(camera) +
                              "\n    conv.d.v\n    call.i camera_destroy 1\n    popz.v\n    push.d 1\n"

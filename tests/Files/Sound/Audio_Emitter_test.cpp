@@ -6,6 +6,7 @@
 #include "Files/Function/Function_Sound.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -156,12 +157,7 @@ TEST(AudioEmitters, ListenerMasksOfVoices)
 TEST(AudioEmitters, AVoiceAtAPlaceThatIsNotANumberStillEnds)
 {
     using testbuiltins::CallReal;
-    const auto num = [](double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    };
+    const auto num = testvalues::Real;
     GameDataDescription d = TestSound_Describe();
     const int32_t shortSound = TestSound_Add(&d, "snd_blip", 0, TestSound_Wav(2400));
     SoundGame game;

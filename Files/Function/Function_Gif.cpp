@@ -13,6 +13,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -436,6 +437,7 @@ void F_gif_open(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVal
 
 void F_gif_add_surface(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetReal(result, -1.0);
     const double id = Arg_GetReal(args, 0);
     const int32_t surface = Arg_GetInt32(args, 1);
@@ -566,8 +568,9 @@ void F_gif_add_surface(ScriptValue* result, CInstance*, CInstance*, int argc, Sc
     SetReal(result, 0.0);
 }
 
-void F_gif_save(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_gif_save(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetReal(result, -1.0);
     const double id = Arg_GetReal(args, 0);
     if (!OpenAnimation(id)) return;
@@ -584,8 +587,9 @@ void F_gif_save(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* a
     SetReal(result, 0.0);
 }
 
-void F_gif_save_buffer(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_gif_save_buffer(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     SetReal(result, -1.0);
     const double id = Arg_GetReal(args, 0);
     if (!OpenAnimation(id)) return;

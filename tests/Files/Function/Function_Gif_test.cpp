@@ -514,4 +514,20 @@ TEST_F(GifRecording, SavedFramesCarryTheLoopBlockAndTheirDelays)
     EXPECT_NE(listing.find("DelayTime: 9\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("GIF file terminated normally."), std::string::npos) << listing;
 }
+
+// gif_add_surface, gif_save and gif_save_buffer handed one value fewer than they read, in a block
+// of exactly that many (a function value's call), while animation 0 is open: each reports the
+// count, leaves the result undefined and the animation as it was. Before, they read the delay,
+// the file name or the id past the block.
+TEST_F(GifRecording, CallsWithTooFewArgumentsReportTheCountAndLeaveTheAnimation)
+{
+    ASSERT_EQ(CallReal("gif_open", {Real(32), Real(24)}), 0.0);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "gif_add_surface gif_save gif_save_buffer",
+                                                    Real(0)));
+    const double buffer = CallReal("gif_save_buffer", {Real(0)});
+    ASSERT_GE(buffer, 0.0) << "the animation is still open";
+    EXPECT_EQ(BufferBytes(static_cast<int32_t>(buffer)).substr(0, 4), "GIF8");
+    Buffer_Delete(static_cast<int32_t>(buffer));
+}
 } // namespace

@@ -36,6 +36,7 @@
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Function/Function_Gif.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Function/Function_Math.h"
@@ -627,6 +628,7 @@ void Runner_Shutdown()
     delete s_scoreForm;
     s_errorForm = s_scoreForm = nullptr;
     // Byte buffers still allocated go last: everything before may still hold their indices.
+    Gif_Reset(); // open animations and the buffers they write into
     AsyncBuffer_Reset();
     VertexBuffer_FreeAll();
     Buffer_FreeAll();

@@ -43,6 +43,9 @@
 #include "host/os/os_process.h"
 #include "Files/Sound/Audio_Group.h"
 #include "Files/IO/Gamepad_Class.h"
+#include "Files/Buffer/IBuffer.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -852,6 +855,38 @@ TEST_F(RunnerProcess, ARelaunchedGameStartsWithoutTheViewsOfTheGameBefore)
     EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
     EXPECT_EQ(mouseX, (std::vector<int32_t>{0, 0}));
     IO_PointerReset();
+}
+
+// An animation left open by the first game goes with its buffer: the relaunched game's
+// buffer of the same id is not the animation's.
+TEST_F(RunnerProcess, ARelaunchedGameFindsNoAnimationOfTheGameBefore)
+{
+    std::string first = folder.Game() + "/first.win", second = folder.Game() + "/second.win";
+    TempFolder::Write(first, TempFolder::Read(WriteGame()));
+    TempFolder::Write(second, TempFolder::Read(WriteGame()));
+    static std::vector<double> seen;
+    seen.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       if (seen.empty())
+                       {
+                           seen.push_back(testbuiltins::CallReal("gif_open",
+                                                                 {testvalues::Real(8), testvalues::Real(8)}));
+                           return;
+                       }
+                       const double buffer = testbuiltins::CallReal(
+                           "buffer_create",
+                           {testvalues::Real(16), testvalues::Real(buffer_grow), testvalues::Real(1)});
+                       seen.push_back(buffer);
+                       seen.push_back(testbuiltins::CallReal("gif_save_buffer", {testvalues::Real(seen[0])}));
+                       seen.push_back(testbuiltins::CallReal("buffer_exists", {testvalues::Real(buffer)}));
+                   });
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 0.0);
+    EXPECT_EQ(seen[2], -1.0) << "the first game's animation is still open";
+    EXPECT_EQ(seen[3], 1.0) << "the second game's buffer " << seen[1] << " was taken";
 }
 
 TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)

@@ -35,69 +35,94 @@ void SetReal(ScriptValue* result, double d)
 }
 
 // ---- Immediate primitives and shapes --------------------------------------------------------
-D3D_FAMILY_BUILTIN(d3d_primitive_begin) { GR_Primitive3D_Begin(I(args, 0), -1); }
-D3D_FAMILY_BUILTIN(d3d_primitive_begin_texture) { GR_Primitive3D_Begin(I(args, 0), Texture(args, 1)); }
+D3D_FAMILY_BUILTIN(d3d_primitive_begin)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_Primitive3D_Begin(I(args, 0), -1);
+}
+D3D_FAMILY_BUILTIN(d3d_primitive_begin_texture)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    GR_Primitive3D_Begin(I(args, 0), Texture(args, 1));
+}
 D3D_FAMILY_BUILTIN(d3d_primitive_end) { GR_Primitive3D_End(); }
-D3D_FAMILY_BUILTIN(d3d_vertex) { GR_Primitive3D_AddVertex(A(args, 0), A(args, 1), A(args, 2)); }
+D3D_FAMILY_BUILTIN(d3d_vertex)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    GR_Primitive3D_AddVertex(A(args, 0), A(args, 1), A(args, 2));
+}
 D3D_FAMILY_BUILTIN(d3d_vertex_colour)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GR_Primitive3D_AddVertexColour(A(args, 0), A(args, 1), A(args, 2), I(args, 3), A(args, 4));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_texture)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GR_Primitive3D_AddVertexTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_texture_colour)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     GR_Primitive3D_AddVertexTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), I(args, 5),
                                           A(args, 6));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     GR_Primitive3D_AddVertexNormal(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_colour)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     GR_Primitive3D_AddVertexNormalColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
                                          I(args, 6), A(args, 7));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     GR_Primitive3D_AddVertexNormalTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
                                           A(args, 6), A(args, 7));
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture_colour)
 {
+    if (!Function_ArgsPassed(argc, 10)) return;
     GR_Primitive3D_AddVertexNormalTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4),
                                                 A(args, 5), A(args, 6), A(args, 7), I(args, 8), A(args, 9));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_block)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GR_Draw3D_Block(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                     A(args, 7), A(args, 8));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cylinder)
 {
+    if (!Function_ArgsPassed(argc, 11)) return;
     GR_Draw3D_Cylinder(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                        A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cone)
 {
+    if (!Function_ArgsPassed(argc, 11)) return;
     GR_Draw3D_Cone(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                    A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_ellipsoid)
 {
+    if (!Function_ArgsPassed(argc, 10)) return;
     GR_Draw3D_Ellipsoid(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                         A(args, 7), A(args, 8), I(args, 9));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_wall)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GR_Draw3D_Wall(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                    A(args, 7), A(args, 8));
 }
 D3D_FAMILY_BUILTIN(d3d_draw_floor)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GR_Draw3D_Floor(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
                     A(args, 7), A(args, 8));
 }
@@ -139,38 +164,109 @@ void AppendRound(const ScriptValue* args, int32_t type)
 }
 
 D3D_FAMILY_BUILTIN(d3d_model_create) { SetReal(result, Model3D_Create()); }
-D3D_FAMILY_BUILTIN(d3d_model_destroy) { Model3D_Destroy(I(args, 0)); }
+D3D_FAMILY_BUILTIN(d3d_model_destroy)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    Model3D_Destroy(I(args, 0));
+}
 D3D_FAMILY_BUILTIN(d3d_model_clear)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (CModel3D* m = Model(args)) m->Clear();
 }
 D3D_FAMILY_BUILTIN(d3d_model_draw)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     const int32_t model = I(args, 0);
     if (!Model3D_Get(model)) return;
     const float x = A(args, 1), y = A(args, 2), z = A(args, 3);
     const int64_t texture = Texture(args, 4);
     if (CModel3D* m = Model3D_Get(model)) m->Draw(x, y, z, texture);
 }
-D3D_FAMILY_BUILTIN(d3d_model_primitive_begin) { Append(args, 0, 1, {0}); }
-D3D_FAMILY_BUILTIN(d3d_model_primitive_end) { Append(args, 1, 0); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex) { Append(args, 2, 3); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_colour) { Append(args, 3, 5, {3}); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_texture) { Append(args, 4, 5); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_texture_colour) { Append(args, 5, 7, {5}); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_normal) { Append(args, 6, 6); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_colour) { Append(args, 7, 8, {6}); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture) { Append(args, 8, 8); }
-D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture_colour) { Append(args, 9, 10, {8}); }
-D3D_FAMILY_BUILTIN(d3d_model_block) { Append(args, 10, 8); }
-D3D_FAMILY_BUILTIN(d3d_model_cylinder) { AppendRound(args, 11); }
-D3D_FAMILY_BUILTIN(d3d_model_cone) { AppendRound(args, 12); }
-D3D_FAMILY_BUILTIN(d3d_model_ellipsoid) { Append(args, 13, 9, {8}); }
-D3D_FAMILY_BUILTIN(d3d_model_wall) { Append(args, 14, 8); }
-D3D_FAMILY_BUILTIN(d3d_model_floor) { Append(args, 15, 8); }
+D3D_FAMILY_BUILTIN(d3d_model_primitive_begin)
+{
+    if (!Function_ArgsPassed(argc, 2)) return;
+    Append(args, 0, 1, {0});
+}
+D3D_FAMILY_BUILTIN(d3d_model_primitive_end)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    Append(args, 1, 0);
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex)
+{
+    if (!Function_ArgsPassed(argc, 4)) return;
+    Append(args, 2, 3);
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_colour)
+{
+    if (!Function_ArgsPassed(argc, 6)) return;
+    Append(args, 3, 5, {3});
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_texture)
+{
+    if (!Function_ArgsPassed(argc, 6)) return;
+    Append(args, 4, 5);
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_texture_colour)
+{
+    if (!Function_ArgsPassed(argc, 8)) return;
+    Append(args, 5, 7, {5});
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal)
+{
+    if (!Function_ArgsPassed(argc, 7)) return;
+    Append(args, 6, 6);
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_colour)
+{
+    if (!Function_ArgsPassed(argc, 9)) return;
+    Append(args, 7, 8, {6});
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture)
+{
+    if (!Function_ArgsPassed(argc, 9)) return;
+    Append(args, 8, 8);
+}
+D3D_FAMILY_BUILTIN(d3d_model_vertex_normal_texture_colour)
+{
+    if (!Function_ArgsPassed(argc, 11)) return;
+    Append(args, 9, 10, {8});
+}
+D3D_FAMILY_BUILTIN(d3d_model_block)
+{
+    if (!Function_ArgsPassed(argc, 9)) return;
+    Append(args, 10, 8);
+}
+D3D_FAMILY_BUILTIN(d3d_model_cylinder)
+{
+    if (!Function_ArgsPassed(argc, 11)) return;
+    AppendRound(args, 11);
+}
+D3D_FAMILY_BUILTIN(d3d_model_cone)
+{
+    if (!Function_ArgsPassed(argc, 11)) return;
+    AppendRound(args, 12);
+}
+D3D_FAMILY_BUILTIN(d3d_model_ellipsoid)
+{
+    if (!Function_ArgsPassed(argc, 10)) return;
+    Append(args, 13, 9, {8});
+}
+D3D_FAMILY_BUILTIN(d3d_model_wall)
+{
+    if (!Function_ArgsPassed(argc, 9)) return;
+    Append(args, 14, 8);
+}
+D3D_FAMILY_BUILTIN(d3d_model_floor)
+{
+    if (!Function_ArgsPassed(argc, 9)) return;
+    Append(args, 15, 8);
+}
 
 D3D_FAMILY_BUILTIN(d3d_model_load)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t model = I(args, 0);
     const char* name = Arg_GetString(args, 1);
     CModel3D* m = Model3D_Get(model);
@@ -197,6 +293,7 @@ D3D_FAMILY_BUILTIN(d3d_model_load)
 
 D3D_FAMILY_BUILTIN(d3d_model_save)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t model = I(args, 0);
     const char* name = Arg_GetString(args, 1);
     CModel3D* m = Model3D_Get(model);
@@ -209,6 +306,7 @@ D3D_FAMILY_BUILTIN(d3d_model_save)
 
 D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DebugConsole->Printf("Calling d3d_model_load_buffer\n");
     const int32_t model = I(args, 0), buffer = I(args, 1);
     if (CModel3D* m = Model3D_Get(model)) m->LoadFromBuffer(buffer);
@@ -216,6 +314,7 @@ D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
 
 D3D_FAMILY_BUILTIN(d3d_model_save_buffer)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t model = I(args, 0), buffer = I(args, 1);
     if (CModel3D* m = Model3D_Get(model)) m->SaveToBuffer(buffer);
 }

@@ -732,3 +732,36 @@ TEST_F(D3DFamily, AModelDestroyedByAConvertedArgumentIsNotUsed)
         Model3D_DestroyAll();
     }
 }
+
+namespace
+{
+// The primitive, shape and model built-ins handed one value fewer than they read, in a block of
+// exactly that many (as a function value's call hands them over), the model ones for a model that
+// exists: the call reports the count, leaves the result undefined, draws nothing and keeps the
+// model. Before, they read past the block for the last value.
+TEST_F(D3DFamily, PrimitiveShapeAndModelCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "d3d_primitive_begin d3d_primitive_begin_texture d3d_vertex d3d_vertex_colour d3d_vertex_color "
+        "d3d_vertex_texture d3d_vertex_texture_colour d3d_vertex_texture_color d3d_vertex_normal "
+        "d3d_vertex_normal_colour d3d_vertex_normal_color d3d_vertex_normal_texture "
+        "d3d_vertex_normal_texture_colour d3d_vertex_normal_texture_color d3d_draw_block d3d_draw_cylinder "
+        "d3d_draw_cone d3d_draw_ellipsoid d3d_draw_wall d3d_draw_floor",
+        Real(0)));
+    const int32_t model = Model();
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "d3d_model_destroy d3d_model_clear d3d_model_draw d3d_model_primitive_begin d3d_model_primitive_end "
+        "d3d_model_vertex d3d_model_vertex_colour d3d_model_vertex_color d3d_model_vertex_texture "
+        "d3d_model_vertex_texture_colour d3d_model_vertex_texture_color d3d_model_vertex_normal "
+        "d3d_model_vertex_normal_colour d3d_model_vertex_normal_color d3d_model_vertex_normal_texture "
+        "d3d_model_vertex_normal_texture_colour d3d_model_vertex_normal_texture_color d3d_model_block "
+        "d3d_model_cylinder d3d_model_cone d3d_model_ellipsoid d3d_model_wall d3d_model_floor d3d_model_load "
+        "d3d_model_save d3d_model_load_buffer d3d_model_save_buffer",
+        Real(model)));
+    EXPECT_NE(Model3D_Get(model), nullptr);
+    EXPECT_TRUE(Draws().empty());
+}
+} // namespace

@@ -74,12 +74,29 @@ void SetColours(int32_t index, int32_t colour)
 // ---- Render state ---------------------------------------------------------------------------
 D3D_FAMILY_BUILTIN(d3d_start) { SetReal(result, GR_Set3DMode(true) ? 1.0 : 0.0); }
 D3D_FAMILY_BUILTIN(d3d_end) { SetReal(result, GR_Set3DMode(false) ? 1.0 : 0.0); }
-D3D_FAMILY_BUILTIN(d3d_set_perspective) { GR_SetPerspective(Arg_GetBool(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_set_hidden) { GR_SetHidden(Arg_GetBool(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_set_depth) { GR_SetDrawDepth(Arg_GetFloat(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_set_shading) { GR_SetShading(Arg_GetBool(args, 0)); }
+D3D_FAMILY_BUILTIN(d3d_set_perspective)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetPerspective(Arg_GetBool(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_set_hidden)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetHidden(Arg_GetBool(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_set_depth)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetDrawDepth(Arg_GetFloat(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_set_shading)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetShading(Arg_GetBool(args, 0));
+}
 D3D_FAMILY_BUILTIN(d3d_set_fog)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     const double colour = std::nearbyint(Arg_GetReal(args, 1));
     const int32_t c = std::isnan(colour) || colour >= 2147483648.0 || colour < -2147483648.0
                           ? 0
@@ -87,10 +104,19 @@ D3D_FAMILY_BUILTIN(d3d_set_fog)
     GR_SetFog(Arg_GetBool(args, 0), c, static_cast<int16_t>(Arg_GetInt32(args, 2)),
               static_cast<int16_t>(Arg_GetInt32(args, 3)));
 }
-D3D_FAMILY_BUILTIN(d3d_set_culling) { GR_SetCulling(Arg_GetBool(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_set_zwriteenable) { GR_SetZWriteEnable(Arg_GetBool(args, 0)); }
+D3D_FAMILY_BUILTIN(d3d_set_culling)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetCulling(Arg_GetBool(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_set_zwriteenable)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_SetZWriteEnable(Arg_GetBool(args, 0));
+}
 D3D_FAMILY_BUILTIN(draw_set_lighting)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     s_lights.lighting = Arg_GetBool(args, 0);
     GR_SetLighting(s_lights.lighting);
 }
@@ -99,6 +125,7 @@ D3D_FAMILY_BUILTIN(draw_get_lighting) { SetReal(result, s_lights.lighting ? 1.0 
 // ---- Lights ---------------------------------------------------------------------------------
 D3D_FAMILY_BUILTIN(draw_light_define_ambient)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     s_lights.ambient = Arg_GetInt32(args, 0);
     DeviceColour(static_cast<uint32_t>(s_lights.ambient), g_DeviceLights.ambient);
     MarkDeviceLights();
@@ -108,6 +135,7 @@ D3D_FAMILY_BUILTIN(draw_light_get_ambient) { SetReal(result, static_cast<uint32_
 
 D3D_FAMILY_BUILTIN(draw_light_define_direction)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     int32_t i;
     if (!LightIndex(args, &i)) return;
     const float dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2), dz = Arg_GetFloat(args, 3);
@@ -134,6 +162,7 @@ D3D_FAMILY_BUILTIN(draw_light_define_direction)
 
 D3D_FAMILY_BUILTIN(draw_light_define_point)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     int32_t i;
     if (!LightIndex(args, &i)) return;
     const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), z = Arg_GetFloat(args, 3);
@@ -155,6 +184,7 @@ D3D_FAMILY_BUILTIN(draw_light_define_point)
 
 D3D_FAMILY_BUILTIN(draw_light_enable)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     int32_t i;
     if (!LightIndex(args, &i)) return;
     const bool on = Arg_GetBool(args, 1);

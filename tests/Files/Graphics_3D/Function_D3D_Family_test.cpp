@@ -765,3 +765,25 @@ TEST_F(D3DFamily, PrimitiveShapeAndModelCallsWithTooFewArgumentsReportTheCountAn
     EXPECT_TRUE(Draws().empty());
 }
 } // namespace
+
+namespace
+{
+// The 3D render-state and light built-ins handed one value fewer than they read (light 0, which
+// exists), in a block of exactly that many: the call reports the count, leaves the result
+// undefined and changes neither the light nor the lighting switch. Before, they read past the
+// block for the last value.
+TEST_F(D3DFamily, RenderStateAndLightCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    const std::vector<double> light = Call("draw_light_get", {0});
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "d3d_set_perspective d3d_set_hidden d3d_set_depth d3d_set_shading d3d_set_fog d3d_set_culling "
+        "d3d_set_zwriteenable d3d_set_lighting draw_set_lighting d3d_light_define_ambient "
+        "draw_light_define_ambient d3d_light_define_direction draw_light_define_direction "
+        "d3d_light_define_point draw_light_define_point d3d_light_enable draw_light_enable",
+        Real(0)));
+    EXPECT_EQ(Call("draw_light_get", {0}), light);
+    EXPECT_EQ(Call("draw_get_lighting"), std::vector<double>{0});
+}
+} // namespace

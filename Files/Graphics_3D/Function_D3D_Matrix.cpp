@@ -89,6 +89,7 @@ D3D_FAMILY_BUILTIN(matrix_build_identity) { SetMatrix(result, Identity()); }
 
 D3D_FAMILY_BUILTIN(matrix_build_lookat)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     Matrix4 m;
     Matrix_BuildLookAt(m, Vec(args, 0), Vec(args, 3), Vec(args, 6));
     SetMatrix(result, m);
@@ -96,6 +97,7 @@ D3D_FAMILY_BUILTIN(matrix_build_lookat)
 
 D3D_FAMILY_BUILTIN(matrix_build_projection_ortho)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     Matrix4 m;
     Matrix_BuildOrtho(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
     SetMatrix(result, m);
@@ -119,12 +121,14 @@ void BuildPerspective(const ScriptValue* args, ScriptValue* result,
 
 D3D_FAMILY_BUILTIN(matrix_build_projection_perspective)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     BuildPerspective(args, result, Matrix_BuildPerspective, 1.0f,
                      "matrix_build_projection_perspective() - can't have width or height of zero");
 }
 
 D3D_FAMILY_BUILTIN(matrix_build_projection_perspective_fov)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     BuildPerspective(args, result, Matrix_BuildPerspectiveFov, kMatrix_DegToRad,
                      "matrix_build_projection_perspective_fov() - can't have fov or aspect of zero");
 }
@@ -140,6 +144,7 @@ bool MatrixType(const ScriptValue* args, int32_t* type)
 
 D3D_FAMILY_BUILTIN(matrix_get)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     int32_t type;
     if (!MatrixType(args, &type)) return;
     Matrix4 m;
@@ -284,6 +289,7 @@ D3D_FAMILY_BUILTIN(frustum_build)
 
 D3D_FAMILY_BUILTIN(frustum_test_sphere)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), z = Arg_GetFloat(args, 2);
     const float r = Arg_GetFloat(args, 3);
     for (const auto& p : g_FrustumPlanes)
@@ -299,22 +305,64 @@ D3D_FAMILY_BUILTIN(frustum_test_sphere)
 float A(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
 
 D3D_FAMILY_BUILTIN(d3d_transform_set_identity) { GR_WorldSetIdentity(); }
-D3D_FAMILY_BUILTIN(d3d_transform_set_translation) { GR_WorldSetTranslation(A(args, 0), A(args, 1), A(args, 2)); }
-D3D_FAMILY_BUILTIN(d3d_transform_add_translation) { GR_WorldAddTranslation(A(args, 0), A(args, 1), A(args, 2)); }
-D3D_FAMILY_BUILTIN(d3d_transform_set_scaling) { GR_WorldSetScaling(A(args, 0), A(args, 1), A(args, 2)); }
-D3D_FAMILY_BUILTIN(d3d_transform_add_scaling) { GR_WorldAddScaling(A(args, 0), A(args, 1), A(args, 2)); }
-D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_x) { GR_WorldSetRotationX(A(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_y) { GR_WorldSetRotationY(A(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_z) { GR_WorldSetRotationZ(A(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_x) { GR_WorldAddRotationX(A(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_y) { GR_WorldAddRotationY(A(args, 0)); }
-D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_z) { GR_WorldAddRotationZ(A(args, 0)); }
+D3D_FAMILY_BUILTIN(d3d_transform_set_translation)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    GR_WorldSetTranslation(A(args, 0), A(args, 1), A(args, 2));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_add_translation)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    GR_WorldAddTranslation(A(args, 0), A(args, 1), A(args, 2));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_set_scaling)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    GR_WorldSetScaling(A(args, 0), A(args, 1), A(args, 2));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_add_scaling)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    GR_WorldAddScaling(A(args, 0), A(args, 1), A(args, 2));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_x)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldSetRotationX(A(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_y)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldSetRotationY(A(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_z)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldSetRotationZ(A(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_x)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldAddRotationX(A(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_y)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldAddRotationY(A(args, 0));
+}
+D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_z)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    GR_WorldAddRotationZ(A(args, 0));
+}
 D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_axis)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GR_WorldSetRotationAxis(A(args, 0), A(args, 1), A(args, 2), A(args, 3));
 }
 D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_axis)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     GR_WorldAddRotationAxis(A(args, 0), A(args, 1), A(args, 2), A(args, 3));
 }
 D3D_FAMILY_BUILTIN(d3d_transform_stack_clear) { GR_WorldStackClear(); }
@@ -325,6 +373,7 @@ D3D_FAMILY_BUILTIN(d3d_transform_stack_top) { SetReal(result, GR_WorldStackTop()
 D3D_FAMILY_BUILTIN(d3d_transform_stack_discard) { SetReal(result, GR_WorldStackDiscard() ? 1.0 : 0.0); }
 D3D_FAMILY_BUILTIN(d3d_transform_vertex)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     float x = A(args, 0), y = A(args, 1), z = A(args, 2);
     GR_TransformVertex(x, y, z);
     ScriptValue_Release(result);
@@ -332,20 +381,24 @@ D3D_FAMILY_BUILTIN(d3d_transform_vertex)
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     GR_SetProjectionLookAt(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), A(args, 6),
                            A(args, 7), A(args, 8));
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_ext)
 {
+    if (!Function_ArgsPassed(argc, 13)) return;
     GR_SetProjectionExt(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), A(args, 6),
                         A(args, 7), A(args, 8), A(args, 9), A(args, 10), A(args, 11), A(args, 12));
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_ortho)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GR_SetProjectionOrtho(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_perspective)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     GR_SetProjectionPerspective(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
 }
 } // namespace

@@ -787,3 +787,26 @@ TEST_F(D3DFamily, RenderStateAndLightCallsWithTooFewArgumentsReportTheCountAndDo
     EXPECT_EQ(Call("draw_get_lighting"), std::vector<double>{0});
 }
 } // namespace
+
+namespace
+{
+// The matrix, frustum, transform and projection built-ins handed one value fewer than they read
+// (each value 1, so a matrix type and sizes that pass their own checks), in a block of exactly
+// that many: the call reports the count and leaves the result undefined. Before, they read past
+// the block for the last value.
+TEST_F(D3DFamily, MatrixTransformAndProjectionCallsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "matrix_build_lookat matrix_build_projection_ortho matrix_build_projection_perspective "
+        "matrix_build_projection_perspective_fov matrix_get frustum_test_sphere "
+        "d3d_transform_set_translation d3d_transform_add_translation d3d_transform_set_scaling "
+        "d3d_transform_add_scaling "
+        "d3d_transform_set_rotation_x d3d_transform_set_rotation_y d3d_transform_set_rotation_z "
+        "d3d_transform_add_rotation_x d3d_transform_add_rotation_y d3d_transform_add_rotation_z "
+        "d3d_transform_set_rotation_axis d3d_transform_add_rotation_axis d3d_transform_vertex "
+        "d3d_set_projection d3d_set_projection_ext d3d_set_projection_ortho d3d_set_projection_perspective",
+        Real(1)));
+}
+} // namespace

@@ -981,6 +981,7 @@ D3D_BUILTIN(draw_enable_alphablend)
 {
     D3D_UNUSED;
     (void)result;
+    if (!Function_ArgsPassed(argc, 1)) return;
     GR_RenderState_Set(GR_RS_BLENDENABLE, Arg_GetInt32(args, 0));
 }
 

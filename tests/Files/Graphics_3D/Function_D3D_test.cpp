@@ -28,6 +28,7 @@
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDebugger.h"
@@ -563,3 +564,19 @@ TEST_F(GpuBuiltins, AStateMapDestroyedWhileAValueIsConvertedIsNotWalkedAfterward
     TestScriptObjects_FreeAll();
     Function_Clear();
 }
+
+namespace
+{
+// The alpha-blend switch under both its names called with no value, in a block of exactly that
+// many (as a function value's call hands it over): the call reports the count, leaves the result
+// undefined and changes no state. Before, it read the switch past the block.
+TEST_F(GpuBuiltins, AlphaBlendSwitchWithNoValueReportsTheCountAndChangesNoState)
+{
+    Function_D3D_Register();
+    const Block start = Snapshot();
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "draw_enable_alphablend Tobrin_EnableAlphaBlend", Real(0)));
+    EXPECT_TRUE(Snapshot() == start);
+    Function_Clear();
+}
+} // namespace

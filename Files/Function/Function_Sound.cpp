@@ -18,6 +18,8 @@
 #include "Files/Support/Support_Error.h"
 #include "host/mci/mci.h"
 
+// Every built-in that reads values first checks it was handed as many as it reads (a function
+// value's call may hand fewer); a short call is reported and does nothing.
 #define SOUND_BUILTIN(name)                                                                                  \
     void F_##name([[maybe_unused]] ScriptValue* result, [[maybe_unused]] CInstance* self,                    \
                   [[maybe_unused]] CInstance* other, [[maybe_unused]] int argc,                              \
@@ -82,16 +84,19 @@ void Play(const ScriptValue* args, bool loop)
 
 SOUND_BUILTIN(sound_play)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Play(args, false);
 }
 
 SOUND_BUILTIN(sound_loop)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Play(args, true);
 }
 
 SOUND_BUILTIN(sound_stop)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (LegacyOff()) return;
     int32_t id;
     if (CSoundLegacy* sound = SoundArg(args, 0, &id)) LegacySound_Stop(sound->fileName, id);
@@ -105,6 +110,7 @@ SOUND_BUILTIN(sound_stop_all)
 
 SOUND_BUILTIN(sound_isplaying)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (LegacyOff()) return;
     CSoundLegacy* sound = Sound_Data(Arg_GetInt32(args, 0));
     bool playing = false;
@@ -118,6 +124,7 @@ SOUND_BUILTIN(sound_isplaying)
 
 SOUND_BUILTIN(sound_volume)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (LegacyOff()) return;
     const int32_t index = Arg_GetInt32(args, 0);
     int32_t id;
@@ -132,6 +139,7 @@ SOUND_BUILTIN(sound_volume)
 
 SOUND_BUILTIN(sound_fade)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (LegacyOff()) return;
     const int32_t index = Arg_GetInt32(args, 0);
     int32_t id;
@@ -143,6 +151,7 @@ SOUND_BUILTIN(sound_fade)
 
 SOUND_BUILTIN(sound_pan)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (LegacyOff()) return;
     int32_t id;
     if (SoundArg(args, 0, &id)) LegacySound_SetPan(id, static_cast<float>(Arg_GetReal(args, 1)));
@@ -150,72 +159,88 @@ SOUND_BUILTIN(sound_pan)
 
 SOUND_BUILTIN(sound_background_tempo)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (LegacyOff()) return;
     Arg_GetReal(args, 0);
 }
 
 SOUND_BUILTIN(sound_global_volume)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (LegacyOff()) return;
     LegacySound_SetMasterVolume(Arg_GetFloat(args, 0));
 }
 
 SOUND_BUILTIN(sound_set_search_directory)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (LegacyOff()) return;
     LegacySound_SetSearchDirectory(Arg_GetString(args, 0));
 }
 
 SOUND_BUILTIN(sound_effect_set)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (LegacyOff()) return;
     int32_t id;
     if (SoundArg(args, 0, &id)) LegacySound_SetEffects(id, Arg_GetInt32(args, 1));
 }
 
+// The empty operations read only the sound index, whatever count they are registered with.
 SOUND_BUILTIN(sound_effect_chorus)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_compressor)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_echo)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_flanger)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_gargle)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_equalizer)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_effect_reverb)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 SOUND_BUILTIN(sound_3d_set_sound_position)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, false);
 }
 // These three check only the audio-off switch.
 SOUND_BUILTIN(sound_3d_set_sound_velocity)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, true);
 }
 SOUND_BUILTIN(sound_3d_set_sound_distance)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, true);
 }
 SOUND_BUILTIN(sound_3d_set_sound_cone)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmptyOnSound(args, true);
 }
 
@@ -251,6 +276,7 @@ SOUND_BUILTIN(cd_length)
 }
 SOUND_BUILTIN(cd_track_length)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Real(result, CDAudio_TrackLength(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(cd_position)
@@ -263,6 +289,7 @@ SOUND_BUILTIN(cd_track_position)
 }
 SOUND_BUILTIN(cd_play)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 SOUND_BUILTIN(cd_stop)
@@ -279,10 +306,12 @@ SOUND_BUILTIN(cd_resume)
 }
 SOUND_BUILTIN(cd_set_position)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CDAudio_SetPosition(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(cd_set_track_position)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     CDAudio_SetTrackPosition(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(cd_open_door)
@@ -298,6 +327,7 @@ SOUND_BUILTIN(cd_close_door)
 
 SOUND_BUILTIN(MCI_command)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     char answer[256];
     std::memset(answer, 0, sizeof answer);
     mci::SendString(Arg_GetString(args, 0), answer, 255);
@@ -318,12 +348,14 @@ bool Off()
 
 SOUND_BUILTIN(audio_play_sound)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (Off()) return;
     Real(result, Audio_PlaySound(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
 }
 
 SOUND_BUILTIN(audio_play_sound_at)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     if (Off()) return;
     Real(result, Audio_PlaySoundAt(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2),
                                    Arg_GetReal(args, 3), Arg_GetReal(args, 4), Arg_GetReal(args, 5),
@@ -332,6 +364,7 @@ SOUND_BUILTIN(audio_play_sound_at)
 
 SOUND_BUILTIN(audio_stop_sound)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_StopSound(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_stop_all)
@@ -340,6 +373,7 @@ SOUND_BUILTIN(audio_stop_all)
 }
 SOUND_BUILTIN(audio_pause_sound)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_PauseSound(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_pause_all)
@@ -348,6 +382,7 @@ SOUND_BUILTIN(audio_pause_all)
 }
 SOUND_BUILTIN(audio_resume_sound)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_ResumeSound(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_resume_all)
@@ -356,27 +391,33 @@ SOUND_BUILTIN(audio_resume_all)
 }
 SOUND_BUILTIN(audio_is_playing)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_IsPlaying(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_is_paused)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_IsPaused(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 // Answers even with audio off (a sound is then never playable).
 SOUND_BUILTIN(audio_sound_is_playable)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Real(result, Audio_Exists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_get_type)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetType(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_get_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     const char* name = Audio_GetName(Arg_GetInt32(args, 0));
     ScriptValue_Release(result);
@@ -384,34 +425,42 @@ SOUND_BUILTIN(audio_get_name)
 }
 SOUND_BUILTIN(audio_sound_gain)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (!Off()) Audio_SoundGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
 }
 SOUND_BUILTIN(audio_sound_get_gain)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetGain(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sound_pitch)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_SoundPitch(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
 SOUND_BUILTIN(audio_sound_get_pitch)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetPitch(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sound_length)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetLength(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sound_get_track_position)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetTrackPosition(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sound_set_track_position)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_SetTrackPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
 }
 SOUND_BUILTIN(audio_channel_num)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_SetChannelCount(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_system)
@@ -424,6 +473,7 @@ SOUND_BUILTIN(audio_system_is_available)
 }
 SOUND_BUILTIN(audio_debug)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     CommandLine.debugOverlayFlags = Arg_GetInt32(args, 0) > 0 ? 16 : 0;
     Real(result, 0.0);
@@ -479,38 +529,47 @@ SOUND_BUILTIN(audio_emitter_create)
 }
 SOUND_BUILTIN(audio_emitter_free)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_FreeEmitter(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_emitter_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_EmitterExists(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_emitter_position)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (!Off()) Audio_EmitterPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
 }
 SOUND_BUILTIN(audio_emitter_velocity)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (!Off()) Audio_EmitterVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
 }
 SOUND_BUILTIN(audio_emitter_falloff)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (!Off()) Audio_EmitterFalloff(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
 }
 SOUND_BUILTIN(audio_emitter_gain)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_EmitterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_emitter_pitch)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_EmitterPitch(Arg_GetInt32(args, 0), ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_emitter_get_gain)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_EmitterGetGain(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_emitter_get_pitch)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_EmitterGetPitch(Arg_GetInt32(args, 0)));
 }
 
@@ -531,77 +590,94 @@ void EmitterComponent(ScriptValue* result, const ScriptValue* args, bool velocit
 
 SOUND_BUILTIN(audio_emitter_get_x)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, false, 0);
 }
 SOUND_BUILTIN(audio_emitter_get_y)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, false, 1);
 }
 SOUND_BUILTIN(audio_emitter_get_z)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, false, 2);
 }
 SOUND_BUILTIN(audio_emitter_get_vx)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, true, 0);
 }
 SOUND_BUILTIN(audio_emitter_get_vy)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, true, 1);
 }
 SOUND_BUILTIN(audio_emitter_get_vz)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     EmitterComponent(result, args, true, 2);
 }
 
 SOUND_BUILTIN(audio_emitter_get_listener_mask)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Mask(result, Audio_EmitterGetMask(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_emitter_set_listener_mask)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_EmitterSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 SOUND_BUILTIN(audio_play_sound_on)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (Off()) return;
     Real(result, Audio_PlaySoundOn(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                    Arg_GetReal(args, 3)));
 }
 SOUND_BUILTIN(audio_listener_position)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (!Off()) Audio_ListenerPosition(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
 }
 SOUND_BUILTIN(audio_listener_velocity)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (!Off()) Audio_ListenerVelocity(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
 }
 SOUND_BUILTIN(audio_listener_orientation)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     if (Off()) return;
     Audio_ListenerOrientation(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3), ArgF(args, 4),
                               ArgF(args, 5));
 }
 SOUND_BUILTIN(audio_listener_set_position)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (!Off()) Audio_ListenerPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
 }
 SOUND_BUILTIN(audio_listener_set_velocity)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (!Off()) Audio_ListenerVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
 }
 SOUND_BUILTIN(audio_listener_set_orientation)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     if (Off()) return;
     Audio_ListenerOrientation(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3),
                               ArgF(args, 4), ArgF(args, 5), ArgF(args, 6));
 }
 SOUND_BUILTIN(audio_listener_get_data)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetListenerData(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_get_listener_info)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetListenerInfo(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_get_listener_count)
@@ -614,30 +690,37 @@ SOUND_BUILTIN(audio_get_listener_mask)
 }
 SOUND_BUILTIN(audio_set_listener_mask)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_SetDefaultMask(Arg_GetInt32(args, 0));
 }
 SOUND_BUILTIN(audio_sound_get_listener_mask)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Mask(result, Audio_VoiceGetMask(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sound_set_listener_mask)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_VoiceSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 SOUND_BUILTIN(audio_master_gain)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_SetMasterGain(0, ArgF(args, 0));
 }
 SOUND_BUILTIN(audio_set_master_gain)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Audio_SetMasterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_get_master_gain)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetMasterGain(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_falloff_set_model)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_SetFalloffModel(Arg_GetInt32(args, 0));
 }
 
@@ -645,22 +728,27 @@ SOUND_BUILTIN(audio_falloff_set_model)
 
 SOUND_BUILTIN(audio_group_load)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, AudioGroups_Load(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_group_unload)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, AudioGroups_Unload(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_group_is_loaded)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, AudioGroups_IsLoaded(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_group_load_progress)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, AudioGroups_GetProgress(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_group_name)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     const char* name = AudioGroups_GetName(Arg_GetInt32(args, 0));
     ScriptValue_Release(result);
@@ -668,10 +756,12 @@ SOUND_BUILTIN(audio_group_name)
 }
 SOUND_BUILTIN(audio_group_set_gain)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (!Off()) Audio_SetGroupGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
 }
 SOUND_BUILTIN(audio_group_stop_all)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Audio_StopGroup(Arg_GetInt32(args, 0));
 }
 
@@ -679,6 +769,7 @@ SOUND_BUILTIN(audio_group_stop_all)
 
 SOUND_BUILTIN(audio_create_buffer_sound)
 {
+    if (!Function_ArgsPassed(argc, 6)) return;
     if (Off()) return;
     Real(result,
          Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
@@ -686,80 +777,97 @@ SOUND_BUILTIN(audio_create_buffer_sound)
 }
 SOUND_BUILTIN(audio_free_buffer_sound)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_FreeBufferSound(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_create_play_queue)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     if (!Off())
         Real(result,
              Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
 }
 SOUND_BUILTIN(audio_queue_sound)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (Off()) return;
     Real(result, Audio_QueueSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
                                   Arg_GetInt32(args, 3)));
 }
 SOUND_BUILTIN(audio_free_play_queue)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_FreePlayQueue(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_create_stream)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_CreateStream(Arg_GetString(args, 0)));
 }
 SOUND_BUILTIN(audio_destroy_stream)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_DestroyStream(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_create_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_CreateSyncGroup(Arg_GetInt32(args, 0) > 0));
 }
 SOUND_BUILTIN(audio_destroy_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_DestroySyncGroup(Arg_GetInt32(args, 0));
     Real(result, 0.0);
 }
+// Reads the group and the sound only (it is registered with four).
 SOUND_BUILTIN(audio_play_in_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (!Off()) Real(result, Audio_PlayInSyncGroup(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
 }
 SOUND_BUILTIN(audio_start_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_StartSyncGroup(Arg_GetInt32(args, 0));
     Real(result, 0.0);
 }
 SOUND_BUILTIN(audio_pause_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_PauseSyncGroup(Arg_GetInt32(args, 0));
     Real(result, 0.0);
 }
 SOUND_BUILTIN(audio_resume_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_ResumeSyncGroup(Arg_GetInt32(args, 0));
     Real(result, 0.0);
 }
 SOUND_BUILTIN(audio_stop_sync_group)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_StopSyncGroup(Arg_GetInt32(args, 0));
     Real(result, 0.0);
 }
 SOUND_BUILTIN(audio_sync_group_get_track_pos)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_SyncGroupGetTrackPos(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_sync_group_is_playing)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_SyncGroupIsPlaying(Arg_GetInt32(args, 0)) ? 1.0 : 0.0);
 }
 SOUND_BUILTIN(audio_sync_group_debug)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (Off()) return;
     Audio_SyncGroupDebug(Arg_GetInt32(args, 0));
     Real(result, 0.0);
@@ -770,15 +878,18 @@ SOUND_BUILTIN(audio_get_recorder_count)
 }
 SOUND_BUILTIN(audio_get_recorder_info)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_GetRecorderInfo(Arg_GetInt32(args, 0)));
 }
 SOUND_BUILTIN(audio_start_recording)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     if (!Off()) Real(result, Audio_StartRecording(Arg_GetInt32(args, 0)));
 }
 // Answers even with audio off.
 SOUND_BUILTIN(audio_stop_recording)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     Real(result, Audio_StopRecording(Arg_GetInt32(args, 0)));
 }
 

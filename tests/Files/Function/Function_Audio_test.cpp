@@ -363,3 +363,38 @@ TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)
     }
     EXPECT_FALSE(console.Contains("Attempting to set audio falloff to unknown model\n"));
 }
+
+// The audio built-ins handed one value fewer than they read, in a block of exactly that many (as a
+// function value's call hands them over), report the count and do nothing; audio_play_in_sync_group
+// reads two of the four it is registered with. Before, they read past the passed values.
+TEST(AudioBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "audio_listener_position audio_listener_velocity audio_listener_orientation audio_emitter_position "
+        "audio_emitter_velocity audio_emitter_free audio_play_sound audio_play_sound_on audio_play_sound_at "
+        "audio_falloff_set_model audio_stop_sound audio_pause_sound audio_resume_sound audio_is_playing "
+        "audio_is_paused audio_exists audio_sound_is_playable audio_master_gain audio_emitter_exists "
+        "audio_get_type audio_emitter_gain audio_emitter_pitch audio_emitter_falloff audio_channel_num "
+        "audio_sound_gain audio_sound_pitch audio_sound_length audio_emitter_get_gain "
+        "audio_emitter_get_pitch "
+        "audio_emitter_get_x audio_emitter_get_y audio_emitter_get_z audio_emitter_get_vx "
+        "audio_emitter_get_vy "
+        "audio_emitter_get_vz audio_listener_set_position audio_listener_set_velocity "
+        "audio_listener_set_orientation audio_listener_get_data audio_set_master_gain audio_get_master_gain "
+        "audio_sound_get_gain audio_sound_get_pitch audio_get_name audio_sound_set_track_position "
+        "audio_sound_get_track_position audio_group_load audio_group_unload audio_group_is_loaded "
+        "audio_group_load_progress audio_group_name audio_group_stop_all audio_group_set_gain "
+        "audio_create_buffer_sound audio_free_buffer_sound audio_create_play_queue audio_free_play_queue "
+        "audio_queue_sound audio_start_recording audio_stop_recording audio_get_recorder_info "
+        "audio_sound_get_listener_mask audio_sound_set_listener_mask audio_emitter_get_listener_mask "
+        "audio_emitter_set_listener_mask audio_set_listener_mask audio_get_listener_info "
+        "audio_create_sync_group audio_destroy_sync_group audio_start_sync_group audio_pause_sync_group "
+        "audio_resume_sync_group audio_stop_sync_group audio_sync_group_get_track_pos audio_sync_group_debug "
+        "audio_sync_group_is_playing audio_create_stream audio_destroy_stream audio_debug",
+        Num(0)));
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "audio_play_in_sync_group", {Num(0)}));
+}

@@ -232,6 +232,32 @@ TEST(SoundBuiltins, ASoundDeletedWhileTheVolumeIsConvertedIsReportedMissing)
     }
 }
 
+// The legacy, CD and media-command built-ins handed fewer values than they read (a function
+// value's call), for a sound that exists, report the count and do nothing; the empty operations
+// read only the sound index, so only a call without it is short. Before, they read past the
+// passed values.
+TEST(SoundBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
+{
+    LegacyBuiltins f;
+    ASSERT_GE(f.index, 0);
+    FakeDriveScope drive;
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "sound_play sound_loop sound_stop sound_isplaying sound_volume sound_fade sound_pan "
+        "sound_background_tempo sound_global_volume sound_set_search_directory sound_effect_set "
+        "cd_track_length cd_play cd_set_position cd_set_track_position MCI_command",
+        SoundNum(f.index)));
+    for (const char* name :
+         {"sound_effect_chorus", "sound_effect_compressor", "sound_effect_echo", "sound_effect_flanger",
+          "sound_effect_gargle", "sound_effect_equalizer", "sound_effect_reverb",
+          "sound_3d_set_sound_position", "sound_3d_set_sound_velocity", "sound_3d_set_sound_distance",
+          "sound_3d_set_sound_cone"})
+        EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, name, {}));
+    EXPECT_DOUBLE_EQ(Sound_Data(f.index)->volume, 1.0);
+    EXPECT_TRUE(g_sent.empty());
+}
+
 TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCallsStillLookUp)
 {
     TempFolder folder;

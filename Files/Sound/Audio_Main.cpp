@@ -12,6 +12,7 @@
 #include "Files/Support/Support_Console.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -63,7 +64,10 @@ void ForVoicesOf(int32_t id, Fn fn)
         if (CAudioVoice* voice = g_AudioVoices.elements[i]; voice && voice->soundId == id) fn(voice);
 }
 
-// Linear fade of a gain in time; ends at the target once the end has passed.
+// Linear fade of a gain in time; ends at the target once the end has passed. A gain may be
+// infinite (a script's gain past the float range): the fade runs from or to the largest float
+// instead, so that it never takes infinity less infinity (or 0 times infinity), whose NaN gain
+// would silence what it mixes.
 void AdvanceFade(float* gain, float start, float target, int64_t startTime, int64_t* endTime, int64_t now)
 {
     if (*endTime <= 0) return;
@@ -75,7 +79,9 @@ void AdvanceFade(float* gain, float start, float target, int64_t startTime, int6
     }
     const double span = static_cast<double>(*endTime - startTime);
     const double t = span > 0 ? static_cast<double>(now - startTime) / span : 1.0;
-    *gain = static_cast<float>(static_cast<double>(start) + (static_cast<double>(target) - start) * t);
+    const double from = std::min(start, FLT_MAX);
+    const double to = std::min(target, FLT_MAX);
+    *gain = static_cast<float>(from + (to - from) * t);
 }
 
 // The gain a voice's source gets: voice gain x sound gain x emitter gain.

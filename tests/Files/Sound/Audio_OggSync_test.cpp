@@ -18,6 +18,7 @@
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
@@ -236,6 +237,30 @@ TEST(OggSyncGroups, ALayerAtAnInfiniteGainMixesAtFullScaleAndItsSilenceStaysSile
     const int32_t group = StartedGroupOf(0);
     ASSERT_TRUE(WaitForQueue(group));
     CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
+    const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
+    for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
+        ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
+}
+
+// A fade from an infinite gain starts from the largest float: halfway through, every layer
+// sample the group mixes lies at full scale and a silent one stays silent. Before, the fade took
+// infinity less infinity, and the NaN gain made the group's blocks silent.
+TEST(OggSyncGroups, HalfwayThroughAFadeFromAnInfiniteGainTheLayerStillMixesAtFullScale)
+{
+    TestClock clock;
+    clock.SetStep(0);
+    PreparedGame game(true, OneLayer(0.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const int32_t group = StartedGroupOf(0);
+    ASSERT_TRUE(WaitForQueue(group));
+    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
+    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(1000)});
+    clock.Advance(500000);
+    game.Frame(0);
+    const double gain = CallReal("audio_sound_get_gain", {OggSyncNum(0)});
+    EXPECT_GT(gain, 1e38);
+    EXPECT_LT(gain, 3e38);
     const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
     for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
         ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;

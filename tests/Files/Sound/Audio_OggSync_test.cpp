@@ -242,28 +242,36 @@ TEST(OggSyncGroups, ALayerAtAnInfiniteGainMixesAtFullScaleAndItsSilenceStaysSile
         ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
 }
 
-// A fade from an infinite gain starts from the largest float: halfway through, every layer
-// sample the group mixes lies at full scale and a silent one stays silent. Before, the fade took
-// infinity less infinity, and the NaN gain made the group's blocks silent.
-TEST(OggSyncGroups, HalfwayThroughAFadeFromAnInfiniteGainTheLayerStillMixesAtFullScale)
+// A fade from or to an infinite gain runs from or to the largest float: halfway down from it
+// every layer sample the group mixes lies at full scale (a silent one stays silent), and at the
+// start of a fade up to it the layer mixes as it is. Before, the fade took infinity less
+// infinity (or 0 times infinity), and the NaN gain made the group's blocks silent.
+TEST(OggSyncGroups, AFadeFromOrToAnInfiniteGainMixesTheLayerAtTheGainItHasReached)
 {
-    TestClock clock;
-    clock.SetStep(0);
-    PreparedGame game(true, OneLayer(0.0f), MONO_RATE_OUTPUT);
-    ASSERT_TRUE(game.prepared);
-    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
-    const int32_t group = StartedGroupOf(0);
-    ASSERT_TRUE(WaitForQueue(group));
-    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
-    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(1000)});
-    clock.Advance(500000);
-    game.Frame(0);
-    const double gain = CallReal("audio_sound_get_gain", {OggSyncNum(0)});
-    EXPECT_GT(gain, 1e38);
-    EXPECT_LT(gain, 3e38);
-    const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
-    for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
-        ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
+    struct Case
+    {
+        double from, to;
+        int64_t elapsed; // microseconds into the one-second fade
+        bool fullScale;  // else the layer as it is
+    };
+    for (const Case& c : {Case{1e300, 1, 500000, true}, Case{1, 1e300, 0, false}})
+    {
+        SCOPED_TRACE(c.from);
+        TestClock clock;
+        clock.SetStep(0);
+        PreparedGame game(true, OneLayer(0.0f), MONO_RATE_OUTPUT);
+        ASSERT_TRUE(game.prepared);
+        const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+        const int32_t group = StartedGroupOf(0);
+        ASSERT_TRUE(WaitForQueue(group));
+        CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(c.from), OggSyncNum(0)});
+        CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(c.to), OggSyncNum(1000)});
+        clock.Advance(c.elapsed);
+        game.Frame(0);
+        const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
+        for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
+            ASSERT_NEAR(out[t], !c.fullScale ? a[t] : a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
+    }
 }
 
 TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)

@@ -106,9 +106,11 @@ void Audio_DrawDebug(AudioDebugCanvas* canvas)
         {
             canvas->Rect(x0, y, 100, line, colour);
             AudioDebug_Printf(canvas, x0 + 40, y, 0, 0xFFFF0000u, "%d", static_cast<int32_t>(b->name));
+            // The product is taken in 64 bits: a position past 42,949,672 frames times 100 passes 32 bits.
             if (b == source->currentBuffer && b->frames > 0)
-                canvas->Rect(x0 + static_cast<float>(source->samplePosition * 100u / static_cast<uint32_t>(b->frames)), y,
-                             1, line, 0xFFFF0000u);
+                canvas->Rect(x0 + static_cast<float>(static_cast<uint64_t>(source->samplePosition) * 100u /
+                                                     static_cast<uint32_t>(b->frames)),
+                             y, 1, line, 0xFFFF0000u);
         }
         y += line;
     }

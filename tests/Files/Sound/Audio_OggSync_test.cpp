@@ -449,6 +449,39 @@ TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoice
     EXPECT_EQ(sync.items[0].text, "Audio Sync Count 0");
 }
 
+// The current buffer's marker stands at the played share of its 100-wide box, also for a buffer
+// long enough that its sample position times 100 passes 32 bits (here 46,080,000 of 48,000,000
+// frames: 96). Before, the product wrapped and the marker stood at 6.
+TEST(AudioDebugView, TheMarkerOfAVeryLongBufferStandsAtItsPlayedShare)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<uint8_t> pcm(48000000, 0x80); // 1000 s of 8-bit mono at 48 kHz
+    ALuint buffer = 0, source = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO8, pcm.data(), static_cast<ALsizei>(pcm.size()), 48000);
+    alGenSources(1, &source);
+    alSourceQueueBuffers(source, 1, &buffer);
+    alSourcePlay(source);
+    alSourcef(source, AL_SAMPLE_OFFSET, 46080000.0f);
+
+    RecordingCanvas canvas;
+    Audio_DrawDebug(&canvas);
+    const float w3 = 24, w5 = 40, w8 = 64;
+    const float x0 = 10 + 4 * w3 + w5 + 3 * w8;
+    ASSERT_NE(canvas.At(10 + 4 * w3 + w5 + 2 * w8, 128), nullptr);
+    EXPECT_EQ(canvas.At(10 + 4 * w3 + w5 + 2 * w8, 128)->text, "02bf2000");
+    std::vector<float> markers;
+    for (const Recorded& r : canvas.items)
+        if (r.text.empty() && r.y == 128 && r.w == 1) markers.push_back(r.x - x0);
+    EXPECT_EQ(markers, std::vector<float>{96});
+
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(1, &buffer);
+}
+
 TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
 {
     PreparedGame game(

@@ -105,12 +105,14 @@ TILE_GETTER(tile_get_background, t->background)
 // ---- Setters -------------------------------------------------------------------------------
 TILE_BUILTIN(tile_set_visible)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     if (RoomTile* t = TileArg(args)) t->visible = Arg_GetBool(args, 1);
 }
 
 TILE_BUILTIN(tile_set_background)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     SetTile<1>(
         args, [&](int n) { return Arg_GetInt32(args, n); },
@@ -119,6 +121,7 @@ TILE_BUILTIN(tile_set_background)
 
 TILE_BUILTIN(tile_set_region)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     TILE_UNUSED, (void)result;
     SetTile<4>(
         args, [&](int n) { return Arg_GetInt32(args, n); },
@@ -133,6 +136,7 @@ TILE_BUILTIN(tile_set_region)
 
 TILE_BUILTIN(tile_set_position)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
     SetTile<2>(
         args, [&](int n) { return Arg_GetFloat(args, n); },
@@ -145,6 +149,7 @@ TILE_BUILTIN(tile_set_position)
 
 TILE_BUILTIN(tile_set_depth)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     SetTile<1>(
         args, [&](int n) { return Arg_GetFloat(args, n); },
@@ -153,6 +158,7 @@ TILE_BUILTIN(tile_set_depth)
 
 TILE_BUILTIN(tile_set_scale)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
     SetTile<2>(
         args, [&](int n) { return Arg_GetFloat(args, n); },
@@ -165,6 +171,7 @@ TILE_BUILTIN(tile_set_scale)
 
 TILE_BUILTIN(tile_set_blend)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     SetTile<1>(
         args, [&](int n) { return Arg_GetInt32(args, n); },
@@ -173,6 +180,7 @@ TILE_BUILTIN(tile_set_blend)
 
 TILE_BUILTIN(tile_set_alpha)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     SetTile<1>(
         args, [&](int n) { return Arg_GetFloat(args, n); },
@@ -188,6 +196,7 @@ TILE_BUILTIN(tile_get_count)
 
 TILE_BUILTIN(tile_get_id)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED;
     const RoomTile* t = CurrentRoom ? CurrentRoom->Tile(Arg_GetInt32(args, 0)) : nullptr;
     SetReal(result, t ? t->id : -1);
@@ -207,6 +216,7 @@ TILE_BUILTIN(tile_get_ids)
 
 TILE_BUILTIN(tile_get_ids_at_depth)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED;
     if (!CurrentRoom || CurrentRoom->TileCount() == 0) return;
     float depth = Arg_GetFloat(args, 0);
@@ -215,6 +225,7 @@ TILE_BUILTIN(tile_get_ids_at_depth)
 
 TILE_BUILTIN(tile_add)
 {
+    if (!Function_ArgsPassed(argc, 8)) return;
     TILE_UNUSED;
     int32_t background = Arg_GetInt32(args, 0);
     if (!Background_Exists(background))
@@ -244,12 +255,14 @@ TILE_BUILTIN(tile_add)
 
 TILE_BUILTIN(tile_exists)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED;
     SetReal(result, CurrentRoom && CurrentRoom->FindTileIndex(Arg_GetInt32(args, 0)) >= 0 ? 1 : 0);
 }
 
 TILE_BUILTIN(tile_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED, (void)result;
     int32_t index = CurrentRoom ? CurrentRoom->FindTileIndex(Arg_GetInt32(args, 0)) : -1;
     if (index < 0)
@@ -263,30 +276,35 @@ TILE_BUILTIN(tile_delete)
 // ---- Layers (every tile of exactly one depth) ----------------------------------------------
 TILE_BUILTIN(tile_layer_hide)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->HideTiles(Arg_GetFloat(args, 0));
 }
 
 TILE_BUILTIN(tile_layer_show)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->ShowTiles(Arg_GetFloat(args, 0));
 }
 
 TILE_BUILTIN(tile_layer_delete)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->DeleteTilesAtDepth(Arg_GetFloat(args, 0));
 }
 
 TILE_BUILTIN(tile_layer_shift)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->ShiftTiles(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 TILE_BUILTIN(tile_layer_find)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED;
     int32_t index =
         CurrentRoom ? CurrentRoom->FindTileAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)) : -1;
@@ -296,12 +314,14 @@ TILE_BUILTIN(tile_layer_find)
 
 TILE_BUILTIN(tile_layer_delete_at)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->DeleteTilesAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 TILE_BUILTIN(tile_layer_depth)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
     if (CurrentRoom) CurrentRoom->SetTilesDepth(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }

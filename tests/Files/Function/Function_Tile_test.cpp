@@ -297,3 +297,35 @@ TEST_F(TileBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The setters, the table and the depth-wide built-ins handed one value fewer than they read, the
+// first value naming what exists (the room's tile 650, its depth 100, background 0 and index 0):
+// each reports the count, leaves the result undefined and leaves the tile as it was. Before, they
+// read past the passed values (the setters only for a tile that exists).
+TEST_F(TileBuiltins, CallsOfLiveTilesWithTooFewArgumentsReportTheCountAndChangeNothing)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        double first;
+        const char* names;
+    } cases[] = {
+        {650, "tile_set_visible tile_set_background tile_set_region tile_set_position tile_set_depth "
+              "tile_set_scale tile_set_blend tile_set_alpha tile_exists tile_delete"},
+        {100, "tile_get_ids_at_depth tile_layer_hide tile_layer_show tile_layer_delete tile_layer_shift "
+              "tile_layer_find tile_layer_delete_at tile_layer_depth"},
+        {0, "tile_add tile_get_id"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, c.names, Real(c.first)));
+    ASSERT_EQ(CurrentRoom->TileCount(), 1);
+    const RoomTile* t = CurrentRoom->Tile(0);
+    EXPECT_EQ(t->id, 650);
+    EXPECT_TRUE(t->visible);
+    EXPECT_EQ(t->depth, 100);
+    EXPECT_EQ(t->x, 3);
+    EXPECT_EQ(t->alpha, 1);
+}
+} // namespace

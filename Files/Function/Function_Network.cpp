@@ -480,6 +480,7 @@ NETWORK_BUILTIN(network_send_raw)
 
 NETWORK_BUILTIN(network_send_broadcast)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     SetResult(result, -1);
     const int32_t id = Arg_GetInt32(args, 0);
     if (!SendingSocket(id)) return;
@@ -533,6 +534,7 @@ NETWORK_BUILTIN(network_destroy)
 
 NETWORK_BUILTIN(network_set_timeout)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     SetResult(result, 0);
     const int32_t id = Arg_GetInt32(args, 0);
     if (!SendingSocket(id)) return;

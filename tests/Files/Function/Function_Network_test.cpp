@@ -571,3 +571,19 @@ TEST(NetBuiltinCounts, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     Function_Clear();
 }
 } // namespace
+
+namespace
+{
+// network_send_broadcast and network_set_timeout handed, for a socket in use, one value fewer than
+// they read: the call reports the count and leaves the result undefined. Before, they read past the
+// block once the socket was found.
+TEST(NetBuiltinCounts, CallsForASocketInUseWithTooFewArgumentsReportTheCount)
+{
+    NetworkSession net;
+    RuntimeErrorTrap trap;
+    const double socket = net.Call("network_create_socket", {Real(SOCKET_UDP)});
+    ASSERT_GE(socket, 0);
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "network_send_broadcast network_set_timeout", Real(socket)));
+}
+} // namespace

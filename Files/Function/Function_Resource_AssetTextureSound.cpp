@@ -126,23 +126,27 @@ void TextureResidency(ScriptValue* result, ScriptValue* args, Residency what, co
         apply(id);
 }
 
-void F_texture_is_ready(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_texture_is_ready(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TextureResidency(result, args, Residency::Query, "texture_is_ready");
 }
 
-void F_texture_prefetch(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_texture_prefetch(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TextureResidency(result, args, Residency::Prefetch, "texture_prefetch");
 }
 
-void F_texture_flush(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_texture_flush(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TextureResidency(result, args, Residency::Flush, "texture_flush");
 }
 
-void F_texture_debug_messages(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_texture_debug_messages(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     TextureDebugMessages = Arg_GetInt32(args, 0);
     ScriptValue_SetReal(result, -1.0);
 }
@@ -258,8 +262,9 @@ void F_sound_add(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     ScriptValue_SetReal(result, Sound_Add(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2)));
 }
 
-void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     if (NewAudioOption) return;
     const int32_t id = Arg_GetInt32(args, 0);
     const bool replaced =

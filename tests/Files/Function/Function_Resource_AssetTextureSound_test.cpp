@@ -454,3 +454,21 @@ TEST_F(ResAssetBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// sound_replace for a sound that exists, and the texture residency and debug built-ins of version 2
+// data, handed one value fewer than they read: the call reports the count, leaves the result
+// undefined and keeps the sound. Before, they read past the block (sound_replace once the sound was
+// found).
+TEST_F(ResAssetBuiltins, CallsOfLiveResourcesWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    Load(2);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "sound_replace texture_is_ready texture_prefetch texture_flush texture_debug_messages",
+        testvalues::Real(0)));
+    EXPECT_EQ(CallReal("sound_exists", {Real(0)}), 1.0);
+    EXPECT_EQ(TextureDebugMessages, 0);
+}
+} // namespace

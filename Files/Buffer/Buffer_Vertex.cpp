@@ -834,6 +834,7 @@ VERTEX_BUILTIN(vertex_delete_buffer)
 
 VERTEX_BUILTIN(vertex_begin)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     VERTEX_UNUSED;
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b == nullptr || b->frozen) return VM_RuntimeError("Illegal vertex buffer specified");

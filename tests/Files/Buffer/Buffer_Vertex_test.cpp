@@ -1032,3 +1032,17 @@ TEST_F(VertexBufferBuiltins, WritersCalledWithTooFewArgumentsReportTheirCountErr
     }
 }
 } // namespace
+
+namespace
+{
+// vertex_begin handed, for a buffer that exists, one value fewer than it reads: the call reports the
+// count and begins nothing. Before, it read the format past the passed values.
+TEST_F(VertexBufferBuiltins, BeginOfALiveBufferWithTooFewArgumentsReportsTheCount)
+{
+    const double vb = CallReal("vertex_create_buffer", {});
+    ASSERT_GE(vb, 0);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "vertex_begin", Real(vb)));
+    EXPECT_EQ(VertexBuffer_GetByIndex(static_cast<int32_t>(vb))->buildingFormatId, -1);
+}
+} // namespace

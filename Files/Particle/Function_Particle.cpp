@@ -219,9 +219,14 @@ PART_BUILTIN(part_system_create_layer)
     const bool persistent = argc >= 2 && B(args, 1);
     SetReal(result, layer ? ParticleSystem_Create(layer->id, persistent) : -1);
 }
-PART_BUILTIN(part_system_get_layer) { SetReal(result, ParticleSystem_GetLayer(I(args, 0))); }
+PART_BUILTIN(part_system_get_layer)
+{
+    if (!Function_ArgsPassed(argc, 1)) return;
+    SetReal(result, ParticleSystem_GetLayer(I(args, 0)));
+}
 PART_BUILTIN(part_system_layer)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetReal(result, -1.0);
     // The system is converted before the layer is looked up: a script object's valueOf, run by
     // that conversion, may destroy the layer.

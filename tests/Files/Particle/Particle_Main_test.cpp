@@ -740,3 +740,20 @@ TEST_F(ParticleLayers, TheSixtyFourNamesInTheirOrderWithTheirCounts)
     EXPECT_EQ(BuiltinFunctions[21].function, BuiltinFunctions[20].function) << "part_type_color is color3";
     EXPECT_EQ(BuiltinFunctions[32].function, BuiltinFunctions[31].function) << "part_type_alpha is alpha3";
 }
+
+namespace
+{
+// part_system_get_layer and part_system_layer handed, for a system that exists, one value fewer than
+// they read: the call reports the count, leaves the result undefined and keeps the system on its
+// layer. Before, they read past the passed values (the layer, or the system itself).
+TEST_F(ParticleLayers, LayerCallsWithTooFewArgumentsReportTheCountAndMoveNothing)
+{
+    system = static_cast<int32_t>(Call("part_system_create"));
+    const double layer = Call("part_system_get_layer", {double(system)});
+    ASSERT_GE(layer, 0);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "part_system_get_layer part_system_layer",
+                                                    Real(system)));
+    EXPECT_EQ(Call("part_system_get_layer", {double(system)}), layer);
+}
+} // namespace

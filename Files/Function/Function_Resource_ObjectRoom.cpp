@@ -48,8 +48,9 @@ template <int32_t CObjectPN::*Field> void ObjectGetIndex(V* r, I*, I*, int argc,
     const CObjectPN* object = ObjectArg(a);
     Real(r, object ? object->*Field : -1);
 }
-template <int32_t CObjectPN::* Field> void ObjectSetIndex(V*, I*, I*, int, V* a)
+template <int32_t CObjectPN::*Field> void ObjectSetIndex(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (CObjectPN* object = ObjectArg(a)) object->*Field = Int(a, 1);
 }
 template <uint32_t Bit> void ObjectGetFlag(V* r, I*, I*, int argc, V* a)
@@ -58,8 +59,9 @@ template <uint32_t Bit> void ObjectGetFlag(V* r, I*, I*, int argc, V* a)
     const CObjectPN* object = ObjectArg(a);
     Real(r, object && (object->flags & Bit) ? 1 : 0);
 }
-template <uint32_t Bit> void ObjectSetFlag(V*, I*, I*, int, V* a)
+template <uint32_t Bit> void ObjectSetFlag(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     CObjectPN* object = ObjectArg(a);
     if (!object) return;
     if (Arg_GetBool(a, 1))
@@ -141,8 +143,9 @@ void ObjectDelete(V* r, I*, I*, int argc, V* a)
     }
     Real(r, Object_Delete(index) ? 1 : 0);
 }
-void ObjectEventClear(V*, I*, I*, int, V* a)
+void ObjectEventClear(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const CObjectPN* object = ObjectArg(a);
     if (object && object->FindOwnEvent(Int(a, 1), Int(a, 2))) ObjectLists_Rebuild();
 }
@@ -189,34 +192,40 @@ void RoomGetName(V* r, I*, I*, int argc, V* a)
     if (!Function_ArgsPassed(argc, 1)) return;
     Text(r, Room_GetName(Int(a, 0)));
 }
-void RoomSetWidth(V*, I*, I*, int, V* a)
+void RoomSetWidth(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0), width = Int(a, 1);
     if (CRoom* room = Room_Get(index)) room->width = width;
 }
-void RoomSetHeight(V*, I*, I*, int, V* a)
+void RoomSetHeight(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0), height = Int(a, 1);
     if (CRoom* room = Room_Get(index)) room->height = height;
 }
-void RoomSetPersistent(V*, I*, I*, int, V* a)
+void RoomSetPersistent(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (CRoom* room = Room_Get(Int(a, 0))) room->persistent = Arg_GetBool(a, 1);
 }
-void RoomSetCaption(V*, I*, I*, int, V* a)
+void RoomSetCaption(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0);
     const char* text = Arg_GetString(a, 1);
     if (CRoom* room = Room_Get(index)) ReplaceText(&room->caption, text);
 }
-void RoomSetCode(V*, I*, I*, int, V* a)
+void RoomSetCode(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0);
     const char* text = Arg_GetString(a, 1);
     if (CRoom* room = Room_Get(index)) ReplaceText(&room->creationCodeText, text);
 }
-void RoomSetBackgroundColour(V*, I*, I*, int, V* a)
+void RoomSetBackgroundColour(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const int32_t index = Int(a, 0), colour = Int(a, 1);
     const bool show = Arg_GetBool(a, 2);
     CRoom* room = Room_Get(index);
@@ -224,8 +233,9 @@ void RoomSetBackgroundColour(V*, I*, I*, int, V* a)
     room->colour = colour;
     room->showColour = show;
 }
-void RoomSetBackground(V*, I*, I*, int, V* a)
+void RoomSetBackground(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 12)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1);
     RoomBackground b;
     b.visible = Arg_GetBool(a, 2);
@@ -259,8 +269,9 @@ CView* ViewAt(int32_t index, int32_t number)
     CRoom* room = Room_Get(index);
     return room && SlotNumber(number) ? &room->views[number] : nullptr;
 }
-void RoomSetView(V*, I*, I*, int, V* a)
+void RoomSetView(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 16)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1);
     const bool visible = Arg_GetBool(a, 2);
     const float xview = Float(a, 3), yview = Float(a, 4), wview = Float(a, 5), hview = Float(a, 6);
@@ -285,8 +296,9 @@ void RoomSetView(V*, I*, I*, int, V* a)
     v->vspeed = ints[7];
     v->object = object;
 }
-void RoomSetViewport(V*, I*, I*, int, V* a)
+void RoomSetViewport(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 7)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1);
     const bool visible = Arg_GetBool(a, 2);
     const int32_t xport = Int(a, 3), yport = Int(a, 4), wport = Int(a, 5), hport = Int(a, 6);
@@ -298,8 +310,9 @@ void RoomSetViewport(V*, I*, I*, int, V* a)
     v->wport = wport;
     v->hport = hport;
 }
-void RoomGetViewport(V* r, I*, I*, int, V* a)
+void RoomGetViewport(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1);
     const CView* v = ViewAt(index, number);
     const double values[5] = {v && v->visible ? 1.0 : 0.0, v ? double(v->xport) : 0.0, v ? double(v->yport) : 0.0,
@@ -315,18 +328,21 @@ void RoomGetViewport(V* r, I*, I*, int, V* a)
         ValueArray_SetElement(r, &element, i);
     }
 }
-void RoomSetViewEnabled(V*, I*, I*, int, V* a)
+void RoomSetViewEnabled(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     if (CRoom* room = Room_Get(Int(a, 0))) room->viewsEnabled = Arg_GetBool(a, 1);
 }
-void RoomGetCamera(V* r, I*, I*, int, V* a)
+void RoomGetCamera(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1);
     const CView* v = ViewAt(index, number);
     Real(r, v ? v->cameraId : -1);
 }
-void RoomSetCamera(V*, I*, I*, int, V* a)
+void RoomSetCamera(V*, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     const int32_t index = Int(a, 0), number = Int(a, 1), camera = Int(a, 2);
     if (CView* v = ViewAt(index, number)) v->cameraId = camera;
 }
@@ -352,8 +368,9 @@ void RoomAssign(V*, I*, I*, int argc, V* a)
     if (!Room_Exists(destination) || !Room_Exists(source) || !Room_Assign(destination, source))
         Error_ReportAction("Error assigning a room.", false);
 }
-void RoomInstanceAdd(V* r, I*, I*, int, V* a)
+void RoomInstanceAdd(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     const int32_t index = Int(a, 0);
     const float x = Float(a, 1), y = Float(a, 2);
     const int32_t object = Int(a, 3);
@@ -403,8 +420,9 @@ void AddTile(V* r, V* a, bool extended)
     Real(r, room->AddTile(ints[0], ints[1], ints[2], ints[3], ints[4], ints[5], ints[6], ints[7], xscale,
                           yscale, colour));
 }
-void RoomTileAdd(V* r, I*, I*, int, V* a)
+void RoomTileAdd(V* r, I*, I*, int argc, V* a)
 {
+    if (!Function_ArgsPassed(argc, 9)) return;
     AddTile(r, a, false);
 }
 void RoomTileAddExt(V* r, I*, I*, int argc, V* a)

@@ -443,3 +443,43 @@ TEST_F(ResObjectRoom, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The setters and the view and camera built-ins handed one value fewer than they read, with the
+// first value naming an object and a room that exist: the call reports the count and changes
+// nothing. Before, they read the values past the block for the live object or room (and the
+// room setters read them for any room).
+TEST_F(ResObjectRoom, ShortCallsOnALiveObjectOrRoomAreReportedAndChangeNothing)
+{
+    CObjectPN* object = world.AddObject(0, "obj_live");
+    const struct
+    {
+        bool version2;
+        const char* names;
+    } cases[] = {
+        {false,
+         "object_set_sprite object_set_mask object_set_depth object_set_solid object_set_visible "
+         "object_set_persistent object_set_collisions object_event_clear room_set_width "
+         "room_set_height room_set_persistent room_set_caption room_set_code room_set_background_color "
+         "room_set_background_colour room_set_background room_set_view room_set_view_enabled "
+         "room_instance_add room_tile_add"},
+        {true, "room_set_viewport room_get_viewport room_get_camera room_set_camera"},
+    };
+    for (const auto& c : cases)
+    {
+        Register(c.version2);
+        ASSERT_EQ(Room_Add(), 0);
+        const int32_t width = Room_Get(0)->width;
+        const uint32_t flags = object->flags;
+        const int32_t sprite = object->sprite;
+        RuntimeErrorTrap trap;
+        EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, c.names, Real(0))) << c.version2;
+        EXPECT_EQ(Room_Get(0)->width, width);
+        EXPECT_EQ(Room_Get(0)->views[0].cameraId, -1);
+        EXPECT_EQ(object->sprite, sprite);
+        EXPECT_EQ(object->flags, flags);
+        Room_Release();
+    }
+}
+} // namespace

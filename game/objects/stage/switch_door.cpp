@@ -168,3 +168,11 @@ void psl_Object_switch_door_Destroy_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_audio_stop_sound, SOUND_MOVING);
     Game_Call(self, other, FN_audio_sound_pitch, SOUND_MOVING, 1);
 }
+
+// The door goes with its room without its destroy event: a door still moving stops its loop
+// then, which would otherwise play on in the rooms that follow.
+void psl_Object_switch_door_CleanUp_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Var(self, VAR_door_sound) > 0) Game_Call(self, other, FN_audio_stop_sound, SOUND_MOVING);
+}

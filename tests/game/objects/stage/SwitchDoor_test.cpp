@@ -1,7 +1,7 @@
 // The switch door on the stage: the plate pressed by the standing player holds its door
 // open, the door rises 2 pixels a step to 64 with its looping sound, drops back when the
 // plate is released unless the player stands in the doorway, shakes loose a stuck knife, and
-// stops its sound when destroyed.
+// stops its sound when destroyed or, still moving, when it goes with its room.
 #include <gtest/gtest.h>
 
 #include "tests/game/objects/stage/DoorStage.h"
@@ -82,6 +82,17 @@ TEST_F(SwitchDoorStage, AStuckKnifeFallsOffTheDoorAndDestroyingTheDoorStopsItsSo
     EXPECT_FALSE(harness.Calls("audio_stop_sound").empty());
     ASSERT_FALSE(harness.Calls("audio_sound_pitch").empty());
     EXPECT_EQ(harness.Calls("audio_sound_pitch").back().args.at(1).real, 1);
+}
+
+TEST_F(SwitchDoorStage, ADoorThatGoesWithItsRoomWhileMovingLeavesNoLoopingSound)
+{
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(door, "door_y") > 0; }, 60, "the door's rise"));
+    Step(3);
+    ASSERT_LT(RealOf(door, "door_y"), 64);
+    ASSERT_EQ(harness.Call("audio_is_playing", {48}).real, 1);
+    ASSERT_TRUE(harness.GotoRoom(5));
+    ASSERT_TRUE(harness.RunUntilRoom(5, 5));
+    EXPECT_EQ(harness.Call("audio_is_playing", {48}).real, 0);
 }
 
 TEST_F(SwitchDoorStage, InSlowMotionTheDoorMovesATenthAsFastAtHalfPitch)

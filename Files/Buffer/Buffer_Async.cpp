@@ -353,6 +353,7 @@ BUFFER_BUILTIN(buffer_async_group_end)
 
 BUFFER_BUILTIN(buffer_async_group_option)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ASYNC_UNUSED;
     SetReal(result, 0.0);
     const char* option = Arg_GetString(args, 0);

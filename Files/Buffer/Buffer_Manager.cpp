@@ -724,6 +724,7 @@ BUFFER_ACCESS_CODE BUFFER_BUILTIN(buffer_read)
 
 BUFFER_BUILTIN(buffer_poke)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -831,6 +832,7 @@ BUFFER_BUILTIN(buffer_load_partial)
 
 BUFFER_BUILTIN(buffer_copy)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     SetReal(result, 0.0);
     int32_t sourceIndex = Arg_GetInt32(args, 0);
@@ -1020,6 +1022,7 @@ BUFFER_BUILTIN(buffer_get_address)
 
 BUFFER_BUILTIN(buffer_get_surface)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -1037,6 +1040,7 @@ BUFFER_BUILTIN(buffer_get_surface)
 
 BUFFER_BUILTIN(buffer_set_surface)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
     const int32_t index = IntArg(args, 0);
@@ -1150,6 +1154,7 @@ BUFFER_BUILTIN(buffer_create_from_vertex_buffer_ext)
 
 BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
     VertexRange range;

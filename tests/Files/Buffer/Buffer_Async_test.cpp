@@ -390,3 +390,18 @@ TEST_F(BufferGroups, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothin
                                                     testvalues::Real(id)));
 }
 } // namespace
+
+namespace
+{
+// buffer_async_group_option handed only an option that takes a value, in a block of exactly one
+// value: the call reports the count and leaves the result undefined. Before, it read the
+// subtitle past the block.
+TEST_F(BufferGroups, AnOptionWithoutItsValueReportsTheCountAndDoesNothing)
+{
+    testbuffers::RegisterOnce();
+    RuntimeErrorTrap trap;
+    ScriptValue option = testvalues::Str("subtitle");
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "buffer_async_group_option", option));
+    ScriptValue_Release(&option);
+}
+} // namespace

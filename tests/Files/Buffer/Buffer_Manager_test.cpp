@@ -986,3 +986,25 @@ TEST_F(BufferBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNoth
         testvalues::Real(id)));
 }
 } // namespace
+
+namespace
+{
+// The buffer built-ins that take a value after a live buffer's (the poke's value, the copy's
+// destination offset, the surface and vertex copies' later values) handed one value fewer than
+// they read, in a block of exactly that many: the call reports the count and leaves the result
+// undefined. Before, buffer_poke(1, 1, 1) wrote a byte from past the block and buffer_copy of
+// two buffers took its destination offset from there.
+TEST_F(BufferBuiltins, LaterValueRowsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double other = Create(16, buffer_grow);
+    const double id = Create(16, buffer_grow); // 1: as an offset and as buffer_u8, a byte the poke can write
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "buffer_poke buffer_copy buffer_get_surface buffer_set_surface buffer_copy_from_vertex_buffer",
+        testvalues::Real(id)));
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "buffer_copy",
+                                                  {Real(other), Real(0), Real(1), Real(id)}));
+    EXPECT_EQ(Contents(static_cast<int32_t>(id)), std::string(16, '\0'));
+}
+} // namespace

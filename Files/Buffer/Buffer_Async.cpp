@@ -53,16 +53,25 @@ void FreeEntries(AsyncBufferEntry* entry)
     }
 }
 
+// The buffer a queued load was made for, or null once the engine deleted it (a buffer made
+// since at the same index is another one).
+IBuffer* LoadBuffer(const AsyncBufferEntry* entry)
+{
+    IBuffer* buffer = Buffer_Get(entry->buffer);
+    return buffer && buffer->serial == entry->bufferSerial ? buffer : nullptr;
+}
+
 // Releases the reference a queued load took on its buffer, with the messages for a buffer
 // that is gone.
-void ReleaseLoadReference(int32_t index)
+void ReleaseLoadReference(const AsyncBufferEntry* entry)
 {
+    const int32_t index = entry->buffer;
     if (index < 0 || index >= BufferTableCapacity)
     {
         DebugConsole->Printf("Attempting to dec buffer ref count on buffer with invalid index %d\n", index);
         return;
     }
-    IBuffer* buffer = Buffer_Get(index);
+    IBuffer* buffer = LoadBuffer(entry);
     if (!buffer)
     {
         DebugConsole->Printf("Attempting to dec buffer ref count on buffer that doesn't exist index: %d\n",
@@ -115,7 +124,7 @@ AsyncSaveLoadRequest::~AsyncSaveLoadRequest()
     // A request dropped before its completion (the end of a run) still gives its buffers back.
     if (!save && !released)
         for (AsyncBufferEntry* e = entries; e; e = e->next)
-            if (IBuffer* buffer = Buffer_Get(e->buffer)) --buffer->refCount;
+            if (IBuffer* buffer = LoadBuffer(e)) --buffer->refCount;
     FreeEntries(entries);
     entries = nullptr;
     MemoryManager::Free(groupName);
@@ -139,7 +148,7 @@ int32_t AsyncBuffer_StartGroup(bool save, AsyncBufferEntry* entries, const char*
         if (bundleFiles != 0 && bundleFiles != files)
         {
             for (AsyncBufferEntry* e = entries; e; e = e->next)
-                ReleaseLoadReference(e->buffer);
+                ReleaseLoadReference(e);
             FreeEntries(entries);
             VM_RuntimeError("Do not mix buffer loads from bundle and savedata in one group.");
             return -1;
@@ -171,7 +180,7 @@ void AsyncBuffer_Work(HttpRequestContext* base)
             request->success = 0;
             continue;
         }
-        if (IBuffer* buffer = Buffer_Get(e->buffer))
+        if (IBuffer* buffer = LoadBuffer(e))
             Buffer_CopyInto(buffer, bytes, length, 0, e->size, e->offset, true, false, false);
         MemoryManager::Free(bytes);
     }
@@ -183,7 +192,7 @@ int32_t AsyncBuffer_Complete(HttpRequestContext* base, void*, int32_t* asyncLoad
     auto* request = static_cast<AsyncSaveLoadRequest*>(base);
     if (!request->save)
         for (AsyncBufferEntry* e = request->entries; e; e = e->next)
-            ReleaseLoadReference(e->buffer);
+            ReleaseLoadReference(e);
     request->released = true;
     const char* const none = nullptr;
     *asyncLoad = DsMap_CreateFromPairs(3, "id", static_cast<double>(request->id), none, "status",
@@ -195,7 +204,7 @@ int32_t AsyncBuffer_Complete(HttpRequestContext* base, void*, int32_t* asyncLoad
 void AsyncBuffer_Reset()
 {
     for (AsyncBufferEntry* e = s_group.loads; e; e = e->next)
-        if (IBuffer* buffer = Buffer_Get(e->buffer)) --buffer->refCount;
+        if (IBuffer* buffer = LoadBuffer(e)) --buffer->refCount;
     FreeEntries(s_group.saves);
     FreeEntries(s_group.loads);
     s_group = GroupState{};
@@ -323,6 +332,7 @@ BUFFER_BUILTIN(buffer_load_async)
     ++buffer->refCount;
     auto* entry = new AsyncBufferEntry;
     entry->buffer = index;
+    entry->bufferSerial = buffer->serial;
     entry->fileName = CopyText(name);
     entry->size = size;
     entry->offset = offset;

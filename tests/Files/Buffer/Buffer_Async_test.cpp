@@ -405,3 +405,24 @@ TEST_F(BufferGroups, AnOptionWithoutItsValueReportsTheCountAndDoesNothing)
     ScriptValue_Release(&option);
 }
 } // namespace
+
+namespace
+{
+// A buffer deleted by the engine while a load into it is pending, whose index a new buffer then
+// takes: the load skips the new buffer and gives it no reference back, so it keeps its bytes and
+// can be deleted. Before, the file went into the new buffer and its count fell to -1.
+TEST_F(BufferGroups, ALoadWhoseBufferTheEngineDeletedLeavesANewBufferAtItsIndexAlone)
+{
+    CapturedConsole console;
+    TempFolder::Write(game.prefix + "default/f.bin", "xyz");
+    const int32_t b = Holding("");
+    Load(b, "f.bin", 0, -1);
+    Buffer_Delete(b);
+    ASSERT_EQ(Holding("new"), b);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(Contents(b), "new");
+    EXPECT_EQ(Buffer_Get(b)->refCount, 0);
+    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: 0"));
+}
+} // namespace

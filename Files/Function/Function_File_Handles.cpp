@@ -662,6 +662,7 @@ FILE_BUILTIN(file_text_eoln)
 
 FILE_BUILTIN(file_text_write_string)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -672,6 +673,7 @@ FILE_BUILTIN(file_text_write_string)
 
 FILE_BUILTIN(file_text_write_real)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -778,6 +780,7 @@ FILE_BUILTIN(file_bin_position)
 
 FILE_BUILTIN(file_bin_seek)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -816,6 +819,7 @@ FILE_BUILTIN(file_bin_read_byte)
 
 FILE_BUILTIN(file_bin_write_byte)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -931,6 +935,7 @@ FILE_BUILTIN(file_writeln)
 
 FILE_BUILTIN(file_write_string)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     if (!LegacyWriting()) return;
@@ -941,6 +946,7 @@ FILE_BUILTIN(file_write_string)
 
 FILE_BUILTIN(file_write_real)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
     if (!LegacyWriting()) return;

@@ -113,6 +113,7 @@ FILE_BUILTIN(ini_close)
 
 FILE_BUILTIN(ini_read_string)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     UNUSED_CALL_ARGS;
     const char* section = Arg_GetString(args, 0);
     const char* key = Arg_GetString(args, 1);

@@ -1260,3 +1260,25 @@ TEST_F(FileBuiltins, IniCallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The text, binary, legacy and ini file built-ins that read their later values only for a file that is
+// open, handed one value fewer than they read in a block of exactly that many (as a function value's call
+// hands them over) while such a file is open: the call reports the count and leaves the result undefined.
+// Before, they read past the block for the value to write, the position or the default.
+TEST_F(FileBuiltins, CallsOnAnOpenFileWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double text = Number("file_text_open_write", {Str("short.txt")});
+    const double bin = Number("file_bin_open", {Str("short.bin"), Real(2)});
+    EXPECT_TRUE(IsUndefined("ini_open", {Str("short.ini")}));
+    EXPECT_TRUE(IsUndefined("file_open_write", {Str("short_legacy.txt")}));
+    EXPECT_TRUE(
+        testbuiltins::ShortCallsAreReported(trap, nullptr,
+                                            "file_text_write_string file_text_write_real file_write_string "
+                                            "file_write_real ini_read_string",
+                                            Real(text)));
+    EXPECT_TRUE(
+        testbuiltins::ShortCallsAreReported(trap, nullptr, "file_bin_seek file_bin_write_byte", Real(bin)));
+}
+} // namespace

@@ -128,6 +128,7 @@ GAMEPAD_BUILTIN(gamepad_get_button_threshold)
 
 GAMEPAD_BUILTIN(gamepad_set_button_threshold)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetUnitSetting(result, args, &CGamepad::buttonThreshold, "Button threshold is outside the accepted range");
 }
 
@@ -140,6 +141,7 @@ GAMEPAD_BUILTIN(gamepad_get_axis_deadzone)
 
 GAMEPAD_BUILTIN(gamepad_set_axis_deadzone)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     SetUnitSetting(result, args, &CGamepad::axisDeadzone, "Axis dead zone is outside the accepted range");
 }
 
@@ -170,6 +172,7 @@ GAMEPAD_BUILTIN(gamepad_button_check_released)
 
 GAMEPAD_BUILTIN(gamepad_button_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     Warn();
     const int32_t device = Arg_GetInt32(args, 0);
     CGamepad* pad = Gamepad_Slot(device);
@@ -185,6 +188,7 @@ GAMEPAD_BUILTIN(gamepad_axis_count)
 
 GAMEPAD_BUILTIN(gamepad_axis_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     Warn();
     const int32_t device = Arg_GetInt32(args, 0);
     CGamepad* pad = Gamepad_Slot(device);
@@ -193,6 +197,7 @@ GAMEPAD_BUILTIN(gamepad_axis_value)
 
 GAMEPAD_BUILTIN(gamepad_hat_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     Warn();
     CGamepad* pad = PadArg(args);
     SetReal(result, pad ? pad->GetHatValue(Arg_GetInt32(args, 1)) : 0);
@@ -214,6 +219,7 @@ GAMEPAD_BUILTIN(gamepad_remove_mapping)
 
 GAMEPAD_BUILTIN(gamepad_test_mapping)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ScriptValue_Release(result);
     CGamepad* pad = PadArg(args);
     if (!pad) return;
@@ -240,6 +246,7 @@ GAMEPAD_BUILTIN(gamepad_get_guid)
 
 GAMEPAD_BUILTIN(gamepad_set_vibration)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     Warn();
     SetReal(result, 0.0);
     if (CGamepad* pad = PadArg(args))
@@ -275,6 +282,7 @@ GAMEPAD_BUILTIN(gamepad_get_hardware_mappings)
 
 GAMEPAD_BUILTIN(gamepad_set_color)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     Warn();
     SetReal(result, 0.0);
     if (!PadArg(args)) return;
@@ -289,6 +297,7 @@ GAMEPAD_BUILTIN(gamepad_set_colour)
 
 GAMEPAD_BUILTIN(gamepad_set_option)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     Warn();
     ScriptValue_Release(result);
     ScriptValue_SetBool(result, false);
@@ -304,6 +313,7 @@ GAMEPAD_BUILTIN(gamepad_set_option)
 
 GAMEPAD_BUILTIN(gamepad_get_option)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     Warn();
     ScriptValue_Release(result);
     const int32_t device = Arg_GetInt32(args, 0);

@@ -196,3 +196,26 @@ TEST(GamepadBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     Function_Clear();
 }
 } // namespace
+
+namespace
+{
+// The gamepad built-ins that read their later values only for a pad that is connected, handed one value
+// fewer than they read in a block of exactly that many (as a function value's call hands them over) for
+// a connected pad: the call reports the count and leaves the result undefined. Before, they read past
+// the block for the button, the axis, the setting, the colour, the option or the mapping.
+TEST(GamepadBuiltins, CallsOnAConnectedPadWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    GamepadTestRig rig;
+    rig.PlugXbox();
+    rig.OpenSlots();
+    rig.Step();
+    ASSERT_EQ(CallReal("gamepad_is_connected", {GamepadNum(0)}), 1.0);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "gamepad_axis_value gamepad_button_value gamepad_get_option gamepad_hat_value "
+        "gamepad_set_axis_deadzone gamepad_set_button_threshold gamepad_set_color gamepad_set_colour "
+        "gamepad_set_option gamepad_set_vibration gamepad_test_mapping",
+        GamepadNum(0)));
+}
+} // namespace

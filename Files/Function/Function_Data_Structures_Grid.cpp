@@ -373,18 +373,21 @@ DS_BUILTIN(ds_grid_multiply_region)
 }
 DS_BUILTIN(ds_grid_set_disk)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     (void)result;
     DiskOp(args, DS_GRID_SET);
 }
 DS_BUILTIN(ds_grid_add_disk)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     (void)result;
     DiskOp(args, DS_GRID_ADD);
 }
 DS_BUILTIN(ds_grid_multiply_disk)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     (void)result;
     DiskOp(args, DS_GRID_MULTIPLY);
@@ -479,16 +482,19 @@ DS_BUILTIN(ds_grid_value_y)
 }
 DS_BUILTIN(ds_grid_value_disk_exists)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueDiskExists);
 }
 DS_BUILTIN(ds_grid_value_disk_x)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueDiskX);
 }
 DS_BUILTIN(ds_grid_value_disk_y)
 {
+    if (!Function_ArgsPassed(argc, 5)) return;
     DS_UNUSED;
     Query(result, args, &CDS_Grid::ValueDiskY);
 }

@@ -966,3 +966,23 @@ TEST_F(DsGridBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNoth
         testvalues::Real(id)));
 }
 } // namespace
+
+namespace
+{
+// The disk built-ins handed, for a grid that exists, one value fewer than they read, in a block of exactly
+// that many (as a function value's call hands them over): the call reports the count, changes no cell and
+// leaves the result undefined. Before, they read past the block for the value or the radius.
+TEST_F(DsGridBuiltins, DiskCallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    const double id = testbuiltins::CallReal("ds_grid_create", {testvalues::Real(2), testvalues::Real(2)});
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "ds_grid_set_disk ds_grid_add_disk ds_grid_multiply_disk "
+        "ds_grid_value_disk_exists ds_grid_value_disk_x ds_grid_value_disk_y",
+        testvalues::Real(id)));
+    EXPECT_EQ(testbuiltins::CallReal("ds_grid_get",
+                                     {testvalues::Real(id), testvalues::Real(0), testvalues::Real(0)}),
+              0.0);
+}
+} // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Base/Common.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Tobrin_Functions.h"
@@ -965,7 +966,8 @@ int32_t Gesture_RecogniserCount()
 #define GESTURE_TIME(setter, getter, field)                                                                  \
     GESTURE_BUILTIN(setter)                                                                                  \
     {                                                                                                        \
-        (void)self, (void)other, (void)argc, (void)result;                                                   \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
+        (void)self, (void)other, (void)result;                                                               \
         GestureSettings.field = Microseconds(Arg_GetReal(args, 0));                                          \
     }                                                                                                        \
     GESTURE_BUILTIN(getter)                                                                                  \
@@ -976,7 +978,8 @@ int32_t Gesture_RecogniserCount()
 #define GESTURE_FLOAT(setter, getter, field)                                                                 \
     GESTURE_BUILTIN(setter)                                                                                  \
     {                                                                                                        \
-        (void)self, (void)other, (void)argc, (void)result;                                                   \
+        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
+        (void)self, (void)other, (void)result;                                                               \
         GestureSettings.field = static_cast<float>(Arg_GetReal(args, 0));                                    \
     }                                                                                                        \
     GESTURE_BUILTIN(getter)                                                                                  \
@@ -996,7 +999,8 @@ GESTURE_TIME(gesture_rotate_time, gesture_get_rotate_time, rotateTime)
 GESTURE_FLOAT(gesture_rotate_angle, gesture_get_rotate_angle, rotateAngle)
 GESTURE_BUILTIN(gesture_tap_count)
 {
-    (void)self, (void)other, (void)argc, (void)result;
+    if (!Function_ArgsPassed(argc, 1)) return;
+    (void)self, (void)other, (void)result;
     GestureSettings.tapCount = Arg_GetBool(args, 0);
 }
 GESTURE_BUILTIN(gesture_get_tap_count)

@@ -440,3 +440,33 @@ TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
         Gesture_DPI = HundredDpi;
     }
 }
+
+namespace
+{
+// Each gesture setter handed no value in a block of its own (as a function value's call hands the values
+// over): the call reports the count and the setting stays as it was. Before, the setter read its value
+// past the block.
+TEST_F(GestureTest, SettersCalledWithNoValueReportTheCountAndKeepTheSetting)
+{
+    const char* const pairs[][2] = {
+        {"gesture_drag_time", "gesture_get_drag_time"},
+        {"gesture_drag_distance", "gesture_get_drag_distance"},
+        {"gesture_flick_speed", "gesture_get_flick_speed"},
+        {"gesture_double_tap_time", "gesture_get_double_tap_time"},
+        {"gesture_double_tap_distance", "gesture_get_double_tap_distance"},
+        {"gesture_pinch_distance", "gesture_get_pinch_distance"},
+        {"gesture_pinch_angle_towards", "gesture_get_pinch_angle_towards"},
+        {"gesture_pinch_angle_away", "gesture_get_pinch_angle_away"},
+        {"gesture_rotate_time", "gesture_get_rotate_time"},
+        {"gesture_rotate_angle", "gesture_get_rotate_angle"},
+        {"gesture_tap_count", "gesture_get_tap_count"},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& pair : pairs)
+    {
+        const double before = CallReal(pair[1], {});
+        EXPECT_TRUE(ShortCallIsReported(trap, nullptr, pair[0], {}));
+        EXPECT_EQ(CallReal(pair[1], {}), before) << pair[0];
+    }
+}
+} // namespace

@@ -186,6 +186,7 @@ DS_BUILTIN(ds_list_insert)
 
 DS_BUILTIN(ds_list_replace)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0);
@@ -209,6 +210,7 @@ DS_BUILTIN(ds_list_delete)
 
 DS_BUILTIN(ds_list_find_index)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     if (CDS_List* list = LookupList(args, 0)) SetResultReal(result, list->FindIndex(&args[1]));
 }
@@ -597,6 +599,7 @@ void SetKeyResult(ScriptValue* result, const CDS_MapEntry* entry)
 
 DS_BUILTIN(ds_map_find_previous)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetKeyResult(result, map->FindPrevious(&args[1]));
@@ -604,6 +607,7 @@ DS_BUILTIN(ds_map_find_previous)
 
 DS_BUILTIN(ds_map_find_next)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     DsMutexGuard guard;
     if (CDS_Map* map = LookupMap(args, 0)) SetKeyResult(result, map->FindNext(&args[1]));

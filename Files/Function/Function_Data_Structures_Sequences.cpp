@@ -512,17 +512,20 @@ DS_BUILTIN(ds_priority_add)
 }
 DS_BUILTIN(ds_priority_change_priority)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Priority* priority = LookupPriority(args)) priority->ChangePriority(&args[1], &args[2]);
 }
 DS_BUILTIN(ds_priority_find_priority)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     if (CDS_Priority* priority = LookupPriority(args)) SetSlot(result, priority->FindPriority(&args[1]));
 }
 DS_BUILTIN(ds_priority_delete_value)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
     if (CDS_Priority* priority = LookupPriority(args)) priority->DeleteValue(&args[1]);

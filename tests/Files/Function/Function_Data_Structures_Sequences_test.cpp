@@ -1015,3 +1015,22 @@ TEST_F(DsSequenceBuiltins, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDo
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "ds_priority_add", testvalues::Real(id)));
 }
 } // namespace
+
+namespace
+{
+// The priority built-ins that read their later values only while the queue holds entries, handed one value
+// fewer than they read in a block of exactly that many (as a function value's call hands them over) for a
+// queue that holds one: the call reports the count, changes nothing and leaves the result undefined.
+// Before, they read past the block for the value to look for or the new priority.
+TEST_F(DsSequenceBuiltins, CallsOnAPriorityWithEntriesWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    using testvalues::Real;
+    const double id = testbuiltins::CallReal("ds_priority_create", {});
+    testbuiltins::CallBuiltin("ds_priority_add", {Real(id), Real(id), Real(id)});
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "ds_priority_change_priority ds_priority_delete_value ds_priority_find_priority",
+        Real(id)));
+    EXPECT_EQ(testbuiltins::CallReal("ds_priority_size", {Real(id)}), 1.0);
+}
+} // namespace

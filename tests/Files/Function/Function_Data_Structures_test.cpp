@@ -656,3 +656,26 @@ TEST(DsListsAndMaps, CallsOnALiveOneWithTooFewArgumentsReportTheCountAndDoNothin
     Function_Clear();
 }
 } // namespace
+
+namespace
+{
+// The list and map built-ins that read their later values only while the structure holds entries, handed
+// one value fewer than they read in a block of exactly that many (as a function value's call hands them
+// over) for a list and a map that hold some: the call reports the count, changes nothing and leaves the
+// result undefined. Before, they read past the block for the value or the key to look for.
+TEST(DsListsAndMaps, CallsOnOneWithEntriesWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    const double id = testbuiltins::CallReal("ds_list_create", {});
+    ASSERT_EQ(testbuiltins::CallReal("ds_map_create", {}), id);
+    testbuiltins::CallBuiltin("ds_list_add", {Real(id), Real(id), Real(id + 1)});
+    testbuiltins::CallBuiltin("ds_map_add", {Real(id), Real(id), Real(id)});
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "ds_list_find_index ds_list_replace ds_map_find_next ds_map_find_previous", Real(id)));
+    EXPECT_EQ(testbuiltins::CallReal("ds_list_find_value", {Real(id), Real(1)}), id + 1);
+    DS_FreeAll();
+    Function_Clear();
+}
+} // namespace

@@ -307,6 +307,7 @@ DS_BUILTIN(ds_grid_get)
 // that conversion may destroy or resize it.
 DS_BUILTIN(ds_grid_get_unchecked)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);
     CDS_Grid* grid = DsGrid_Get(id);
@@ -318,6 +319,7 @@ DS_BUILTIN(ds_grid_get_unchecked)
 
 DS_BUILTIN(ds_grid_set_unchecked)
 {
+    if (!Function_ArgsPassed(argc, 4)) return;
     DS_UNUSED;
     (void)result;
     const int32_t id = Arg_GetInt32(args, 0), x = Arg_GetInt32(args, 1), y = Arg_GetInt32(args, 2);

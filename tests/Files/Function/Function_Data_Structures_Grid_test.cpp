@@ -986,3 +986,23 @@ TEST_F(DsGridBuiltins, DiskCallsOnALiveOneWithTooFewArgumentsReportTheCountAndDo
               0.0);
 }
 } // namespace
+
+namespace
+{
+// In release mode ds_grid_get and ds_grid_set handed, for a grid that exists, one value fewer than they read,
+// in a block of exactly that many (as a function value's call hands them over): the call reports the count,
+// changes no cell and leaves the result undefined. Before, the release-mode forms read the coordinate or the
+// value past the block.
+TEST_F(DsGridBuiltins, ReleaseModeAccessorsWithTooFewArgumentsReportTheCountAndDoNothing)
+{
+    GameFolder game{"DsGridGame"};
+    Tobrin_Functions_Register();
+    const double g = NewGrid(2, 2);
+    CallBuiltin("psl_release_mode", {Real(1)});
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(trap, nullptr, "ds_grid_get ds_grid_set", Real(g)));
+    EXPECT_EQ(GetReal(g, 0, 0), 0.0);
+    CallBuiltin("psl_release_mode", {Real(0)});
+    Tobrin_Functions_Reset();
+    ReleaseMode_Set(false);
+}
+} // namespace

@@ -24,9 +24,11 @@ int32_t FormatBytesPerPixel(GfxFormat format)
     }
 }
 
+// The far edges are summed in 64 bits: a region reaching past the end of the int range is
+// outside, not wrapped round to a small edge.
 bool RectInsideTexture(const GfxTextureDesc& d, int32_t x, int32_t y, int32_t w, int32_t h)
 {
-    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= d.width && y + h <= d.height;
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t{x} + w <= d.width && int64_t{y} + h <= d.height;
 }
 
 int32_t LevelSize(int32_t size, int32_t level)
@@ -38,7 +40,7 @@ bool LevelRegionValid(const GfxTextureDesc& d, int32_t level, int32_t x, int32_t
 {
     if (level < 0 || level >= d.mipLevels) return false;
     const int32_t lw = LevelSize(d.width, level), lh = LevelSize(d.height, level);
-    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= lw && y + h <= lh;
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && int64_t{x} + w <= lw && int64_t{y} + h <= lh;
 }
 
 bool BufferDescValid(const GfxBufferDesc& desc, const void* data)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -302,6 +303,40 @@ TEST(NullDeviceBlocks, AClearShowsInReadsCopiesAndPartialUploadsMadeAfterIt)
     kept = NullDevice_TextureData(dev.get(), a, 0, &bytes);
     EXPECT_EQ(kept[0], 255);
     EXPECT_EQ(kept[46], 0);
+}
+
+// A region whose far edge lies past the end of the int range is outside every texture: reads,
+// uploads and copies of it are refused rather than let through by a wrapped sum.
+TEST(NullDeviceRegions, RegionsReachingPastTheIntRangeAreRefused)
+{
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    GfxTextureDesc desc;
+    desc.width = 4;
+    desc.height = 4;
+    desc.format = GfxFormat::RGBA8;
+    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    GfxTexture a, b;
+    ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &a), kOk);
+    ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &b), kOk);
+    constexpr int32_t kMax = INT32_MAX;
+    struct Region
+    {
+        int32_t x, y, w, h;
+    };
+    const Region regions[] = {{kMax, 0, 2, 1}, {1, 0, kMax, 1}, {0, kMax, 1, 2}, {0, 1, 1, kMax}};
+    std::vector<uint8_t> pixels(64, 7);
+    for (const Region& r : regions)
+    {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h);
+        EXPECT_EQ(dev->ReadTexture(a, r.x, r.y, r.w, r.h, pixels.data(), 16), kErrInvalidArg);
+        EXPECT_EQ(dev->UpdateTexture(a, 0, r.x, r.y, r.w, r.h, pixels.data(), 16), kErrInvalidArg);
+        EXPECT_EQ(dev->CopyTextureRegion(b, 0, 0, a, r.x, r.y, r.w, r.h), kErrInvalidArg);
+        EXPECT_EQ(dev->CopyTextureRegion(b, r.x, r.y, a, 0, 0, r.w, r.h), kErrInvalidArg);
+    }
+    // The whole texture is still inside.
+    EXPECT_EQ(dev->ReadTexture(a, 0, 0, 4, 4, pixels.data(), 16), kOk);
 }
 
 } // namespace

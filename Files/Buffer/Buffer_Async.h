@@ -13,12 +13,12 @@ constexpr int32_t ASYNC_EVENT_SAVE_LOAD = 72;
 struct AsyncBufferEntry
 {
     AsyncBufferEntry* next = nullptr;
-    int32_t buffer = -1;      // loads: the buffer that receives the file
+    int32_t buffer = -1;       // loads: the buffer that receives the file
     uint64_t bufferSerial = 0; // loads: that buffer's serial (a later buffer at the index is another)
-    char* fileName = nullptr; // owned copy
-    uint8_t* data = nullptr;  // saves: owned copy of the bytes to write
-    int32_t size = 0;         // saves: bytes to write; loads: bytes to copy, negative for all
-    int32_t offset = 0;       // saves: where the data came from; loads: where it goes
+    char* fileName = nullptr;  // owned copy
+    uint8_t* data = nullptr;   // saves: owned copy of the bytes to write
+    int32_t size = 0;          // saves: bytes to write; loads: bytes to copy, negative for all
+    int32_t offset = 0;        // saves: where the data came from; loads: where it goes
 };
 
 // The request of one group.

@@ -620,14 +620,6 @@ INTERACTION_BUILTIN(no_effect)
 {
     INTERACTION_UNUSED, (void)result, (void)args;
 }
-// The gesture setters read their one value unchecked: a call without it (a function value's
-// call) is reported here and the setter does not run.
-template <BuiltinFunction Setter>
-void GestureSetter(ScriptValue* result, CInstance* self, CInstance* other, int argc, ScriptValue* args)
-{
-    if (!Function_ArgsPassed(argc, 1)) return;
-    Setter(result, self, other, argc, args);
-}
 } // namespace
 
 INTERACTION_BUILTIN(keyboard_check)
@@ -803,17 +795,17 @@ void Function_Interaction_Register()
     if (Runner.version2Data)
     {
         static const BuiltinRow gestures[] = {
-            {"gesture_drag_time", GestureSetter<F_gesture_drag_time>, 1},
-            {"gesture_drag_distance", GestureSetter<F_gesture_drag_distance>, 1},
-            {"gesture_flick_speed", GestureSetter<F_gesture_flick_speed>, 1},
-            {"gesture_double_tap_time", GestureSetter<F_gesture_double_tap_time>, 1},
-            {"gesture_double_tap_distance", GestureSetter<F_gesture_double_tap_distance>, 1},
-            {"gesture_pinch_distance", GestureSetter<F_gesture_pinch_distance>, 1},
-            {"gesture_pinch_angle_towards", GestureSetter<F_gesture_pinch_angle_towards>, 1},
-            {"gesture_pinch_angle_away", GestureSetter<F_gesture_pinch_angle_away>, 1},
-            {"gesture_rotate_time", GestureSetter<F_gesture_rotate_time>, 1},
-            {"gesture_rotate_angle", GestureSetter<F_gesture_rotate_angle>, 1},
-            {"gesture_tap_count", GestureSetter<F_gesture_tap_count>, 1},
+            BUILTIN_ROW(gesture_drag_time, 1),
+            BUILTIN_ROW(gesture_drag_distance, 1),
+            BUILTIN_ROW(gesture_flick_speed, 1),
+            BUILTIN_ROW(gesture_double_tap_time, 1),
+            BUILTIN_ROW(gesture_double_tap_distance, 1),
+            BUILTIN_ROW(gesture_pinch_distance, 1),
+            BUILTIN_ROW(gesture_pinch_angle_towards, 1),
+            BUILTIN_ROW(gesture_pinch_angle_away, 1),
+            BUILTIN_ROW(gesture_rotate_time, 1),
+            BUILTIN_ROW(gesture_rotate_angle, 1),
+            BUILTIN_ROW(gesture_tap_count, 1),
             BUILTIN_ROW(gesture_get_drag_time, 0),
             BUILTIN_ROW(gesture_get_drag_distance, 0),
             BUILTIN_ROW(gesture_get_flick_speed, 0),

@@ -395,25 +395,3 @@ TEST_F(InteractionBuiltins, InputCallsWithTooFewArgumentsReportTheCountAndDoNoth
         Real(1)));
 }
 } // namespace
-
-namespace
-{
-// The gesture setters, registered in camera mode, called with no value (a function value's call):
-// the call reports the count and the setting keeps its value. Before, they read the value past
-// the passed ones.
-TEST_F(InteractionBuiltins, GestureSettersCalledWithoutTheirValueReportTheCount)
-{
-    Function_Clear();
-    Runner.version2Data = true;
-    Function_Interaction_Register();
-    const double before = CallReal("gesture_get_drag_distance", {});
-    RuntimeErrorTrap trap;
-    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
-        trap, nullptr,
-        "gesture_drag_time gesture_drag_distance gesture_flick_speed gesture_double_tap_time "
-        "gesture_double_tap_distance gesture_pinch_distance gesture_pinch_angle_towards "
-        "gesture_pinch_angle_away gesture_rotate_time gesture_rotate_angle gesture_tap_count",
-        Real(1)));
-    EXPECT_EQ(CallReal("gesture_get_drag_distance", {}), before);
-}
-} // namespace

@@ -282,4 +282,34 @@ TEST_F(GraphicsSetup, ClearTargetsTheCurrentRenderTargetLevel)
     GR_D3D_DestroyTexture(target);
 }
 
+// A clear of a viewport over several targets at the deepest render-target level, where no
+// level is left to save the targets in, draws into each target and leaves the level and its
+// targets as they were.
+TEST_F(GraphicsSetup, AViewportClearOfSeveralTargetsAtTheDeepestLevelKeepsTheLevel)
+{
+    Init(16, 8);
+    DeviceTexture* first = GR_D3D_CreateTexture(4, 4, 1, DT_CREATE_TARGET, 6);
+    DeviceTexture* second = GR_D3D_CreateTexture(4, 4, 1, DT_CREATE_TARGET, 6);
+    int pushed = 0;
+    while (GR_D3D_PushRenderTargets())
+        ++pushed;
+    const int32_t deepest = GR_D3D_GetRenderTargetLevel();
+    GR_D3D_SetRenderTarget(0, first);
+    GR_D3D_SetRenderTarget(1, second);
+    GR_D3D_SetViewportScissor(1, 1, 2, 2);
+    GfxDevice* d = GR_Render_Device();
+    d->ResetStats();
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1);
+    EXPECT_EQ(d->Stats().draws, 2u); // one strip into each target
+    EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), deepest);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(0), first);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(1), second);
+    EXPECT_EQ(GR_D3D_GetDepthTarget(), first);
+    for (int i = 0; i < pushed; ++i)
+        GR_D3D_PopRenderTargets();
+    EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), 0);
+    GR_D3D_DestroyTexture(first);
+    GR_D3D_DestroyTexture(second);
+}
+
 } // namespace

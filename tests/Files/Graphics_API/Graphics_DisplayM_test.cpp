@@ -172,6 +172,30 @@ TEST_F(DisplayTest, FrameBeginTargetsTheScreenTextureAndEndClosesIt)
     EXPECT_EQ(GR_D3D_GetRenderTarget(0), GR_D3D_GetScreenTexture());
 }
 
+// A flip while the deepest render-target level is in use, where no level is left to save the
+// targets in, draws the screen texture to the back buffer and leaves the level and its target.
+TEST_F(DisplayTest, FlipAtTheDeepestRenderTargetLevelKeepsTheLevel)
+{
+    InitNull();
+    ASSERT_TRUE(Start_Frame());
+    DeviceTexture* target = GR_D3D_CreateTexture(4, 4, 1, DT_CREATE_TARGET, 6);
+    int pushed = 0;
+    while (GR_D3D_PushRenderTargets())
+        ++pushed;
+    const int32_t deepest = GR_D3D_GetRenderTargetLevel();
+    GR_D3D_SetRenderTarget(0, target);
+    GR_Render_Device()->ResetStats();
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_EQ(GR_Render_Device()->Stats().draws, 1u);
+    EXPECT_EQ(GR_Render_Device()->Stats().presents, 1u);
+    EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), deepest);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(0), target);
+    for (int i = 0; i < pushed; ++i)
+        GR_D3D_PopRenderTargets();
+    EXPECT_EQ(GR_D3D_GetRenderTarget(0), GR_D3D_GetScreenTexture());
+    GR_D3D_DestroyTexture(target);
+}
+
 TEST_F(DisplayTest, PresentIsSkippedWhileADisplayResetIsDue)
 {
     InitNull();

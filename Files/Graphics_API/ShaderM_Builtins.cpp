@@ -116,12 +116,14 @@ SHADER_BUILTIN(shader_get_name)
 
 SHADER_BUILTIN(shader_get_uniform)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ScriptValue_SetReal(result, -1);
     if (CShader* s = ShaderArgument(args)) ScriptValue_SetReal(result, GR_Shader_FindUniform(s, Arg_GetString(args, 1)));
 }
 
 SHADER_BUILTIN(shader_get_sampler_index)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     ScriptValue_SetReal(result, -1);
     if (CShader* s = ShaderArgument(args)) ScriptValue_SetReal(result, GR_Shader_FindSampler(s, Arg_GetString(args, 1)));
 }

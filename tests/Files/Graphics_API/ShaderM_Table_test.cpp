@@ -736,3 +736,18 @@ TEST_F(ShaderTable, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         testvalues::Real(0)));
 }
 } // namespace
+
+namespace
+{
+// The uniform and sampler look-ups handed only the shader (as a function value's call hands over
+// its own values), for a shader that exists: the call reports the count and leaves the result
+// undefined. Before, they read the name past the passed values.
+TEST_F(ShaderTable, LookUpsWithoutTheNameReportTheCountAndDoNothing)
+{
+    Load({ShaderTestShader("shd_a", {{"u_vec", 0, 0, 16, 3, 4, 1, 0}}, 16)});
+    ASSERT_TRUE(Shader_Exists(0));
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr, "shader_get_uniform shader_get_sampler_index", testvalues::Real(0)));
+}
+} // namespace

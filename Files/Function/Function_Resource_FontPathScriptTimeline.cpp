@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
@@ -213,13 +214,16 @@ bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
     const int32_t id = method->functionId;
     if (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE)
     {
-        const int n = std::min(argc, 16) - 1;
-        V copies[16];
+        // Every value after the function reaches the script (the cap of 15 is the script
+        // index's alone).
+        const int n = argc - 1;
+        std::vector<V> copies(static_cast<size_t>(n > 0 ? n : 1));
         for (int i = 0; i < n; ++i)
-            ScriptValue::CopyConstruct(&copies[i], &a[i + 1]);
+            ScriptValue::CopyConstruct(&copies[static_cast<size_t>(i)], &a[i + 1]);
         V temporary;
         ScriptValue_SetKind(&temporary, ValueKind::Undefined);
-        Script_Perform(id - VM_CALL_SCRIPT_BASE, self, other, n, &temporary, copies);
+        // Script_Perform releases the copies.
+        Script_Perform(id - VM_CALL_SCRIPT_BASE, self, other, n, &temporary, copies.data());
         ScriptValue_Release(r);
         *r = temporary;
     }

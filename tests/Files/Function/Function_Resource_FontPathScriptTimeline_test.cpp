@@ -649,3 +649,51 @@ TEST_F(ResFontPathScriptTimeline, TimelineMomentsStaySorted)
     EXPECT_EQ(CallReal("timeline_exists", {Real(timeline)}), 0);
 }
 } // namespace
+
+// The index of script_execute's row in the built-in table.
+static int32_t ScriptExecuteRow()
+{
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+        if (std::string(BuiltinFunctions[i].name) == "script_execute") return i;
+    return -1;
+}
+
+// In a game whose data turns the collector on, script_execute of the function value that a
+// script's name reads as passes the script every value after it: the cap of 15 is the script
+// index's alone.
+TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfAScriptsFunctionValuePassesEveryValue)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.general.flags |= 0x8000; // the object runtime
+    TestBytecode bc(
+        ".code s0\n.script s0\n    call.i t_probe 0\n    popz.v\n    push.d 4\n    conv.d.v\n    ret.v\n"
+        ".code read\n    push.v $s0$ global\n    ret.v\n",
+        d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    const ScriptValue function = bc.Run("read");
+    ASSERT_TRUE(function.Is(ValueKind::Object));
+    for (const int count : {3, 15, 16, 20})
+    {
+        std::vector<ScriptValue> args{function};
+        std::vector<double> expected;
+        for (int i = 1; i <= count; ++i)
+        {
+            args.push_back(Real(i));
+            expected.push_back(i);
+        }
+        Probe = ProbeRecord{};
+        // The row itself, as compiled code calls it (bytecode names script_execute by the id
+        // of its own instruction path).
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), ScriptExecuteRow(),
+                       pointers.data());
+        EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == 4.0) << count; // the script's result
+        EXPECT_EQ(Probe.calls, 1) << count;
+        EXPECT_EQ(Probe.argumentCount, count);
+        EXPECT_EQ(Probe.arguments, expected) << count;
+    }
+}

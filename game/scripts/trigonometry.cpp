@@ -44,9 +44,11 @@ ScriptValue* psl_Script_dir360(CInstance* self, CInstance* other, ScriptValue* r
     if (!std::isfinite(r)) return Game_Return(result, a);
     if (std::fabs(r) > DIR360_FAR_TURNS * 360)
     {
-        // Keeps one turn more than the loop needs, so the loop's own result stays.
-        const double turns = (std::floor(std::fabs(r) / 360) - 1) * 360;
-        a = r > 0 ? r - turns : r + turns;
+        // Keeps one turn more than the loop needs, so the loop's own result stays. The whole
+        // turns come off exactly (fmod is exact): a turn count multiplied back is rounded at
+        // such magnitudes and left a wrong remainder, or millions of turns for the loop.
+        const double rest = std::fmod(std::fabs(r), 360) + 360;
+        a = r > 0 ? rest : -rest;
     }
     GameValue passes = Game_Call(self, other, FN_round, Game_Call(self, other, FN_abs, a) / 360) + 1;
     for (GameValue i = 0; i < passes; i += 1)

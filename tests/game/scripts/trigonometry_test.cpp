@@ -89,6 +89,8 @@ TEST_F(TrigonometryScripts, AnglesAreBroughtIntoZeroTo360)
         {-360, 0},  {1000, 280}, {-30, 330}, {361, 1},              {-1000, 80},
         // Far-off angles lose whole turns first: the same results, and a few passes only.
         {1e12, 280}, {-1e12, 80}, {360.0 * 5000, 360}, {-360.0 * 5000, 0}, {360.0 * 5000 + 0.25, 0.25},
+        // Beyond the doubles' whole-number range the turns still come off exactly.
+        {3e18, 120}, {-3e18, 240}, {1e19, 280}, {-1e25, 296},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(Call("dir360", {c.angle}), c.expected) << c.angle;

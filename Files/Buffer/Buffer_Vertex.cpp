@@ -729,18 +729,20 @@ VERTEX_BUILTIN(vertex_create_buffer_ext)
     result->real = VertexBuffer_Create(std::max(size, kMinimumBytes));
 }
 
-// The checks both creations from a byte buffer share; the format, or null after a report.
-const VertexFormat* CheckSource(const char* name, const ScriptValue* args, IBuffer** source)
+// The checks both creations from a byte buffer share, on the buffer and format ids converted
+// with every other value first (a conversion can run code that deletes either); the format, or
+// null after a report.
+const VertexFormat* CheckSource(const char* name, int32_t bufferId, int32_t formatId, IBuffer** source)
 {
     char text[160];
-    *source = Buffer_Get(Arg_GetInt32(args, 0));
+    *source = Buffer_Get(bufferId);
     if (*source == nullptr)
     {
         std::snprintf(text, sizeof text, "%s: specified buffer doesn't exists", name);
         Fatal(text);
         return nullptr;
     }
-    const VertexFormat* f = VertexFormat_Find(Arg_GetInt32(args, 1));
+    const VertexFormat* f = VertexFormat_Find(formatId);
     if (f == nullptr)
     {
         std::snprintf(text, sizeof text, "%s: specified vertex format doesn't exist", name);
@@ -782,8 +784,10 @@ VERTEX_BUILTIN(vertex_create_buffer_from_buffer)
     const char* name = "vertex_create_buffer_from_buffer";
     if (argc != 2) return Fatal("vertex_create_buffer_from_buffer: Illegal argument count");
     ScriptValue_SetReal(result, -1.0);
+    const int32_t bufferId = Arg_GetInt32(args, 0);
+    const int32_t formatId = Arg_GetInt32(args, 1);
     IBuffer* source = nullptr;
-    const VertexFormat* f = CheckSource(name, args, &source);
+    const VertexFormat* f = CheckSource(name, bufferId, formatId, &source);
     if (f == nullptr) return;
     const int32_t used = std::clamp(source->usedSize, 0, std::max(source->size, 0));
     VertexBuffer* b = CreateFinished(name, std::max(static_cast<uint32_t>(used), kMinimumBytes), f, result);
@@ -800,11 +804,13 @@ VERTEX_BUILTIN(vertex_create_buffer_from_buffer_ext)
     const char* name = "vertex_create_buffer_from_buffer_ext";
     if (argc != 4) return Fatal("vertex_create_buffer_from_buffer_ext: Illegal argument count");
     ScriptValue_SetReal(result, -1.0);
-    IBuffer* source = nullptr;
-    const VertexFormat* f = CheckSource(name, args, &source);
-    if (f == nullptr) return;
+    const int32_t bufferId = Arg_GetInt32(args, 0);
+    const int32_t formatId = Arg_GetInt32(args, 1);
     const int32_t offset = Arg_GetInt32(args, 2);
     const int32_t count = Arg_GetInt32(args, 3);
+    IBuffer* source = nullptr;
+    const VertexFormat* f = CheckSource(name, bufferId, formatId, &source);
+    if (f == nullptr) return;
     const int64_t bytes = static_cast<int64_t>(f->stride) * count;
     if (count < 0 || bytes > INT32_MAX)
         return Fatal("vertex_create_buffer_from_buffer_ext: Illegal vertex count");

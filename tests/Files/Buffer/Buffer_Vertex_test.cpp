@@ -994,6 +994,73 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
     }
 }
 
+// A later argument of a creation from a byte buffer runs its valueOf, which deletes that byte
+// buffer: the creation reports the buffer gone and makes nothing, in place of copying freed bytes.
+TEST_F(VertexBufferBuiltins, AByteBufferDeletedWhileALaterArgumentIsConvertedIsReportedAndNotRead)
+{
+    struct Case
+    {
+        const char* what;
+        const char* later; // pushes the arguments after the object
+        const char* call;  // pushes the arguments before it and calls
+        const char* name;
+    } cases[] = {
+        {"the format", "", "push.d %BUF%\n conv.d.v\n call.i vertex_create_buffer_from_buffer 2\n",
+         "vertex_create_buffer_from_buffer"},
+        {"the _ext form's format", "push.d 1\n conv.d.v\n push.d 0\n conv.d.v\n",
+         "push.d %BUF%\n conv.d.v\n call.i vertex_create_buffer_from_buffer_ext 4\n",
+         "vertex_create_buffer_from_buffer_ext"},
+        {"the _ext form's offset", "push.d 1\n conv.d.v\n",
+         "push.d %FMT%\n conv.d.v\n push.d %BUF%\n conv.d.v\n call.i vertex_create_buffer_from_buffer_ext "
+         "4\n",
+         "vertex_create_buffer_from_buffer_ext"},
+        {"the _ext form's count", "",
+         "push.d 0\n conv.d.v\n push.d %FMT%\n conv.d.v\n push.d %BUF%\n conv.d.v\n"
+         " call.i vertex_create_buffer_from_buffer_ext 4\n",
+         "vertex_create_buffer_from_buffer_ext"},
+    };
+    const int32_t format = Format24();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        testbuffers::RegisterOnce();
+        if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+        const int32_t bytes =
+            static_cast<int32_t>(CallReal("buffer_create", {Real(4096), Real(buffer_grow), Real(1)}));
+        CallReal("buffer_fill", {Real(bytes), Real(0), Real(buffer_u8), Real(7), Real(4096)});
+        std::string source = std::string(R"(
+.code convert
+.script convert
+    push.d %BUF%
+    conv.d.v
+    call.i buffer_delete 1
+    popz.v
+    push.d %FMT%
+    conv.d.v
+    ret.v
+.code main
+    )") + c.later + "\n" + PushObjectWithMethod("valueOf") +
+                             "    " + c.call + "\n    ret.v\n";
+        source =
+            ReplaceAll(ReplaceAll(source, "%BUF%", std::to_string(bytes)), "%FMT%", std::to_string(format));
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            RuntimeErrorTrap trap;
+            ScriptValue r = bc.Run("main");
+            EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0);
+            ScriptValue_Release(&r);
+            EXPECT_THAT(trap.LastReport(),
+                        HasSubstr(std::string(c.name) + ": specified buffer doesn't exists"));
+            EXPECT_EQ(VertexBuffer_GetByIndex(0), nullptr);
+        }
+        TestScriptObjects_FreeAll();
+        testbuffers::ResetAll();
+    }
+}
+
 namespace
 {
 // The vertex buffer built-ins handed one value fewer than they read, in a block of exactly that many (as a

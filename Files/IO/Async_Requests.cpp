@@ -109,14 +109,17 @@ void AsyncEvent_Cleanup(HttpRequestContext* request)
     if (!event) return;
     // The pass has destroyed the map already; an empty slot is passed over quietly.
     DsMap_DestroySlot(event->map);
-    if (event->buffer >= 0 && Buffer_Get(event->buffer)) Buffer_Delete(event->buffer);
+    // Only the buffer handed over goes: the game may have deleted it and made another there.
+    const IBuffer* buffer = event->buffer >= 0 ? Buffer_Get(event->buffer) : nullptr;
+    if (buffer && buffer->serial == event->bufferSerial) Buffer_Delete(event->buffer);
     delete event;
     request->userData = nullptr;
 }
 
 HttpRequestContext* AsyncEvent_QueueWithBuffer(int32_t map, int32_t buffer, int32_t subtype)
 {
-    auto* event = new AsyncEventData{map, subtype, buffer};
+    const IBuffer* handed = buffer >= 0 ? Buffer_Get(buffer) : nullptr;
+    auto* event = new AsyncEventData{map, subtype, buffer, handed ? handed->serial : 0};
     auto* request = new HttpRequestContext(nullptr, 0, AsyncEvent_Process, AsyncEvent_Cleanup, event, true);
     request->status = HTTP_STATUS_COMPLETE;
     return request;

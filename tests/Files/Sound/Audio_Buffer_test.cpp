@@ -469,3 +469,38 @@ TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexA
     Buffer_Delete(next);
     EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
 }
+
+// The game deletes the recorded buffer during its event and makes another, which takes the same
+// index: the event's clean-up deletes only the buffer it handed over, so the new one stays.
+TEST(AudioRecording, ABufferMadeDuringTheEventAtTheRecordedBuffersIndexStays)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Desk microphone"};
+    PreparedGame game(true, nullptr, options);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
+    ASSERT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
+    audio::CapturePacket packet;
+    packet.frames = 3200;
+    packet.bytes.assign(3200 * sizeof(float), 0);
+    ASSERT_TRUE(game.backend.PushCapture(packet));
+    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
+    ASSERT_EQ(events.size(), 1u);
+    const int32_t recorded = events[0].buffer;
+    int32_t made = -1;
+    {
+        AsyncEventWatcher watcher;
+        watcher.during = [&](int32_t subtype)
+        {
+            if (subtype != AUDIO_EVENT_RECORDING) return;
+            Buffer_Delete(recorded);
+            made = FilledBuffer(64, 0x21);
+        };
+        watcher.Pass();
+    }
+    ASSERT_EQ(made, recorded);
+    ASSERT_NE(Buffer_Get(made), nullptr);
+    EXPECT_EQ(Buffer_Get(made)->data[0], 0x21);
+    Buffer_Delete(made);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
+}

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Main.h"
@@ -59,8 +60,10 @@ bool GrowArray(void** array, int32_t count)
 bool CallCompiled(CompiledScriptFunction function, CInstance* self, CInstance* other, ScriptValue* result,
                   int argc, ScriptValue* args)
 {
-    ScriptValue* pointers[STACK_ARGUMENTS];
-    if (argc > STACK_ARGUMENTS) return false;
+    // The rare longer call (a function value's script_execute) takes its pointers from the heap.
+    ScriptValue* onStack[STACK_ARGUMENTS];
+    std::vector<ScriptValue*> onHeap(argc > STACK_ARGUMENTS ? static_cast<size_t>(argc) : 0);
+    ScriptValue** pointers = argc > STACK_ARGUMENTS ? onHeap.data() : onStack;
     for (int i = 0; i < argc; ++i)
         pointers[i] = &args[i];
     function(self, other, result, argc, pointers);

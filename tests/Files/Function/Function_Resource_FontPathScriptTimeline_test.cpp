@@ -8,6 +8,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Javascript/Javascript_Function.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
@@ -696,4 +697,47 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfAScriptsFunctionValuePassesEver
         EXPECT_EQ(Probe.argumentCount, count);
         EXPECT_EQ(Probe.arguments, expected) << count;
     }
+}
+
+// The same for a compiled script: past the 32 values a compiled call takes on the machine stack
+// the script still runs, with every value.
+TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfACompiledScriptsFunctionValuePassesEveryValue)
+{
+    TestCode code;
+    GameDataDescription d = TestGameData::Describe();
+    d.general.flags |= 0x8000; // the object runtime
+    d.scripts = {{true, "scr_function", TestCode::Script(0)}};
+    // A global named like the script: compiled code reads it as the script's function value.
+    d.writeVariables = true;
+    d.globalCount = 1;
+    d.variables = {{"scr_function", -5, 0, {}}};
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d)) && Script_Prepare());
+    Function_Resource_Register();
+    ScriptValue function;
+    ScriptValue_SetKind(&function, ValueKind::Unset);
+    const int32_t global = Code_Variable_FindGlobal("scr_function");
+    ASSERT_GE(global, 0);
+    Variable_Global_Get(VARIABLE_SLOT_GAME_BASE + global, ARRAY_INDEX_NONE, &function);
+    ASSERT_TRUE(function.Is(ValueKind::Object));
+    for (const int count : {20, 32, 40})
+    {
+        std::vector<ScriptValue> args{function};
+        for (int i = 1; i <= count; ++i)
+            args.push_back(Real(i));
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        code.ClearCalls();
+        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), ScriptExecuteRow(),
+                       pointers.data());
+        // Test script functions return their argument count.
+        EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == count) << count;
+        ASSERT_EQ(code.Calls().size(), 1u) << count;
+        EXPECT_EQ(code.Calls()[0].argc, count);
+        EXPECT_EQ(code.Calls()[0].firstArgument, 1.0);
+    }
+    TestScriptObjects_FreeAll();
 }

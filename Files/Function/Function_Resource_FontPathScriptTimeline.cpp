@@ -228,7 +228,14 @@ bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
         *r = temporary;
     }
     else if (method->nativeFunction)
+    {
+        // A built-in's row is the running built-in during its call, so that its reports name it.
+        BuiltinFunctionEntry* const saved = CurrentBuiltin;
+        if (id >= 0 && id < BuiltinFunctionCount && BuiltinFunctions[id].function == method->nativeFunction)
+            CurrentBuiltin = &BuiltinFunctions[id];
         method->nativeFunction(r, self, other, argc - 1, a + 1);
+        CurrentBuiltin = saved;
+    }
     else
         // A function object of the script-object runtime: one made of a script or bound to
         // another function.

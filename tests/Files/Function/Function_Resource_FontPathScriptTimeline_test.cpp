@@ -741,3 +741,30 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfACompiledScriptsFunctionValuePa
     }
     TestScriptObjects_FreeAll();
 }
+
+// script_execute of a built-in's function value (what the built-in's name reads as) called with
+// fewer values than the built-in reads: the report names that built-in.
+TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfABuiltinsFunctionValueNamesTheBuiltinInItsReport)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.general.flags |= 0x8000; // the object runtime
+    TestBytecode bc(".code read\n    push.v $path_get_point_x$ global\n    ret.v\n", d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    const int32_t path = MakePath({{3, 4}});
+    ScriptValue function = bc.Run("read");
+    ASSERT_TRUE(function.Is(ValueKind::Object));
+    ScriptValue index = Real(path);
+    ScriptValue* args[] = {&function, &index};
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    RuntimeErrorTrap trap;
+    VM_CallBuiltin(nullptr, nullptr, &result, 2, ScriptExecuteRow(), args);
+    EXPECT_TRUE(result.Is(ValueKind::Undefined));
+    EXPECT_NE(trap.LastReport().find("path_get_point_x() - wrong number of arguments"), std::string::npos)
+        << trap.LastReport();
+    // With the full count the built-in gives the point's x.
+    ScriptValue point = Real(0);
+    ScriptValue* full[] = {&function, &index, &point};
+    VM_CallBuiltin(nullptr, nullptr, &result, 3, ScriptExecuteRow(), full);
+    EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == 3.0);
+}

@@ -57,13 +57,26 @@ bool GrowArray(void** array, int32_t count)
     return true;
 }
 
+// The rare longer call (a function value's script_execute) takes its pointers from the heap,
+// out of line, so the common call keeps its block on the stack and no clean-up.
+[[gnu::noinline]] void CallCompiledLong(CompiledScriptFunction function, CInstance* self, CInstance* other,
+                                        ScriptValue* result, int argc, ScriptValue* args)
+{
+    std::vector<ScriptValue*> pointers(static_cast<size_t>(argc));
+    for (int i = 0; i < argc; ++i)
+        pointers[static_cast<size_t>(i)] = &args[i];
+    function(self, other, result, argc, pointers.data());
+}
+
 bool CallCompiled(CompiledScriptFunction function, CInstance* self, CInstance* other, ScriptValue* result,
                   int argc, ScriptValue* args)
 {
-    // The rare longer call (a function value's script_execute) takes its pointers from the heap.
-    ScriptValue* onStack[STACK_ARGUMENTS];
-    std::vector<ScriptValue*> onHeap(argc > STACK_ARGUMENTS ? static_cast<size_t>(argc) : 0);
-    ScriptValue** pointers = argc > STACK_ARGUMENTS ? onHeap.data() : onStack;
+    if (argc > STACK_ARGUMENTS) [[unlikely]]
+    {
+        CallCompiledLong(function, self, other, result, argc, args);
+        return true;
+    }
+    ScriptValue* pointers[STACK_ARGUMENTS];
     for (int i = 0; i < argc; ++i)
         pointers[i] = &args[i];
     function(self, other, result, argc, pointers);

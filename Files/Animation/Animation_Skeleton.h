@@ -156,6 +156,10 @@ class CSkeletonInstance
     void CreateAttachment(const char* name, CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, float xscale,
                           float yscale, float angle, uint32_t colour, float alpha);
     void SetAttachment(const char* slot, const char* name, bool createdOnly);
+    // Before a draw: a made attachment whose sprite was deleted, or no longer has a frame on
+    // the texture it was made with, draws nothing from then on (that texture may be freed or
+    // another's).
+    void DropAttachmentsOfGoneSprites();
     const char* FindAttachment(const char* slot, const char* name) const;
     std::string GetAttachment(const char* slot) const;
     bool GetBoneData(const char* bone, int32_t map) const;

@@ -300,6 +300,7 @@ void CSkeletonSprite::Draw(float frame, float x, float y, float xscale, float ys
         } holdThis(this);
         SkeletonHold hold(skeleton);
         skeleton->Pose(frame, x, y, xscale, yscale, angle, self, nullptr);
+        skeleton->DropAttachmentsOfGoneSprites();
         DrawSlots(skeleton->skeleton.get(), colour, alpha);
         if (skeleton->drawCollision) DrawBoundsOutline(skeleton->bounds.get());
         return;
@@ -324,6 +325,7 @@ void CSkeletonSprite::DrawSkeleton(const char* animation, const char* skin, floa
     SetDrawAnimation(*own, animation, false);
     SetDrawSkin(*own, skin, false);
     own->Pose(frame, x, y, xscale, yscale, angle, nullptr, nullptr);
+    own->DropAttachmentsOfGoneSprites();
     DrawSlots(own->skeleton.get(), colour, alpha);
 }
 

@@ -10,6 +10,7 @@
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 
@@ -186,6 +187,20 @@ void CSkeletonInstance::CreateAttachment(const char* name, CSprite* s, int32_t f
                         colour,
                         alpha};
     created.push_back(std::move(c));
+}
+
+void CSkeletonInstance::DropAttachmentsOfGoneSprites()
+{
+    for (CreatedAttachment& c : created)
+    {
+        skel::AtlasPage& page = c.atlas->pages[0];
+        if (page.texture < 0) continue;
+        const CSprite* s = Sprite_Get(c.spriteIndex);
+        bool held = false;
+        for (int32_t i = 0; s && s->pageEntries && i < s->numb && !held; ++i)
+            held = s->pageEntries[i] && s->pageEntries[i]->tp == page.texture;
+        if (!held) page.texture = -1;
+    }
 }
 
 void CSkeletonInstance::SetAttachment(const char* slotName, const char* name, bool createdOnly)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -1066,6 +1067,51 @@ TEST_F(Skeletons, CopiesLeaveOutAttachmentsWhoseSpriteWasDeleted)
     Call("draw_skeleton_instance", std::move(draw));
     GR_Batch_Flush();
     EXPECT_EQ(DrawnVertices().size(), 27u); // body, cape and the top slot's setup lid
+}
+
+// An attachment made from a sprite made at run time, shown on a slot, draws nothing once that
+// sprite is deleted (its textures freed), also when another sprite made after takes the freed
+// texture; the other slots draw as before. Both the room's draw of the instance and
+// draw_skeleton by the instance (in its current skin, which keeps what the slots show) draw its
+// own skeleton.
+TEST_F(Skeletons, AnAttachmentWhoseSpriteWasDeletedDrawsNothing)
+{
+    Load(2);
+    Function_Resource_Register();
+    const auto drawSkeleton = [this](CInstance* i)
+    {
+        Call("draw_skeleton",
+             {Real(SPR_SKEL), Text(""), Text("default"), Real(0), Real(100), Real(50), Real(1), Real(1),
+              Real(0), Real(0xFFFFFF), Real(1)},
+             i);
+    };
+    const std::function<void(CInstance*)> draws[] = {Room_DrawInstance, drawSkeleton};
+    for (size_t d = 0; d < std::size(draws); ++d)
+        for (const bool another : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "draw " << d << ", another sprite " << another);
+            CInstance* i = Spawn();
+            const double made = Call("sprite_duplicate", {Real(SPR_PLAIN)}).real;
+            ASSERT_GE(made, 0.0);
+            const int32_t texture = Sprite_Get(static_cast<int32_t>(made))->pageEntries[0]->tp;
+            const std::vector<ScriptValue> args = {Text("patch"), Real(made), Real(0), Real(0),
+                                                   Real(0),       Real(1),    Real(1), Real(0)};
+            ASSERT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+            ASSERT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("patch")}, i).real, 1.0);
+            draws[d](i);
+            ASSERT_EQ(DrawnVertices().size(), 27u); // body, cape and the patch
+            ASSERT_EQ(Call("sprite_delete", {Real(made)}).real, 1.0);
+            double later = -1.0;
+            if (another)
+            {
+                later = Call("sprite_duplicate", {Real(SPR_PLAIN)}).real;
+                ASSERT_EQ(Sprite_Get(static_cast<int32_t>(later))->pageEntries[0]->tp, texture);
+            }
+            i->image_index = 1; // a new pose
+            draws[d](i);
+            EXPECT_EQ(DrawnVertices().size(), 21u); // body and cape
+            if (later >= 0.0) Call("sprite_delete", {Real(later)});
+        }
 }
 
 // ---- Built-ins without a skeleton, and files --------------------------------------------

@@ -926,6 +926,19 @@ TEST_F(VertexBufferBuiltins, ValidatingWritesFollowSwitchedSetsGrowthAndADeleted
     EXPECT_EQ(U32At(b->data + 12), 0xFF00FF00u);
 }
 
+namespace
+{
+// The built-ins the conversion tests' code calls. Each game load clears the built-in table that
+// the next one resolves names through, so they are registered again where they are missing.
+void RegisterConversionCodeBuiltins()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    testbuffers::RegisterOnce();
+    if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+}
+} // namespace
+
 // A later argument that is a script object runs its valueOf while the built-in converts it,
 // and that script deletes the vertex buffer whose bytes are to be copied or drawn: the built-in
 // finds the vertex buffer gone and reports it, in place of reading the freed bytes.
@@ -953,11 +966,7 @@ TEST_F(VertexBufferBuiltins, AVertexBufferDeletedWhileALaterArgumentIsConvertedI
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        // Each game load clears the built-in table that the next one resolves names through.
-        int32_t id = -1;
-        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
-        testbuffers::RegisterOnce();
-        if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+        RegisterConversionCodeBuiltins();
         const int32_t vb = Filled(format, 2);
         const int32_t dest =
             static_cast<int32_t>(CallReal("buffer_create", {Real(64), Real(buffer_grow), Real(1)}));
@@ -1023,10 +1032,7 @@ TEST_F(VertexBufferBuiltins, AByteBufferDeletedWhileALaterArgumentIsConvertedIsR
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
-        int32_t id = -1;
-        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
-        testbuffers::RegisterOnce();
-        if (!Function_Find("vertex_begin", &id)) VertexBuffer_Register();
+        RegisterConversionCodeBuiltins();
         const int32_t bytes =
             static_cast<int32_t>(CallReal("buffer_create", {Real(4096), Real(buffer_grow), Real(1)}));
         CallReal("buffer_fill", {Real(bytes), Real(0), Real(buffer_u8), Real(7), Real(4096)});

@@ -87,6 +87,27 @@ std::vector<QueuedAsyncEvent> AwaitRecordingEvents(PreparedGame& game)
     return events;
 }
 
+audio::LoopbackOptions OneMicrophone()
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Desk microphone"};
+    return options;
+}
+
+// Starts recording on the one capture device, hands it a packet of 3200 silent frames and runs
+// frames until its recording event is queued: the event's buffer, or -1.
+int32_t RecordOnePacket(PreparedGame& game)
+{
+    if (CallReal("audio_get_recorder_count", {}) != 1.0 || CallReal("audio_start_recording", {Num(0)}) != 0.0)
+        return -1;
+    audio::CapturePacket packet;
+    packet.frames = 3200;
+    packet.bytes.assign(3200 * sizeof(float), 0);
+    if (!game.backend.PushCapture(packet)) return -1;
+    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
+    return events.size() == 1 ? events[0].buffer : -1;
+}
+
 int32_t LiveBufferSounds()
 {
     int32_t n = 0;
@@ -357,9 +378,7 @@ TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
 
 TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
 {
-    audio::LoopbackOptions options;
-    options.captureNames = {"Desk microphone"};
-    PreparedGame game(true, nullptr, options);
+    PreparedGame game(true, nullptr, OneMicrophone());
     ASSERT_TRUE(game.prepared);
     EXPECT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
     const double info = CallReal("audio_get_recorder_info", {Num(0)});
@@ -427,19 +446,10 @@ TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
 
 TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexAlone)
 {
-    audio::LoopbackOptions options;
-    options.captureNames = {"Desk microphone"};
-    PreparedGame game(true, nullptr, options);
+    PreparedGame game(true, nullptr, OneMicrophone());
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
-    ASSERT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
-    audio::CapturePacket packet;
-    packet.frames = 3200;
-    packet.bytes.assign(3200 * sizeof(float), 0);
-    ASSERT_TRUE(game.backend.PushCapture(packet));
-    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
-    ASSERT_EQ(events.size(), 1u);
-    const int32_t recorded = events[0].buffer;
+    const int32_t recorded = RecordOnePacket(game);
+    ASSERT_GE(recorded, 0);
 
     // The game makes a sound of the samples during the event; the event's buffer goes after it.
     double sound = -1;
@@ -474,19 +484,10 @@ TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexA
 // index: the event's clean-up deletes only the buffer it handed over, so the new one stays.
 TEST(AudioRecording, ABufferMadeDuringTheEventAtTheRecordedBuffersIndexStays)
 {
-    audio::LoopbackOptions options;
-    options.captureNames = {"Desk microphone"};
-    PreparedGame game(true, nullptr, options);
+    PreparedGame game(true, nullptr, OneMicrophone());
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
-    ASSERT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
-    audio::CapturePacket packet;
-    packet.frames = 3200;
-    packet.bytes.assign(3200 * sizeof(float), 0);
-    ASSERT_TRUE(game.backend.PushCapture(packet));
-    std::vector<QueuedAsyncEvent> events = AwaitRecordingEvents(game);
-    ASSERT_EQ(events.size(), 1u);
-    const int32_t recorded = events[0].buffer;
+    const int32_t recorded = RecordOnePacket(game);
+    ASSERT_GE(recorded, 0);
     int32_t made = -1;
     {
         AsyncEventWatcher watcher;

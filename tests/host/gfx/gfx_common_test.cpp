@@ -33,6 +33,26 @@ std::vector<uint8_t> ColourBlock(uint16_t c0, uint16_t c1, uint8_t firstIndices)
             static_cast<uint8_t>(c1 >> 8), firstIndices, 0, 0, 0};
 }
 
+// A null device made and started at feature level 11.0; null when it does not start.
+std::unique_ptr<GfxDevice> StartedNullDevice()
+{
+    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
+    const int32_t levels[] = {kFeatureLevel_11_0};
+    if (dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr) != kOk) dev.reset();
+    return dev;
+}
+
+// An RGBA texture that can be drawn into and sampled.
+GfxTextureDesc TargetDesc(int32_t width, int32_t height)
+{
+    GfxTextureDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.format = GfxFormat::RGBA8;
+    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    return desc;
+}
+
 TEST(BlockDecode, BC1FourColourAndThreeColourWithTransparency)
 {
     struct Case
@@ -113,9 +133,8 @@ TEST(BlockDecode, ImagesThatAreNotWholeBlocksAndRowPitch)
 
 TEST(NullDeviceBlocks, BlockBytesAreKeptPackedAndUpdatedByBlock)
 {
-    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
-    const int32_t levels[] = {kFeatureLevel_11_0};
-    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
     std::vector<uint8_t> rows(2 * 24);
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = static_cast<uint8_t>(i);
     GfxTextureDesc desc;
@@ -139,9 +158,8 @@ TEST(NullDeviceBlocks, BlockBytesAreKeptPackedAndUpdatedByBlock)
 
 TEST(NullDeviceBlocks, ClearFillsEveryPixelOfTargetsOfAnySize)
 {
-    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
-    const int32_t levels[] = {kFeatureLevel_11_0};
-    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
     const float colour[4] = {1.0f, 0.5f, 0.0f, 0.25f};
     const uint8_t expected[4] = {255, 128, 0, 64};
     struct Size
@@ -150,11 +168,7 @@ TEST(NullDeviceBlocks, ClearFillsEveryPixelOfTargetsOfAnySize)
     } sizes[] = {{1, 1}, {3, 5}, {64, 33}, {640, 360}};
     for (const Size& size : sizes)
     {
-        GfxTextureDesc desc;
-        desc.width = size.width;
-        desc.height = size.height;
-        desc.format = GfxFormat::RGBA8;
-        desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+        const GfxTextureDesc desc = TargetDesc(size.width, size.height);
         GfxTexture t;
         ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &t), kOk);
         dev->ClearRenderTarget(t, colour);
@@ -257,14 +271,9 @@ TEST(NullDeviceBlocks, AReusedBlockShowsOnlyWhatWasWrittenIntoIt)
 // for again.
 TEST(NullDeviceBlocks, AClearShowsInReadsCopiesAndPartialUploadsMadeAfterIt)
 {
-    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
-    const int32_t levels[] = {kFeatureLevel_11_0};
-    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
-    GfxTextureDesc desc;
-    desc.width = 4;
-    desc.height = 3;
-    desc.format = GfxFormat::RGBA8;
-    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
+    const GfxTextureDesc desc = TargetDesc(4, 3);
     GfxTexture a, b;
     ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &a), kOk);
     ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &b), kOk);
@@ -309,14 +318,9 @@ TEST(NullDeviceBlocks, AClearShowsInReadsCopiesAndPartialUploadsMadeAfterIt)
 // uploads and copies of it are refused rather than let through by a wrapped sum.
 TEST(NullDeviceRegions, RegionsReachingPastTheIntRangeAreRefused)
 {
-    std::unique_ptr<GfxDevice> dev(CreateNullDevice(NullDeviceOptions{}));
-    const int32_t levels[] = {kFeatureLevel_11_0};
-    ASSERT_EQ(dev->CreateDevice(GfxDriver::Hardware, levels, 1, nullptr), kOk);
-    GfxTextureDesc desc;
-    desc.width = 4;
-    desc.height = 4;
-    desc.format = GfxFormat::RGBA8;
-    desc.bindFlags = kBindShaderResource | kBindRenderTarget;
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
+    const GfxTextureDesc desc = TargetDesc(4, 4);
     GfxTexture a, b;
     ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &a), kOk);
     ASSERT_EQ(dev->CreateTexture(desc, nullptr, 0, &b), kOk);

@@ -107,8 +107,9 @@ void AsyncEvent_Cleanup(HttpRequestContext* request)
 {
     auto* event = static_cast<AsyncEventData*>(request->userData);
     if (!event) return;
-    // The pass has destroyed the map already; an empty slot is passed over quietly.
-    DsMap_DestroySlot(event->map);
+    // The pass has destroyed the map already; an empty slot, or a map the game made there
+    // during the event, is passed over quietly.
+    DsMap_DestroySlotOf(event->map, event->mapSerial);
     // Only the buffer handed over goes: the game may have deleted it and made another there.
     const IBuffer* buffer = event->buffer >= 0 ? Buffer_Get(event->buffer) : nullptr;
     if (buffer && buffer->serial == event->bufferSerial) Buffer_Delete(event->buffer);
@@ -119,7 +120,7 @@ void AsyncEvent_Cleanup(HttpRequestContext* request)
 HttpRequestContext* AsyncEvent_QueueWithBuffer(int32_t map, int32_t buffer, int32_t subtype)
 {
     const IBuffer* handed = buffer >= 0 ? Buffer_Get(buffer) : nullptr;
-    auto* event = new AsyncEventData{map, subtype, buffer, handed ? handed->serial : 0};
+    auto* event = new AsyncEventData{map, subtype, buffer, handed ? handed->serial : 0, DsMap_SerialAt(map)};
     auto* request = new HttpRequestContext(nullptr, 0, AsyncEvent_Process, AsyncEvent_Cleanup, event, true);
     request->status = HTTP_STATUS_COMPLETE;
     return request;

@@ -66,6 +66,7 @@ struct AsyncEventData
     int32_t subtype; // the asynchronous event's subtype
     int32_t buffer;  // buffer deleted after the event, -1 for none
     uint64_t bufferSerial = 0; // that buffer's serial: a buffer made since at its index is another
+    uint64_t mapSerial = 0;    // the map's serial, in the same way
 };
 
 // Queues an event whose async_load map is already built: it fires in the next asynchronous

@@ -288,9 +288,11 @@ bool OnViewBoundary(CInstance* instance, const ViewArea& v)
     return v.AnyBoxCornerOuter(instance);
 }
 
-void DestroyAsyncMap()
+// Frees the map handed to the event, known by its serial taken before the event ran: a game
+// that destroyed it during the event and made a map, which took the same index, keeps that map.
+void DestroyAsyncMap(uint64_t handedSerial)
 {
-    if (AsyncEventMaps.asyncLoad >= 0) DsMap_DestroyIndex(AsyncEventMaps.asyncLoad);
+    if (AsyncEventMaps.asyncLoad >= 0) DsMap_DestroySlotOf(AsyncEventMaps.asyncLoad, handedSerial);
     AsyncEventMaps.asyncLoad = -1;
 }
 } // namespace
@@ -435,15 +437,17 @@ void HandleAsyncCompletions()
             continue;
         }
         if (request->preCallback) request->preCallback(request);
+        uint64_t handed = 0; // the serial of the map handed to the event
         if (request->status == HTTP_STATUS_IN_PROGRESS)
         {
             AsyncEventMaps.asyncLoad = -1;
             if (request->process)
             {
                 int32_t subtype = HttpProgress_BuildMap(request, request->userData, &AsyncEventMaps.asyncLoad);
+                handed = DsMap_SerialAt(AsyncEventMaps.asyncLoad);
                 if (subtype >= 60) AsyncEvent_Fire(subtype);
             }
-            DestroyAsyncMap();
+            DestroyAsyncMap(handed);
             previous = request;
             request = request->next;
         }
@@ -457,9 +461,10 @@ void HandleAsyncCompletions()
             if (request->process)
             {
                 int32_t subtype = request->process(request, request->userData, &AsyncEventMaps.asyncLoad);
+                handed = DsMap_SerialAt(AsyncEventMaps.asyncLoad);
                 if (subtype >= 60) AsyncEvent_Fire(subtype);
             }
-            DestroyAsyncMap();
+            DestroyAsyncMap(handed);
             if (request->cleanup) request->cleanup(request);
             delete request;
             // The walk goes on after the previous request: the ones before it were served in

@@ -212,6 +212,19 @@ void DsMap_DestroySlot(int32_t id)
     delete map;
 }
 
+uint64_t DsMap_SerialAt(int32_t id)
+{
+    DsMutexGuard guard;
+    const CDS_Map* map = DsMap_Get(id);
+    return map ? map->serial : 0;
+}
+
+void DsMap_DestroySlotOf(int32_t id, uint64_t serial)
+{
+    DsMutexGuard guard;
+    if (serial != 0 && DsMap_SerialAt(id) == serial) DsMap_DestroySlot(id);
+}
+
 void DS_FreeAll()
 {
     DsMutexGuard guard;

@@ -2,6 +2,7 @@
 // with their nested-structure marks, and their hexadecimal text form.
 #pragma once
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 
@@ -226,8 +227,12 @@ class CDS_Map
     }
 
     bool m_clearing = false;
+    // Numbers the maps of the run in the order they are made: a holder of an index tells the
+    // map it knew from a later one that was given the same index.
+    uint64_t serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
 
   private:
+    inline static std::atomic<uint64_t> s_nextSerial{1};
     struct Node
     {
         Node* prev;
@@ -323,6 +328,10 @@ CDS_Map* DsMap_Get(int32_t id);
 // Empties the slot and destroys the container (nested structures included).
 void DsList_DestroySlot(int32_t id);
 void DsMap_DestroySlot(int32_t id);
+// The serial of the map at id, 0 when there is none.
+uint64_t DsMap_SerialAt(int32_t id);
+// DsMap_DestroySlot for the map of that serial only: another map at the slot stays.
+void DsMap_DestroySlotOf(int32_t id, uint64_t serial);
 
 // Destroys every container of every kind (shutdown and relaunch); used lengths stay.
 void DS_FreeAll();

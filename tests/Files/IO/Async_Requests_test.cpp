@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuffers.h"
+#include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 
 TEST(AsyncRequests, IdsStartAtZeroAndRecordsStartAsCreated)
 {
@@ -84,4 +87,56 @@ TEST(AsyncRequests, AQueuedBufferLivesThroughItsEventOnly)
     EXPECT_TRUE(existedDuring);
     EXPECT_EQ(Buffer_Get(buffer), nullptr);
     testbuffers::ResetAll();
+}
+
+namespace
+{
+using testvalues::Real;
+using testvalues::Str;
+
+void RegisterMapBuiltinsOnce()
+{
+    int32_t id = -1;
+    if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+}
+
+// A record whose own completion builds its async_load map, as the request kinds do.
+int32_t BuildOneEntryMap(HttpRequestContext*, void*, int32_t* asyncLoad)
+{
+    *asyncLoad = DsMap_CreateFromPairs(1, "n", 1.0, static_cast<const char*>(nullptr));
+    return 62;
+}
+} // namespace
+
+// The game destroys async_load during its event and makes a map, which takes the same index:
+// the pass frees only the map it handed over, so the game's map stays with its entry.
+TEST(AsyncRequests, AMapMadeDuringTheEventAtAsyncLoadsIndexStays)
+{
+    RegisterMapBuiltinsOnce();
+    const bool queuedKinds[] = {true, false};
+    for (bool queued : queuedKinds)
+    {
+        SCOPED_TRACE(queued ? "a queued event" : "a record with its own completion");
+        AsyncEventWatcher watcher;
+        if (queued)
+            AsyncEvent_Queue(DsMap_CreateFromPairs(1, "n", 1.0, static_cast<const char*>(nullptr)), 70);
+        else
+            (new HttpRequestContext(nullptr, 0, BuildOneEntryMap, nullptr, nullptr, true))->status =
+                HTTP_STATUS_COMPLETE;
+        int32_t handed = -1, made = -1;
+        watcher.during = [&](int32_t)
+        {
+            handed = AsyncEventMaps.asyncLoad;
+            testbuiltins::CallReal("ds_map_destroy", {Real(handed)});
+            made = static_cast<int32_t>(testbuiltins::CallReal("ds_map_create", {}));
+            testbuiltins::CallReal("ds_map_add", {Real(made), Str("kept"), Real(5)});
+        };
+        watcher.Pass();
+        ASSERT_EQ(watcher.seen.size(), 1u);
+        ASSERT_EQ(made, handed);
+        EXPECT_NE(DsMap_Get(made), nullptr);
+        EXPECT_EQ(testbuiltins::CallReal("ds_map_find_value", {Real(made), Str("kept")}), 5.0);
+        EXPECT_EQ(HttpRequests, nullptr);
+        testbuffers::ResetAll();
+    }
 }

@@ -11,8 +11,10 @@
 
 #include <unistd.h>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Network.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestNetwork.h"
 
@@ -260,4 +262,32 @@ TEST(NetEventMap, AnEventAfterTheMapWasDestroyedMakesANewOne)
     ASSERT_NE(DsMap_Get(NetworkEventMapId), nullptr);
     EXPECT_EQ(EventMapWalk(DsMap_Get(NetworkEventMapId)),
               EventMapFreshData(peers.socket, peers.buffers.back(), 6, peers.portB));
+}
+
+// A game destroys async_load in its event and makes a map, which takes the same index: that map
+// is the game's, so the next event leaves it alone and fills a map of its own.
+TEST(NetEventMap, AMapTheGameMadeAtTheDestroyedMapsIndexIsLeftAlone)
+{
+    int32_t id = -1;
+    if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+    EventMapPeers peers;
+    int32_t made = -1, handed = -1;
+    peers.net.during = [&](const NetEvent& e)
+    {
+        peers.buffers.push_back(static_cast<int32_t>(e.reals.at("buffer")));
+        if (made >= 0) return;
+        handed = AsyncEventMaps.asyncLoad;
+        peers.net.Call("ds_map_destroy", {Real(handed)});
+        made = static_cast<int32_t>(peers.net.Call("ds_map_create", {}));
+        peers.net.Call("ds_map_add", {Real(made), Str("kept"), Real(5)});
+    };
+    ASSERT_TRUE(peers.Deliver(peers.a, "first"));
+    ASSERT_EQ(made, handed);
+    ASSERT_TRUE(peers.Deliver(peers.b, "second"));
+    EXPECT_EQ(EventMapWalk(DsMap_Get(made)), (std::vector<std::string>{"kept=5"}));
+    EXPECT_NE(NetworkEventMapId, made);
+    EXPECT_EQ(peers.net.Of(3)[1].reals.at("port"), peers.portB);
+    EXPECT_EQ(EventMapWalk(DsMap_Get(NetworkEventMapId)),
+              EventMapFreshData(peers.socket, peers.buffers.back(), 6, peers.portB));
+    DsMap_DestroySlot(made);
 }

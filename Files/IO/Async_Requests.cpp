@@ -74,6 +74,7 @@ HttpRequestContext::HttpRequestContext(const char* url_, int32_t capacity_, Http
     id = HttpRequest_NextId++;
     httpStatus = 200;
     headersMap = DsMap_Create();
+    headersSerial = DsMap_SerialAt(headersMap);
     DsMutex_Unlock();
     HttpRequests_Unlock();
 }
@@ -87,7 +88,8 @@ HttpRequestContext::~HttpRequestContext()
     if (headersMap != -1)
     {
         DsMutex_Lock();
-        DsMap_DestroySlot(headersMap);
+        // The game may have destroyed it during the completion event and made a map there.
+        DsMap_DestroySlotOf(headersMap, headersSerial);
         DsMutex_Unlock();
     }
     url = nullptr;

@@ -44,6 +44,7 @@ struct HttpRequestContext
     int32_t id = 0;
     int32_t httpStatus = 200;
     int32_t headersMap = -1; // ds_map of response headers, made with the record
+    uint64_t headersSerial = 0; // that map's serial: a map the game made at its index is the game's
     int32_t dialogMark = 0;  // 1 for asynchronous dialog requests
     uint8_t* data = nullptr; // owned, capacity bytes
     int32_t capacity = 0;

@@ -14,11 +14,13 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Http.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Networking/Http_Client.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -336,3 +338,38 @@ TEST(HttpBuiltinCounts, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     Function_Clear();
 }
 } // namespace
+
+// The game destroys the response headers map in the request's event and makes a map, which takes
+// the same index: the request's record, deleted after the event, leaves the game's map alone.
+TEST(HttpBuiltins, AMapMadeInTheEventAtTheHeadersMapsIndexStays)
+{
+    int32_t found = -1;
+    if (!Function_Find("http_get", &found)) Function_File_Register();
+    if (!Function_Find("ds_map_create", &found)) Function_Data_Structures_Register();
+    PythonPeer peer{"http_peer.py", {}};
+    AsyncEventWatcher watcher;
+    int32_t headers = -1, made = -1;
+    watcher.during = [&](int32_t subtype)
+    {
+        const SeenAsyncEvent& seen = watcher.seen.back();
+        if (subtype != 62 || made >= 0 || !seen.reals.count("http_status")) return;
+        headers = static_cast<int32_t>(seen.reals.at("response_headers"));
+        testbuiltins::CallReal("ds_map_destroy", {Real(headers)});
+        made = static_cast<int32_t>(testbuiltins::CallReal("ds_map_create", {}));
+        testbuiltins::CallReal("ds_map_add", {Real(made), Str("kept"), Real(5)});
+    };
+    std::string url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/text?body=hello";
+    ASSERT_GE(testbuiltins::CallReal("http_get", {Str(url.c_str())}), 0.0);
+    for (int i = 0; i < 10000 && made < 0; ++i)
+    {
+        usleep(1000);
+        watcher.Pass();
+    }
+    ASSERT_GE(made, 0);
+    ASSERT_EQ(made, headers);
+    EXPECT_EQ(HttpRequests, nullptr);
+    EXPECT_EQ(testbuiltins::CallReal("ds_map_find_value", {Real(made), Str("kept")}), 5.0);
+    DsMap_DestroySlot(made);
+    HttpRequests_DropAll();
+    Function_File_Reset();
+}

@@ -85,6 +85,8 @@ struct GestureEvent
     int32_t kind;
     int32_t map;
     std::vector<int32_t> instances;
+    // The map's serial: a map the game made at its index after destroying it is the game's.
+    uint64_t mapSerial;
 };
 
 std::list<TouchRecord> s_touches;
@@ -184,7 +186,7 @@ void Gesture_CollectInstances(int32_t subtype, int32_t x, int32_t y, std::vector
 
 void Queue(int32_t kind, int32_t map, const std::vector<int32_t>& instances)
 {
-    s_events.push_back(GestureEvent{kind, map, instances});
+    s_events.push_back(GestureEvent{kind, map, instances, DsMap_SerialAt(map)});
 }
 
 int32_t NewMap()
@@ -898,7 +900,7 @@ void DropEvents()
 {
     DsMutexGuard guard;
     for (const GestureEvent& event : s_events)
-        DsMap_DestroySlot(event.map);
+        DsMap_DestroySlotOf(event.map, event.mapSerial);
     s_events.clear();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Events.h"
@@ -470,3 +471,22 @@ TEST_F(GestureTest, SettersCalledWithNoValueReportTheCountAndKeepTheSetting)
     }
 }
 } // namespace
+
+// The game destroys a gesture event's map before the next step and makes a map, which takes the
+// same index: the next step frees only the event's map, so the game's map stays with its entry.
+TEST_F(GestureTest, AMapTheGameMadeAtAFreedEventMapsIndexStays)
+{
+    Function_Data_Structures_Register();
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    std::vector<SeenGesture> tap = Step(20);
+    ASSERT_EQ(Kinds(tap), std::vector<int32_t>{GESTURE_TAP});
+    CallBuiltin("ds_map_destroy", {Real(tap[0].map)});
+    const int32_t made = static_cast<int32_t>(CallReal("ds_map_create", {}));
+    CallBuiltin("ds_map_add", {Real(made), Str("kept"), Real(5)});
+    ASSERT_EQ(made, tap[0].map);
+    Step(40);
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("kept")}), 5.0);
+    DsMap_DestroySlot(made);
+}

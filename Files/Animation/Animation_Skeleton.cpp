@@ -305,12 +305,11 @@ void Skeleton_AnimationListener(skel::AnimationState&, skel::EventType type, ske
         DsMap_AddKeyReal(map, "float", event->floatValue);
         DsMap_AddKeyString(map, "string", string.c_str());
     }
+    const uint64_t serial = DsMap_SerialAt(map);
     AsyncEventMaps.eventData = map;
     PerformEventInst(self, self, EVENT_OTHER, EVENT_OTHER_ANIMATION_EVENT);
-    {
-        DsMutexGuard guard;
-        DsMap_DestroySlot(map);
-    }
+    // Only the map handed over goes: the event may have destroyed it and made another there.
+    DsMap_DestroySlotOf(map, serial);
     AsyncEventMaps.eventData = -1;
 }
 

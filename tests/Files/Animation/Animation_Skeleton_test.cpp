@@ -503,6 +503,39 @@ TEST_F(Skeletons, DeletingTheSpriteInsideASkeletonEventEndsThePoseSafely)
     }
 }
 
+// An animation event that destroys its event_data map and makes another, which takes the same
+// index, keeps the map it made: the pose frees only the map it handed to the event.
+TEST_F(Skeletons, AMapMadeInAnAnimationEventAtEventDatasIndexStays)
+{
+    GameDataDescription d = TestGameData::Describe();
+    d.general.major = 2;
+    d.textures = {{0, 0, PagePng()}};
+    d.pageEntries = {{0, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}};
+    d.sprites.push_back(SkeletonRecord(2));
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    ASSERT_TRUE(object->AddEvent(EVENT_OTHER, 59, TestCode::NewEvent(1, OBJ)));
+    int32_t handed = -1, made = -1;
+    code.SetAction(1,
+                   [&](CInstance*, CInstance*)
+                   {
+                       if (made >= 0) return;
+                       handed = AsyncEventMaps.eventData;
+                       DsMutexGuard guard;
+                       DsMap_DestroyIndex(handed);
+                       made = DsMap_Create();
+                   });
+    CInstance* i = Spawn();
+    i->sprite_index = 0;
+    i->image_index = 15;
+    Sprite_Get(0)->DrawForInstance(i);
+    ASSERT_GE(made, 0);
+    EXPECT_EQ(made, handed);
+    EXPECT_NE(DsMap_Get(made), nullptr) << "the pose destroyed the game's map";
+    DsMap_DestroyIndex(made);
+}
+
 // An instance's draw event draws another skeleton sprite, which poses and draws the instance's
 // own skeleton; the animation-update event of that pose deletes the other sprite. The draw
 // finishes on that sprite's skeleton data, which goes once it is done; before, the draw went on

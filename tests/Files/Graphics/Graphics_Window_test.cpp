@@ -15,6 +15,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestConsole.h"
 
 namespace
@@ -337,7 +338,7 @@ TEST_F(WindowProcTest, TheWindowHasAGLSurfaceOnlyForADeviceThatDrawsInIt)
 
 TEST_F(WindowProcTest, NoVideoMeansNoWindowAndASizeOfAtLeastOne)
 {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    TestEnvVar driver("SDL_VIDEODRIVER", "no-such-driver");
     GameInfo.flags = 0;
     CapturedConsole console;
     Window_Create(0, -5);

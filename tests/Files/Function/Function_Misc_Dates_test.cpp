@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Object/Instance_Class.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -28,8 +30,8 @@ class Dates : public ::testing::Test
   protected:
     void SetUp() override
     {
-        setenv("TZ", "UTC", 1);
-        setenv("LC_ALL", "C", 1);
+        tz.emplace("TZ", "UTC");
+        locale.emplace("LC_ALL", "C");
         tzset();
         Function_Misc_Register();
         Number("date_set_timezone", {Real(1)});
@@ -38,7 +40,13 @@ class Dates : public ::testing::Test
     {
         Function_Clear();
         DateTimezoneLocal = true;
+        // The zone and locale settings go back to the process's own (a test may change the zone).
+        tz.reset();
+        locale.reset();
+        tzset();
     }
+
+    std::optional<TestEnvVar> tz, locale;
 
     ScriptValue Call(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
     {

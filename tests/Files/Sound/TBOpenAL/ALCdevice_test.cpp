@@ -3,6 +3,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Sound/TBOpenAL/ALCdevice.h"
 #include "Files/Sound/TBOpenAL/ALu.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestAudio.h"
 #include "tests/support/TestConsole.h"
 
@@ -269,7 +270,7 @@ TEST(ALCdevice, Queries)
 
 TEST(ALCdevice, SdlOutputDrivesTheMixer)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TestEnvVar driver("SDL_AUDIODRIVER", "dummy");
     CapturedConsole console;
     ASSERT_TRUE(TBOpenAL_Open());
     EXPECT_FALSE(console.Contains(kFallback));
@@ -285,13 +286,12 @@ TEST(ALCdevice, SdlOutputDrivesTheMixer)
 
 TEST(ALCdevice, SdlOutputThatCannotOpenFallsBackToTheNullDevice)
 {
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    TestEnvVar driver("SDL_AUDIODRIVER", "no-such-driver");
     CapturedConsole console;
     ASSERT_TRUE(TBOpenAL_Open());
     EXPECT_TRUE(console.Contains(kFallback));
     EXPECT_NE(dynamic_cast<ALCdevice_null*>(alcGetCurrentContext()->device), nullptr);
     EXPECT_TRUE(TBOpenAL_Close());
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
 }
 
 TEST(ALCdevice, CapturePacketsAreTakenNoFurtherThanTheirBytes)

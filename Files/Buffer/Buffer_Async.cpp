@@ -57,8 +57,7 @@ void FreeEntries(AsyncBufferEntry* entry)
 // since at the same index is another one).
 IBuffer* LoadBuffer(const AsyncBufferEntry* entry)
 {
-    IBuffer* buffer = Buffer_Get(entry->buffer);
-    return buffer && buffer->serial == entry->bufferSerial ? buffer : nullptr;
+    return Buffer_GetOfSerial(entry->buffer, entry->bufferSerial);
 }
 
 // Releases the reference a queued load took on its buffer, with the messages for a buffer

@@ -152,6 +152,18 @@ IBuffer* Buffer_Get(int32_t index)
     return buffer == RESERVED ? nullptr : buffer;
 }
 
+IBuffer* Buffer_GetOfSerial(int32_t index, uint64_t serial)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    return buffer && buffer->serial == serial ? buffer : nullptr;
+}
+
+uint64_t Buffer_SerialAt(int32_t index)
+{
+    const IBuffer* buffer = Buffer_Get(index);
+    return buffer ? buffer->serial : 0;
+}
+
 void Buffer_Delete(int32_t index)
 {
     if (index < 0 || index >= BufferTableCapacity) return;

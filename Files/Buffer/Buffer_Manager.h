@@ -22,6 +22,10 @@ int32_t Buffer_CreateFromMemory(void* block, int32_t size, bool owns);
 int32_t Buffer_Add(IBuffer* buffer);
 // The buffer at index, or null for an index outside the table or an empty slot.
 IBuffer* Buffer_Get(int32_t index);
+// The buffer at index while it is the one of that serial (a buffer made since at the index is
+// another one), else null; and the serial of the buffer at index, 0 when there is none.
+IBuffer* Buffer_GetOfSerial(int32_t index, uint64_t serial);
+uint64_t Buffer_SerialAt(int32_t index);
 // Deletes the buffer at index (inside the table) and empties its slot; the reference count
 // is not consulted.
 void Buffer_Delete(int32_t index);

@@ -113,16 +113,14 @@ void AsyncEvent_Cleanup(HttpRequestContext* request)
     // during the event, is passed over quietly.
     DsMap_DestroySlotOf(event->map, event->mapSerial);
     // Only the buffer handed over goes: the game may have deleted it and made another there.
-    const IBuffer* buffer = event->buffer >= 0 ? Buffer_Get(event->buffer) : nullptr;
-    if (buffer && buffer->serial == event->bufferSerial) Buffer_Delete(event->buffer);
+    if (Buffer_GetOfSerial(event->buffer, event->bufferSerial)) Buffer_Delete(event->buffer);
     delete event;
     request->userData = nullptr;
 }
 
 HttpRequestContext* AsyncEvent_QueueWithBuffer(int32_t map, int32_t buffer, int32_t subtype)
 {
-    const IBuffer* handed = buffer >= 0 ? Buffer_Get(buffer) : nullptr;
-    auto* event = new AsyncEventData{map, subtype, buffer, handed ? handed->serial : 0, DsMap_SerialAt(map)};
+    auto* event = new AsyncEventData{map, subtype, buffer, Buffer_SerialAt(buffer), DsMap_SerialAt(map)};
     auto* request = new HttpRequestContext(nullptr, 0, AsyncEvent_Process, AsyncEvent_Cleanup, event, true);
     request->status = HTTP_STATUS_COMPLETE;
     return request;

@@ -211,7 +211,7 @@ int32_t Audio_FreeBufferSound(int32_t id)
     Audio_UnbindFreeVoices(sound);
     // The byte buffer may have gone while the sound lived (an event's buffer goes after the
     // event) and its index been given to a new buffer, whose count is not the sound's to lower.
-    if (IBuffer* buffer = Buffer_Get(sound->bufferIndex); buffer && buffer->serial == sound->bufferSerial)
+    if (IBuffer* buffer = Buffer_GetOfSerial(sound->bufferIndex, sound->bufferSerial))
         if (--buffer->refCount < 0) DebugConsole->Printf("Decrementing buffer ref count to less than zero\n");
     DeleteEntry(g_AudioBufferSounds, slot);
     return 1;

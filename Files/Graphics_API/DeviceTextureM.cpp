@@ -669,6 +669,31 @@ bool GR_D3D_PopRenderTargets()
     return true;
 }
 
+GR_KeptRenderTargets GR_D3D_KeepRenderTargets()
+{
+    GR_KeptRenderTargets kept;
+    kept.pushed = GR_D3D_PushRenderTargets();
+    if (!kept.pushed)
+    {
+        std::copy(std::begin(s_levels[s_level].colour), std::end(s_levels[s_level].colour), kept.colour);
+        kept.depth = s_levels[s_level].depth;
+    }
+    return kept;
+}
+
+void GR_D3D_RestoreRenderTargets(const GR_KeptRenderTargets& kept)
+{
+    if (kept.pushed)
+    {
+        GR_D3D_PopRenderTargets();
+        return;
+    }
+    GR_Batch_Flush();
+    std::copy(std::begin(kept.colour), std::end(kept.colour), s_levels[s_level].colour);
+    s_levels[s_level].depth = kept.depth;
+    GR_D3D_ApplyRenderTargets();
+}
+
 bool GR_D3D_SetRenderTarget(int slot, DeviceTexture* t)
 {
     if (slot < 0 || slot > 3)

@@ -105,6 +105,17 @@ int64_t GR_D3D_GetBindCount();
 // Render-target levels.
 bool GR_D3D_PushRenderTargets();
 bool GR_D3D_PopRenderTargets();
+// The current level's targets, kept while a caller sets others for a moment: on a level of
+// their own while one is left, else in the record itself (the deepest level has none above
+// it), so that the restore leaves the level where it was either way.
+struct GR_KeptRenderTargets
+{
+    bool pushed = false;
+    DeviceTexture* colour[4] = {};
+    DeviceTexture* depth = nullptr;
+};
+GR_KeptRenderTargets GR_D3D_KeepRenderTargets();
+void GR_D3D_RestoreRenderTargets(const GR_KeptRenderTargets& kept);
 bool GR_D3D_SetRenderTarget(int slot, DeviceTexture* texture);
 void GR_D3D_ApplyRenderTargets();
 void GR_D3D_RemoveRenderTarget(DeviceTexture* texture);

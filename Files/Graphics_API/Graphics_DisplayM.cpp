@@ -624,15 +624,9 @@ void GR_Display_DrawScreenTexture()
     DeviceTexture* screen = GR_D3D_GetScreenTexture();
     if (!HasDevice() || !screen)
         return;
-    // The targets are kept on a render-target level of their own; at the deepest level, where
-    // none is left, they are noted here and set back afterwards, so that the level stays.
-    const bool pushed = GR_D3D_PushRenderTargets();
-    DeviceTexture* kept[4] = {};
+    const GR_KeptRenderTargets kept = GR_D3D_KeepRenderTargets();
     for (int slot = 0; slot < 4; ++slot)
-    {
-        if (!pushed) kept[slot] = GR_D3D_GetRenderTarget(slot);
         GR_D3D_SetRenderTarget(slot, nullptr);
-    }
 
     float world[16], view[16], projection[16];
     GR_GetMatrix(GR_MATRIX_WORLD, world);
@@ -673,11 +667,7 @@ void GR_Display_DrawScreenTexture()
     StateManager_RestoreSettings();
     StateManager_SetRenderState(12, 1);
     GR_D3D_SetViewportScissor(0, 0, g_Display.windowWidth, g_Display.windowHeight);
-    if (pushed)
-        GR_D3D_PopRenderTargets();
-    else
-        for (int slot = 0; slot < 4; ++slot)
-            GR_D3D_SetRenderTarget(slot, kept[slot]);
+    GR_D3D_RestoreRenderTargets(kept);
 }
 
 void GR_D3D_Present()

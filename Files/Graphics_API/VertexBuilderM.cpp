@@ -659,13 +659,8 @@ void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, f
     Shader_SetPending(nullptr);
     if (Shader_ChangePending()) Shader_Apply();
     bool several = count > 1;
-    // The targets are kept on a render-target level of their own; at the deepest level, where
-    // none is left, they are noted here and set back afterwards, so that the level stays.
-    bool pushed = several && GR_D3D_PushRenderTargets();
-    DeviceTexture* kept[4] = {};
-    if (several && !pushed)
-        for (int slot = 0; slot < 4; ++slot)
-            kept[slot] = GR_D3D_GetRenderTarget(slot);
+    GR_KeptRenderTargets kept;
+    if (several) kept = GR_D3D_KeepRenderTargets();
     int passes = count > 0 ? count : 1;
     for (int i = 0; i < passes; ++i)
     {
@@ -681,11 +676,7 @@ void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, f
         v[3] = GR_VertexColour{1.0f, 1.0f, depth, colour};
         GR_Batch_Flush();
     }
-    if (pushed)
-        GR_D3D_PopRenderTargets();
-    else if (several)
-        for (int slot = 0; slot < 4; ++slot)
-            GR_D3D_SetRenderTarget(slot, kept[slot]);
+    if (several) GR_D3D_RestoreRenderTargets(kept);
     GR_SetMatrices(saved[0], saved[1], saved[2]);
     StateManager_RestoreSettings();
     Shader_SetPending(previousShader);

@@ -253,12 +253,12 @@ bool RefillEventMap(CDS_Map* map, const EventEntries& entries)
     return true;
 }
 
-// Fills the event map (made when there is none) with the event's entries: the map holds them
-// and nothing else, as clearing it and adding them one after the other would leave it.
 // The serial of the map made as the event map: a map at its index of another serial was made by
 // the game after it destroyed the event map, and is the game's.
 uint64_t s_eventMapSerial = 0;
 
+// Fills the event map (made when there is none) with the event's entries: the map holds them
+// and nothing else, as clearing it and adding them one after the other would leave it.
 void FillEventMap(EventEntries& entries)
 {
     if (NetworkEventMapId < 0 || DsMap_SerialAt(NetworkEventMapId) != s_eventMapSerial)

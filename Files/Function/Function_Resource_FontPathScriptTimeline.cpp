@@ -215,15 +215,17 @@ bool ExecuteMethod(V* r, I* self, I* other, int argc, V* a)
     if (id >= VM_CALL_SCRIPT_BASE && id < VM_CALL_SCRIPT_EXECUTE)
     {
         // Every value after the function reaches the script (the cap of 15 is the script
-        // index's alone).
+        // index's alone); the rare longer call takes its copies from the heap.
         const int n = argc - 1;
-        std::vector<V> copies(static_cast<size_t>(n > 0 ? n : 1));
+        V onStack[16];
+        std::vector<V> onHeap(n > 16 ? static_cast<size_t>(n) : 0);
+        V* const copies = n > 16 ? onHeap.data() : onStack;
         for (int i = 0; i < n; ++i)
-            ScriptValue::CopyConstruct(&copies[static_cast<size_t>(i)], &a[i + 1]);
+            ScriptValue::CopyConstruct(&copies[i], &a[i + 1]);
         V temporary;
         ScriptValue_SetKind(&temporary, ValueKind::Undefined);
         // Script_Perform releases the copies.
-        Script_Perform(id - VM_CALL_SCRIPT_BASE, self, other, n, &temporary, copies.data());
+        Script_Perform(id - VM_CALL_SCRIPT_BASE, self, other, n, &temporary, copies);
         ScriptValue_Release(r);
         *r = temporary;
     }

@@ -645,6 +645,9 @@ RESOURCE_BUILTIN(sprite_set_offset)
     if (!sprite) return;
     sprite->xOrigin = x;
     sprite->yOrigin = y;
+    // A bitmap sprite's cull radius is measured from the origin to the frame's corners: a
+    // stale one would cull a frame that shows.
+    if (sprite->kind == SPRITE_KIND_BITMAP) sprite->ComputeCullRadius();
     MarkSpriteInstances(index);
 }
 

@@ -1298,3 +1298,29 @@ TEST_F(ResSpriteScreen, TheArgumentsAreConvertedBeforeTheNewBackgroundIsMade)
     }
 }
 } // namespace
+
+TEST_F(ResSpriteBuiltins, AnOriginMovedFarFromTheFrameStillDrawsWhereTheFrameShows)
+{
+    Load();
+    Function_Graphics_Register(); // the drawing built-ins
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    // Sprite 0 is 16 x 16 with its origin at (0, 0). With the origin at (200, 0) a draw at
+    // x 250 puts the frame at 50 to 66, inside the view.
+    CallBuiltin("sprite_set_offset", {Real(0), Real(200), Real(0)});
+    const std::pair<const char*, std::vector<ScriptValue>> draws[] = {
+        {"draw_sprite", {Real(0), Real(0), Real(250), Real(50)}},
+        {"draw_sprite_ext",
+         {Real(0), Real(0), Real(250), Real(50), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)}},
+    };
+    for (const auto& [name, args] : draws)
+    {
+        device.draws.clear();
+        CallBuiltin(name, args);
+        GR_Batch_Flush();
+        size_t vertices = 0;
+        for (const RecordedDraw& d : device.draws)
+            vertices += d.vertices.size() / sizeof(GR_VertexTextured);
+        EXPECT_EQ(vertices, 6u) << name;
+    }
+}

@@ -45,9 +45,11 @@ float Difference(int32_t a, int32_t b)
     return static_cast<float>(static_cast<int64_t>(a) - static_cast<int64_t>(b));
 }
 
+// Nearest, halves to even; like the box edges, beyond the integer range at its ends and NaN
+// at 0 (a shape corner past the range still covers the pixels up to it).
 int32_t Round(double v)
 {
-    return Real_TruncToInt32(std::nearbyint(v));
+    return Real_SaturateToInt32(std::nearbyint(v));
 }
 
 bool HasFrames(const CSprite* sprite)

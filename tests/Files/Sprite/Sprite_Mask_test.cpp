@@ -259,6 +259,32 @@ TEST_F(MaskGame, LinesRectanglesAndEllipsesAgainstAMask)
     EXPECT_TRUE(s->PreciseCollisionEllipse(0, box, 10, 20, 1, 1, 0, narrow));
 }
 
+TEST_F(MaskGame, PreciseShapesReachingBeyondTheIntegerRangeStillCoverTheMask)
+{
+    const double id = static_cast<double>(Make(MASK_LEFT, 10, 20, SPR_RIGHT_COLUMN)->id); // solid at x = 12
+    struct Case
+    {
+        BuiltinFunction f;
+        std::vector<double> shape;
+        double expected;
+    } cases[] = {
+        {F_collision_rectangle, {0, 0, 3e9, 3e9}, id},
+        {F_collision_rectangle, {13, 0, 3e9, 3e9}, -4}, // the box but not the solid column: noone
+        {F_collision_rectangle, {-3e9, -3e9, 1e30, 1e30}, id},
+        {F_collision_ellipse, {-3e9, -3e9, 3e9, 3e9}, id},
+        {F_collision_circle, {12, 21, 3e9}, id},
+        {F_collision_line, {12, -3e9, 12, 3e9}, id},
+        {F_collision_line, {11, -3e9, 13, 3e9}, id},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<double> args = c.shape;
+        args.insert(args.end(), {MASK_LEFT, 1, 0});
+        EXPECT_EQ(Call(c.f, nullptr, args), c.expected)
+            << c.shape[0] << ", " << c.shape[1] << ", " << c.shape[2];
+    }
+}
+
 TEST(SpriteMasks, ASpriteWithoutMasksIsSolidOverItsFrame)
 {
     CSprite plain;

@@ -555,8 +555,11 @@ void DrawLines(float x, float y, const char* text, int32_t sep, int32_t width, D
     {
         if (line->codes[0])
         {
-            const int32_t w = font->TextWidth(line->codes);
-            const int32_t offset = s_halign == TEXT_ALIGN_CENTRE ? -(w / 2) : s_halign == TEXT_ALIGN_RIGHT ? -w : 0;
+            // Negated in 64 bits: a width that overflowed the measure is the lowest int.
+            const int64_t w = font->TextWidth(line->codes);
+            const int64_t offset = s_halign == TEXT_ALIGN_CENTRE  ? -(w / 2)
+                                   : s_halign == TEXT_ALIGN_RIGHT ? -w
+                                                                  : 0;
             drawLine(*font, x + static_cast<float>(offset), y, line->codes);
         }
         y += static_cast<float>(step);

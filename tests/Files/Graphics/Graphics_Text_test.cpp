@@ -379,6 +379,31 @@ TEST_F(TextDraw, HorizontalAlignmentOfALine101Wide)
     }
 }
 
+// A font scale too large for the int range measures a line as the lowest int; aligned, the line
+// moves by that width negated (2^31, halved for centring) rather than overflowing.
+TEST_F(TextDraw, AlignmentOfALineWhoseWidthOverflowsTheMeasure)
+{
+    GameDataDescription d = TextFontSample(1);
+    d.fonts[0].xScale = 3e9f;
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    CallBuiltin("draw_set_font", {Real(0)});
+    const struct
+    {
+        int32_t halign;
+        float x;
+    } cases[] = {{1, 1073741824.0f}, {2, 2147483648.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.halign);
+        CallBuiltin("draw_set_halign", {Real(c.halign)});
+        CallBuiltin("draw_text", {Real(0), Real(50), Text("W")});
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 6u);
+        EXPECT_FLOAT_EQ(v[0].x, c.x);
+    }
+}
+
 // ---- Measures and state ------------------------------------------------------------------------
 
 TEST_F(TextDraw, MeasuresAndState)

@@ -345,7 +345,9 @@ void CPath::ComputeLengths()
         float segment = static_cast<float>(std::sqrt(dx * dx + dy * dy));
         m_length += segment;
         b.distance = m_length;
-        m_time += segment / ((a.speed + b.speed) * 0.5f / 100.0f);
+        // A segment of no length takes no time, even between two points of speed 0 (where
+        // the quotient would be 0 / 0 and spoil the whole sum).
+        if (segment != 0.0f) m_time += segment / ((a.speed + b.speed) * 0.5f / 100.0f);
     }
 }
 

@@ -27,9 +27,11 @@ float Snap(float v)
     return std::fabs(static_cast<double>(v) - n) < 0.0001 ? static_cast<float>(n) : v;
 }
 
+// Into 0..1; a value that is not a number becomes 0, as the instance copy and the saved game's
+// load clamp it.
 float Clamp01(float v)
 {
-    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+    return std::fmin(std::fmax(v, 0.0f), 1.0f);
 }
 } // namespace
 

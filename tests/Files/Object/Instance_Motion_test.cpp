@@ -2,9 +2,15 @@
 // following a path with each end action.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "Files/Code/Code_Variable.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Variable/Variable_BuiltIn.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -184,4 +190,24 @@ TEST_F(Motion, FollowingAPathWithEachEndAction)
         inst->UpdatePath();
     EXPECT_FLOAT_EQ(inst->x, 114.0f);
     EXPECT_FLOAT_EQ(inst->pathState->pathXStart, 110.0f);
+}
+
+// path_position is kept within 0..1, so a value that is not a number (0 / 0 in game code) becomes
+// 0 as an instance copy or a loaded game makes it, and the next step follows the path on from
+// its start.
+TEST_F(Motion, APathPositionThatIsNotANumberBecomesTheStart)
+{
+    Variable_BuiltIn_Init();
+    const int32_t line = AddPath({{0, 0}, {10, 0}}, false);
+    inst->StartPath(line, 4.0f, 1.0f, 0.0f, true, 0);
+    HandleInstanceMovement(true);
+    ScriptValue nan = testvalues::Real(std::nan(""));
+    ASSERT_TRUE(Variable_SetValue(inst, Variable_BuiltIn_Find("path_position"), ARRAY_INDEX_NONE, &nan));
+    ScriptValue read;
+    ScriptValue_SetKind(&read, ValueKind::Unset);
+    Variable_GetValue(inst, Variable_BuiltIn_Find("path_position"), ARRAY_INDEX_NONE, &read);
+    EXPECT_EQ(read.real, 0.0);
+    HandleInstanceMovement(true);
+    EXPECT_FLOAT_EQ(inst->x, 104.0f);
+    EXPECT_FLOAT_EQ(inst->pathState->path_position, 0.4f);
 }

@@ -227,7 +227,9 @@ MATH_BUILTIN(irandom)
     // that the ends of the 64-bit range cannot overflow.
     uint64_t m = Magnitude(n) + 1;
     uint64_t r = m == 0 ? RandomBelow(UINT64_MAX) : RandomBelow(m);
-    SetReal(result, n >= 0 ? static_cast<double>(r) : -static_cast<double>(r));
+    // The sign goes on the integer (below 2^63), so a draw of 0 is the plain 0, not -0.
+    auto drawn = static_cast<int64_t>(r);
+    SetReal(result, static_cast<double>(n >= 0 ? drawn : -drawn));
 }
 
 MATH_BUILTIN(irandom_range)

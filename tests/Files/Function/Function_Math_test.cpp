@@ -310,6 +310,23 @@ TEST_F(MathBuiltins, RandomBuiltinsStayInTheirRanges)
     EXPECT_EQ(CallReal("choose", {}), 0.0);
 }
 
+// The draw is a whole number made negative as an integer: a draw of 0 below a negative bound is
+// the plain 0, whose reciprocal is +infinity, not a negative zero.
+TEST_F(MathBuiltins, IrandomBelowANegativeBoundGivesAPlainZero)
+{
+    CallReal("random_set_seed", {Real(7)});
+    int zeros = 0;
+    for (int i = 0; i < 64; ++i)
+    {
+        double v = CallReal("irandom", {Real(-1)});
+        if (v != 0.0) continue;
+        ++zeros;
+        EXPECT_FALSE(std::signbit(v)) << "draw " << i;
+    }
+    EXPECT_GT(zeros, 0);
+    Random_Reset();
+}
+
 TEST_F(MathBuiltins, SeedsRepeatTheirSequenceAndRandomizeReportsItsSeed)
 {
     EXPECT_EQ(CallReal("random_set_seed", {Real(42)}), 0.0);

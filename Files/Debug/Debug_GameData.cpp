@@ -73,7 +73,7 @@ void AppendFrameBodies(const VMFrame* f, std::vector<std::string>* out)
 
 void Raw(IBuffer* b, const void* bytes, int32_t n)
 {
-    b->WriteBytes(bytes, n, 1);
+    Debug_WriteBytes(b, bytes, n);
 }
 void U32(IBuffer* b, uint32_t v)
 {

@@ -75,9 +75,9 @@ void WriteCodeChunk(IBuffer* b)
         }
         const int32_t size = c->bytecode->size;
         Debug_PutU32(b, static_cast<uint32_t>(size));
-        b->WriteBytes(c->bytecode->words, 1, size);
+        Debug_WriteBytes(b, c->bytecode->words, size);
         static const uint8_t zeros[4] = {};
-        if (size % 4) b->WriteBytes(zeros, 1, 4 - size % 4);
+        if (size % 4) Debug_WriteBytes(b, zeros, 4 - size % 4);
     }
     ReleaseConsole->Printf("%d code buffers added (%d)\n", static_cast<int>(codes.size()), static_cast<int>(b->position));
 }

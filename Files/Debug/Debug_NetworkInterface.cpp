@@ -83,7 +83,7 @@ void WriteStateText(IBuffer* b, const char* text)
     if (*text)
         Debug_WriteString(b, text);
     else
-        b->WriteBytes("", 1, 1);
+        Debug_WriteBytes(b, "", 1);
 }
 
 uint64_t Now()
@@ -497,7 +497,7 @@ void Debug_WriteMessages(IBuffer* b)
 {
     const uint16_t count = static_cast<uint16_t>(s_debug.messages.size());
     const uint8_t countBytes[2] = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8)};
-    b->WriteBytes(countBytes, 1, 2);
+    Debug_WriteBytes(b, countBytes, 2);
     for (const DebugMessage& m : s_debug.messages)
     {
         const uint16_t kind = static_cast<uint16_t>(m.kind);
@@ -505,8 +505,8 @@ void Debug_WriteMessages(IBuffer* b)
         const uint8_t head[6] = {static_cast<uint8_t>(kind), static_cast<uint8_t>(kind >> 8),
                                  static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
                                  static_cast<uint8_t>(length >> 16), static_cast<uint8_t>(length >> 24)};
-        b->WriteBytes(head, 1, 6);
-        b->WriteBytes(m.text.c_str(), 1, static_cast<int32_t>(length));
+        Debug_WriteBytes(b, head, 6);
+        Debug_WriteBytes(b, m.text.c_str(), static_cast<int32_t>(length));
     }
     s_debug.messages.clear();
     s_debug.messagesOverflowed = false;

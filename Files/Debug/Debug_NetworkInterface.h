@@ -121,6 +121,9 @@ const char* Debug_StringTableEntry(uint32_t index);
 // Handles one request of a debugger client (its reply goes out through the client).
 void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length);
 void Debug_WriteString(IBuffer* buffer, const char* text);
+// Bytes into a reply. A reply buffer grows as the byte buffer's typed writes grow it, its size
+// doubling until the bytes fit, so that a long reply is not copied anew at every word.
+void Debug_WriteBytes(IBuffer* buffer, const void* bytes, int32_t count);
 // Little-endian words into a reply.
 void Debug_PutU32(IBuffer* b, uint32_t v);
 void Debug_PutU64(IBuffer* b, uint64_t v);

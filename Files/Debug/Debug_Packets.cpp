@@ -1,5 +1,7 @@
 // The remote debugger's requests and replies: the dispatcher, the read commands, breakpoints,
 // watch expressions and the game-structure message.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -42,11 +44,26 @@ int32_t Debug_PickedInstance();
 bool Debug_OnServiceThread();
 void Debug_SendGameStructure(tbSocket* client, IBuffer* reply);
 
+void Debug_WriteBytes(IBuffer* b, const void* bytes, int32_t count)
+{
+    if (count <= 0) return;
+    const int64_t end = static_cast<int64_t>(std::max(b->position, 0)) + count;
+    if (b->kind == buffer_grow && end > b->size)
+    {
+        int64_t grown = std::max<int64_t>(b->size, 1);
+        while (grown < end)
+            grown *= 2;
+        // Past the largest size a buffer can have, the write grows it to exactly what it needs.
+        if (grown <= INT32_MAX) b->Resize(static_cast<int32_t>(grown));
+    }
+    b->WriteBytes(bytes, 1, count);
+}
+
 void Debug_PutU32(IBuffer* b, uint32_t v)
 {
     const uint8_t bytes[4] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v >> 16),
                               static_cast<uint8_t>(v >> 24)};
-    b->WriteBytes(bytes, 1, 4);
+    Debug_WriteBytes(b, bytes, 4);
 }
 void Debug_PutU64(IBuffer* b, uint64_t v)
 {
@@ -401,7 +418,7 @@ void ReadBuffers(RequestReader* r, IBuffer* b, int32_t ownIndex)
         Debug_PutU32(b, static_cast<uint32_t>(buffer->position));
         Debug_PutU32(b, static_cast<uint32_t>(offset));
         Debug_PutU32(b, static_cast<uint32_t>(count));
-        if (count > 0) b->WriteBytes(buffer->data + offset, 1, static_cast<int32_t>(count));
+        if (count > 0) Debug_WriteBytes(b, buffer->data + offset, static_cast<int32_t>(count));
     });
 }
 
@@ -470,7 +487,7 @@ void WritePixels(IBuffer* b, int32_t id, bool isTexture)
     Debug_PutU32(b, static_cast<uint32_t>(texture->width));
     Debug_PutU32(b, static_cast<uint32_t>(texture->height));
     Debug_PutU32(b, bytes);
-    b->WriteBytes(pixels, 1, static_cast<int32_t>(bytes));
+    Debug_WriteBytes(b, pixels, static_cast<int32_t>(bytes));
     delete[] pixels;
 }
 
@@ -566,7 +583,7 @@ void Debug_WriteString(IBuffer* b, const char* text)
     if (!text) text = "<null>";
     const uint32_t n = static_cast<uint32_t>(std::strlen(text));
     Debug_PutU32(b, n + 1);
-    b->WriteBytes(text, 1, static_cast<int32_t>(n + 1));
+    Debug_WriteBytes(b, text, static_cast<int32_t>(n + 1));
 }
 
 void Debug_ForgetConditions()
@@ -615,7 +632,7 @@ void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet,
         Debug_PutU32(reply, DEBUG_MAGIC);
         Debug_PutU32(reply, 0);
         if (DebugInfoImage && DebugInfoSize > 0)
-            reply->WriteBytes(DebugInfoImage, 1, static_cast<int32_t>(DebugInfoSize));
+            Debug_WriteBytes(reply, DebugInfoImage, static_cast<int32_t>(DebugInfoSize));
         else
             Debug_PutU32(reply, 0);
         ReleaseConsole->Printf("Debug_SendTBDebug: packet size %d\n", static_cast<int>(reply->position));

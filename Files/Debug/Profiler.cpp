@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
@@ -405,7 +406,7 @@ void Profiler::WriteDebugData(IBuffer* buffer)
             for (size_t i = 0; i < p.frames.size(); ++i)
                 for (int b = 0; b < 4; ++b)
                     bytes[i * 4 + static_cast<size_t>(b)] = static_cast<uint8_t>(p.frames[i] >> (8 * b));
-            buffer->WriteBytes(bytes.data(), 1, static_cast<int32_t>(bytes.size()));
+            Debug_WriteBytes(buffer, bytes.data(), static_cast<int32_t>(bytes.size()));
         }
         p.frames.clear();
     }

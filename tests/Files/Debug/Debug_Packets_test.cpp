@@ -1,0 +1,186 @@
+// The remote debugger's replies as a debugger peer of our own reads them over loopback: the
+// peer runs on a thread of its own while the test services the connection.
+#include "Files/Debug/Debug_NetworkInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
+#include "Files/Networking/tbServer.h"
+#include "Files/Networking/tbSocket.h"
+#include "Files/Room/Room_Mainloop.h"
+#include "Files/Runner/Runner_Form.h"
+#include "Pondrel.h"
+#include "tests/support/TestBuffers.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestNetwork.h"
+
+namespace
+{
+constexpr uint32_t PacketsMagic = 0xBE11C0DEu;
+
+std::string PacketsRequest(uint32_t command, const std::string& fields)
+{
+    return testnet::U32(PacketsMagic) + testnet::U32(44) +
+           testnet::U32(static_cast<uint32_t>(16 + fields.size())) + testnet::U32(command) + fields;
+}
+
+uint32_t PacketsWord(const std::string& bytes, size_t at)
+{
+    uint32_t v = 0;
+    if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+}
+
+// Blocking reads of exactly n bytes (fewer when the peer's read time-out ends them).
+std::string PacketsReadExactly(int fd, size_t n)
+{
+    std::string out;
+    char block[65536];
+    while (out.size() < n)
+    {
+        const ssize_t got = recv(fd, block, std::min(sizeof block, n - out.size()), 0);
+        if (got <= 0) break;
+        out.append(block, static_cast<size_t>(got));
+    }
+    return out;
+}
+
+// One reply: its whole bytes as the header's length announces them.
+std::string PacketsReadReply(int fd)
+{
+    std::string reply = PacketsReadExactly(fd, 8);
+    if (reply.size() < 8) return reply;
+    const uint32_t length = PacketsWord(reply, 4);
+    if (length > 8) reply += PacketsReadExactly(fd, length - 8);
+    return reply;
+}
+
+// The debugger's server on a free loopback port with a peer connected past its handshake.
+class PacketsSession
+{
+  public:
+    PacketsSession() : savedVersion2(Runner.version2Data)
+    {
+        Runner.version2Data = true;
+        const int listener = testnet::ListenTcp(&port);
+        close(listener);
+        if (!Debug_StartServer(port)) return;
+        fd = testnet::ConnectTcp(port);
+        if (fd < 0) return;
+        timeval wait{3, 0}; // a reply that never ends does not hold the peer for ever
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        std::string greeting;
+        for (int i = 0; i < 5000 && greeting.size() < HANDSHAKE_GREETING_SIZE; ++i)
+        {
+            Debug_Service();
+            greeting += testnet::Receive(fd, 1, HANDSHAKE_GREETING_SIZE - greeting.size());
+        }
+        testnet::SendAll(fd, testnet::U32(HANDSHAKE_ANSWER_WORD1) + testnet::U32(HANDSHAKE_ANSWER_WORD2) +
+                                 testnet::U32(HANDSHAKE_ANSWER_SIZE) + testnet::U32(0));
+        std::string reply;
+        for (int i = 0; i < 5000 && reply.size() < HANDSHAKE_REPLY_SIZE; ++i)
+        {
+            Debug_Service();
+            reply += testnet::Receive(fd, 1, HANDSHAKE_REPLY_SIZE - reply.size());
+        }
+        connected = Debug_IsConnected();
+    }
+    ~PacketsSession()
+    {
+        if (fd >= 0) close(fd);
+        Debug_Shutdown();
+        DebuggerPaused = false;
+        TimingWaitEnabled = true;
+        Runner.version2Data = savedVersion2;
+    }
+    // The connected peer's reply buffer on the server's side.
+    IBuffer* ReplyBuffer() const
+    {
+        tbServer* server = Debug_Server();
+        if (!server || !server->watchSet) return nullptr;
+        for (uint32_t i = 0; i < server->watchSet->span; ++i)
+        {
+            tbSocket* client = server->watchSet->slots[i];
+            if (client && client != server->mainSocket) return client->debugBuffer;
+        }
+        return nullptr;
+    }
+    PacketsSession(const PacketsSession&) = delete;
+    PacketsSession& operator=(const PacketsSession&) = delete;
+
+    // The peer's thread sends the request and reads one reply while the connection is
+    // serviced here.
+    std::string Ask(const std::string& request)
+    {
+        std::atomic<bool> done{false};
+        std::string reply;
+        std::thread peer(
+            [&]
+            {
+                testnet::SendAll(fd, request);
+                reply = PacketsReadReply(fd);
+                done = true;
+            });
+        while (!done)
+        {
+            Debug_Service();
+            usleep(1000);
+        }
+        peer.join();
+        return reply;
+    }
+
+    CapturedConsole console;
+    bool savedVersion2;
+    int port = 0;
+    int fd = -1;
+    bool connected = false;
+};
+} // namespace
+
+namespace
+{
+// The buffers command asking for the first 1024-byte page of the same buffer `items` times.
+std::string PacketsPagesRequest(int32_t buffer, uint32_t items)
+{
+    std::string fields = testnet::U32(items);
+    for (uint32_t i = 0; i < items; ++i)
+        fields += testnet::U32(static_cast<uint32_t>(buffer)) + testnet::U32(0);
+    return PacketsRequest(16, fields);
+}
+} // namespace
+
+TEST(DebugPackets, AReplyPastTheReplyBuffersSizeDoublesIt)
+{
+    // As the byte buffer's typed writes grow it: the size doubles until the reply fits, and a
+    // reply of a megabyte is not copied anew at each of its words.
+    testbuffers::RegisterOnce();
+    const int32_t buffer = Buffer_Create(1024, buffer_fixed, 1);
+    ASSERT_GE(buffer, 0);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        ASSERT_NE(s.ReplyBuffer(), nullptr);
+        const int32_t start = s.ReplyBuffer()->size;
+        const std::string reply = s.Ask(PacketsPagesRequest(buffer, 1000));
+        EXPECT_EQ(reply.size(), 16u + 1000u * (4u + 24u + 1024u));
+        const int32_t size = s.ReplyBuffer()->size;
+        EXPECT_GE(static_cast<size_t>(size), reply.size());
+        int32_t doubled = start;
+        while (doubled < size)
+            doubled *= 2;
+        EXPECT_EQ(size, doubled) << "from " << start;
+    }
+    Buffer_Delete(buffer);
+}

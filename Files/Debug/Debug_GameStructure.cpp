@@ -307,5 +307,5 @@ void Debug_SendGameStructure(tbSocket* client, IBuffer* b)
     Debug_PutU32(b, static_cast<uint32_t>(length));
     b->Seek(buffer_seek_start, length);
     ReleaseConsole->Printf("Debug_SendGameStructure: packet size %d\n", static_cast<int>(length));
-    client->Send(b->data, length);
+    Debug_SendReply(client, b->data, length);
 }

@@ -124,6 +124,11 @@ void Debug_WriteString(IBuffer* buffer, const char* text);
 // Bytes into a reply. A reply buffer grows as the byte buffer's typed writes grow it, its size
 // doubling until the bytes fit, so that a long reply is not copied anew at every word.
 void Debug_WriteBytes(IBuffer* buffer, const void* bytes, int32_t count);
+// Sends the whole reply to the debugger. The connection does not wait for its peer: when the
+// peer has not yet taken what went before, fewer bytes go at once, and the rest follows as the
+// connection takes more (a reply cut short would make the peer read the next one as its rest).
+// A connection that fails or hangs up ends the sending.
+void Debug_SendReply(tbSocket* client, const uint8_t* data, int32_t length);
 // Little-endian words into a reply.
 void Debug_PutU32(IBuffer* b, uint32_t v);
 void Debug_PutU64(IBuffer* b, uint64_t v);

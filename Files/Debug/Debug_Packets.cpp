@@ -1,6 +1,7 @@
 // The remote debugger's requests and replies: the dispatcher, the read commands, breakpoints,
 // watch expressions and the game-structure message.
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -57,6 +58,23 @@ void Debug_WriteBytes(IBuffer* b, const void* bytes, int32_t count)
         if (grown <= INT32_MAX) b->Resize(static_cast<int32_t>(grown));
     }
     b->WriteBytes(bytes, 1, count);
+}
+
+void Debug_SendReply(tbSocket* client, const uint8_t* data, int32_t length)
+{
+    for (int32_t sent = 0; sent < length && client->handle != NET_INVALID_HANDLE;)
+    {
+        const int n = client->Send(data + sent, length - sent);
+        if (n > 0)
+        {
+            sent += n;
+            continue;
+        }
+        const int error = HostNet_LastError();
+        if (n == 0 || (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)) return;
+        bool failed = false;
+        if (HostNet_WaitWritable(client->handle, 100, &failed) < 0 || failed) return;
+    }
 }
 
 void Debug_PutU32(IBuffer* b, uint32_t v)
@@ -531,7 +549,7 @@ void SendReply(tbSocket* client, IBuffer* b)
 {
     const int32_t length = b->position;
     PatchU32(b, 4, static_cast<uint32_t>(length));
-    client->Send(b->data, length);
+    Debug_SendReply(client, b->data, length);
 }
 
 // The request shown to scripts as a fixed byte buffer over bytes it does not own. Game code

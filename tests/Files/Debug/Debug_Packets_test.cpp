@@ -184,3 +184,28 @@ TEST(DebugPackets, AReplyPastTheReplyBuffersSizeDoublesIt)
     }
     Buffer_Delete(buffer);
 }
+
+TEST(DebugPackets, AReplyLargerThanTheSocketTakesAtOnceArrivesWholeAndTheNextOneAfterIt)
+{
+    // About ten megabytes, more than the connection holds at once.
+    testbuffers::RegisterOnce();
+    const int32_t buffer = Buffer_Create(1024, buffer_fixed, 1);
+    ASSERT_GE(buffer, 0);
+    constexpr uint32_t items = 10000;
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string big = s.Ask(PacketsPagesRequest(buffer, items));
+        ASSERT_GE(big.size(), 16u);
+        EXPECT_EQ(PacketsWord(big, 0), PacketsMagic);
+        EXPECT_EQ(big.size(), PacketsWord(big, 4));
+        EXPECT_EQ(big.size(), 16u + items * (4u + 24u + 1024u));
+        EXPECT_EQ(PacketsWord(big, 12), items);
+        // The stream goes on with the next reply.
+        const std::string status = s.Ask(PacketsRequest(1, testnet::U32(5) + testnet::U32(0)));
+        EXPECT_EQ(PacketsWord(status, 0), PacketsMagic);
+        EXPECT_EQ(PacketsWord(status, 8), 1u);
+        EXPECT_EQ(PacketsWord(status, 16), 5u);
+    }
+    Buffer_Delete(buffer);
+}

@@ -294,6 +294,10 @@ void Debug_Service()
 
 int Debug_WaitWhilePaused()
 {
+    // Game code that a request of the debugger runs (a watch) and that stops at a breakpoint
+    // or an error is not held: the debugger's next request is read only once this one has been
+    // answered, so nothing could ever resume it. The code goes on as if resumed.
+    if (Debug_HandlingRequest()) return 0;
     DebuggerState.stepInProgress = false;
     DebuggerPaused = true;
     for (;;)

@@ -56,7 +56,8 @@ tbServer* Debug_Server();
 // server after a quit once the debugger has gone. Nothing without a server.
 void Debug_Service();
 // Holds the game while it is stopped at a breakpoint, a step or an error; 1 when a step
-// was asked for, 0 when the debugger resumed the game or the game is quitting.
+// was asked for, 0 when the debugger resumed the game or the game is quitting, and at once
+// when a request of the debugger runs the code that stopped.
 int Debug_WaitWhilePaused();
 // The stopped state at a break (the interpreter's name for the wait above).
 int Debug_BreakLoop();
@@ -120,6 +121,8 @@ const char* Debug_StringTableEntry(uint32_t index);
 
 // Handles one request of a debugger client (its reply goes out through the client).
 void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length);
+// True while a request of the debugger is handled on this thread (a watch runs game code).
+bool Debug_HandlingRequest();
 void Debug_WriteString(IBuffer* buffer, const char* text);
 // Bytes into a reply. A reply buffer grows as the byte buffer's typed writes grow it, its size
 // doubling until the bytes fit, so that a long reply is not copied anew at every word.

@@ -92,6 +92,9 @@ void Debug_PutU64(IBuffer* b, uint64_t v)
 namespace
 {
 constexpr uint32_t REQUEST_HEADER_SIZE = 16;
+// Requests of the debugger being handled on this thread (game code a watch runs may lead to
+// another service of the connection).
+thread_local int32_t t_requestDepth = 0;
 
 // ---- Little-endian writes into the reply ----------------------------------------------------
 
@@ -609,10 +612,22 @@ void Debug_ForgetConditions()
     s_conditions.clear();
 }
 
+bool Debug_HandlingRequest()
+{
+    return t_requestDepth > 0;
+}
+
 void ProcessDebugPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length)
 {
     // A request shorter than its header and command id is not read.
     if (!client || !reply || !packet || length < static_cast<int32_t>(REQUEST_HEADER_SIZE)) return;
+    struct Handling
+    {
+        Handling() { ++t_requestDepth; }
+        ~Handling() { --t_requestDepth; }
+        Handling(const Handling&) = delete;
+        Handling& operator=(const Handling&) = delete;
+    } handling;
     RequestReader r{packet, static_cast<uint32_t>(length), 12};
     const uint32_t command = r.U32();
     switch (command)

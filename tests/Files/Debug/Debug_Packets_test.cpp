@@ -16,6 +16,8 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -23,7 +25,9 @@
 #include "Pondrel.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
+#include "tools/asm/Asm.h"
 
 namespace
 {
@@ -103,6 +107,7 @@ class PacketsSession
         DebuggerPaused = false;
         TimingWaitEnabled = true;
         Runner.version2Data = savedVersion2;
+        Runner.quitReceived = false;
     }
     // The connected peer's reply buffer on the server's side.
     IBuffer* ReplyBuffer() const
@@ -120,16 +125,24 @@ class PacketsSession
     PacketsSession& operator=(const PacketsSession&) = delete;
 
     // The peer's thread sends the request and reads one reply while the connection is
-    // serviced here.
+    // serviced here. A game that holds on without answering for seconds is told to quit, which
+    // ends any wait of the debugger's (heldOn tells).
     std::string Ask(const std::string& request)
     {
         std::atomic<bool> done{false};
         std::string reply;
+        heldOn = false;
         std::thread peer(
             [&]
             {
                 testnet::SendAll(fd, request);
                 reply = PacketsReadReply(fd);
+                if (reply.empty())
+                {
+                    heldOn = true;
+                    Runner.quitReceived = true;
+                    reply = PacketsReadReply(fd);
+                }
                 done = true;
             });
         while (!done)
@@ -142,6 +155,7 @@ class PacketsSession
     }
 
     CapturedConsole console;
+    std::atomic<bool> heldOn{false};
     bool savedVersion2;
     int port = 0;
     int fd = -1;
@@ -208,4 +222,52 @@ TEST(DebugPackets, AReplyLargerThanTheSocketTakesAtOnceArrivesWholeAndTheNextOne
         EXPECT_EQ(PacketsWord(status, 16), 5u);
     }
     Buffer_Delete(buffer);
+}
+
+namespace
+{
+// The watch command with one watch (id 3) of the assembled code, its calls linked by name.
+std::string PacketsWatchRequest(const std::string& source)
+{
+    GameDataDescription d;
+    std::string error;
+    EXPECT_TRUE(Asm_Assemble(".code w\n" + source, &d, &error)) << error;
+    if (d.codes.empty()) return "";
+    std::string fields = testnet::U32(1) + testnet::U32(3) + testnet::U32(2) + std::string("w", 2);
+    fields += testnet::U32(static_cast<uint32_t>(d.codes[0].words.size() * 4));
+    for (uint32_t w : d.codes[0].words)
+        fields += testnet::U32(w);
+    fields += testnet::U32(0); // no variables
+    fields += testnet::U32(static_cast<uint32_t>(d.functions.size()));
+    for (const GDFunction& f : d.functions)
+    {
+        fields += testnet::U32(static_cast<uint32_t>(f.name.size() + 1)) + f.name + '\0';
+        fields += testnet::U32(static_cast<uint32_t>(f.places.size()));
+        for (const GDPlace& place : f.places)
+            fields += testnet::U32(static_cast<uint32_t>(place.word * 4));
+    }
+    fields += testnet::U32(0) + testnet::U32(0); // no strings, no marks
+    return PacketsRequest(10, fields);
+}
+} // namespace
+
+TEST(DebugPackets, AWatchThatReportsAnErrorIsAnsweredWithoutHoldingTheGame)
+{
+    // An error reported while a debugger is connected holds the game until the debugger
+    // resumes it; one reported by the debugger's own watch cannot be resumed, since the
+    // debugger's next request is read only once the watch has been answered.
+    Function_Interaction_Register();
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string reply =
+            s.Ask(PacketsWatchRequest("    push.e 0\n    conv.i.v\n    push.e 1\n    conv.i.v\n"
+                                      "    call.i show_error 2\n"));
+        EXPECT_FALSE(s.heldOn);
+        EXPECT_EQ(PacketsWord(reply, 8), 10u);
+        EXPECT_EQ(PacketsWord(reply, 12), 1u);
+        EXPECT_EQ(PacketsWord(reply, 16), 3u);
+        EXPECT_FALSE(DebuggerPaused);
+    }
+    Function_Clear();
 }

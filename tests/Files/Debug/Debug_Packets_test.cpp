@@ -257,7 +257,9 @@ TEST(DebugPackets, AWatchThatReportsAnErrorIsAnsweredWithoutHoldingTheGame)
     // resumes it; one reported by the debugger's own watch cannot be resumed, since the
     // debugger's next request is read only once the watch has been answered.
     Function_Interaction_Register();
+    const int32_t savedExitCode = Runner.exitCode;
     {
+        RuntimeErrorTrap trap; // the report is forgotten again
         PacketsSession s;
         ASSERT_TRUE(s.connected);
         const std::string reply =
@@ -268,6 +270,8 @@ TEST(DebugPackets, AWatchThatReportsAnErrorIsAnsweredWithoutHoldingTheGame)
         EXPECT_EQ(PacketsWord(reply, 12), 1u);
         EXPECT_EQ(PacketsWord(reply, 16), 3u);
         EXPECT_FALSE(DebuggerPaused);
+        EXPECT_FALSE(trap.LastReport().empty()); // the error was reported
     }
+    Runner.exitCode = savedExitCode;
     Function_Clear();
 }

@@ -344,6 +344,8 @@ int64_t Mainloop_Process()
     g_TargetFrameRate = rate;
     FrameElapsed = FrameStart - LastFrameEnd;
     const bool profiled = ProfilerActive;
+    // The profiler's own time in the last frame is not the game's: the wait makes up for it.
+    if (profiled) FrameElapsed -= ProfilerPreviousOverhead;
     if (profiled) Profiler::Push(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC);
     ComputeWait(rate, speedSet);
     if (profiled) Profiler::Pop();

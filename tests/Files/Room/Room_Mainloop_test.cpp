@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Graphics.h"
@@ -439,6 +440,26 @@ TEST_F(MainLoop, WaitsAreCutToOneSecondAndLateFramesDoNotWait)
     clock.Advance(100000); // far past the frame's time
     Mainloop_Process();
     EXPECT_EQ(FrameWait, 0);
+}
+
+TEST_F(MainLoop, WithTheProfilerOnItsOwnTimeOfTheLastFrameIsNotCountedAsTheFramesTime)
+{
+    InitDisplay();
+    StartWithStepObject();
+    g_Display.sleepTiming = true; // no vertical-blank pacing: the loop sleeps the whole wait
+    CurrentRoom->speed = 10;      // frames of 100000 us
+    Profiler::Init(nullptr, 0);
+    Profiler::Enable(true);
+    RunLoop();
+    Mainloop_Process(); // measured: the profiler's calls of this frame take time
+    clock.Advance(30000);
+    const int64_t lastEnd = LastFrameEnd;
+    Mainloop_Process();
+    const int64_t overhead = ProfilerPreviousOverhead; // the first frame's
+    Profiler::Destroy();
+    ASSERT_GT(overhead, 0);
+    EXPECT_EQ(FrameElapsed, FrameStart - lastEnd - overhead);
+    EXPECT_EQ(FrameWait, 100000 - FrameElapsed);
 }
 
 TEST_F(MainLoop, FpsCountsTheFramesOfThePreviousSecond)

@@ -62,6 +62,17 @@ bool HasBitmaps(const CSprite* s)
     return s->bitmapCount > 0 && s->frameBitmaps;
 }
 
+// A sprite without frames takes the size of the frames it is given. The game data's packed
+// masks were made for the old size and would be read at the new one past their end: they go,
+// and the rebuild makes the masks from the frames as for any changed sprite.
+void TakeFrameSize(CSprite* s, int32_t width, int32_t height)
+{
+    s->width = width;
+    s->height = height;
+    s->rawMasks = nullptr;
+    s->rawMaskCount = 0;
+}
+
 // Decoded RGBA pixels freed with delete[].
 struct DecodedImage
 {
@@ -377,11 +388,7 @@ void CSprite::CreateFromBitmap(const TBitmap* bitmap, bool precise_, bool remove
 void CSprite::AddFrameFromBitmap(const TBitmap* bitmap, bool removeBackground, bool smooth_, bool keepAlpha)
 {
     if (!bitmap) return;
-    if (numb <= 0)
-    {
-        width = bitmap->GetWidth();
-        height = bitmap->GetHeight();
-    }
+    if (numb <= 0) TakeFrameSize(this, bitmap->GetWidth(), bitmap->GetHeight());
     if (!GrowBitmaps(this, numb + 1)) return;
     auto* frame = new CBitmap32(bitmap, removeBackground, smooth_, keepAlpha);
     frame->Resize(width, height);
@@ -397,11 +404,7 @@ void CSprite::AddFrameFromBitmap(const TBitmap* bitmap, bool removeBackground, b
 void CSprite::Merge(const CSprite* source)
 {
     if (!source) return;
-    if (numb <= 0)
-    {
-        width = source->width;
-        height = source->height;
-    }
+    if (numb <= 0) TakeFrameSize(this, source->width, source->height);
     if (numb > 0 && !HasBitmaps(this))
     {
         Error_ReportAction("sprite_merge() requires the destination sprite to have been duplicated", false);

@@ -187,6 +187,10 @@ bool CSprite::LoadFromGameData(const GameDataReader& image, uint32_t record, boo
             const uint64_t perMask = static_cast<uint64_t>(height) * ((static_cast<uint64_t>(width) + 7) / 8);
             if (perMask > 0 && (masksGiven > image.size / perMask || !image.Has(at, perMask * masksGiven)))
                 return fail("its masks run past the end of the game data");
+            // Masks of no pixels take no bytes, so the data cannot bound their count; more of them
+            // than the frames could use cannot be right.
+            if (perMask == 0 && masksGiven > static_cast<uint32_t>(std::max(numb, 1)))
+                return fail("its masks cannot be right");
             if (!image.Has(at, 0)) return fail("its masks run past the end of the game data");
             rawMasks = image.base + at;
             rawMaskCount = static_cast<int32_t>(masksGiven);

@@ -268,7 +268,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
 {
     const uint32_t END = 0xFFFF0000u; // replaced by the image size
     // Record 0 is the plain sprite (frame table at 60), record 2 the extended one (kind at
-    // 64, frame count at 76 in version-2 data).
+    // 64, frame count at 76 in version-2 data), record 5 the empty one (mask count at 64).
     const Damage cases[] = {
         {"chunk count", -1, 0, 0x40000000u, "its count does not fit its size"},
         {"record offset", 0, ~0u, END - 2, "its name lies outside"},
@@ -278,6 +278,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         {"frame entry", 0, 60, END - 4, "a frame's page entry lies outside"},
         {"mask count", 0, 72, 0x01000000u, "its masks run past the end"},
         {"negative width with masks", 0, 4, 0xFFFFFFFEu, "its masks cannot be right"},
+        {"masks of no pixels", 5, 64, 0x7FFFFFFFu, "its masks cannot be right"}, // 0 x 0, no frames
         {"version-2 frame count", 2, 76, 0x20000000u, "its frame table runs past the end"},
         {"vector page entry", 3, 84, END + 2, "a page entry lies outside"},
         {"vector entry count", 3, 80, 0x7FFFFFFFu, "its page entries run past the end"},

@@ -63,14 +63,18 @@ bool HasBitmaps(const CSprite* s)
 }
 
 // A sprite without frames takes the size of the frames it is given. The game data's packed
-// masks were made for the old size and would be read at the new one past their end: they go,
-// and the rebuild makes the masks from the frames as for any changed sprite.
+// masks were made for the old size and would be read at a new one past their end: when the
+// size changes they go, and the rebuild makes the masks from the frames as for any changed
+// sprite.
 void TakeFrameSize(CSprite* s, int32_t width, int32_t height)
 {
+    if (width != s->width || height != s->height)
+    {
+        s->rawMasks = nullptr;
+        s->rawMaskCount = 0;
+    }
     s->width = width;
     s->height = height;
-    s->rawMasks = nullptr;
-    s->rawMaskCount = 0;
 }
 
 // Decoded RGBA pixels freed with delete[].

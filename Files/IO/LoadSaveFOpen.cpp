@@ -55,10 +55,10 @@ LoadSaveFile* HandleOver(const void* bytes, int32_t length)
 }
 
 // Characters that can belong to a number as strtod reads it (digits, signs, the point,
-// exponents, hexadecimal digits, "inf" and "nan").
+// exponents, hexadecimal digits, "inf", "nan" and the bracketed characters a NaN may carry).
 bool NumberCharacter(unsigned char c)
 {
-    return std::isalnum(c) || c == '.' || c == '+' || c == '-';
+    return std::isalnum(c) || c == '.' || c == '+' || c == '-' || c == '(' || c == ')' || c == '_';
 }
 } // namespace
 

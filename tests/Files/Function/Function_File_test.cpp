@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -288,19 +289,22 @@ TEST_F(FileBuiltins, TextReadRealTakesTheLongestNumberAndNeverReadsPastTheText)
         double second; // the value of a second read
     };
     const Case cases[] = {
-        {"  12.5abc", 12.5, 0.0},   // the letters stop the number and the next read
-        {"abc", 0.0, 0.0},          // nothing parses: 0, position unchanged
-        {"1e3 -2", 1000.0, -2.0},   // blanks are skipped before each number
-        {"\n\t7\n8", 7.0, 8.0},     // line ends are blanks too
-        {"", 0.0, 0.0},             // at the end
-        {"123", 123.0, 0.0},        // a number that reaches the last byte
-        {"-", 0.0, 0.0},            // a sign alone
+        {"  12.5abc", 12.5, 0.0}, // the letters stop the number and the next read
+        {"abc", 0.0, 0.0},        // nothing parses: 0, position unchanged
+        {"1e3 -2", 1000.0, -2.0}, // blanks are skipped before each number
+        {"\n\t7\n8", 7.0, 8.0},   // line ends are blanks too
+        {"", 0.0, 0.0},           // at the end
+        {"123", 123.0, 0.0},      // a number that reaches the last byte
+        {"-", 0.0, 0.0},          // a sign alone
+        {"nan(7) 5", NAN, 5.0},   // a NaN's characters in brackets belong to it
     };
+    // Equal, or NaN both.
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
     for (const Case& c : cases)
     {
         double f = Number("file_text_open_from_string", {Str(c.text)});
-        EXPECT_EQ(Number("file_text_read_real", {Real(f)}), c.first) << c.text;
-        EXPECT_EQ(Number("file_text_read_real", {Real(f)}), c.second) << c.text;
+        EXPECT_PRED2(same, Number("file_text_read_real", {Real(f)}), c.first) << c.text;
+        EXPECT_PRED2(same, Number("file_text_read_real", {Real(f)}), c.second) << c.text;
         Call("file_text_close", {Real(f)});
     }
     EXPECT_FALSE(trap.Reported());

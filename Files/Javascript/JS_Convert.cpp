@@ -397,12 +397,12 @@ int JS_Object_ToObject(ScriptValue* out, CInstance*, CInstance*, int argc, Scrip
 {
     if (argc < 1 || !args) return 1;
     const ScriptValue* value = &args[0];
-    // The kind word is compared whole: only the plain kinds convert.
+    // The kind word is compared whole: only the plain kinds convert. An int64 is not among
+    // them (the general conversion wraps it; this one reports it).
     switch (value->kind)
     {
     case static_cast<uint32_t>(ValueKind::Real):
     case static_cast<uint32_t>(ValueKind::Int32):
-    case static_cast<uint32_t>(ValueKind::Int64):
     case static_cast<uint32_t>(ValueKind::String):
     case static_cast<uint32_t>(ValueKind::Bool):
     case static_cast<uint32_t>(ValueKind::Object):

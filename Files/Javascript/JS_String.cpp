@@ -347,7 +347,9 @@ void JS_String_fromCharCode(ScriptValue* result, CInstance*, CInstance*, int arg
     {
         ScriptValue n;
         ScriptValue_SetReal(&n, 0.0);
-        if (JS_ToNumber(&n, &args[i]) == 2) return;
+        const int code = JS_ToNumber(&n, &args[i]);
+        if (code == 1) JS_ThrowTypeError("NoMessage"); // an argument without a primitive
+        if (code != 0) return;
         double x = n.Is(ValueKind::Real) ? n.real : 0.0;
         if (!std::isfinite(x)) x = 0.0;
         double m = std::fmod(std::trunc(x), 65536.0);
@@ -832,8 +834,10 @@ void JS_String_split(ScriptValue* result, CInstance* self, CInstance*, int argc,
     {
         ScriptValue n;
         ScriptValue_SetReal(&n, 0.0);
-        if (JS_ToUint32(&n, &args[1]) == 2)
+        const int code = JS_ToUint32(&n, &args[1]);
+        if (code != 0)
         {
+            if (code == 1) JS_ThrowTypeError("NoMessage"); // a limit without a primitive
             ScriptValue_Release(&array);
             ScriptValue_Release(&text);
             return;

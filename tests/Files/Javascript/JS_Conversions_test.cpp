@@ -8,8 +8,47 @@
 
 namespace
 {
-// Object called as a function on an int64 operand.
+// An object whose valueOf and toString both give the object itself: no primitive.
+const char* const NO_PRIMITIVE = R"(
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "toString"
+    conv.s.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 4
+)";
+
+// Object called as a function on an int64 operand; String methods whose number argument is
+// such an object.
 const char* const CONVERSION_CODES = R"(
+.code gives_self
+.script gives_self
+    call.i @@This@@ 0
+    ret.v
+.code split_limit
+NO_PRIMITIVE
+    push.s ","
+    conv.s.v
+    push.s "a,b"
+    conv.s.v
+    push.v $String$ -11
+    call.i @@new@@ 2
+    dup.v 0
+    push.v $split$ -9
+    call.v 2
+    ret.v
+.code char_of
+NO_PRIMITIVE
+    push.v $String$ -11
+    push.v $String$ -11
+    push.v $fromCharCode$ -9
+    call.v 1
+    ret.v
 .code object_of_int64
     push.l 5
     conv.l.v
@@ -22,7 +61,7 @@ const char* const CONVERSION_CODES = R"(
 class ScriptConversions : public StandardObjectsTest
 {
   protected:
-    void SetUp() override { Load(CONVERSION_CODES); }
+    void SetUp() override { Load(ReplaceAll(CONVERSION_CODES, "NO_PRIMITIVE\n", NO_PRIMITIVE + 1)); }
 };
 } // namespace
 
@@ -36,4 +75,17 @@ TEST_F(ScriptConversions, ObjectCalledOnAnInt64ReportsItAndGivesNoObject)
     EXPECT_EQ(TakeException(), "");
     EXPECT_TRUE(made.Is(ValueKind::Undefined)) << static_cast<int>(made.Kind());
     ScriptValue_Release(&made);
+}
+
+TEST_F(ScriptConversions, AStringMethodsNumberArgumentWithoutPrimitiveThrowsATypeError)
+{
+    // The limit of split and a unit of fromCharCode: the conversion fails, the method throws
+    // TypeError "NoMessage" and gives no result.
+    for (const char* code : {"split_limit", "char_of"})
+    {
+        ScriptValue result = bytecode->Run(code);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << code;
+        EXPECT_FALSE(result.Is(ValueKind::Object) || result.Is(ValueKind::String)) << code;
+        ScriptValue_Release(&result);
+    }
 }

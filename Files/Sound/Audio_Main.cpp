@@ -242,6 +242,9 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
     // A streamed voice's hard stop leaves it to the streaming layer without releasing it: it
     // leaves its emitter here, or its next sound would follow that emitter's gain and place.
     DetachEmitter(candidate);
+    // Nor does that stop end a soft stop the voice was counting down: the count would hide the
+    // new play from the look-ups by id and hard-stop it when it came round.
+    candidate->stopCountdown = 0;
     return candidate;
 }
 

@@ -258,3 +258,30 @@ TEST(AudioVoices, LengthsTrackPositionsAndExistence)
     EXPECT_EQ(Audio_GetType(9), -1);
     EXPECT_STREQ(Audio_GetName(400000 + 77), "<undefined>");
 }
+
+TEST(AudioVoices, ASoftStoppingStreamedVoiceTakenByPriorityKeepsItsNewPlay)
+{
+    using testbuiltins::CallReal;
+    const auto num = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+    OneSound s;
+    ASSERT_TRUE(s.loaded);
+    if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
+    const double music = CallReal("audio_play_sound", {num(s.ogg), num(1), num(1)});
+    ASSERT_EQ(VoiceAt(0)->voiceId, music);
+    for (int32_t i = 1; i < 128; ++i)
+        CallReal("audio_play_sound", {num(s.sound), num(5), num(1)});
+    // The stop leaves the streamed voice counting down at the lowest priority; a play of a sound
+    // decoded on play takes it while it still counts.
+    CallReal("audio_stop_sound", {num(music)});
+    const double next = CallReal("audio_play_sound", {num(s.ogg), num(6), num(1)});
+    ASSERT_EQ(VoiceAt(0)->voiceId, next);
+    EXPECT_EQ(CallReal("audio_is_playing", {num(next)}), 1.0);
+    for (int32_t frame = 0; frame < 4; ++frame)
+        s.game.Tick();
+    EXPECT_EQ(CallReal("audio_is_playing", {num(next)}), 1.0);
+}

@@ -102,9 +102,13 @@ void SendVoiceGain(CAudioVoice* voice)
 
 bool GroupLoaded(const CSound* sound) { return AudioGroups_IsLoaded(sound->group); }
 
-// Sets up a voice for a new play of sound id.
+// Sets up a voice for a new play of sound id. A soft stop the voice may still be counting down
+// ends: a streamed voice taken by priority keeps its count through the hard stop, and a free
+// voice that last played a queue can be given one by a stop; the count would hide the new play
+// from the look-ups by id and hard-stop it when it came round.
 void InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, double priority)
 {
+    voice->stopCountdown = 0;
     voice->voiceId = g_AudioNextVoiceId++;
     voice->soundId = soundId;
     voice->looping = loops > 0 ? 1 : 0;
@@ -242,9 +246,6 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
     // A streamed voice's hard stop leaves it to the streaming layer without releasing it: it
     // leaves its emitter here, or its next sound would follow that emitter's gain and place.
     DetachEmitter(candidate);
-    // Nor does that stop end a soft stop the voice was counting down: the count would hide the
-    // new play from the look-ups by id and hard-stop it when it came round.
-    candidate->stopCountdown = 0;
     return candidate;
 }
 

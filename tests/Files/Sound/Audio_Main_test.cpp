@@ -2,6 +2,8 @@
 // loopback device with the fake clock.
 #include "Files/Sound/Audio_Main.h"
 
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Buffer/IBuffer.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "tests/support/TestBuiltins.h"
@@ -9,6 +11,8 @@
 #include "tests/support/TestSound.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace
 {
@@ -284,4 +288,43 @@ TEST(AudioVoices, ASoftStoppingStreamedVoiceTakenByPriorityKeepsItsNewPlay)
     for (int32_t frame = 0; frame < 4; ++frame)
         s.game.Tick();
     EXPECT_EQ(CallReal("audio_is_playing", {num(next)}), 1.0);
+}
+
+TEST(AudioVoices, AVoiceAQueueLeftThatAStopAllReachedPlaysItsNextSound)
+{
+    using testbuiltins::CallReal;
+    const auto num = [](double d)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, d);
+        return v;
+    };
+    OneSound s;
+    ASSERT_TRUE(s.loaded);
+    if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
+    const double emitter = CallReal("audio_emitter_create", {});
+    const int32_t pcm = Buffer_Create(320, buffer_fixed, 1);
+    Buffer_Get(pcm)->usedSize = 320;
+    const std::function<double()> plays[] = {
+        [&] {
+            return CallReal("audio_play_sound", {num(s.sound), num(10), num(1)});
+        },
+        [&] {
+            return CallReal("audio_play_sound_on", {num(emitter), num(s.sound), num(1), num(10)});
+        }};
+    for (int32_t kind = 0; kind < 2; ++kind)
+    {
+        const double queue = CallReal("audio_create_play_queue", {num(4), num(16000), num(0)});
+        ASSERT_GT(CallReal("audio_queue_sound", {num(queue), num(pcm), num(0), num(0)}), 400000.0);
+        ASSERT_EQ(CallReal("audio_free_play_queue", {num(queue)}), 1.0);
+        // The freed queue's voice is free but still carries the queue's id, which a stop reaches.
+        CallReal("audio_stop_all", {});
+        const double id = plays[kind]();
+        ASSERT_EQ(VoiceAt(kind)->voiceId, id);
+        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << kind;
+        for (int32_t frame = 0; frame < 3; ++frame)
+            s.game.Tick();
+        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << kind;
+    }
+    Buffer_Delete(pcm);
 }

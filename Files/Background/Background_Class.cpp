@@ -272,7 +272,14 @@ void CBackground::SetAlphaFromBackground(const CBackground* other)
     }
     bitmap->SetAlphaFrom(other->bitmap);
     RecreateTexture();
+    // The own entry is rebuilt over the bitmap's pixels, which the texture holds; the
+    // background keeps its size (a copy of a scaled game-data background is larger).
+    const int32_t keptWidth = width, keptHeight = height;
+    width = bitmap->GetWidth();
+    height = bitmap->GetHeight();
     MakePageEntry();
+    width = keptWidth;
+    height = keptHeight;
 }
 
 namespace

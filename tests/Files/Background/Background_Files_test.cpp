@@ -332,6 +332,46 @@ TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDraw
     if (registered) Function_Clear();
 }
 
+// Alpha taken from another background rebuilds the own page entry over the bitmap's pixels: a
+// copy of a scaled game-data background (2 x 2 pixels drawn at 4 x 4) then draws its texture
+// whole, u and v from 0 to 1, at the bitmap's size.
+TEST_F(BackgroundFiles, AlphaFromAnotherBackgroundRebuildsTheEntryOverTheBitmap)
+{
+    GameDataDescription d = DescribeRawPageBackground(2, 2, {0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}, "bg_scaled");
+    d.general.major = 1;
+    TestCode code;
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    using testbuiltins::CallBuiltin;
+    using testbuiltins::CallReal;
+    int32_t id = -1;
+    const bool registered = !Function_Find("background_duplicate", &id);
+    if (registered)
+    {
+        Function_Resource_Register();
+        Function_Graphics_Register();
+    }
+    const double copy = CallReal("background_duplicate", {Real(0)});
+    const double mask = CallReal("background_create_colour", {Real(2), Real(2), Real(0xFFFFFF)});
+    ScriptValue r = CallBuiltin("background_set_alpha_from_background", {Real(copy), Real(mask)});
+    ScriptValue_Release(&r);
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    DrawnVertices();
+    r = CallBuiltin("draw_background", {Real(copy), Real(0), Real(0)});
+    ScriptValue_Release(&r);
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_FALSE(v.empty());
+    float right = v[0].x, u = v[0].u, vv = v[0].v;
+    for (const GR_VertexTextured& e : v)
+        right = std::max(right, e.x), u = std::max(u, e.u), vv = std::max(vv, e.v);
+    EXPECT_FLOAT_EQ(u, 1.0f);
+    EXPECT_FLOAT_EQ(vv, 1.0f);
+    EXPECT_NEAR(right, 2.0f, 0.01f);
+    Background_ClearTable();
+    if (registered) Function_Clear();
+}
+
 TEST_F(BackgroundFiles, AFailedReplaceDrawsNothingEvenWhenItsOldTextureSlotIsGivenToAnother)
 {
     int32_t id = -1;

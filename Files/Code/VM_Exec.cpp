@@ -26,6 +26,7 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -1087,7 +1088,7 @@ uint8_t* VM_ConvIntToVariable(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
     return VM_PushValue(f, sp + 4, &v);
 }
 
-uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFrame* f)
+uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const uint32_t ref = VM_Load<uint32_t>(operand);
     // A whole-value store of a number, bool or string into a slot that holds no array or
@@ -1110,10 +1111,13 @@ uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFram
         {
             ScriptValue old = *target;
             std::memcpy(target, sp, sizeof *target);
+            // A store marked not deletable leaves the local that cannot be deleted.
+            if (ref & VM_REF_NOT_DELETABLE) target->flags &= ~VARIABLE_FLAG_DELETABLE;
             if (old.IsOwningKind()) ScriptValue::Free(&old);
             return sp + 16;
         }
     }
+    uint8_t* const start = sp;
     int32_t index = VM_NO_ARRAY_INDEX;
     if (!(ref & VM_REF_NO_INDEX))
     {
@@ -1128,6 +1132,11 @@ uint8_t* VM_PopLocalDirect(uint32_t, uint8_t* sp, const uint8_t* operand, VMFram
     }
     if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
     ScriptValue value = VM_Load<ScriptValue>(sp);
+    // An unset value is refused as every store refuses it, unless the game lets unset values
+    // be stored.
+    if (value.kind == VALUE_KIND_UNSET && !(GameInfo.flags & GAMEINFO_FLAG_GENERATIONAL_GC))
+        return DoPop(word, start, operand, f);
+    if (ref & VM_REF_NOT_DELETABLE) value.flags &= ~VARIABLE_FLAG_DELETABLE;
     TBObjectBase* locals = f->locals;
     if (locals && (locals->slotCount > 0 || locals->varMap))
     {

@@ -1,0 +1,83 @@
+// Stores of whole values into a script's locals keep the rules of every variable store.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestConsole.h"
+#include "tests/support/TestWorld.h"
+
+// An unset value (read from the target that gives nothing) is refused by a store into a local
+// as by a store into self: the reference error, and the code after it does not run.
+TEST(VMLocalStore, AnUnsetValueIsRefusedAsOnEveryTarget)
+{
+    TestBytecode bc(R"(
+.code to_local
+.script to_local
+    push.v $u$ -14
+    pop.v.v $r$ local
+    call.i t_probe 0
+.code run_local
+    call.i 100000 0
+.code to_self
+    push.v $u$ -14
+    pop.v.v $r$ self
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    TestWorld world;
+    world.AddObject(0, "obj_store");
+    CInstance* self = world.Spawn(0);
+    for (const char* code : {"run_local", "to_self"})
+    {
+        SCOPED_TRACE(code);
+        RuntimeErrorTrap trap;
+        Probe = ProbeRecord{};
+        ScriptValue result = bc.Run(code, self, self);
+        ScriptValue_Release(&result);
+        EXPECT_NE(trap.LastReport().find("to an invalid value"), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 0);
+    }
+}
+
+// A global's value carries the deletable bit; stored into a local by a reference marked not
+// deletable it loses it, so deleting the local then answers false; without the mark it answers
+// true.
+TEST(VMLocalStore, AStoreMarkedNotDeletableLeavesALocalThatCannotBeDeleted)
+{
+    TestBytecode bc(R"(
+.code keep
+.script keep
+    push.d 3
+    pop.v.d $g$ global
+    push.v $g$ global
+    pop.v.v $x$ local nodelete
+    pop.v.~ $x$ -12
+    ret.v
+.code plain
+.script plain
+    push.d 3
+    pop.v.d $g$ global
+    push.v $g$ global
+    pop.v.v $x$ local
+    pop.v.~ $x$ -12
+    ret.v
+.code run_keep
+    call.i 100000 0
+    ret.v
+.code run_plain
+    call.i 100001 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    const std::pair<const char*, double> cases[] = {{"run_keep", 0.0}, {"run_plain", 1.0}};
+    for (const auto& [code, deleted] : cases)
+    {
+        SCOPED_TRACE(code);
+        ScriptValue answer = bc.Run(code);
+        EXPECT_TRUE(answer.Is(ValueKind::Bool));
+        EXPECT_EQ(answer.real, deleted);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}

@@ -12,6 +12,7 @@
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Graphics_API/VertexBuilderM.h"
+#include "host/gfx/gfx_null.h"
 
 inline void TestDisplay_Reset()
 {
@@ -31,4 +32,19 @@ inline void TestDisplay_Reset()
     // next view is set up.
     GR_Transform_Reset();
     Window_Reset();
+}
+
+// A display of w x h on the null device with a frame begun, its viewport and view area the
+// whole screen and the back buffer cleared to one colour (0xFF336699): for tests that grab
+// or draw into the screen. False when the display or the frame could not start.
+inline bool TestDisplay_StartNullFrame(int w, int h)
+{
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); }, false);
+    GR_Display_InstallHooks();
+    if (!GR_Display_Init(nullptr, w, h, 0) || !Start_Frame()) return false;
+    GR_D3D_SetViewportScissor(0, 0, w, h);
+    GR_SetViewArea(0, 0, w, h, 0);
+    GR_D3D_Clear(0xFF336699u, 1.0f, 0, 1);
+    return true;
 }

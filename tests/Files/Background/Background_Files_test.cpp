@@ -95,9 +95,29 @@ class BackgroundFiles : public RendererTest
         d.backgrounds = {b};
         return d;
     }
+    // Background 0: a 2 x 2 "RAW " page whose entry draws its pixels over 4 x 4 (pages stored
+    // at half size), in data whose drawing built-ins name backgrounds, not sprites.
+    static GameDataDescription ScaledBackgroundData()
+    {
+        GameDataDescription d =
+            DescribeRawPageBackground(2, 2, {0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}, "bg_scaled");
+        d.general.major = 1;
+        return d;
+    }
     GameFolder game{"BackgroundFilesGame"};
     CapturedConsole console;
 };
+
+// Registers the resource and drawing built-ins unless an earlier test left them registered;
+// true when it did (the test then clears them).
+bool RegisterBackgroundBuiltins()
+{
+    int32_t id = -1;
+    if (Function_Find("background_duplicate", &id)) return false;
+    Function_Resource_Register();
+    Function_Graphics_Register();
+    return true;
+}
 } // namespace
 
 TEST_F(BackgroundFiles, AddedFromEachImageKindWithTheSaveAreaFirst)
@@ -285,20 +305,12 @@ TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDraw
 {
     // A 2 x 2 "RAW " page whose entry draws its 2 x 2 pixels over 4 x 4 (pages stored at half
     // size): the copies read the stored pixels back and must still be 4 x 4 backgrounds.
-    GameDataDescription d = DescribeRawPageBackground(2, 2, {0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}, "bg_scaled");
-    d.general.major = 1; // the drawing built-ins name backgrounds, not sprites
     TestCode code;
     TestGameData data;
-    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    ASSERT_TRUE(data.Load(GameData_Write(ScaledBackgroundData()))) << console.Text();
     using testbuiltins::CallBuiltin;
     using testbuiltins::CallReal;
-    int32_t id = -1;
-    const bool registered = !Function_Find("background_duplicate", &id);
-    if (registered)
-    {
-        Function_Resource_Register();
-        Function_Graphics_Register();
-    }
+    const bool registered = RegisterBackgroundBuiltins();
     const double copy = CallReal("background_duplicate", {Real(0)});
     ASSERT_EQ(copy, 1.0);
     const double second = CallReal("background_duplicate", {Real(copy)});
@@ -337,20 +349,12 @@ TEST_F(BackgroundFiles, ADuplicateOfAScaledGameDataBackgroundKeepsItsSizeAndDraw
 // whole, u and v from 0 to 1, at the bitmap's size.
 TEST_F(BackgroundFiles, AlphaFromAnotherBackgroundRebuildsTheEntryOverTheBitmap)
 {
-    GameDataDescription d = DescribeRawPageBackground(2, 2, {0, 0, 2, 2, 0, 0, 4, 4, 4, 4, 0}, "bg_scaled");
-    d.general.major = 1;
     TestCode code;
     TestGameData data;
-    ASSERT_TRUE(data.Load(GameData_Write(d))) << console.Text();
+    ASSERT_TRUE(data.Load(GameData_Write(ScaledBackgroundData()))) << console.Text();
     using testbuiltins::CallBuiltin;
     using testbuiltins::CallReal;
-    int32_t id = -1;
-    const bool registered = !Function_Find("background_duplicate", &id);
-    if (registered)
-    {
-        Function_Resource_Register();
-        Function_Graphics_Register();
-    }
+    const bool registered = RegisterBackgroundBuiltins();
     const double copy = CallReal("background_duplicate", {Real(0)});
     const double mask = CallReal("background_create_colour", {Real(2), Real(2), Real(0xFFFFFF)});
     ScriptValue r = CallBuiltin("background_set_alpha_from_background", {Real(copy), Real(mask)});

@@ -9,6 +9,7 @@
 #include "tests/support/TestBuiltins.h"
 
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
 #include <gtest/gtest.h>
 
@@ -104,24 +105,19 @@ TEST(AudioVoices, AStreamedVoiceIsStolenOnlyByASoundDecodedOnPlay)
 TEST(AudioVoices, AStolenStreamedVoiceLeavesItsEmitter)
 {
     using testbuiltins::CallReal;
-    const auto num = [](double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    };
+    using testvalues::Real;
     OneSound s;
     ASSERT_TRUE(s.loaded);
     if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
     const double emitter = CallReal("audio_emitter_create", {});
-    CallReal("audio_emitter_position", {num(emitter), num(500), num(0), num(0)});
-    CallReal("audio_emitter_gain", {num(emitter), num(0.25)});
-    const double music = CallReal("audio_play_sound_on", {num(emitter), num(s.ogg), num(1), num(1)});
+    CallReal("audio_emitter_position", {Real(emitter), Real(500), Real(0), Real(0)});
+    CallReal("audio_emitter_gain", {Real(emitter), Real(0.25)});
+    const double music = CallReal("audio_play_sound_on", {Real(emitter), Real(s.ogg), Real(1), Real(1)});
     ASSERT_EQ(VoiceAt(0)->voiceId, music);
     for (int32_t i = 1; i < 128; ++i)
-        CallReal("audio_play_sound", {num(s.sound), num(5), num(1)});
+        CallReal("audio_play_sound", {Real(s.sound), Real(5), Real(1)});
     // A plain play of another sound decoded on play takes the streamed voice at priority 1.
-    const double plain = CallReal("audio_play_sound", {num(s.ogg), num(6), num(1)});
+    const double plain = CallReal("audio_play_sound", {Real(s.ogg), Real(6), Real(1)});
     ASSERT_EQ(VoiceAt(0)->voiceId, plain);
     EXPECT_EQ(VoiceAt(0)->emitter, nullptr);
     for (CAudioVoice* voice : g_AudioEmitters[static_cast<size_t>(emitter)]->voices)
@@ -266,39 +262,29 @@ TEST(AudioVoices, LengthsTrackPositionsAndExistence)
 TEST(AudioVoices, ASoftStoppingStreamedVoiceTakenByPriorityKeepsItsNewPlay)
 {
     using testbuiltins::CallReal;
-    const auto num = [](double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    };
+    using testvalues::Real;
     OneSound s;
     ASSERT_TRUE(s.loaded);
     if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
-    const double music = CallReal("audio_play_sound", {num(s.ogg), num(1), num(1)});
+    const double music = CallReal("audio_play_sound", {Real(s.ogg), Real(1), Real(1)});
     ASSERT_EQ(VoiceAt(0)->voiceId, music);
     for (int32_t i = 1; i < 128; ++i)
-        CallReal("audio_play_sound", {num(s.sound), num(5), num(1)});
+        CallReal("audio_play_sound", {Real(s.sound), Real(5), Real(1)});
     // The stop leaves the streamed voice counting down at the lowest priority; a play of a sound
     // decoded on play takes it while it still counts.
-    CallReal("audio_stop_sound", {num(music)});
-    const double next = CallReal("audio_play_sound", {num(s.ogg), num(6), num(1)});
+    CallReal("audio_stop_sound", {Real(music)});
+    const double next = CallReal("audio_play_sound", {Real(s.ogg), Real(6), Real(1)});
     ASSERT_EQ(VoiceAt(0)->voiceId, next);
-    EXPECT_EQ(CallReal("audio_is_playing", {num(next)}), 1.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(next)}), 1.0);
     for (int32_t frame = 0; frame < 4; ++frame)
         s.game.Tick();
-    EXPECT_EQ(CallReal("audio_is_playing", {num(next)}), 1.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(next)}), 1.0);
 }
 
 TEST(AudioVoices, AVoiceAQueueLeftThatAStopAllReachedPlaysItsNextSound)
 {
     using testbuiltins::CallReal;
-    const auto num = [](double d)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, d);
-        return v;
-    };
+    using testvalues::Real;
     OneSound s;
     ASSERT_TRUE(s.loaded);
     if (int32_t id = -1; !Function_Find("audio_play_sound", &id)) Audio_RegisterBuiltins();
@@ -307,24 +293,24 @@ TEST(AudioVoices, AVoiceAQueueLeftThatAStopAllReachedPlaysItsNextSound)
     Buffer_Get(pcm)->usedSize = 320;
     const std::function<double()> plays[] = {
         [&] {
-            return CallReal("audio_play_sound", {num(s.sound), num(10), num(1)});
+            return CallReal("audio_play_sound", {Real(s.sound), Real(10), Real(1)});
         },
         [&] {
-            return CallReal("audio_play_sound_on", {num(emitter), num(s.sound), num(1), num(10)});
+            return CallReal("audio_play_sound_on", {Real(emitter), Real(s.sound), Real(1), Real(10)});
         }};
     for (int32_t kind = 0; kind < 2; ++kind)
     {
-        const double queue = CallReal("audio_create_play_queue", {num(4), num(16000), num(0)});
-        ASSERT_GT(CallReal("audio_queue_sound", {num(queue), num(pcm), num(0), num(0)}), 400000.0);
-        ASSERT_EQ(CallReal("audio_free_play_queue", {num(queue)}), 1.0);
+        const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
+        ASSERT_GT(CallReal("audio_queue_sound", {Real(queue), Real(pcm), Real(0), Real(0)}), 400000.0);
+        ASSERT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
         // The freed queue's voice is free but still carries the queue's id, which a stop reaches.
         CallReal("audio_stop_all", {});
         const double id = plays[kind]();
         ASSERT_EQ(VoiceAt(kind)->voiceId, id);
-        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << kind;
+        EXPECT_EQ(CallReal("audio_is_playing", {Real(id)}), 1.0) << kind;
         for (int32_t frame = 0; frame < 3; ++frame)
             s.game.Tick();
-        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << kind;
+        EXPECT_EQ(CallReal("audio_is_playing", {Real(id)}), 1.0) << kind;
     }
     Buffer_Delete(pcm);
 }

@@ -29,14 +29,7 @@ class MaskSizeScreen : public ::testing::Test
   protected:
     void SetUp() override
     {
-        TestDisplay_Reset();
-        GR_Display_SetDeviceFactory([] { return gfx::CreateNullDevice(gfx::NullDeviceOptions{}); }, false);
-        GR_Display_InstallHooks();
-        ASSERT_TRUE(GR_Display_Init(nullptr, 64, 64, 0));
-        ASSERT_TRUE(Start_Frame());
-        GR_D3D_SetViewportScissor(0, 0, 64, 64);
-        GR_SetViewArea(0, 0, 64, 64, 0);
-        GR_D3D_Clear(0xFF336699u, 1.0f, 0, 1);
+        ASSERT_TRUE(TestDisplay_StartNullFrame(64, 64));
         SpriteRuntime_InstallHooks();
         SpriteMask_InstallHooks();
     }

@@ -276,15 +276,23 @@ bool BindVariable(const char* name, int32_t scope, int32_t id, bool lookupOnly, 
 }
 } // namespace
 
-void Code_LoadFailure(const char* text)
+namespace
 {
-    // The first line names the game file.
+// A load failure's text whose first line names the game file.
+std::string LoadFailureText(const char* text)
+{
     static const char FIRST_LINE[] = "Error on load\n";
     std::string report = text ? text : "";
     if (!Runner.gameFilePath.empty() && report.compare(0, sizeof FIRST_LINE - 1, FIRST_LINE) == 0)
         report = "Error on load of " + GameData_Printable(Runner.gameFilePath.c_str()) + "\n" +
                  report.substr(sizeof FIRST_LINE - 1);
-    Error_Report(report.c_str(), true);
+    return report;
+}
+} // namespace
+
+void Code_LoadFailure(const char* text)
+{
+    Error_Report(LoadFailureText(text).c_str(), true);
     if (Runner.childGameFlag)
         Game_EndDirect(0, nullptr);
     else
@@ -579,7 +587,12 @@ bool VARI_Load(const uint8_t* chunk, uint32_t size, uint8_t*)
         int32_t slot;
         if (!BindVariable(name, scope, id, lookupOnly, &slot))
         {
-            Fail("Error on load\nUnable to find variable %s\n", name);
+            // Unlike the other load failures, a name that cannot be bound here is a runtime
+            // error: a fatal report with its header, then the end of the process (or game).
+            char text[1024];
+            std::snprintf(text, sizeof text, "Error on load\nUnable to find variable %s\n",
+                          GameData_Printable(name).c_str());
+            VM_RuntimeError("%s", LoadFailureText(text).c_str());
             return false;
         }
         if (!PatchChain(r, first, occurrences, static_cast<uint32_t>(slot), 0xF0000000u, 28))

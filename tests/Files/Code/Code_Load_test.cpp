@@ -198,6 +198,27 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     EXPECT_EQ(a.bytecode->words[3] & 0x0FFFFFFFu, static_cast<uint32_t>(slot));
 }
 
+TEST(CodeLoadVariables, AVariableThatCannotBeBoundIsARuntimeErrorAndEndsTheLoad)
+{
+    // A look-up-only name that no variable has: the report is a fatal runtime error's, framed
+    // and headed, not the plain text that a function name that no function has gives.
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d;
+    d.codes = {{"code_a", {0xC1050000u, 0xA0000000u}, 0, 0}};
+    d.globalCount = 4;
+    d.instanceCount = 4;
+    d.variables = {{"no_such_variable", -6, -6, {{0, 0}}}};
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    const std::string report = trap.LastReport();
+    EXPECT_EQ(report.rfind(std::string(92, '#'), 0), 0u) << report;
+    EXPECT_NE(report.find("FATAL ERROR in\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("Error on load\nUnable to find variable no_such_variable\n"), std::string::npos)
+        << report;
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+}
+
 TEST(CodeLoadVariables, ShortVariableChunkChangesNothing)
 {
     TestCode code;

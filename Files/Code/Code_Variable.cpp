@@ -594,8 +594,12 @@ bool Variable_Global_Load(IBuffer* buffer)
     if (saved != count) VM_RuntimeError("Save game format has changed");
     for (int32_t i = 0; i < count; ++i)
     {
+        // Read in place: what the variable held goes, its flags word (the property flags the
+        // deletion of a global tests) stays, as it does over a plain read of a saved value.
         ScriptValue* variable = GlobalObject->GetVarRef(i);
+        const uint32_t flags = variable->flags & ~VALUE_FLAG_OWNED;
         ScriptValue_Release(variable);
+        variable->flags = flags;
         if (!ScriptValue_Deserialise(variable, buffer)) return false;
     }
     int32_t length = 0;

@@ -475,6 +475,25 @@ TEST_F(GlobalSaves, RoundTripRestoresValuesAndTheIsGlobalTable)
     EXPECT_EQ(Variable_IsGlobalVar(G + 2), 1);
 }
 
+// A load reads each global in place: what the variable held goes, its flags word stays, so a
+// global made by a global write (flags 7) may still be deleted after a load.
+TEST_F(GlobalSaves, ALoadKeepsEachGlobalsFlagsWord)
+{
+    ScriptValue_Release(&GlobalObject->slots[2]);
+    ScriptValue_SetKind(&GlobalObject->slots[2], ValueKind::Unset);
+    ScopedValue value(4.0), out;
+    Variable_Global_Set(G + 2, ARRAY_INDEX_NONE, &value.v);
+    GlobalObject->slots[0].flags = 1;
+    Variable_Global_Save(&buffer);
+    buffer.Seek(buffer_seek_start, 0);
+    ASSERT_TRUE(Variable_Global_Load(&buffer));
+    EXPECT_EQ(GlobalObject->slots[0].flags, 1u);
+    EXPECT_EQ(GlobalObject->slots[0].real, 1.25);
+    EXPECT_FALSE(Variable_Scope_Delete(G + 0, ARRAY_INDEX_NONE));
+    EXPECT_TRUE(Variable_Scope_Delete(G + 2, ARRAY_INDEX_NONE));
+    EXPECT_FALSE(Variable_Scope_Get(G + 2, ARRAY_INDEX_NONE, &out.v));
+}
+
 TEST_F(GlobalSaves, ADifferentGlobalCountIsReported)
 {
     RuntimeErrorTrap trap;

@@ -968,6 +968,8 @@ template <typename Feed> void HashRange(const IBuffer* b, int32_t offset, int32_
 
 void IBuffer::Md5(ScriptValue* out, int32_t offset, int32_t count)
 {
+    // A buffer of size 0 leaves the result as it was (unlike Sha1, which hashes no bytes).
+    if (size <= 0) return;
     MD5Context context;
     MD5Init(&context);
     HashRange(this, offset, count, [&](const uint8_t* bytes, size_t n) { MD5Update(&context, bytes, n); });

@@ -9,6 +9,7 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -88,9 +89,9 @@ TEST_F(BufferContents, HashesAndBase64AgreeWithCoreutils)
         EXPECT_EQ(Contents(decoded), bytes);
         EXPECT_EQ(Buffer_Get(decoded)->size, static_cast<int32_t>(bytes.size()));
     }
-    // A size-0 buffer hashes as no bytes, with both hashes.
+    // A size-0 buffer: Sha1 hashes no bytes, Md5 gives nothing.
     int32_t empty = static_cast<int32_t>(CallReal("buffer_create", {Real(0), Real(buffer_fixed), Real(1)}));
-    EXPECT_EQ(CallText("buffer_md5", {Real(empty), Real(0), Real(-1)}), Coreutils("md5sum", ""));
+    EXPECT_NE(CallText("buffer_md5", {Real(empty), Real(0), Real(-1)}), Coreutils("md5sum", ""));
     EXPECT_EQ(CallText("buffer_sha1", {Real(empty), Real(0), Real(-1)}), Coreutils("sha1sum", ""));
     EXPECT_EQ(CallText("buffer_base64_encode", {Real(empty), Real(0), Real(-1)}), "");
     EXPECT_EQ(CallReal("buffer_base64_decode", {Str("")}), -1);
@@ -331,4 +332,53 @@ TEST_F(BufferContents, SurfacesWhoseByteCountWrapsAreRefusedBeforeAnyCopy)
     EXPECT_EQ(g_hugeReads, 1);
     EXPECT_EQ(g_hugeWrites, 1);
     EXPECT_EQ(Buffer_Get(b)->usedSize, 64);
+}
+
+// Hashing a buffer of size 0 from game code: the MD5 built-in leaves its result as it was handed
+// in, while the SHA-1 built-in gives the digest of no bytes.
+TEST_F(BufferContents, HashesOfASizeZeroBufferFromCode)
+{
+    const std::string source = R"(
+.code main
+    push.d 1
+    conv.d.v
+    push.d )" + std::to_string(buffer_grow) +
+                               R"(
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i buffer_create 3
+    popz.v
+    push.d -1
+    conv.d.v
+    push.d 0
+    conv.d.v
+    push.d 0
+    conv.d.v
+    call.i HASH 3
+    ret.v
+)";
+    const struct
+    {
+        const char* hash;
+        bool isString;
+        std::string digest;
+    } cases[] = {{"buffer_md5", false, ""}, {"buffer_sha1", true, Coreutils("sha1sum", "")}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hash);
+        testbuffers::RegisterOnce();
+        {
+            TestBytecode bc(ReplaceAll(source, "HASH", c.hash));
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ScriptValue r = bc.Run("main");
+            EXPECT_EQ(r.Is(ValueKind::String), c.isString);
+            if (c.isString)
+            {
+                EXPECT_STREQ(ScriptValue_GetStringText(&r), c.digest.c_str());
+            }
+            ScriptValue_Release(&r);
+        }
+        testbuffers::ResetAll();
+    }
 }

@@ -515,8 +515,9 @@ void alGetSourcei(ALuint name, ALenum param, ALint* value)
         SetError(AL_INVALID_ENUM);
         return;
     }
-    // Float properties are truncated (through float, as they are stored).
-    *value = TruncateToInt(static_cast<float>(result));
+    // Float properties are truncated; whole-number ones (the sample position among them) are
+    // reported exactly, since a float would round counts past 2^24.
+    *value = TruncateToInt(result);
 }
 
 void alSourcePlay(ALuint name)

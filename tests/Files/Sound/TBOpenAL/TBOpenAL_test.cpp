@@ -167,6 +167,20 @@ TEST(TBOpenAL, BufferCannotChangeWhilePlayingAndReportsOnlyWhetherOneIsSet)
     EXPECT_EQ(SourceInt(source, AL_BUFFER), 0);
 }
 
+TEST(TBOpenAL, IntegerSampleOffsetIsTheWholeFrameCountPastWhatAFloatHolds)
+{
+    // Past 2^24 frames a float no longer holds every whole number: 2^24 + 3 would read as
+    // 2^24 + 4 if the count went through one.
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const uint32_t start = 1u << 24;
+    const std::vector<int16_t> pcm(start + 64, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    alSourcef(source, AL_SAMPLE_OFFSET, static_cast<float>(start));
+    audio.backend.Render(3);
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), static_cast<ALint>(start + 3));
+}
+
 TEST(TBOpenAL, DeletedSourceComesBackWithItsNameAndProperties)
 {
     LoopbackAudio audio;

@@ -412,6 +412,7 @@ INTERACTION_BUILTIN(highscore_set_colors)
 }
 INTERACTION_BUILTIN(highscore_set_font)
 {
+    if (!Function_ArgsPassed(argc, 2)) return;
     INTERACTION_UNUSED, (void)result;
     // The style is not read.
     if (const char* name = Arg_GetString(args, 0))

@@ -378,6 +378,20 @@ TEST_F(InteractionBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
 
 namespace
 {
+// highscore_set_font handed only its name (declared with three values, it reads the name and the
+// size) reports the count and keeps the font; before, it read the size past the passed value.
+TEST_F(InteractionBuiltins, HighscoreSetFontWithOnlyANameReportsTheCount)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue name = Str("Courier");
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "highscore_set_font", {name}));
+    ScriptValue_Release(&name);
+    EXPECT_EQ(HighScoreDisplay.fontName, HighScoreSettings{}.fontName);
+}
+} // namespace
+
+namespace
+{
 // The mouse, joystick and direct keyboard built-ins handed one value fewer than they read, in a
 // block of exactly that many (as a function value's call hands them over): the call reports the
 // count and leaves the result undefined. Before, they read past the block for the last value.

@@ -143,10 +143,12 @@ void CFontPN::LoadFreeTypeFont()
         return;
     }
     face = f;
-    // The point size at 96 dots per inch both ways; a size that does not fit is refused.
+    // The point size at 96 dots per inch both ways; FreeType judges every size that fits in 32
+    // bits (it takes one below a point as a point); a size that does not fit is refused.
     const double height = static_cast<double>(size) * 64.0;
-    e = height >= 0.0 && height < 2147483648.0 ? FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(height), 96, 96)
-                                               : FT_Err_Invalid_Argument;
+    e = height > -2147483649.0 && height < 2147483648.0
+            ? FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(height), 96, 96)
+            : FT_Err_Invalid_Argument;
     if (e != 0)
     {
         DebugConsole->Printf("FreeType :: error = %08x(%d) :: Unable to set font pixel size\n", e, e);

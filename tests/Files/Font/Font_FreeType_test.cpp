@@ -164,12 +164,13 @@ class FreeTypeFonts : public RendererTest
 
 TEST_F(FreeTypeFonts, PointSizeReachesFreeTypeTimes64At96Dpi)
 {
-    // size x 64 at 96 dots per inch: 12 points is 768, i.e. 16 pixels to the em both ways.
+    // size x 64 at 96 dots per inch: 12 points is 768, i.e. 16 pixels to the em both ways. A
+    // negative size reaches FreeType too, which makes it one point.
     const struct
     {
         float size;
         int ppem;
-    } cases[] = {{12.0f, 16}, {9.0f, 12}, {30.0f, 40}};
+    } cases[] = {{12.0f, 16}, {9.0f, 12}, {30.0f, 40}, {-12.0f, 1}};
     for (const auto& c : cases)
     {
         const CFontPN* font = Add(mono, c.size, 32, 127);
@@ -424,7 +425,7 @@ TEST_F(FreeTypeFonts, FilesThatCannotBeUsedLeaveAnEmptyFontWithTheReason)
     } cases[] = {
         {nullptr, 12, "FreeType :: unable to find font file bad.ttf\n"},
         {&junk, 12, "FreeType :: error = 00000002(2) :: Unable to open font file bad.ttf\n"},
-        {&mono, -3, "FreeType :: error = 00000006(6) :: Unable to set font pixel size\n"},
+        {&mono, 1e30f, "FreeType :: error = 00000006(6) :: Unable to set font pixel size\n"},
         {&noUnicode, 12, "FreeType :: error = 00000026(38) :: Unable to select unicode font character map\n"},
     };
     for (const auto& c : cases)

@@ -316,7 +316,8 @@ void CSprite::DrawTiled(int32_t frame, float x, float y, float xscale, float ysc
                                         areaHeight, colour, alpha);
         return;
     }
-    if (kind != SPRITE_KIND_BITMAP) return;
+    // Every other kind goes to the bitmap writers: a skeleton sprite has no texture to tile,
+    // so it is reported like any frame without one.
     const auto xo = static_cast<float>(xOrigin), yo = static_cast<float>(yOrigin);
     const bool drawn = pageEntries ? GR_PageEntry_DrawTiled(pageEntries[f], xo, yo, x, y, xscale, yscale, htiled,
                                                             vtiled, areaLeft, areaTop, areaWidth, areaHeight, colour,

@@ -533,4 +533,24 @@ TEST_F(SpriteDraw, AFrameWithoutAUsableTextureIsReportedOnTheDebugConsole)
     EXPECT_TRUE(Drawn().empty());
     EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_four\n"));
 }
+
+// A skeleton sprite has neither page entries nor textures, so tiling it finds no texture to
+// draw and the sprite is named on the debug console, as for any frame without one.
+TEST_F(SpriteDraw, TilingASkeletonSpriteReportsTheMissingTextureOnTheDebugConsole)
+{
+    GameDataDescription d = Sample(1);
+    GDSprite skeleton;
+    skeleton.name = "spr_skeleton";
+    skeleton.extended = true;
+    skeleton.kind = 2;
+    skeleton.body = {9, 9, 9, 9};
+    d.sprites.push_back(skeleton);
+    GR_D3D_InstallTextureHooks();
+    GR_Texture_InstallHooks();
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    ASSERT_EQ(Sprite_Get(3)->kind, SPRITE_KIND_SKELETON);
+    Call(F_draw_sprite_tiled, {Real(3), Real(0), Real(0), Real(0)});
+    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_skeleton\n")) << console.Text();
+}
 } // namespace

@@ -17,6 +17,7 @@
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_RegExp.h"
 #include "Files/Javascript/JS_ObjectJson.h"
 #include "Files/Javascript/JS_Standard.h"
 #include "Files/Support/Support_Json.h"
@@ -496,7 +497,8 @@ void F_JS_JSON_parse(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     }
     const char* s = ScriptValue_GetStringText(&text);
     if (!s) s = "";
-    const auto length = static_cast<int>(std::strlen(s));
+    // The whole text is parsed, a NUL byte inside it included: the tokener stops there.
+    const int length = JS_TextByteLength(&text);
     {
         PlainJsonReader plain(s, length);
         if (plain.Check())

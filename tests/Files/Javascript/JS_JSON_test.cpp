@@ -85,6 +85,31 @@ TEST_F(JsonObject, ParseErrorsFollowTheTokenersStop)
     EXPECT_EQ(TakeException().rfind("SyntaxError: JSON.parse - ", 0), 0u);
 }
 
+TEST_F(JsonObject, ParseTakesTheWholeTextANulByteIncluded)
+{
+    // The tokener is given every byte of the text: it stops at a NUL byte, short of the end.
+    const struct
+    {
+        std::string text;
+        const char* error;
+    } rows[] = {
+        {std::string("[1]\0x", 5),
+         "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 3 of input"},
+        {std::string("1 \0", 3),
+         "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 2 of input"},
+        {std::string("\"a\0b\"", 5),
+         "SyntaxError: JSON.parse - unexpected non-whitespace character at pos 3 of input"},
+    };
+    for (const auto& row : rows)
+    {
+        ScriptValue text;
+        ScriptValue_MakeStringLen(&text, row.text.data(), row.text.size());
+        Call(Member("JSON", "parse"), nullptr, {text});
+        ScriptValue_Release(&text);
+        EXPECT_EQ(TakeException(), row.error) << row.text.size();
+    }
+}
+
 TEST_F(JsonObject, StringifyWritesTheSpacedForm)
 {
     EXPECT_EQ(Stringify({Real(1)}), "1.000000");

@@ -61,7 +61,10 @@ JS_RegExpPattern* JS_RegExpPattern::Compile(const char* pattern, bool ignoreCase
     made->captureCount = static_cast<int32_t>(captures);
     uint32_t all = 0;
     pcre2_pattern_info(code, PCRE2_INFO_ALLOPTIONS, &all);
-    made->anchored = (all & PCRE2_ANCHORED) != 0;
+    // A failed search is tried again from each later start (see the header) where the pattern
+    // is anchored, reads the start offset (\G) or may have a backtracking verb: "(*" anywhere,
+    // a text that is no verb only costing the retries.
+    made->anchored = (all & PCRE2_ANCHORED) != 0 || std::strstr(pattern, "\\G") || std::strstr(pattern, "(*");
     // Every group gets its pair: the match data holds the whole match and all groups.
     made->matchData = pcre2_match_data_create_from_pattern(code, nullptr);
     return made;

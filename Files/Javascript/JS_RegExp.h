@@ -41,7 +41,9 @@ class JS_RegExpPattern : public COwnedObject
     void* matchData = nullptr; // pcre2_match_data
     int32_t captureCount = 0;
     // A failed search from one position also fails from every later one unless the pattern
-    // is anchored at its start offset.
+    // is anchored at its start offset, matches the start offset itself (\G) or has a
+    // backtracking verb that can end the library's own walk over the later starts: set for
+    // those, whose searches are then tried again from each later start.
     bool anchored = false;
     // Bytes searched so far: a pattern that has seen enough text gets machine code once.
     mutable int64_t searched = 0;

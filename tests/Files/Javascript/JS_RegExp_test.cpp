@@ -168,6 +168,29 @@ TEST_F(RegExpObjects, ExecGivesByteOffsetsAndSetsLastIndex)
     EXPECT_EQ(Get(b, "lastIndex").real, 0.0);
 }
 
+TEST_F(RegExpObjects, AFailedSearchIsTriedAgainFromEachLaterStart)
+{
+    // Where a pattern depends on the start offset (\G) or cuts the library's own walk over the
+    // later starts short (a backtracking verb), a later start can match after an earlier fails.
+    const struct
+    {
+        const char* pattern;
+        const char* subject;
+        const char* match;
+        double index;
+    } rows[] = {
+        {"x|\\Ga", "ba", "a", 1.0},
+        {"a+(*COMMIT)b", "aac ab", "ab", 4.0},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue m = Exec(Make(row.pattern), row.subject);
+        ASSERT_TRUE(m.Is(ValueKind::Object)) << row.pattern;
+        EXPECT_EQ(Elements(m), std::vector<std::string>{row.match}) << row.pattern;
+        EXPECT_EQ(Get(m, "index").real, row.index) << row.pattern;
+    }
+}
+
 TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
 {
     trap.console.Clear();

@@ -320,6 +320,9 @@ void JS_RegExp_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, 
 
 namespace
 {
+// The pairs that exec's offset vector of 100 integers has room for (two thirds of it).
+constexpr int REGEXP_EXEC_PAIRS = 33;
+
 // Steps shared by exec and test: the subject text (owned by subject) and the search start.
 bool RegExpBegin(CInstance* self, int argc, ScriptValue* args, TBObjectBase** regexp, ScriptValue* subject,
                  int32_t* start)
@@ -359,6 +362,9 @@ void JS_RegExp_exec(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     }
     RegExpPutReal(regexp, "lastIndex", offsets[1], true);
     const int32_t captures = JS_RegExp_Pattern(regexp)->captureCount;
+    // exec's vector holds the whole match and 32 groups: a match that sets a later group
+    // counts with no pair, so every element is undefined.
+    const int pairs = rc > REGEXP_EXEC_PAIRS ? 0 : rc;
     ScriptValue_Release(result);
     JS_NewArray(result, nullptr, nullptr, captures + 1, nullptr);
     TBObjectBase* array = result->obj;
@@ -368,7 +374,7 @@ void JS_RegExp_exec(ScriptValue* result, CInstance* self, CInstance*, int argc, 
     {
         ScriptValue key, element;
         ScriptValue_SetReal(&key, k);
-        if (k >= rc)
+        if (k >= pairs)
             ScriptValue_SetUndefined(&element);
         else if (offsets[2 * k] < 0)
             ScriptValue_MakeString(&element, "");

@@ -191,6 +191,25 @@ TEST_F(RegExpObjects, AFailedSearchIsTriedAgainFromEachLaterStart)
     }
 }
 
+TEST_F(RegExpObjects, ExecOfAMatchWithMoreGroupsThanItsVectorHoldsGivesUndefinedElements)
+{
+    // exec's vector holds the whole match and 32 groups: a match that sets group 33 still
+    // counts, with its index and lastIndex, but every element is undefined. test counts it too.
+    std::string pattern, subject;
+    for (int i = 0; i < 33; ++i)
+    {
+        pattern += "(a)";
+        subject += "a";
+    }
+    const ScriptValue regexp = Make(pattern.c_str());
+    const ScriptValue m = Exec(regexp, ("b" + subject).c_str());
+    ASSERT_TRUE(m.Is(ValueKind::Object));
+    EXPECT_EQ(Elements(m), std::vector<std::string>(34, "undefined"));
+    EXPECT_EQ(Get(m, "index").real, 1.0);
+    EXPECT_EQ(Get(regexp, "lastIndex").real, 34.0);
+    EXPECT_EQ(CallOn(regexp, "test", {Text(subject.c_str())}).real, 1.0);
+}
+
 TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
 {
     trap.console.Clear();

@@ -16,6 +16,7 @@
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Javascript/JS_Object.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Physics/PhysicsObject_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -479,6 +480,28 @@ void Debug_WriteObjectVars(IBuffer* b, TBObjectBase* object, bool flag, int32_t 
             const auto& entry = map->entries[e];
             if (entry.hash == 0 || !IsSet(entry.value)) continue;
             S32(b, base + entry.key);
+            Debug_WriteValue(entry.value, b);
+            ++n;
+        }
+    }
+    count.Finish(n);
+}
+
+void Debug_WriteObjectProperties(IBuffer* b, TBObjectBase* object, bool flag)
+{
+    CountPatch count(b);
+    uint32_t n = 0;
+    if (flag && object && object->varMap)
+    {
+        // The object's named properties: its map's set cells (internal slots are no property),
+        // each named as the name registry holds the number it is kept under.
+        const int32_t scope = object == GlobalObject ? VARIABLE_SCOPE_GLOBAL : VARIABLE_SCOPE_INSTANCE;
+        const VariableMap* map = object->varMap;
+        for (int32_t e = 0; e < map->capacity; ++e)
+        {
+            const auto& entry = map->entries[e];
+            if (entry.hash == 0 || JS_IsInternalSlotKey(entry.key) || !IsSet(entry.value)) continue;
+            Text(b, Code_Variable_GetName(nullptr, scope, VARIABLE_SLOT_GAME_BASE + entry.key));
             Debug_WriteValue(entry.value, b);
             ++n;
         }

@@ -46,6 +46,9 @@ void Debug_WriteInstance(IBuffer* buffer, CInstance* instance);
 // variable of the locals object (its slot array, then its map).
 void Debug_WriteObjectVars(IBuffer* buffer, TBObjectBase* object, bool flag, int32_t base);
 void Debug_WriteLocals(IBuffer* buffer, TBObjectBase* locals, bool flag, int32_t base);
+// A count, then with the flag each property of a script object: its name as a NUL-terminated
+// text and its value.
+void Debug_WriteObjectProperties(IBuffer* buffer, TBObjectBase* object, bool flag);
 // A count, then with the flag each set global: s32 slot, its name once (when the debugger
 // asks for names; u32 0 after the first time), the value.
 void Debug_WriteGlobals(IBuffer* buffer, bool flag);

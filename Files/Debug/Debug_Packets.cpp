@@ -319,7 +319,7 @@ void ReadScriptObjects(RequestReader* r, IBuffer* b)
         if (TBObjectBase* object = LiveScriptObject(handle))
         {
             Debug_PutU32(b, 1);
-            Debug_WriteObjectVars(b, object, true, 0);
+            Debug_WriteObjectProperties(b, object, true);
         }
         else
             Debug_PutU32(b, 0);

@@ -27,6 +27,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tools/asm/Asm.h"
 
 namespace
@@ -274,4 +275,30 @@ TEST(DebugPackets, AWatchThatReportsAnErrorIsAnsweredWithoutHoldingTheGame)
     }
     Runner.exitCode = savedExitCode;
     Function_Clear();
+}
+
+TEST(DebugPackets, AScriptObjectIsAnsweredWithItsPropertiesByName)
+{
+    // The script-objects command answers each live object with its properties, each its name
+    // (a NUL-terminated text) and its value.
+    TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    ASSERT_NE(object, nullptr);
+    object->AddReal("packets_hp", 5.0, 1);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const uint64_t handle = reinterpret_cast<uintptr_t>(object);
+        const std::string reply =
+            s.Ask(PacketsRequest(8, testnet::U32(1) + testnet::U32(static_cast<uint32_t>(handle)) +
+                                        testnet::U32(static_cast<uint32_t>(handle >> 32))));
+        std::string expected = testnet::U32(1) + testnet::U32(static_cast<uint32_t>(handle)) +
+                               testnet::U32(static_cast<uint32_t>(handle >> 32)) + testnet::U32(1) +
+                               testnet::U32(1) + std::string("packets_hp", 11) + testnet::U32(0);
+        const double hp = 5.0;
+        expected.append(reinterpret_cast<const char*>(&hp), 8);
+        ASSERT_GE(reply.size(), 12u);
+        EXPECT_EQ(PacketsWord(reply, 8), 8u);
+        EXPECT_EQ(reply.substr(12), expected);
+    }
+    TestScriptObjects_FreeAll(); // the object and the name it bound
 }

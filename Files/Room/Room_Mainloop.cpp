@@ -346,6 +346,8 @@ int64_t Mainloop_Process()
     const bool profiled = ProfilerActive;
     // The profiler's own time in the last frame is not the game's: the wait makes up for it.
     if (profiled) FrameElapsed -= ProfilerPreviousOverhead;
+    // fps_real: the rate at which frames would turn if each took only the last one's work.
+    FrameTiming.fpsReal = 1000000.0f / static_cast<float>(std::max<int64_t>(FrameElapsed, 1));
     if (profiled) Profiler::Push(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC);
     ComputeWait(rate, speedSet);
     if (profiled) Profiler::Pop();

@@ -484,6 +484,24 @@ TEST_F(MainLoop, FpsCountsTheFramesOfThePreviousSecond)
     EXPECT_GT(DeltaTime, 90000);
 }
 
+// fps_real is the rate the last frame's work alone would allow: 25 ms of work between the end
+// of one frame's wait and the start of the next gives 40.
+TEST_F(MainLoop, FpsRealIsTheRateOfTheLastFramesWork)
+{
+    InitDisplay();
+    StartWithStepObject();
+    g_Display.sleepTiming = true; // no vertical-blank pacing in the presentation
+    TimingWaitEnabled = false;    // and no wait: the test moves the clock itself
+    CurrentRoom->speed = 10;
+    RunLoop();
+    Mainloop_Process();
+    clock.Advance(25000);
+    Mainloop_Process();
+    // The clock moves a microsecond at each read: the frame's own reads add a few.
+    EXPECT_NEAR(static_cast<double>(FrameElapsed), 25000.0, 20.0);
+    EXPECT_NEAR(FrameTiming.fpsReal, 40.0f, 0.05f);
+}
+
 TEST_F(MainLoop, AnimationEndFiresWhenTheImageWraps)
 {
     CObjectPN* object = world.AddObject(0, "o");

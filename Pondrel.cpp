@@ -68,6 +68,7 @@
 #include "Files/IO/IO_Pointer.h"
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
+#include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Networking/Http_Client.h"
 #include "Files/Object/Object_Lists.h"
@@ -395,6 +396,7 @@ bool Runner_InitSubsystems()
     CRC32_InitTable();
     IO_Clear();
     LoadSave_Startup();
+    InitTempDirectory();   // the temporary folder that temp_directory reports
     Tobrin_InstallHooks(); // the platform constants and the machine identity
     Constant_RegisterBuiltIns();
     View_InitSnapshots(); // no view drawn yet: a game run before in this process leaves none

@@ -22,6 +22,7 @@
 #include "Files/IO/IO_Record.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
@@ -50,6 +51,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestRunner.h"
@@ -592,6 +594,27 @@ TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlo
     // Each code ran once, in list order, before the room's creation code read their result.
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{FIRST_INIT, SECOND_INIT, ROOM_CREATION}));
     EXPECT_EQ(seen, 41.0);
+}
+
+// The temporary folder is read at start-up: the game's first room already sees it.
+TEST_F(RunnerProcess, TheTemporaryFolderIsReadAtStartUp)
+{
+    TestEnvVar tmp("TMPDIR", (folder.Root() + "/scratch").c_str());
+    static std::string seen;
+    seen = "<not read>";
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance* self, CInstance*)
+                   {
+                       ScriptValue value;
+                       ScriptValue_SetUndefined(&value);
+                       Variable_GetValue(self, Variable_BuiltIn_Find("temp_directory"), ARRAY_INDEX_NONE,
+                                         &value);
+                       const char* text = ScriptValue_GetStringText(&value);
+                       seen = text ? text : "<no text>";
+                       ScriptValue_Release(&value);
+                   });
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    EXPECT_EQ(seen, folder.Root() + "/scratch");
 }
 
 TEST_F(RunnerProcess, VersionTwoDataIsPacedByTheGameSpeedNotTheRoomSpeed)

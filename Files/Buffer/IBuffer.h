@@ -103,6 +103,9 @@ class IBuffer
 
     // Bytes between the position and the end of the block, at least 0.
     int32_t BytesLeft() const;
+    // Grows the block, its size doubling (from the needed size when it is empty), until needed
+    // bytes fit; false when they cannot (past the largest size a buffer can have).
+    bool GrowToFit(int64_t needed);
     // Sets plainMask, plainEnd and plainBelow from the size, kind and alignment.
     void NotePlainAccess()
     {
@@ -168,7 +171,6 @@ class IBuffer
     }
     void PutBytes(int32_t at, const uint8_t* bytes, int32_t n);
     void GetBytesAround(int32_t at, uint8_t* bytes, int32_t n) const;
-    bool GrowToFit(int64_t needed);
     bool RoomFor(int64_t end);
     int32_t ReadText(ScriptValue* out);
 };

@@ -2,7 +2,6 @@
 // watch expressions and the game-structure message.
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -49,14 +48,7 @@ void Debug_WriteBytes(IBuffer* b, const void* bytes, int32_t count)
 {
     if (count <= 0) return;
     const int64_t end = static_cast<int64_t>(std::max(b->position, 0)) + count;
-    if (b->kind == buffer_grow && end > b->size)
-    {
-        int64_t grown = std::max<int64_t>(b->size, 1);
-        while (grown < end)
-            grown *= 2;
-        // Past the largest size a buffer can have, the write grows it to exactly what it needs.
-        if (grown <= INT32_MAX) b->Resize(static_cast<int32_t>(grown));
-    }
+    if (b->kind == buffer_grow && end > b->size) b->GrowToFit(end);
     b->WriteBytes(bytes, 1, count);
 }
 

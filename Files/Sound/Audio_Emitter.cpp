@@ -255,14 +255,7 @@ int32_t Audio_PlaySoundOn(int32_t number, int32_t soundId, int32_t loops, double
     }
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
-    voice->stopCountdown = 0; // as a plain play does: the count would stop the new play
-    voice->voiceId = g_AudioNextVoiceId++;
-    voice->soundId = soundId;
-    voice->looping = loops > 0 ? 1 : 0;
-    voice->priority = static_cast<float>(priority);
-    voice->gain = 1.0f;
-    voice->fadeEndTime = 0;
-    voice->fadeStartTime = 0;
+    Audio_InitVoiceForPlay(voice, soundId, loops, priority);
     emitter->AddVoice(voice);
 
     if (const ALenum error = alGetError(); error != AL_NO_ERROR)

@@ -102,11 +102,13 @@ void SendVoiceGain(CAudioVoice* voice)
 
 bool GroupLoaded(const CSound* sound) { return AudioGroups_IsLoaded(sound->group); }
 
-// Sets up a voice for a new play of sound id. A soft stop the voice may still be counting down
-// ends: a streamed voice taken by priority keeps its count through the hard stop, and a free
-// voice that last played a queue can be given one by a stop; the count would hide the new play
-// from the look-ups by id and hard-stop it when it came round.
-void InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, double priority)
+} // namespace
+
+// A soft stop the voice may still be counting down ends: a streamed voice taken by priority
+// keeps its count through the hard stop, and a free voice that last played a queue can be
+// given one by a stop; the count would hide the new play from the look-ups by id and hard-stop
+// it when it came round.
+void Audio_InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, double priority)
 {
     voice->stopCountdown = 0;
     voice->voiceId = g_AudioNextVoiceId++;
@@ -117,7 +119,6 @@ void InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, double
     voice->fadeEndTime = 0;
     voice->fadeStartTime = 0;
 }
-} // namespace
 
 CSound::~CSound() { Release(); }
 
@@ -269,7 +270,7 @@ int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 
     if (const ALenum error = alGetError(); error != AL_NO_ERROR)
         DebugConsole->Printf("Error before playing sample %d\n", error);
-    InitVoiceForPlay(voice, soundId, loops, priority);
+    Audio_InitVoiceForPlay(voice, soundId, loops, priority);
     voice->listenerMask = g_AudioDefaultListenerMask;
 
     const ALuint source = SourceOf(voice);
@@ -302,7 +303,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
     }
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
-    InitVoiceForPlay(voice, soundId, loops, priority);
+    Audio_InitVoiceForPlay(voice, soundId, loops, priority);
 
     if (alGetError() != AL_NO_ERROR) DebugConsole->Printf("Error prior to playing sample\n");
     const ALuint source = SourceOf(voice);

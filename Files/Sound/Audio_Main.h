@@ -124,6 +124,9 @@ bool Audio_IsStreamId(int32_t id);
 CAudioVoice* Audio_FindVoiceById(int32_t voiceId);
 CAudioVoice* Audio_FindQueueVoice(int32_t soundId);
 CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority);
+// Sets up a voice for a new play of sound id: a new voice id, the sound, looping, priority,
+// full gain and no fade or soft stop under way.
+void Audio_InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, double priority);
 // The mixer source of a voice (0 when it has none).
 ALuint Audio_VoiceSource(const CAudioVoice* voice);
 

@@ -222,7 +222,8 @@ uint64_t DsMap_SerialAt(int32_t id)
 void DsMap_DestroySlotOf(int32_t id, uint64_t serial)
 {
     DsMutexGuard guard;
-    if (serial != 0 && DsMap_SerialAt(id) == serial) DsMap_DestroySlot(id);
+    const CDS_Map* map = DsMap_Get(id);
+    if (serial != 0 && map && map->serial == serial) DsMap_DestroySlot(id);
 }
 
 void DS_FreeAll()

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "Files/Background/Background_Class.h"
+#include "Files/Base/Common.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Main.h"
@@ -25,6 +26,7 @@
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_DrawTilemap.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
@@ -497,7 +499,10 @@ void DrawTheRoom(const RoomCullRect& cull)
     {
         uint32_t flags = 2;
         if (room->showColour) flags |= 1;
+        // The clear counts towards the frame's clear-and-target time.
+        const int64_t start = Timing_Time();
         GR_D3D_Clear(static_cast<uint32_t>(room->colour) | 0xFF000000u, 1.0f, 0, flags);
+        RoomFrame.clearTargetTime += Timing_Time() - start;
     }
     Room_RunDrawEvent(cull, EVENT_DRAW, DRAW_BEGIN);
     room = CurrentRoom;

@@ -50,6 +50,7 @@
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
@@ -1146,6 +1147,18 @@ TEST_F(RoomDraw, TheRoomClearsToItsColourWhenItShowsIt)
     GR_Batch_ResetCounters();
     DrawTheRoom(Cull(0, 0, 10, 10));
     EXPECT_EQ(GR_Batch_Counters().clears, 1);
+}
+
+TEST_F(RoomDraw, TheRoomsClearCountsTowardsTheClearAndTargetTime)
+{
+    GDRoom r = Room();
+    r.showColour = true;
+    r.layers = {InstanceLayer(1, 0, {})};
+    Start(Base(2), r);
+    TestClock clock; // every read moves it on by a microsecond
+    const int64_t before = RoomFrame.clearTargetTime;
+    DrawTheRoom(Cull(0, 0, 10, 10));
+    EXPECT_GT(RoomFrame.clearTargetTime, before);
 }
 
 TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)

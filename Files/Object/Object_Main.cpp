@@ -53,11 +53,14 @@ bool GrowTable(int32_t slots)
     return true;
 }
 
-CObjectPN* ParentRecord(int32_t parentIndex)
+CObjectPN* ParentRecord(int32_t parentIndex, int32_t limit = OBJECT_INDEX_LIMIT)
 {
-    if (parentIndex < 0 || parentIndex > OBJECT_INDEX_LIMIT) return nullptr;
+    if (parentIndex < 0 || parentIndex > limit) return nullptr;
     return Object_FindByIndex(parentIndex);
 }
+// object_set_parent links parents of index 0..999999, beyond the loader's limit: an object added
+// at run time after 100000 others can be a parent.
+constexpr int32_t SET_PARENT_LINK_LIMIT = 999999;
 
 // Whether following parent indices from the object's parent comes back to the object
 // (bounded: a loop elsewhere in the chain ends the walk too).
@@ -453,7 +456,7 @@ void Object_MarkSubtreeTracked(CObjectPN* object)
 bool Object_SetParent(CObjectPN* object, int32_t parentIndex)
 {
     if (!object) return false;
-    CObjectPN* parent = ParentRecord(parentIndex);
+    CObjectPN* parent = ParentRecord(parentIndex, SET_PARENT_LINK_LIMIT);
     if (parent && (parent == object || parent->HasAncestor(object->objectIndex))) return false;
     MoveInstances(object, parent);
     if (object->parent) object->parent->children.Erase(ChildKey(object->objectIndex));

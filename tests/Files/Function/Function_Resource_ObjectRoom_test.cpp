@@ -11,9 +11,11 @@
 #include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -481,5 +483,39 @@ TEST_F(ResObjectRoom, ShortCallsOnALiveObjectOrRoomAreReportedAndChangeNothing)
         EXPECT_EQ(object->flags, flags);
         Room_Release();
     }
+}
+} // namespace
+
+namespace
+{
+// Code entries of the far-parent test's step events.
+constexpr int32_t RESOBJ_KID_STEP = 1, RESOBJ_FAR_STEP = 2;
+
+// object_set_parent links a parent whose index lies past the loader's 0..99999 (an object added
+// after a hundred thousand others; the link reaches up to 999999): the object's step event that
+// runs action_inherited then runs the parent's step. Before, the link was made only for 0..99999,
+// so the parent index was stored but the parent's handler never ran.
+TEST_F(ResObjectRoom, ObjectSetParentLinksAParentPastTheLoadersIndices)
+{
+    Function_Action_Register();
+    CObjectPN* kid = world.AddObject(0, "obj_kid");
+    ASSERT_TRUE(kid->AddEvent(EVENT_STEP, 0, TestCode::NewEvent(RESOBJ_KID_STEP, 0)));
+    code.SetAction(RESOBJ_KID_STEP,
+                   [](CInstance* self, CInstance*)
+                   {
+                       std::vector<ScriptValue> none;
+                       ScriptValue r = testbuiltins::CallBuiltinFor(self, "action_inherited", none);
+                       ScriptValue_Release(&r);
+                   });
+    constexpr int32_t farIndex = 100000;
+    CObjectPN* far = world.AddObject(farIndex, "obj_far");
+    ASSERT_TRUE(far->AddEvent(EVENT_STEP, 0, TestCode::NewEvent(RESOBJ_FAR_STEP, farIndex)));
+    CallBuiltin("object_set_parent", {Real(0), Real(farIndex)});
+    ASSERT_EQ(CallReal("object_get_parent", {Real(0)}), farIndex);
+    CInstance* instance = world.Spawn(0);
+    code.ClearCalls();
+    PerformEventInst(instance, instance, EVENT_STEP, 0);
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{RESOBJ_KID_STEP, RESOBJ_FAR_STEP}));
+    Object_ResetEventGlobals();
 }
 } // namespace

@@ -154,6 +154,8 @@ D3D_FAMILY_BUILTIN(matrix_get)
 
 D3D_FAMILY_BUILTIN(matrix_set)
 {
+    // Without even a type there is nothing to read; one value is a type without its matrix.
+    if (!Function_ArgsPassed(argc, 1)) return;
     int32_t type;
     if (!MatrixType(args, &type)) return;
     if (argc < 2 || RowLength(&args[1]) != 16)

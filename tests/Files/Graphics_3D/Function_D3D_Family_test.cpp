@@ -810,3 +810,21 @@ TEST_F(D3DFamily, MatrixTransformAndProjectionCallsWithTooFewArgumentsReportTheC
         Real(1)));
 }
 } // namespace
+
+namespace
+{
+// matrix_set handed no value at all, in a block of exactly that many (as a function value's call
+// hands them over): the call reports the count and leaves the world matrix as it was. Before, it
+// read the matrix type past the block.
+TEST_F(D3DFamily, MatrixSetWithNoValueReportsTheCountAndKeepsTheWorld)
+{
+    RuntimeErrorTrap trap;
+    const std::vector<double> world = Call("matrix_get", {2});
+    ScriptValue result = testbuiltins::CallRowWithOwnBlock(nullptr, "matrix_set", {});
+    EXPECT_TRUE(result.Is(ValueKind::Undefined));
+    ScriptValue_Release(&result);
+    EXPECT_NE(trap.LastReport().find("matrix_set() - wrong number of arguments"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(Call("matrix_get", {2}), world);
+}
+} // namespace

@@ -48,12 +48,13 @@ bool LightIndex(const ScriptValue* args, int32_t* index)
 
 void MarkDeviceLights() { g_StateManager.dirty |= SM_DIRTY_LIGHTCONSTANTS; }
 
-// Red, green and blue bytes / 255 with alpha 1 (the device form).
+// Red, green and blue bytes divided by 255 with alpha 1 (the device form; the script form
+// multiplies by the rounded reciprocal instead, which differs in the last bit for many bytes).
 void DeviceColour(uint32_t c, float out[4])
 {
-    out[0] = static_cast<float>(c & 0xFF) * BYTE_TO_UNIT;
-    out[1] = static_cast<float>((c >> 8) & 0xFF) * BYTE_TO_UNIT;
-    out[2] = static_cast<float>((c >> 16) & 0xFF) * BYTE_TO_UNIT;
+    out[0] = static_cast<float>(c & 0xFF) / 255.0f;
+    out[1] = static_cast<float>((c >> 8) & 0xFF) / 255.0f;
+    out[2] = static_cast<float>((c >> 16) & 0xFF) / 255.0f;
     out[3] = 1.0f;
 }
 

@@ -2,6 +2,7 @@
 // primitives cut into pieces, shapes, models recorded per texture and their text format,
 // matrices, the script stack, the frustum, and the two light tables.
 #include "Files/Graphics_3D/Function_D3D.h"
+#include "Files/Graphics_3D/Function_D3D_Family.h"
 
 #include <gtest/gtest.h>
 
@@ -826,5 +827,37 @@ TEST_F(D3DFamily, MatrixSetWithNoValueReportsTheCountAndKeepsTheWorld)
     EXPECT_NE(trap.LastReport().find("matrix_set() - wrong number of arguments"), std::string::npos)
         << trap.LastReport();
     EXPECT_EQ(Call("matrix_get", {2}), world);
+}
+} // namespace
+
+namespace
+{
+// Game code defines the ambient colour and a directional light of red 3, green 6 and blue 7 (bytes
+// whose product with 0.003921569 is not their quotient by 255): the device table holds each byte
+// divided by 255, while the script table, which the shader uniforms read, keeps the bytes times
+// 0.003921569. Before, the device table held the products too.
+TEST_F(D3DFamily, DeviceLightColoursAreTheBytesDividedBy255)
+{
+    const std::string colour = std::to_string(3 + 6 * 256 + 7 * 65536);
+    const std::string source =
+        ".code main\n" + CallLinesWithObject("draw_light_define_ambient", {colour}) + "    popz.v\n" +
+        CallLinesWithObject("draw_light_define_direction", {"0", "1", "0", "0", colour}) + "    popz.v\n" +
+        CallLinesWithObject("draw_light_enable", {"0", "1"}) + "    ret.v\n";
+    Function_D3D_Register();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    LightUniformValues uniforms{};
+    D3D_Lights_UniformValues(&uniforms);
+    const float bytes[3] = {3, 6, 7};
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_EQ(g_DeviceLights.colour[0][c], bytes[c] / 255.0f) << c;
+        EXPECT_EQ(g_DeviceLights.ambient[c], bytes[c] / 255.0f) << c;
+        EXPECT_EQ(uniforms.colour[c], bytes[c] * 0.003921569f) << c;
+    }
+    EXPECT_EQ(g_DeviceLights.colour[0][3], 1.0f);
+    EXPECT_EQ(g_DeviceLights.ambient[3], 1.0f);
 }
 } // namespace

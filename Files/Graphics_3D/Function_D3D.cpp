@@ -655,18 +655,20 @@ D3D_BUILTIN(gpu_get_tex_mip_enable_ext)
 
 // ---- Render-state setters --------------------------------------------------------------------
 
+// The count messages of the four boolean setters are kept to the byte: "\f" in them is one
+// form-feed character, and what follows it is "alse".
 D3D_BUILTIN(gpu_set_blendenable)
 {
     D3D_UNUSED;
     RenderSet(result, argc, args, GR_RS_BLENDENABLE, ReadInt,
-              "gpu_set_blendenable() - wrong number of parameters (takes a single true\ffalse parameter)");
+              "gpu_set_blendenable() - wrong number of parameters (takes a single true\false parameter)");
 }
 
 D3D_BUILTIN(gpu_set_ztestenable)
 {
     D3D_UNUSED;
     RenderSet(result, argc, args, GR_RS_ZENABLE, ReadInt,
-              "gpu_set_ztestenable() - wrong number of parameters (takes a single true\ffalse parameter)");
+              "gpu_set_ztestenable() - wrong number of parameters (takes a single true\false parameter)");
 }
 
 D3D_BUILTIN(gpu_set_zfunc)
@@ -679,7 +681,7 @@ D3D_BUILTIN(gpu_set_zwriteenable)
 {
     D3D_UNUSED;
     RenderSet(result, argc, args, GR_RS_ZWRITEENABLE, ReadBool,
-              "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\ffalse parameter)");
+              "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)");
 }
 
 // Called many times a frame: it only writes requested states.
@@ -760,7 +762,7 @@ D3D_BUILTIN(gpu_set_alphatestenable)
 {
     D3D_UNUSED;
     RenderSet(result, argc, args, GR_RS_ALPHATESTENABLE, ReadBool,
-              "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\ffalse parameter)");
+              "gpu_set_alphatestenable() - wrong number of parameters (takes a single true\false parameter)");
 }
 
 D3D_BUILTIN(gpu_set_alphatestref)

@@ -302,7 +302,7 @@ TEST_F(GpuBuiltins, AWrongArgumentCountReportsAndLeavesThePreset)
         {F_gpu_get_tex_mip_bias_ext, 0, -1,
          "gpu_get_texmipbias_ext() - incorrect number of parameters, should take stage index"},
         {F_gpu_set_zwriteenable, 0, -1,
-         "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\ffalse parameter)"},
+         "gpu_set_zwriteenable() - wrong number of parameters (takes a single true\false parameter)"},
         {F_gpu_set_texfilter_ext, 1, -1,
          "gpu_set_texfilter_ext() - incorrect number of parameters, should be (stage,linear)"},
         {F_gpu_set_blendmode_ext, 3, -1, "gpu_set_blendmode_ext() - should be passed two parameters"},
@@ -577,6 +577,34 @@ TEST_F(GpuBuiltins, AlphaBlendSwitchWithNoValueReportsTheCountAndChangesNoState)
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr, "draw_enable_alphablend Tobrin_EnableAlphaBlend", Real(0)));
     EXPECT_TRUE(Snapshot() == start);
+    Function_Clear();
+}
+} // namespace
+
+namespace
+{
+// The four boolean setters called by game code with no value report their message with a
+// form-feed character where the backslash of "true\false" stands, the "f" after it being that
+// character: "true", form feed, "alse". Before, the message went on with a whole "false".
+TEST_F(GpuBuiltins, BooleanSettersReportTheirCountWithTheFormFeedMessage)
+{
+    const char* const names[] = {"gpu_set_blendenable", "gpu_set_ztestenable", "gpu_set_zwriteenable",
+                                 "gpu_set_alphatestenable"};
+    for (const char* name : names)
+    {
+        SCOPED_TRACE(name);
+        Function_D3D_Register();
+        TestBytecode bc(std::string(".code main\n    call.i ") + name + " 0\n    ret.v\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        trap.Next();
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0);
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), std::string(name) +
+                                                           "() - wrong number of parameters (takes a single "
+                                                           "true\x0c"
+                                                           "alse parameter)"));
+    }
     Function_Clear();
 }
 } // namespace

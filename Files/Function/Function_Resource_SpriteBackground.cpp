@@ -455,6 +455,13 @@ std::unique_ptr<TBitmap> GrabSurface(ScriptValue* args, const int32_t* rect)
     return std::unique_ptr<TBitmap>(Surface_GetBitmap(I(args, 0), rect[0], rect[1], rect[2], rect[3]));
 }
 
+// The surface is argument 1, after the sprite the frame goes to; read from the arguments as
+// they are, so that a wrong kind is reported with the surface's own argument number.
+std::unique_ptr<TBitmap> GrabSurfaceAfterSprite(ScriptValue* args, const int32_t* rect)
+{
+    return std::unique_ptr<TBitmap>(Surface_GetBitmap(I(args, 1), rect[0], rect[1], rect[2], rect[3]));
+}
+
 RESOURCE_BUILTIN(sprite_create_from_screen)
 {
     if (argc == 8)
@@ -513,15 +520,15 @@ CSprite* FrameTarget(int32_t index, const char* notBitmap, const char* needsBitm
 }
 
 void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
-                        std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*), ScriptValue* grabArgs,
-                        const char* notBitmap, const char* needsBitmaps)
+                        std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*), const char* notBitmap,
+                        const char* needsBitmaps)
 {
     const int32_t index = I(args, 0);
     if (!FrameTarget(index, notBitmap, needsBitmaps)) return;
     const int32_t rect[4] = {I(args, first), I(args, first + 1), I(args, first + 2), I(args, first + 3)};
     const bool remove = Positive(args, first + 4);
     const bool smooth = Positive(args, first + 5);
-    std::unique_ptr<TBitmap> image = grab(grabArgs, rect);
+    std::unique_ptr<TBitmap> image = grab(args, rect);
     if (!image) return;
     // The conversions (the surface's among them) may have deleted the sprite or changed it.
     if (CSprite* sprite = FrameTarget(index, notBitmap, needsBitmaps))
@@ -531,14 +538,15 @@ void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
 RESOURCE_BUILTIN(sprite_add_from_screen)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
-    AddSpriteFrameFrom(args, 1, GrabScreen, args, "sprite_add_from_screen: not supported with vector sprites", nullptr);
+    AddSpriteFrameFrom(args, 1, GrabScreen, "sprite_add_from_screen: not supported with vector sprites",
+                       nullptr);
 }
 
 RESOURCE_BUILTIN(sprite_add_from_surface)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
-    // The surface is argument 1: the grab reads it from the arguments shifted by one.
-    AddSpriteFrameFrom(args, 2, GrabSurface, args + 1, "sprite_add_from_surface: not supported with vector sprites",
+    AddSpriteFrameFrom(args, 2, GrabSurfaceAfterSprite,
+                       "sprite_add_from_surface: not supported with vector sprites",
                        "sprite_add_from_surface() requires the destination sprite to have been duplicated");
 }
 

@@ -1015,6 +1015,43 @@ TEST_F(ResSpriteScreen, SurfaceFormsTakeTheSurfacesRectangle)
 }
 } // namespace
 
+namespace
+{
+// A surface argument of the wrong kind is reported with its own argument number: the second for
+// sprite_add_from_surface, whose first names the sprite. Before, sprite_add_from_surface
+// named the first argument.
+TEST_F(ResSpriteScreen, ASurfaceOfTheWrongKindIsNamedByItsArgumentNumber)
+{
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    const struct
+    {
+        const char* call;
+        std::vector<ScriptValue> args;
+        const char* report;
+    } cases[] = {
+        {"sprite_add_from_surface",
+         {Real(0), Str("abc"), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)},
+         "sprite_add_from_surface argument 2 incorrect type (string) expecting a Number (TBGI32)"},
+        {"sprite_create_from_surface",
+         {Str("abc"), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0), Real(0), Real(0)},
+         "sprite_create_from_surface argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+        {"background_create_from_surface",
+         {Str("abc"), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)},
+         "background_create_from_surface argument 1 incorrect type (string) expecting a Number (TBGI32)"},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = CallBuiltin(c.call, c.args); // releases the case's strings
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(ResSpriteReported(trap, c.report)) << c.call << ": " << trap.LastReport();
+    }
+}
+} // namespace
+
 TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEveryFrameAnEntry)
 {
     Load();

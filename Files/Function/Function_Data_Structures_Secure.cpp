@@ -39,11 +39,10 @@ std::string SecureText(int32_t mapId)
     return out + encoded;
 }
 
-// The map a secure text of size bytes makes: the identity checked, the body decoded with its
-// zero byte inside the decoded block, then read as JSON. -1 for any failure.
-int32_t LoadSecure(const char* identity, const char* body)
+// The map the body of a secure text makes: decoded with its zero byte inside the decoded
+// block, then read as JSON. -1 for any failure.
+int32_t LoadSecureBody(const char* body)
 {
-    if (!DsSecure_MatchesMachine(identity)) return -1;
     const size_t length = std::strlen(body);
     const size_t room = length / 4 * 3 + 4;
     auto* decoded = static_cast<char*>(MemoryManager::Alloc(room, "Files\\Function\\Function_Data_Structures", 3100, true));
@@ -103,7 +102,7 @@ DS_BUILTIN(ds_map_secure_load)
     {
         char identity[IDENTITY_LENGTH + 1] = {};
         std::memcpy(identity, bytes, IDENTITY_LENGTH);
-        result->real = LoadSecure(identity, bytes + IDENTITY_LENGTH);
+        if (DsSecure_MatchesMachine(identity)) result->real = LoadSecureBody(bytes + IDENTITY_LENGTH);
     }
     MemoryManager::Free(bytes);
 }
@@ -116,10 +115,14 @@ DS_BUILTIN(ds_map_secure_load_buffer)
     IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
     if (!buffer) return;
     char identity[IDENTITY_LENGTH + 1] = {};
-    if (buffer->ReadBytes(identity, 1, static_cast<int32_t>(IDENTITY_LENGTH)) < static_cast<int32_t>(IDENTITY_LENGTH))
+    // A header of another machine ends the load before the body is read: the buffer moves past
+    // the header only.
+    if (buffer->ReadBytes(identity, 1, static_cast<int32_t>(IDENTITY_LENGTH)) <
+            static_cast<int32_t>(IDENTITY_LENGTH) ||
+        !DsSecure_MatchesMachine(identity))
         return;
     const int32_t left = buffer->BytesLeft();
     std::string body(static_cast<size_t>(left > 0 ? left : 0), '\0');
     if (left > 0) buffer->ReadBytes(body.data(), 1, left);
-    result->real = LoadSecure(identity, body.c_str());
+    result->real = LoadSecureBody(body.c_str());
 }

@@ -130,6 +130,19 @@ TEST_F(DsSecureMaps, BuffersAreReadFromTheirPosition)
     EXPECT_TRUE(trap.Reported());
 }
 
+// A header of another machine ends the load: the buffer has moved past the header only.
+TEST_F(DsSecureMaps, AForeignHeaderLeavesTheBufferJustPastIt)
+{
+    const double map = SampleMap();
+    const double buffer = CallReal("buffer_create", {Real(16), Real(1), Real(1)});
+    ASSERT_EQ(CallReal("ds_map_secure_save_buffer", {Real(map), Real(buffer)}), 0.0);
+    ASSERT_GT(CallReal("buffer_tell", {Real(buffer)}), 100.0);
+    CallBuiltin("buffer_seek", {Real(buffer), Real(0), Real(0)});
+    s_identity = "machine-two";
+    EXPECT_EQ(CallReal("ds_map_secure_load_buffer", {Real(buffer)}), -1.0);
+    EXPECT_EQ(CallReal("buffer_tell", {Real(buffer)}), 80.0);
+}
+
 namespace
 {
 // The secure map save and load built-ins handed one value fewer than they read, in a block of exactly that

@@ -1,5 +1,6 @@
 // Function_Data_Structures_Secure: maps saved to the save area or a buffer as base64 JSON text
 // behind this machine's identity, so that they load back only on the machine that wrote them.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -121,7 +122,10 @@ DS_BUILTIN(ds_map_secure_load_buffer)
             static_cast<int32_t>(IDENTITY_LENGTH) ||
         !DsSecure_MatchesMachine(identity))
         return;
-    const int32_t left = buffer->BytesLeft();
+    // The body is read as the size of the buffer less the header and one more byte: a wrap
+    // buffer goes on round its end, the others stop at theirs.
+    const int32_t wanted = buffer->size - static_cast<int32_t>(IDENTITY_LENGTH) + 1;
+    const int32_t left = buffer->kind == buffer_wrap ? wanted : std::min(wanted, buffer->BytesLeft());
     std::string body(static_cast<size_t>(left > 0 ? left : 0), '\0');
     if (left > 0) buffer->ReadBytes(body.data(), 1, left);
     result->real = LoadSecureBody(body.c_str());

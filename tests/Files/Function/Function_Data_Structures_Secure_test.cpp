@@ -130,6 +130,23 @@ TEST_F(DsSecureMaps, BuffersAreReadFromTheirPosition)
     EXPECT_TRUE(trap.Reported());
 }
 
+// A secure text written into a wrap buffer goes on round its end; loaded from where it begins,
+// the body is read on round the end too, as many bytes as the buffer holds past the header.
+TEST_F(DsSecureMaps, ATextThatWrapsRoundAWrapBufferLoadsBack)
+{
+    Function_File_Register();
+    const double map = SampleMap();
+    const double buffer = CallReal("buffer_create", {Real(256), Real(2), Real(1)});
+    // The header ends four bytes before the end of the block: the body runs on at offset 0.
+    CallBuiltin("buffer_seek", {Real(buffer), Real(0), Real(256 - 84)});
+    EXPECT_EQ(CallReal("ds_map_secure_save_buffer", {Real(map), Real(buffer)}), 0.0);
+    CallBuiltin("buffer_seek", {Real(buffer), Real(0), Real(256 - 84)});
+    const double loaded = CallReal("ds_map_secure_load_buffer", {Real(buffer)});
+    ASSERT_GE(loaded, 0.0);
+    EXPECT_EQ(Json(loaded), Json(map));
+    EXPECT_FALSE(trap.Reported());
+}
+
 // A header of another machine ends the load: the buffer has moved past the header only.
 TEST_F(DsSecureMaps, AForeignHeaderLeavesTheBufferJustPastIt)
 {

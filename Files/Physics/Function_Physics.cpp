@@ -451,14 +451,16 @@ PHYSICS_BUILTIN(physics_set_restitution)
 // ---- Joints --------------------------------------------------------------------------------
 
 // The instance an argument names: -1 self, -2 other, an object's first instance (children
-// included) or the instance with the id; null after "Unable to find instance: %d".
+// included) or the instance with the id; null after "Unable to find instance: %d". A script
+// object acting as self or other (a with block over it) is no instance.
 CInstance* JointInstance(int32_t n, CInstance* self, CInstance* other)
 {
     CInstance* found = nullptr;
-    if (n == -1)
-        found = self;
-    else if (n == -2)
-        found = other;
+    if (n == -1 || n == -2)
+    {
+        CInstance* acting = n == -1 ? self : other;
+        found = Instance_IsInstance(acting) ? acting : nullptr;
+    }
     else if (n < 100000)
     {
         if (n >= 0)

@@ -335,6 +335,43 @@ TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
 }
 
+// A joint maker called in a with block over a script object, with -1 (self) naming the script
+// object as inst1 or inst2: it is no instance and reports "Unable to find instance: -1"; the
+// other argument (-2) is an instance with a body. Before, the object's memory was read as an
+// instance's physics body.
+TEST(PhysicsJointMakers, AScriptObjectAsSelfIsNoInstance)
+{
+    JS_RegisterCompilerBuiltins();
+    Physics_RegisterBuiltins();
+    const char* pairs[][2] = {{"-1", "-2"}, {"-2", "-1"}};
+    std::string mains;
+    for (size_t k = 0; k < std::size(pairs); ++k)
+        mains += ".code main" + std::to_string(k) + "\n" + PushObjectWithMethod("valueOf") +
+                 "    pushenv done" + std::to_string(k) + " object\nbody" + std::to_string(k) + ":" +
+                 CallLinesWithObject("physics_joint_distance_create",
+                                     {pairs[k][0], pairs[k][1], "0", "0", "100", "0", "0"}) +
+                 "    pop.v.v $made$ global\ndone" + std::to_string(k) + ": popenv body" + std::to_string(k) +
+                 "\n    push.v $made$ global\n    ret.v\n";
+    TestBytecode bc(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    ret.v\n" + mains);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // The load takes the objects away: the room, its world and the instance come after it.
+    TestPhysicsRoom physics;
+    physics.world.AddObject(0, "link");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(a, 4, 4, 1.0f);
+    for (size_t k = 0; k < std::size(pairs); ++k)
+    {
+        SCOPED_TRACE(k);
+        RuntimeErrorTrap trap;
+        ScriptValue made = bc.Run("main" + std::to_string(k), a, nullptr);
+        EXPECT_NE(trap.LastReport().find("Unable to find instance: -1"), std::string::npos)
+            << trap.LastReport();
+        EXPECT_EQ(made.real, -1.0);
+        ScriptValue_Release(&made);
+    }
+    EXPECT_EQ(physics.World()->world->GetJointCount(), 0);
+}
+
 // A built-in's number argument is a script object whose valueOf deletes the fixture or joint
 // the built-in names (physics_fixture_delete, physics_joint_delete) or, changing the acting
 // instance into an object without physics, its body (instance_change): the built-in answers

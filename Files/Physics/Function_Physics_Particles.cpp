@@ -382,7 +382,8 @@ PHYSICS_BUILTIN(physics_particle_group_box)
 {
     CPhysicsWorld* w = World("physics_particle_group_box");
     if (!w) return;
-    const float hw = AF(0) == 0.0f ? 1.0f : AF(0), hh = AF(1) == 0.0f ? 1.0f : AF(1);
+    const float x = AF(0), y = AF(1);
+    const float hw = x == 0.0f ? 1.0f : x, hh = y == 0.0f ? 1.0f : y;
     auto* box = new b2PolygonShape();
     // The corners in order; the set-up at the group's end turns them into the library box.
     box->m_count = 4;
@@ -550,19 +551,25 @@ PARAMETER_GETTER(physics_particle_get_density, "physics_particle_density", p->Ge
 PARAMETER_GETTER(physics_particle_get_damping, "physics_particle_damping", p->GetDamping())
 PARAMETER_GETTER(physics_particle_get_gravity_scale, "physics_particle_gravity_scale", p->GetGravityScale())
 
+PHYSICS_BUILTIN(physics_particle_set_max_count)
+{
+    if (CPhysicsWorld* w = World("physics_particle_set_max_count")) w->Particles()->SetMaxCount(AI(0));
+}
+
+// The value is converted once (a script object's valueOf runs once) and taken when finite.
 #define PARAMETER_SETTER(name, statement)                                                                    \
-    PHYSICS_BUILTIN(name)                                                                                       \
+    PHYSICS_BUILTIN(name)                                                                                    \
     {                                                                                                        \
         CPhysicsWorld* w = World(#name);                                                                     \
         if (!w) return;                                                                                      \
         particles::ParticleSystem* p = w->Particles();                                                       \
-        if (Physics_Finite(AF(0))) statement;                                                                \
+        const float value = AF(0);                                                                           \
+        if (Physics_Finite(value)) statement;                                                                \
     }
-PARAMETER_SETTER(physics_particle_set_max_count, p->SetMaxCount(AI(0)))
-PARAMETER_SETTER(physics_particle_set_radius, p->SetRadius(AF(0) * w->scale))
-PARAMETER_SETTER(physics_particle_set_density, p->SetDensity(AF(0)))
-PARAMETER_SETTER(physics_particle_set_damping, p->SetDamping(AF(0)))
-PARAMETER_SETTER(physics_particle_set_gravity_scale, p->SetGravityScale(AF(0)))
+PARAMETER_SETTER(physics_particle_set_radius, p->SetRadius(value * w->scale))
+PARAMETER_SETTER(physics_particle_set_density, p->SetDensity(value))
+PARAMETER_SETTER(physics_particle_set_damping, p->SetDamping(value))
+PARAMETER_SETTER(physics_particle_set_gravity_scale, p->SetGravityScale(value))
 } // namespace
 
 const BuiltinRow* PhysicsParticles_Rows(size_t* count)

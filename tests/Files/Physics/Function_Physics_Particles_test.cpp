@@ -377,3 +377,45 @@ TEST_F(PhysicsParticles, WhatAConvertedArgumentDeletesIsNotUsed)
     ASSERT_NE(shape, nullptr);
     EXPECT_EQ(shape->GetType(), b2Shape::e_circle);
 }
+
+// A parameter setter or physics_particle_group_box given script objects converts each of them
+// once: their valueOf (which counts its runs in global.n and gives 2) runs once per argument.
+// Before, each was converted twice, once to test it and once to use it.
+TEST_F(PhysicsParticles, EachArgumentIsConvertedOnce)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<const char*> args; // OBJ is the object
+        double runs;
+    } cases[] = {
+        {"physics_particle_set_max_count", {"OBJ"}, 1},
+        {"physics_particle_set_radius", {"OBJ"}, 1},
+        {"physics_particle_set_density", {"OBJ"}, 1},
+        {"physics_particle_set_damping", {"OBJ"}, 1},
+        {"physics_particle_set_gravity_scale", {"OBJ"}, 1},
+        {"physics_particle_group_box", {"OBJ", "OBJ", "0"}, 2},
+    };
+    std::string mains;
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        std::vector<std::string> args(cases[k].args.begin(), cases[k].args.end());
+        mains += ".code main" + std::to_string(k) + "\n    push.d 0\n    conv.d.v\n    pop.v.v $n$ global\n" +
+                 CallLinesWithObject(cases[k].call, args) + "    popz.v\n    push.v $n$ global\n    ret.v\n";
+    }
+    JS_RegisterCompilerBuiltins();
+    TestBytecode bc(".code count\n.script count\n    push.v $n$ global\n    push.i 1\n    add.i.v\n"
+                    "    pop.v.v $n$ global\n    push.d 2\n    conv.d.v\n    ret.v\n" +
+                    mains);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // The load leaves no room current: the test's room with its world is again.
+    CurrentRoom = physics.room;
+    CurrentRoomPhysicsWorld = physics.World();
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        SCOPED_TRACE(cases[k].call);
+        ScriptValue runs = bc.Run("main" + std::to_string(k));
+        EXPECT_EQ(runs.real, cases[k].runs);
+        ScriptValue_Release(&runs);
+    }
+}

@@ -374,7 +374,8 @@ PHYSICS_BUILTIN(physics_draw_debug)
 {
     CPhysicsWorld* world = CheckWorld();
     if (!world) return;
-    if (self && self->physicsBody) self->physicsBody->DrawDebug(1.0f / world->scale);
+    // A script object acting as self (a with block over it) has no body.
+    if (Instance_IsInstance(self) && self->physicsBody) self->physicsBody->DrawDebug(1.0f / world->scale);
 }
 
 PHYSICS_BUILTIN(physics_test_overlap)

@@ -335,23 +335,40 @@ TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
 }
 
-// A joint maker called in a with block over a script object, with -1 (self) naming the script
-// object as inst1 or inst2: it is no instance and reports "Unable to find instance: -1"; the
-// other argument (-2) is an instance with a body. Before, the object's memory was read as an
-// instance's physics body.
-TEST(PhysicsJointMakers, AScriptObjectAsSelfIsNoInstance)
+// Physics built-ins called in a with block over a script object, which is then self (the
+// instance that ran the code, with a body, is other): a joint maker given -1 as inst1 or inst2
+// reports "Unable to find instance: -1" and gives -1; physics_draw_debug draws nothing and
+// reports nothing. Before, the object's memory was read as an instance's physics body.
+TEST(PhysicsScriptObjectSelf, AScriptObjectAsSelfIsNoInstance)
 {
     JS_RegisterCompilerBuiltins();
     Physics_RegisterBuiltins();
-    const char* pairs[][2] = {{"-1", "-2"}, {"-2", "-1"}};
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args;
+        const char* report; // "" when none
+        double result;      // the call's result; NaN when it leaves none
+    } cases[] = {
+        {"physics_joint_distance_create",
+         {"-1", "-2", "0", "0", "100", "0", "0"},
+         "Unable to find instance: -1",
+         -1.0},
+        {"physics_joint_distance_create",
+         {"-2", "-1", "0", "0", "100", "0", "0"},
+         "Unable to find instance: -1",
+         -1.0},
+        {"physics_draw_debug", {}, "", std::nan("")},
+    };
     std::string mains;
-    for (size_t k = 0; k < std::size(pairs); ++k)
-        mains += ".code main" + std::to_string(k) + "\n" + PushObjectWithMethod("valueOf") +
-                 "    pushenv done" + std::to_string(k) + " object\nbody" + std::to_string(k) + ":" +
-                 CallLinesWithObject("physics_joint_distance_create",
-                                     {pairs[k][0], pairs[k][1], "0", "0", "100", "0", "0"}) +
-                 "    pop.v.v $made$ global\ndone" + std::to_string(k) + ": popenv body" + std::to_string(k) +
+    for (size_t k = 0; k < std::size(cases); ++k)
+    {
+        const std::string n = std::to_string(k);
+        mains += ".code main" + n + "\n" + PushObjectWithMethod("valueOf") + "    pushenv done" + n +
+                 " object\nbody" + n + ":" + CallLinesWithObject(cases[k].call, cases[k].args) +
+                 "    pop.v.v $made$ global\ndone" + n + ": popenv body" + n +
                  "\n    push.v $made$ global\n    ret.v\n";
+    }
     TestBytecode bc(".code convert\n.script convert\n    push.d 0\n    conv.d.v\n    ret.v\n" + mains);
     ASSERT_TRUE(bc.loaded) << bc.error;
     // The load takes the objects away: the room, its world and the instance come after it.
@@ -359,14 +376,20 @@ TEST(PhysicsJointMakers, AScriptObjectAsSelfIsNoInstance)
     physics.world.AddObject(0, "link");
     CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
     physics.BindBox(a, 4, 4, 1.0f);
-    for (size_t k = 0; k < std::size(pairs); ++k)
+    for (size_t k = 0; k < std::size(cases); ++k)
     {
+        const auto& c = cases[k];
         SCOPED_TRACE(k);
         RuntimeErrorTrap trap;
         ScriptValue made = bc.Run("main" + std::to_string(k), a, nullptr);
-        EXPECT_NE(trap.LastReport().find("Unable to find instance: -1"), std::string::npos)
-            << trap.LastReport();
-        EXPECT_EQ(made.real, -1.0);
+        if (*c.report)
+            EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << trap.LastReport();
+        else
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        if (std::isnan(c.result))
+            EXPECT_NE(made.Kind(), ValueKind::Real);
+        else
+            EXPECT_EQ(made.real, c.result);
         ScriptValue_Release(&made);
     }
     EXPECT_EQ(physics.World()->world->GetJointCount(), 0);

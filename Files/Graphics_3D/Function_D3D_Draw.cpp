@@ -307,7 +307,7 @@ D3D_FAMILY_BUILTIN(d3d_model_save)
 D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    DebugConsole->Printf("Calling d3d_model_load_buffer\n");
+    DebugConsole->Printf("Calling d3d_model_load_buffer");
     const int32_t model = I(args, 0), buffer = I(args, 1);
     if (CModel3D* m = Model3D_Get(model)) m->LoadFromBuffer(buffer);
 }

@@ -502,7 +502,7 @@ TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)
     EXPECT_EQ(Buffer_Get(buffer)->position, 0) << "the position goes back to the start";
     CapturedConsole console;
     Call("d3d_model_load_buffer", {b, double(buffer)});
-    EXPECT_TRUE(console.Contains("Calling d3d_model_load_buffer"));
+    EXPECT_EQ(console.Text(), "Calling d3d_model_load_buffer") << "the line as it is, no line break added";
     const CModel3D* original = Model3D_Get(static_cast<int32_t>(a));
     const CModel3D* copy = Model3D_Get(static_cast<int32_t>(b));
     ASSERT_EQ(copy->CommandCount(), 4);

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+
+#include <locale.h>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
@@ -124,6 +127,13 @@ const char* SkipBlanks(const char* p, const char* end)
     return p;
 }
 
+// The C locale, whatever the process's: numbers are read with a decimal point.
+locale_t CLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return c;
+}
+
 // The integer and up to ten numbers of a command line, read without the locale; numbers that
 // are missing stay 0. False when the line does not start with an integer.
 bool ParseCommand(const std::string& line, int32_t* type, double values[10])
@@ -134,20 +144,22 @@ bool ParseCommand(const std::string& line, int32_t* type, double values[10])
     auto r = std::from_chars(p, end, *type);
     if (r.ec != std::errc()) return false;
     p = r.ptr;
+    // Each number as a scan's %f reads it: one beyond the float range gives an infinity or a
+    // zero and the numbers after it are still read. The line ends in a NUL (no NUL inside it).
     for (int i = 0; i < 10; ++i)
     {
         values[i] = 0.0;
-        p = SkipBlanks(p, end);
-        float f = 0.0f;
-        auto rf = std::from_chars(p, end, f);
-        if (rf.ec != std::errc())
+        char* next = nullptr;
+        const locale_t c = CLocale();
+        const float f = c ? strtof_l(p, &next, c) : std::strtof(p, &next);
+        if (next == p)
         {
             for (int j = i + 1; j < 10; ++j)
                 values[j] = 0.0;
             break;
         }
         values[i] = f;
-        p = rf.ptr;
+        p = next;
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -487,6 +488,28 @@ TEST_F(D3DFamily, ModelTextIsOutsideInput)
     Call("d3d_model_draw", {-1, 0, 0, 0, -1});
     Call("d3d_model_destroy", {m});
     EXPECT_EQ(Model(), m) << "the freed slot is reused";
+}
+
+// A number beyond the float range reads as an infinity or a zero, as a scan of the line does,
+// and the numbers after it are read on.
+TEST_F(D3DFamily, ModelNumbersBeyondTheFloatRangeKeepTheRestOfTheirLine)
+{
+    CapturedConsole console;
+    const double m = Model();
+    const int32_t buffer = Buffer_Create(64, buffer_grow, 1);
+    Buffer_Get(buffer)->WriteString("100\n1\n4 1e39 -1e39 1e-50 2.5 3 0x10 0 0 0 0\n");
+    Call("d3d_model_load_buffer", {m, double(buffer)});
+    Buffer_Delete(buffer);
+    const CModel3D* model = Model3D_Get(static_cast<int32_t>(m));
+    ASSERT_EQ(model->CommandCount(), 1);
+    const ModelCommand& c = model->Command(0);
+    EXPECT_EQ(c.type, 4);
+    EXPECT_EQ(c.values[0].f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(c.values[1].f, -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(c.values[2].f, 0.0f);
+    EXPECT_EQ(c.values[3].f, 2.5f);
+    EXPECT_EQ(c.values[4].f, 3.0f);
+    EXPECT_EQ(c.values[5].f, 16.0f) << "a hexadecimal number as the scan reads it";
 }
 
 TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)

@@ -519,14 +519,15 @@ template <int Kind> [[gnu::noinline]] void FastWriterGeneral(ScriptValue* args)
     }
 }
 
+template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args);
 
-template <int Kind> void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args);
-
-// A fast write that is not the common case: the buffer looked up (and kept at hand) when its
-// id is a real, a new colour pair packed into the memo and the common case tried again (it
-// then finds the pair), else the general writer.
-template <int Kind> [[gnu::noinline]] void FastWriterMiss(ScriptValue* args)
+// A fast write that is not the common case: a call with fewer values than the writer reads
+// reported and nothing read (as a function value's call may hand them over), the buffer looked
+// up (and kept at hand) when its id is a real, a new colour pair packed into the memo and the
+// common case tried again (it then finds the pair), else the general writer.
+template <int Kind> [[gnu::noinline]] void FastWriterMiss(int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, kWriters[Kind].argc)) return;
     if (ConvertsInline<Kind>(args))
     {
         KeepAtHand(args[0].real);
@@ -534,24 +535,25 @@ template <int Kind> [[gnu::noinline]] void FastWriterMiss(ScriptValue* args)
             if (!ColourMemoHit(args))
             {
                 RememberColour(args);
-                return F_FastWriter<Kind>(nullptr, nullptr, nullptr, 0, args);
+                return F_FastWriter<Kind>(nullptr, nullptr, nullptr, argc, args);
             }
     }
     FastWriterGeneral<Kind>(args);
 }
 
-// The common case without any call, so that it needs no saved registers: reals for every
-// argument, the buffer at hand with room for a vertex. Anything else takes the general
-// writer, which does the same for it. Each writer keeps its own body (writers with the same
-// code are not folded into one), so that no call takes an extra jump.
-template <int Kind> [[gnu::no_icf]] void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue* args)
+// The common case without any call, so that it needs no saved registers: every value the
+// writer reads passed and a real, the buffer at hand with room for a vertex. Anything else
+// takes the general writer, which does the same for it. Each writer keeps its own body
+// (writers with the same code are not folded into one), so that no call takes an extra jump.
+template <int Kind>
+[[gnu::no_icf]] void F_FastWriter(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     VertexBuffer* b = s_lastBuffer;
     uint8_t* const at = b->vertexAt;
     // Both addresses are null without data, where the test fails.
-    if (!AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits || !(at < b->roomEndAt) ||
-        !ReadyAtHand<Kind>(args)) [[unlikely]]
-        return FastWriterMiss<Kind>(args);
+    if (argc < kWriters[Kind].argc || !AllReals<Kind>(args) || BitsOf(args[0].real) != s_lastIdBits ||
+        !(at < b->roomEndAt) || !ReadyAtHand<Kind>(args)) [[unlikely]]
+        return FastWriterMiss<Kind>(argc, args);
     StoreReals<Kind>(at, args);
     // The address and the count move; the write offset follows when the count is read.
     b->vertexAt = at + kWriters[Kind].bytes;
@@ -677,9 +679,10 @@ VERTEX_BUILTIN(vertex_freeze)
     Freeze(b);
 }
 
-// The fast set's freeze: no messages; a missing or frozen buffer is left alone.
-void F_vertex_freeze_fast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+// The fast set's freeze: no messages of its own; a missing or frozen buffer is left alone.
+void F_vertex_freeze_fast(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 1)) return;
     ScriptValue_SetReal(result, -1.0);
     VertexBuffer* b = VertexBuffer_GetByIndex(Arg_GetInt32(args, 0));
     if (b != nullptr && !b->frozen) Freeze(b);
@@ -703,8 +706,9 @@ VERTEX_BUILTIN(vertex_submit)
     SubmitIndex(index, primitive, args);
 }
 
-void F_vertex_submit_fast(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+void F_vertex_submit_fast(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
+    if (!Function_ArgsPassed(argc, 3)) return;
     ScriptValue_SetReal(result, -1.0);
     const int32_t index = Arg_GetInt32(args, 0);
     SubmitIndex(index, Arg_GetInt32(args, 1), args);

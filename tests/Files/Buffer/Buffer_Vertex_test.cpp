@@ -1119,3 +1119,28 @@ TEST_F(VertexBufferBuiltins, BeginOfALiveBufferWithTooFewArgumentsReportsTheCoun
     EXPECT_EQ(VertexBuffer_GetByIndex(static_cast<int32_t>(vb))->buildingFormatId, -1);
 }
 } // namespace
+
+namespace
+{
+// The fast set handed, for a buffer being written, one value fewer than each of its built-ins
+// reads, in a block of exactly that many (as a function value's call hands them over): the
+// short count is reported and nothing is read or written.
+TEST_F(VertexBufferBuiltins, FastSetCalledWithTooFewArgumentsReportsTheCount)
+{
+    const int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(vb), Real(Format24())});
+    VertexBuffer_SelectWriters(false);
+    RuntimeErrorTrap trap;
+    EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
+        trap, nullptr,
+        "vertex_position vertex_position_3d vertex_colour vertex_color vertex_argb vertex_texcoord "
+        "vertex_normal "
+        "vertex_float1 vertex_float2 vertex_float3 vertex_float4 vertex_ubyte4 vertex_freeze vertex_submit",
+        Real(vb)));
+    const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(b->frozen);
+    EXPECT_EQ(CallReal("vertex_get_number", {Real(vb)}), 0.0);
+    EXPECT_EQ(b->writeOffset, 0u);
+}
+} // namespace

@@ -77,6 +77,12 @@ void F_ObjectProto_toLocaleString(ScriptValue* result, CInstance* self, CInstanc
     ScriptValue method;
     ScriptValue_InitUnset(&method);
     if (object) JS_GetPropertyValueHeld(object, &method, "toString");
+    // A getter that throws ends the call with its own exception.
+    if (JS_Exception.unwinding)
+    {
+        ScriptValue_Release(&method);
+        return;
+    }
     if (!JS_IsCallable(&method))
     {
         ScriptValue_Release(&method);

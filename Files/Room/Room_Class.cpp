@@ -254,8 +254,20 @@ CRoom::~CRoom()
     // In camera mode a live room is deleted with the clean-up events of its instances that
     // are neither marked, deactivated nor persistent (a persistent one lives on in the carry).
     // Each is being destroyed with the room: an instance_destroy from its clean-up does nothing.
-    if (Runner.version2Data)
+    // The room is the current room while they run: a room that is not running (a persistent room
+    // kept from an earlier visit) brings its lists in, the running room's lists wait aside, and
+    // the room that was current is current again afterwards.
+    if (Runner.version2Data && ActiveList()->first)
     {
+        CRoom* previous = CurrentRoom;
+        const bool enter =
+            previous != this && (previous || (!RoomInstanceList.first && !RoomDeactivatedList.first));
+        if (enter)
+        {
+            if (previous) Room_MoveLists(previous, false);
+            Room_MoveLists(this, true);
+            CurrentRoom = this;
+        }
         CInstance* next = nullptr;
         for (CInstance* instance = ActiveList()->first; instance; instance = next)
         {
@@ -263,6 +275,12 @@ CRoom::~CRoom()
             if (instance->instFlags & (INSTANCE_FLAGS_NOT_LIVE | INSTANCE_FLAG_PERSISTENT)) continue;
             instance->instFlags |= INSTANCE_FLAG_DESTROY_DONE;
             PerformEventObj(instance, instance, instance->object_index, EVENT_CLEANUP, 0);
+        }
+        if (enter)
+        {
+            Room_MoveLists(this, false);
+            CurrentRoom = previous;
+            if (previous) Room_MoveLists(previous, true);
         }
     }
     Clear();

@@ -506,6 +506,37 @@ TEST_F(LiveRoom, EndGameRunsRoomEndCleanUpOfPersistentAndGameEndThenRestartRunsG
     EXPECT_EQ(CurrentRoomIndex, 0);
 }
 
+// The game's end deletes a persistent room kept from an earlier visit; the clean-up events of its
+// instances run with that room as the current room, so they read its settings. Before, they ran
+// with no current room and room_width could not be read.
+TEST_F(LiveRoom, AKeptPersistentRoomIsTheCurrentRoomForTheCleanUpsOfItsDeletion)
+{
+    Variable_BuiltIn_Init();
+    GameDataDescription d = Game(2);
+    d.rooms[1].width = 1000;
+    Load(d);
+    StartGame();
+    SwitchRoom(1);
+    SwitchRoom(2); // room 1 is kept with its instance C
+    int32_t slot = -1;
+    for (int32_t i = 0; i < BuiltinVariableCount; ++i)
+        if (BuiltinVariables[i].name && std::string(BuiltinVariables[i].name) == "room_width") slot = i;
+    ASSERT_GE(slot, 0);
+    std::vector<double> widths;
+    Act(CLEANUP,
+        [&](CInstance* self, CInstance*)
+        {
+            ScriptValue width;
+            ScriptValue_SetReal(&width, -1.0);
+            if (self && self->id == C) BuiltinVariables[slot].getter(self, 0, &width);
+            widths.push_back(width.real);
+        });
+    EndGame();
+    Act(CLEANUP, nullptr);
+    EXPECT_EQ(widths, std::vector<double>{1000.0});
+    EXPECT_EQ(CurrentRoom, nullptr);
+}
+
 TEST_F(LiveRoom, CameraModeStartTakesTheGamesDrawColourAndGameEndResetsColourAndAlpha)
 {
     GR_Primitives_InstallHooks();

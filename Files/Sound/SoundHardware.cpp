@@ -431,20 +431,18 @@ void MCI_PlayMP3File(const char* name, bool loop)
         DebugConsole->Printf("error opening mp3 file %s - %s\n", name, "the file name holds a quote");
         return;
     }
+    // Every command is sent in turn, each refusal reported on its own: a device that cannot take
+    // one of the settings still plays the file.
     std::string command = "open \"" + path + "\" type mpegvideo alias MediaFile" + std::to_string(alias);
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error opening mp3 file %s - %s\n", name))
-        return;
+    SendCommand(command.c_str(), answer, sizeof answer, "error opening mp3 file %s - %s\n", name);
     command = "set MediaFile" + std::to_string(alias) + " time format milliseconds";
-    if (!SendCommand(command.c_str(), answer, sizeof answer,
-                     "error opening set file time format for %s - %s\n", name))
-        return;
+    SendCommand(command.c_str(), answer, sizeof answer, "error opening set file time format for %s - %s\n",
+                name);
     command = "set MediaFile" + std::to_string(alias) + " seek exactly on";
-    if (!SendCommand(command.c_str(), answer, sizeof answer,
-                     "error opening set file seek exactly for %s - %s\n", name))
-        return;
+    SendCommand(command.c_str(), answer, sizeof answer, "error opening set file seek exactly for %s - %s\n",
+                name);
     command = "play MediaFile" + std::to_string(alias) + (loop ? " repeat" : "");
-    if (!SendCommand(command.c_str(), answer, sizeof answer, "error playing file for %s - %s\n", name))
-        return;
+    SendCommand(command.c_str(), answer, sizeof answer, "error playing file for %s - %s\n", name);
     MCI_SetMP3Volume(LegacyMusic.volume);
 }
 

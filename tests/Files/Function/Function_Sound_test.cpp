@@ -412,3 +412,59 @@ TEST(SoundBuiltins, AMusicVolumePastTheIntegerRangeAsksTheMediaDeviceForTheNeare
         EXPECT_EQ(g_sent.back(), c.command);
     }
 }
+
+namespace
+{
+// A media device that plays every file but refuses one setting command of the open alias.
+std::string g_refusedMusicSetting;
+std::vector<std::string> g_musicCommands;
+uint32_t MediaRefusingOneSetting(const char* command, char* answer, uint32_t size)
+{
+    g_musicCommands.emplace_back(command);
+    const std::string c = command;
+    if (c == g_refusedMusicSetting) return 263;
+    if (c.rfind("status", 0) == 0) std::snprintf(answer, size, "playing");
+    return 0;
+}
+struct RefusingMediaScope
+{
+    RefusingMediaScope() { mci::SetHandler(MediaRefusingOneSetting); }
+    ~RefusingMediaScope() { mci::SetHandler(nullptr); }
+};
+} // namespace
+
+// A device that cannot take one of the settings sent after the open still plays the file: every
+// command is sent in turn, the refused one is reported, and the volume follows the play. Before,
+// the first refusal ended the sequence and the music never started.
+TEST(SoundBuiltins, AMusicFileStillPlaysWhenTheDeviceRefusesOneOfItsSettings)
+{
+    RegisterOnce();
+    RefusingMediaScope media;
+    struct Case
+    {
+        const char* refused;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"set MediaFile1 time format milliseconds",
+         "error opening set file time format for theme.mp3 - media command failed (error 263)\n"},
+        {"set MediaFile1 seek exactly on",
+         "error opening set file seek exactly for theme.mp3 - media command failed (error 263)\n"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.refused);
+        LegacyBuiltins f;
+        TempFolder::Write(f.game.folder.Game() + "/theme.mp3", "music");
+        const int32_t music = Sound_Add("theme.mp3", 1, true);
+        ASSERT_GE(music, 0);
+        g_refusedMusicSetting = c.refused;
+        g_musicCommands.clear();
+        CapturedConsole console;
+        CallBuiltin("sound_play", {SoundNum(music)});
+        EXPECT_TRUE(console.Contains(c.message)) << console.Text();
+        const std::vector<std::string> tail = {"play MediaFile1", "setaudio MediaFile1 volume to 1000"};
+        ASSERT_GE(g_musicCommands.size(), tail.size());
+        EXPECT_EQ(std::vector<std::string>(g_musicCommands.end() - 2, g_musicCommands.end()), tail);
+    }
+}

@@ -951,11 +951,14 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
     f->scriptStack = *ScriptStackHead;
 
     // The arguments sit at the top of the block (its last 16 bytes stay free), the zeroed
-    // base record right below them.
+    // base record right below them. Each is a copy of its own, as a script call's arguments
+    // are: a store into one releases only that copy, never the caller's value.
     uint8_t* argumentsAt = Top(f) - 16 - 16 * argc;
     for (int i = 0; i < argc; ++i)
     {
-        std::memcpy(argumentsAt + 16 * i, &args[i], sizeof(ScriptValue));
+        ScriptValue copy;
+        ScriptValue::CopyConstruct(&copy, &args[i]);
+        std::memcpy(argumentsAt + 16 * i, &copy, sizeof(ScriptValue));
         VM_StackRetag(f, argumentsAt + 16 * i, 16, VMT_VARIABLE);
     }
     f->arguments = reinterpret_cast<ScriptValue*>(argumentsAt);
@@ -1021,7 +1024,12 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
         JS_Exception.handlingFrame = nullptr;
         JS_Exception.unwinding = false;
     }
-    // The arguments stay the caller's: their copies here are not released.
+    // The argument copies go with the run (the caller's values stay its own).
+    if (f->argumentCount > 0)
+    {
+        uint8_t* const first = reinterpret_cast<uint8_t*>(f->arguments);
+        VM_ReleaseStackRange(f, first, first + 16 * f->argumentCount);
+    }
     if (!f->localsBorrowed) VM_FreeLocalsObject(f->locals);
     f->locals = nullptr;
 

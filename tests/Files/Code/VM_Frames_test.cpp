@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -195,6 +196,56 @@ TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
     EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
     EXPECT_EQ(VM_FrameDepth(), 0);
     EXPECT_EQ(VM_CurrentFrame, nullptr);
+}
+
+TEST(VMFrames, AStoreIntoAnArgumentOfAScriptRunByABuiltinLeavesTheCallersValueAlone)
+{
+    // action_execute_script runs the script with copies of its arguments, and the script
+    // replaces its argument 0: the caller's string keeps its own reference (a string made
+    // afterwards does not take its place) and the replacing value goes with the run.
+    Function_Action_Register();
+    TestBytecode bc(R"(
+.code writer_code
+.script writer
+    push.s "replaced"
+    conv.s.v
+    pop.v.v $#0$ -13
+    push.v $#0$ -13
+    ret.v
+.code main
+    push.s "kept"
+    conv.s.v
+    pop.v.v $keep$ global
+    push.e 0
+    conv.i.v
+    push.e 0
+    conv.i.v
+    push.e 0
+    conv.i.v
+    push.e 0
+    conv.i.v
+    push.v $keep$ global
+    push.e 0
+    conv.i.v
+    call.i action_execute_script 6
+    pop.v.v $back$ global
+    push.s "zzzz"
+    conv.s.v
+    pop.v.v $fresh$ global
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("main");
+    ScriptValue_Release(&result);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    for (const auto& [name, text] : {std::pair{"keep", "kept"}, std::pair{"back", "replaced"}})
+    {
+        ScriptValue v = bc.Global(name);
+        ASSERT_TRUE(v.Is(ValueKind::String)) << name;
+        EXPECT_STREQ(v.str->text, text) << name;
+        EXPECT_EQ(v.str->refCount.load(), 2) << name; // the global's and this copy's
+        ScriptValue_Release(&v);
+    }
 }
 
 TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)

@@ -90,8 +90,10 @@ bool CreateProgram(gfx::GfxDevice* dev, const std::vector<uint8_t>& code, Handle
     return true;
 }
 
-// The samplers, uniforms and inputs of both reflections (vertex first). Uniforms whose buffer
-// does not exist or whose bytes overrun their buffer are dropped.
+// The samplers, uniforms and inputs of both reflections (vertex first). A pixel uniform's
+// buffer index counts on from the vertex buffers, and the index is checked after that, so a
+// pixel index of -1 names the last vertex buffer. Uniforms whose buffer does not exist or whose
+// bytes overrun their buffer are dropped.
 void BuildTables(CDeviceShader* s)
 {
     s->samplers.clear();
@@ -104,9 +106,8 @@ void BuildTables(CDeviceShader* s)
         for (const ShaderSamplerInfo& info : r.samplers) s->samplers.push_back({info.name, info.reg, stage});
         for (const ShaderUniformInfo& info : r.uniforms)
         {
-            if (info.buffer < 0) continue;
             const int64_t index = static_cast<int64_t>(info.buffer) + (stage == 1 ? vertexBuffers : 0);
-            if (index >= static_cast<int64_t>(s->buffers.size())) continue;
+            if (index < 0 || index >= static_cast<int64_t>(s->buffers.size())) continue;
             const int32_t buffer = static_cast<int32_t>(index);
             const int64_t end = static_cast<int64_t>(info.offset) + info.size;
             if (info.offset < 0 || info.size < 0 || end > s->buffers[buffer].size) continue;

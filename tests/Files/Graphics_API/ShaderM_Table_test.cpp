@@ -561,6 +561,50 @@ TEST_F(ShaderTable, DefaultShadersDrawUserFormatsThroughTheirPairsLayouts)
     EXPECT_EQ(device.layoutsCreated[0][1].offset, 8u);
 }
 
+// A pixel uniform's buffer index counts on from the vertex program's buffers, so one of index -1
+// names the vertex program's last buffer and is kept there; a vertex uniform of index -1 names
+// no buffer and is dropped. Before, the pixel uniform was dropped too.
+TEST_F(ShaderTable, APixelUniformOfBufferMinusOneIsKeptInTheLastVertexBuffer)
+{
+    GDShader s =
+        ShaderTestShader("shd_a", {{"u_v", 0, 0, 16, 3, 4, 1, 0}, {"u_none", -1, 0, 16, 3, 4, 1, 0}}, 32);
+    s.pixel.buffers = {{"ps_cb0", 0, 16}};
+    s.pixel.uniforms = {{"u_p", 0, 0, 16, 3, 4, 1, 0}, {"u_q", -1, 16, 16, 3, 4, 1, 0}};
+    GameDataDescription d = TestGameData::Describe();
+    d.shaders = {s};
+    const std::string source = R"(
+.code main
+    push.d 0
+    conv.d.v
+    call.i shader_set 1
+    popz.v
+    push.d 8
+    conv.d.v
+    push.d 7
+    conv.d.v
+    push.d 6
+    conv.d.v
+    push.d 5
+    conv.d.v
+)" + CallLinesWithObject("shader_get_uniform", {"0", "\"u_q\""}) +
+                               R"(    call.i shader_set_uniform_f 5
+    popz.v
+)" + CallLinesWithObject("shader_get_uniform", {"0", "\"u_q\""}) +
+                               R"(    ret.v
+.code none
+)" + CallLinesWithObject("shader_get_uniform", {"0", "\"u_none\""}) +
+                               "    ret.v\n";
+    TestBytecode bc(source, d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    EXPECT_EQ(bc.Run("main").real, 2);
+    EXPECT_EQ(bc.Run("none").real, -1);
+    CDeviceShader* made = GR_Shader_Device(Shader_Get(0)->deviceShader);
+    ASSERT_NE(made, nullptr);
+    float written[4] = {};
+    std::memcpy(written, made->buffers[0].cpu.data() + 16, sizeof written);
+    EXPECT_EQ(std::vector<float>(written, written + 4), (std::vector<float>{5, 6, 7, 8}));
+}
+
 TEST_F(ShaderTable, DeviceLossKeepsHandlesAndUploadsWrittenValuesAgain)
 {
     Load({ShaderTestShader("shd_a", {{"u_vec", 0, 0, 16, 3, 4, 1, 0}}, 16)});

@@ -346,7 +346,7 @@ void RunnerSplash_Frame(int32_t frame)
             if (!s_splashData) return;
         }
         GR_TextureInfo info{};
-        s_splashTexture = GR_D3D_CreateTextureFromImage(s_splashData, s_splashSize, &info, 1, false);
+        s_splashTexture = GR_D3D_CreateTextureFromImage(s_splashData, s_splashSize, &info, 1, true);
     }
     float W = static_cast<float>(g_Display.backWidth), H = static_cast<float>(g_Display.backHeight);
     SplashRect r{0, 0, W, H};

@@ -4,16 +4,23 @@
 
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/PNG_Main.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestValues.h"
 
 TEST(SaveArea, PrefixIsTheDataFolderAndTheProjectName)
 {
@@ -196,6 +203,39 @@ TEST(Splash, FiveFramesWithFourHalfSecondPausesThenTheImageIsFreed)
     CommandLine.headless = false;
     Runner.gameFilePath.clear();
     RunnerSplash_Reset();
+    TestDisplay_Reset();
+}
+
+// The splash is made with the keep flag set, so its image is decoded at the scale that
+// texture_global_scale last gave (a game that set it and relaunched): half a side at 2.
+TEST(Splash, ImageIsDecodedAtTheGlobalTextureScale)
+{
+    TempFolder folder;
+    TestDisplay_Reset();
+    GR_Display_SetDeviceFactory(MakeNullDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 80, 60, 0));
+    GR_D3D_SetPngDecoder(GR_Texture_DecodePng);
+    Function_Graphics_Register();
+    Runner.gameFilePath = folder.Game() + "/data.win";
+    std::vector<uint8_t> pixels(8 * 4 * 4, 0xFF);
+    ASSERT_TRUE(Png_WriteRGBA((folder.Game() + "/splash.png").c_str(), pixels.data(), 8, 4));
+
+    testbuiltins::CallReal("texture_global_scale", {testvalues::Real(2)});
+    ASSERT_TRUE(Start_Frame());
+    RunnerSplash_Frame(0);
+    GR_Batch_Flush();
+    gfx::GfxDevice* device = GR_Render_Device();
+    const gfx::NullDrawRecord* draw = gfx::NullDevice_LastDraw(device);
+    ASSERT_NE(draw, nullptr);
+    size_t bytes = 0;
+    EXPECT_NE(gfx::NullDevice_TextureData(device, draw->textures[0], 0, &bytes), nullptr);
+    EXPECT_EQ(bytes, 4u * 2u * 4u);
+
+    RunnerSplash_Reset();
+    Function_Clear();
+    g_TextureGlobalScale = 1;
+    Runner.gameFilePath.clear();
     TestDisplay_Reset();
 }
 

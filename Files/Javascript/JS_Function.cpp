@@ -280,10 +280,13 @@ void CallAccessorHalf(TBObjectBase* self, ScriptValue* result, CScriptRef* half,
         GC_PopContext();
         return;
     }
-    // A built-in variable's accessor runs only on an instance, the record it reads.
-    if (self && self->objectKind == OBJECT_KIND_INSTANCE && (half->nativeGetter || half->nativeSetter))
+    // A built-in variable's accessor gets the instance it reads, or none when self is no
+    // instance: a global variable's halves (those of `pn`) read the engine's own state, and an
+    // instance variable's halves test for the instance.
+    if (half->nativeGetter || half->nativeSetter)
     {
-        auto* instance = static_cast<CInstance*>(self);
+        CInstance* instance =
+            self && self->objectKind == OBJECT_KIND_INSTANCE ? static_cast<CInstance*>(self) : nullptr;
         GC_PushContext(self);
         if (argc == 0 && half->nativeGetter)
             half->nativeGetter(instance, ARRAY_INDEX_NONE, result);

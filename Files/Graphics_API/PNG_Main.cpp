@@ -104,9 +104,15 @@ void PngReduce(uint8_t* pixels, int32_t* width, int32_t* height)
     // Every colour type and bit depth becomes 8-bit red, green, blue, alpha.
     const int type = png_get_color_type(png, s.info);
     const int depth = png_get_bit_depth(png, s.info);
-    // Palettes, grey below 8 bits and transparency chunks expand (the chunk becomes alpha).
-    const bool transparency = png_get_valid(png, s.info, PNG_INFO_tRNS) != 0;
-    if (type == PNG_COLOR_TYPE_PALETTE || depth < 8 || transparency) png_set_expand(png);
+    // Palettes expand to RGB, their transparency chunk becoming alpha; grey below 8 bits
+    // expands to 8. The transparency chunk of a grey or RGB image (a colour key) is not read:
+    // those images take an alpha of 255 everywhere.
+    const bool palette = type == PNG_COLOR_TYPE_PALETTE;
+    const bool transparency = palette && png_get_valid(png, s.info, PNG_INFO_tRNS) != 0;
+    if (palette)
+        png_set_palette_to_rgb(png);
+    else if (depth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
     if (depth == 16) png_set_strip_16(png);
     if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
     if (!transparency && !(type & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);

@@ -80,6 +80,34 @@ TEST(PngDecode, ColourTypesComeOutAsEightBitRgba)
     EXPECT_EQ(std::vector<uint8_t>(deep.At(0, 0), deep.At(0, 0) + 4), (std::vector<uint8_t>{0xAB, 0x12, 0x34, 0x80}));
 }
 
+// Only a palette's transparency chunk becomes alpha: grey and RGB images with a transparency
+// chunk (a colour key) come out opaque everywhere, the keyed colour included.
+TEST(PngDecode, ColourKeyOfGreyAndRgbIsNotAlpha)
+{
+    struct Case
+    {
+        const char* what;
+        int type, depth;
+        std::vector<uint8_t> rows, trns;
+    };
+    const Case cases[] = {
+        {"RGB keyed on its first pixel", PNG_COLOR_TYPE_RGB, 8, {10, 20, 30, 40, 50, 60}, {10, 20, 30}},
+        {"8-bit grey keyed on its first pixel", PNG_COLOR_TYPE_GRAY, 8, {77, 78}, {77}},
+        {"1-bit grey keyed on black", PNG_COLOR_TYPE_GRAY, 1, {0x40}, {0}},
+    };
+    for (const Case& c : cases)
+    {
+        auto image = PngDecodeOf(TestImages_Png(2, 1, c.type, c.depth, c.rows, {}, c.trns));
+        ASSERT_TRUE(image.pixels) << c.what;
+        EXPECT_EQ(image.At(0, 0)[3], 255) << c.what;
+        EXPECT_EQ(image.At(1, 0)[3], 255) << c.what;
+    }
+    auto bits = PngDecodeOf(TestImages_Png(2, 1, PNG_COLOR_TYPE_GRAY, 1, {0x40}, {}, {0}));
+    ASSERT_TRUE(bits.pixels);
+    EXPECT_EQ(bits.At(0, 0)[0], 0);
+    EXPECT_EQ(bits.At(1, 0)[0], 255);
+}
+
 TEST(PngDecode, EachDecodeHasItsOwnState)
 {
     auto a = TestImages_PngRGBA(1, 1, {1, 2, 3, 4});

@@ -62,7 +62,7 @@ bool PngBegin(PngReadState& s, const void* data, size_t size)
 {
     if (!data || size < 8 || png_sig_cmp(static_cast<png_const_bytep>(data), 0, 8) != 0)
     {
-        DebugConsole->Printf("%s", "Not a PNG\n");
+        DebugConsole->Printf("%s", "Not a PNG");
         return false;
     }
     s.data = static_cast<const uint8_t*>(data);
@@ -178,7 +178,7 @@ uint8_t* PNG_DecodeInto(const void* data, size_t size, int32_t* width, int32_t* 
         if (PngBegin(state, data, size))
         {
             pixels = PngGuardedDecode(state, &w, &h);
-            if (!pixels) DebugConsole->Printf("%s", "ReadPNG :: a PNG error occured\n");
+            if (!pixels) DebugConsole->Printf("%s", "ReadPNG :: a PNG error occured");
         }
     }
     if (pixels && reduce) PngReduce(pixels, &w, &h);
@@ -277,7 +277,7 @@ bool PngWriteStages(png_structp png, png_infop info, FILE* file, const uint8_t* 
         return false;
     for (int32_t y = 0; y < height; ++y)
         rows[y] = const_cast<png_bytep>(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
-    if (!PngStage(png, "[write_png_file] Error during writing bytes\n", [&] { png_write_image(png, rows); }))
+    if (!PngStage(png, "[write_png_file] Error during writing bytes", [&] { png_write_image(png, rows); }))
         return false;
     return PngStage(png, "[write_png_file] Error during end of write\n", [&] { png_write_end(png, nullptr); });
 }

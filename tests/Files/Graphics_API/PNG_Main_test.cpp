@@ -5,11 +5,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Files/Graphics_API/PNG_Main.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestImages.h"
 
@@ -231,4 +234,35 @@ TEST(PngWrite, CreatesTheFolderAndPassesPngcheck)
     }
     EXPECT_FALSE(write_png_file(nullptr, rgba.data(), 1, 1));
     EXPECT_FALSE(write_png_file("x.png", rgba.data(), 0, 1));
+}
+
+// The failures of decoding and of writing the image's rows print their texts to the byte, with
+// no line end of their own.
+TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
+{
+    GameFolder game("PngMessagesGame");
+    const auto good = TestImages_PngRGBA(4, 4, std::vector<uint8_t>(64, 7));
+    const std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    // Rows that do not compress, written where every write fails once the stream's buffer
+    // is handed on.
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    uint32_t seed = 12345;
+    for (uint8_t& b : noise)
+        b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
+    std::filesystem::create_directories(game.prefix);
+    std::filesystem::create_symlink("/dev/full", game.prefix + "full.png");
+    int32_t w = 0, h = 0;
+    const std::pair<const char*, std::function<bool()>> cases[] = {
+        {"Not a PNG", [&] { return PNG_Decode(notPng.data(), notPng.size(), &w, &h, false) == nullptr; }},
+        {"ReadPNG :: a PNG error occured",
+         [&] { return PNG_Decode(good.data(), 40, &w, &h, false) == nullptr; }},
+        {"[write_png_file] Error during writing bytes",
+         [&] { return !write_png_file("full.png", noise.data(), 64, 64); }},
+    };
+    for (const auto& [text, run] : cases)
+    {
+        CapturedConsole console;
+        EXPECT_TRUE(run()) << text;
+        EXPECT_EQ(console.Text(), text);
+    }
 }

@@ -742,6 +742,36 @@ bool HookBounds(const CSprite* sprite, int32_t frame, int32_t box[4])
     box[3] = Whole(b[3]);
     return true;
 }
+
+// The embedded masks become the sprite's byte masks (1 solid, 0 empty) of its width x height,
+// which the precise collision tests read; frame f uses mask f modulo their count. Left
+// without masks when there is no memory for them.
+void InstallEmbeddedMasks(CSprite* sprite, const VectorFrames& table)
+{
+    sprite->FreeMasks();
+    const auto count = static_cast<int32_t>(table.masks.size());
+    auto* masks = static_cast<SpriteMask*>(
+        MemoryManager::Alloc(sizeof(SpriteMask) * static_cast<size_t>(count), MM_HERE, true));
+    if (!masks) return;
+    for (int32_t m = 0; m < count; ++m)
+    {
+        const std::vector<uint8_t>& mask = table.masks[static_cast<size_t>(m)];
+        masks[m].size = static_cast<int32_t>(mask.size());
+        masks[m].data = static_cast<uint8_t*>(MemoryManager::Alloc(mask.size(), MM_HERE, false));
+        if (!masks[m].data)
+        {
+            for (int32_t j = 0; j < m; ++j)
+                MemoryManager::Free(masks[j].data);
+            MemoryManager::Free(masks);
+            return;
+        }
+        std::memcpy(masks[m].data, mask.data(), mask.size());
+    }
+    sprite->masks = masks;
+    sprite->maskCount = count;
+    sprite->maskPerFrame = count == static_cast<int32_t>(table.frames.size());
+    sprite->masksBuilt = true;
+}
 } // namespace
 
 VectorShapes* Vector_Shapes(const CSprite* sprite) { return static_cast<VectorShapes*>(sprite->vectorShapes); }
@@ -781,6 +811,7 @@ bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool 
         sprite->width = table->maskWidth;
         sprite->height = table->maskHeight;
         if (fromFile) sprite->precise = true;
+        InstallEmbeddedMasks(sprite, *table);
     }
     else
     {

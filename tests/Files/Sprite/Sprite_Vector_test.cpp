@@ -363,6 +363,40 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     SpriteFileHooks = SpriteFileServices();
 }
 
+// The masks a vector sprite file carries are the sprite's collision masks: the precise tests
+// find solid only the pixels the masks hold.
+TEST(VectorFiles, EmbeddedMasksOfATbsFileDecideItsPreciseCollisions)
+{
+    GameFolder game("vectormasks");
+    // Two 4 x 2 masks: pixels (0, 0) to (2, 0) solid, the rest empty.
+    const TestVectorData d = EmbeddedMasks(2, 4, 2, {0x82, 0x01});
+    TempFolder::Write(game.folder.Game() + "/masked.tbs", std::string(d.bytes.begin(), d.bytes.end()));
+    SpriteRuntime_InstallHooks();
+    Sprite_Init();
+    const int32_t index = Sprite_Add("masked.tbs", 1, false, false, false, false, 0, 0);
+    ASSERT_GE(index, 0);
+    CSprite* sprite = Sprite_Get(index);
+    ASSERT_EQ(sprite->kind, SPRITE_KIND_VECTOR);
+    EXPECT_TRUE(sprite->precise);
+    EXPECT_TRUE(sprite->masksBuilt);
+    EXPECT_EQ(sprite->maskCount, 2);
+    const int32_t box[4] = {10, 20, 15, 25};
+    struct Probe
+    {
+        int32_t px, py;
+        bool solid;
+    };
+    for (const Probe& p :
+         {Probe{10, 20, true}, Probe{12, 20, true}, Probe{13, 20, false}, Probe{10, 21, false}})
+        EXPECT_EQ(sprite->PreciseCollisionPoint(0, box, 10, 20, 1, 1, 0, p.px, p.py), p.solid)
+            << p.px << "," << p.py;
+    const int32_t lowerRow[4] = {10, 21, 15, 21};
+    EXPECT_FALSE(sprite->PreciseCollisionRectangle(0, box, 10, 20, 1, 1, 0, lowerRow));
+    Sprite_Release();
+    SpriteHooks = SpriteServices();
+    SpriteFileHooks = SpriteFileServices();
+}
+
 TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
 {
     TestVectorData d;

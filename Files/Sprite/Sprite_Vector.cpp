@@ -515,7 +515,7 @@ void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorOb
             const size_t vertices = mesh.vertices.size() / 2;
             if (vertices > static_cast<size_t>(VECTOR_MAX_MESH_VERTICES))
             {
-                DebugConsole->Printf("SWF subshape has too many verts!!\n");
+                DebugConsole->Printf("SWF subshape has too many verts!!");
                 continue;
             }
             const VectorFill& fill = sub.fills[static_cast<size_t>(mesh.fill)];
@@ -592,7 +592,7 @@ void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorOb
             const size_t fringeVertices = mesh.fringeVertices.size() / 2;
             if (fringeVertices > static_cast<size_t>(VECTOR_MAX_MESH_VERTICES))
             {
-                DebugConsole->Printf("SWF subshape has too many aa verts!!\n");
+                DebugConsole->Printf("SWF subshape has too many aa verts!!");
                 continue;
             }
             // The last extra list gives each fringe vertex its direction (x, y); vertices with

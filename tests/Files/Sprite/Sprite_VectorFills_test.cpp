@@ -466,7 +466,7 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
     testbuiltins::CallBuiltin("draw_sprite_ext",
                               {Real(0), Real(1), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
     EXPECT_EQ(DrawnVertices().size(), 3u);
-    EXPECT_TRUE(aaConsole.Contains("SWF subshape has too many aa verts!!\n"));
+    EXPECT_EQ(aaConsole.Text(), "SWF subshape has too many aa verts!!"); // to the byte, no line end
 }
 
 TEST_F(VectorFillDraw, UnderAGameShaderSolidFillsSampleTheTopLeftTexelOfTheFirstPageEntry)

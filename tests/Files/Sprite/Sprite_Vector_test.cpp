@@ -223,7 +223,7 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
     SpriteHooks.drawVector(&sprite, -1, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     v = DrawnVertices();
     EXPECT_EQ(v.size(), 3u); // the last frame: its small mesh only
-    EXPECT_TRUE(console.Contains("SWF subshape has too many verts!!\n"));
+    EXPECT_EQ(console.Text(), "SWF subshape has too many verts!!"); // to the byte, no line end
     SpriteHooks.drawVector(&sprite, 2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_EQ(DrawnVertices().size(), 6u); // taken modulo the frame count
 }

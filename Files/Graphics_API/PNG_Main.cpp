@@ -279,7 +279,7 @@ bool PngWriteStages(png_structp png, png_infop info, FILE* file, const uint8_t* 
         rows[y] = const_cast<png_bytep>(rgba + static_cast<size_t>(y) * static_cast<size_t>(width) * 4);
     if (!PngStage(png, "[write_png_file] Error during writing bytes", [&] { png_write_image(png, rows); }))
         return false;
-    return PngStage(png, "[write_png_file] Error during end of write\n", [&] { png_write_end(png, nullptr); });
+    return PngStage(png, "[write_png_file] Error during end of write", [&] { png_write_end(png, nullptr); });
 }
 } // namespace
 

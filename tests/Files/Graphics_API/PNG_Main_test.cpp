@@ -236,8 +236,8 @@ TEST(PngWrite, CreatesTheFolderAndPassesPngcheck)
     EXPECT_FALSE(write_png_file("x.png", rgba.data(), 0, 1));
 }
 
-// The failures of decoding and of writing the image's rows print their texts to the byte, with
-// no line end of their own.
+// The failures of decoding, of writing the image's rows and of ending the file print their texts
+// to the byte, with no line end of their own.
 TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
 {
     GameFolder game("PngMessagesGame");
@@ -250,14 +250,22 @@ TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
     for (uint8_t& b : noise)
         b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
     std::filesystem::create_directories(game.prefix);
-    std::filesystem::create_symlink("/dev/full", game.prefix + "full.png");
+    // Each failed write removes the file it was writing, here the link to the full device. The
+    // device fails a write once the stream hands on its 4096 buffered bytes: 64 x 64 noise
+    // pixels do so among the rows, one row of 1008 only at the end marker (the 4089 bytes before
+    // it, signature, header and one stored block of the row, still fit).
+    const auto writeFull = [&](int32_t width, int32_t height)
+    {
+        std::filesystem::create_symlink("/dev/full", game.prefix + "full.png");
+        return !write_png_file("full.png", noise.data(), width, height);
+    };
     int32_t w = 0, h = 0;
     const std::pair<const char*, std::function<bool()>> cases[] = {
         {"Not a PNG", [&] { return PNG_Decode(notPng.data(), notPng.size(), &w, &h, false) == nullptr; }},
         {"ReadPNG :: a PNG error occured",
          [&] { return PNG_Decode(good.data(), 40, &w, &h, false) == nullptr; }},
-        {"[write_png_file] Error during writing bytes",
-         [&] { return !write_png_file("full.png", noise.data(), 64, 64); }},
+        {"[write_png_file] Error during writing bytes", [&] { return writeFull(64, 64); }},
+        {"[write_png_file] Error during end of write", [&] { return writeFull(1008, 1); }},
     };
     for (const auto& [text, run] : cases)
     {

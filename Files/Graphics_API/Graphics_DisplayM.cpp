@@ -424,6 +424,14 @@ void GR_Display_ApplyWindowMode()
     else
     {
         GR_D3D_CreateOrResizeSwapChain(d.window, d.windowWidth, d.windowHeight, d.flags);
+        // Windowed, the reported size is the windowed size: a requested size (one the game
+        // asked for, or the one kept when leaving fullscreen) becomes it as the swap chain took
+        // it, so the screen texture made below and the screen area cover the whole window.
+        if (pending)
+        {
+            d.reportedWidth = d.windowWidth;
+            d.reportedHeight = d.windowHeight;
+        }
         if (!d.sizeUnchanged)
         {
             DebugConsole->Printf("%s", "Resizing window...");

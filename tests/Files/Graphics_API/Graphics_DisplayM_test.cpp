@@ -422,6 +422,12 @@ TEST_F(DisplayTest, LeavingFullscreenRestoresTheWindowedSize)
     ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
     EXPECT_EQ(desc.width, 320);
     EXPECT_EQ(desc.height, 200);
+    // The reported size and the screen texture frames are drawn into are windowed again too.
+    EXPECT_EQ(GR_Display_GetWindowWidth(), 320);
+    EXPECT_EQ(GR_Display_GetWindowHeight(), 200);
+    ASSERT_NE(GR_D3D_GetScreenTexture(), nullptr);
+    EXPECT_EQ(GR_D3D_GetScreenTexture()->width, 320);
+    EXPECT_EQ(GR_D3D_GetScreenTexture()->height, 200);
     GR_Display_Reset_State();
     Window_Destroy(window);
     GameInfo = savedInfo;

@@ -633,8 +633,7 @@ void Debug_WriteRenderState(IBuffer* b, bool flag)
     }
     constexpr int WORDS = 35;
     U32(b, WORDS + 3);
-    for (int w = 0; w < WORDS; ++w)
-        U32(b, static_cast<uint32_t>(w < GR_RENDER_STATE_COUNT ? g_RenderStates.requestedRender[w] : 0));
+    GR_RenderState_WriteToBuffer(b); // the requested render states 1 to 35
     U32(b, GR_GetDrawColour());
     U32(b, static_cast<uint32_t>(GR_GetDrawAlphaByte()));
     U32(b, 0); // no state flag is kept beside the block

@@ -283,14 +283,14 @@ void GR_StatePop()
 
 int32_t GR_RenderState_WriteToBuffer(IBuffer* buffer)
 {
-    if (buffer == nullptr) return 35;
-    for (int id = 1; id < GR_RENDER_STATE_COUNT; ++id)
-    {
-        ScriptValue v{};
-        ScriptValue_SetReal(&v, static_cast<double>(g_RenderStates.requestedRender[id]));
-        buffer->Write(buffer_s32, &v);
-    }
-    return 35;
+    constexpr int32_t kWords = GR_RENDER_STATE_COUNT - 1; // the states 1 to 35
+    if (buffer == nullptr) return kWords;
+    // A grow buffer doubles until the words fit, as its typed writes grow it, so that a long
+    // debugger reply is not copied to an exact size for them.
+    if (buffer->kind == buffer_grow)
+        buffer->GrowToFit(static_cast<int64_t>(buffer->position < 0 ? 0 : buffer->position) + 4 * kWords);
+    buffer->WriteBytes(&g_RenderStates.requestedRender[1], 4, kWords);
+    return kWords;
 }
 
 // ---- Cores of built-ins ------------------------------------------------------------------

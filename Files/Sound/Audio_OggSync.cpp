@@ -410,7 +410,6 @@ void COggAudio::FreeSyncGroup(int32_t index)
     delete group;
     m_groups[index] = nullptr;
     m_groupCount = std::max(m_groupCount, index + 1);
-    if (m_debugGroup == index) m_debugGroup = -1;
 }
 
 void COggAudio::DestroySyncGroup(int32_t group) { FreeSyncGroup(group); }

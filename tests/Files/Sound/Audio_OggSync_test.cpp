@@ -528,3 +528,26 @@ TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
         }
     EXPECT_EQ(mismatches, 0) << "first at frame " << first;
 }
+
+// The view's chosen group is a group number: once its group is destroyed the view shows only the
+// count, and the group made next in that slot is drawn under the same choice.
+TEST(OggSyncGroups, TheViewDrawsTheGroupThatTakesTheChosenSlotAfterADestroy)
+{
+    PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(1)}), 0.0);
+    CallBuiltin("audio_sync_group_debug", {OggSyncNum(0)});
+    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(0)});
+    RecordingCanvas gone;
+    g_OggAudio.DrawSyncDebug(&gone);
+    ASSERT_EQ(gone.items.size(), 1u);
+    EXPECT_EQ(gone.items[0].text, "Audio Sync Count 1");
+
+    ASSERT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(1)}), 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(0), OggSyncNum(0)}), 0.0);
+    RecordingCanvas view;
+    g_OggAudio.DrawSyncDebug(&view);
+    ASSERT_NE(view.At(10, 100), nullptr);
+    EXPECT_EQ(view.At(10, 100)->text, "Audio Sync Count 1 Debug 0, 1 channels, 0 fails");
+    CallBuiltin("audio_sync_group_debug", {OggSyncNum(-1)});
+}

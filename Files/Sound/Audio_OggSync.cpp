@@ -82,7 +82,7 @@ bool OggSync_OpenChannels(SOggSyncGroup* group, int32_t n)
         channel->gain = channel->current->gain;
         if (!OggChannel_Open(channel, group))
         {
-            group->AddError("failed to open stream file!\n");
+            group->AddError("failed to open stream file!");
             return false;
         }
         channel->state = 2;

@@ -17,6 +17,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "Files/Support/Support_Console.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
@@ -390,7 +391,7 @@ TEST(OggSyncGroups, TheTickPrintsTheWorkersMessagesBeforeTheGroupsMessages)
     EXPECT_FALSE(console.Contains("Could not open Ogg file"));
     game.Frame(0);
     const std::string text = console.Text();
-    const size_t groupLine = text.find("failed to open stream file!\n");
+    const size_t groupLine = text.find("failed to open stream file!");
     ASSERT_NE(groupLine, std::string::npos) << text;
     EXPECT_LT(text.rfind("): Could not open Ogg file "), groupLine) << text;
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
@@ -550,4 +551,27 @@ TEST(OggSyncGroups, TheViewDrawsTheGroupThatTakesTheChosenSlotAfterADestroy)
     ASSERT_NE(view.At(10, 100), nullptr);
     EXPECT_EQ(view.At(10, 100)->text, "Audio Sync Count 1 Debug 0, 1 channels, 0 fails");
     CallBuiltin("audio_sync_group_debug", {OggSyncNum(-1)});
+}
+
+// The group's message for a first file that cannot be opened is "failed to open stream file!",
+// printed by the tick as it stands after the open's own message.
+TEST(OggSyncGroups, TheMessageOfAFirstFileThatCannotBeOpenedIsPrintedAsItStands)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/mus_lost.ogg",
+                      TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
+    PreparedGame game(true, OneStream("mus_lost"), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    std::remove((folder.Game() + "/mus_lost.ogg").c_str());
+    CapturedConsole console;
+    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    SOggSyncGroup* sync = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
+    for (int i = 0; i < 2000 && !sync->finished; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(sync->finished);
+    game.Frame(0);
+    DebugConsole->Printf("|after|");
+    EXPECT_TRUE(console.Contains(".ogg\nfailed to open stream file!|after|")) << console.Text();
 }

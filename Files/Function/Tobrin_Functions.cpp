@@ -1003,8 +1003,9 @@ TOBRIN_BUILTIN(DisplayGetGuiHeight)
 TOBRIN_BUILTIN(DisplaySetGuiSize)
 {
     TOBRIN_UNUSED;
-    Gui.width = static_cast<float>(RealOr(args, argc, 0, -1.0));
-    Gui.height = static_cast<float>(RealOr(args, argc, 1, -1.0));
+    // The GUI size is held in whole units: a fractional size is truncated as an integer argument.
+    Gui.width = static_cast<float>(IntOr(args, argc, 0, -1));
+    Gui.height = static_cast<float>(IntOr(args, argc, 1, -1));
     Gui.maximise = false;
     Gui.maximiseOffsetX = Gui.maximiseOffsetY = GUI_NO_OFFSET;
     Gui.maximiseScaleX = Gui.maximiseScaleY = 1.0f;

@@ -373,6 +373,20 @@ TEST_F(TobrinBuiltins, GuiSizeAndMaximiseSetTheirDefaultsThenTheArgumentsGiven)
     Gui = GuiState{};
 }
 
+// The GUI size is a whole number of units: display_set_gui_size truncates a fractional size,
+// and display_get_gui_width and _height answer the whole size. Before, the fraction was kept.
+TEST_F(TobrinBuiltins, AFractionalGuiSizeIsTruncatedToWholeUnits)
+{
+    TestBytecode bc(".code main\n" + CallLinesWithObject("display_set_gui_size", {"640.75", "360.5"}) +
+                    "    popz.v\n" + CallLinesWithObject("display_get_gui_width", {}) +
+                    CallLinesWithObject("display_get_gui_height", {}) + "    mul.v.v\n    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 640.0 * 360.0) << r.real;
+    ScriptValue_Release(&r);
+    Gui = GuiState{};
+}
+
 // A stand-in for the desktop's opener on PATH that records the arguments it was given.
 class TobrinUrlOpener
 {

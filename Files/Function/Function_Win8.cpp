@@ -146,7 +146,7 @@ void PhoneTileCycleImages(STUB_ARGS)
     }
     DebugConsole->Printf(
         "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
-    Error_Report("Illegal argument count", false);
+    Error_ReportAction("Illegal argument count", false);
 }
 
 void PhoneTileNoResult(STUB_ARGS)

@@ -569,9 +569,10 @@ const char* TextOr(const ScriptValue* args, int argc, int n)
     return text ? text : "";
 }
 
+// An argument fault: the running code's runtime-error report around the text, not fatal.
 void ScriptError(const char* text)
 {
-    Error_Report(text, false);
+    Error_ReportAction(text, false);
 }
 
 // ---- Files of the save area and the game's folder ---------------------------------------------
@@ -1240,7 +1241,8 @@ TOBRIN_BUILTIN(AnalyticsEventExt)
     {
         if (i + 1 >= argc || !args[i].Is(ValueKind::String) || !IsNumber(args[i + 1]))
         {
-            ScriptError("malformed analytics parameter must be string, number pair");
+            // The pair fault is the bare script-error line, not the running code's report.
+            Error_Report("malformed analytics parameter must be string, number pair", false);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Win8.h"
 #include "Files/Function/Tobrin_Functions.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -101,5 +102,20 @@ TEST_F(PlatformStubs, CycleImagesTakesOneToNineNamesAndReportsOtherCounts)
     trap.Next();
     CallReal("winphone_tile_cycle_images", {Real(1)});
     EXPECT_TRUE(trap.Reported());
+}
+
+// The count fault of winphone_tile_cycle_images is the runtime-error report of the running
+// code, its header naming the action around the text. Before, it was the bare script-error line.
+TEST_F(PlatformStubs, CycleImagesCountFaultIsTheRunningCodesReport)
+{
+    std::vector<std::string> ten(10, "\"f.png\"");
+    TestBytecode bc(".code main\n" + CallLinesWithObject("winphone_tile_cycle_images", ten) + "    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    const std::string report = trap.LastReport();
+    EXPECT_NE(report.find("ERROR in\naction number 1\n"), std::string::npos) << report;
+    EXPECT_NE(report.find(":\n\n\nIllegal argument count"), std::string::npos) << report;
+    EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
 }
 } // namespace

@@ -387,6 +387,48 @@ TEST_F(TobrinBuiltins, AFractionalGuiSizeIsTruncatedToWholeUnits)
     Gui = GuiState{};
 }
 
+// The argument faults of the platform built-ins are the runtime-error report of the running
+// code, its header naming the action around the text; only the analytics pair fault is the bare
+// script-error line. Before, every one of them was the bare line.
+TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPairTheBareLine)
+{
+    IO_CreateVirtualKeys();
+    struct Case
+    {
+        std::string call;
+        const char* text;
+        bool action;
+    };
+    const std::vector<Case> cases = {
+        {CallLinesWithObject("virtual_key_show", {"0"}), "Illegal virtual key handle", true},
+        {CallLinesWithObject("url_open", {"\"FILE:/x\""}), "file URI protocol not support.", true},
+        {CallLinesWithObject("url_open", {"\"missing.html\""}), "Protocol missing from URL.", true},
+        {CallLinesWithObject("url_open", {"3"}), "Illegal argument type", true},
+        {CallLinesWithObject("ads_disable", {"5"}), "Illegal advertising slot number", true},
+        {CallLinesWithObject("achievement_post", {"\"win\""}), "Illegal argument count", true},
+        {CallLinesWithObject("cloud_string_save", {"1", "2"}), "Illegal argument type", true},
+        {CallLinesWithObject("analytics_event_ext", {"\"e\"", "\"level\""}),
+         "malformed analytics parameter must be string, number pair", false},
+    };
+    std::string source;
+    for (size_t i = 0; i < cases.size(); ++i)
+        source += ".code c" + std::to_string(i) + "\n" + cases[i].call + "    ret.v\n";
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& c = cases[i];
+        trap.Next();
+        ScriptValue r = bc.Run("c" + std::to_string(i));
+        ScriptValue_Release(&r);
+        const std::string report = trap.LastReport();
+        EXPECT_NE(report.find(c.text), std::string::npos) << c.text << " / " << report;
+        EXPECT_EQ(report.find("ERROR in\naction number 1\n") != std::string::npos, c.action)
+            << c.text << " / " << report;
+        EXPECT_EQ(report.find("FATAL"), std::string::npos) << report;
+    }
+}
+
 // A stand-in for the desktop's opener on PATH that records the arguments it was given.
 class TobrinUrlOpener
 {

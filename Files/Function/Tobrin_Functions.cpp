@@ -709,6 +709,7 @@ bool StartsWithFileScheme(const char* text)
 
 void OpenAddress(ScriptValue* result, int argc, ScriptValue* args, bool plainForm)
 {
+    SetReal(result, 0.0); // nothing opened
     if (plainForm && argc != 1)
     {
         ScriptError("Illegal argument count");

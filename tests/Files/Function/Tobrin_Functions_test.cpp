@@ -429,6 +429,33 @@ TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPair
     }
 }
 
+// url_open and its forms answer 0 when they open nothing: an argument fault, a file found in
+// neither folder or a "file:/" address. Before, those calls left their result undefined.
+TEST_F(TobrinBuiltins, AnAddressThatOpensNothingAnswersZero)
+{
+    const std::vector<std::string> calls = {
+        CallLinesWithObject("url_open", {"\"FILE:/x\""}),
+        CallLinesWithObject("url_open", {"\"missing.html\""}),
+        CallLinesWithObject("url_open", {"3"}),
+        CallLinesWithObject("url_open", {"\"https://a\"", "\"b\""}),
+        CallLinesWithObject("url_open_ext", {"\"file:/x\"", "\"_blank\""}),
+        CallLinesWithObject("url_open_full", {"4", "\"_blank\"", "\"\""}),
+    };
+    std::string source;
+    for (size_t i = 0; i < calls.size(); ++i)
+        source += ".code c" + std::to_string(i) + "\n" + calls[i] + "    ret.v\n";
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        trap.Next();
+        ScriptValue r = bc.Run("c" + std::to_string(i));
+        EXPECT_TRUE(trap.Reported()) << i;
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 0.0) << i;
+        ScriptValue_Release(&r);
+    }
+}
+
 // A stand-in for the desktop's opener on PATH that records the arguments it was given.
 class TobrinUrlOpener
 {

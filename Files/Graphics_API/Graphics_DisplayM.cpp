@@ -32,7 +32,8 @@ GR_DeviceFactory s_factory = CreateGLDevice;
 bool s_drawsInWindow = true;
 void FlushAllTextures() { GR_Texture_FlushAll(true); }
 
-// The providers built so far; the others (surfaces, game shaders, debug overlay) come later.
+// The providers this layer has of its own; the runner's start-up adds the others (surfaces,
+// game shaders, debug overlay).
 GR_DisplayServices DefaultServices()
 {
     GR_DisplayServices services{};

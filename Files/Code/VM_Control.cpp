@@ -81,9 +81,9 @@ bool IsBoundFunction(CScriptRef* function)
     return JS_FunctionOf(&target) != nullptr;
 }
 
-// Calls `call(result, args)` with a copy of the n arguments at sp (each checked to be a
-// value first); the result takes the arguments' place, and a throw inside the call moves
-// execution to its handler.
+// Calls `call(result, args)` with the n arguments at sp (each checked to be a value first)
+// moved into an array of the call's own; the result takes the arguments' place, and a throw
+// inside the call moves execution to its handler.
 template <typename Call> uint8_t* CallWithCopiedArguments(int n, uint8_t* sp, VMFrame* f, Call&& call)
 {
     for (int i = 0; i < n; ++i)
@@ -95,7 +95,12 @@ template <typename Call> uint8_t* CallWithCopiedArguments(int n, uint8_t* sp, VM
     f->sp = sp;
     call(&result, args.data());
     VM_CurrentFrame = f;
-    VM_ReleaseStackRange(f, sp, sp + 16 * n);
+    // What the call left in its arguments goes, as after a built-in's call: a function may have
+    // replaced one in place (releasing what it was given), so the values on the stack are
+    // only forgotten.
+    for (int i = 0; i < n; ++i)
+        ScriptValue_Release(&args[i]);
+    if (n > 0) VM_StackRetag(f, sp, 16 * n, VM_TAG_NONE);
     uint8_t* slot = VM_PushValue(f, sp + 16 * n, &result);
     if (JS_Exception.unwinding) return VM_UnwindToHandler(f, slot);
     return slot;

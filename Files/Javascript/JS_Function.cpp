@@ -154,7 +154,9 @@ void RunScriptBody(CScriptRef* function, TBObjectBase* self, ScriptValue* result
     if (!(code->codeFlags & keepLocals)) VM_FreeLocalsObject(locals);
 }
 // A function made by bind: its target runs with the bound this and the bound arguments
-// before the call's own.
+// before the call's own. The target gets copies of the bound arguments, which go after the
+// call, and the call's own arguments as they are: what a native target leaves in them goes
+// back to the caller's array, as when the target is called directly.
 void CallBoundTarget(CScriptRef* function, TBObjectBase* self, ScriptValue* result, int argc, ScriptValue* args)
 {
     ScriptValue target, bound;
@@ -169,7 +171,7 @@ void CallBoundTarget(CScriptRef* function, TBObjectBase* self, ScriptValue* resu
     {
         ScriptValue v;
         if (store->slots && i < store->slotCapacity && store->slots[i].kind != VALUE_KIND_UNSET)
-            v = store->slots[i];
+            ScriptValue::CopyConstruct(&v, &store->slots[i]);
         else
             ScriptValue_SetUndefined(&v);
         all.push_back(v);
@@ -177,6 +179,10 @@ void CallBoundTarget(CScriptRef* function, TBObjectBase* self, ScriptValue* resu
     for (int i = 0; i < argc; ++i)
         all.push_back(args[i]);
     JS_Call(self, result, callee, static_cast<int>(all.size()), all.empty() ? nullptr : all.data());
+    for (int32_t i = 0; i < boundCount; ++i)
+        ScriptValue_Release(&all[static_cast<size_t>(i)]);
+    for (int i = 0; i < argc; ++i)
+        args[i] = all[static_cast<size_t>(boundCount + i)];
 }
 } // namespace
 

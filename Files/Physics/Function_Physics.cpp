@@ -133,7 +133,11 @@ PHYSICS_BUILTIN(physics_world_update_iterations)
 {
     if (!CheckRoom()) return;
     // The library needs at least one iteration.
-    if (CPhysicsWorld* world = CheckWorld()) world->iterations = AI(0) < 1 ? 1 : AI(0);
+    if (CPhysicsWorld* world = CheckWorld())
+    {
+        const int32_t iterations = AI(0);
+        world->iterations = iterations < 1 ? 1 : iterations;
+    }
 }
 
 PHYSICS_BUILTIN(physics_world_draw_debug)

@@ -208,6 +208,28 @@ TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
     EXPECT_EQ(before->iterations, 1);
 }
 
+// physics_world_update_iterations given a script object converts it once: its valueOf, which
+// counts its runs in global.n and gives one more than the count, runs once and the world takes
+// the 2 of that run. Before, it was converted once to test it against 1 and again to use it,
+// and the world took the 3 of the second run.
+TEST_F(PhysicsBuiltins, TheIterationCountIsConvertedOnce)
+{
+    JS_RegisterCompilerBuiltins();
+    TestBytecode bc(".code count\n.script count\n    push.v $n$ global\n    push.i 1\n    add.i.v\n"
+                    "    pop.v.v $n$ global\n    push.v $n$ global\n    push.i 1\n    add.i.v\n    ret.v\n"
+                    ".code main\n    push.d 0\n    conv.d.v\n    pop.v.v $n$ global\n" +
+                    CallLinesWithObject("physics_world_update_iterations", {"OBJ"}) +
+                    "    popz.v\n    push.v $n$ global\n    ret.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // The load leaves no room current: the test's room with its world is again.
+    CurrentRoom = physics.room;
+    CurrentRoomPhysicsWorld = physics.World();
+    ScriptValue runs = bc.Run("main");
+    EXPECT_EQ(runs.real, 1.0);
+    ScriptValue_Release(&runs);
+    EXPECT_EQ(physics.World()->iterations, 2);
+}
+
 // ---- Debug drawing -------------------------------------------------------------------------
 
 TEST(PhysicsDebugDrawing, ColoursAndFlagsConvertAsTheScriptsExpect)

@@ -36,6 +36,13 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
+// The text of argument n, converted once (a script object's toString runs once); "" for none.
+std::string TextArgument(const ScriptValue* args, int n)
+{
+    const char* text = Arg_GetString(args, n);
+    return text ? text : "";
+}
+
 bool AcceptedUrl(const char* url)
 {
     return url && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
@@ -268,7 +275,7 @@ void F_http_post_string(ScriptValue* result, CInstance*, CInstance*, int argc, S
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     HTTP_SetErrorLogging(true);
-    std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
+    const std::string url = TextArgument(args, 0);
     const char* body = Arg_GetString(args, 1);
     SetReal(result, -1.0);
     if (!AcceptedUrl(url.c_str())) return;
@@ -280,8 +287,8 @@ void F_http_get_file(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     HTTP_SetErrorLogging(true);
-    std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
-    std::string name = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";
+    const std::string url = TextArgument(args, 0);
+    const std::string name = TextArgument(args, 1);
     SetReal(result, -1.0);
     if (!AcceptedUrl(url.c_str())) return;
     char path[FILE_PATH_SIZE] = {};
@@ -296,8 +303,8 @@ void F_http_request(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     HTTP_SetErrorLogging(true);
-    std::string url = Arg_GetString(args, 0) ? Arg_GetString(args, 0) : "";
-    std::string method = Arg_GetString(args, 1) ? Arg_GetString(args, 1) : "";
+    const std::string url = TextArgument(args, 0);
+    const std::string method = TextArgument(args, 1);
     int32_t headerMap = Arg_GetInt32(args, 2);
     const bool textBody = args[3].Kind() == ValueKind::String;
     std::string text;

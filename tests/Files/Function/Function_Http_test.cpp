@@ -19,9 +19,11 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Http.h"
 #include "Files/IO/Async_Requests.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Networking/Http_Client.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestBuffers.h"
@@ -372,4 +374,46 @@ TEST(HttpBuiltins, AMapMadeInTheEventAtTheHeadersMapsIndexStays)
     DsMap_DestroySlot(made);
     HttpRequests_DropAll();
     Function_File_Reset();
+}
+
+// The url, method and file name of the http built-ins given script objects are converted once
+// each: their toString, which counts its runs in global.n and gives "x" (a url that starts
+// nothing), runs once per argument. Before, each was converted twice, once to test the text it
+// gave and once to take it.
+TEST(HttpConversions, EachTextArgumentIsConvertedOnce)
+{
+    const struct
+    {
+        const char* call;
+        std::vector<std::string> args; // OBJ is the object
+        double runs;
+    } cases[] = {
+        {"http_post_string", {"OBJ", "\"a=1\""}, 1},
+        {"http_get_file", {"OBJ", "OBJ"}, 2},
+        {"http_request", {"OBJ", "OBJ", "-1", "\"\""}, 2},
+    };
+    std::string mains;
+    for (size_t k = 0; k < std::size(cases); ++k)
+        mains += ".code main" + std::to_string(k) + "\n    push.d 0\n    conv.d.v\n    pop.v.v $n$ global\n" +
+                 CallLinesWithObject(cases[k].call, cases[k].args, "toString") +
+                 "    popz.v\n    push.v $n$ global\n    ret.v\n";
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("http_get", &id)) Function_File_Register();
+    const int32_t before = HttpRequest_NextId;
+    {
+        TestBytecode bc(".code count\n.script count\n    push.v $n$ global\n    push.i 1\n    add.i.v\n"
+                        "    pop.v.v $n$ global\n    push.s \"x\"\n    conv.s.v\n    ret.v\n" +
+                        mains);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        for (size_t k = 0; k < std::size(cases); ++k)
+        {
+            SCOPED_TRACE(cases[k].call);
+            ScriptValue runs = bc.Run("main" + std::to_string(k));
+            EXPECT_EQ(runs.real, cases[k].runs);
+            ScriptValue_Release(&runs);
+        }
+    }
+    EXPECT_EQ(HttpRequest_NextId, before);
+    EXPECT_EQ(HttpRequests, nullptr);
 }

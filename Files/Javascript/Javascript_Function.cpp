@@ -139,7 +139,8 @@ void F_FinishFinally(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
 {
     if (!JS_Exception.thrown) return;
     JS_FindExceptionHandler();
-    *result = JS_Exception.current; // a bitwise copy: the state keeps its reference
+    // The result takes a reference of its own (the caller releases it); the state keeps its own.
+    *result = JS_Exception.current;
     if (result->IsOwningKind()) ScriptValue::CopyConstruct(result, &JS_Exception.current);
 }
 

@@ -504,7 +504,7 @@ bool CGrid::FindPath(CPath* path, int64_t xStart, int64_t yStart, int64_t xGoal,
                 if (!Inside(static_cast<int64_t>(c) + dc, static_cast<int64_t>(r) + dr)) return false;
                 return cells[(c + dc) * rows + (r + dr)] == want;
             };
-            // A diagonal step back never passes between two forbidden corner cells.
+            // A diagonal step back never passes a forbidden corner cell (either of the two it touches).
             auto diagonal = [&](int32_t dc, int32_t dr)
             {
                 return is(dc, dr) && cells[(c + dc) * rows + r] != GRID_CELL_FORBIDDEN &&

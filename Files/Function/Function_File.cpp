@@ -225,6 +225,8 @@ FILE_BUILTIN(directory_destroy)
 
 FILE_BUILTIN(file_attributes)
 {
+    // The name is the one value read (the second is taken and unused).
+    if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     const char* name = Arg_GetString(args, 0);
     int32_t bits = 0;

@@ -1286,3 +1286,14 @@ TEST_F(FileBuiltins, CallsOnAnOpenFileWithTooFewArgumentsReportTheCountAndDoNoth
         testbuiltins::ShortCallsAreReported(trap, nullptr, "file_bin_seek file_bin_write_byte", Real(bin)));
 }
 } // namespace
+
+namespace
+{
+// file_attributes handed no value, in a block of its own (as a function value's call may hand it
+// over): the call reports the count and leaves the result undefined. Before, it read the name past
+// the block.
+TEST_F(FileBuiltins, AttributesWithoutANameReportTheCountAndDoNothing)
+{
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "file_attributes", {}));
+}
+} // namespace

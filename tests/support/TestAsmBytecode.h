@@ -93,6 +93,19 @@ inline std::string CallLinesWithObject(const std::string& name, const std::vecto
     return text + "    call.i " + name + " " + std::to_string(args.size()) + "\n";
 }
 
+// The code NAME as assembly of try { BODY } catch (e) { caught = e }, then AFTER (the lines that
+// end the code, the first of them labelled "end"). The catch block starts at byte CATCH_AT: 28
+// bytes of the try's start, the body's bytes, then 16 bytes of its end.
+inline std::string AsmTryCatch(const std::string& name, const std::string& body, int catchAt,
+                               const std::string& after = "exit.i\n")
+{
+    return ".code " + name + "\n    push.e -1\n    conv.i.v\n    push.e " + std::to_string(catchAt) +
+           "\n    conv.i.v\n    call.i @@try_hook@@ 2\n    popz.v\n" + body +
+           "\n    call.i @@try_unhook@@ 0\n    popz.v\n    b end\n    pop.v.v $caught$ global\n"
+           "    call.i @@finish_catch@@ 0\n    popz.v\nend: " +
+           after;
+}
+
 // TEXT with every TOKEN in it replaced by VALUE.
 inline std::string ReplaceAll(std::string text, const std::string& token, const std::string& value)
 {

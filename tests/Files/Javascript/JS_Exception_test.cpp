@@ -43,25 +43,7 @@ const char* const THROWER = R"(
 // catchAt: 28 bytes of the try's start, the body's bytes, then 16 bytes of its end.
 std::string TryCatch(const std::string& name, const std::string& body, int catchAt)
 {
-    return ".code " + name + R"(
-    push.e -1
-    conv.i.v
-    push.e )" +
-           std::to_string(catchAt) + R"(
-    conv.i.v
-    call.i @@try_hook@@ 2
-    popz.v
-)" + body + R"(
-    call.i @@try_unhook@@ 0
-    popz.v
-    b end
-    pop.v.v $caught$ global
-    call.i @@finish_catch@@ 0
-    popz.v
-end: call.i t_probe 0
-    popz.v
-    exit.i
-)";
+    return AsmTryCatch(name, body, catchAt, "call.i t_probe 0\n    popz.v\n    exit.i\n");
 }
 
 // try { <call> } catch (e) { caught = e }; then the probe.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Files/Javascript/JS_Standard.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestStandardObjects.h"
 
 namespace
@@ -20,24 +21,8 @@ void RegExpTestReturnsTwoAndAHalf(ScriptValue* r, CInstance*, CInstance*, int, S
 }
 
 // try { t_replace_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
-const char* const REGEXP_REPLACE_IN_TRY = R"(
-.code main
-    push.e -1
-    conv.i.v
-    push.e 56
-    conv.i.v
-    call.i @@try_hook@@ 2
-    popz.v
-    call.i t_replace_in_try 0
-    popz.v
-    call.i @@try_unhook@@ 0
-    popz.v
-    b end
-    pop.v.v $caught$ global
-    call.i @@finish_catch@@ 0
-    popz.v
-end: exit.i
-)";
+const std::string REGEXP_REPLACE_IN_TRY =
+    AsmTryCatch("main", "    call.i t_replace_in_try 0\n    popz.v", 56);
 
 // What t_replace_in_try replaces in: its String object and RegExp, and the calls its native
 // replacement function has had.

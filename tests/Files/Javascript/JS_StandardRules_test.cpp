@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Files/Javascript/JS_Standard.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestStandardObjects.h"
 
 namespace
@@ -28,29 +29,12 @@ void F_t_throwing_object(ScriptValue* r, CInstance*, CInstance*, int, ScriptValu
 // of the try's start, 48 of the body, 16 of the try's end: the catch block starts at byte 92.
 std::string CatchMethodCall(const std::string& code, const std::string& method)
 {
-    return ".code " + code + R"(
-    push.e -1
-    conv.i.v
-    push.e 92
-    conv.i.v
-    call.i @@try_hook@@ 2
-    popz.v
-    call.i t_throwing_object 0
-    pop.v.v $throwing$ global
-    push.v $throwing$ global
-    push.v $throwing$ global
-    push.v $)" +
-           method + R"($ -9
-    call.v 0
-    popz.v
-    call.i @@try_unhook@@ 0
-    popz.v
-    b end
-    pop.v.v $caught$ global
-    call.i @@finish_catch@@ 0
-    popz.v
-end: exit.i
-)";
+    return AsmTryCatch(
+        code,
+        "    call.i t_throwing_object 0\n    pop.v.v $throwing$ global\n    push.v $throwing$ global\n"
+        "    push.v $throwing$ global\n    push.v $" +
+            method + "$ -9\n    call.v 0\n    popz.v",
+        92);
 }
 
 class StandardRules : public StandardObjectsTest

@@ -123,6 +123,7 @@ class GpuBuiltins : public ::testing::Test
     void TearDown() override
     {
         TestDisplay_Reset();
+        DS_FreeAll();               // the maps gpu_get_state and the tests made
         Runner.exitCode = exitCode; // a runtime-error report sets it to 1
     }
     RuntimeErrorTrap trap;

@@ -31,6 +31,10 @@ struct SpriteMask
     uint8_t* data;
 };
 
+// An array of count masks of width x height zero bytes; null (nothing allocated) when it
+// cannot be made (or is larger than masks may be).
+SpriteMask* Sprite_NewMasks(int32_t count, int32_t width, int32_t height);
+
 // What the resource built-ins pass to load a sprite from an image file. keepAlpha takes the
 // file's own alpha (the built-ins set it exactly when background removal is off).
 struct SpriteLoadOptions

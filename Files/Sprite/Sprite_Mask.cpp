@@ -26,33 +26,6 @@ int32_t Wrap(int32_t frame, int32_t count)
     return f < 0 ? f + count : f;
 }
 
-// An array of count masks of width x height zero bytes; null (nothing allocated) when it
-// cannot be made.
-SpriteMask* NewMasks(int32_t count, int32_t width, int32_t height)
-{
-    const int64_t bytes = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
-    if (count <= 0 || bytes > MASK_MAX_BYTES) return nullptr;
-    auto* masks = static_cast<SpriteMask*>(
-        MemoryManager::Alloc(sizeof(SpriteMask) * static_cast<size_t>(count), MASK_FILE, __LINE__, true));
-    if (!masks) return nullptr;
-    for (int32_t i = 0; i < count; ++i)
-    {
-        masks[i].size = static_cast<int32_t>(bytes);
-        masks[i].data = bytes > 0 ? static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(bytes),
-                                                                                MASK_FILE, __LINE__, true))
-                                  : nullptr;
-        if (bytes > 0 && !masks[i].data)
-        {
-            for (int32_t j = 0; j < i; ++j)
-                MemoryManager::Free(masks[j].data);
-            MemoryManager::Free(masks);
-            return nullptr;
-        }
-        if (masks[i].data) std::memset(masks[i].data, 0, static_cast<size_t>(bytes));
-    }
-    return masks;
-}
-
 // A frame's image: 32-bit words with the alpha in the top byte, rows top to bottom.
 struct FrameImage
 {
@@ -305,6 +278,31 @@ void HookBuildMasks(CSprite* sprite)
 }
 } // namespace
 
+SpriteMask* Sprite_NewMasks(int32_t count, int32_t width, int32_t height)
+{
+    const int64_t bytes = static_cast<int64_t>(std::max(width, 0)) * std::max(height, 0);
+    if (count <= 0 || bytes > MASK_MAX_BYTES) return nullptr;
+    auto* masks = static_cast<SpriteMask*>(
+        MemoryManager::Alloc(sizeof(SpriteMask) * static_cast<size_t>(count), MASK_FILE, __LINE__, true));
+    if (!masks) return nullptr;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        masks[i].size = static_cast<int32_t>(bytes);
+        masks[i].data = bytes > 0 ? static_cast<uint8_t*>(MemoryManager::Alloc(static_cast<size_t>(bytes),
+                                                                               MASK_FILE, __LINE__, true))
+                                  : nullptr;
+        if (bytes > 0 && !masks[i].data)
+        {
+            for (int32_t j = 0; j < i; ++j)
+                MemoryManager::Free(masks[j].data);
+            MemoryManager::Free(masks);
+            return nullptr;
+        }
+        if (masks[i].data) std::memset(masks[i].data, 0, static_cast<size_t>(bytes));
+    }
+    return masks;
+}
+
 void CSprite::FreeMasks()
 {
     if (masks)
@@ -319,7 +317,7 @@ void CSprite::FreeMasks()
 void CSprite::ExpandMasks(int32_t)
 {
     if (masksBuilt || rawMaskCount <= 0 || !rawMasks) return;
-    SpriteMask* expanded = NewMasks(rawMaskCount, width, height);
+    SpriteMask* expanded = Sprite_NewMasks(rawMaskCount, width, height);
     if (!expanded) return;
     maskPerFrame = rawMaskCount == numb;
     masks = expanded;
@@ -336,7 +334,7 @@ void CSprite::ComputeMasks()
     FreeMasks();
     if (!precise || !transparent || numb <= 0 || kind != SPRITE_KIND_BITMAP || (pageEntries && !pageEntriesOwned))
         return;
-    SpriteMask* built = NewMasks(numb, width, height);
+    SpriteMask* built = Sprite_NewMasks(numb, width, height);
     if (!built) return;
     masks = built;
     maskCount = numb;
@@ -416,7 +414,7 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, const int32_t box[4]
         bboxBottom = std::clamp(box[3], 0, std::max(height - 1, 0));
     }
     if (numb <= 0) return;
-    SpriteMask* built = NewMasks(numb, width, height);
+    SpriteMask* built = Sprite_NewMasks(numb, width, height);
     if (!built) return;
     masks = built;
     maskCount = numb;

@@ -750,22 +750,12 @@ void InstallEmbeddedMasks(CSprite* sprite, const VectorFrames& table)
 {
     sprite->FreeMasks();
     const auto count = static_cast<int32_t>(table.masks.size());
-    auto* masks = static_cast<SpriteMask*>(
-        MemoryManager::Alloc(sizeof(SpriteMask) * static_cast<size_t>(count), MM_HERE, true));
+    SpriteMask* masks = Sprite_NewMasks(count, sprite->width, sprite->height);
     if (!masks) return;
     for (int32_t m = 0; m < count; ++m)
     {
         const std::vector<uint8_t>& mask = table.masks[static_cast<size_t>(m)];
-        masks[m].size = static_cast<int32_t>(mask.size());
-        masks[m].data = static_cast<uint8_t*>(MemoryManager::Alloc(mask.size(), MM_HERE, false));
-        if (!masks[m].data)
-        {
-            for (int32_t j = 0; j < m; ++j)
-                MemoryManager::Free(masks[j].data);
-            MemoryManager::Free(masks);
-            return;
-        }
-        std::memcpy(masks[m].data, mask.data(), mask.size());
+        std::memcpy(masks[m].data, mask.data(), std::min(mask.size(), static_cast<size_t>(masks[m].size)));
     }
     sprite->masks = masks;
     sprite->maskCount = count;

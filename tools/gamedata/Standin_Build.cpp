@@ -32,6 +32,20 @@ std::string At(const std::string& file, int32_t line)
     return file + ":" + std::to_string(line) + ": ";
 }
 
+// The name of a room's creation code, and its index in the function list (-1 when missing).
+std::string RoomCodeName(const std::string& room, int32_t code)
+{
+    return "psl_RoomCC_" + room + "_" + std::to_string(code) + "_Create";
+}
+int32_t RoomCodeIndex(const std::vector<StandinFunction>& functions, const std::string& room, int32_t code)
+{
+    const std::string name = RoomCodeName(room, code);
+    for (size_t k = 0; k < functions.size(); ++k)
+        if (functions[k].kind == StandinFunction::Kind::RoomCode && functions[k].name == name)
+            return static_cast<int32_t>(k);
+    return -1;
+}
+
 // Every name the list uses must be held by a table, and no object event listed twice.
 bool CheckFunctions(const StandinTables& tables, const std::vector<StandinFunction>& functions,
                     const std::string& file, std::string* error)
@@ -55,6 +69,12 @@ bool CheckFunctions(const StandinTables& tables, const std::vector<StandinFuncti
         else if (f.kind == StandinFunction::Kind::RoomCode && !rooms.count(f.target))
             return Fail(error, At(file, f.line) + f.name + ": room " + f.target + " is not in rooms.tsv");
     }
+    for (const StandinRoomRow& r : tables.rooms)
+        for (const StandinInstanceRow& i : r.instances)
+            if (i.code >= 0 && RoomCodeIndex(functions, r.name, i.code) < 0)
+                return Fail(error, "room_instance_codes.tsv: instance " + std::to_string(i.id) + " of room " +
+                                       r.name + " runs " + RoomCodeName(r.name, i.code) +
+                                       ", which the function list lacks");
     return true;
 }
 
@@ -214,7 +234,8 @@ template <typename ViewRow> GDRoomView DescribeView(const ViewRow& row, bool vis
     return v;
 }
 
-void DescribeRooms(const StandinTables& tables, GameDataDescription* d)
+void DescribeRooms(const StandinTables& tables, const std::vector<StandinFunction>& functions,
+                   GameDataDescription* d)
 {
     for (const StandinRoomRow& row : tables.rooms)
     {
@@ -236,6 +257,7 @@ void DescribeRooms(const StandinTables& tables, GameDataDescription* d)
             inst.y = i.y;
             inst.object = i.object;
             inst.id = i.id;
+            if (i.code >= 0) inst.creationCode = RoomCodeIndex(functions, row.name, i.code);
             r.instances.push_back(inst);
         }
         const int32_t columns = (row.width + CELL_SIZE - 1) / CELL_SIZE;
@@ -382,7 +404,7 @@ bool Standin_Describe(const StandinTables& tables, const std::vector<StandinFunc
 
     DescribeSounds(tables, &d);
     d.shaders = GameData_StandInShaders();
-    DescribeRooms(tables, &d);
+    DescribeRooms(tables, functions, &d);
     *description = std::move(d);
     return true;
 }

@@ -627,6 +627,32 @@ bool LoadRooms(const std::string& dir, StandinTables* tables, std::string* error
         }))
         return false;
 
+    StandinTsv codes;
+    if (!Read(dir, "room_instance_codes.tsv", {"room", "instance_id", "code"}, &codes, error)) return false;
+    if (!EachRow(codes.rows.size(), error,
+                 [&](size_t r)
+                 {
+                     RowReader row(codes, r, error);
+                     int32_t room = 0, id = 0, code = 0;
+                     if (!row.Int(0, &room, 0, static_cast<int64_t>(tables->rooms.size()) - 1) ||
+                         !row.Int(1, &id, 1) || !row.Int(2, &code, 0))
+                         return false;
+                     StandinRoomRow& m = tables->rooms[static_cast<size_t>(room)];
+                     for (StandinInstanceRow& i : m.instances)
+                         if (i.id == id)
+                         {
+                             if (i.code >= 0)
+                                 return Fail(error, codes.file, row.Line(),
+                                             "instance " + std::to_string(id) + " of room " + m.name +
+                                                 " is given two codes");
+                             i.code = code;
+                             return true;
+                         }
+                     return Fail(error, codes.file, row.Line(),
+                                 "room " + m.name + " places no instance " + std::to_string(id));
+                 }))
+        return false;
+
     StandinTsv orders;
     if (!Read(dir, "room_orders.tsv", {"profile", "rooms"}, &orders, error)) return false;
     if (!EachRow(orders.rows.size(), error, [&](size_t r) {

@@ -84,6 +84,7 @@ struct StandinInstanceRow
     int32_t object = -1;
     int32_t x = 0, y = 0;
     std::string layer;
+    int32_t code = -1; // the number of the room's creation code the instance runs, -1 none
 };
 
 // A view after a room's first: its port lies at (0, 0) like view 0's.

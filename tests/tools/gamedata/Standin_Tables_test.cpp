@@ -128,6 +128,42 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
     }
 }
 
+TEST(StandinTables, AnInstanceCodeNamesAPlacedInstanceAndAListedCode)
+{
+    const struct
+    {
+        const char* row;
+        const char* expected;
+    } cases[] = {
+        {"8\t999\t4", "room_instance_codes.tsv:2: room stage03 places no instance 999"},
+        {"16\t200801\t4", "room_instance_codes.tsv:2: room 16 lies outside 0..15"},
+        {"8\t200801\t4\n8\t200801\t5",
+         "room_instance_codes.tsv:3: instance 200801 of room stage03 is given two codes"},
+        {"8\t200801\t70", "room_instance_codes.tsv: instance 200801 of room stage03 runs "
+                          "psl_RoomCC_stage03_70_Create, which the "
+                          "function list lacks"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.row);
+        StandinScratch scratch;
+        const std::string tables = scratch.Root() + "/tables";
+        std::filesystem::copy(TestStandin_TablesDir(), tables, std::filesystem::copy_options::recursive);
+        TestStandin_WriteText(tables + "/room_instance_codes.tsv",
+                              std::string("room\tinstance_id\tcode\n") + c.row + "\n");
+        StandinOptions options;
+        options.tablesDir = tables;
+        options.outDir = scratch.Root() + "/out";
+        options.functionsPath = scratch.Root() + "/list.def";
+        TestStandin_WriteText(options.functionsPath,
+                              "GAME_EVENT(on_game, Create, 0)\nGAME_ROOMCC(stage03, 4)\n");
+        std::string error;
+        EXPECT_FALSE(Standin_Generate(options, nullptr, &error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(options.outDir));
+    }
+}
+
 TEST(StandinTables, BadFunctionListStopsWithFileAndLine)
 {
     const struct

@@ -52,6 +52,50 @@ class Stage00StoryOpening : public TestStage00Story
     }
 };
 
+TEST_F(Stage00StoryOpening, TheMistLayersDriftThenFadeBackFirstAndLeaveOneByOne)
+{
+    onStage = [&] { harness.SetGlobal("music_play", "none"); };
+    BootStory({"draw_sprite_ext"});
+    Step();
+    const int64_t first = harness.Frame();
+    const double index = harness.ObjectIndex("stage00_ivent_mist");
+    ASSERT_EQ(harness.Call("instance_number", {index}).real, 6);
+    // The layer of depth -600 (speed 1, timer 50): its pictures at the view's left edge plus
+    // its drift, the back one half opaque (the layer of depth 0 drifts as fast: its pair too).
+    int32_t layer = NOONE;
+    for (int i = 0; i < 6; ++i)
+    {
+        const double id = harness.Call("instance_find", {index, i}).real;
+        if (harness.Call("variable_instance_get", {id, "depth"}).real == -600)
+            layer = static_cast<int32_t>(id);
+    }
+    ASSERT_NE(layer, NOONE);
+    harness.ClearCalls();
+    Step();
+    const double offset = harness.Call("variable_instance_get", {layer, "x_pos"}).real;
+    EXPECT_LT(offset, 0);
+    const double camera = harness.Call("view_get_camera", {0}).real;
+    const double left = harness.Call("camera_get_view_x", {camera}).real + offset;
+    std::vector<std::pair<double, double>> pictures; // sprite, alpha
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        if (call.args[2].real == left && (call.args[0].real == 739 || call.args[0].real == 738))
+            pictures.emplace_back(call.args[0].real, call.args[8].real);
+    EXPECT_EQ(pictures, (std::vector<std::pair<double, double>>{{739, 0.5}, {738, 1}, {739, 0.5}, {738, 1}}));
+
+    // The layers step from the frame after their making; each goes in its step T + 173 (T its
+    // timer), the one of the shortest timer first.
+    std::vector<int64_t> gone;
+    int64_t lastCount = 6;
+    while (harness.Frame() - first < 400 && lastCount > 0)
+    {
+        Step();
+        const auto count = static_cast<int64_t>(harness.Call("instance_number", {index}).real);
+        for (; lastCount > count; --lastCount)
+            gone.push_back(harness.Frame() - first);
+    }
+    EXPECT_EQ(gone, (std::vector<int64_t>{223, 233, 273, 313, 353, 393}));
+}
+
 TEST_F(Stage00StoryOpening, AFirstPlayHidesThePlayerInTheMistFadesInLandsAndOpensTheFirstMessage)
 {
     onStage = [&]

@@ -34,14 +34,11 @@ constexpr GameStartValue WORKSHOP_START_VALUES[] = {
 constexpr int GATE_HMARGIN = 320;
 constexpr int GATE_VMARGIN = 180;
 
-// The drives' rates and limits (pixels a step).
+// The drives' rates and the right drive's limit (pixels a step).
 constexpr double SIDE_RATE = 0.05;
-constexpr double LEFT_LIMIT = -2.5;
 constexpr double RIGHT_LIMIT = 4;
 constexpr double UP_RATE = 0.02;
-constexpr double UP_LIMIT = -5;
 constexpr double DOWN_RATE = 0.05;
-constexpr double DOWN_LIMIT = 1;
 constexpr double VERTICAL_BRAKE = 0.02;
 constexpr double LIFT = 0.2;
 
@@ -109,7 +106,7 @@ void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& fligh
     GameValue& xVelo = Game_Var(self, VAR_x_velo);
     const bool left = Game_Var(self, VAR_move_left).Bool();
     const bool right = Game_Var(self, VAR_move_right).Bool();
-    if (left && xVelo > LEFT_LIMIT) xVelo -= SIDE_RATE;
+    if (left && xVelo > flight.leftLimit) xVelo -= SIDE_RATE;
     if (right && xVelo < RIGHT_LIMIT) xVelo += SIDE_RATE;
     if (flight.brakes && !left && !right)
     {
@@ -119,11 +116,11 @@ void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& fligh
 
     GameValue& yVelo = Game_Var(self, VAR_y_velo);
     const bool up = Game_Var(self, VAR_move_up).Bool();
-    if (up && yVelo > UP_LIMIT) yVelo -= UP_RATE;
+    if (up && yVelo > flight.upLimit) yVelo -= UP_RATE;
     if (flight.brakes)
     {
         const bool down = Game_Var(self, VAR_move_down).Bool();
-        if (down && yVelo < DOWN_LIMIT) yVelo += DOWN_RATE;
+        if (down && yVelo < flight.downLimit) yVelo += DOWN_RATE;
         if (!up && !down)
         {
             if (yVelo < 0) yVelo += VERTICAL_BRAKE;

@@ -58,19 +58,23 @@ bool Workshop_Gate(CInstance* self, CInstance* other, bool timeStopHolds);
 // How her flight differs between scenes.
 struct WorkshopFlight
 {
-    // She has the downward drive (`move_down`: + 0.05 while `y_velo` < 1) and brakes: with
-    // neither horizontal drive set `x_velo` eases by 0.05 towards 0 (first down if above 0,
-    // then up if below), with neither vertical drive `y_velo` by 0.02 (first up if below 0,
-    // then down if above).
+    // She has the downward drive (`move_down`: + 0.05 while `y_velo` is below the down limit)
+    // and brakes: with neither horizontal drive set `x_velo` eases by 0.05 towards 0 (first
+    // down if above 0, then up if below), with neither vertical drive `y_velo` by 0.02 (first
+    // up if below 0, then down if above).
     bool brakes = false;
     // `landing` set stops her velocities from moving her.
     bool landingStops = false;
+    // How far each drive takes her velocity (pixels a step).
+    double leftLimit = -2.5;
+    double upLimit = -5;
+    double downLimit = 1;
 };
 
-// One step of flight, in order: the drives (left: - 0.05 while `x_velo` > -2.5; right:
-// + 0.05 while `x_velo` < 4; up: - 0.02 while `y_velo` > -5; then what `flight` adds), the
-// lift (pose 827 wanted switches `up_velo` on; with it `y` - 0.2), the motion by the
-// velocities, and the screen shake.
+// One step of flight, in order: the drives (left: - 0.05 while `x_velo` is above the left
+// limit; right: + 0.05 while `x_velo` < 4; up: - 0.02 while `y_velo` is above the up limit;
+// then what `flight` adds), the lift (pose 827 wanted switches `up_velo` on; with it `y` -
+// 0.2), the motion by the velocities, and the screen shake.
 void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& flight);
 // The screen shake alone: while `tesvi_shake` is set `shake_count` counts; past 4 it restarts
 // at 0 with a shake of strength 1.

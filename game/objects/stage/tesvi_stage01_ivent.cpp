@@ -1,0 +1,300 @@
+// Stage 01's meeting with the workshop character: the scene object is her flying figure. On
+// her own clock she flies in from the right, turns, drifts and drops to the ground at y 1008,
+// plays her long animation and closing pose with their frame sounds, then stands her object
+// beside her and opens message "#s29", whose ticket line puts out the shop ticket. Thirty
+// steps after the message ends she boards, takes off, flies away and hands the input, the
+// camera and the stage track back. stage01_task makes her and follows her with the camera
+// while `camera_vs` is set. Her step waits while the game is paused or time is stopped.
+#include <array>
+
+#include "game/shapes/WorkshopCharacter.h"
+
+namespace
+{
+constexpr int POSE_BOARD = 840;                        // boarding after the dialogue
+constexpr int POSE_CLIMB = 838;                        // climbing in, then the take-off
+constexpr WorkshopLoop MEETING_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never asked for
+constexpr WorkshopChain MEETING_CHAINS[] = {
+    {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
+    {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
+    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {POSE_BOARD, POSE_CLIMB},
+    {POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
+};
+constexpr WorkshopTables MEETING_TABLES = {MEETING_LOOPS, MEETING_CHAINS};
+constexpr WorkshopFlight MEETING_FLIGHT = {
+    .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
+
+// The clock's cues.
+constexpr int CUE_ARRIVE = 10;
+constexpr int CUE_LEVEL = 50;
+constexpr int CUE_TURN = 110;
+constexpr int CUE_SINK = 230;
+constexpr int CUE_DRIFT = 275;
+constexpr int CUE_FALL = 440;
+constexpr int CUE_DEPART = 1280;
+constexpr int CUE_TURN_AWAY = 1320;
+constexpr int CUE_END = 1500;
+constexpr int CAMERA_UNTIL = 200; // before this the camera may follow her
+constexpr int BOARDING_CLOCK = 1000;
+constexpr double ARRIVAL_SPEED = -5;
+constexpr int HUM_SOUND = 41;
+constexpr int TURN_SOUND = 47;
+constexpr int QUIET_PRIORITY = 0;
+
+// The drop: 10 pixels a step down to the ground line, then the landing.
+constexpr double GROUND_Y = 1008;
+constexpr double FALL_SPEED = 10;
+constexpr int LANDING_SHAKE = 5;
+constexpr int LANDING_SOUNDS[] = {16, 60};
+constexpr int WORK_AFTER_LANDING = 60;
+
+// The frame sounds, each row with a latch of its own: a row sounds once each time its pose
+// passes its frame (the latch opens on the next frame).
+struct MeetingSound
+{
+    int pose, frame, sound;
+};
+constexpr MeetingSound MEETING_SOUNDS[] = {
+    {830, 4, 59},  {830, 7, 66},  {830, 9, 67},  {830, 14, 68}, {830, 19, 69}, {830, 22, 69}, {830, 25, 69},
+    {830, 28, 69}, {830, 31, 69}, {830, 34, 69}, {830, 37, 69}, {830, 40, 70}, {831, 4, 14},  {838, 1, 69},
+    {838, 4, 69},  {838, 7, 69},  {838, 10, 69}, {838, 13, 69}, {838, 16, 69}, {838, 19, 69}, {838, 22, 69},
+    {838, 28, 59}, {838, 30, 68}, {838, 33, 60}, {838, 34, 67}, {826, 4, 9},   {840, 9, 49},  {840, 9, 66},
+};
+constexpr int TAKE_OFF_FRAME = 4; // of pose 826: the velocities move her again
+
+constexpr double SMOKE_FROM_X = 400;
+constexpr int SMOKE_EVERY = 5;
+
+// Her object beside her, in front of her, mirrored; the ticket 32 pixels right of it.
+constexpr double PROP_RIGHT = 41;
+constexpr double PROP_BELOW = 16;
+constexpr int PROP_IN_FRONT = 10;
+constexpr double TICKET_RIGHT = 32;
+constexpr const char* MEETING_MESSAGE = "#s29";
+// The first words of the ticket line in each language of the dialogue files.
+constexpr const char* TICKET_LINES[] = {"ショップチケットさ", "It's a shop ticket.",
+                                        "是店铺召唤券",       "샵 티켓",
+                                        "Un coupon Kappa",    "Ein Shop-Ticket."};
+constexpr int BOARD_AFTER = 30;
+
+void PlayQuiet(CInstance* self, CInstance* other, int sound)
+{
+    Game_Call(self, other, FN_audio_play_sound, sound, QUIET_PRIORITY, false);
+}
+
+void Cues(CInstance* self, CInstance* other)
+{
+    const GameValue clock = Game_Var(self, VAR_move_count);
+    if (clock == CUE_ARRIVE)
+    {
+        Game_Var(self, VAR_x_velo) = ARRIVAL_SPEED;
+        Game_Var(self, VAR_move_left) = 1;
+        Game_Var(self, VAR_move_down) = 1;
+        Game_Sound(self, other, HUM_SOUND);
+    }
+    if (clock == CUE_LEVEL) Game_Var(self, VAR_move_down) = 0;
+    if (clock == CUE_TURN)
+    {
+        Game_Var(self, VAR_move_right) = 1;
+        Game_Var(self, VAR_move_left) = 0;
+        Game_SetBuiltin(self, BV_image_xscale, -1);
+        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
+        PlayQuiet(self, other, TURN_SOUND);
+    }
+    if (clock == CUE_SINK) Game_Var(self, VAR_move_down) = 1;
+    if (clock == CUE_DRIFT)
+    {
+        Game_Var(self, VAR_move_right) = 0;
+        Game_Var(self, VAR_move_down) = 0;
+        Game_Var(self, VAR_up_velo) = 1;
+    }
+    if (clock == CUE_FALL)
+    {
+        Game_Var(self, VAR_up_velo) = 0;
+        Game_Var(self, VAR_fall) = 1;
+        Game_Var(self, VAR_tesvi_shake) = 0;
+        Game_Var(self, VAR_move) = 0;
+    }
+    if (clock == CUE_DEPART)
+    {
+        Game_Var(self, VAR_move_right) = 1;
+        Game_Sound(self, other, HUM_SOUND);
+    }
+    if (clock == CUE_TURN_AWAY)
+    {
+        Game_Var(self, VAR_move_right) = 0;
+        Game_Var(self, VAR_move_left) = 1;
+        Game_Var(self, VAR_move_up) = 1;
+        Game_Var(self, VAR_camera_vs) = 0;
+        Game_SetBuiltin(self, BV_image_xscale, 1);
+        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
+    }
+    if (clock == CUE_END)
+    {
+        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
+        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
+        Game_Call(self, other, FN_instance_destroy);
+        Game_Global(VAR_music_play) = "bgm01";
+    }
+}
+
+void Fall(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_fall)) return;
+    if (Game_Y(self) < GROUND_Y) Game_SetBuiltin(self, BV_y, Game_Y(self) + FALL_SPEED);
+    if (Game_Y(self) < GROUND_Y) return;
+    Game_SetBuiltin(self, BV_y, GROUND_Y);
+    Game_Var(self, VAR_move) = 0;
+    Game_Var(self, VAR_up_velo) = 0;
+    Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_LANDING;
+    Game_Script(psl_Script_window_shake, self, other, LANDING_SHAKE);
+    for (int sound : LANDING_SOUNDS)
+        Game_Sound(self, other, sound);
+    Game_Var(self, VAR_fall) = 0;
+    Game_Var(self, VAR_landing) = 1;
+    Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_X(self)));
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
+}
+
+void Ground(CInstance* self)
+{
+    if (!Game_Var(self, VAR_landing)) return;
+    GameValue& count = Game_Var(self, VAR_landing_count);
+    count += 1;
+    Game_SetBuiltin(self, BV_y, GROUND_Y);
+    if (count == WORK_AFTER_LANDING) Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_WORK;
+}
+
+void FrameSounds(CInstance* self, CInstance* other)
+{
+    const GameValue pose = Game_Var(self, VAR_sprite_anim);
+    const GameValue frame = Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index));
+    GameValue& latches = Game_Var(self, VAR_sound_on);
+    for (int32_t row = 0; row < static_cast<int32_t>(std::size(MEETING_SOUNDS)); ++row)
+    {
+        const MeetingSound& s = MEETING_SOUNDS[row];
+        if (pose != s.pose) continue;
+        if (frame == s.frame && !Game_Element(latches, row))
+        {
+            Game_SetElement(latches, row, 1);
+            Game_Sound(self, other, s.sound);
+        }
+        if (frame == s.frame + 1) Game_SetElement(latches, row, 0);
+        // Right after the take-off pose's rows: its frame 4 lets her fly and shake again.
+        if (s.pose == WORKSHOP_POSE_TAKE_OFF && frame == TAKE_OFF_FRAME)
+        {
+            Game_Var(self, VAR_landing) = 0;
+            Game_Var(self, VAR_tesvi_shake) = 1;
+        }
+    }
+}
+
+void GroundSmoke(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_tesvi_shake)) return;
+    GameValue& count = Game_Var(self, VAR_air_smoke);
+    count += 1;
+    if (Game_X(self) > SMOKE_FROM_X && count > SMOKE_EVERY)
+    {
+        Workshop_GroundSmoke(self, other);
+        Game_Var(self, VAR_air_smoke) = 0;
+    }
+}
+
+// The message's end starts the count to her boarding.
+void DialogueEnd(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_message_end, self, other, MEETING_MESSAGE)) Game_Var(self, VAR_back_ivent) = 1;
+    if (!Game_Var(self, VAR_back_ivent)) return;
+    GameValue& count = Game_Var(self, VAR_back_ivent_count);
+    count += 1;
+    if (count != BOARD_AFTER) return;
+    Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_tesvi_ob));
+    Game_Var(self, VAR_sprite_anim) = POSE_BOARD;
+    Game_Global(VAR_music_play) = "1";
+    Game_Var(self, VAR_move) = 1;
+    Game_Var(self, VAR_move_count) = BOARDING_CLOCK;
+}
+
+// The shop ticket, once, when the message shows its line in any of the languages.
+void Ticket(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_item_on)) return;
+    for (const char* line : TICKET_LINES)
+    {
+        if (!(Game_Script(psl_Script_dial_find, self, other, line, MEETING_MESSAGE) > 0.5)) continue;
+        const int32_t prop = Game_Object(OBJ_tesvi_ob);
+        Game_Make(self, other, Game_BuiltinOf(prop, BV_x) + TICKET_RIGHT, Game_BuiltinOf(prop, BV_y), 0,
+                  OBJ_QVitem_0_89);
+        Game_Var(self, VAR_item_on) = 1;
+        return;
+    }
+}
+
+// In her final pose she stands her object beside her and opens the message.
+void DialogueStart(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_sprite_anim) != WORKSHOP_POSE_FINAL || Game_Exists(self, other, OBJ_tesvi_ob))
+        return;
+    const int32_t prop = Game_Make(self, other, Game_X(self) + PROP_RIGHT, Game_Y(self) + PROP_BELOW,
+                                   Game_Builtin(self, BV_depth) - PROP_IN_FRONT, OBJ_tesvi_ob);
+    Game_SetBuiltinOn(prop, BV_image_xscale, -1);
+    Game_Script(psl_Script_message_create, self, other, MEETING_MESSAGE);
+    Game_Global(VAR_music_play) = "ivent03";
+}
+} // namespace
+
+GAME_PRECREATE_INHERITED(tesvi_stage01_ivent)
+
+void psl_Object_tesvi_stage01_ivent_Create_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Workshop_Start(self, other, MEETING_TABLES);
+    Game_Var(self, VAR_move) = 1;
+    Game_Var(self, VAR_camera_vs) = 0;
+    Game_Var(self, VAR_move_down) = 0;
+    Game_Var(self, VAR_fall) = 0;
+    Game_Var(self, VAR_landing) = 0;
+    Game_Var(self, VAR_landing_count) = 0;
+    GameValue latches = Game_Array(self, other);
+    for (int32_t row = 0; row < static_cast<int32_t>(std::size(MEETING_SOUNDS)); ++row)
+        Game_SetElement(latches, row, 0);
+    Game_Var(self, VAR_sound_on) = latches;
+    Game_Var(self, VAR_item_on) = 0;
+    Game_Var(self, VAR_back_ivent) = 0;
+    Game_Var(self, VAR_back_ivent_count) = 0;
+}
+
+void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Script(psl_Script_pause_code, self, other)) return;
+    if (Game_Script(psl_Script_theworld, self, other)) return;
+    Game_Script(psl_Script_slow_motion, self, other);
+    if (Game_Var(self, VAR_move))
+    {
+        Game_Var(self, VAR_move_count) += 1;
+        if (Game_Var(self, VAR_move_count) < CAMERA_UNTIL)
+        {
+            if (Game_X(self) < Game_BuiltinOf(Game_Object(OBJ_player), BV_x))
+                Game_Var(self, VAR_camera_vs) = 1;
+            Game_Var(self, VAR_tesvi_shake) = 1;
+        }
+        Cues(self, other);
+    }
+    Workshop_Fly(self, other, MEETING_FLIGHT);
+    Fall(self, other);
+    Ground(self);
+    FrameSounds(self, other);
+    GroundSmoke(self, other);
+    DialogueEnd(self, other);
+    Ticket(self, other);
+    Workshop_Animate(self, other);
+    DialogueStart(self, other);
+}
+
+void psl_Object_tesvi_stage01_ivent_Draw_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Workshop_Draw(self, other);
+}

@@ -57,6 +57,14 @@ constexpr int PUFF_ABOVE = 6;
 constexpr int PUFF_SIDE = 5;
 constexpr int PUFF_DEPTH = 330;
 constexpr double PUFF_SCALE = 0.5;
+// The smoke is blown only right of this x, every sixth step.
+constexpr double SMOKE_FROM_X = 400;
+constexpr int SMOKE_EVERY = 5;
+
+// The drop and its landing.
+constexpr double FALL_SPEED = 10;
+constexpr int LANDING_SHAKE = 5;
+constexpr int LANDING_SOUNDS[] = {16, 60};
 
 // The table as a 2-D array variable: an empty array, then the rows cell by cell.
 template <class Row, class Cells>
@@ -177,6 +185,36 @@ bool Workshop_GroundSmoke(CInstance* self, CInstance* other)
         return false;
     }
     return false;
+}
+
+void Workshop_BlowSmoke(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_tesvi_shake)) return;
+    GameValue& count = Game_Var(self, VAR_air_smoke);
+    count += 1;
+    if (Game_X(self) > SMOKE_FROM_X && count > SMOKE_EVERY)
+    {
+        Workshop_GroundSmoke(self, other);
+        Game_Var(self, VAR_air_smoke) = 0;
+    }
+}
+
+void Workshop_Fall(CInstance* self, CInstance* other, double groundY, bool stopsClock)
+{
+    if (!Game_Var(self, VAR_fall)) return;
+    if (Game_Y(self) < groundY) Game_SetBuiltin(self, BV_y, Game_Y(self) + FALL_SPEED);
+    if (Game_Y(self) < groundY) return;
+    Game_SetBuiltin(self, BV_y, groundY);
+    if (stopsClock) Game_Var(self, VAR_move) = 0;
+    Game_Var(self, VAR_up_velo) = 0;
+    Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_LANDING;
+    Game_Script(psl_Script_window_shake, self, other, LANDING_SHAKE);
+    for (int sound : LANDING_SOUNDS)
+        Game_Sound(self, other, sound);
+    Game_Var(self, VAR_fall) = 0;
+    Game_Var(self, VAR_landing) = 1;
+    Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_X(self)));
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
 }
 
 void Workshop_FrameSounds(CInstance* self, CInstance* other, int pose,

@@ -87,6 +87,16 @@ void Workshop_Shake(CInstance* self, CInstance* other);
 // The counter `air_smoke` is the caller's.
 bool Workshop_GroundSmoke(CInstance* self, CInstance* other);
 
+// While she shakes, `air_smoke` counts her steps; right of x 400 every sixth of them blows
+// smoke onto the ground below her (Workshop_GroundSmoke) and starts the count again.
+void Workshop_BlowSmoke(CInstance* self, CInstance* other);
+
+// The drop while `fall` is set: 10 pixels a step down to the ground line `groundY`; the step
+// that reaches it lands her on it (the landing pose 829, a screen shake of 5, sounds 16 and
+// 60, `fall` and the lift off, `landing` on, her place rounded to whole pixels). With
+// `stopsClock` the landing also stops her scene clock (`move`).
+void Workshop_Fall(CInstance* self, CInstance* other, double groundY, bool stopsClock);
+
 // A sound tied to a frame of a pose: reaching `frame` plays `sound` once (the latch
 // `sound_on`), reaching `clearFrame` opens the latch again.
 struct WorkshopFrameSound

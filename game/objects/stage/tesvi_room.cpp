@@ -31,21 +31,14 @@ constexpr int TURN_SOUND = 47;
 constexpr int QUIET_PRIORITY = 0;
 constexpr double LIFT_OFF_SPEED = 3;
 
-// The fall: 10 pixels a step down to the workshop floor's standing line, then the landing.
+// The workshop floor's standing line, where her drop ends.
 constexpr double FLOOR_Y = 1008;
-constexpr double FALL_SPEED = 10;
-constexpr int LANDING_SHAKE = 5;
-constexpr int LANDING_SOUNDS[] = {16, 60};
 
 constexpr WorkshopFrameSound WORK_SOUNDS[] = {
     {4, 59, 5},   {7, 66, 8},   {9, 67, 10},  {14, 68, 15}, {19, 69, 20}, {22, 69, 23},
     {25, 69, 26}, {28, 69, 29}, {31, 69, 32}, {34, 69, 35}, {37, 69, 38}, {40, 70, 41},
 };
 constexpr WorkshopFrameSound WORK_END_SOUNDS[] = {{4, 14, 5}};
-
-// The ground smoke is blown only right of this x.
-constexpr double SMOKE_FROM_X = 400;
-constexpr int SMOKE_EVERY = 5;
 
 // Her object: beside her, in front of her, mirrored.
 constexpr double PROP_RIGHT = 41;
@@ -105,39 +98,6 @@ void Cues(CInstance* self, CInstance* other)
     if (clock == CUE_WORK) Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_WORK;
 }
 
-// The drop: a step that reaches the floor line lands her on it, on whole pixels.
-void Fall(CInstance* self, CInstance* other)
-{
-    if (!Game_Var(self, VAR_fall)) return;
-    if (Game_Y(self) < FLOOR_Y) Game_SetBuiltin(self, BV_y, Game_Y(self) + FALL_SPEED);
-    if (Game_Y(self) >= FLOOR_Y)
-    {
-        Game_SetBuiltin(self, BV_y, FLOOR_Y);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_LANDING;
-        Game_Script(psl_Script_window_shake, self, other, LANDING_SHAKE);
-        for (int sound : LANDING_SOUNDS)
-            Game_Sound(self, other, sound);
-        Game_Var(self, VAR_fall) = 0;
-        Game_Var(self, VAR_up_velo) = 0;
-        Game_Var(self, VAR_landing) = 1;
-        Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_X(self)));
-        Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-    }
-}
-
-// While she shakes, smoke on the ground below her every sixth step.
-void GroundSmoke(CInstance* self, CInstance* other)
-{
-    if (!Game_Var(self, VAR_tesvi_shake)) return;
-    GameValue& count = Game_Var(self, VAR_air_smoke);
-    count += 1;
-    if (Game_X(self) > SMOKE_FROM_X && count > SMOKE_EVERY)
-    {
-        Workshop_GroundSmoke(self, other);
-        Game_Var(self, VAR_air_smoke) = 0;
-    }
-}
-
 // In her final pose, her object beside her unless one is already in the room.
 void PlaceProp(CInstance* self, CInstance* other)
 {
@@ -169,10 +129,10 @@ void psl_Object_tesvi_room_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move)) Game_Var(self, VAR_move_count) += 1;
     Cues(self, other);
     Workshop_Fly(self, other, ARRIVAL_FLIGHT);
-    Fall(self, other);
+    Workshop_Fall(self, other, FLOOR_Y, false);
     Workshop_FrameSounds(self, other, WORKSHOP_POSE_WORK, WORK_SOUNDS);
     Workshop_FrameSounds(self, other, WORKSHOP_POSE_WORK_END, WORK_END_SOUNDS);
-    GroundSmoke(self, other);
+    Workshop_BlowSmoke(self, other);
     Workshop_Animate(self, other);
     if (Game_Var(self, VAR_ivent_skip)) Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_FINAL;
     PlaceProp(self, other);

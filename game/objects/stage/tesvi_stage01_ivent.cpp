@@ -41,11 +41,8 @@ constexpr int HUM_SOUND = 41;
 constexpr int TURN_SOUND = 47;
 constexpr int QUIET_PRIORITY = 0;
 
-// The drop: 10 pixels a step down to the ground line, then the landing.
+// The ground line, where her drop ends.
 constexpr double GROUND_Y = 1008;
-constexpr double FALL_SPEED = 10;
-constexpr int LANDING_SHAKE = 5;
-constexpr int LANDING_SOUNDS[] = {16, 60};
 constexpr int WORK_AFTER_LANDING = 60;
 
 // The frame sounds, each row with a latch of its own: a row sounds once each time its pose
@@ -61,9 +58,6 @@ constexpr MeetingSound MEETING_SOUNDS[] = {
     {838, 28, 59}, {838, 30, 68}, {838, 33, 60}, {838, 34, 67}, {826, 4, 9},   {840, 9, 49},  {840, 9, 66},
 };
 constexpr int TAKE_OFF_FRAME = 4; // of pose 826: the velocities move her again
-
-constexpr double SMOKE_FROM_X = 400;
-constexpr int SMOKE_EVERY = 5;
 
 // Her object beside her, in front of her, mirrored; the ticket 32 pixels right of it.
 constexpr double PROP_RIGHT = 41;
@@ -138,24 +132,6 @@ void Cues(CInstance* self, CInstance* other)
     }
 }
 
-void Fall(CInstance* self, CInstance* other)
-{
-    if (!Game_Var(self, VAR_fall)) return;
-    if (Game_Y(self) < GROUND_Y) Game_SetBuiltin(self, BV_y, Game_Y(self) + FALL_SPEED);
-    if (Game_Y(self) < GROUND_Y) return;
-    Game_SetBuiltin(self, BV_y, GROUND_Y);
-    Game_Var(self, VAR_move) = 0;
-    Game_Var(self, VAR_up_velo) = 0;
-    Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_LANDING;
-    Game_Script(psl_Script_window_shake, self, other, LANDING_SHAKE);
-    for (int sound : LANDING_SOUNDS)
-        Game_Sound(self, other, sound);
-    Game_Var(self, VAR_fall) = 0;
-    Game_Var(self, VAR_landing) = 1;
-    Game_SetBuiltin(self, BV_x, Game_Call(self, other, FN_round, Game_X(self)));
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-}
-
 void Ground(CInstance* self)
 {
     if (!Game_Var(self, VAR_landing)) return;
@@ -186,18 +162,6 @@ void FrameSounds(CInstance* self, CInstance* other)
             Game_Var(self, VAR_landing) = 0;
             Game_Var(self, VAR_tesvi_shake) = 1;
         }
-    }
-}
-
-void GroundSmoke(CInstance* self, CInstance* other)
-{
-    if (!Game_Var(self, VAR_tesvi_shake)) return;
-    GameValue& count = Game_Var(self, VAR_air_smoke);
-    count += 1;
-    if (Game_X(self) > SMOKE_FROM_X && count > SMOKE_EVERY)
-    {
-        Workshop_GroundSmoke(self, other);
-        Game_Var(self, VAR_air_smoke) = 0;
     }
 }
 
@@ -283,10 +247,10 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
         Cues(self, other);
     }
     Workshop_Fly(self, other, MEETING_FLIGHT);
-    Fall(self, other);
+    Workshop_Fall(self, other, GROUND_Y, true);
     Ground(self);
     FrameSounds(self, other);
-    GroundSmoke(self, other);
+    Workshop_BlowSmoke(self, other);
     DialogueEnd(self, other);
     Ticket(self, other);
     Workshop_Animate(self, other);

@@ -35,6 +35,21 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
                                                                             : setting.otherwise;
     case StageSetting::Kind::Waypoints:
         return Game_Array(self, other, setting.value, setting.threshold, setting.otherwise, setting.last);
+    case StageSetting::Kind::PlayerBelow:
+        return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) >= GameValue(setting.threshold)
+                   ? setting.value
+                   : setting.otherwise;
+    case StageSetting::Kind::PlayerAbove:
+        return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) <= GameValue(setting.threshold)
+                   ? setting.value
+                   : setting.otherwise;
+    case StageSetting::Kind::List:
+    {
+        GameValue list = Game_Array(self, other);
+        for (size_t i = 0; i < setting.list.size(); ++i)
+            Game_SetElement(list, static_cast<int32_t>(i), setting.list[i]);
+        return list;
+    }
     case StageSetting::Kind::Value:
     case StageSetting::Kind::None:
         break;

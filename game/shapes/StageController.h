@@ -23,6 +23,9 @@ struct StageSetting
         PlayerLeft,  // `value` if the player's x < `threshold`, else `otherwise`
         PlayerRight, // `value` if the player's x > `threshold`, else `otherwise`
         Waypoints,   // the array [`value`, `threshold`, `otherwise`, `last`]
+        PlayerBelow, // `value` if the player's y >= `threshold`, else `otherwise`
+        PlayerAbove, // `value` if the player's y <= `threshold`, else `otherwise`
+        List,        // a new array of the elements of `list`
     };
     Kind kind = Kind::None;
     GameVariable variable{};
@@ -30,6 +33,7 @@ struct StageSetting
     double threshold = 0;
     double otherwise = 0;
     double last = 0;
+    std::span<const double> list{};
 };
 constexpr StageSetting StageSet(GameVariable variable, double value)
 {
@@ -44,6 +48,22 @@ constexpr StageSetting StageSetIfPlayerRight(GameVariable variable, double thres
                                              double otherwise)
 {
     return {StageSetting::Kind::PlayerRight, variable, value, threshold, otherwise};
+}
+// Settings by the player's height against a fixed y (inclusive: level with it gives `value`).
+constexpr StageSetting StageSetIfPlayerBelow(GameVariable variable, double threshold, double value,
+                                             double otherwise)
+{
+    return {StageSetting::Kind::PlayerBelow, variable, value, threshold, otherwise};
+}
+constexpr StageSetting StageSetIfPlayerAbove(GameVariable variable, double threshold, double value,
+                                             double otherwise)
+{
+    return {StageSetting::Kind::PlayerAbove, variable, value, threshold, otherwise};
+}
+// A flat list of waypoint offsets of any length.
+constexpr StageSetting StageSetList(GameVariable variable, std::span<const double> list)
+{
+    return {StageSetting::Kind::List, variable, 0, 0, 0, 0, list};
 }
 // A flat list of two waypoint offsets (x0, y0, x1, y1).
 constexpr StageSetting StageSetWaypoints(GameVariable variable, double x0, double y0, double x1, double y1)

@@ -1,5 +1,5 @@
-// The stage controllers of stages 02 to 06, as far as the pause map reads them (stage 00's is
-// stage00_task.cpp, stage 01's stage01_task.cpp): each Create
+// The stage controllers of stages 03 to 06, as far as the pause map reads them (stage 00's is
+// stage00_task.cpp, stage 01's stage01_task.cpp, stage 02's stage02_task.cpp): each Create
 // lays its room into the world map at the cell of the room's top-left screen, and stage 05's
 // also starts the counter that sways its room's view.
 #include "game/runtime/Game_Runtime.h"
@@ -20,12 +20,6 @@ void SetStartCell(CInstance* self, int stage)
     Game_Var(self, VAR_stage_start_y) = STAGE_START_CELLS[stage].row;
 }
 } // namespace
-
-void psl_Object_stage02_task_Create_0(CInstance* self, CInstance*)
-{
-    GameFrame frame;
-    SetStartCell(self, 2);
-}
 
 void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
 {
@@ -52,7 +46,6 @@ void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
     SetStartCell(self, 6);
 }
 
-GAME_PRECREATE_INHERITED(stage02_task)
 GAME_PRECREATE_INHERITED(stage03_task)
 GAME_PRECREATE_INHERITED(stage04_task)
 GAME_PRECREATE_INHERITED(stage05_task)

@@ -164,6 +164,11 @@ TEST_F(MineStage, InThePlayersSlowModeTheFuseBurnsTenStepsWithAGrowingGlowAndIsN
 {
     SlowOn();
     const int32_t mine = Mine();
+    for (int k = 1; k <= 40; ++k)
+    {
+        Step();
+        EXPECT_EQ(RealOf(mine, "image_index"), 0) << "the first image held 40 steps at half speed: " << k;
+    }
     Armed(mine);
     Place(MINE_X, MINE_FLOOR_Y);
     harness.ClearCalls();

@@ -183,6 +183,23 @@ TEST_F(JetDroneStage, ATimeStopHoldsItButItsFlashRunsAndAHitStillKillsItLarge)
     EXPECT_TRUE(Made("juel").empty()) << "no gems";
 }
 
+TEST_F(JetDroneStage, TheInputLockHoldsEvenItsDeathAndOneDyingAtNinetyStillFiresInThatStep)
+{
+    const int32_t drone = Drone();
+    Step(31);
+    harness.Set("input_task", "ignore_A", 1);
+    SetOf(drone, "enemy_hp", 0);
+    Step(3);
+    EXPECT_TRUE(Alive(drone));
+    EXPECT_EQ(RealOf(drone, "move_count"), 89);
+    harness.Set("input_task", "ignore_A", 0);
+    harness.ClearCalls();
+    Step();
+    EXPECT_FALSE(Alive(drone));
+    EXPECT_EQ(MadeIn("bomb_maker", harness.Frame()).size(), 1u);
+    EXPECT_EQ(MadeIn("QVenemy_0_67", harness.Frame()).size(), 1u) << "the step runs on after the death";
+}
+
 TEST_F(JetDroneStage, WithoutAPlayerItsFirstTargetIsTheEnginesMissingInstanceError)
 {
     Drone();

@@ -41,6 +41,7 @@ constexpr double UP_RATE = 0.02;
 constexpr double DOWN_RATE = 0.05;
 constexpr double VERTICAL_BRAKE = 0.02;
 constexpr double LIFT = 0.2;
+constexpr double DRIFT = 1;
 
 // One shake every fifth step.
 constexpr int SHAKE_EVERY = 4;
@@ -60,6 +61,15 @@ constexpr double PUFF_SCALE = 0.5;
 // The smoke is blown only right of this x, every sixth step.
 constexpr double SMOKE_FROM_X = 400;
 constexpr int SMOKE_EVERY = 5;
+
+// The meeting: the take-off frame, the long animation's start after landing, the boarding
+// after the message, and her object beside her.
+constexpr int TAKE_OFF_FRAME = 4;
+constexpr int WORK_AFTER_LANDING = 60;
+constexpr int BOARD_AFTER = 30;
+constexpr int BOARDING_CLOCK = 1000;
+constexpr double PROP_BELOW = 16;
+constexpr int PROP_IN_FRONT = 10;
 
 // The drop and its landing.
 constexpr double FALL_SPEED = 10;
@@ -136,8 +146,10 @@ void Workshop_Fly(CInstance* self, CInstance* other, const WorkshopFlight& fligh
         }
     }
 
-    if (Game_Var(self, VAR_sprite_anim) == WORKSHOP_POSE_FLYING) Game_Var(self, VAR_up_velo) = 1;
+    if (flight.poseLifts && Game_Var(self, VAR_sprite_anim) == WORKSHOP_POSE_FLYING)
+        Game_Var(self, VAR_up_velo) = 1;
     if (Game_Var(self, VAR_up_velo)) Game_SetBuiltin(self, BV_y, Game_Y(self) - LIFT);
+    if (flight.drifts && Game_Var(self, VAR_right_velo)) Game_SetBuiltin(self, BV_x, Game_X(self) + DRIFT);
 
     if (!(flight.landingStops && Game_Var(self, VAR_landing)))
     {
@@ -231,6 +243,76 @@ void Workshop_FrameSounds(CInstance* self, CInstance* other, int pose,
         }
         if (frame == row.clearFrame) Game_Var(self, VAR_sound_on) = 0;
     }
+}
+
+void Workshop_StartRowLatches(CInstance* self, CInstance* other, size_t rows)
+{
+    GameValue latches = Game_Array(self, other);
+    for (size_t row = 0; row < rows; ++row)
+        Game_SetElement(latches, static_cast<int32_t>(row), 0);
+    Game_Var(self, VAR_sound_on) = latches;
+}
+
+void Workshop_RowSounds(CInstance* self, CInstance* other, std::span<const WorkshopRowSound> rows,
+                        void (*played)(CInstance* self, CInstance* other, const WorkshopRowSound& row))
+{
+    const GameValue pose = Game_Var(self, VAR_sprite_anim);
+    const GameValue frame = Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index));
+    for (size_t i = 0; i < rows.size(); ++i)
+    {
+        const WorkshopRowSound& row = rows[i];
+        if (pose != row.pose) continue;
+        const auto index = static_cast<int32_t>(i);
+        if (frame == row.frame && !Game_Element(Game_Var(self, VAR_sound_on), index))
+        {
+            Game_SetElement(Game_Var(self, VAR_sound_on), index, 1);
+            Game_Sound(self, other, row.sound);
+            if (played) played(self, other, row);
+        }
+        if (frame == row.frame + 1) Game_SetElement(Game_Var(self, VAR_sound_on), index, 0);
+    }
+}
+
+void Workshop_TakeOff(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_sprite_anim) != WORKSHOP_POSE_TAKE_OFF) return;
+    if (Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index)) != TAKE_OFF_FRAME) return;
+    Game_Var(self, VAR_landing) = 0;
+    Game_Var(self, VAR_tesvi_shake) = 1;
+}
+
+void Workshop_Ground(CInstance* self, double groundY)
+{
+    if (!Game_Var(self, VAR_landing)) return;
+    GameValue& count = Game_Var(self, VAR_landing_count);
+    count += 1;
+    Game_SetBuiltin(self, BV_y, groundY);
+    if (count == WORK_AFTER_LANDING) Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_WORK;
+}
+
+void Workshop_Boarding(CInstance* self, CInstance* other, const char* message)
+{
+    if (Game_Script(psl_Script_message_end, self, other, message)) Game_Var(self, VAR_back_ivent) = 1;
+    if (!Game_Var(self, VAR_back_ivent)) return;
+    GameValue& count = Game_Var(self, VAR_back_ivent_count);
+    count += 1;
+    if (count != BOARD_AFTER) return;
+    Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_tesvi_ob));
+    Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_BOARD;
+    Game_Global(VAR_music_play) = "1";
+    Game_Var(self, VAR_move) = 1;
+    Game_Var(self, VAR_move_count) = BOARDING_CLOCK;
+}
+
+void Workshop_MeetingStart(CInstance* self, CInstance* other, double dx, double facing, const char* message)
+{
+    if (Game_Var(self, VAR_sprite_anim) != WORKSHOP_POSE_FINAL || Game_Exists(self, other, OBJ_tesvi_ob))
+        return;
+    const int32_t prop = Game_Make(self, other, Game_X(self) + dx, Game_Y(self) + PROP_BELOW,
+                                   Game_Builtin(self, BV_depth) - PROP_IN_FRONT, OBJ_tesvi_ob);
+    Game_SetBuiltinOn(prop, BV_image_xscale, facing);
+    Game_Script(psl_Script_message_create, self, other, message);
+    Game_Global(VAR_music_play) = "ivent03";
 }
 
 void Workshop_Animate(CInstance* self, CInstance* other)

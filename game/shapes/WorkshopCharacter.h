@@ -23,6 +23,8 @@ constexpr int WORKSHOP_POSE_LANDING = 829;  // the heavy landing
 constexpr int WORKSHOP_POSE_WORK = 830;     // the long animation with frame sounds
 constexpr int WORKSHOP_POSE_WORK_END = 831; // its closing animation
 constexpr int WORKSHOP_POSE_FINAL = 832;    // the final pose
+constexpr int WORKSHOP_POSE_CLIMB = 838;    // climbing in, before the take-off
+constexpr int WORKSHOP_POSE_BOARD = 840;    // boarding after her meeting
 
 // A row of `animloop`: a sprite animated by the script, the frame it wraps to after its last
 // frame, and its speed in sixtieths of a frame a step (times the slow-motion rate).
@@ -69,6 +71,10 @@ struct WorkshopFlight
     double leftLimit = -2.5;
     double upLimit = -5;
     double downLimit = 1;
+    // The flying pose wanted switches the lift on.
+    bool poseLifts = true;
+    // `right_velo` set drifts her right by 1 pixel a step, after the lift.
+    bool drifts = false;
 };
 
 // One step of flight, in order: the drives (left: - 0.05 while `x_velo` is above the left
@@ -109,6 +115,36 @@ struct WorkshopFrameSound
 // reached, however many steps the frame lasts.
 void Workshop_FrameSounds(CInstance* self, CInstance* other, int pose,
                           std::span<const WorkshopFrameSound> sounds);
+
+// A sound of her scenes' table of frame sounds, each row with a latch of its own (the elements
+// of the array `sound_on`): while `sprite_anim` is `pose`, the row plays `sound` (priority 10,
+// no loop) on a step whose frame (`image_index` rounded) is `frame` with its latch clear and
+// sets the latch; the frame after clears it. So each row sounds once each pass of its pose
+// through its frame, and rows on one frame or on neighbouring frames each sound.
+struct WorkshopRowSound
+{
+    int pose, frame, sound;
+};
+// The latches, all clear, one per row.
+void Workshop_StartRowLatches(CInstance* self, CInstance* other, size_t rows);
+// The rows in order; `played` (when given) runs right after a row's sound.
+void Workshop_RowSounds(CInstance* self, CInstance* other, std::span<const WorkshopRowSound> rows,
+                        void (*played)(CInstance* self, CInstance* other,
+                                       const WorkshopRowSound& row) = nullptr);
+// The take-off: while she shows frame 4 of pose 826 her velocities move her again and she
+// shakes.
+void Workshop_TakeOff(CInstance* self, CInstance* other);
+// On the ground (`landing`): `landing_count` counts her steps and holds her on the ground line;
+// its 60th step starts the long animation (pose 830).
+void Workshop_Ground(CInstance* self, double groundY);
+// Her boarding after her meeting's message: once the message has ended (`back_ivent`), its
+// 30th step (`back_ivent_count`, the step the end was seen counted) removes her object, asks
+// for the boarding pose 840 and the music's fade-out, and runs her clock on from 1000.
+void Workshop_Boarding(CInstance* self, CInstance* other, const char* message);
+// Her meeting's start in her final pose (832) while her object is not in the room: her object
+// at (`dx`, 16) from her, in front of her and facing by `facing`, the message and the event
+// track "ivent03".
+void Workshop_MeetingStart(CInstance* self, CInstance* other, double dx, double facing, const char* message);
 
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);

@@ -17,8 +17,8 @@ constexpr WorkshopLoop MEETING_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never aske
 constexpr WorkshopChain MEETING_CHAINS[] = {
     {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
     {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
-    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {POSE_BOARD, POSE_CLIMB},
-    {POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
+    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {WORKSHOP_POSE_BOARD, WORKSHOP_POSE_CLIMB},
+    {WORKSHOP_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
 };
 constexpr WorkshopTables MEETING_TABLES = {MEETING_LOOPS, MEETING_CHAINS};
 constexpr WorkshopFlight MEETING_FLIGHT = {
@@ -35,7 +35,6 @@ constexpr int CUE_DEPART = 1280;
 constexpr int CUE_TURN_AWAY = 1320;
 constexpr int CUE_END = 1500;
 constexpr int CAMERA_UNTIL = 200; // before this the camera may follow her
-constexpr int BOARDING_CLOCK = 1000;
 constexpr double ARRIVAL_SPEED = -5;
 constexpr int HUM_SOUND = 41;
 constexpr int TURN_SOUND = 47;
@@ -43,33 +42,23 @@ constexpr int QUIET_PRIORITY = 0;
 
 // The ground line, where her drop ends.
 constexpr double GROUND_Y = 1008;
-constexpr int WORK_AFTER_LANDING = 60;
 
-// The frame sounds, each row with a latch of its own: a row sounds once each time its pose
-// passes its frame (the latch opens on the next frame).
-struct MeetingSound
-{
-    int pose, frame, sound;
-};
-constexpr MeetingSound MEETING_SOUNDS[] = {
+// Her frame sounds, in the order they are tested.
+constexpr WorkshopRowSound MEETING_SOUNDS[] = {
     {830, 4, 59},  {830, 7, 66},  {830, 9, 67},  {830, 14, 68}, {830, 19, 69}, {830, 22, 69}, {830, 25, 69},
     {830, 28, 69}, {830, 31, 69}, {830, 34, 69}, {830, 37, 69}, {830, 40, 70}, {831, 4, 14},  {838, 1, 69},
     {838, 4, 69},  {838, 7, 69},  {838, 10, 69}, {838, 13, 69}, {838, 16, 69}, {838, 19, 69}, {838, 22, 69},
     {838, 28, 59}, {838, 30, 68}, {838, 33, 60}, {838, 34, 67}, {826, 4, 9},   {840, 9, 49},  {840, 9, 66},
 };
-constexpr int TAKE_OFF_FRAME = 4; // of pose 826: the velocities move her again
 
 // Her object beside her, in front of her, mirrored; the ticket 32 pixels right of it.
 constexpr double PROP_RIGHT = 41;
-constexpr double PROP_BELOW = 16;
-constexpr int PROP_IN_FRONT = 10;
 constexpr double TICKET_RIGHT = 32;
 constexpr const char* MEETING_MESSAGE = "#s29";
 // The first words of the ticket line in each language of the dialogue files.
 constexpr const char* TICKET_LINES[] = {"ショップチケットさ", "It's a shop ticket.",
                                         "是店铺召唤券",       "샵 티켓",
                                         "Un coupon Kappa",    "Ein Shop-Ticket."};
-constexpr int BOARD_AFTER = 30;
 
 void PlayQuiet(CInstance* self, CInstance* other, int sound)
 {
@@ -132,54 +121,6 @@ void Cues(CInstance* self, CInstance* other)
     }
 }
 
-void Ground(CInstance* self)
-{
-    if (!Game_Var(self, VAR_landing)) return;
-    GameValue& count = Game_Var(self, VAR_landing_count);
-    count += 1;
-    Game_SetBuiltin(self, BV_y, GROUND_Y);
-    if (count == WORK_AFTER_LANDING) Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_WORK;
-}
-
-void FrameSounds(CInstance* self, CInstance* other)
-{
-    const GameValue pose = Game_Var(self, VAR_sprite_anim);
-    const GameValue frame = Game_Call(self, other, FN_round, Game_Builtin(self, BV_image_index));
-    GameValue& latches = Game_Var(self, VAR_sound_on);
-    for (int32_t row = 0; row < static_cast<int32_t>(std::size(MEETING_SOUNDS)); ++row)
-    {
-        const MeetingSound& s = MEETING_SOUNDS[row];
-        if (pose != s.pose) continue;
-        if (frame == s.frame && !Game_Element(latches, row))
-        {
-            Game_SetElement(latches, row, 1);
-            Game_Sound(self, other, s.sound);
-        }
-        if (frame == s.frame + 1) Game_SetElement(latches, row, 0);
-        // Right after the take-off pose's rows: its frame 4 lets her fly and shake again.
-        if (s.pose == WORKSHOP_POSE_TAKE_OFF && frame == TAKE_OFF_FRAME)
-        {
-            Game_Var(self, VAR_landing) = 0;
-            Game_Var(self, VAR_tesvi_shake) = 1;
-        }
-    }
-}
-
-// The message's end starts the count to her boarding.
-void DialogueEnd(CInstance* self, CInstance* other)
-{
-    if (Game_Script(psl_Script_message_end, self, other, MEETING_MESSAGE)) Game_Var(self, VAR_back_ivent) = 1;
-    if (!Game_Var(self, VAR_back_ivent)) return;
-    GameValue& count = Game_Var(self, VAR_back_ivent_count);
-    count += 1;
-    if (count != BOARD_AFTER) return;
-    Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_tesvi_ob));
-    Game_Var(self, VAR_sprite_anim) = POSE_BOARD;
-    Game_Global(VAR_music_play) = "1";
-    Game_Var(self, VAR_move) = 1;
-    Game_Var(self, VAR_move_count) = BOARDING_CLOCK;
-}
-
 // The shop ticket, once, when the message shows its line in any of the languages.
 void Ticket(CInstance* self, CInstance* other)
 {
@@ -195,17 +136,6 @@ void Ticket(CInstance* self, CInstance* other)
     }
 }
 
-// In her final pose she stands her object beside her and opens the message.
-void DialogueStart(CInstance* self, CInstance* other)
-{
-    if (Game_Var(self, VAR_sprite_anim) != WORKSHOP_POSE_FINAL || Game_Exists(self, other, OBJ_tesvi_ob))
-        return;
-    const int32_t prop = Game_Make(self, other, Game_X(self) + PROP_RIGHT, Game_Y(self) + PROP_BELOW,
-                                   Game_Builtin(self, BV_depth) - PROP_IN_FRONT, OBJ_tesvi_ob);
-    Game_SetBuiltinOn(prop, BV_image_xscale, -1);
-    Game_Script(psl_Script_message_create, self, other, MEETING_MESSAGE);
-    Game_Global(VAR_music_play) = "ivent03";
-}
 } // namespace
 
 GAME_PRECREATE_INHERITED(tesvi_stage01_ivent)
@@ -220,10 +150,7 @@ void psl_Object_tesvi_stage01_ivent_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_fall) = 0;
     Game_Var(self, VAR_landing) = 0;
     Game_Var(self, VAR_landing_count) = 0;
-    GameValue latches = Game_Array(self, other);
-    for (int32_t row = 0; row < static_cast<int32_t>(std::size(MEETING_SOUNDS)); ++row)
-        Game_SetElement(latches, row, 0);
-    Game_Var(self, VAR_sound_on) = latches;
+    Workshop_StartRowLatches(self, other, std::size(MEETING_SOUNDS));
     Game_Var(self, VAR_item_on) = 0;
     Game_Var(self, VAR_back_ivent) = 0;
     Game_Var(self, VAR_back_ivent_count) = 0;
@@ -248,13 +175,14 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
     }
     Workshop_Fly(self, other, MEETING_FLIGHT);
     Workshop_Fall(self, other, GROUND_Y, true);
-    Ground(self);
-    FrameSounds(self, other);
+    Workshop_Ground(self, GROUND_Y);
+    Workshop_RowSounds(self, other, MEETING_SOUNDS);
+    Workshop_TakeOff(self, other);
     Workshop_BlowSmoke(self, other);
-    DialogueEnd(self, other);
+    Workshop_Boarding(self, other, MEETING_MESSAGE);
     Ticket(self, other);
     Workshop_Animate(self, other);
-    DialogueStart(self, other);
+    Workshop_MeetingStart(self, other, PROP_RIGHT, -1, MEETING_MESSAGE);
 }
 
 void psl_Object_tesvi_stage01_ivent_Draw_0(CInstance* self, CInstance* other)

@@ -208,5 +208,45 @@ TEST_F(GearStage, AFlaggedGearDrawsItsGlowsAdditivelyUnderItsFaceAndHub)
         harness.Destroy(gear);
     }
 }
+TEST_F(GearStage, WithoutAStageControllerTheGlowStaysAtThreeQuarters)
+{
+    for (int32_t task = harness.FirstInstance("stage_task"); task != NOONE;
+         task = harness.FirstInstance("stage_task"))
+        harness.Destroy(task);
+    const int32_t gear = Gear(1200, 700, 1, 1);
+    SetOf(gear, "nonstop", 1);
+    Step(3);
+    const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite_ext", 768);
+    ASSERT_FALSE(glows.empty());
+    for (const GameHarnessCall& glow : glows)
+        EXPECT_EQ(glow.args[8].real, 0.75);
+}
+
+// The stub room of stage 05 (room 10), where the big gear shows a face of its own.
+class GearRoom10Stage : public GearStage
+{
+  protected:
+    void SetUp() override
+    {
+        stageRoom = 10;
+        BootHud({"draw_sprite", "draw_sprite_ext", "gpu_set_blendmode"});
+    }
+};
+
+TEST_F(GearRoom10Stage, ABigGearInRoom10ShowsItsOwnFaceAndNoHubAboveItsGlow)
+{
+    ASSERT_EQ(harness.Room(), 10);
+    const int32_t big = Gear(1000, 600, 1, 2);
+    SetOf(big, "green", 1);
+    const int32_t small = Gear(800, 600, 0, 2);
+    Step(2);
+    EXPECT_EQ(DrawsOfLastFrame(1000, 600),
+              (std::vector<std::string>{"blend:1", "768:1", "blend:0", "805:0"}));
+    std::vector<std::string> plain;
+    for (const std::string& draw : DrawsOfLastFrame(800, 600))
+        if (draw.rfind("blend:", 0) != 0) plain.push_back(draw);
+    EXPECT_EQ(plain, (std::vector<std::string>{"757:0", "764:0"})) << "a small gear keeps its look";
+    EXPECT_TRUE(Alive(small));
+}
 } // namespace
 #endif

@@ -239,5 +239,22 @@ TEST_F(BridgeStage, ATimeReversibleSegmentCollapsesByItselfAndReplaysItsCollapse
     Step();
     EXPECT_EQ(RealOf(segment, "drop_on"), 1);
 }
+TEST_F(BridgeStage, ThePauseHoldsAFallingSegmentButItsFrameIsStillSetTo4)
+{
+    const int32_t segment = Segment(960, 500, 1);
+    Step(5);
+    ASSERT_EQ(RealOf(segment, "drop_on"), 1);
+    TapPause();
+    const double y = RealOf(segment, "y"), records = RealOf(segment, "drop_count");
+    SetOf(segment, "image_index", 0);
+    Step(3);
+    EXPECT_EQ(RealOf(segment, "image_index"), 4);
+    EXPECT_EQ(RealOf(segment, "y"), y);
+    EXPECT_EQ(RealOf(segment, "drop_count"), records);
+    TapPause();
+    Step(2);
+    EXPECT_GT(RealOf(segment, "y"), y);
+    EXPECT_GT(RealOf(segment, "drop_count"), records) << "a record a falling step";
+}
 } // namespace
 #endif

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceAccess.h"
 

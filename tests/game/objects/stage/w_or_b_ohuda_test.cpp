@@ -126,6 +126,23 @@ TEST_F(TalismanGateStage, AStateChangeOpensAtOnceAndThePapersFoldAndUnfoldOverTw
     EXPECT_EQ(sprays[0].args.at(2).real, 0);
 }
 
+TEST_F(TalismanGateStage, InSlowMotionThePapersTakeFortyStepsWhileTheBlockStillChangesAtOnce)
+{
+    const int32_t gate = Gate(gx, gy, "xscale", 6, 1);
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    harness.SetGlobal("w_or_b", 1);
+    Step();
+    EXPECT_TRUE(SolidAt(gx + 64, gy));
+    EXPECT_EQ(RealOf(gate, "col_anim"), 0.5);
+    Step(38);
+    EXPECT_EQ(RealOf(gate, "open"), 1);
+    Step();
+    EXPECT_EQ(RealOf(gate, "col_anim"), 20);
+    EXPECT_EQ(RealOf(gate, "open"), 0) << "closed in the 40th step";
+}
+
 TEST_F(TalismanGateStage, AGateOutOfViewClosesSilentlyButSpraysAndAColumnWithoutEndPieceHasNoEndBlock)
 {
     const int32_t far = Gate(gx + 2000, gy, "xscale", 4, 1);

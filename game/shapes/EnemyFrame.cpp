@@ -58,7 +58,8 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
     if (Enemy_PauseGate(self, other)) return false;
-    if (Enemy_TransitionGate(self, other)) return false;
+    if ((!frame.sceneHold || !Game_Var(self, VAR_ivent_freez)) && Enemy_TransitionGate(self, other))
+        return false;
 
     if (frame.depth == EnemyDepthRule::Zero)
         Game_SetBuiltin(self, BV_depth, 0);
@@ -78,6 +79,7 @@ bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
     if (!frame.stepsPastTimeStop) return true;
     Game_Script(psl_Script_slow_motion, self, other);
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_WAIT_MARGIN_X, ENEMY_WAIT_MARGIN_Y)) return false;
+    if (frame.sceneHold && Game_Var(self, VAR_ivent_freez)) return false;
     ActivateByView(self, other);
     return true;
 }

@@ -48,6 +48,10 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
     if (call == EnemySpriteCall::Plain)
         Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
                   Game_Builtin(self, BV_image_index), x, y);
+    else if (call == EnemySpriteCall::ExtendedUnscaled)
+        Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+                  Game_Builtin(self, BV_image_index), x, y, 1, 1, Game_Builtin(self, BV_image_angle),
+                  ENEMY_WHITE, 1);
     else
         Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
                   Game_Builtin(self, BV_image_index), x, y, Game_Builtin(self, BV_image_xscale),

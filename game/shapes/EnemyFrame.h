@@ -14,8 +14,9 @@ enum class EnemyDepthRule
 
 enum class EnemySpriteCall
 {
-    Plain,    // draw_sprite of `sprite_index` and `image_index`
-    Extended, // draw_sprite_ext with the instance's scale and angle, white and opaque
+    Plain,            // draw_sprite of `sprite_index` and `image_index`
+    Extended,         // draw_sprite_ext with the instance's scale and angle, white and opaque
+    ExtendedUnscaled, // draw_sprite_ext at scales 1 and 1 with the instance's angle, white and opaque
 };
 
 struct EnemyFrame

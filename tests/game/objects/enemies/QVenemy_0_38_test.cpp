@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
+#include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestEnemyStage.h"
 
 #ifdef PONDREL_STANDIN_DIR

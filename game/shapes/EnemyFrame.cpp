@@ -48,6 +48,10 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
     if (call == EnemySpriteCall::Plain)
         Game_Call(self, other, FN_draw_sprite, Game_Builtin(self, BV_sprite_index),
                   Game_Builtin(self, BV_image_index), x, y);
+    else if (call == EnemySpriteCall::ExtendedUnscaled)
+        Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+                  Game_Builtin(self, BV_image_index), x, y, 1, 1, Game_Builtin(self, BV_image_angle),
+                  ENEMY_WHITE, 1);
     else
         Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
                   Game_Builtin(self, BV_image_index), x, y, Game_Builtin(self, BV_image_xscale),
@@ -58,7 +62,8 @@ void DrawBody(CInstance* self, CInstance* other, EnemySpriteCall call)
 bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
 {
     if (Enemy_PauseGate(self, other)) return false;
-    if (Enemy_TransitionGate(self, other)) return false;
+    if ((!frame.sceneHold || !Game_Var(self, VAR_ivent_freez)) && Enemy_TransitionGate(self, other))
+        return false;
 
     if (frame.depth == EnemyDepthRule::Zero)
         Game_SetBuiltin(self, BV_depth, 0);
@@ -78,6 +83,7 @@ bool Enemy_StepFrame(CInstance* self, CInstance* other, const EnemyFrame& frame)
     if (!frame.stepsPastTimeStop) return true;
     Game_Script(psl_Script_slow_motion, self, other);
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_WAIT_MARGIN_X, ENEMY_WAIT_MARGIN_Y)) return false;
+    if (frame.sceneHold && Game_Var(self, VAR_ivent_freez)) return false;
     ActivateByView(self, other);
     return true;
 }

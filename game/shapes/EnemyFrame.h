@@ -14,8 +14,9 @@ enum class EnemyDepthRule
 
 enum class EnemySpriteCall
 {
-    Plain,    // draw_sprite of `sprite_index` and `image_index`
-    Extended, // draw_sprite_ext with the instance's scale and angle, white and opaque
+    Plain,            // draw_sprite of `sprite_index` and `image_index`
+    Extended,         // draw_sprite_ext with the instance's scale and angle, white and opaque
+    ExtendedUnscaled, // draw_sprite_ext at scales 1 and 1 with the instance's angle, white and opaque
 };
 
 struct EnemyFrame
@@ -35,6 +36,10 @@ struct EnemyFrame
     // What an enemy draws over its body after the white flash pass and before the graze (so
     // it never takes the flash nor the sideways shake); null: nothing.
     void (*overBody)(CInstance* self, CInstance* other) = nullptr;
+    // An enemy a stage controller may hold for a scene (`ivent_freez`): the room transition's
+    // gate holds it only while it is not held, and while it is held its Step ends after the
+    // far-off gate (it still flashes, shakes and can be defeated, but does not act).
+    bool sceneHold = false;
 };
 
 // The Step's gates, in order. False when a gate ends the Step here; true when the enemy's

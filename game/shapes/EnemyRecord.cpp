@@ -53,3 +53,29 @@ void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemySt
     Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
     Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
 }
+
+void Enemy_SetBaseStats(CInstance* self, CInstance* other, const EnemyBaseStats& stats)
+{
+    Game_Var(self, VAR_enemy_hp) = stats.hp;
+    Game_Var(self, VAR_enemy_atk) = stats.attack;
+    Game_Var(self, VAR_experience) = stats.experience;
+    Game_Var(self, VAR_enemy_mp) = Game_Call(self, other, FN_random_range, stats.mpLow, stats.mpHigh);
+    Game_Var(self, VAR_invincible) = stats.invincible;
+}
+
+void Enemy_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                         std::span<const GameStartValue> own)
+{
+    Enemy_SetBaseStats(self, other, stats);
+    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
+    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
+    Game_SetStartValues(self, other, own);
+}
+
+void Enemy_SetBaseShotRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                             std::span<const GameStartValue> own)
+{
+    Enemy_SetBaseStats(self, other, stats);
+    Game_Var(self, VAR_atk_on) = 0;
+    Game_SetStartValues(self, other, own);
+}

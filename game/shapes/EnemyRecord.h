@@ -37,3 +37,23 @@ void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
 void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats);
 // The first six, then the hit's flash and shake variables at 0 and `image_blend` white.
 void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats);
+
+// The shorter record of the enemies that carry no kind number, damage table or name: in order
+// `enemy_hp`, `enemy_atk`, `experience`, `enemy_mp` (random_range of the bounds) and
+// `invincible`.
+struct EnemyBaseStats
+{
+    double hp;         // `enemy_hp`
+    double attack;     // `enemy_atk`
+    double experience; // `experience`
+    double mpLow, mpHigh;
+    double invincible; // `invincible`
+};
+void Enemy_SetBaseStats(CInstance* self, CInstance* other, const EnemyBaseStats& stats);
+// A full enemy's: the shorter stats, the hit's flash and shake variables at 0, `image_blend`
+// white, then its own rows in table order.
+void Enemy_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                         std::span<const GameStartValue> own);
+// A shot's: the shorter stats, `atk_on` 0, then its own rows in table order.
+void Enemy_SetBaseShotRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                             std::span<const GameStartValue> own);

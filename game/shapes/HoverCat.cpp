@@ -47,8 +47,7 @@ void Hover(CInstance* self, CInstance* other, const HoverCat& cat, const GameVal
 {
     Game_SetBuiltin(self, BV_sprite_index, cat.hoverSprite);
     Game_Script(psl_Script_enemy_direction, self, other);
-    // Without a player the hover point stays where it was.
-    if (Game_Exists(self, other, OBJ_player))
+    if (cat.playerRequired || Game_Exists(self, other, OBJ_player))
     {
         const int32_t player = Game_Object(OBJ_player);
         const GameValue round = Game_Var(self, VAR_random_r);
@@ -68,14 +67,7 @@ void Hover(CInstance* self, CInstance* other, const HoverCat& cat, const GameVal
     Game_Var(self, VAR_attack_count) += slow;
     if (Game_Call(self, other, FN_abs, Game_Var(self, VAR_move_x)) < CAT_STILL_ENOUGH)
     {
-        const GameValue mx = HoverCat_MouthX(self), my = HoverCat_MouthY(self);
-        bool blocked = false;
-        for (int i = 0; i < 3; ++i)
-            if (Game_Script(psl_Script_TestCollision, self, other,
-                            mx + Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
-                            my + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
-                blocked = true;
-        if (!blocked && Game_Var(self, VAR_attack_count) >= CAT_HOVER_STEPS)
+        if (HoverCat_MouthClear(self, other) && Game_Var(self, VAR_attack_count) >= CAT_HOVER_STEPS)
         {
             Game_Var(self, VAR_attack_count) = 0;
             Game_Var(self, VAR_attack) = 1;
@@ -123,4 +115,22 @@ GameValue HoverCat_MouthX(CInstance* self)
 GameValue HoverCat_MouthY(CInstance* self)
 {
     return Game_Y(self) + GameValue(CAT_MOUTH_Y);
+}
+
+void HoverCat_Steer(CInstance* self, CInstance* other, GameValue& speed, const GameValue& distance,
+                    double step, const GameValue& slow)
+{
+    Steer(self, other, speed, distance, step, slow);
+}
+
+bool HoverCat_MouthClear(CInstance* self, CInstance* other)
+{
+    const GameValue mx = HoverCat_MouthX(self), my = HoverCat_MouthY(self);
+    bool blocked = false;
+    for (int i = 0; i < 3; ++i)
+        if (Game_Script(psl_Script_TestCollision, self, other,
+                        mx + Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
+                        my + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
+            blocked = true;
+    return !blocked;
 }

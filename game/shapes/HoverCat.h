@@ -25,10 +25,19 @@ struct HoverCat
     bool shudder;
     // The second phase, run while `attack` is set.
     void (*secondPhase)(CInstance* self, CInstance* other, const GameValue& slow);
+    // Whether the hover point reads the player plainly, so that a missing player is the read's
+    // runtime error; otherwise the point stays where it was while there is no player.
+    bool playerRequired = false;
 };
 
 // The own behaviour of an awake cat: the phase of `attack`, then the motion.
 void HoverCat_Behave(CInstance* self, CInstance* other, const HoverCat& cat);
+// One axis of the steering toward the hover point: while slower than a fiftieth of the
+// distance the speed changes by `step` (slowed) toward it, else it takes that share (slowed).
+void HoverCat_Steer(CInstance* self, CInstance* other, GameValue& speed, const GameValue& distance,
+                    double step, const GameValue& slow);
+// Whether nothing solid lies 16 pixels below, right of and above the cat's mouth point.
+bool HoverCat_MouthClear(CInstance* self, CInstance* other);
 // The point before the cat's mouth, 26 pixels to its faced side and 3 down: where its breath
 // or puffs leave.
 GameValue HoverCat_MouthX(CInstance* self);

@@ -121,7 +121,7 @@ void BreathCatBreath(CInstance* self, CInstance* other, const GameValue& slow)
     }
 }
 
-constexpr HoverCat BREATH_CAT = {510, 48, 24, true, 1, 0.5, true, BreathCatBreath};
+constexpr HoverCat BREATH_CAT = {510, 48, 24, true, 1, 0.5, true, BreathCatBreath, true};
 } // namespace
 
 void psl_Object_QVenemy_0_92_Create_0(CInstance* self, CInstance* other)

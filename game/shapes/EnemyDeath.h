@@ -17,3 +17,8 @@ void Enemy_Die(CInstance* self, CInstance* other, int gemGrade);
 // and the screen shaken by 3; with `withPopup` the status popup is left behind too. No
 // experience and no gems.
 void Enemy_DieSmall(CInstance* self, CInstance* other, bool withPopup);
+
+// The death chain with its two choices: the explosion made large (`is_big` set on it right
+// after it is made) or not, and the strength of the screen's shake; then, as Enemy_Die, the
+// sound, the experience, the gems of `gemGrade` and the status popup.
+void Enemy_DieWith(CInstance* self, CInstance* other, int gemGrade, bool big, int shake);

@@ -128,3 +128,8 @@ void Enemy_DrawSelfNear(CInstance* self, CInstance* other)
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
     Game_Call(self, other, FN_draw_self);
 }
+
+void Enemy_ActivateByView(CInstance* self, CInstance* other)
+{
+    ActivateByView(self, other);
+}

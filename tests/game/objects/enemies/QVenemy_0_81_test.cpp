@@ -12,7 +12,7 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class WispStage : public WingBossStage
+class RevivingWispStage : public WingBossStage
 {
   protected:
     static constexpr double WISP_SPRITE = 1043;
@@ -35,7 +35,7 @@ class WispStage : public WingBossStage
     }
 };
 
-TEST_F(WispStage, AwakeItDriftsTowardThePlayerSinkingHopsPulsesAndGrowsItsTail)
+TEST_F(RevivingWispStage, AwakeItDriftsTowardThePlayerSinkingHopsPulsesAndGrowsItsTail)
 {
     const int32_t wisp = harness.Create("QVenemy_0_81", AirX(), AirY(), 500);
     EXPECT_EQ(RealOf(wisp, "enemy_hp"), 10);
@@ -68,7 +68,7 @@ TEST_F(WispStage, AwakeItDriftsTowardThePlayerSinkingHopsPulsesAndGrowsItsTail)
     EXPECT_FALSE(CallsWith("draw_set_colour", 168 + 239 * 256 + 242 * 65536).empty());
 }
 
-TEST_F(WispStage, ItBurstsWithoutRewardWaitsUnseenGrowsBackAndReturnsWholeEvenThroughAStop)
+TEST_F(RevivingWispStage, ItBurstsWithoutRewardWaitsUnseenGrowsBackAndReturnsWholeEvenThroughAStop)
 {
     const int32_t wisp = harness.Create("QVenemy_0_81", AirX(), AirY(), 500);
     Step(2);

@@ -293,6 +293,7 @@ TEST_F(JuelStage, WaterCapsTheFallSlowsTheRollAndTheTurn)
 TEST_F(JuelStage, TheStoryCharacterDrawsGemsToItselfAndThePlayerCannotTakeThemOver)
 {
     const int32_t character = harness.Create("tesvi_stage02_ivent", 1100, 900);
+    SetOf(character, "move", 0); // its clock held: the craft hovers where it was made
     const int32_t gem = Gem(1050, 900);
     Step(20);
     EXPECT_EQ(RealOf(gem, "suction2"), 0);
@@ -304,8 +305,15 @@ TEST_F(JuelStage, TheStoryCharacterDrawsGemsToItselfAndThePlayerCannotTakeThemOv
     EXPECT_LT(std::hypot(RealOf(gem, "x") - 1100, RealOf(gem, "y") - 900), d0);
     EXPECT_EQ(RealOf(gem, "move_speed"), 2);
     SetPlayer("x", RealOf(gem, "x"));
-    Step(25);
-    EXPECT_EQ(RealOf(gem, "suction"), 0) << "never drawn to the player once the character draws it";
+    harness.Set("audio_task", "loop_audio_804", 0);
+    for (int i = 0; i < 40 && Alive(gem); ++i)
+    {
+        EXPECT_EQ(RealOf(gem, "suction"), 0) << "never drawn to the player once the character draws it";
+        Step();
+    }
+    // The craft takes the gem that reaches it, with the pick-up sound.
+    EXPECT_FALSE(Alive(gem));
+    EXPECT_EQ(harness.Get("audio_task", "loop_audio_804").real, 1);
     harness.Destroy(character);
 }
 } // namespace

@@ -53,6 +53,9 @@ bool Enemy_PauseGate(CInstance* self, CInstance* other);
 bool Enemy_TransitionGate(CInstance* self, CInstance* other);
 // The depth taken from the player, `player.depth` + offset, while a player exists (else kept).
 void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset);
+// The view's activation alone: `frame_on` turns 1 once the origin is inside the view and 0 once
+// it lies past the view enlarged by 320 pixels across and 180 up or down.
+void Enemy_ActivateByView(CInstance* self, CInstance* other);
 // The Draw of an enemy without a flash or a graze: nothing while its box lies wholly beyond the
 // view enlarged by 128 pixels, else draw_self.
 void Enemy_DrawSelfNear(CInstance* self, CInstance* other);

@@ -233,6 +233,11 @@ void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leap
 void EnemyLeaper_Act(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
     EnemyGround_Pace(self, other, LEAPER_WALK_AT);
+    EnemyLeaper_ActAfterPace(self, other, leaper);
+}
+
+void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
     EndOfCycle(self, other);
     Leap(self, other, leaper);
     Dash(self, other, leaper);

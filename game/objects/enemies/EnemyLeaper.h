@@ -34,6 +34,9 @@ void EnemyLeaper_Draw(CInstance* self, CInstance* other);
 // gates in its Step, and the afterimages alone (no far-off test).
 void EnemyLeaper_SetLeap(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
 void EnemyLeaper_Act(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+// The same after the pacing's count and walk decision: the cycle's end, the leap, the dash, the
+// walks, gravity, ceiling and floor, the facing, the trail and the water.
+void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
 void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other);
 // Releases the trail.
 void EnemyLeaper_Destroy(CInstance* self);

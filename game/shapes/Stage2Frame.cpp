@@ -120,8 +120,8 @@ bool Stage2_StepHead(CInstance* self, CInstance* other, const Stage2Head& head)
     Game_Script(psl_Script_slow_motion, self, other);
     if (head.far != Stage2Far::Ignore && FarOff(self, other, head))
     {
-        if (head.far == Stage2Far::Destroy) Game_Call(self, other, FN_instance_destroy);
-        return false;
+        if (head.far == Stage2Far::Wait) return false;
+        Game_Call(self, other, FN_instance_destroy);
     }
     if (head.stop == Stage2Stop::OpeningAfterFar && Stage2_StopOpening(self)) return false;
     if (head.viewTest) Enemy_ActivateByView(self, other);

@@ -54,7 +54,7 @@ enum class Stage2Stop
 enum class Stage2Far
 {
     Wait,    // the Step ends while it lies far off
-    Destroy, // it is destroyed there (and its Step ends)
+    Destroy, // it is destroyed there, and its Step goes on to its end
     Ignore,  // no far-off test
 };
 

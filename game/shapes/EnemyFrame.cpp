@@ -123,13 +123,14 @@ void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset)
         Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + offset);
 }
 
+void Enemy_ActivateByView(CInstance* self, CInstance* other)
+{
+    ActivateByView(self, other);
+}
+
 void Enemy_DrawSelfNear(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_frameout, self, other, ENEMY_HIDE_MARGIN, ENEMY_HIDE_MARGIN)) return;
     Game_Call(self, other, FN_draw_self);
 }
 
-void Enemy_ActivateByView(CInstance* self, CInstance* other)
-{
-    ActivateByView(self, other);
-}

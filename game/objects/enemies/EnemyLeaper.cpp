@@ -209,6 +209,11 @@ void Water(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
     EnemyGround_SetRecord(self, other, leaper.stats);
+    EnemyLeaper_SetLeap(self, other, leaper);
+}
+
+void EnemyLeaper_SetLeap(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
     Game_Var(self, VAR_gravity_P) = leaper.gravity;
     Game_Var(self, VAR_stand) = leaper.stand;
     Game_Var(self, VAR_run) = leaper.run;
@@ -222,7 +227,17 @@ void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& le
 void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
 {
     if (!Enemy_StepFrame(self, other, LEAPER_FRAME)) return;
+    EnemyLeaper_Act(self, other, leaper);
+}
+
+void EnemyLeaper_Act(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
     EnemyGround_Pace(self, other, LEAPER_WALK_AT);
+    EnemyLeaper_ActAfterPace(self, other, leaper);
+}
+
+void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeaper& leaper)
+{
     EndOfCycle(self, other);
     Leap(self, other, leaper);
     Dash(self, other, leaper);
@@ -239,6 +254,12 @@ void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leap
 void EnemyLeaper_Draw(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_frameout, self, other, LEAPER_HIDE_MARGIN, LEAPER_HIDE_MARGIN)) return;
+    EnemyLeaper_DrawAfterimages(self, other);
+    Enemy_DrawFrame(self, other, LEAPER_FRAME);
+}
+
+void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other)
+{
     const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
     const GameValue recorded = Game_Call(self, other, FN_array_length_1d, sprites);
     for (const LeaperAfterimage& image : LEAPER_AFTERIMAGES)
@@ -251,7 +272,6 @@ void EnemyLeaper_Draw(CInstance* self, CInstance* other)
                   Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, LEAPER_WHITE,
                   image.alpha);
     }
-    Enemy_DrawFrame(self, other, LEAPER_FRAME);
 }
 
 void EnemyLeaper_Destroy(CInstance* self)

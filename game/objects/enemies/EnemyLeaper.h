@@ -29,5 +29,14 @@ void EnemyLeaper_Create(CInstance* self, CInstance* other, const EnemyLeaper& le
 void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
 // The afterimages under the standard body.
 void EnemyLeaper_Draw(CInstance* self, CInstance* other);
+// For a leaper on another frame: what follows the body block in its Create (`gravity_P`, the
+// three looks, the leap's state, the trail and the water flag), what follows the frame's
+// gates in its Step, and the afterimages alone (no far-off test).
+void EnemyLeaper_SetLeap(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+void EnemyLeaper_Act(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+// The same after the pacing's count and walk decision: the cycle's end, the leap, the dash, the
+// walks, gravity, ceiling and floor, the facing, the trail and the water.
+void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeaper& leaper);
+void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other);
 // Releases the trail.
 void EnemyLeaper_Destroy(CInstance* self);

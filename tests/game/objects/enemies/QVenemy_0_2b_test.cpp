@@ -17,7 +17,7 @@ constexpr double POUNCER_OWN = 1024; // the object's sprite, shown before its fi
 constexpr double POUNCER_CRY = 100;
 constexpr double POUNCER_OUTER = 111 + 175 * 65536.0, POUNCER_INNER = 162 + 255 * 65536.0;
 
-class PouncerStage : public LeaperStage
+class PouncingCatStage : public LeaperStage
 {
   protected:
     void SetUp() override
@@ -51,7 +51,7 @@ class PouncerStage : public LeaperStage
     }
 };
 
-TEST_F(PouncerStage, ItsRecordIsTheShortOneWithTheWalkersBlockItsLooksAndItsSurface)
+TEST_F(PouncingCatStage, ItsRecordIsTheShortOneWithTheWalkersBlockItsLooksAndItsSurface)
 {
     harness.ClearCalls();
     const int32_t cat = harness.Create("QVenemy_0_2b", 780, LEAPER_ON_LOWER, 500);
@@ -106,7 +106,7 @@ TEST_F(PouncerStage, ItsRecordIsTheShortOneWithTheWalkersBlockItsLooksAndItsSurf
     EXPECT_EQ(harness.Call("surface_exists", {Of(cat, "bold_out_surf")}).real, 1);
 }
 
-TEST_F(PouncerStage, ItPouncesWithACryDashingEightPixelsAndLandsStanding)
+TEST_F(PouncingCatStage, ItPouncesWithACryDashingEightPixelsAndLandsStanding)
 {
     const int32_t cat = Leaper("QVenemy_0_2b", 780);
     Step(3);
@@ -129,7 +129,7 @@ TEST_F(PouncerStage, ItPouncesWithACryDashingEightPixelsAndLandsStanding)
     EXPECT_EQ(SoundFrames(LEAPER_LANDING_SOUND).size(), 1u);
 }
 
-TEST_F(PouncerStage, ATimeStopHoldsItOnlyForItsFirstFortySteps)
+TEST_F(PouncingCatStage, ATimeStopHoldsItOnlyForItsFirstFortySteps)
 {
     // The player's own step counts the stop one step further before the cat's step reads it.
     struct
@@ -156,7 +156,7 @@ TEST_F(PouncerStage, ATimeStopHoldsItOnlyForItsFirstFortySteps)
     }
 }
 
-TEST_F(PouncerStage, ItDiesWithTheExplosionItsExperienceThreeGradeGemsAndThePopup)
+TEST_F(PouncingCatStage, ItDiesWithTheExplosionItsExperienceThreeGradeGemsAndThePopup)
 {
     const int32_t cat = Leaper("QVenemy_0_2b", 780);
     Step();
@@ -176,7 +176,7 @@ TEST_F(PouncerStage, ItDiesWithTheExplosionItsExperienceThreeGradeGemsAndThePopu
     EXPECT_EQ(RealOf(bomb, "is_big"), 0);
 }
 
-TEST_F(PouncerStage, ItsDrawLaysThePounceAfterimagesAndThePulsingOutlineUnderItsBody)
+TEST_F(PouncingCatStage, ItsDrawLaysThePounceAfterimagesAndThePulsingOutlineUnderItsBody)
 {
     const int32_t cat = Leaper("QVenemy_0_2b", 780);
     EndCycleNextStep(cat);
@@ -238,7 +238,7 @@ TEST_F(PouncerStage, ItsDrawLaysThePounceAfterimagesAndThePulsingOutlineUnderIts
     EXPECT_NE(Of(cat, "mp_sq"), GameHarnessValue()) << "the graze ran";
 }
 
-TEST_F(PouncerStage, ALostSurfaceIsMadeAgainAndTheOutlinePulsesWithTheControllersCount)
+TEST_F(PouncingCatStage, ALostSurfaceIsMadeAgainAndTheOutlinePulsesWithTheControllersCount)
 {
     const int32_t cat = Leaper("QVenemy_0_2b", 780);
     const int32_t controller = harness.Create("stage_task", 0, 0);
@@ -255,7 +255,7 @@ TEST_F(PouncerStage, ALostSurfaceIsMadeAgainAndTheOutlinePulsesWithTheController
                 1e-9);
 }
 
-TEST_F(PouncerStage, FarBeyondTheViewNothingIsDrawnAndNothingGrazed)
+TEST_F(PouncingCatStage, FarBeyondTheViewNothingIsDrawnAndNothingGrazed)
 {
     const int32_t cat = Leaper("QVenemy_0_2b", 780 + 640 + 200);
     harness.ClearCalls();

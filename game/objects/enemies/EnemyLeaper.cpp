@@ -239,6 +239,31 @@ void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leap
 void EnemyLeaper_Draw(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_frameout, self, other, LEAPER_HIDE_MARGIN, LEAPER_HIDE_MARGIN)) return;
+    EnemyLeaper_DrawTrail(self, other);
+    Enemy_DrawFrame(self, other, LEAPER_FRAME);
+}
+
+void EnemyLeaper_Destroy(CInstance* self)
+{
+    for (GameVariable trail : LEAPER_TRAILS)
+        Game_Var(self, trail) = 0;
+}
+
+void EnemyLeaper_RecordTrail(CInstance* self, CInstance* other)
+{
+    RecordTrail(self, other);
+}
+
+void EnemyLeaper_Splashes(CInstance* self, CInstance* other, double entryPush, double exitPush)
+{
+    EnemyLeaper pushes{};
+    pushes.entryPush = entryPush;
+    pushes.exitPush = exitPush;
+    Water(self, other, pushes);
+}
+
+void EnemyLeaper_DrawTrail(CInstance* self, CInstance* other)
+{
     const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
     const GameValue recorded = Game_Call(self, other, FN_array_length_1d, sprites);
     for (const LeaperAfterimage& image : LEAPER_AFTERIMAGES)
@@ -251,11 +276,4 @@ void EnemyLeaper_Draw(CInstance* self, CInstance* other)
                   Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, LEAPER_WHITE,
                   image.alpha);
     }
-    Enemy_DrawFrame(self, other, LEAPER_FRAME);
-}
-
-void EnemyLeaper_Destroy(CInstance* self)
-{
-    for (GameVariable trail : LEAPER_TRAILS)
-        Game_Var(self, trail) = 0;
 }

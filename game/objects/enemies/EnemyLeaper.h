@@ -31,3 +31,12 @@ void EnemyLeaper_Step(CInstance* self, CInstance* other, const EnemyLeaper& leap
 void EnemyLeaper_Draw(CInstance* self, CInstance* other);
 // Releases the trail.
 void EnemyLeaper_Destroy(CInstance* self);
+
+// The pieces of the leapers' Step and Draw that a leaping enemy with a Step of its own shares:
+// the trail's record (every trail one entry older, 16 at most, this step's values first), the
+// water's splashes (entering pushes the surface under it by `entryPush`; leaving, for a
+// non-zero `exitPush`, pushes that of the water it entered, both with a splash and its sound),
+// and the afterimages of the attack look drawn from the trail.
+void EnemyLeaper_RecordTrail(CInstance* self, CInstance* other);
+void EnemyLeaper_Splashes(CInstance* self, CInstance* other, double entryPush, double exitPush);
+void EnemyLeaper_DrawTrail(CInstance* self, CInstance* other);

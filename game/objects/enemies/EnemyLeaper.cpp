@@ -258,6 +258,25 @@ void EnemyLeaper_Draw(CInstance* self, CInstance* other)
     Enemy_DrawFrame(self, other, LEAPER_FRAME);
 }
 
+void EnemyLeaper_Destroy(CInstance* self)
+{
+    for (GameVariable trail : LEAPER_TRAILS)
+        Game_Var(self, trail) = 0;
+}
+
+void EnemyLeaper_RecordTrail(CInstance* self, CInstance* other)
+{
+    RecordTrail(self, other);
+}
+
+void EnemyLeaper_Splashes(CInstance* self, CInstance* other, double entryPush, double exitPush)
+{
+    EnemyLeaper pushes{};
+    pushes.entryPush = entryPush;
+    pushes.exitPush = exitPush;
+    Water(self, other, pushes);
+}
+
 void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other)
 {
     const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
@@ -272,10 +291,4 @@ void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other)
                   Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, LEAPER_WHITE,
                   image.alpha);
     }
-}
-
-void EnemyLeaper_Destroy(CInstance* self)
-{
-    for (GameVariable trail : LEAPER_TRAILS)
-        Game_Var(self, trail) = 0;
 }

@@ -40,3 +40,11 @@ void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeap
 void EnemyLeaper_DrawAfterimages(CInstance* self, CInstance* other);
 // Releases the trail.
 void EnemyLeaper_Destroy(CInstance* self);
+
+// The pieces of the leapers' Step and Draw that a leaping enemy with a Step of its own shares:
+// the trail's record (every trail one entry older, 16 at most, this step's values first), the
+// water's splashes (entering pushes the surface under it by `entryPush`; leaving, for a
+// non-zero `exitPush`, pushes that of the water it entered, both with a splash and its sound),
+// and the afterimages of the attack look drawn from the trail (EnemyLeaper_DrawAfterimages).
+void EnemyLeaper_RecordTrail(CInstance* self, CInstance* other);
+void EnemyLeaper_Splashes(CInstance* self, CInstance* other, double entryPush, double exitPush);

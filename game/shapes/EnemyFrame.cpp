@@ -117,11 +117,6 @@ bool Enemy_TransitionGate(CInstance* self, CInstance* other)
     return Game_Exists(self, other, OBJ_input_task) && Game_VarOf(Game_Object(OBJ_input_task), VAR_ignore_A);
 }
 
-void Enemy_ActivateByView(CInstance* self, CInstance* other)
-{
-    ActivateByView(self, other);
-}
-
 void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset)
 {
     if (Game_Exists(self, other, OBJ_player))

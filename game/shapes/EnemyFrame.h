@@ -56,9 +56,6 @@ void Enemy_DrawBodyAndFlash(CInstance* self, CInstance* other, EnemySpriteCall c
 // taken the player's control (`input_task.ignore_A`; no input object leaves it open).
 bool Enemy_PauseGate(CInstance* self, CInstance* other);
 bool Enemy_TransitionGate(CInstance* self, CInstance* other);
-// The view activation alone: `frame_on` turns 1 once the origin is strictly inside the view,
-// and 0 once it is past the view enlarged by 320 pixels sideways and 180 above and below.
-void Enemy_ActivateByView(CInstance* self, CInstance* other);
 // The depth taken from the player, `player.depth` + offset, while a player exists (else kept).
 void Enemy_DepthFromPlayer(CInstance* self, CInstance* other, int offset);
 // The view activation alone: `frame_on` turns 1 once the origin is inside the view and 0 once

@@ -12,10 +12,10 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr double POUNCER_STAND = 634, POUNCER_RUN = 633, POUNCER_ATTACK = 632;
-constexpr double POUNCER_OWN = 1024; // the object's sprite, shown before its first walk
-constexpr double POUNCER_CRY = 100;
-constexpr double POUNCER_OUTER = 111 + 175 * 65536.0, POUNCER_INNER = 162 + 255 * 65536.0;
+constexpr double POUNCING_CAT_STAND = 634, POUNCING_CAT_RUN = 633, POUNCING_CAT_ATTACK = 632;
+constexpr double POUNCING_CAT_OWN = 1024; // the object's sprite, shown before its first walk
+constexpr double POUNCING_CAT_CRY = 100;
+constexpr double POUNCING_CAT_OUTER = 111 + 175 * 65536.0, POUNCING_CAT_INNER = 162 + 255 * 65536.0;
 
 class PouncingCatStage : public LeaperStage
 {
@@ -35,8 +35,8 @@ class PouncingCatStage : public LeaperStage
     {
         if (call.name != "draw_sprite_ext") return false;
         const double sprite = call.args[0].real;
-        return sprite == POUNCER_ATTACK || sprite == POUNCER_RUN || sprite == POUNCER_STAND ||
-               sprite == POUNCER_OWN;
+        return sprite == POUNCING_CAT_ATTACK || sprite == POUNCING_CAT_RUN || sprite == POUNCING_CAT_STAND ||
+               sprite == POUNCING_CAT_OWN;
     }
     std::vector<GameHarnessCall> CatCallsIn(int64_t frame)
     {
@@ -81,9 +81,9 @@ TEST_F(PouncingCatStage, ItsRecordIsTheShortOneWithTheWalkersBlockItsLooksAndIts
         {"gravity_C", 0},
         {"gravity_MAX", 8},
         {"gravity_P", 0.37},
-        {"stand", POUNCER_STAND},
-        {"run", POUNCER_RUN},
-        {"attack", POUNCER_ATTACK},
+        {"stand", POUNCING_CAT_STAND},
+        {"run", POUNCING_CAT_RUN},
+        {"attack", POUNCING_CAT_ATTACK},
         {"attack_on", 0},
         {"left_dash", 0},
         {"right_dash", 0},
@@ -113,18 +113,18 @@ TEST_F(PouncingCatStage, ItPouncesWithACryDashingEightPixelsAndLandsStanding)
     EndCycleNextStep(cat);
     harness.ClearCalls();
     Step(14);
-    EXPECT_EQ(RealOf(cat, "sprite_index"), POUNCER_ATTACK);
+    EXPECT_EQ(RealOf(cat, "sprite_index"), POUNCING_CAT_ATTACK);
     EXPECT_EQ(RealOf(cat, "image_index"), 0);
     EXPECT_EQ(RealOf(cat, "x"), 780);
     Step();
-    EXPECT_EQ(SoundFrames(POUNCER_CRY), std::vector<int64_t>{harness.Frame()});
+    EXPECT_EQ(SoundFrames(POUNCING_CAT_CRY), std::vector<int64_t>{harness.Frame()});
     EXPECT_EQ(RealOf(cat, "x"), 772);
     EXPECT_EQ(RealOf(cat, "y"), LEAPER_ON_LOWER - 4); // -4 + 0.37 rises 3.63, rounded
     EXPECT_EQ(RealOf(cat, "image_index"), 1);
     for (int s = 0; s < 60 && RealOf(cat, "attack_on") == 1; ++s)
         Step();
     EXPECT_EQ(RealOf(cat, "attack_on"), 0);
-    EXPECT_EQ(RealOf(cat, "sprite_index"), POUNCER_STAND);
+    EXPECT_EQ(RealOf(cat, "sprite_index"), POUNCING_CAT_STAND);
     EXPECT_EQ(RealOf(cat, "y"), LEAPER_ON_LOWER);
     EXPECT_EQ(SoundFrames(LEAPER_LANDING_SOUND).size(), 1u);
 }
@@ -219,7 +219,7 @@ TEST_F(PouncingCatStage, ItsDrawLaysThePounceAfterimagesAndThePulsingOutlineUnde
     }
     // The outer ring at 3 pixels (45 degrees apart), the body's own outline last.
     const double x = RealOf(cat, "x"), y = RealOf(cat, "y");
-    EXPECT_EQ(sprites[3].args[0].real, POUNCER_ATTACK);
+    EXPECT_EQ(sprites[3].args[0].real, POUNCING_CAT_ATTACK);
     EXPECT_NEAR(sprites[3].args[2].real, 64 + 2, 1e-9);
     EXPECT_NEAR(sprites[3].args[3].real, 64 + 3, 1e-9);
     EXPECT_NEAR(sprites[5].args[2].real, 64 + 2 + 3, 1e-9);
@@ -229,7 +229,7 @@ TEST_F(PouncingCatStage, ItsDrawLaysThePounceAfterimagesAndThePulsingOutlineUnde
     EXPECT_EQ(sprites[39].args[2].real, x + 2);
     EXPECT_EQ(sprites[39].args[3].real, y);
     EXPECT_EQ(fogs,
-              (std::vector<double>{POUNCER_OUTER, POUNCER_INNER, POUNCER_INNER, POUNCER_INNER, 16777215}));
+              (std::vector<double>{POUNCING_CAT_OUTER, POUNCING_CAT_INNER, POUNCING_CAT_INNER, POUNCING_CAT_INNER, 16777215}));
     const std::vector<GameHarnessCall> surface = harness.Calls("draw_surface");
     ASSERT_EQ(surface.size(), 1u);
     EXPECT_EQ(surface[0].args[1].real, x - 64);

@@ -1,5 +1,5 @@
-// The stage controllers of stages 02 to 06, as far as the pause map reads them (stage 00's is
-// stage00_task.cpp, stage 01's stage01_task.cpp): each Create
+// The stage controllers of stages 02, 03, 05 and 06, as far as the pause map reads them
+// (stage 00's is stage00_task.cpp, stage 01's stage01_task.cpp, stage 04's stage04_task.cpp): each Create
 // lays its room into the world map at the cell of the room's top-left screen, and stage 05's
 // also starts the counter that sways its room's view.
 #include "game/runtime/Game_Runtime.h"
@@ -33,12 +33,6 @@ void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
     SetStartCell(self, 3);
 }
 
-void psl_Object_stage04_task_Create_0(CInstance* self, CInstance*)
-{
-    GameFrame frame;
-    SetStartCell(self, 4);
-}
-
 void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
@@ -54,6 +48,5 @@ void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
 
 GAME_PRECREATE_INHERITED(stage02_task)
 GAME_PRECREATE_INHERITED(stage03_task)
-GAME_PRECREATE_INHERITED(stage04_task)
 GAME_PRECREATE_INHERITED(stage05_task)
 GAME_PRECREATE_INHERITED(stage06_task)

@@ -2,9 +2,15 @@
 // of the pause map's letter it clears 35 kinds, then makes the new area's enemies, the boss
 // arena's set pieces (area "x") and the areas' mechanisms (orb pairs, moving platforms, hazard
 // rows, blade hubs and water, each with its settings); outside the boss arena it sends two
-// streams of clouds across the view; it counts its steps; its draw-begin pins the backdrop to
-// the view and moves the far tiles at a fifth of the view's position.
+// streams of clouds across the view; it counts its steps; then it runs the scenes: the arena's
+// entry (walk-in, dialogues, the figure on the throne, the first fight), two dialogue-line
+// triggers, the second fight, the fight camera, the end scene that leads to the ending room,
+// the white backdrop's removal, area "d"'s story event, the title, the music and two exits.
+// Its draw-begin pins the backdrop to the view and moves the far tiles at a fifth of the
+// view's position.
+#include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -446,6 +452,9 @@ constexpr GameVariable STAGE04_SCENE_FLAGS[] = {
     VAR_ivent_bool02a, VAR_ivent_bool03a, VAR_ivent_bool03b, VAR_ivent_bool03c,
 };
 
+// The exits: the lower-left door to stage 03, the bottom door to stage 01.
+constexpr StageExit STAGE04_EXITS[] = {{2623, 3105, 8, 1}, {1214, 3776, 6, 2}};
+
 constexpr StageControllerValues STAGE04 = {
     .stage = 4,
     .startColumn = 19,
@@ -455,10 +464,307 @@ constexpr StageControllerValues STAGE04 = {
     .passes = STAGE04_PASSES,
     .titleFlag = 216,
     .stageTrack = "bgm04",
-    .exits = {},
+    .exits = STAGE04_EXITS,
     .parallaxX = 0.2,
     .parallaxY = 0.2,
 };
+
+// ---- The scenes --------------------------------------------------------------------------------
+
+// The progress elements: the arena's entry scene done, area "d"'s event seen.
+constexpr int STAGE04_ARENA_DONE_FLAG = 226;
+constexpr int STAGE04_STORY_FLAG = 229;
+// `notsave` once the first fight, and once the second, has started.
+constexpr int STAGE04_FIRST_FIGHT = 5;
+constexpr int STAGE04_SECOND_FIGHT = 6;
+// The walk-in: the camera follows the player down to x 1280, who walks left down to x 1150.
+constexpr double STAGE04_WALK_CAMERA_X = 1280;
+constexpr double STAGE04_WALK_STOP_X = 1150;
+constexpr double STAGE04_FADE_STEP = 0.01;
+constexpr int STAGE04_SHAKE = 5;
+// The fight caption: at the view's centre, in front, turning from 15 flaps away, for 60 steps.
+constexpr double STAGE04_CAPTION_DX = 320;
+constexpr double STAGE04_CAPTION_DY = 180;
+constexpr double STAGE04_CAPTION_DEPTH = -1000;
+constexpr int STAGE04_CAPTION_LEN = 15;
+constexpr int STAGE04_CAPTION_TIMER = 60;
+constexpr double STAGE04_BLOCK_X = 1952;
+constexpr double STAGE04_BLOCK_Y = 640;
+// The player's reaction: her look at step 1 and step 10 of it.
+constexpr int STAGE04_REACTION_LOOK = 23;
+constexpr int STAGE04_REACTION_LOOK_LATER = 68;
+constexpr int STAGE04_REACTION_LATER_AT = 10;
+// The end scene: the figure 64 pixels past the view's right edge, its sprites, particles and
+// sounds, and the white-out that leads to the ending room.
+constexpr double STAGE04_FIGURE_DX = 640 + 64;
+constexpr double STAGE04_FIGURE_DY = 180;
+constexpr int STAGE04_FIGURE_SPRITE = 459;
+constexpr int STAGE04_FIGURE_SPRITE_LATER = 460;
+constexpr int STAGE04_FIGURE_LATER_AT = 120;
+constexpr int STAGE04_WHITE_OUT_AT = 170;
+constexpr int STAGE04_PARTICLES = 7;
+constexpr int STAGE04_PARTICLE_SOUND = 140;
+constexpr int STAGE04_WHITE_OUT_SOUND = 127;
+constexpr double STAGE04_WHITE_DONE = 500;
+constexpr int STAGE04_ENDING_ROOM = 13;
+// The story figure's sprite once the first boss keeps its promise.
+constexpr int STAGE04_PROMISE_SPRITE = 494;
+// Area "d"'s event: left of x 1648, the second figure at (2048, 3122).
+constexpr double STAGE04_STORY_SIDE = 1648;
+constexpr double STAGE04_STORY_X = 2048;
+constexpr double STAGE04_STORY_Y = 3122;
+constexpr int STAGE04_WHITE_BACK_STEPS = 5;
+
+constexpr StoryPhrases STAGE04_WHO_PHRASES = {"誰！？",   "Who are you!?", "是谁",
+                                              "누구야?!", "Qui est là ?",  "Wer bist du?!"};
+constexpr StoryPhrases STAGE04_PROMISE_PHRASES = {
+    "約束は約束だし",  "Since I did promise",     "约定就是约定",
+    "약속은 약속이니", "Bon, je vais te montrer", "Versprochen ist"};
+
+GameValue Stage04PlayerX()
+{
+    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+}
+bool Stage04Is(CInstance* self, GameVariable flag, int value)
+{
+    return Game_Var(self, flag) == GameValue(value);
+}
+bool Stage04FightMarked()
+{
+    const GameValue& notsave = Game_Global(VAR_notsave);
+    return notsave == GameValue(STAGE04_FIRST_FIGHT) || notsave == GameValue(STAGE04_SECOND_FIGHT);
+}
+void Stage04SetOn(GameObject object, GameVariable var, const GameValue& value)
+{
+    Game_SetVarOn(Game_Object(object), var, value);
+}
+// The figure on the throne fades in by a hundredth a step while not yet whole; false once it is.
+bool Stage04FadeFigureIn()
+{
+    const GameValue alpha = StoryScene_Read(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha);
+    if (!(alpha < GameValue(1))) return false;
+    Stage04SetOn(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha, alpha + STAGE04_FADE_STEP);
+    return true;
+}
+// The fight's caption at the view's centre, the boss mode, the shake and the music.
+void Stage04FightStart(CInstance* self, CInstance* other, const char* track)
+{
+    Game_Script(psl_Script_window_shake, self, other, STAGE04_SHAKE);
+    Stage04SetOn(OBJ_gauge, VAR_boss_mode, 1);
+    SplitFlap_Make(self, other, Stage04ViewX() + STAGE04_CAPTION_DX, Stage04ViewY() + STAGE04_CAPTION_DY,
+                   STAGE04_CAPTION_DEPTH, OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? "开始" : "開始",
+                   STAGE04_CAPTION_LEN, STAGE04_CAPTION_TIMER);
+    StoryScene_Music(track);
+    Stage04SetOn(OBJ_gauge, VAR_audio_name_true, 1);
+}
+
+// Block 1: the arena's entry scene, while its progress element is not set.
+void Stage04ArenaEntry(CInstance* self, CInstance* other)
+{
+    if (StageController_Flag(STAGE04_ARENA_DONE_FLAG)) return;
+    // Arrival.
+    if (Game_Var(self, VAR_map_string_temp) == GameValue("x") && Stage04Is(self, VAR_ivent_bool01, 0))
+    {
+        StoryScene_Lock(true);
+        StoryScene_Music("1");
+        Game_Var(self, VAR_ivent_bool01) = 1;
+        Stage04SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+    }
+    // Walk-in.
+    if (Stage04Is(self, VAR_ivent_bool01, 1) && Stage04Is(self, VAR_ivent_bool01a, 0))
+    {
+        const GameValue x = Stage04PlayerX();
+        if (x > GameValue(STAGE04_WALK_CAMERA_X)) Stage04SetOn(OBJ_scroll, VAR_v_scrollx, x);
+        if (x > GameValue(STAGE04_WALK_STOP_X))
+        {
+            Stage04SetOn(OBJ_input_task, VAR_v_button_left, 1);
+            if (Stage04FightMarked()) Stage04FadeFigureIn();
+        }
+        if (x <= GameValue(STAGE04_WALK_STOP_X))
+        {
+            Game_Var(self, VAR_ivent_bool01a) = 1;
+            if (!Stage04FightMarked())
+                StoryScene_Message(self, other, "#s40");
+            else
+                Game_Var(self, VAR_ivent_bool01e) = 1;
+        }
+    }
+    // The first dialogue's end.
+    if (Stage04Is(self, VAR_ivent_bool01a, 1) && StoryScene_Ended(self, other, "#s40"))
+        Game_Var(self, VAR_ivent_bool01d) = 1;
+    // The player's reaction.
+    if (Stage04Is(self, VAR_ivent_bool01b, 1))
+    {
+        Game_Var(self, VAR_ivent_bool01c) += 1;
+        if (Stage04Is(self, VAR_ivent_bool01c, 1))
+        {
+            Stage04SetOn(OBJ_player, VAR_player_dir, 1);
+            Stage04SetOn(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK);
+        }
+        if (Stage04Is(self, VAR_ivent_bool01c, STAGE04_REACTION_LATER_AT))
+            Stage04SetOn(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK_LATER);
+    }
+    // The figure fades in.
+    if (Stage04Is(self, VAR_ivent_bool01d, 1) && Stage04Is(self, VAR_ivent_bool01e, 0) &&
+        Game_Exists(self, other, OBJ_stone_gyokuza_ob) && !Stage04FadeFigureIn())
+    {
+        Game_Var(self, VAR_ivent_bool01e) = 1;
+        if (!Stage04FightMarked())
+        {
+            StoryScene_Message(self, other, "#s41");
+            StoryScene_Music("ivent02");
+        }
+    }
+    // The first fight.
+    if (Stage04Is(self, VAR_ivent_bool01e, 1) && Stage04Is(self, VAR_ivent_bool01f, 0) &&
+        (StoryScene_Ended(self, other, "#s41") || Stage04FightMarked()))
+    {
+        Stage04SetOn(OBJ_gauge, VAR_flash_effect, 1);
+        for (GameObject piece : {OBJ_boss_cloud_ob, OBJ_stone_ob, OBJ_stone_gyokuza_ob,
+                                 OBJ_stage04_mist_lastback2, OBJ_boss_dark_ob})
+            Stage04SetOn(piece, VAR_move_on, 1);
+        Game_Var(self, VAR_ivent_bool01f) = 1;
+        Stage04FightStart(self, other, "boss04");
+        if (Game_Global(VAR_notsave) != GameValue(STAGE04_SECOND_FIGHT))
+            Game_Global(VAR_notsave) = STAGE04_FIRST_FIGHT;
+        Game_Make(self, other, STAGE04_BLOCK_X, STAGE04_BLOCK_Y, 0, OBJ_boss_brock_ob);
+    }
+}
+
+// Block 2: the lines that set the player's reaction going and the story figure's new look.
+void Stage04LineTriggers(CInstance* self, CInstance* other)
+{
+    if (StoryScene_LineFound(self, other, STAGE04_WHO_PHRASES, "#s40")) Game_Var(self, VAR_ivent_bool01b) = 1;
+    if (StoryScene_LineFound(self, other, STAGE04_PROMISE_PHRASES, "#s45") &&
+        Game_Exists(self, other, OBJ_tesvi_stage04_ivent))
+    {
+        Game_SetBuiltinOn(Game_Object(OBJ_tesvi_stage04_ivent), BV_sprite_index, STAGE04_PROMISE_SPRITE);
+        Stage04SetOn(OBJ_QVdestroy_0_60, VAR_kemuri, 1);
+    }
+}
+
+// Block 3: the second fight, once the boss's entrance has reached its mark and its dialogue ended.
+void Stage04SecondFight(CInstance* self, CInstance* other)
+{
+    if (!Game_Exists(self, other, OBJ_QVenemy_0_70)) return;
+    if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_appearance_count) == GameValue(1))
+        Stage04SetOn(OBJ_stone_gyokuza_ob, VAR_red, 1);
+    if ((StoryScene_Ended(self, other, "#s47") || StoryScene_Ended(self, other, "#s48") ||
+         Game_Global(VAR_notsave) == GameValue(STAGE04_SECOND_FIGHT)) &&
+        Stage04Is(self, VAR_ivent_bool02a, 1) && Stage04Is(self, VAR_ivent_bool02, 0))
+    {
+        Stage04FightStart(self, other, "boss06");
+        Game_Global(VAR_notsave) = STAGE04_SECOND_FIGHT;
+        Game_Var(self, VAR_ivent_bool02) = 1;
+        StoryScene_Lock(false);
+    }
+}
+
+// Block 4: the camera between the player and what the fight is about.
+void Stage04Frame(GameObject object)
+{
+    const GameValue x = Game_BuiltinOf(Game_Object(object), BV_x);
+    Stage04SetOn(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
+    Stage04SetOn(OBJ_scroll, VAR_wall_mode, 1);
+}
+void Stage04FightCamera(CInstance* self, CInstance* other)
+{
+    if (Game_Exists(self, other, OBJ_QVenemy_0_60) && StoryScene_Read(OBJ_QVenemy_0_60, VAR_camera_vs))
+        Stage04Frame(OBJ_QVenemy_0_60);
+    if (!Game_Exists(self, other, OBJ_QVdestroy_0_60)) return;
+    if (Game_Exists(self, other, OBJ_QVenemy_0_70))
+    {
+        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(OBJ_QVenemy_0_70);
+    }
+    else if (Game_Exists(self, other, OBJ_QVdestroy_0_70))
+        Stage04Frame(OBJ_QVdestroy_0_70);
+    else
+        Stage04Frame(OBJ_QVdestroy_0_60);
+}
+
+// Block 5: the end scene. The figure's and the defeat sequence's built-ins are read only while
+// they exist (the dialogues that lead here come from them, so they do).
+void Stage04EndScene(CInstance* self, CInstance* other)
+{
+    const int32_t player = Game_Object(OBJ_player);
+    const int32_t figure = Game_Object(OBJ_drusk_stage04_ivent);
+    if (StoryScene_Ended(self, other, "#s52") && Stage04Is(self, VAR_ivent_bool03a, 0))
+    {
+        Game_Var(self, VAR_ivent_bool03a) = 1;
+        const int32_t made =
+            Game_Make(self, other, Stage04ViewX() + STAGE04_FIGURE_DX, Stage04ViewY() + STAGE04_FIGURE_DY,
+                      Game_BuiltinOf(player, BV_depth), OBJ_drusk_stage04_ivent);
+        const bool left =
+            Game_Exists(self, other, OBJ_QVdestroy_0_70) &&
+            Game_BuiltinOf(player, BV_x) < Game_BuiltinOf(Game_Object(OBJ_QVdestroy_0_70), BV_x);
+        Game_SetBuiltinOn(made, BV_image_xscale, left ? -1 : 1);
+    }
+    if (StoryScene_Ended(self, other, "#s53")) Game_Var(self, VAR_ivent_bool03b) = 1;
+    if (!Stage04Is(self, VAR_ivent_bool03b, 1)) return;
+    Game_Var(self, VAR_ivent_bool03c) += 1;
+    const bool figureHere = Game_Exists(self, other, OBJ_drusk_stage04_ivent);
+    if (Stage04Is(self, VAR_ivent_bool03c, 1) && figureHere)
+        Game_SetBuiltinOn(figure, BV_sprite_index, STAGE04_FIGURE_SPRITE);
+    if (Stage04Is(self, VAR_ivent_bool03c, STAGE04_FIGURE_LATER_AT) && figureHere)
+    {
+        Game_SetBuiltinOn(figure, BV_sprite_index, STAGE04_FIGURE_SPRITE_LATER);
+        for (int i = 0; i < STAGE04_PARTICLES; ++i)
+        {
+            const GameValue xscale = Game_BuiltinOf(figure, BV_image_xscale);
+            const int32_t particle =
+                Game_Make(self, other, Game_BuiltinOf(figure, BV_x) - GameValue(16) * xscale,
+                          Game_BuiltinOf(figure, BV_y) - 5, Game_BuiltinOf(figure, BV_depth) - 5,
+                          OBJ_particle_straight);
+            Game_SetVarOn(particle, VAR_x_velo, Game_Call(self, other, FN_random_range, -6, -1) * xscale);
+            Game_SetVarOn(particle, VAR_y_velo, Game_Call(self, other, FN_random_range, -4, 4));
+        }
+        Game_Sound(self, other, STAGE04_PARTICLE_SOUND);
+    }
+    if (Stage04Is(self, VAR_ivent_bool03c, STAGE04_WHITE_OUT_AT))
+    {
+        Game_Sound(self, other, STAGE04_WHITE_OUT_SOUND);
+        Stage04SetOn(OBJ_QVdestroy_0_70, VAR_white_out, 1);
+        StoryScene_Music("0");
+    }
+    if (StoryScene_Read(OBJ_QVdestroy_0_70, VAR_white_count) >= GameValue(STAGE04_WHITE_DONE))
+    {
+        Game_Global(VAR_mapchange_pos) = 0;
+        Game_Call(self, other, FN_room_goto, STAGE04_ENDING_ROOM);
+    }
+}
+
+// Block 6: a white backdrop left from before goes in the room's first steps once the story
+// event has been seen.
+void Stage04WhiteBack(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_room_count) < GameValue(STAGE04_WHITE_BACK_STEPS) &&
+        StageController_Flag(STAGE04_STORY_FLAG) && Game_Exists(self, other, OBJ_stage04_back_w_ob))
+        Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_stage04_back_w_ob));
+}
+
+// Block 7: area "d"'s story event and its camera.
+void Stage04StoryEvent(CInstance* self, CInstance* other)
+{
+    if (!StageController_Flag(STAGE04_STORY_FLAG) && Stage04PlayerX() < GameValue(STAGE04_STORY_SIDE) &&
+        Game_Var(self, VAR_map_string_temp) == GameValue("d"))
+    {
+        StoryScene_Lock(true);
+        Stage04SetOn(OBJ_player, VAR_player_dir, -1);
+        Stage04SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+        if (!Game_Exists(self, other, OBJ_tesvi_stage04_ivent_2))
+        {
+            Game_Make(self, other, STAGE04_STORY_X, STAGE04_STORY_Y, 0, OBJ_tesvi_stage04_ivent_2);
+            StoryScene_Music("1");
+        }
+        StageController_SetFlag(STAGE04_STORY_FLAG);
+    }
+    if (Game_Exists(self, other, OBJ_tesvi_stage04_ivent_2) &&
+        StoryScene_Read(OBJ_tesvi_stage04_ivent_2, VAR_camera_vs) && Stage04Is(self, VAR_window_lock, 0))
+    {
+        const GameValue x = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage04_ivent_2), BV_x);
+        Stage04SetOn(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
+    }
+}
 } // namespace
 
 void psl_Object_stage04_task_Create_0(CInstance* self, CInstance*)
@@ -479,6 +785,16 @@ void psl_Object_stage04_task_Step_0(CInstance* self, CInstance* other)
     }
     Stage04Clouds(self, other);
     Game_Var(self, VAR_room_count) += 1;
+    Stage04ArenaEntry(self, other);
+    Stage04LineTriggers(self, other);
+    Stage04SecondFight(self, other);
+    Stage04FightCamera(self, other);
+    Stage04EndScene(self, other);
+    Stage04WhiteBack(self, other);
+    Stage04StoryEvent(self, other);
+    StageController_Title(self, other, STAGE04);
+    StageController_Music(self, STAGE04);
+    StageController_Exits(self, other, STAGE04);
 }
 
 void psl_Object_stage04_task_Draw_72(CInstance* self, CInstance* other)

@@ -368,6 +368,8 @@ TEST_F(Stage04Task, TheCloudStreamsRunByTheTimeScale)
 
 TEST_F(Stage04Task, NoCloudsInTheArenaOrTheTimeStopWhileTheCountGoesOnButNotInThePause)
 {
+    // The arena's entry scene, which takes the controls, seen already.
+    onStage04 = [this] { SetProgress(226, "1"); };
     BootStage04();
     ASSERT_TRUE(Enter04(TestStage04::ARENA));
     const int clouds = CountOf("cloud_ob");

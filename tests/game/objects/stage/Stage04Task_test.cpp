@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -104,6 +105,7 @@ GameVariable Stage04SettingVariable(const std::string& name)
         {"nonstop", VAR_nonstop},       {"on_count", VAR_on_count},       {"reverse", VAR_reverse},
         {"green", VAR_green},           {"xscale", VAR_xscale},           {"yscale", VAR_yscale},
         {"rot_speed", VAR_rot_speed},   {"hane_number", VAR_hane_number}, {"image", VAR_image},
+        {"start_x", VAR_start_x},
     };
     for (const Named& n : named)
         if (name == n.name) return n.variable;
@@ -165,7 +167,10 @@ void Stage04CheckMade(TestStage04& stage, const std::vector<Stage04Made>& expect
     {
         const std::string what = area + " #" + std::to_string(i) + " " + expected[i].object;
         EXPECT_EQ(seen[i].object, expected[i].object) << what;
-        EXPECT_EQ(seen[i].made.x, expected[i].x) << what;
+        if (!std::isnan(expected[i].x))
+        {
+            EXPECT_EQ(seen[i].made.x, expected[i].x) << what;
+        }
         EXPECT_EQ(seen[i].made.y, expected[i].y) << what;
         Stage04CheckSettings(seen[i].made.id, expected[i].settings, what);
     }
@@ -274,16 +279,17 @@ TEST_F(Stage04Task, TheArenaMakesItsSetPiecesAndItsLayersAtTheViewCorner)
                          {"stone_ob", 1504, 672, ""},
                          {"stone_ob", 1728, 672, ""},
                          {"boss_cloud_ob", 1280, 512, ""},
-                         {"stone_gyokuza_ob", 1280, 672, ""},
+                         // The throne follows the view from its creation x at once.
+                         {"stone_gyokuza_ob", std::nan(""), 672, "start_x=1280"},
                          {"boss_dark_ob", vx, vy, ""},
                          {"stage04_mist_lastback", vx, vy, ""},
                          {"stage04_mist_lastback2", vx, vy, ""},
                          {"stage04_mist_back", vx, vy, ""},
                      },
                      "x");
-    for (const char* piece :
-         {"stone_ob", "boss_cloud_ob", "stone_gyokuza_ob", "boss_dark_ob", "stage04_mist_back"})
+    for (const char* piece : {"stone_ob", "boss_cloud_ob", "boss_dark_ob", "stage04_mist_back"})
         EXPECT_EQ(InstancesOf(piece)[0].depth, 800) << piece;
+    EXPECT_EQ(InstancesOf("stone_gyokuza_ob")[0].depth, 650) << "the throne's own depth";
     // Leaving clears them all.
     ASSERT_TRUE(Enter04(TestStage04::START));
     for (const char* piece : {"stone_ob", "boss_cloud_ob", "stone_gyokuza_ob", "boss_dark_ob",

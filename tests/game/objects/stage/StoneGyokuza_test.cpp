@@ -4,6 +4,7 @@
 // and its closing; the projector and the player's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -93,9 +94,11 @@ TEST_F(StoneGyokuza, OnceAwakeAPairOfFiresEveryTwentyStepsUntilStopped)
     for (size_t i = 0; i < 2; ++i)
     {
         const double side = i == 0 ? -1 : 1;
-        EXPECT_NEAR(fires[i].x, centre + side * 79, 5);
+        // Jittered by up to 5; the flame's own first end step may have moved it by its own
+        // parallax (2.5 here) and sunk it by a tenth.
+        EXPECT_NEAR(fires[i].x, centre + side * 79, 7.5 + 1e-3);
         EXPECT_GE(fires[i].y, 672 - 135 - 10);
-        EXPECT_LE(fires[i].y, 672 - 135);
+        EXPECT_LE(fires[i].y, 672 - 135 + 0.1 + 1e-3);
         EXPECT_EQ(fires[i].depth, 650);
         EXPECT_EQ(Game_VarOf(fires[i].id, VAR_start_x).Real(), 1280 + side * 102);
     }
@@ -104,12 +107,16 @@ TEST_F(StoneGyokuza, OnceAwakeAPairOfFiresEveryTwentyStepsUntilStopped)
     EXPECT_EQ(CountOf("boss_fire"), 2);
     StepHeld();
     EXPECT_EQ(CountOf("boss_fire"), 4);
-    // Stopped: no more, and the counter stays.
+    // Stopped: no more (the flames thrown go on their own), and the counter stays.
     StepHeld(5);
     Set(VAR_stop, 1);
     const double counter = T(VAR_fire);
+    int32_t last = 0;
+    for (const Made& f : InstancesOf("boss_fire"))
+        last = std::max(last, f.id);
     StepHeld(40);
-    EXPECT_EQ(CountOf("boss_fire"), 4);
+    for (const Made& f : InstancesOf("boss_fire"))
+        EXPECT_LE(f.id, last);
     EXPECT_EQ(T(VAR_fire), counter);
 }
 

@@ -97,6 +97,13 @@ void StageController_Create(CInstance* self, const StageControllerValues& values
 
 bool StageController_Begin(CInstance* self, CInstance* other, const StageControllerValues& values)
 {
+    if (!StageController_Enter(self, other, values)) return false;
+    Game_Var(self, VAR_room_count) += 1;
+    return true;
+}
+
+bool StageController_Enter(CInstance* self, CInstance* other, const StageControllerValues& values)
+{
     if (Game_Script(psl_Script_pause_code, self, other)) return false;
 
     Game_Var(self, VAR_map_change) = 0;
@@ -117,7 +124,6 @@ bool StageController_Begin(CInstance* self, CInstance* other, const StageControl
         for (StagePass pass : values.passes)
             StageRunPass(self, other, pass, area);
     }
-    Game_Var(self, VAR_room_count) += 1;
     return true;
 }
 

@@ -139,6 +139,9 @@ void StageController_Create(CInstance* self, const StageControllerValues& values
 // Steps 1 to 5 of a step: false when the game is paused (the step ends there); otherwise the
 // area-change test, on a change the clean-up and the passes, then `room_count` += 1.
 bool StageController_Begin(CInstance* self, CInstance* other, const StageControllerValues& values);
+// The same without the count, for a controller whose step runs more before it counts:
+// false when paused; otherwise the area-change test and, on a change, the clean-up and passes.
+bool StageController_Enter(CInstance* self, CInstance* other, const StageControllerValues& values);
 
 // The player's x (the checked read: a room without a player is the engine's runtime error).
 GameValue StageController_PlayerX(CInstance* self);

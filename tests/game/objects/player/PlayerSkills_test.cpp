@@ -321,6 +321,8 @@ TEST_F(PlayerSkillsStage, TheDeliveryCallIsMadeAtTheRoomsCorner)
 TEST_F(PlayerSkillsStage, TheDeliveryCallIsRefusedInACellWithoutDeliveries)
 {
     constexpr int32_t ROOM_NO_DELIVERY = 9; // its cell (20, 1) lies in the row without deliveries
+    // That cell is stage 04's boss arena: its entry scene, which takes the controls, seen already.
+    SetSaved(226, "1");
     ASSERT_TRUE(harness.GotoRoom(ROOM_NO_DELIVERY));
     ASSERT_TRUE(harness.RunUntilRoom(ROOM_NO_DELIVERY, 10));
     Place(720, 500);

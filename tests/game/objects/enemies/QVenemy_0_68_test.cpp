@@ -103,7 +103,8 @@ TEST_F(LobbedStage, OnItsLandingStepOnlyAStoneBlockWithinFortyEightPixelsSmashes
         EXPECT_EQ(RealOf(passed, "dmage_shockwave"), 0);
         if (c.smashed)
         {
-            EXPECT_EQ(RealOf(stone, "dmage_shockwave"), 6);
+            // The shake of 6, already turned by the block's own end step into its first swing.
+            EXPECT_NEAR(RealOf(stone, "dmage_shockwave"), -6 * 0.8, 1e-9);
             const GameHarnessCall mist = OneMadeIn("koveth_after_mist", harness.Frame());
             EXPECT_NEAR(mist.args[0].real, lx, 1e-3);
             EXPECT_NEAR(mist.args[1].real, ly, 1e-3);

@@ -10,7 +10,7 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class FlameStage : public Stage05GateStage
+class TalismanFlameStage : public Stage05GateStage
 {
   protected:
     void SetUp() override { BootGates(); }
@@ -26,7 +26,7 @@ class FlameStage : public Stage05GateStage
     }
 };
 
-TEST_F(FlameStage, ItsFirstStepPutsItAtItsEndAndItsSecondRemovesIt)
+TEST_F(TalismanFlameStage, ItsFirstStepPutsItAtItsEndAndItsSecondRemovesIt)
 {
     const int32_t flame = Flame(px - 150, py - 80, false);
     EXPECT_EQ(RealOf(flame, "image_xscale"), 0.25) << "a quarter of the create event's size";
@@ -40,7 +40,7 @@ TEST_F(FlameStage, ItsFirstStepPutsItAtItsEndAndItsSecondRemovesIt)
     EXPECT_FALSE(Alive(flame));
 }
 
-TEST_F(FlameStage, AFlameWithin64OfThePointAboveThePlayerGoesOntoTheCircleAQuarterTurnOn)
+TEST_F(TalismanFlameStage, AFlameWithin64OfThePointAboveThePlayerGoesOntoTheCircleAQuarterTurnOn)
 {
     const double cx = px, cy = py - 24;
     struct
@@ -68,7 +68,7 @@ TEST_F(FlameStage, AFlameWithin64OfThePointAboveThePlayerGoesOntoTheCircleAQuart
     EXPECT_EQ(RealOf(plain, "x"), cx + 10) << "player_repel 0 does not bend";
 }
 
-TEST_F(FlameStage, ASparkCarrierGivesOffItsSparkInEachOfItsTwoSteps)
+TEST_F(TalismanFlameStage, ASparkCarrierGivesOffItsSparkInEachOfItsTwoSteps)
 {
     const int32_t large = Flame(px - 150, py - 80, false, {{"fire_on", 1}});
     const int32_t small = Flame(px - 120, py - 80, false, {{"fire_on_mini", 1}});
@@ -94,7 +94,7 @@ TEST_F(FlameStage, ASparkCarrierGivesOffItsSparkInEachOfItsTwoSteps)
     EXPECT_TRUE(MadeIn("koveth_after_mist", harness.Frame()).empty()) << "both flames are gone";
 }
 
-TEST_F(FlameStage, ATimeStopHoldsAFlameWhereItIsUntilTimeRunsAgain)
+TEST_F(TalismanFlameStage, ATimeStopHoldsAFlameWhereItIsUntilTimeRunsAgain)
 {
     TimeStopOn();
     if (HasFatalFailure()) return;

@@ -253,6 +253,19 @@ void Workshop_StartRowLatches(CInstance* self, CInstance* other, size_t rows)
     Game_Var(self, VAR_sound_on) = latches;
 }
 
+void Workshop_StartMeeting(CInstance* self, CInstance* other, const WorkshopTables& tables, size_t rows)
+{
+    Workshop_Start(self, other, tables);
+    Game_Var(self, VAR_move) = 1;
+    Game_Var(self, VAR_move_down) = 0;
+    Game_Var(self, VAR_fall) = 0;
+    Game_Var(self, VAR_landing) = 0;
+    Game_Var(self, VAR_landing_count) = 0;
+    Workshop_StartRowLatches(self, other, rows);
+    Game_Var(self, VAR_back_ivent) = 0;
+    Game_Var(self, VAR_back_ivent_count) = 0;
+}
+
 void Workshop_RowSounds(CInstance* self, CInstance* other, std::span<const WorkshopRowSound> rows,
                         void (*played)(CInstance* self, CInstance* other, const WorkshopRowSound& row))
 {

@@ -127,6 +127,10 @@ struct WorkshopRowSound
 };
 // The latches, all clear, one per row.
 void Workshop_StartRowLatches(CInstance* self, CInstance* other, size_t rows);
+// The start values of her meeting scenes: Workshop_Start with her tables, her clock running,
+// the downward drive, the fall and the landing off, `rows` clear sound latches and the
+// boarding count at 0.
+void Workshop_StartMeeting(CInstance* self, CInstance* other, const WorkshopTables& tables, size_t rows);
 // The rows in order; `played` (when given) runs right after a row's sound.
 void Workshop_RowSounds(CInstance* self, CInstance* other, std::span<const WorkshopRowSound> rows,
                         void (*played)(CInstance* self, CInstance* other,

@@ -143,17 +143,9 @@ GAME_PRECREATE_INHERITED(tesvi_stage01_ivent)
 void psl_Object_tesvi_stage01_ivent_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Workshop_Start(self, other, MEETING_TABLES);
-    Game_Var(self, VAR_move) = 1;
+    Workshop_StartMeeting(self, other, MEETING_TABLES, std::size(MEETING_SOUNDS));
     Game_Var(self, VAR_camera_vs) = 0;
-    Game_Var(self, VAR_move_down) = 0;
-    Game_Var(self, VAR_fall) = 0;
-    Game_Var(self, VAR_landing) = 0;
-    Game_Var(self, VAR_landing_count) = 0;
-    Workshop_StartRowLatches(self, other, std::size(MEETING_SOUNDS));
     Game_Var(self, VAR_item_on) = 0;
-    Game_Var(self, VAR_back_ivent) = 0;
-    Game_Var(self, VAR_back_ivent_count) = 0;
 }
 
 void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)

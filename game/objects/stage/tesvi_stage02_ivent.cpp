@@ -242,18 +242,10 @@ GAME_PRECREATE_INHERITED(tesvi_stage02_ivent)
 void psl_Object_tesvi_stage02_ivent_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Workshop_Start(self, other, CRAFT_TABLES);
-    Game_Var(self, VAR_move) = 1;
+    Workshop_StartMeeting(self, other, CRAFT_TABLES, std::size(CRAFT_SOUNDS));
     Game_Var(self, VAR_back_mode) = 1;
     Game_Var(self, VAR_back_pan) = 1;
-    Game_Var(self, VAR_move_down) = 0;
     Game_Var(self, VAR_right_velo) = 0;
-    Game_Var(self, VAR_fall) = 0;
-    Game_Var(self, VAR_landing) = 0;
-    Game_Var(self, VAR_landing_count) = 0;
-    Workshop_StartRowLatches(self, other, std::size(CRAFT_SOUNDS));
-    Game_Var(self, VAR_back_ivent) = 0;
-    Game_Var(self, VAR_back_ivent_count) = 0;
 }
 
 void psl_Object_tesvi_stage02_ivent_Step_0(CInstance* self, CInstance* other)

@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <sstream>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "Files/Code/Code_Code.h"
@@ -19,7 +22,10 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/PNG_Main.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/Gamepad_Mapping.h"
 #include "Files/IO/IO_Main.h"
@@ -69,6 +75,48 @@ gfx::GfxDevice* HarnessGLDevice()
 int HarnessNoBox(const char*)
 {
     return 0;
+}
+
+// The texture pages of a game are decoded each time a booted game first draws from them: the
+// same few large images in test after test. The harness keeps each large page it decoded
+// (keyed by its PNG bytes and the settings a decode reads) and hands out the kept pixels; the
+// first decode of a page, every small image and every failure go through the engine's decoder.
+struct HarnessDecodedPng
+{
+    std::string png; // the image's own bytes, compared in full on every hit
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+constexpr size_t HARNESS_PNG_KEPT_FROM = 1 << 20;   // decoded bytes below this go through
+constexpr size_t HARNESS_PNG_KEPT_LIMIT = 256 << 20; // at most this much is kept in all
+
+uint8_t* HarnessCachedPng(const void* block, int32_t size, bool fullSize, int32_t* width, int32_t* height,
+                          PNG_Block* reuse)
+{
+    static std::unordered_multimap<size_t, HarnessDecodedPng> kept;
+    static size_t keptBytes = 0;
+    if (block == nullptr || size <= 0) return GR_Texture_DecodePng(block, size, fullSize, width, height, reuse);
+    const std::string_view bytes(static_cast<const char*>(block), static_cast<size_t>(size));
+    const size_t key = std::hash<std::string_view>{}(bytes) ^
+                       (static_cast<size_t>(fullSize) | static_cast<size_t>(g_TextureGlobalScale) << 1 |
+                        static_cast<size_t>(GR_D3D_GetMaxTextureSize()) << 8);
+    auto [first, last] = kept.equal_range(key);
+    for (auto it = first; it != last; ++it)
+        if (it->second.png == bytes)
+        {
+            *width = it->second.width;
+            *height = it->second.height;
+            return it->second.pixels.data();
+        }
+    uint8_t* pixels = GR_Texture_DecodePng(block, size, fullSize, width, height, reuse);
+    const size_t decoded = pixels ? static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4 : 0;
+    if (pixels && decoded >= HARNESS_PNG_KEPT_FROM && keptBytes + decoded <= HARNESS_PNG_KEPT_LIMIT)
+    {
+        HarnessDecodedPng entry{std::string(bytes), *width, *height, std::vector<uint8_t>(pixels, pixels + decoded)};
+        keptBytes += decoded;
+        return kept.emplace(key, std::move(entry))->second.pixels.data();
+    }
+    return pixels;
 }
 
 // The row of the built-in table with exactly that name (-1 none).
@@ -496,6 +544,7 @@ bool GameHarness::Boot(const GameHarnessOptions& options)
         ADD_FAILURE() << "GameHarness: the runner's subsystems did not start for " << options.gameFile << Tail();
         return false;
     }
+    GR_D3D_SetPngDecoder(HarnessCachedPng);
 
     // The game data is read (the built-ins are registered then); nothing of the game has run.
     bool loaded = Runner_SetupLoad();

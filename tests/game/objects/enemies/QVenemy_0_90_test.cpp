@@ -215,6 +215,23 @@ TEST_F(HoveringShooterStage, AfterItsIdleWaitAnAttackFiresThreeShotsWithRingsAnd
     }
 }
 
+TEST_F(HoveringShooterStage, InSlowModeItsWaitBobAndCycleTakeHalfStepsAndTheAttackStartsExactlyAtTheMark)
+{
+    SlowMotionOn();
+    const double y = viewY + 150;
+    const int32_t shooter = ShooterInView(0);
+    for (int step = 1; step <= 120; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(shooter, "attack_on"), step == 120 ? 1 : 0) << step;
+    }
+    EXPECT_EQ(RealOf(shooter, "system_count"), 60);
+    EXPECT_EQ(RealOf(shooter, "attack_count"), 0.5);
+    EXPECT_EQ(RealOf(shooter, "anim"), 60);
+    EXPECT_NEAR(RealOf(shooter, "y"), BobY(y, 60), 1e-4);
+    ASSERT_EQ(PlayerReal("slow"), 1);
+}
+
 TEST_F(HoveringShooterStage, ItsRingAndShotCarryWhatItSetsOnThemInTheStepItFires)
 {
     const int32_t shooter = ShooterInView(0);

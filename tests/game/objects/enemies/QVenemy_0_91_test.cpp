@@ -135,6 +135,27 @@ TEST_F(BouncingShotStage, ItSpeedsUpGrowsCyclesItsTintAndKeepsATrailOfThirtyOneP
     EXPECT_NEAR(xscales[30], 0.25 + 0.015 * 30, 1e-6);
 }
 
+TEST_F(BouncingShotStage, InSlowModeItsFlightSpeedAndLifeAreHalvedButNotItsGrowthAndTint)
+{
+    SlowMotionOn();
+    const int32_t shot = BouncerHeading(AirX(), AirY(), 90);
+    double x = AirX(), speed = 0;
+    for (int step = 1; step <= 20; ++step)
+    {
+        Step();
+        ASSERT_NEAR(RealOf(shot, "x"), x + speed * 0.5, 1e-4) << step;
+        x = RealOf(shot, "x");
+        speed += 0.025;
+        ASSERT_NEAR(RealOf(shot, "move_speed"), speed, 1e-9) << step;
+    }
+    EXPECT_EQ(RealOf(shot, "life"), 1000 - 10);
+    EXPECT_NEAR(RealOf(shot, "image_xscale"), 0.25 + 0.015 * 20, 1e-6);
+    EXPECT_NEAR(RealOf(shot, "image_yscale"), 0.5 + 0.01 * 20, 1e-6);
+    EXPECT_EQ(RealOf(shot, "anim"), 0) << "four whole five-step tint cycles";
+    EXPECT_EQ(RealOf(shot, "image_speed"), 0.5);
+    ASSERT_EQ(PlayerReal("slow"), 1);
+}
+
 TEST_F(BouncingShotStage, OnTheFloorItsHeadingIsMirroredAndStillAtItMirroredBackNextStep)
 {
     const struct

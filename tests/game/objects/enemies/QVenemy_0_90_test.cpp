@@ -329,6 +329,11 @@ TEST_F(HoveringShooterStage, ItsDrawGlintsThreeTimesThenSweepsABandUpAcrossIt)
         EXPECT_EQ(call.args[7].real, SHOOTER_WHITE);
     }
     EXPECT_EQ(glints, (std::vector<int64_t>{20, 21, 40, 41, 50, 51}));
+    // The band is cut from the glint's own 64 by 96 image and lies over the glint itself.
+    EXPECT_EQ(harness.Call("sprite_get_width", {SHOOTER_GLINT}).real, 64);
+    EXPECT_EQ(harness.Call("sprite_get_height", {SHOOTER_GLINT}).real, 96);
+    EXPECT_EQ(harness.Call("sprite_get_xoffset", {SHOOTER_GLINT}).real, 32);
+    EXPECT_EQ(harness.Call("sprite_get_yoffset", {SHOOTER_GLINT}).real, 48);
     const std::vector<GameHarnessCall> bands = CallsWith("draw_sprite_part_ext", SHOOTER_GLINT);
     ASSERT_EQ(bands.size(), 30u);
     for (const GameHarnessCall& band : bands)

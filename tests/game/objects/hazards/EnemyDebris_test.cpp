@@ -101,6 +101,27 @@ TEST_F(CasingShellStage, CaseAndShellBounceOnTheFloorFadeAfterTheThirdLandingAnd
     }
 }
 
+TEST_F(CasingShellStage, InWaterACaseSinksAtHalfAPixelAStepAndLandsWithoutAClink)
+{
+    WaterBody(864, FLOOR_TOP - 60, 2);
+    const size_t clinksBefore = FramesWith("audio_play_sound", DEBRIS_CLINK).size();
+    const int32_t piece = Thrown("balkan_yakkyou", 900, FLOOR_TOP - 40, -1, 160, 1.5, -10);
+    for (int step = 1; step <= 5; ++step)
+    {
+        const double y = RealOf(piece, "y");
+        Step();
+        EXPECT_EQ(RealOf(piece, "is_water"), 1) << step;
+        EXPECT_NEAR(RealOf(piece, "y") - y, 0.5, 1e-3) << step;
+        EXPECT_NEAR(RealOf(piece, "gravity_C"), 0.6, 1e-9) << step;
+        EXPECT_NEAR(RealOf(piece, "set_speed"), 0.95, 1e-9) << step;
+        EXPECT_NEAR(RealOf(piece, "angle"), 0.95, 1e-9) << step;
+    }
+    while (RealOf(piece, "landing_count") < 1 && RealOf(piece, "y") < FLOOR_TOP)
+        Step();
+    EXPECT_EQ(RealOf(piece, "landing_count"), 1);
+    EXPECT_EQ(FramesWith("audio_play_sound", DEBRIS_CLINK).size(), clinksBefore);
+}
+
 TEST_F(CasingShellStage, TheDiscInvertsWhatLiesBehindItAndGoesThroughTheShaderInATimeStop)
 {
     const int32_t disc = harness.Create("usagi_shader", SHOT_PLAYER_X + 60, FLOOR_TOP - 50, 0);

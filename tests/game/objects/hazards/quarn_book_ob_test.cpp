@@ -171,6 +171,28 @@ TEST_F(BookStage, TheGlowFlashesGrowsAndFadesOverFiftyFramesAndRunsOnInATimeStop
         EXPECT_LE(call.frame, before + 50);
 }
 
+TEST_F(BookStage, ThePauseMenuHoldsTheBookAndItsGlowWhileItIsStillDrawn)
+{
+    Boss();
+    const int32_t book = Book(2);
+    Step(3);
+    SetOf(book, "outline_true", 1);
+    TapPause();
+    ASSERT_EQ(harness.Get("input_task", "pause").real, 1);
+    const double x = RealOf(book, "x"), y = RealOf(book, "y"), clock = RealOf(book, "outline");
+    const double flap = RealOf(book, "anim_count");
+    const int64_t from = harness.Frame();
+    Step(5);
+    EXPECT_EQ(RealOf(book, "x"), x);
+    EXPECT_EQ(RealOf(book, "y"), y);
+    EXPECT_EQ(RealOf(book, "outline"), clock);
+    EXPECT_EQ(RealOf(book, "anim_count"), flap);
+    for (const GameHarnessCall& call : harness.Calls("draw_surface_ext"))
+        EXPECT_LE(call.frame, from);
+    // The spawn effect still shows at the birthplace.
+    EXPECT_EQ(CallsWith("draw_sprite", 337).back().frame, harness.Frame());
+}
+
 TEST_F(BookStage, WithoutItsBossABookEndsItselfInItsNextStep)
 {
     Boss();

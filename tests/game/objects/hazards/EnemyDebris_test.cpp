@@ -60,6 +60,23 @@ TEST_F(CasingShellStage, ACaseIsLaunchedOnItsFirstStepAndAWallTurnsItOnlyFromIts
     EXPECT_EQ(RealOf(walled, "set_dir"), -20);
 }
 
+TEST_F(CasingShellStage, InSlowMotionAPieceMovesFallsAndSpinsAtHalfRateButAgesInFullSteps)
+{
+    SlowMotionOn();
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    const double x = SHOT_PLAYER_X + 180, y = FLOOR_TOP - 60;
+    const int32_t piece = Thrown("tamago_kakera", x, y, 300, 170, 2, 4);
+    Step();
+    const double rise = 2 * std::cos(170 * DEBRIS_DEG);
+    EXPECT_NEAR(RealOf(piece, "x"), x + 2 * std::sin(170 * DEBRIS_DEG) * 0.5, 1e-3);
+    EXPECT_NEAR(RealOf(piece, "y"), y + rise * 0.5, 1e-3);
+    EXPECT_NEAR(RealOf(piece, "gravity_C"), rise + 0.05, 1e-9);
+    EXPECT_NEAR(RealOf(piece, "image_angle"), 2, 1e-5);
+    EXPECT_EQ(RealOf(piece, "count"), 1);
+    EXPECT_EQ(RealOf(piece, "image_index"), 3);
+    EXPECT_EQ(RealOf(piece, "image_speed"), 0);
+}
+
 TEST_F(CasingShellStage, CaseAndShellBounceOnTheFloorFadeAfterTheThirdLandingAndEnd)
 {
     struct

@@ -151,5 +151,28 @@ TEST_F(HomingBodyStage, ItsBodyIsDrawnTailTipFirstWithMarkedAndNarrowingSegments
         EXPECT_EQ(draw.args[8].real, 1) << age;
     }
 }
+TEST_F(HomingBodyStage, InATimeStopItNeitherMovesNorRecordsAndItsBodyIsDrawnAsItWas)
+{
+    const int32_t head = HeadAbove(400);
+    Step(10);
+    TapStop();
+    const double y = RealOf(head, "y");
+    const std::vector<double> trail = TestInstanceArray(head, VAR_afterarray_y);
+    const double look = RealOf(head, "sprite_index");
+    const size_t drawn = SpriteDrawsIn(look, harness.Frame()).size();
+    for (int step = 0; step < 20; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(head, "y"), y) << step;
+        ASSERT_EQ(TestInstanceArray(head, VAR_afterarray_y), trail) << step;
+        ASSERT_EQ(SpriteDrawsIn(look, harness.Frame()).size(), drawn) << step;
+    }
+    RunPastStopOpening();
+    EXPECT_EQ(RealOf(head, "y"), y);
+    TapStop(); // the stop ends
+    ASSERT_EQ(PlayerReal("pause"), 0);
+    Step(3);
+    EXPECT_GT(RealOf(head, "y"), y);
+}
 } // namespace
 #endif

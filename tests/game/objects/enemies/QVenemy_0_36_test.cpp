@@ -156,5 +156,40 @@ TEST_F(SpiralBombStage, AShotThatMeetsSomethingSolidEndsInPlaceAtAQuarterSize)
         EXPECT_FALSE(Alive(shot));
     }
 }
+TEST_F(SpiralBombStage, InSlowModeTheBombNeedsFourteenStepsToStopAndThirtyForItsVolleys)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const int32_t bomb = Bomb(960, 600, 90, 0);
+    harness.ClearCalls();
+    double x = 960, speed = 7;
+    int stopping = 0;
+    while (speed > 1e-5)
+    {
+        Step();
+        ++stopping;
+        x += speed * 0.5;
+        speed -= 0.5;
+        ASSERT_EQ(RealOf(bomb, "x"), x) << stopping;
+    }
+    EXPECT_EQ(stopping, 14);
+    std::vector<int> volleySteps;
+    int bursting = 0;
+    while (Alive(bomb) && bursting < 40)
+    {
+        Step();
+        ++bursting;
+        const size_t made = MadeIn("QVenemy_0_37", harness.Frame()).size();
+        if (made) volleySteps.push_back(bursting);
+        ASSERT_TRUE(made == 0 || made == 3) << bursting;
+        ASSERT_EQ(std::fmod(RealOf(bomb, "image_angle"), 6), 0) << "it spins 6 a step";
+    }
+    EXPECT_EQ(bursting, 30);
+    EXPECT_EQ(volleySteps.size(), 15u);
+    EXPECT_EQ(volleySteps.front(), 1);
+    EXPECT_EQ(volleySteps.back(), 29) << "one volley every second step";
+    for (int32_t shot : Instances("QVenemy_0_37"))
+        harness.Destroy(shot);
+}
 } // namespace
 #endif

@@ -173,5 +173,24 @@ TEST_F(SurgingBoltStage, HurtingThePlayerBurstsItInOpenAirAndDropsItsStretch)
         harness.Destroy(bolt);
     }
 }
+TEST_F(SurgingBoltStage, InSlowModeItSlowsAtHalfRateAndSparksEveryThirteenSteps)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const int32_t bolt = Shot("QVenemy_0_31", 960, 600, 90);
+    harness.ClearCalls();
+    double x = 960, speed = 3;
+    std::vector<int> sparks;
+    for (int step = 1; step <= 30; ++step)
+    {
+        Step();
+        x = static_cast<float>(x + speed * 0.5);
+        speed -= 0.05;
+        ASSERT_EQ(RealOf(bolt, "x"), x) << step;
+        ASSERT_NEAR(RealOf(bolt, "move_speed"), speed, 1e-9) << step;
+        if (!MadeIn("pemrith_bullet_ring_ob", harness.Frame()).empty()) sparks.push_back(step);
+    }
+    EXPECT_EQ(sparks, (std::vector<int>{3, 16, 29}));
+}
 } // namespace
 #endif

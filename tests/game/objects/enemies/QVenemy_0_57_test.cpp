@@ -288,6 +288,32 @@ TEST_F(FlameEmitterStage, InATimeStopTheMasterPausesItsSoundsOnceAndResumesThemA
     EXPECT_EQ(harness.Calls("audio_pause_sound").size(), 2u);
 }
 
+TEST_F(FlameEmitterStage, StoppedBeforeItsFlameItStillDissolvesAndAKillLeavesItsCaption)
+{
+    // The stop signal in flight, without the start signal: it halts, stays harmful to touch
+    // and leaves in its 27th step.
+    const int32_t early = Emitter(900, 850, 90, 0, 10, 0);
+    Step(2);
+    SetOf(early, "fire_des", 1);
+    Step();
+    const double x = RealOf(early, "x");
+    Step();
+    EXPECT_EQ(RealOf(early, "x"), x) << "no longer moving";
+    EXPECT_EQ(RealOf(early, "invincible"), 3);
+    EXPECT_EQ(EmitterStepsUntilGone(early, 40), 25);
+    // A kill by something that ignores `invincible`: the small death with its caption.
+    const int32_t killed = Emitter(1000, 850, 0, 0, 0, 0);
+    Step();
+    ClearShake();
+    harness.ClearCalls();
+    SetOf(killed, "enemy_hp", 0);
+    Step();
+    EXPECT_FALSE(Alive(killed));
+    EXPECT_EQ(OneMadeIn("bomb", harness.Frame()).args[0].real, 1000);
+    EXPECT_EQ(OneMadeIn("mini_status", harness.Frame()).args[2].real, -500);
+    EXPECT_TRUE(ShakenBy(3)) << Shake();
+}
+
 TEST_F(FlameEmitterStage, InAutoModeItGlidesIn20StepsAndRunsItsFlameOnItsOwnClock)
 {
     const int32_t boss = harness.Create("QVenemy_0_46", 960, 500, 100);

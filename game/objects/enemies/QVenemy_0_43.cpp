@@ -8,6 +8,7 @@
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/WallBounce.h"
 
 #include <cmath>
 
@@ -27,14 +28,6 @@ constexpr int MINION_WOBBLE_PACE = 12;
 constexpr int MINION_WAIT_MARGIN_X = 320;
 constexpr int MINION_WAIT_MARGIN_Y = 180;
 constexpr int MINION_HIDE_MARGIN = 128;
-// The wall probes: this far out toward the wall, the two side points this far beside it, and
-// the depth probes from 3 pixels back, 0 to 6 pixels on (along both axes at once), turning the
-// bounce by 7.5 degrees for each pixel of difference.
-constexpr int MINION_PROBE_OUT = 5;
-constexpr int MINION_PROBE_SIDE = 4;
-constexpr int MINION_PROBE_BACK = 3;
-constexpr int MINION_PROBE_DEPTH = 6;
-constexpr double MINION_TURN_PER_PIXEL = 7.5;
 
 GameValue MinionHeading(CInstance* self, CInstance* other)
 {
@@ -73,41 +66,6 @@ constexpr GameStartValue MINION_LATE_START_VALUES[] = {
     {VAR_round_len, 0},
 };
 
-bool MinionSolid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
-{
-    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
-}
-
-// The first solid one of the four directions (down, right, up, left) 5 pixels out turns the
-// heading back off it, by the difference of the two depth probes beside the hit.
-void MinionBounce(CInstance* self, CInstance* other)
-{
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    for (int i = 0; i < 4; ++i)
-    {
-        const GameValue wall = i * 90;
-        const GameValue outX = Game_Sin360(self, other, wall) * MINION_PROBE_OUT;
-        const GameValue outY = Game_Cos360(self, other, wall) * MINION_PROBE_OUT;
-        if (!MinionSolid(self, other, x + outX, y + outY)) continue;
-        const GameValue ax = x + outX + Game_Sin360(self, other, wall + 90) * MINION_PROBE_SIDE;
-        const GameValue ay = y + outY + Game_Cos360(self, other, wall + 90) * MINION_PROBE_SIDE;
-        const GameValue bx = x + outX + Game_Sin360(self, other, wall - 90) * MINION_PROBE_SIDE;
-        const GameValue by = y + outY + Game_Cos360(self, other, wall - 90) * MINION_PROBE_SIDE;
-        const GameValue backX = Game_Sin360(self, other, wall) * MINION_PROBE_BACK;
-        const GameValue backY = Game_Cos360(self, other, wall) * MINION_PROBE_BACK;
-        GameValue hitA = 0, hitB = 0;
-        for (int k = 0; k <= MINION_PROBE_DEPTH; ++k)
-        {
-            if (MinionSolid(self, other, ax - backX + k, ay - backY + k)) hitA = k;
-            if (MinionSolid(self, other, bx - backX + k, by - backY + k)) hitB = k;
-            if (hitA != GameValue(0) && hitB != GameValue(0)) break;
-        }
-        const GameValue heading =
-            (wall - 180) - (Game_Var(self, VAR_set_dir) - wall) + (hitB - hitA) * MINION_TURN_PER_PIXEL;
-        Game_Var(self, VAR_set_dir) = Game_Script(psl_Script_dir360, self, other, heading);
-        return;
-    }
-}
 
 // The burst: its sound while on the screen the HUD records, then the burst's look played once.
 void MinionBurst(CInstance* self)
@@ -177,7 +135,7 @@ void psl_Object_QVenemy_0_43_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move_speed) < MINION_TOP_SPEED)
         Game_Var(self, VAR_move_speed) += slow * MINION_SPEED_GAIN;
     Game_Var(self, VAR_life) -= GameValue(1) * slow;
-    MinionBounce(self, other);
+    Game_WallBounce(self, other);
 
     if (!Game_Var(self, VAR_des_anim).Bool())
     {

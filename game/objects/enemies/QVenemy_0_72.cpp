@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
+#include "game/shapes/WallBounce.h"
 
 namespace
 {
@@ -66,13 +67,6 @@ constexpr int CAT_APPEAR_SOUND = 9;
 // The flight's speed, gained 0.25 a slowed step up to 7.
 constexpr double CAT_ACCELERATION = 0.25;
 constexpr int CAT_TOP_SPEED = 7;
-// The bounce: probes 5 pixels out, side points 4 along the surface, and the slope probe's
-// seven steps from 3 pixels back, turning 7.5 degrees a pixel of difference.
-constexpr int CAT_PROBE_REACH = 5;
-constexpr int CAT_PROBE_SIDE = 4;
-constexpr int CAT_PROBE_BACK = 3;
-constexpr int CAT_SLOPE_STEPS = 7;
-constexpr double CAT_SLOPE_TURN = 7.5;
 
 GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
 {
@@ -81,10 +75,6 @@ GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
 GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
 {
     return Game_Script(psl_Script_cos360, self, other, d);
-}
-bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
-{
-    return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
 }
 
 // A mist effect at (x, y) showing the sprite; its id.
@@ -179,36 +169,7 @@ void CatGrow(CInstance* self, CInstance* other, const GameValue& slow)
 // mirrored at that surface, turned by the slope the two side probes find, and the fall begun.
 void CatBounce(CInstance* self, CInstance* other)
 {
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    int side = -1;
-    for (int i = 0; i < 4; ++i)
-        if (Solid(self, other, x + Sin360(self, other, 90 * i) * GameValue(CAT_PROBE_REACH),
-                  y + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE_REACH)))
-        {
-            side = i;
-            break;
-        }
-    if (side < 0) return;
-    const GameValue normal = 90 * side;
-    const GameValue nx = Sin360(self, other, normal), ny = Cos360(self, other, normal);
-    const GameValue px = x + nx * GameValue(CAT_PROBE_REACH), py = y + ny * GameValue(CAT_PROBE_REACH);
-    const GameValue left = normal + GameValue(90), right = normal - GameValue(90);
-    const GameValue ax = px + Sin360(self, other, left) * GameValue(CAT_PROBE_SIDE);
-    const GameValue ay = py + Cos360(self, other, left) * GameValue(CAT_PROBE_SIDE);
-    const GameValue bx = px + Sin360(self, other, right) * GameValue(CAT_PROBE_SIDE);
-    const GameValue by = py + Cos360(self, other, right) * GameValue(CAT_PROBE_SIDE);
-    const GameValue backX = GameValue(CAT_PROBE_BACK) * nx, backY = GameValue(CAT_PROBE_BACK) * ny;
-    int f = 0, g = 0;
-    for (int k = 0; k < CAT_SLOPE_STEPS; ++k)
-    {
-        if (Solid(self, other, ax - backX + GameValue(k), ay - backY + GameValue(k))) f = k;
-        if (Solid(self, other, bx - backX + GameValue(k), by - backY + GameValue(k))) g = k;
-        if (f != 0 && g != 0) break;
-    }
-    GameValue& heading = Game_Var(self, VAR_set_dir);
-    heading =
-        Game_Script(psl_Script_dir360, self, other,
-                    (normal - GameValue(180)) - (heading - normal) + GameValue((g - f) * CAT_SLOPE_TURN));
+    if (!Game_WallBounce(self, other)) return;
     Game_Var(self, VAR_gravity_C) =
         Cos360(self, other, Game_Var(self, VAR_set_dir)) * Game_Var(self, VAR_move_speed);
     Game_Var(self, VAR_second_speed) = 1;

@@ -285,7 +285,7 @@ TEST_F(Stage04Task, TheArenaMakesItsSetPiecesAndItsLayersAtTheViewCorner)
                          {"stone_ob", std::nan(""), 672, "start_x=1056"},
                          {"stone_ob", std::nan(""), 672, "start_x=1504"},
                          {"stone_ob", std::nan(""), 672, "start_x=1728"},
-                         {"boss_cloud_ob", 1280, 512, ""},
+                         {"boss_cloud_ob", std::nan(""), 512, ""},
                          {"stone_gyokuza_ob", std::nan(""), 672, "start_x=1280"},
                          {"boss_dark_ob", std::nan(""), std::nan(""), ""},
                          {"stage04_mist_lastback", std::nan(""), std::nan(""), ""},
@@ -293,9 +293,14 @@ TEST_F(Stage04Task, TheArenaMakesItsSetPiecesAndItsLayersAtTheViewCorner)
                          {"stage04_mist_back", std::nan(""), std::nan(""), ""},
                      },
                      "x");
-    EXPECT_EQ(InstancesOf("boss_cloud_ob")[0].depth, 800);
-    // The mist layers are made at the view's corner at depth 800, and take their own places and
-    // depths from then on.
+    // The vortex's centre is made at (1280, 512) and the mist layers at the view's corner, at
+    // depth 800; they take their own places and depths from then on.
+    const std::vector<GameHarnessCall> cloud = MadeCalls(harness, "boss_cloud_ob");
+    ASSERT_EQ(cloud.size(), 1u);
+    EXPECT_EQ(cloud[0].args[0].real, 1280);
+    EXPECT_EQ(cloud[0].args[1].real, 512);
+    EXPECT_EQ(cloud[0].args[2].real, 800);
+    EXPECT_EQ(InstancesOf("boss_cloud_ob")[0].depth, 655);
     for (const char* layer : {"stage04_mist_lastback", "stage04_mist_lastback2", "stage04_mist_back"})
     {
         const std::vector<GameHarnessCall> made = MadeCalls(harness, layer);

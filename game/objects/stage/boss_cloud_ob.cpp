@@ -5,7 +5,7 @@
 // in once the arena wakes (to 0.5, or to 1 while the throne is red) and is blanked once the
 // boss is beaten, and their speed: fast for the first rings and from the boss's title on, slow
 // in between.
-#include "game/runtime/Game_Runtime.h"
+#include "game/shapes/ArenaParallax.h"
 
 namespace
 {
@@ -20,7 +20,6 @@ constexpr int FAST_RINGS = 10;
 constexpr double RING_SPACING = 80;
 constexpr double TWIST = 0.25;
 constexpr double PARALLAX = 0.5;
-constexpr double VIEW_HALF_WIDTH = 320;
 constexpr double FADE = 0.002;
 constexpr double FADED_IN = 0.5;
 constexpr double FADED_IN_RED = 1;
@@ -81,11 +80,7 @@ GAME_PRECREATE_INHERITED(boss_cloud_ob)
 void psl_Object_boss_cloud_ob_Step_2(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    const GameValue startX = Game_Var(self, VAR_start_x);
-    const GameValue viewX = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    Game_SetBuiltin(self, BV_x, startX - (startX - (viewX + VIEW_HALF_WIDTH)) * PARALLAX);
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (!Arena_EndStepGate(self, other, PARALLAX)) return;
 
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_cloud_count) += slow;

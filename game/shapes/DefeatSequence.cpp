@@ -33,6 +33,11 @@ constexpr int DEFEAT_CAPTION_TIMER = 60;
 constexpr const char* DEFEAT_CAPTION = "決着";
 constexpr const char* DEFEAT_CAPTION_CHINA = "决斗";
 
+constexpr double DEFEAT_INSIDE = 96;
+constexpr double DEFEAT_VIEW_W = 640, DEFEAT_VIEW_H = 360;
+constexpr int DEFEAT_FADE_IN = 150, DEFEAT_COVERED = 350, DEFEAT_FADE_OUT = 550, DEFEAT_FADE_END = 650;
+constexpr double DEFEAT_FADE_IN_RATE = 0.005, DEFEAT_FADE_OUT_RATE = 0.01;
+
 // The hovering members.
 constexpr double HOVER_KEEP_AWAY = 128;
 constexpr double HOVER_EDGE = 24;
@@ -215,6 +220,34 @@ void Defeat_Close(CInstance* self, CInstance* other, const char* track, bool rel
     Game_SetVarOn(scroll, VAR_wall_mode, 0);
     if (releaseCamera) Game_SetVarOn(scroll, VAR_scroll_mode, 0);
     Game_Call(self, other, FN_instance_destroy);
+}
+
+void Defeat_KeepInside(CInstance* self)
+{
+    if (Game_X(self) < Game_Var(self, VAR_x_set_left) + DEFEAT_INSIDE)
+        Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_left) + DEFEAT_INSIDE);
+    if (Game_X(self) > Game_Var(self, VAR_x_set_right) - DEFEAT_INSIDE)
+        Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_right) - DEFEAT_INSIDE);
+}
+
+void Defeat_DrawFade(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_ivent00) != GameValue(1)) return;
+    const GameValue scene = Game_Var(self, VAR_ivent01);
+    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
+    const auto cover = [&](const GameValue& alpha)
+    {
+        Game_Call(self, other, FN_draw_set_alpha, alpha);
+        Game_Call(self, other, FN_draw_rectangle, left, top, left + DEFEAT_VIEW_W, top + DEFEAT_VIEW_H,
+                  false);
+    };
+    if (scene >= GameValue(DEFEAT_FADE_IN) && scene < GameValue(DEFEAT_COVERED))
+        cover((scene - DEFEAT_FADE_IN) * DEFEAT_FADE_IN_RATE);
+    if (scene >= GameValue(DEFEAT_COVERED) && scene < GameValue(DEFEAT_FADE_OUT)) cover(1);
+    if (scene >= GameValue(DEFEAT_FADE_OUT) && scene < GameValue(DEFEAT_FADE_END))
+        cover((GameValue(DEFEAT_FADE_END) - scene) * DEFEAT_FADE_OUT_RATE);
+    Game_Call(self, other, FN_draw_set_alpha, 1);
 }
 
 GameValue Defeat_PlayerX(CInstance*)

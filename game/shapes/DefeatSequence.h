@@ -61,6 +61,13 @@ bool Defeat_MusicFade(CInstance* self);
 // to the player when asked), and the object removed.
 void Defeat_Close(CInstance* self, CInstance* other, const char* track, bool releaseCamera);
 
+// Keeps the body's x at least 96 pixels inside the arena's side bounds.
+void Defeat_KeepInside(CInstance* self);
+// The draw-end fade of the whole view while the scene timer runs (`ivent00` set): from scene
+// step 150 it fades in over 200 steps, covers the view until 550 and fades out by 650, in the
+// drawing colour in effect; the alpha is set back to 1 after it.
+void Defeat_DrawFade(CInstance* self, CInstance* other);
+
 // The player's x (the player's absence is the engine's runtime error, as for any plain read).
 GameValue Defeat_PlayerX(CInstance* self);
 

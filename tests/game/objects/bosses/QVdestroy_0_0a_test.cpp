@@ -1,8 +1,9 @@
 // The defeat of boss 0_0a's first phase in the test hall: the body itself shakes and rises
-// through the chain, the title and caption come at step 15 (the title left out in boss rush
-// and once the story has reached the second phase), the music and the achievements are left
-// alone, no rumble off the console, and at the end of the pause the twenty shards and the
-// unseen second phase with the first phase's arena and boss-rush flag, in every mode.
+// through the chain, the player's time stop holds it, the title and caption come at step 15
+// (the title left out in boss rush and once the story has reached the second phase; the
+// caption in either edition's word), the music and the achievements are left alone, no rumble
+// off the console, and at the end of the pause the twenty shards and the unseen second phase
+// with the first phase's arena and boss-rush flag, in every mode.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,6 +40,16 @@ TEST_F(Destroy0aStage, ItRisesThroughTheChainAndHandsOverToTheSecondPhaseWithIts
     Step();
     EXPECT_NEAR(RealOf(defeat, "x"), 960 + Destroy0aSin(45) * 2, 1e-4);
     EXPECT_NEAR(RealOf(defeat, "y"), 799.8, 1e-4);
+
+    // The player's time stop holds it, as the pause does.
+    harness.SetGlobal("exitem_B", 1);
+    TapStop();
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    const double held = RealOf(defeat, "count");
+    Step(45);
+    EXPECT_EQ(RealOf(defeat, "count"), held);
+    TapStop();
+    ASSERT_TRUE(harness.RunUntil([&] { return PlayerReal("pause") == 0; }, 120, "the end of the time stop"));
 
     ASSERT_TRUE(harness.RunUntil([&] { return RealOf(defeat, "count") == 15; }, 20, "step 15"));
     EXPECT_EQ(BoxMessage(), "#t63");
@@ -89,19 +100,24 @@ TEST_F(Destroy0aStage, InBossRushOrOnceTheSecondPhaseWasSeenTheTitleIsLeftOutBut
     const struct
     {
         const char* name;
-        double bossRush, notsave;
-    } cases[] = {{"boss rush", 1, 0}, {"second phase seen", 0, 8}};
+        double bossRush, notsave, china;
+        const char* caption;
+    } cases[] = {{"boss rush", 1, 0, 0, "決着"}, {"second phase seen, Chinese edition", 0, 8, 1, "决斗"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         harness.SetGlobal("notsave", c.notsave);
+        harness.SetGlobal("steam_china", c.china);
         DefeatHandOver hand;
         hand.bossRush = c.bossRush;
         const int32_t defeat = Defeat("QVdestroy_0_0a", hand);
         ASSERT_TRUE(harness.RunUntil([&] { return RealOf(defeat, "count") == 15; }, 20, "step 15"));
         EXPECT_EQ(BoxMessage(), "");
         EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
-        EXPECT_EQ(MadeIn("patapata_anim_j", harness.Frame()).size(), 1u);
+        const std::vector<GameHarnessCall> caption = MadeIn("patapata_anim_j", harness.Frame());
+        ASSERT_EQ(caption.size(), 1u);
+        EXPECT_EQ(Of(static_cast<int32_t>(caption[0].result.real), "set_string"),
+                  GameHarnessValue(c.caption));
         ASSERT_TRUE(harness.RunUntil([&] { return !Alive(defeat); }, 300, "the hand-over"));
         const std::vector<int32_t> seconds = Instances("QVenemy_0_1a");
         ASSERT_EQ(seconds.size(), 1u);

@@ -44,10 +44,9 @@ TEST_F(BossAttackFrameStage, EachAttackObjectStartsWithTheCommonFields)
         double hp, invincible;
         bool tiles;
     } const cases[] = {
-        {"QVenemy_0_3b", 1, 3, true},
-        {"QVenemy_0_3c", 1, 3, false},
-        {"QVenemy_0_3d", 1, 2, false},
-        {"QVenemy_0_3g", 1, 3, true},
+        {"QVenemy_0_3b", 1, 3, true},  {"QVenemy_0_3c", 1, 3, false}, {"QVenemy_0_3d", 1, 2, false},
+        {"QVenemy_0_3e", 1, 2, true},  {"QVenemy_0_3f", 30, 3, true}, {"QVenemy_0_3g", 1, 3, true},
+        {"QVenemy_0_3h", 1, 3, false},
     };
     const GameHarnessValue tiles =
         harness.Call("layer_tilemap_get_id", {harness.Call("layer_get_id", {"collision_map"})});

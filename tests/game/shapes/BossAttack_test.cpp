@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
+#include "game/shapes/BossAttack.h"
 #include "tests/game/objects/bosses/IceBossStage.h"
 #include "tests/support/TestInstanceArray.h"
 
@@ -218,6 +220,51 @@ TEST_F(BossAttackFrameStage, TheDrawShowsThePlainBodyAndGrazes)
     EXPECT_EQ(RealOf(near, "enemy_mp"), 0);
     EXPECT_EQ(Made("mp_get_ob").size(), 4u);
     EXPECT_EQ(RealOf(far, "enemy_mp"), 1);
+}
+TEST_F(BossAttackFrameStage, TheFarOffSkipAndTheFlashRedrawForTheObjectsThatDrawThem)
+{
+    // The skip: beyond 128 pixels of the view (by the box), nothing is drawn.
+    struct
+    {
+        double dx, dy;
+        bool skipped;
+    } const cases[] = {
+        {640 + 100, 100, false}, {640 + 160, 100, true}, {-160, 100, true},
+        {300, -100, false},      {300, 360 + 160, true},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t id = Attack("QVenemy_0_3c", viewX + c.dx, viewY + c.dy);
+        CInstance* self = Instance_FindByID(id);
+        ASSERT_NE(self, nullptr);
+        EXPECT_EQ(BossAttack_DrawSkipped(self, self), c.skipped) << c.dx << ", " << c.dy;
+        harness.Destroy(id);
+    }
+
+    // The body with the shake's offset, then again in white fog while the flash shows.
+    const int32_t id = Attack("QVenemy_0_3c", PlayerX() + 200, PlayerY() - 100);
+    SetOf(id, "damage_flash", 1);
+    CInstance* self = Instance_FindByID(id);
+    ASSERT_NE(self, nullptr);
+    harness.ClearCalls();
+    BossAttack_DrawBodyAndFlash(self, self, {.dx = 6, .angled = false});
+    const std::vector<GameHarnessCall> draws = CallsWith("draw_sprite_ext", 1027);
+    ASSERT_EQ(draws.size(), 2u);
+    for (const GameHarnessCall& draw : draws)
+    {
+        EXPECT_EQ(draw.args[2].real, PlayerX() + 206);
+        EXPECT_EQ(draw.args[6].real, 0);
+    }
+    const std::vector<GameHarnessCall> fog = harness.Calls("gpu_set_fog");
+    ASSERT_EQ(fog.size(), 2u);
+    EXPECT_EQ(fog[0].args[0].real, 1);
+    EXPECT_EQ(fog[0].args[1].real, ICE_WHITE);
+    EXPECT_EQ(fog[1].args[0].real, 0);
+    SetOf(id, "damage_flash", 0);
+    harness.ClearCalls();
+    BossAttack_DrawBodyAndFlash(self, self);
+    EXPECT_EQ(CallsWith("draw_sprite_ext", 1027).size(), 1u);
+    EXPECT_TRUE(harness.Calls("gpu_set_fog").empty());
 }
 } // namespace
 #endif

@@ -1,7 +1,8 @@
 // The ice boss's freezing bubble on the shot stage: its fields; the braking drift, the turn
 // straight to the player and the homing with its mist and wobble; the catch with the HUD's
 // flash and its sound; the freeze that holds the player in her stop state with the ice on her,
-// its one landing shake, and the shatter in the 120th step; the blue glow it draws over her.
+// its one landing shake, and the shatter in the 120th step (the 240th at half speed); the blue
+// glow it draws over her.
 #include <cmath>
 #include <vector>
 
@@ -139,6 +140,23 @@ TEST_F(FreezingBubbleStage, TheFreezeHoldsThePlayerWithTheIceOnHerAndShattersInI
         EXPECT_LE(piece.args[1].real, y + 16);
     }
     EXPECT_GT(Shake(), 1);
+}
+
+TEST_F(FreezingBubbleStage, AtHalfSpeedTheFreezeLastsTwiceAsManySteps)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const int32_t bubble = Bubble(PlayerX() + 4, PlayerY() - 20);
+    Step();
+    ASSERT_EQ(RealOf(bubble, "ice_on"), 1);
+    Step(239);
+    EXPECT_TRUE(Alive(bubble));
+    EXPECT_EQ(RealOf(bubble, "ice_count"), 119.5);
+    EXPECT_EQ(PlayerReal("stop"), 1);
+    harness.ClearCalls();
+    Step();
+    EXPECT_FALSE(Alive(bubble));
+    EXPECT_EQ(Made("brell_ice_hahen_ob").size(), 8u);
 }
 
 TEST_F(FreezingBubbleStage, ItDrawsABlueGlowOverThePlayersFigureAndItselfUnturned)

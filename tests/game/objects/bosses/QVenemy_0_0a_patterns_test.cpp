@@ -311,7 +311,7 @@ TEST_F(PemrithPatternStage, TheRainDropsNineteenPairsFromTheViewsTopClosingInBy3
     }
 }
 
-TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePlayer)
+TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePlayerShakingOffHerTalisman)
 {
     harness.SetGlobal("hpup", 30); // room for the whole hold's damage
     harness.SetGlobal("hp", 400);
@@ -321,11 +321,18 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     int64_t charge = -1, dashStart = -1, swing = -1, hold = -1, thrown = -1;
     int chainFrames = 0;
     double hpAtHold = 0;
+    int32_t talisman = NOONE;
+    int64_t caught = -1, shakenOff = -1;
     for (int step = 0; step < 400 && (step == 0 || RealOf(boss, "attack_number") == 8); ++step)
     {
         Step();
         const double t = RealOf(boss, "attack_06a");
         const int64_t frame = harness.Frame();
+        // A talisman on her when the hand catches her falls off at once.
+        if (t == 50) talisman = harness.Create("QVenemy_0_0d", PlayerX(), PlayerY() - 20, 0);
+        if (caught < 0 && RealOf(boss, "attack_06b") == 1) caught = frame;
+        if (talisman != NOONE && shakenOff < 0 && Alive(talisman) && RealOf(talisman, "drop") == 1)
+            shakenOff = frame;
         if (t == 15) charge = frame;
         if (t == 60) dashStart = frame;
         if (t == 100 && swing < 0) swing = frame;
@@ -393,6 +400,25 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     EXPECT_EQ(FramesWith("audio_play_sound", 19), std::vector<int64_t>{thrown});
     EXPECT_EQ(FramesWith("audio_play_sound", 12).size(), 1u);
     EXPECT_GT(chainFrames, 200);
+    ASSERT_GT(caught, 0);
+    // Made after the boss, it steps after it in the frame of the catch.
+    EXPECT_EQ(shakenOff, caught) << "its hold raised to 200 by the catch";
+}
+
+TEST_F(PemrithPatternStage, InTheSlowModeTheFanFiresAtHalfStepsOnItsExactMarksOnly)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    RemoveKnives();
+    Pemrith(300);
+    ChooseNext(2);
+    const std::vector<PemrithTick> ticks = RunTimed(4, "attack_02a", 400);
+    EXPECT_EQ(ticks.size(), 200u) << "100 on its timer at half a step";
+    const std::vector<GameHarnessCall> talismans = Made("QVenemy_0_0d");
+    ASSERT_EQ(talismans.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(talismans[i].frame, FrameAt(ticks, 40.5 + 4 * i)) << i;
 }
 
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)

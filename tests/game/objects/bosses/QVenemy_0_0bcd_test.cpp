@@ -2,7 +2,7 @@
 // that plays its animation once; the shot that homes in speeding up, leaves its puffs and bursts
 // on a solid, or falls straight down in drop mode; the talisman that flies, sticks to the player
 // and keeps her stopped for 180 steps, then flutters off for good; the input lock that freezes
-// the eruption and the shot but not the talisman; and the talisman's one-hit death.
+// the eruption and the shot but not the talisman; the talisman's one-hit death; and their draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -205,6 +205,45 @@ TEST_F(PemrithObjectsStage, TheInputLockFreezesTheEruptionAndTheShotButNotTheTal
     EXPECT_GT(std::fabs(harness.Get("scroll", "vertical_shake").real), 2);
     Step(2);
     EXPECT_EQ(FramesWith("audio_play_sound", 18).size(), 1u);
+}
+TEST_F(PemrithObjectsStage, TheShotDrawsItsFirstFrameSpunWithAPulsingWhiteGlowAndTheTalismanFlashesWhenHit)
+{
+    const double x = PlayerX() + 200, y = floorY - 150;
+    const int32_t shot = harness.Create("QVenemy_0_0c", x, y, 0);
+    SetOf(shot, "drop_mode", 1);
+    const double shotSprite = RealOf(shot, "sprite_index");
+    Step(3);
+    std::vector<GameHarnessCall> draws;
+    for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+        if (call.args.at(0).real == shotSprite) draws.push_back(call);
+    ASSERT_EQ(draws.size(), 2u);
+    for (const GameHarnessCall& call : draws)
+    {
+        EXPECT_EQ(call.args[1].real, 0) << "always its first frame";
+        EXPECT_EQ(call.args[4].real, 1) << "drawn unscaled, the mask three times as wide";
+        EXPECT_EQ(call.args[6].real, 9) << "spun by three times its age";
+    }
+    EXPECT_EQ(draws[0].args[8].real, 1);
+    EXPECT_NEAR(draws[1].args[8].real, 0.5 + 0.5 * std::sin(90 * 0.0174532925199433), 1e-6);
+    const std::vector<GameHarnessCall> fog = CallsIn("gpu_set_fog", harness.Frame());
+    ASSERT_GE(fog.size(), 2u);
+    harness.Destroy(shot);
+
+    const int32_t talisman = harness.Create("QVenemy_0_0d", x, y, 0);
+    SetOf(talisman, "dir", 180); // straight up, away from everything
+    const double look = RealOf(talisman, "sprite_index");
+    auto drawnTimes = [&]
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+            n += call.args.at(0).real == look;
+        return n;
+    };
+    Step();
+    EXPECT_EQ(drawnTimes(), 1);
+    SetOf(talisman, "damage_flash", 1);
+    Step();
+    EXPECT_EQ(drawnTimes(), 2);
 }
 } // namespace
 #endif

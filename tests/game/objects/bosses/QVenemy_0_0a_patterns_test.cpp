@@ -343,6 +343,17 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             EXPECT_NEAR(PlayerX(), RealOf(boss, "x") - 172, 1e-3) << "at full reach";
             EXPECT_NEAR(PlayerY(), RealOf(boss, "y") + 25, 1e-3);
         }
+        if (t == 1100)
+        {
+            // The chain's first link sits at the hand, its frame half the hold's count.
+            std::vector<GameHarnessCall> links;
+            for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
+                if (call.args.at(0).real == 612) links.push_back(call);
+            ASSERT_EQ(links.size(), 20u);
+            EXPECT_NEAR(links[0].args[2].real, RealOf(boss, "x") - 47 * RealOf(boss, "image_xscale"), 1e-3);
+            EXPECT_NEAR(links[0].args[3].real, RealOf(boss, "y") - 7, 1e-3);
+            EXPECT_EQ(links[0].args[1].real, std::trunc(RealOf(boss, "attack_06d") * 0.5));
+        }
         if (t >= 1000 && RealOf(boss, "attack_06b") == 1)
         {
             ASSERT_EQ(harness.Get("input_task", "ignore_A").real, 1) << t;
@@ -419,6 +430,22 @@ TEST_F(PemrithPatternStage, InTheSlowModeTheFanFiresAtHalfStepsOnItsExactMarksOn
     ASSERT_EQ(talismans.size(), 5u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(talismans[i].frame, FrameAt(ticks, 40.5 + 4 * i)) << i;
+}
+
+TEST_F(PemrithPatternStage, CaughtAtTheArenasBoundThePlayerIsHeldThereAndTheBossMovesToKeepItsHandOnHer)
+{
+    Pemrith(400);
+    const double left = PlayerX() - 2;
+    SetOf(boss, "x_set_left", left);
+    ChooseNext(7);
+    for (int step = 0; step < 200 && (step == 0 || RealOf(boss, "attack_06a") < 1000); ++step)
+        Step();
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
+    // The dash stopped 144 pixels right of her; the hand caught her at its full frame-7 reach of
+    // 151, which would take her 7 pixels past the bound: she is held at it and the boss moved
+    // 151 right of it (the hold then holds her at 172).
+    EXPECT_NEAR(RealOf(boss, "x"), left + 151, 1e-3);
+    EXPECT_NEAR(PlayerX(), left + 151 - 172, 1e-3);
 }
 
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)

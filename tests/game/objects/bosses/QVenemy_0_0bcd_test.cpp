@@ -157,6 +157,36 @@ TEST_F(PemrithObjectsStage, TheTalismanSticksKeepsThePlayerStoppedFor180StepsThe
     EXPECT_GT(RealOf(talisman, "drop_count"), 0);
 }
 
+TEST_F(PemrithObjectsStage, ADroppedTalismanSticksWhileFlutteringAndOnAStoppedPlayerSitsLowerAndMoreTilted)
+{
+    const int32_t first = harness.Create("QVenemy_0_0d", PlayerX(), PlayerY() - 20, 0);
+    Step(2);
+    ASSERT_EQ(RealOf(first, "huuin"), 1);
+    ASSERT_EQ(PlayerReal("stop"), 1);
+    // Just above her head, fluttering down.
+    const int32_t second = harness.Create("QVenemy_0_0d", PlayerX(), PlayerY() - 58, 0);
+    SetOf(second, "drop_mode", 1);
+    for (int step = 0; step < 20 && RealOf(second, "huuin") == 0; ++step)
+    {
+        Step();
+        ASSERT_GT(RealOf(second, "drop_count"), 0) << step;
+    }
+    ASSERT_EQ(RealOf(second, "huuin"), 1);
+    EXPECT_EQ(RealOf(second, "drop"), 0);
+    EXPECT_EQ(RealOf(second, "drop_mode"), 0);
+    EXPECT_EQ(RealOf(second, "image_xscale"), 1);
+    const struct
+    {
+        const char* variable;
+        double low, high;
+    } ranges[] = {{"huuin_x", -10, 10}, {"huuin_y", -48, -16}, {"image_angle", -15, 15}};
+    for (const auto& r : ranges)
+    {
+        EXPECT_GE(RealOf(second, r.variable), r.low) << r.variable;
+        EXPECT_LE(RealOf(second, r.variable), r.high) << r.variable;
+    }
+}
+
 TEST_F(PemrithObjectsStage, TheInputLockFreezesTheEruptionAndTheShotButNotTheTalismanWhichOneHitDestroys)
 {
     const double x = PlayerX() + 200, y = floorY - 150;

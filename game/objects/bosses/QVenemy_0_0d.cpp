@@ -18,6 +18,7 @@ constexpr GameStartValue TALISMAN_START_VALUES[] = {
     {VAR_huuin_y, 0},     {VAR_huuin_count, 0}, {VAR_drop, 0},        {VAR_drop_count, 0},
     {VAR_drop_rot, 0},    {VAR_drop_random, 0}, {VAR_drop_mode, 0},   {VAR_gravity_C, 1.5},
 };
+// The shots' gate without the input lock: no fixed depth, the small death, ended by a time stop.
 constexpr ShotGate TALISMAN_GATE = {false, ShotDeath::Small, true, false};
 constexpr int TALISMAN_FAR = 64;
 constexpr int TALISMAN_DRAW_FAR = 128;

@@ -243,7 +243,7 @@ TEST_F(PemrithPatternStage, TheFanSendsFiveTalismansFourStepsApartEachTurnedALit
         EXPECT_NEAR(RealOf(live[k], "dir"), -90 - 4 * PemrithSin(30.0 * k), 1e-5) << k;
 }
 
-TEST_F(PemrithPatternStage, TheWaveFiresNineShotsSixteenStepsApartOnASineOfHeights)
+TEST_F(PemrithPatternStage, TheWaveFiresNineShotsSixteenStepsApartOnASineOfHeightsFromItsFront)
 {
     Pemrith(300);
     ChooseNext(4);
@@ -261,6 +261,23 @@ TEST_F(PemrithPatternStage, TheWaveFiresNineShotsSixteenStepsApartOnASineOfHeigh
         EXPECT_NEAR(shots[i].args[1].real, y - 10 + 16 * PemrithSin(30.0 * i), 1e-4);
     }
     EXPECT_EQ(FramesWith("audio_play_sound", 9).size(), 9u);
+
+    // Level with the player it faces larger x and fires from there, heading right.
+    harness.Destroy(boss);
+    for (int32_t shot : Instances("QVenemy_0_0c"))
+        harness.Destroy(shot);
+    Pemrith(0);
+    ChooseNext(4);
+    for (int step = 0; step < 20; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+    const std::vector<int32_t> level = Instances("QVenemy_0_0c");
+    ASSERT_EQ(level.size(), 1u);
+    EXPECT_EQ(Made("QVenemy_0_0c").back().args[0].real, RealOf(boss, "x") + 32);
+    EXPECT_NEAR(RealOf(level[0], "set_dir"), 90, 2.0 + 1e-9) << "90, turned at most 2 degrees since";
 }
 
 TEST_F(PemrithPatternStage, TheLeapArcsOverThePlayerDroppingSeventeenTalismansAndLandsAt88)

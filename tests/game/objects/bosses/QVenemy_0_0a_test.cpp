@@ -260,13 +260,18 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
     }
 }
 
-TEST_F(PemrithFrameStage, TheHandOverRunsInATimeStopButWaitsOutAPause)
+TEST_F(PemrithFrameStage, TheHandOverRunsInATimeStopButWaitsOutAPauseAndNeitherCountsASpeedStep)
 {
     Pemrith(300);
     Step();
     TapStop();
     ASSERT_EQ(PlayerReal("pause"), 1);
+    // In the stop it counts no steps, but its hit flash runs down.
+    const double counting = RealOf(boss, "speed_clear");
     SetOf(boss, "damage_flash", 1);
+    Step(2);
+    EXPECT_EQ(RealOf(boss, "speed_clear"), counting);
+    EXPECT_EQ(RealOf(boss, "flash_count"), 2);
     SetOf(boss, "enemy_hp", 0);
     Step();
     EXPECT_FALSE(Alive(boss));

@@ -62,6 +62,15 @@ class BossShotStage : public TimeStopStage
         return boss;
     }
 
+    // Sets the boss's anchor so that its next step, at normal speed, draws it at (x, y): the
+    // anchor plus its wobble of 3 pixels across and 4 down at twice the pace.
+    void PlaceBoss(double x, double y)
+    {
+        const double round = (RealOf(boss, "huwahuwa_round") + 1) * 0.017453292519943295;
+        SetOf(boss, "temp_x", x - 3 * std::sin(round));
+        SetOf(boss, "temp_y", y - 4 * std::cos(2 * round));
+    }
+
     // The screen's shake strength as the last shake left it (the sign swings); the scroll's
     // own step, later in the frame, has already let a new shake fade by this much.
     static constexpr double SHAKE_AFTER_SCROLL = 0.85;

@@ -85,17 +85,18 @@ TEST_F(ColumnStage, TheCreateSetsTheShotLikeRecord)
 
 TEST_F(ColumnStage, ItTakesItsPlaceWidthDepthAndFrameFromTheBoss)
 {
+    // Where the boss is drawn, and 8 pixels ahead of it; the top edge below it by the width.
     struct
     {
         double xscale, width, tempX;
-        double setX, setY, imageXscale;
+        double below, imageXscale;
     } const cases[] = {
         // Full width, the player on the boss's left: not mirrored.
-        {1, 20, 960, 952, 800 + 36 + 92 * 1, 1},
+        {1, 20, 960, 36 + 92 * 1, 1},
         // No width yet: the top edge 404 below the boss.
-        {1, 0, 960, 952, 800 + 36 + 92 * 4, 0},
+        {1, 0, 960, 36 + 92 * 4, 0},
         // The boss facing left, the player on its right: mirrored.
-        {-1, 10, 600, 968, 800 + 36 + 92 * 2.5, -0.5},
+        {-1, 10, 600, 36 + 92 * 2.5, -0.5},
     };
     for (const auto& c : cases)
     {
@@ -104,16 +105,17 @@ TEST_F(ColumnStage, ItTakesItsPlaceWidthDepthAndFrameFromTheBoss)
         SetOf(boss, "temp_x", c.tempX);
         Column();
         Step();
+        const double setX = RealOf(boss, "x") - 8 * c.xscale, setY = RealOf(boss, "y") + c.below;
         for (int sep = 0; sep < 3; ++sep)
         {
             const int32_t segment = segments[sep];
-            EXPECT_EQ(RealOf(segment, "set_x"), c.setX) << c.width << " " << sep;
-            EXPECT_NEAR(RealOf(segment, "set_y"), c.setY, 1e-9) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "set_x"), setX, 1e-9) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "set_y"), setY, 1e-9) << c.width << " " << sep;
             EXPECT_NEAR(RealOf(segment, "image_xscale"), c.imageXscale, 1e-6) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "depth"), 105) << c.width << " " << sep;
+            EXPECT_EQ(RealOf(segment, "depth"), RealOf(boss, "depth") + 5) << c.width << " " << sep;
             EXPECT_EQ(RealOf(segment, "anim"), 3.5) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "x"), c.setX) << c.width << " " << sep;
-            EXPECT_NEAR(RealOf(segment, "y"), c.setY - 128 + 128 * sep + 15, 1e-3) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "x"), setX, 1e-3) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "y"), setY - 128 + 128 * sep + 15, 1e-3) << c.width << " " << sep;
         }
         for (int32_t segment : segments)
             harness.Destroy(segment);
@@ -153,8 +155,10 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     }
     const std::vector<GameHarnessCall> top = Draws("draw_sprite_part_ext", frame);
     ASSERT_EQ(top.size(), 1u);
-    const std::vector<double> expected = {COLUMN_LOOK, 3.5, 0, 128 - 45, 128,          128,
-                                          952 - 64,    928, 1, 1,        COLUMN_WHITE, 1};
+    // At the boss's drawn place: 8 ahead of it, the top edge 128 below it at full width.
+    const double topX = RealOf(boss, "x") - 8, topY = RealOf(boss, "y") + 128;
+    const std::vector<double> expected = {COLUMN_LOOK, 3.5,  0, 128 - 45, 128,          128,
+                                          topX - 64,   topY, 1, 1,        COLUMN_WHITE, 1};
     ASSERT_EQ(top[0].args.size(), expected.size());
     for (size_t a = 0; a < expected.size(); ++a)
         EXPECT_NEAR(top[0].args[a].real, expected[a], 1e-3) << "argument " << a;
@@ -222,8 +226,7 @@ TEST_F(ColumnStage, ItCanBeGrazedWithinFortyEightPixels)
 {
     // One lower segment whose top edge lies 30 below the player's feet after its first step:
     // its body is clear of her, the graze circle about its origin is not.
-    SetOf(boss, "x", PlayerReal("x") + 8);
-    SetOf(boss, "y", PlayerReal("y") + 30 - 128 - 15);
+    PlaceBoss(PlayerReal("x") + 8, PlayerReal("y") + 30 - 128 - 15);
     const int32_t segment = harness.Create("QVenemy_0_16", RealOf(boss, "x"), RealOf(boss, "y") - 320, 160);
     SetOf(segment, "set_sep", 1);
     const double mp = RealOf(segment, "enemy_mp"), hp = GlobalReal("hp");
@@ -235,7 +238,8 @@ TEST_F(ColumnStage, ItCanBeGrazedWithinFortyEightPixels)
 
 TEST_F(ColumnStage, FarOffItStays)
 {
-    SetOf(boss, "y", 3000);
+    SetOf(boss, "temp_y", 3000);
+    Step();
     Column();
     Step(5);
     EXPECT_EQ(Living(), 3);

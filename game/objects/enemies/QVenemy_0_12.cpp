@@ -293,12 +293,6 @@ GameValue ViewLeft()
 {
     return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
 }
-bool InView(CInstance* self)
-{
-    const GameValue left = ViewLeft();
-    const GameValue x = Game_X(self);
-    return x > left && x < left + GameValue(GAME_VIEW_WIDTH);
-}
 GameValue PlayerDir()
 {
     return Game_FirstVarOr(OBJ_player, VAR_player_dir, 0);
@@ -350,7 +344,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_image_xscale, -1);
         tempY = floor - GameValue(KOVETH_FIRST_HEIGHT);
         Game_Var(self, VAR_after_kirakira) += KOVETH_NEAR_SPARKLE;
-        if (InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
+        if (Koveth_InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
         if (tempX > Koveth_PlayerX() && PlayerDir() == -1) PressButton(VAR_v_button_right);
     }
     if (c >= KOVETH_SECOND_PASS && c < KOVETH_THIRD_PASS)
@@ -361,7 +355,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_image_xscale, KOVETH_FAR_SCALE);
         Game_SetBuiltin(self, BV_image_yscale, KOVETH_FAR_SCALE);
         tempY = floor - GameValue(KOVETH_SECOND_HEIGHT);
-        if (InView(self)) Game_Var(self, VAR_shake_count) += 1;
+        if (Koveth_InView(self)) Game_Var(self, VAR_shake_count) += 1;
         Game_Var(self, VAR_after_kirakira) += KOVETH_FAR_SPARKLE;
     }
     if (c >= KOVETH_THIRD_PASS)
@@ -374,7 +368,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
         tempY = floor - GameValue(KOVETH_THIRD_HEIGHT);
         Game_Var(self, VAR_after_kirakira) += KOVETH_NEAR_SPARKLE;
         if (PlayerDir() == -1) PressButton(VAR_v_button_right);
-        if (InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
+        if (Koveth_InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
         if (Game_X(self) > ViewLeft())
         {
             Game_Var(self, VAR_appearance_stop) = 1;
@@ -607,6 +601,12 @@ GameValue Koveth_PlayerX()
 GameValue Koveth_PlayerY()
 {
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+}
+bool Koveth_InView(CInstance* self)
+{
+    const GameValue left = ViewLeft();
+    const GameValue x = Game_X(self);
+    return x > left && x < left + GameValue(GAME_VIEW_WIDTH);
 }
 bool Koveth_PoseIs(CInstance* self, GameVariable pose)
 {

@@ -19,6 +19,8 @@ constexpr int KOVETH_BEAM = 7;
 GameValue Koveth_PlayerX();
 GameValue Koveth_PlayerY();
 
+// Whether the boss's drawn x lies strictly inside the 640-pixel view whose left edge the HUD keeps.
+bool Koveth_InView(CInstance* self);
 // Whether the requested pose is the one the boss keeps in the field (`sprite_stand`, ...).
 bool Koveth_PoseIs(CInstance* self, GameVariable pose);
 // Requests the pose the boss keeps in the field.

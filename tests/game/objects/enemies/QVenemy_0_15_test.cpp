@@ -1,4 +1,4 @@
-// The ring boss's spinning barrier of sixty segments around a stand-in boss on the test stage:
+// The ring boss's spinning barrier of sixty segments around the waiting boss on the test stage:
 // the record, the spread to the first ring, the rings moving apart with the lead segment's
 // sound, the spin-up in either sense with its whirr, the looks and the outer rings' pulse, the
 // ending (by `destroy` or by the boss's attack phase) with the rings widening, vanishing and

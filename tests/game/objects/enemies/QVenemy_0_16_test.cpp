@@ -1,4 +1,4 @@
-// The ring boss's column of three segments under a stand-in boss on the test stage: the
+// The ring boss's column of three segments under the waiting boss on the test stage: the
 // record, the place, width, depth and frame taken from the boss, the texture's scroll (15 a
 // step, 2 in the player's slow mode, wrapping at 128), the looks in slow mode and in a time
 // stop, the two draws, the end of the attack or of the boss, and no removal far off.
@@ -113,7 +113,7 @@ TEST_F(ColumnStage, ItTakesItsPlaceWidthDepthAndFrameFromTheBoss)
             EXPECT_NEAR(RealOf(segment, "set_y"), setY, 1e-9) << c.width << " " << sep;
             EXPECT_NEAR(RealOf(segment, "image_xscale"), c.imageXscale, 1e-6) << c.width << " " << sep;
             EXPECT_EQ(RealOf(segment, "depth"), RealOf(boss, "depth") + 5) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "anim"), 3.5) << c.width << " " << sep;
+            EXPECT_EQ(RealOf(segment, "anim"), RealOf(boss, "attack_05d")) << c.width << " " << sep;
             EXPECT_NEAR(RealOf(segment, "x"), setX, 1e-3) << c.width << " " << sep;
             EXPECT_NEAR(RealOf(segment, "y"), setY - 128 + 128 * sep + 15, 1e-3) << c.width << " " << sep;
         }
@@ -138,6 +138,8 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     Column();
     Step(3);
     const int64_t frame = harness.Frame();
+    // The beam's frame counter, which the boss advances while its beam attack runs.
+    const double frameNo = RealOf(boss, "attack_05d");
     // The draw order among them is the engine's: sorted from the top down.
     std::vector<GameHarnessCall> whole = Draws("draw_sprite_ext", frame);
     ASSERT_EQ(whole.size(), 2u);
@@ -148,7 +150,7 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     {
         const int32_t segment = segments[i + 1];
         const std::vector<double> expected = {
-            COLUMN_LOOK, 3, RealOf(segment, "x"), RealOf(segment, "y"), 1, 1, 0, COLUMN_WHITE, 1};
+            COLUMN_LOOK, std::trunc(frameNo), RealOf(segment, "x"), RealOf(segment, "y"), 1, 1, 0, COLUMN_WHITE, 1};
         ASSERT_EQ(whole[i].args.size(), expected.size());
         for (size_t a = 0; a < expected.size(); ++a)
             EXPECT_NEAR(whole[i].args[a].real, expected[a], 1e-3) << i << " argument " << a;
@@ -157,8 +159,8 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     ASSERT_EQ(top.size(), 1u);
     // At the boss's drawn place: 8 ahead of it, the top edge 128 below it at full width.
     const double topX = RealOf(boss, "x") - 8, topY = RealOf(boss, "y") + 128;
-    const std::vector<double> expected = {COLUMN_LOOK, 3.5,  0, 128 - 45, 128,          128,
-                                          topX - 64,   topY, 1, 1,        COLUMN_WHITE, 1};
+    const std::vector<double> expected = {COLUMN_LOOK, frameNo, 0, 128 - 45, 128,          128,
+                                          topX - 64,   topY,    1, 1,        COLUMN_WHITE, 1};
     ASSERT_EQ(top[0].args.size(), expected.size());
     for (size_t a = 0; a < expected.size(); ++a)
         EXPECT_NEAR(top[0].args[a].real, expected[a], 1e-3) << "argument " << a;

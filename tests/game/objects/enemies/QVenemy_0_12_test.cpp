@@ -473,5 +473,165 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
         EXPECT_EQ(gap, 21);
     EXPECT_EQ(FramesWith("audio_play_sound", 9), downward);
 }
+TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFrontAndBrakesBack)
+{
+    SetPlayer("x", 950);
+    Step();
+    RushBoss(1200, KOVETH_TEST_FLOOR - 64);
+    SetOf(boss, "attack_number00", 5);
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(Boss("attack_number"), 5);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 128);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") != 0; }, 400), 400);
+    EXPECT_EQ(Boss("attack_03a"), 2) << "right of the player it charges left";
+    EXPECT_EQ(Boss("free_move"), 0);
+    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
+    // The charge gains 0.5 a step up to 20 and lets the camera go once past the player.
+    for (int step = 1; step <= 5; ++step)
+    {
+        Step();
+        EXPECT_EQ(Boss("attack_03c"), -0.5 * (step + 1)) << step;
+    }
+    ASSERT_LT(RunUntil([&] { return Boss("temp_x") <= PlayerX(); }, 100), 100);
+    EXPECT_EQ(Boss("camera_vs"), 1);
+    Step();
+    EXPECT_EQ(Boss("camera_vs"), 0);
+
+    struct
+    {
+        double state, speed, xscale, height, depth, invincible, atk;
+    } const passes[] = {
+        {4, 20, -0.6, 160, 700, 2, 22},
+        {6, -25, 1, 30, 0, 0, 30},
+    };
+    for (const auto& pass : passes)
+    {
+        ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == pass.state; }, 200), 200) << pass.state;
+        EXPECT_EQ(Boss("attack_03c"), pass.speed) << pass.state;
+        EXPECT_NEAR(Boss("image_xscale"), pass.xscale, 1e-6) << pass.state;
+        EXPECT_EQ(Boss("temp_y"), KOVETH_TEST_FLOOR - pass.height) << pass.state;
+        EXPECT_EQ(Boss("depth"), pass.depth) << pass.state;
+        EXPECT_EQ(Boss("invincible"), pass.invincible) << pass.state;
+        EXPECT_EQ(Boss("enemy_atk"), pass.atk) << pass.state;
+        EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_DASH) << pass.state;
+    }
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 8; }, 200), 200);
+    EXPECT_EQ(Boss("enemy_atk"), 22);
+    EXPECT_EQ(Boss("temp_y"), KOVETH_TEST_FLOOR - 192);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 160);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 10; }, 200), 200);
+    EXPECT_GE(Boss("temp_x"), HudReal("xx"));
+    EXPECT_EQ(Boss("free_move"), 1);
+    EXPECT_EQ(Boss("image_xscale"), -1);
+    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STOP);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 200), 200);
+    EXPECT_GE(Boss("temp_x"), PlayerX());
+    EXPECT_EQ(Boss("camera_vs"), 1);
+    EXPECT_EQ(Boss("attack_03a"), 0);
+    EXPECT_EQ(Boss("attack_03c"), 0);
+    EXPECT_EQ(FramesWith("audio_play_sound", 44).size(), 2u) << "the first two exits only";
+}
+
+TEST_F(KovethStage, ItsWheelOfSixtyOrbsIsReleasedBeyondThePlayerAndSweptBackUntilItBreaksUp)
+{
+    SetPlayer("x", 950);
+    Step();
+    RushBoss(1200, KOVETH_TEST_FLOOR - 64);
+    SetOf(boss, "attack_number00", 6);
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(Boss("attack_number"), 6);
+    EXPECT_EQ(Boss("attack_04a"), 1);
+    EXPECT_EQ(Boss("move_dis_x"), PlayerX() - 320);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 128);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_04a") == 3; }, 600), 600);
+    const int64_t released = harness.Frame();
+    // Beyond the player lies the wall: released within 24 of it.
+    EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 24);
+    const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_15", released);
+    ASSERT_EQ(made.size(), 60u);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        const int32_t orb = static_cast<int32_t>(made[i].result.real);
+        EXPECT_EQ(RealOf(orb, "set_dir"), 1) << i;
+        EXPECT_EQ(RealOf(orb, "set_pos"), static_cast<double>(i % 6)) << i;
+        EXPECT_EQ(RealOf(orb, "set_sep"), static_cast<double>(i / 6)) << i;
+    }
+    EXPECT_EQ(FramesWith("audio_play_sound", 9), std::vector<int64_t>{released});
+    // The sweep back at 2 a step, its target with it (the glide's own speed still runs down).
+    const double target = Boss("move_dis_x");
+    Step(3);
+    EXPECT_EQ(Boss("move_dis_x"), target + 6);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_04a") == 5; }, 400), 400);
+    EXPECT_TRUE(Boss("temp_x") >= PlayerX() + 256 || Boss("temp_x") >= KOVETH_TEST_RIGHT - 64);
+    EXPECT_EQ(Boss("attack_number"), 6);
+    Step();
+    EXPECT_EQ(Boss("attack_number"), 1);
+    EXPECT_EQ(Boss("attack_04a"), 0);
+    // The break-up cue (the orbs' own spreading cue is the same sound).
+    const std::vector<int64_t> cues = FramesWith("audio_play_sound", 40);
+    EXPECT_EQ(std::count(cues.begin(), cues.end(), harness.Frame()), 1);
+    for (int32_t orb : Instances("QVenemy_0_15"))
+        EXPECT_EQ(RealOf(orb, "destroy"), 1);
+}
+
+TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSpraysAndCloses)
+{
+    SetPlayer("x", 800);
+    Step();
+    RushBoss(1150, KOVETH_TEST_FLOOR - 64);
+    SetOf(boss, "attack_number00", 7);
+    SetOf(boss, "enemy_hp", 1000);
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(Boss("attack_number"), 7);
+    EXPECT_EQ(Boss("attack_05a"), 1);
+    const double middle = (KOVETH_TEST_LEFT + KOVETH_TEST_RIGHT) / 2;
+    EXPECT_EQ(Boss("move_dis_x"), middle);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 256);
+    EXPECT_EQ(BoxMessage(), "") << "no half-way line in the boss rush";
+    ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 2; }, 600), 600);
+    const int64_t arrived = harness.Frame();
+    EXPECT_NEAR(Boss("temp_x"), middle, 10);
+    EXPECT_EQ(Boss("sprite_anim"), 312);
+    EXPECT_EQ(MadeFrames("koveth_power_chage"), std::vector<int64_t>{arrived});
+    EXPECT_EQ(FramesWith("audio_play_sound", 8), std::vector<int64_t>{arrived});
+
+    ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 3; }, 100), 100);
+    EXPECT_EQ(harness.Frame(), arrived + 59);
+    EXPECT_EQ(Boss("sprite_anim"), 311);
+    EXPECT_EQ(Boss("houkou_lock"), 1);
+    EXPECT_EQ(Boss("attack_05f"), 1) << "the player is on its left";
+    const std::vector<GameHarnessCall> segments = MadeIn("QVenemy_0_16", harness.Frame());
+    ASSERT_EQ(segments.size(), 3u);
+    for (size_t i = 0; i < segments.size(); ++i)
+    {
+        EXPECT_EQ(segments[i].args[2].real, 160);
+        EXPECT_EQ(RealOf(static_cast<int32_t>(segments[i].result.real), "set_sep"), static_cast<double>(i));
+        EXPECT_EQ(RealOf(static_cast<int32_t>(segments[i].result.real), "set_dir"), 1);
+    }
+    EXPECT_EQ(FramesWith("audio_play_sound", 12), std::vector<int64_t>{harness.Frame()});
+
+    ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 4; }, 300), 300);
+    const int64_t stopped = harness.Frame();
+    EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 24 + 1e-9);
+    const std::vector<int64_t> sprays = MadeFrames("koveth_supershot_e_ob");
+    ASSERT_GE(sprays.size(), 3u);
+    EXPECT_EQ(sprays[0], arrived + 62);
+    for (int64_t gap : Gaps(sprays))
+        EXPECT_EQ(gap, 9);
+    EXPECT_EQ(MadeFrames("koveth_after_mist"), sprays);
+    EXPECT_EQ(FramesWith("audio_play_sound", 9), sprays);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 100), 100);
+    EXPECT_EQ(harness.Frame(), stopped + 48);
+    EXPECT_EQ(MadeFrames("koveth_supershot_e_ob"), sprays) << "no spray while it closes";
+    for (const char* field : {"attack_05a", "attack_05b", "attack_05c", "attack_05d", "attack_05e", "attack_05f"})
+        EXPECT_EQ(Boss(field), 0) << field;
+    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
+    EXPECT_EQ(Boss("houkou_lock"), 0);
+    Step();
+    EXPECT_TRUE(Instances("QVenemy_0_16").empty()) << "the segments go once the attack is over";
+}
 } // namespace
 #endif

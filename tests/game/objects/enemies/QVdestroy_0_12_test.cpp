@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/enemies/BossShotStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -69,6 +70,8 @@ class KovethDefeatStage : public BossShotStage
 TEST_F(KovethDefeatStage, TheChainShakesAndRaisesItWithTheCaptionLineAndLockThenTheBigExplosion)
 {
     harness.SetGlobal("music_play", "boss01");
+    harness.SetGlobal("steam_api", 1);
+    Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
     Sequence(900, 900, false);
     harness.ClearCalls();
     ToStep(14);
@@ -106,6 +109,8 @@ TEST_F(KovethDefeatStage, TheChainShakesAndRaisesItWithTheCaptionLineAndLockThen
     EXPECT_EQ(MadeIn("hyper_bomb", harness.Frame()).size(), 1u);
     EXPECT_EQ(MadeIn("boss_destroy_ring", harness.Frame()).size(), 1u);
     EXPECT_EQ(RealOf(sequence, "interval"), 1);
+    const GameValue newest = Game_Element(Game_Global(VAR_steam_ach), 0);
+    EXPECT_STREQ(newest.Text(), "morvane_04");
     EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 16 * 0.85 - 1e-9);
 }
 

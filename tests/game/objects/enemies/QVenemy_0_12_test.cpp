@@ -30,6 +30,12 @@ double KovethCos(double degrees)
     return std::cos(degrees * KOVETH_TEST_PI / 180);
 }
 
+std::string KovethNewestAchievement()
+{
+    const GameValue front = Game_Element(Game_Global(VAR_steam_ach), 0);
+    return front.Text() ? front.Text() : "";
+}
+
 class KovethStage : public BossShotStage
 {
   protected:
@@ -68,6 +74,8 @@ class KovethStage : public BossShotStage
                  {"move_x", 15},
                  {"move_y", 0}})
             SetOf(boss, variable, value);
+        Game_Var(Instance_FindByID(boss), VAR_afterarray_index) =
+            Game_Array(nullptr, nullptr, KOVETH_TEST_DOWN, KOVETH_TEST_DOWN, KOVETH_TEST_DOWN, KOVETH_TEST_DOWN);
         if (fight) SetHud("boss_mode", 1);
         return boss;
     }
@@ -204,7 +212,7 @@ TEST_F(KovethStage, TheStoryEntranceFliesThreePassesThenLandsLowNearThePlayerAnd
     EXPECT_EQ(Boss("attack_number"), 0) << "waiting for the HUD's boss mode";
 }
 
-TEST_F(KovethStage, TheFightStartsFromTheHudAndTheRotationGainsTheBeamBelowFifteenHundred)
+TEST_F(KovethStage, TheFightStartsFromTheHudTheRotationGainsTheBeamBelowFifteenHundredAndALongFightEarnsNothing)
 {
     RushBoss(PlayerX() + 300, KOVETH_TEST_FLOOR - 64);
     Step();
@@ -239,6 +247,16 @@ TEST_F(KovethStage, TheFightStartsFromTheHudAndTheRotationGainsTheBeamBelowFifte
         EXPECT_EQ(Boss("hp_herf_message"), c.place == 7 ? 1 : 0) << c.place;
         EXPECT_EQ(BoxMessage(), c.rush == 0 ? "#t20" : "") << "the half-way line outside the boss rush";
     }
+
+    // Beaten after a fight of more than 600 steps it sends no achievement.
+    harness.SetGlobal("steam_api", 1);
+    Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
+    // (The defeat comes before the step's count.)
+    SetOf(boss, "speed_clear", 601);
+    SetOf(boss, "enemy_hp", 0);
+    Step();
+    EXPECT_FALSE(Alive(boss));
+    EXPECT_EQ(KovethNewestAchievement(), "");
 }
 
 TEST_F(KovethStage, ItGlidesToItsTargetInsideTheArenaTurnsToThePlayerAndDipsAfterAChangeOfPose)
@@ -327,6 +345,10 @@ TEST_F(KovethStage, ItsHistoryKeepsSixteenStepsAndItIsDrawnWithThreeAfterImagesT
         for (size_t k = 0; k + 1 < recorded.size() && k < xs.size(); ++k)
             EXPECT_NEAR(recorded[k], xs[k], 1e-3) << step << " " << k;
         EXPECT_EQ(TestInstanceArray(boss, VAR_afterarray_yscale).size(), recorded.size());
+        // The spawner's four-element start of the sprite history runs three ahead.
+        const std::vector<double> sprites = TestInstanceArray(boss, VAR_afterarray_index);
+        ASSERT_EQ(sprites.size(), static_cast<size_t>(std::min(step + 4, 16))) << step;
+        EXPECT_EQ(sprites.back(), KOVETH_TEST_DOWN) << step;
     }
 
     // The draw: the after-images of 12, 8 and 4 steps ago, the beam while it is out, the body
@@ -373,8 +395,11 @@ TEST_F(KovethStage, ItsHistoryKeepsSixteenStepsAndItIsDrawnWithThreeAfterImagesT
     EXPECT_EQ(CallsIn("gpu_set_fog", frame).size(), fogWithout + 2) << "the flash switches the fog on and off";
 }
 
-TEST_F(KovethStage, ItsDefeatInATimeStopLeavesItsSequenceOpensTheArenaAndTakesItsShots)
+TEST_F(KovethStage, ItsDefeatEvenInATimeStopLeavesItsSequenceOpensTheArenaTakesItsShotsAndRewardsAQuickFight)
 {
+    // The store is there: sent achievements queue up, the newest first.
+    harness.SetGlobal("steam_api", 1);
+    Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
     RushBoss(PlayerX() + 200, KOVETH_TEST_FLOOR - 64, true);
     SetOf(boss, "image_xscale", -1);
     const int32_t wall = harness.Create("boss_brock_ob", KOVETH_TEST_RIGHT, 960, 0);
@@ -405,6 +430,8 @@ TEST_F(KovethStage, ItsDefeatInATimeStopLeavesItsSequenceOpensTheArenaAndTakesIt
     EXPECT_EQ(RealOf(sequence, "x_set_right"), KOVETH_TEST_RIGHT);
     EXPECT_EQ(RealOf(sequence, "y_set_bottom"), KOVETH_TEST_FLOOR);
     EXPECT_EQ(RealOf(sequence, "bosslash_mode"), 1);
+    EXPECT_EQ(KovethNewestAchievement(), "morvane_16") << "beaten within 600 steps";
+
 }
 
 TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSweepFire)

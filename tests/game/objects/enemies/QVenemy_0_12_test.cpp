@@ -157,6 +157,9 @@ TEST_F(KovethStage, TheCreateSetsItsRecordAndTheDebugFlagLeavesOneHitPoint)
 
 TEST_F(KovethStage, TheStoryEntranceFliesThreePassesThenLandsLowNearThePlayerAndCounts)
 {
+    // The stage controller holds the player's input through the scene; she faces left.
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("player_dir", -1);
     harness.ClearCalls();
     StoryBoss();
     const double viewLeft = HudReal("xx");
@@ -183,6 +186,14 @@ TEST_F(KovethStage, TheStoryEntranceFliesThreePassesThenLandsLowNearThePlayerAnd
         EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_DASH) << p.count;
         EXPECT_EQ(Boss("appearance_stop"), 0) << p.count;
         EXPECT_EQ(PlayerReal("fighting_pose"), 1);
+        if (p.count == 5)
+        {
+            EXPECT_EQ(PlayerReal("player_dir"), -1);
+        }
+        if (p.count == 50)
+        {
+            EXPECT_EQ(PlayerReal("player_dir"), 1) << "turned by a press once the pass is past her";
+        }
     }
     // The pass sound at counts 10, 100 and 200, wherever the boss is.
     EXPECT_EQ(FramesWith("audio_play_sound", 44),

@@ -671,5 +671,19 @@ TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSp
     Step();
     EXPECT_TRUE(Instances("QVenemy_0_16").empty()) << "the segments go once the attack is over";
 }
+TEST_F(KovethStage, InThePlayersSlowModeTheLowSweepsBombTimerRunsAtHalfPace)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    RemoveKnives();
+    SetPlayer("x", 950);
+    RushBoss(1200, KOVETH_TEST_FLOOR - 64);
+    SetOf(boss, "invincible", 2); // out of the knives' reach
+    harness.ClearCalls();
+    ASSERT_LT(RunUntil([&] { return MadeFrames("QVpoison_0_01").size() >= 2; }, 800), 800);
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << "still in slow mode";
+    // From -24 by 0.5 a step the timer passes 1 in the 51st step (26 at normal speed).
+    EXPECT_EQ(Gaps(MadeFrames("QVpoison_0_01")), std::vector<int64_t>{51});
+}
 } // namespace
 #endif

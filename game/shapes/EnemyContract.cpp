@@ -5,13 +5,11 @@ namespace
 {
 // The flash lasts this many counted steps.
 constexpr int FLASH_STEPS = 6;
-// Each change of the shake keeps four fifths of it, with the sign turned; within this of 0 it
-// is over.
-constexpr double SHAKE_KEEP = 0.8;
+// Within this of 0 the shake is over.
 constexpr double SHAKE_END = 0.1;
 } // namespace
 
-void Enemy_FlashAndShake(CInstance* self)
+void Enemy_FlashAndShake(CInstance* self, double keep)
 {
     GameValue& flashCount = Game_Var(self, VAR_flash_count);
     if (Game_Var(self, VAR_damage_flash)) flashCount += 1;
@@ -26,7 +24,7 @@ void Enemy_FlashAndShake(CInstance* self)
     phase += 1;
     if (phase >= 1 && offset != 0)
     {
-        offset = GameValue(0) - offset * SHAKE_KEEP;
+        offset = GameValue(0) - offset * keep;
         phase = -1;
     }
     if (offset > -SHAKE_END && offset < SHAKE_END) offset = 0;

@@ -23,7 +23,10 @@ inline bool Enemy_HurtsOnContact(const GameValue& invincible)
     return invincible == ENEMY_OPEN || invincible == ENEMY_CONTACT_ONLY;
 }
 
+// Each change of the standard shake keeps four fifths of it, with the sign turned.
+constexpr double ENEMY_SHAKE_KEEP = 0.8;
 // One step of the hit's after-effects on self: the flash counts its steps and clears on the
-// sixth, and the shake offset `dmage_shockwave` changes sign every second step, losing a fifth
-// each time, until it is within 0.1 of 0 and becomes 0.
-void Enemy_FlashAndShake(CInstance* self);
+// sixth, and the shake offset `dmage_shockwave` changes sign every second step, keeping `keep`
+// of itself each time, until it is within 0.1 of 0 and becomes 0 (a `keep` of 0 clears the
+// shake at its first change).
+void Enemy_FlashAndShake(CInstance* self, double keep = ENEMY_SHAKE_KEEP);

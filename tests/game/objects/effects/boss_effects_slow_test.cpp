@@ -15,7 +15,11 @@ class SupershotStage : public TestGimmickStage
     {
         BootGimmicks();
         if (HasFatalFailure()) return;
+        // The boss past its entrance, floating round its anchor while it waits.
         boss = harness.Create("QVenemy_0_12", PlayerX(), PlayerY() - 150, 100);
+        SetOf(boss, "appearance", 1);
+        SetOf(boss, "temp_x", PlayerX());
+        SetOf(boss, "temp_y", PlayerY() - 150);
         SetOf(boss, "attack_05c", 10);
         SetOf(boss, "attack_05f", 1);
         SetOf(boss, "y_set_bottom", PlayerY() + 400);

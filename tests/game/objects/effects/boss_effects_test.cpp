@@ -25,6 +25,16 @@ class BossEffectStage : public EffectStage
     int32_t Camera() { return static_cast<int32_t>(harness.Call("view_get_camera", {0}).real); }
     double ViewX() { return harness.Call("camera_get_view_x", {Camera()}).real; }
     double ViewY() { return harness.Call("camera_get_view_y", {Camera()}).real; }
+    // The boss of these effects past its entrance, floating round its anchor at (x, y) while it
+    // waits for a fight that does not start.
+    int32_t KovethWaiting(double x, double y)
+    {
+        const int32_t boss = harness.Create("QVenemy_0_12", x, y, 100);
+        SetOf(boss, "appearance", 1);
+        SetOf(boss, "temp_x", x);
+        SetOf(boss, "temp_y", y);
+        return boss;
+    }
 
     // Steps until gone; checks that the effect drifts `drift` x slow_speed down a step meanwhile.
     int Lifetime(int32_t effect, double fall)
@@ -108,10 +118,10 @@ TEST_F(BossEffectStage, GateEffectsHoldStillWhilePausedAndGoOutsideTheView)
 
 TEST_F(BossEffectStage, TheChargeFollowsItsBossAndStaysWithoutOne)
 {
-    const int32_t boss = harness.Create("QVenemy_0_12", ViewX() + 300, ViewY() + 150, 100);
+    const int32_t boss = KovethWaiting(ViewX() + 300, ViewY() + 150);
     SetOf(boss, "image_xscale", -1);
     const int32_t charge = harness.Create("koveth_power_chage", ViewX() + 300 + 7, ViewY() + 157, 150);
-    harness.Set("QVenemy_0_12", "x", ViewX() + 310);
+    SetOf(boss, "temp_x", ViewX() + 310);
     Step();
     EXPECT_EQ(RealOf(charge, "x"), RealOf(boss, "x") + 7);
     EXPECT_EQ(RealOf(charge, "y"), RealOf(boss, "y") + 7);
@@ -126,7 +136,7 @@ TEST_F(BossEffectStage, TheChargeFollowsItsBossAndStaysWithoutOne)
 TEST_F(BossEffectStage, TheSupershotParticleCirclesItsBossUnseenAndEndsBelowItsAreaOrWithIt)
 {
     const double pi = std::acos(-1.0);
-    const int32_t boss = harness.Create("QVenemy_0_12", ViewX() + 300, ViewY() + 40, 100);
+    const int32_t boss = KovethWaiting(ViewX() + 300, ViewY() + 40);
     SetOf(boss, "image_xscale", -1);
     SetOf(boss, "attack_05c", 10); // a radius of 35
     SetOf(boss, "y_set_bottom", ViewY() + 200);
@@ -153,11 +163,13 @@ TEST_F(BossEffectStage, TheSupershotParticleCirclesItsBossUnseenAndEndsBelowItsA
             dir += turn;
             const double s = std::sin(dir * pi / 180), c = std::cos(dir * pi / 180);
             EXPECT_NEAR(RealOf(shot, "set_dir"), dir, 1e-9);
-            EXPECT_EQ(RealOf(shot, "set_x"), ViewX() + 300 + 8);
-            EXPECT_NEAR(RealOf(shot, "x"), ViewX() + 308 + c * 35, 1e-3);
+            // 8 pixels ahead of the boss as it is drawn (it floats round its anchor).
+            const double ahead = RealOf(boss, "x") + 8;
+            EXPECT_NEAR(RealOf(shot, "set_x"), ahead, 1e-9);
+            EXPECT_NEAR(RealOf(shot, "x"), ahead + c * 35, 1e-3);
             EXPECT_NEAR(RealOf(shot, "y"), y + 1.5, 1e-3);
-            EXPECT_NEAR(RealOf(shot, "depth"), 105 - s * 100, 1) << "depths are whole";
-            EXPECT_NEAR(RealOf(shot, "image_index"), 4.5 - s * 4.5, 1e-6);
+            EXPECT_NEAR(RealOf(shot, "depth"), RealOf(boss, "depth") + 5 - s * 100, 1) << "depths are whole";
+            EXPECT_NEAR(RealOf(shot, "image_index"), 4.5 - s * 4.5, 1e-5) << "kept in single precision";
             EXPECT_EQ(RealOf(shot, "image_alpha"), 0) << "unseen without the player's slow mode";
         }
         EXPECT_EQ(steps, 55) << "from 128 below the boss to 48 below its area at 1.5 a step";

@@ -1,4 +1,4 @@
-// The ring boss's spinning barrier of sixty segments around a stand-in boss on the test stage:
+// The ring boss's spinning barrier of sixty segments around the waiting boss on the test stage:
 // the record, the spread to the first ring, the rings moving apart with the lead segment's
 // sound, the spin-up in either sense with its whirr, the looks and the outer rings' pulse, the
 // ending (by `destroy` or by the boss's attack phase) with the rings widening, vanishing and
@@ -81,7 +81,7 @@ class BarrierStage : public BossShotStage
 
 TEST_F(BarrierStage, TheCreateSetsTheShotLikeRecordCentredOnTheBoss)
 {
-    SetOf(boss, "x", 900);
+    SetOf(boss, "x", 900); // where the boss was drawn in its last step
     SetOf(boss, "y", 820);
     const int32_t segment = harness.Create("QVenemy_0_15", 900, 820, 70);
     struct
@@ -240,14 +240,15 @@ TEST_F(BarrierStage, ItFollowsTheBossInFrontOfItAndGoesTheStepAfterTheBossIsGone
 {
     Barrier(0);
     ToStep(12);
-    SetOf(boss, "x", 1000);
-    SetOf(boss, "y", 850);
-    SetOf(boss, "depth", 40);
+    // The boss moved away; it keeps its depth behind the player.
+    SetOf(boss, "temp_x", 1000);
+    SetOf(boss, "temp_y", 850);
     ToStep(13);
+    const double depth = RealOf(boss, "depth");
     for (int sep : {0, 3, 9})
     {
         EXPECT_NEAR(Radius(Segment(5, sep)), 32, BARRIER_PLACE_NEAR) << sep;
-        EXPECT_EQ(RealOf(Segment(5, sep), "depth"), 40 - 30 + 2 * sep) << sep;
+        EXPECT_EQ(RealOf(Segment(5, sep), "depth"), depth - 30 + 2 * sep) << sep;
     }
     harness.Destroy(boss);
     Step();
@@ -309,7 +310,7 @@ TEST_F(BarrierStage, FarOffOrAtAPositionThatIsNotANumberASegmentIsRemoved)
     Barrier(0);
     ToStep(45);
     // The boss far below the view: its barrier lies more than 180 pixels below it.
-    SetOf(boss, "y", 720 + 360 + 180 + 160);
+    SetOf(boss, "temp_y", 720 + 360 + 180 + 160);
     ToStep(47);
     EXPECT_EQ(Living(), 0);
 
@@ -318,7 +319,7 @@ TEST_F(BarrierStage, FarOffOrAtAPositionThatIsNotANumberASegmentIsRemoved)
     Barrier(0);
     step = 0;
     ToStep(5);
-    SetOf(boss, "x", std::nan(""));
+    SetOf(boss, "temp_x", std::nan(""));
     ToStep(7);
     EXPECT_EQ(Living(), 0);
 }

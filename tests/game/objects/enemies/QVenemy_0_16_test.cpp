@@ -1,4 +1,4 @@
-// The ring boss's column of three segments under a stand-in boss on the test stage: the
+// The ring boss's column of three segments under the waiting boss on the test stage: the
 // record, the place, width, depth and frame taken from the boss, the texture's scroll (15 a
 // step, 2 in the player's slow mode, wrapping at 128), the looks in slow mode and in a time
 // stop, the two draws, the end of the attack or of the boss, and no removal far off.
@@ -85,17 +85,18 @@ TEST_F(ColumnStage, TheCreateSetsTheShotLikeRecord)
 
 TEST_F(ColumnStage, ItTakesItsPlaceWidthDepthAndFrameFromTheBoss)
 {
+    // Where the boss is drawn, and 8 pixels ahead of it; the top edge below it by the width.
     struct
     {
         double xscale, width, tempX;
-        double setX, setY, imageXscale;
+        double below, imageXscale;
     } const cases[] = {
         // Full width, the player on the boss's left: not mirrored.
-        {1, 20, 960, 952, 800 + 36 + 92 * 1, 1},
+        {1, 20, 960, 36 + 92 * 1, 1},
         // No width yet: the top edge 404 below the boss.
-        {1, 0, 960, 952, 800 + 36 + 92 * 4, 0},
+        {1, 0, 960, 36 + 92 * 4, 0},
         // The boss facing left, the player on its right: mirrored.
-        {-1, 10, 600, 968, 800 + 36 + 92 * 2.5, -0.5},
+        {-1, 10, 600, 36 + 92 * 2.5, -0.5},
     };
     for (const auto& c : cases)
     {
@@ -104,16 +105,17 @@ TEST_F(ColumnStage, ItTakesItsPlaceWidthDepthAndFrameFromTheBoss)
         SetOf(boss, "temp_x", c.tempX);
         Column();
         Step();
+        const double setX = RealOf(boss, "x") - 8 * c.xscale, setY = RealOf(boss, "y") + c.below;
         for (int sep = 0; sep < 3; ++sep)
         {
             const int32_t segment = segments[sep];
-            EXPECT_EQ(RealOf(segment, "set_x"), c.setX) << c.width << " " << sep;
-            EXPECT_NEAR(RealOf(segment, "set_y"), c.setY, 1e-9) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "set_x"), setX, 1e-9) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "set_y"), setY, 1e-9) << c.width << " " << sep;
             EXPECT_NEAR(RealOf(segment, "image_xscale"), c.imageXscale, 1e-6) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "depth"), 105) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "anim"), 3.5) << c.width << " " << sep;
-            EXPECT_EQ(RealOf(segment, "x"), c.setX) << c.width << " " << sep;
-            EXPECT_NEAR(RealOf(segment, "y"), c.setY - 128 + 128 * sep + 15, 1e-3) << c.width << " " << sep;
+            EXPECT_EQ(RealOf(segment, "depth"), RealOf(boss, "depth") + 5) << c.width << " " << sep;
+            EXPECT_EQ(RealOf(segment, "anim"), RealOf(boss, "attack_05d")) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "x"), setX, 1e-3) << c.width << " " << sep;
+            EXPECT_NEAR(RealOf(segment, "y"), setY - 128 + 128 * sep + 15, 1e-3) << c.width << " " << sep;
         }
         for (int32_t segment : segments)
             harness.Destroy(segment);
@@ -136,6 +138,8 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     Column();
     Step(3);
     const int64_t frame = harness.Frame();
+    // The beam's frame counter, which the boss advances while its beam attack runs.
+    const double frameNo = RealOf(boss, "attack_05d");
     // The draw order among them is the engine's: sorted from the top down.
     std::vector<GameHarnessCall> whole = Draws("draw_sprite_ext", frame);
     ASSERT_EQ(whole.size(), 2u);
@@ -146,15 +150,17 @@ TEST_F(ColumnStage, ItIsDrawnWholeBelowAndOnlyItsLowerRowsOnTop)
     {
         const int32_t segment = segments[i + 1];
         const std::vector<double> expected = {
-            COLUMN_LOOK, 3, RealOf(segment, "x"), RealOf(segment, "y"), 1, 1, 0, COLUMN_WHITE, 1};
+            COLUMN_LOOK, std::trunc(frameNo), RealOf(segment, "x"), RealOf(segment, "y"), 1, 1, 0, COLUMN_WHITE, 1};
         ASSERT_EQ(whole[i].args.size(), expected.size());
         for (size_t a = 0; a < expected.size(); ++a)
             EXPECT_NEAR(whole[i].args[a].real, expected[a], 1e-3) << i << " argument " << a;
     }
     const std::vector<GameHarnessCall> top = Draws("draw_sprite_part_ext", frame);
     ASSERT_EQ(top.size(), 1u);
-    const std::vector<double> expected = {COLUMN_LOOK, 3.5, 0, 128 - 45, 128,          128,
-                                          952 - 64,    928, 1, 1,        COLUMN_WHITE, 1};
+    // At the boss's drawn place: 8 ahead of it, the top edge 128 below it at full width.
+    const double topX = RealOf(boss, "x") - 8, topY = RealOf(boss, "y") + 128;
+    const std::vector<double> expected = {COLUMN_LOOK, frameNo, 0, 128 - 45, 128,          128,
+                                          topX - 64,   topY,    1, 1,        COLUMN_WHITE, 1};
     ASSERT_EQ(top[0].args.size(), expected.size());
     for (size_t a = 0; a < expected.size(); ++a)
         EXPECT_NEAR(top[0].args[a].real, expected[a], 1e-3) << "argument " << a;
@@ -222,8 +228,7 @@ TEST_F(ColumnStage, ItCanBeGrazedWithinFortyEightPixels)
 {
     // One lower segment whose top edge lies 30 below the player's feet after its first step:
     // its body is clear of her, the graze circle about its origin is not.
-    SetOf(boss, "x", PlayerReal("x") + 8);
-    SetOf(boss, "y", PlayerReal("y") + 30 - 128 - 15);
+    PlaceBoss(PlayerReal("x") + 8, PlayerReal("y") + 30 - 128 - 15);
     const int32_t segment = harness.Create("QVenemy_0_16", RealOf(boss, "x"), RealOf(boss, "y") - 320, 160);
     SetOf(segment, "set_sep", 1);
     const double mp = RealOf(segment, "enemy_mp"), hp = GlobalReal("hp");
@@ -235,7 +240,8 @@ TEST_F(ColumnStage, ItCanBeGrazedWithinFortyEightPixels)
 
 TEST_F(ColumnStage, FarOffItStays)
 {
-    SetOf(boss, "y", 3000);
+    SetOf(boss, "temp_y", 3000);
+    Step();
     Column();
     Step(5);
     EXPECT_EQ(Living(), 3);

@@ -1,4 +1,4 @@
-// The impact pillar beside a stand-in boss on the test stage: its record, the jump to the
+// The impact pillar beside the waiting boss on the test stage: its record, the jump to the
 // boss's floor line, the growth a tenth a step (half as fast in slow motion) while its sprite
 // plays once, its end, the loss of the boss, the pause and time stop, and removal far off or
 // at a position that is not a number.

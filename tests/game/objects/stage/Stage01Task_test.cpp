@@ -564,15 +564,16 @@ TEST_F(Stage01BossRoom, TheApproachPansTheMessagesBringTheBossAndItsEndStartsThe
     EXPECT_EQ(bosses[0].depth, 0);
     EXPECT_EQ(BoxMessage(), "") << "#s18 opens once";
 
-    // The entrance over, its count brings the music and the second message.
+    // The entrance over, its count brings the music and the second message: the boss counts
+    // the steps since its landing, and its step comes before the controller's.
     SetBoss("camera_vs", 0);
     SetBoss("appearance", 1);
-    SetBoss("message_interval", 1);
+    SetBoss("message_interval", 0);
     HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
     Step();
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent02"));
     EXPECT_EQ(BoxMessage(), "");
-    SetBoss("message_interval", 30);
+    SetBoss("message_interval", 29);
     HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
     Step();
     EXPECT_EQ(BoxMessage(), "#s19");
@@ -594,14 +595,15 @@ TEST_F(Stage01BossRoom, TheApproachPansTheMessagesBringTheBossAndItsEndStartsThe
     HoldPlayer(3400, STAGE01_BOSS_ROOM_Y);
     harness.Set("scroll", "wall_mode", 0);
     Step();
-    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((3400 + 3744) / 2.0));
+    const double bossX = harness.Get("QVenemy_0_12", "x").real;
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((3400 + bossX) / 2.0));
     EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
     // A locked camera is left alone.
     harness.Set("stage01_task", "window_lock", 1);
     harness.Set("scroll", "v_scrollx", 3000);
     HoldPlayer(3400, STAGE01_BOSS_ROOM_Y);
     Step();
-    EXPECT_NE(harness.Get("scroll", "v_scrollx"), GameHarnessValue((3400 + 3744) / 2.0));
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(3000));
 }
 
 TEST_F(Stage01BossRoom, AfterAnEarlierFightTheMessagesAreSkipped)

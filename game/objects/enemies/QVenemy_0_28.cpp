@@ -72,15 +72,16 @@ GameValue BossShownLook(CInstance* self, CInstance*)
     return Game_Var(self, VAR_anim);
 }
 
-// The rows after the record, in the order the Create sets them; the ones marked as kept are
-// read by nothing of the boss.
+// The rows after the record, in the order the Create sets them. `free_move`, the walking and
+// guard fields from `left_move` to `damage_count` (`hp_temp` among them) and those from
+// `gravity_C` to `hp_herf_message` are kept though nothing of the boss reads them.
 constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_x_set_left, 7168},
     {VAR_x_set_right, 8192},
     {VAR_y_set_bottom, 1056},
     {VAR_appearance, 0},
     {VAR_appearance_count, 0},
-    {VAR_free_move, 0}, // kept
+    {VAR_free_move, 0},
     {VAR_move_dis_x, 0, GameStartKind::Computed, BossX},
     {VAR_move_dis_y, 0, GameStartKind::Computed, BossY},
     {VAR_dis_space_x, 0},
@@ -116,28 +117,28 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_attack_06a, 0},
     {VAR_attack_07a, 0},
     {VAR_back_on, 1},
-    {VAR_left_move, 0},       // kept
-    {VAR_right_move, 0},      // kept
-    {VAR_move_count, 0},      // kept
-    {VAR_gurad_mode, 0},      // kept
-    {VAR_gurad_count, 0},     // kept
-    {VAR_kuraisugi_count, 0}, // kept
-    {VAR_hp_temp, 0, GameStartKind::Computed, BossHpCopy}, // kept
-    {VAR_damage_count, 0},    // kept
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_move_count, 0},
+    {VAR_gurad_mode, 0},
+    {VAR_gurad_count, 0},
+    {VAR_kuraisugi_count, 0},
+    {VAR_hp_temp, 0, GameStartKind::Computed, BossHpCopy},
+    {VAR_damage_count, 0},
     {VAR_left_book_ob, -1},
     {VAR_right_book_ob, -1},
     {VAR_left_water_ob, -1},
     {VAR_right_water_ob, -1},
     {VAR_left_end_book_ob, -1},
     {VAR_right_end_book_ob, -1},
-    {VAR_gravity_C, 0},   // kept
-    {VAR_jump_mode, 0},   // kept
-    {VAR_one_time, 0},    // kept
-    {VAR_player_x, 0},    // kept
-    {VAR_shake_count, 0}, // kept
-    {VAR_sound_count, 0}, // kept
-    {VAR_sound_range, 0, GameStartKind::Computed, BossSoundRange}, // kept
-    {VAR_hp_herf_message, 0},                                      // kept
+    {VAR_gravity_C, 0},
+    {VAR_jump_mode, 0},
+    {VAR_one_time, 0},
+    {VAR_player_x, 0},
+    {VAR_shake_count, 0},
+    {VAR_sound_count, 0},
+    {VAR_sound_range, 0, GameStartKind::Computed, BossSoundRange},
+    {VAR_hp_herf_message, 0},
     {VAR_afterarray_index, 0, GameStartKind::Array},
     {VAR_afterarray_image, 0, GameStartKind::Array},
     {VAR_afterarray_x, 0, GameStartKind::Array},
@@ -225,8 +226,8 @@ void BooksFlash(CInstance* self, CInstance* other, int red, int green, int blue)
     Game_SetVarOn(Books(), VAR_make_colors, Game_Call(self, other, FN_make_colour_rgb, red, green, blue));
 }
 // A one-shot effect playing the sprite at the point.
-int32_t Ring(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y, const GameValue& depth,
-             int sprite)
+int32_t Ring(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
+             const GameValue& depth, int sprite)
 {
     const int32_t ring = Game_Make(self, other, x, y, depth, OBJ_pemrith_bullet_ring_ob);
     Game_SetBuiltinOn(ring, BV_sprite_index, sprite);
@@ -243,8 +244,8 @@ GameValue AimFrom(CInstance* self, CInstance* other, const GameValue& x, const G
 constexpr double BOOK_MADE_IN_FRONT = 15;
 int32_t MakeBook(CInstance* self, CInstance* other, int slot, GameVariable held, double shake)
 {
-    const int32_t book =
-        Game_Make(self, other, Game_X(self), Game_Y(self), BossDepth(self) - BOOK_MADE_IN_FRONT, OBJ_quarn_book_ob);
+    const int32_t book = Game_Make(self, other, Game_X(self), Game_Y(self),
+                                   BossDepth(self) - BOOK_MADE_IN_FRONT, OBJ_quarn_book_ob);
     Game_SetVarOn(book, VAR_set_dir, slot);
     Game_SetVarOn(book, VAR_x_set_left, Game_Var(self, VAR_x_set_left));
     Game_SetVarOn(book, VAR_x_set_right, Game_Var(self, VAR_x_set_right));
@@ -273,8 +274,8 @@ void Defeat(CInstance* self, CInstance* other)
 {
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
-    const int32_t ending = Game_Make(self, other, x, y, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10,
-                                     OBJ_QVdestroy_0_28);
+    const int32_t ending = Game_Make(
+        self, other, x, y, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10, OBJ_QVdestroy_0_28);
     Game_SetBuiltinOn(ending, BV_image_xscale, Game_Builtin(self, BV_image_xscale));
     for (GameVariable field : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
         Game_SetVarOn(ending, field, Game_Var(self, field));
@@ -285,7 +286,8 @@ void Defeat(CInstance* self, CInstance* other)
     Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
     Game_Make(self, other, x, y, -500, OBJ_mini_status);
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob)) Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
     if (Game_Var(self, VAR_speed_clear) <= BOSS_FAST_DEFEAT)
         Game_Script(psl_Script_ach_send, self, other, "morvane_16");
 }
@@ -373,8 +375,8 @@ void Motion(CInstance* self)
     if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
     if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
     Ease(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * EASE_SHARE, 0.1);
-    Ease(Game_Var(self, VAR_move_y), (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * EASE_SHARE,
-         0.05);
+    Ease(Game_Var(self, VAR_move_y),
+         (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * EASE_SHARE, 0.05);
 }
 
 // The facing goal follows the player's side beyond 96 pixels; the facing eases by a tenth a
@@ -702,8 +704,9 @@ void StreamStep(CInstance* self, CInstance* other)
         const GameValue y =
             Game_Y(self) + 5 + Game_Call(self, other, FN_random_range, -SPARKLE_SPREAD, SPARKLE_SPREAD);
         const int32_t sparkle = Ring(self, other, x, y, BossDepth(self) - SHOT_IN_FRONT, 385);
-        Game_SetBuiltinOn(sparkle, BV_image_angle,
-                          Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 4) * 90));
+        Game_SetBuiltinOn(
+            sparkle, BV_image_angle,
+            Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 4) * 90));
     }
 }
 
@@ -789,8 +792,8 @@ constexpr ApproachSide APPROACH_SIDES[] = {
 
 // Sub-state 0 picks the side by the player's half of the arena; sub-states 1 and 2 ease there
 // and end (true) once near the player's side or the arena's wall, or after 300 counted steps.
-bool LowApproach(CInstance* self, CInstance* other, GameVariable state, GameVariable limit, int red, int green,
-                 int blue)
+bool LowApproach(CInstance* self, CInstance* other, GameVariable state, GameVariable limit, int red,
+                 int green, int blue)
 {
     GameValue& sub = Game_Var(self, state);
     if (sub == 0)
@@ -1041,9 +1044,12 @@ void KeepTrail(CInstance* self, CInstance* other)
         GameBuiltinVariable value;
     };
     constexpr TrailRow TRAIL_ROWS[] = {
-        {VAR_afterarray_index, BV_sprite_index}, {VAR_afterarray_image, BV_image_index},
-        {VAR_afterarray_x, BV_x},                {VAR_afterarray_y, BV_y},
-        {VAR_afterarray_xscale, BV_image_xscale}, {VAR_afterarray_yscale, BV_image_yscale},
+        {VAR_afterarray_index, BV_sprite_index},
+        {VAR_afterarray_image, BV_image_index},
+        {VAR_afterarray_x, BV_x},
+        {VAR_afterarray_y, BV_y},
+        {VAR_afterarray_xscale, BV_image_xscale},
+        {VAR_afterarray_yscale, BV_image_yscale},
     };
     for (const TrailRow& row : TRAIL_ROWS)
     {
@@ -1104,14 +1110,15 @@ void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_28_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable trail :
-         {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y, VAR_afterarray_xscale})
+    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
+                               VAR_afterarray_xscale})
         Game_Var(self, trail) = 0;
     constexpr GameObject LEFT_BEHIND[] = {OBJ_wall_water_ob, OBJ_QVenemy_0_30, OBJ_QVenemy_0_31,
                                           OBJ_QVenemy_0_32,  OBJ_QVenemy_0_33, OBJ_QVenemy_0_34,
                                           OBJ_QVenemy_0_35,  OBJ_QVenemy_0_36, OBJ_QVenemy_0_37};
     for (GameObject object : LEFT_BEHIND)
-        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+        if (Game_Exists(self, other, object))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
 }
 
 void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)
@@ -1119,7 +1126,8 @@ void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     constexpr double HIDE_MARGIN = 128;
     if (Game_Script(psl_Script_frameout, self, other, HIDE_MARGIN, HIDE_MARGIN)) return;
-    const GameValue trailLength = Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
+    const GameValue trailLength =
+        Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
     for (const BossAfterImage& image : BOSS_AFTER_IMAGES)
     {
         if (!(trailLength > image.back)) continue;

@@ -38,7 +38,8 @@ struct BookBossSnap
     std::vector<double> sounds;
 };
 // The books in the order the boss holds them: inner left, inner right, outer left, outer right.
-const char* const BOOK_BOSS_BOOKS[] = {"left_book_ob", "right_book_ob", "left_end_book_ob", "right_end_book_ob"};
+const char* const BOOK_BOSS_BOOKS[] = {"left_book_ob", "right_book_ob", "left_end_book_ob",
+                                       "right_end_book_ob"};
 
 class BookBossStage : public TestShotStage
 {
@@ -115,8 +116,8 @@ class BookBossStage : public TestShotStage
     }
     // The next attack: the steps of the pause before it (the boss between attacks or waiting),
     // then its steps from the one it is chosen in until the boss leaves it (at most `budget`;
-    // 1 stops after its first), each step's snap. `each` runs after every step of the attack, with its number (1: the
-    // first), to look at what the step made while it lives; `eachPause` after every pause step.
+    // 1 stops after its first), each step's snap. `each` runs after every step of the attack, with its number
+    // (1: the first), to look at what the step made while it lives; `eachPause` after every pause step.
     struct BookBossRun
     {
         std::vector<BookBossSnap> pause;
@@ -163,7 +164,8 @@ class BookBossStage : public TestShotStage
     {
         std::vector<int> steps;
         for (size_t i = 0; i < snaps.size(); ++i)
-            if (!MadeAt(object, snaps, static_cast<int>(i) + 1).empty()) steps.push_back(static_cast<int>(i) + 1);
+            if (!MadeAt(object, snaps, static_cast<int>(i) + 1).empty())
+                steps.push_back(static_cast<int>(i) + 1);
         return steps;
     }
     // The steps of the run in which the sound started.
@@ -181,7 +183,8 @@ class BookBossStage : public TestShotStage
         std::vector<double> values;
         const double index = harness.ObjectIndex(object);
         for (const GameHarnessCall& call : latest)
-            if (call.args.size() == 4 && call.args[3].real == index) values.push_back(RealOf(MadeId(call), variable));
+            if (call.args.size() == 4 && call.args[3].real == index)
+                values.push_back(RealOf(MadeId(call), variable));
         return values;
     }
     static double X(const GameHarnessCall& call) { return call.args.at(0).real; }
@@ -214,18 +217,44 @@ TEST_F(BookBossStage, TheCreateSetsItsRecordAndTheDebugFlagLeavesItOneHitPoint)
     {
         const char* variable;
         double value;
-    } const cases[] = {
-        {"enemy_hp", 3500},       {"enemy_id", 8},          {"enemy_atk", 22},          {"experience", 180},
-        {"invincible", 1},        {"damage_flash", 0},      {"flash_count", 0},         {"dmage_shockwave", 0},
-        {"shockwave_count", 0},   {"image_blend", BOOK_BOSS_WHITE},                     {"appearance", 0},
-        {"appearance_count", 0},  {"move_dis_x", BOOK_BOSS_X}, {"move_dis_y", BOOK_BOSS_Y}, {"temp_x", BOOK_BOSS_X},
-        {"temp_y", BOOK_BOSS_Y},  {"dis_space_x", 0},       {"huwahuwa_span", 0},       {"free_dir", 1},
-        {"dir_dis", 0},           {"dir", 0},               {"camera_vs", 0},           {"attack_number", 0},
-        {"attack_number00", 0},   {"attack_07a", 0},        {"back_on", 1},             {"hp_temp", 3500},
-        {"left_book_ob", -1},     {"right_book_ob", -1},    {"left_water_ob", -1},      {"right_water_ob", -1},
-        {"left_end_book_ob", -1}, {"right_end_book_ob", -1}, {"sprite_anim", 281},      {"anim", 281},
-        {"temp_anim", 281},       {"bosslash_mode", 0},     {"speed_clear", 0},
-    };
+    } const cases[] = {{"enemy_hp", 3500},
+                       {"enemy_id", 8},
+                       {"enemy_atk", 22},
+                       {"experience", 180},
+                       {"invincible", 1},
+                       {"damage_flash", 0},
+                       {"flash_count", 0},
+                       {"dmage_shockwave", 0},
+                       {"shockwave_count", 0},
+                       {"image_blend", BOOK_BOSS_WHITE},
+                       {"appearance", 0},
+                       {"appearance_count", 0},
+                       {"move_dis_x", BOOK_BOSS_X},
+                       {"move_dis_y", BOOK_BOSS_Y},
+                       {"temp_x", BOOK_BOSS_X},
+                       {"temp_y", BOOK_BOSS_Y},
+                       {"dis_space_x", 0},
+                       {"huwahuwa_span", 0},
+                       {"free_dir", 1},
+                       {"dir_dis", 0},
+                       {"dir", 0},
+                       {"camera_vs", 0},
+                       {"attack_number", 0},
+                       {"attack_number00", 0},
+                       {"attack_07a", 0},
+                       {"back_on", 1},
+                       {"hp_temp", 3500},
+                       {"left_book_ob", -1},
+                       {"right_book_ob", -1},
+                       {"left_water_ob", -1},
+                       {"right_water_ob", -1},
+                       {"left_end_book_ob", -1},
+                       {"right_end_book_ob", -1},
+                       {"sprite_anim", 281},
+                       {"anim", 281},
+                       {"temp_anim", 281},
+                       {"bosslash_mode", 0},
+                       {"speed_clear", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(boss, c.variable), c.value) << c.variable;
     EXPECT_EQ(Of(boss, "enemy_name"), GameHarnessValue("koveth"));
@@ -337,7 +366,8 @@ TEST_F(BookBossStage, ItEasesAfterItsTargetWithTheBobAndTurnsItsPoseTowardThePla
         // The drawn point is the base point and the bob.
         const double round = RealOf(boss, "huwahuwa_round");
         EXPECT_NEAR(RealOf(boss, "x"), RealOf(boss, "temp_x") + std::sin(round * BOOK_BOSS_DEG) * 5, 1e-3);
-        EXPECT_NEAR(RealOf(boss, "y"), RealOf(boss, "temp_y") + std::cos(2 * round * BOOK_BOSS_DEG) * 10, 1e-3);
+        EXPECT_NEAR(RealOf(boss, "y"), RealOf(boss, "temp_y") + std::cos(2 * round * BOOK_BOSS_DEG) * 10,
+                    1e-3);
     }
     Step(5);
     EXPECT_NEAR(RealOf(boss, "dir"), 1, 1e-6);
@@ -365,7 +395,8 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
         // The after-images drawn in the frame: k steps back once the trail is longer than k.
         std::vector<double> alphas;
         for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
-            if (call.frame == harness.Frame() && call.args.at(8).real < 1) alphas.push_back(call.args.at(8).real);
+            if (call.frame == harness.Frame() && call.args.at(8).real < 1)
+                alphas.push_back(call.args.at(8).real);
         std::vector<double> wanted;
         for (const auto& [k, alpha] : {std::pair{12, 0.25}, std::pair{8, 0.5}, std::pair{4, 0.75}})
             if (static_cast<int>(xs.size()) > k) wanted.push_back(alpha);
@@ -395,7 +426,8 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
         const int64_t frame = harness.Frame();
         int fogs = 0;
         for (const GameHarnessCall& call : harness.Calls("gpu_set_fog"))
-            if (call.frame == frame && call.args.at(0).real == 1 && call.args.at(1).real == BOOK_BOSS_WHITE) ++fogs;
+            if (call.frame == frame && call.args.at(0).real == 1 && call.args.at(1).real == BOOK_BOSS_WHITE)
+                ++fogs;
         EXPECT_EQ(fogs, step < 6 ? 1 : 0) << step;
         EXPECT_EQ(RealOf(boss, "damage_flash"), step < 6 ? 1 : 0) << step;
         std::vector<double> bodyXs;
@@ -456,11 +488,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // steps.
     {
         std::vector<double> sideModes;
-        const BookBossRun attack = NextAttack(3, 300, [&](int)
-        {
-            for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
-                sideModes.push_back(mode);
-        });
+        const BookBossRun attack = NextAttack(3, 300,
+                                              [&](int)
+                                              {
+                                                  for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
+                                                      sideModes.push_back(mode);
+                                              });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(sideModes, (std::vector<double>{0, 0}));
@@ -477,11 +510,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 4: the water columns at 90 and the stream of 15 shots from 114; 540 steps.
     {
         std::vector<double> directions;
-        const BookBossRun attack = NextAttack(4, 600, [&](int)
-        {
-            for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
-                directions.push_back(dir);
-        });
+        const BookBossRun attack = NextAttack(4, 600,
+                                              [&](int)
+                                              {
+                                                  for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
+                                                      directions.push_back(dir);
+                                              });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(run.size(), 540u);
@@ -547,11 +581,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // each told the boss's facing; the end at 350.
     {
         std::vector<double> told;
-        const BookBossRun attack = NextAttack(7, 700, [&](int)
-        {
-            for (double side : MadeNowRead("QVenemy_0_34", "two_dir"))
-                told.push_back(side - RealOf(boss, "image_xscale"));
-        });
+        const BookBossRun attack = NextAttack(7, 700,
+                                              [&](int)
+                                              {
+                                                  for (double side : MadeNowRead("QVenemy_0_34", "two_dir"))
+                                                      told.push_back(side - RealOf(boss, "image_xscale"));
+                                              });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(told, std::vector<double>(3, 0.0)) << "each shot is told the boss's facing";
@@ -567,14 +602,16 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // during it: that run keeps its first-phase shots.
     {
         std::vector<std::pair<double, double>> seeds;
-        const BookBossRun attack = NextAttack(8, 300, [&](int step)
-        {
-            if (step == 1) SetOf(boss, "enemy_hp", 1700);
-            const std::vector<double> dirs = MadeNowRead("QVenemy_0_36", "set_dir");
-            const std::vector<double> turns = MadeNowRead("QVenemy_0_36", "set_pos");
-            for (size_t i = 0; i < dirs.size(); ++i)
-                seeds.push_back({dirs[i], turns[i]});
-        });
+        const BookBossRun attack =
+            NextAttack(8, 300,
+                       [&](int step)
+                       {
+                           if (step == 1) SetOf(boss, "enemy_hp", 1700);
+                           const std::vector<double> dirs = MadeNowRead("QVenemy_0_36", "set_dir");
+                           const std::vector<double> turns = MadeNowRead("QVenemy_0_36", "set_pos");
+                           for (size_t i = 0; i < dirs.size(); ++i)
+                               seeds.push_back({dirs[i], turns[i]});
+                       });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(run.size(), 240u);
@@ -608,12 +645,14 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
     // Attack 2: 97 shots, one every 5 steps, through all six points.
     {
         std::vector<GameHarnessValue> titles;
-        const BookBossRun attack = NextAttack(2, 700, {}, [&](int)
-        {
-            for (const GameHarnessCall& call : latest)
-                if (call.args.at(3).real == harness.ObjectIndex("textbox"))
-                    titles.push_back(Of(MadeId(call), "stringserial_H"));
-        });
+        const BookBossRun attack =
+            NextAttack(2, 700, {},
+                       [&](int)
+                       {
+                           for (const GameHarnessCall& call : latest)
+                               if (call.args.at(3).real == harness.ObjectIndex("textbox"))
+                                   titles.push_back(Of(MadeId(call), "stringserial_H"));
+                       });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 240u);
         EXPECT_EQ(StepsMaking("textbox", attack.pause), (std::vector<int>{50}));
@@ -631,11 +670,14 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
     // Attack 3: the darting shots at 100 (right) and 140 (left).
     {
         std::vector<double> sideModes;
-        const std::vector<BookBossSnap> run = NextAttack(3, 300, [&](int)
-        {
-            for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
-                sideModes.push_back(mode);
-        }).steps;
+        const std::vector<BookBossSnap> run =
+            NextAttack(3, 300,
+                       [&](int)
+                       {
+                           for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
+                               sideModes.push_back(mode);
+                       })
+                .steps;
         EXPECT_EQ(StepsMaking("QVenemy_0_30", run), (std::vector<int>{60, 100, 140, 180}));
         EXPECT_EQ(sideModes, (std::vector<double>{0, 1, 1, 0}));
         EXPECT_NEAR(X(MadeAt("QVenemy_0_30", run, 100).at(0)), run[99].bookX[1], 1e-3);
@@ -644,10 +686,14 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
     // Attack 4: the outer books drop a straight shot with each of the boss's.
     {
         std::vector<double> directions;
-        const std::vector<BookBossSnap> run = NextAttack(4, 600, [&](int step)
-        {
-            if (step == 114) directions = MadeNowRead("QVenemy_0_31", "set_dir");
-        }).steps;
+        const std::vector<BookBossSnap> run = NextAttack(4, 600,
+                                                         [&](int step)
+                                                         {
+                                                             if (step == 114)
+                                                                 directions =
+                                                                     MadeNowRead("QVenemy_0_31", "set_dir");
+                                                         })
+                                                  .steps;
         const std::vector<GameHarnessCall> shots = MadeAt("QVenemy_0_31", run, 114);
         ASSERT_EQ(shots.size(), 3u);
         EXPECT_NEAR(X(shots[1]), run[113].bookX[2], 1e-3);
@@ -683,16 +729,45 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
     // books home at its end.
     {
         std::vector<double> turns;
-        const std::vector<BookBossSnap> run = NextAttack(8, 300, [&](int)
-        {
-            for (double turn : MadeNowRead("QVenemy_0_36", "set_pos"))
-                turns.push_back(turn);
-        }).steps;
+        const std::vector<BookBossSnap> run =
+            NextAttack(8, 300,
+                       [&](int)
+                       {
+                           for (double turn : MadeNowRead("QVenemy_0_36", "set_pos"))
+                               turns.push_back(turn);
+                       })
+                .steps;
         EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 150, 160, 170}));
         EXPECT_EQ(turns, (std::vector<double>{0, 1, -1.5, 1, 1.5}));
         for (int k = 0; k < 4; ++k)
             ExpectBookOffset(k, 0, 0);
     }
+}
+
+TEST_F(BookBossStage, InSlowMotionItsClocksAndMotionRunAtHalfRateAndItsStepCountAtFullRate)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+    Step(60);
+    ASSERT_EQ(RealOf(boss, "attack_number"), 2);
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    struct
+    {
+        const char* variable;
+        double perStep;
+    } const cases[] = {{"attack_00d", 0.5}, {"huwahuwa_round", 0.5}, {"speed_clear", 1}};
+    std::vector<double> before;
+    for (const auto& c : cases)
+        before.push_back(RealOf(boss, c.variable));
+    const double swing = std::fabs(RealOf(boss, "dis_space_x"));
+    Step(4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(RealOf(boss, cases[i].variable), before[i] + 4 * cases[i].perStep) << cases[i].variable;
+    EXPECT_EQ(std::fabs(std::fabs(RealOf(boss, "dis_space_x")) - swing), 2)
+        << "the swing at half a pixel a step";
 }
 
 TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsAlong)
@@ -710,9 +785,11 @@ TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsA
         Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
         RushBoss();
         // Its counter counts its active steps only.
-        harness.RunUntil([&] { return RealOf(boss, "speed_clear") == c.steps; }, 2000, "the boss's active steps");
+        harness.RunUntil([&] { return RealOf(boss, "speed_clear") == c.steps; }, 2000,
+                         "the boss's active steps");
         if (c.stopped) StopPastStartUp();
-        const std::vector<int32_t> left = {harness.Create("QVenemy_0_30", 600, 700), harness.Create("QVenemy_0_33", 600, 700),
+        const std::vector<int32_t> left = {harness.Create("QVenemy_0_30", 600, 700),
+                                           harness.Create("QVenemy_0_33", 600, 700),
                                            harness.Create("wall_water_ob", 600, 700)};
         const int32_t block = harness.Create("boss_brock_ob", 1200, 960);
         const std::vector<int32_t> books = Instances("quarn_book_ob");
@@ -729,7 +806,8 @@ TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsA
         for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
             if (call.frame == frame)
             {
-                for (const char* object : {"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring", "mini_status"})
+                for (const char* object :
+                     {"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring", "mini_status"})
                     if (call.args.at(3).real == harness.ObjectIndex(object))
                     {
                         made.push_back(object);
@@ -737,7 +815,8 @@ TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsA
                         EXPECT_EQ(Y(call), static_cast<float>(y)) << object;
                     }
             }
-        EXPECT_EQ(made, (std::vector<std::string>{"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring", "mini_status"}));
+        EXPECT_EQ(made, (std::vector<std::string>{"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring",
+                                                  "mini_status"}));
         const GameHarnessCall ending = MadeIn("QVdestroy_0_28", frame).at(0);
         EXPECT_EQ(Depth(ending), PlayerReal("depth") + 10);
         const int32_t after = MadeId(ending);
@@ -764,6 +843,40 @@ TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsA
             harness.Destroy(id);
         harness.ClearCalls();
     }
+}
+
+// The boss in stage 02's room, whose controller starts the fight when the entrance ends.
+class BookBossStoryStage : public TestInstanceAccess<TestHudStage>
+{
+  protected:
+    void SetUp() override
+    {
+        stageRoom = 7;
+        BootHud({"instance_create_depth"});
+    }
+};
+
+TEST_F(BookBossStoryStage, TheEntrancesEndSignalsTheStageControllerWhichRaisesTheBossBarAndTheFightBegins)
+{
+    const double px = PlayerReal("x"), py = PlayerReal("y");
+    const int32_t boss = harness.Create("QVenemy_0_28", px, py - 150, 300);
+    SetOf(boss, "x_set_left", px - 500);
+    SetOf(boss, "x_set_right", px + 500);
+    SetOf(boss, "y_set_bottom", py + 1);
+    Step(219);
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool00c").real, 0);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 0);
+    Step();
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool00c").real, 1);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1);
+    // The controller's step of that frame raised the bar; the boss sees it in its next step.
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 0);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    // The camera is held between the player and the boss.
+    EXPECT_EQ(harness.Get("scroll", "wall_mode").real, 1);
+    EXPECT_NEAR(harness.Get("scroll", "v_scrollx").real, (PlayerReal("x") + RealOf(boss, "x")) / 2, 8);
 }
 } // namespace
 #endif

@@ -48,8 +48,7 @@ class BookBossStage : public TestShotStage
     {
         BootShots();
         if (HasFatalFailure()) return;
-        for (const char* builtin : {"gpu_set_fog", "instance_destroy"})
-            harness.Record(builtin);
+        harness.Record("gpu_set_fog");
         // The shots pass through her: no knock-back, no lost life in the long runs.
         SetPlayer("skill_invincible", 1);
     }

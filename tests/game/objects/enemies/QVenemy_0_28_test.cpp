@@ -370,6 +370,12 @@ TEST_F(BookBossStage, ItEasesAfterItsTargetWithTheBobAndTurnsItsPoseTowardThePla
     }
     Step(5);
     EXPECT_NEAR(RealOf(boss, "dir"), 1, 1e-6);
+    // Its magic grows back by 0.002 a step only once drawn below 4.
+    SetOf(boss, "enemy_mp", 3.999);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "enemy_mp"), 4.001, 1e-9);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "enemy_mp"), 4.001, 1e-9);
     // A target past the arena's wall is held at it; the speed gathers by a tenth a step.
     SetOf(boss, "move_dis_x", 5000);
     const double speed = RealOf(boss, "move_x");
@@ -546,8 +552,23 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 5, without a pause: the low pass to the player's far side and three volleys of
     // ten; the return 80 volley steps in.
     {
-        const BookBossRun attack = NextAttack(5, 500);
+        // The player stands at the arena's middle: the boss goes to her left, its books
+        // fanned out in front of it, turned to its right.
+        int checked = 0;
+        const BookBossRun attack =
+            NextAttack(5, 500,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
+                           EXPECT_LT(RealOf(boss, "x"), PlayerReal("x"));
+                           EXPECT_EQ(RealOf(boss, "dir_dis"), 1);
+                           ExpectBookOffset(0, 196, -64);
+                           ExpectBookOffset(1, 128, -128);
+                       });
         const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(checked, 1);
         EXPECT_EQ(attack.pause.size(), 0u) << "chosen in the step after attack 4's last";
         ExpectBooksFlash(BookBossColour(0, 255, 0));
         const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
@@ -606,6 +627,11 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
                        [&](int step)
                        {
                            if (step == 1) SetOf(boss, "enemy_hp", 1700);
+                           // The outer books' offsets have no books to go to: nothing takes them.
+                           if (step == 60)
+                           {
+                               EXPECT_FALSE(Of(boss, "move_space_y").IsReal());
+                           }
                            const std::vector<double> dirs = MadeNowRead("QVenemy_0_36", "set_dir");
                            const std::vector<double> turns = MadeNowRead("QVenemy_0_36", "set_pos");
                            for (size_t i = 0; i < dirs.size(); ++i)

@@ -3,7 +3,8 @@
 // rise, casting pose and two books, waiting for the boss bar; the eased hover and the turn of
 // its pose toward the player; the hit's flash and jolt, the trail and its after-images; the
 // fixed cycle of seven attacks in the first phase, the half-health event between attacks and
-// the second phase's added shots; the defeat, which hands over to its defeat object.
+// the second phase's added shots; its clocks in slow motion; the defeat, which hands over to
+// its defeat object. In stage 02's room, the controller that starts the fight.
 #include <algorithm>
 #include <cmath>
 #include <functional>

@@ -1,9 +1,9 @@
 // The book boss's flying books on the time-stop stage, beside the boss held still where the
-// test makes it: the slot of each side, the glide that speeds up by
-// at most a tenth a step and stops at the arena's bound, the bob and the grow-in, the flap
-// cycle with an open request waiting for its end, the opening held at its last frame and the
-// closing that clears both requests, the glow's flash and growing rim that run on in a time
-// stop, and the book ending itself without its boss.
+// test makes it: the slot of each side, the glide that speeds up by at most a tenth a step and
+// stops at the arena's bound, the bob and the grow-in, the flap cycle with an open request
+// waiting for its end, the opening held at its last frame and the closing that clears both
+// requests, the glow's flash and growing rim that run on in a time stop, and the book ending
+// itself without its boss.
 #include <cmath>
 #include <vector>
 

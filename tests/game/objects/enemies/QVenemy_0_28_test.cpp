@@ -516,13 +516,27 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 4: the water columns at 90 and the stream of 15 shots from 114; 540 steps.
     {
         std::vector<double> directions;
-        const BookBossRun attack = NextAttack(4, 600,
-                                              [&](int)
-                                              {
-                                                  for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
-                                                      directions.push_back(dir);
-                                              });
+        // The stream's glow is drawn over the boss from 110 up to 480, its image a quarter of
+        // the count.
+        std::vector<int> glowSteps;
+        const BookBossRun attack =
+            NextAttack(4, 600,
+                       [&](int step)
+                       {
+                           for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
+                               directions.push_back(dir);
+                           const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
+                           if (glows.empty()) return;
+                           glowSteps.push_back(step);
+                           EXPECT_EQ(glows[0].args.at(1).real, std::trunc(step * 0.25)) << step;
+                           EXPECT_EQ(glows[0].args.at(3).real, static_cast<float>(RealOf(boss, "y") + 5))
+                               << step;
+                       });
         const std::vector<BookBossSnap>& run = attack.steps;
+        ASSERT_FALSE(glowSteps.empty());
+        EXPECT_EQ(glowSteps.front(), 110);
+        EXPECT_EQ(glowSteps.back(), 479);
+        EXPECT_EQ(glowSteps.size(), 370u);
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(run.size(), 540u);
         EXPECT_EQ(run.back().attack, 0);

@@ -1,9 +1,9 @@
-// The book boss's flying books on the time-stop stage, beside an inert stand-in of the boss
-// whose position and depth the test sets: the slot of each side, the glide that speeds up by
-// at most a tenth a step and stops at the arena's bound, the bob and the grow-in, the flap
-// cycle with an open request waiting for its end, the opening held at its last frame and the
-// closing that clears both requests, the glow's flash and growing rim that run on in a time
-// stop, and the book ending itself without its boss.
+// The book boss's flying books on the time-stop stage, beside the boss held still where the
+// test makes it: the slot of each side, the glide that speeds up by at most a tenth a step and
+// stops at the arena's bound, the bob and the grow-in, the flap cycle with an open request
+// waiting for its end, the opening held at its last frame and the closing that clears both
+// requests, the glow's flash and growing rim that run on in a time stop, and the book ending
+// itself without its boss.
 #include <cmath>
 #include <vector>
 
@@ -26,10 +26,12 @@ class BookStage : public TestShotStage
         for (const char* builtin : {"draw_surface_ext", "gpu_set_fog", "surface_create"})
             harness.Record(builtin);
     }
-    // The inert boss, out of the player's way.
+    // The boss out of the player's way, held still: past its entrance, with its bob not grown
+    // and its target where it stands, it stays where it was made while no fight runs.
     int32_t Boss(double x = BOOK_BOSS_X, double y = BOOK_BOSS_Y)
     {
         boss = harness.Create("QVenemy_0_28", x, y, BOOK_BOSS_DEPTH);
+        SetOf(boss, "appearance", 1);
         return boss;
     }
     // A book as the boss makes it: at its position, 15 in front, with its side and its arena.

@@ -1,0 +1,922 @@
+// The book boss on the time-stop stage, made as the story's room makes it or as the boss rush's
+// spawner does, its arena written round the player's hall: its record; the entrance with its
+// rise, casting pose and two books, waiting for the boss bar; the eased hover and the turn of
+// its pose toward the player; the hit's flash and jolt, the trail and its after-images; the
+// fixed cycle of seven attacks in the first phase, the half-health event between attacks and
+// the second phase's added shots; its clocks in slow motion; the defeat, which hands over to
+// its defeat object. In stage 02's room, the controller that starts the fight.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestInstanceArray.h"
+#include "tests/support/TestShotStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+constexpr double BOOK_BOSS_LEFT = 200, BOOK_BOSS_RIGHT = 1240, BOOK_BOSS_FLOOR = 992;
+constexpr double BOOK_BOSS_X = 720, BOOK_BOSS_Y = 840, BOOK_BOSS_DEPTH = 300;
+constexpr double BOOK_BOSS_DEG = 0.017453292519943295;
+constexpr double BOOK_BOSS_WHITE = 16777215;
+
+double BookBossColour(int r, int g, int b)
+{
+    return r + g * 256.0 + b * 65536.0;
+}
+
+// What one step left: the boss after its step, its books as the boss saw them (before theirs).
+// The recorded calls are taken out of the harness after every step, so that long runs stay
+// cheap: each snap keeps what its step made and played.
+struct BookBossSnap
+{
+    int64_t frame = 0;
+    double x = 0, y = 0, depth = 0, xscale = 0, attack = 0;
+    double bookX[4] = {}, bookY[4] = {};
+    std::vector<GameHarnessCall> made;
+    std::vector<double> sounds;
+};
+// The books in the order the boss holds them: inner left, inner right, outer left, outer right.
+const char* const BOOK_BOSS_BOOKS[] = {"left_book_ob", "right_book_ob", "left_end_book_ob",
+                                       "right_end_book_ob"};
+
+class BookBossStage : public TestShotStage
+{
+  protected:
+    void SetUp() override
+    {
+        BootShots();
+        if (HasFatalFailure()) return;
+        harness.Record("gpu_set_fog");
+        // The shots pass through her: no knock-back, no lost life in the long runs.
+        SetPlayer("skill_invincible", 1);
+    }
+    void Arena()
+    {
+        SetOf(boss, "x_set_left", BOOK_BOSS_LEFT);
+        SetOf(boss, "x_set_right", BOOK_BOSS_RIGHT);
+        SetOf(boss, "y_set_bottom", BOOK_BOSS_FLOOR);
+    }
+    // As the story's room has it: made where it rises from, its arena round the hall.
+    int32_t StoryBoss()
+    {
+        boss = harness.Create("QVenemy_0_28", BOOK_BOSS_X, BOOK_BOSS_Y, BOOK_BOSS_DEPTH);
+        Arena();
+        return boss;
+    }
+    // As the boss rush's spawner makes it: past its rise, at the middle of its arena.
+    int32_t RushBoss()
+    {
+        boss = harness.Create("QVenemy_0_28", BOOK_BOSS_X, BOOK_BOSS_Y, BOOK_BOSS_DEPTH);
+        SetOf(boss, "appearance_count", 59);
+        Arena();
+        SetOf(boss, "move_dis_x", (BOOK_BOSS_LEFT + BOOK_BOSS_RIGHT) / 2);
+        SetOf(boss, "bosslash_mode", 1);
+        SetOf(boss, "camera_vs", 1);
+        SetOf(boss, "temp_x", BOOK_BOSS_X);
+        SetOf(boss, "temp_y", BOOK_BOSS_Y);
+        return boss;
+    }
+    // The rush's entrance run through; then the boss bar comes up as the controller raises it.
+    // The next frame is the fight's first.
+    void StartFight()
+    {
+        Step(161);
+        ASSERT_EQ(RealOf(boss, "appearance"), 1);
+        SetHud("boss_mode", 1);
+    }
+    double Book(int k) { return RealOf(boss, BOOK_BOSS_BOOKS[k]); }
+
+    // One step, with what the boss saw of its books and where it stood after it.
+    BookBossSnap Snap()
+    {
+        BookBossSnap snap;
+        for (int k = 0; k < 4; ++k)
+        {
+            const double book = Book(k);
+            if (book < 0 || !Alive(static_cast<int32_t>(book))) continue;
+            snap.bookX[k] = RealOf(static_cast<int32_t>(book), "x");
+            snap.bookY[k] = RealOf(static_cast<int32_t>(book), "y");
+        }
+        harness.ClearCalls();
+        Step();
+        snap.frame = harness.Frame();
+        snap.x = RealOf(boss, "x");
+        snap.y = RealOf(boss, "y");
+        snap.depth = RealOf(boss, "depth");
+        snap.xscale = RealOf(boss, "image_xscale");
+        snap.attack = RealOf(boss, "attack_number");
+        snap.made = harness.Calls("instance_create_depth");
+        for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+            snap.sounds.push_back(call.args.at(0).real);
+        latest = snap.made;
+        return snap;
+    }
+    // The next attack: the steps of the pause before it (the boss between attacks or waiting),
+    // then its steps from the one it is chosen in until the boss leaves it (at most `budget`;
+    // 1 stops after its first), each step's snap. `each` runs after every step of the attack, with its number
+    // (1: the first), to look at what the step made while it lives; `eachPause` after every pause step.
+    struct BookBossRun
+    {
+        std::vector<BookBossSnap> pause;
+        std::vector<BookBossSnap> steps;
+    };
+    BookBossRun NextAttack(double state, int budget, const std::function<void(int step)>& each = {},
+                           const std::function<void(int step)>& eachPause = {})
+    {
+        BookBossRun run;
+        BookBossSnap snap = Snap();
+        constexpr size_t LONGEST_PAUSE = 400;
+        while (snap.attack <= 1 && run.pause.size() < LONGEST_PAUSE)
+        {
+            run.pause.push_back(snap);
+            if (eachPause) eachPause(static_cast<int>(run.pause.size()));
+            snap = Snap();
+        }
+        EXPECT_EQ(snap.attack, state);
+        run.steps.push_back(snap);
+        if (each) each(1);
+        while (run.steps.back().attack == state && static_cast<int>(run.steps.size()) < budget)
+        {
+            run.steps.push_back(Snap());
+            if (each) each(static_cast<int>(run.steps.size()));
+        }
+        if (budget > 1)
+        {
+            EXPECT_NE(run.steps.back().attack, state) << "attack " << state << " ran past " << budget;
+        }
+        return run;
+    }
+
+    // The objects made in a step of the run (1: its first).
+    std::vector<GameHarnessCall> MadeAt(const char* object, const std::vector<BookBossSnap>& snaps, int step)
+    {
+        std::vector<GameHarnessCall> made;
+        const double index = harness.ObjectIndex(object);
+        for (const GameHarnessCall& call : snaps.at(step - 1).made)
+            if (call.args.size() == 4 && call.args[3].real == index) made.push_back(call);
+        return made;
+    }
+    // The steps of the run (1: the first) in which the object was made.
+    std::vector<int> StepsMaking(const char* object, const std::vector<BookBossSnap>& snaps)
+    {
+        std::vector<int> steps;
+        for (size_t i = 0; i < snaps.size(); ++i)
+            if (!MadeAt(object, snaps, static_cast<int>(i) + 1).empty())
+                steps.push_back(static_cast<int>(i) + 1);
+        return steps;
+    }
+    // The steps of the run in which the sound started.
+    std::vector<int> StepsSounding(double sound, const std::vector<BookBossSnap>& snaps)
+    {
+        std::vector<int> steps;
+        for (size_t i = 0; i < snaps.size(); ++i)
+            if (std::find(snaps[i].sounds.begin(), snaps[i].sounds.end(), sound) != snaps[i].sounds.end())
+                steps.push_back(static_cast<int>(i) + 1);
+        return steps;
+    }
+    // A variable of every instance of the object the latest snap's step made, as it is now.
+    std::vector<double> MadeNowRead(const char* object, const char* variable)
+    {
+        std::vector<double> values;
+        const double index = harness.ObjectIndex(object);
+        for (const GameHarnessCall& call : latest)
+            if (call.args.size() == 4 && call.args[3].real == index)
+                values.push_back(RealOf(MadeId(call), variable));
+        return values;
+    }
+    static double X(const GameHarnessCall& call) { return call.args.at(0).real; }
+    static double Y(const GameHarnessCall& call) { return call.args.at(1).real; }
+    static double Depth(const GameHarnessCall& call) { return call.args.at(2).real; }
+
+    // The colour every book was last asked to flash in (the flash itself ends by its own count).
+    void ExpectBooksFlash(double colour)
+    {
+        for (int32_t book : Instances("quarn_book_ob"))
+            EXPECT_EQ(RealOf(book, "make_colors"), colour) << book;
+    }
+    // The one instance of the object made in the latest frame, read as it is now (noone when none
+    // or more were made).
+    void ExpectBookOffset(int k, double dx, double dy)
+    {
+        const int32_t book = static_cast<int32_t>(Book(k));
+        EXPECT_EQ(RealOf(book, "move_space_x"), dx) << BOOK_BOSS_BOOKS[k];
+        EXPECT_EQ(RealOf(book, "move_space_y"), dy) << BOOK_BOSS_BOOKS[k];
+    }
+
+    int32_t boss = NOONE;
+    std::vector<GameHarnessCall> latest;
+};
+
+TEST_F(BookBossStage, TheCreateSetsItsRecordAndTheDebugFlagLeavesItOneHitPoint)
+{
+    StoryBoss();
+    struct
+    {
+        const char* variable;
+        double value;
+    } const cases[] = {{"enemy_hp", 3500},
+                       {"enemy_id", 8},
+                       {"enemy_atk", 22},
+                       {"experience", 180},
+                       {"invincible", 1},
+                       {"damage_flash", 0},
+                       {"flash_count", 0},
+                       {"dmage_shockwave", 0},
+                       {"shockwave_count", 0},
+                       {"image_blend", BOOK_BOSS_WHITE},
+                       {"appearance", 0},
+                       {"appearance_count", 0},
+                       {"move_dis_x", BOOK_BOSS_X},
+                       {"move_dis_y", BOOK_BOSS_Y},
+                       {"temp_x", BOOK_BOSS_X},
+                       {"temp_y", BOOK_BOSS_Y},
+                       {"dis_space_x", 0},
+                       {"huwahuwa_span", 0},
+                       {"free_dir", 1},
+                       {"dir_dis", 0},
+                       {"dir", 0},
+                       {"camera_vs", 0},
+                       {"attack_number", 0},
+                       {"attack_number00", 0},
+                       {"attack_07a", 0},
+                       {"back_on", 1},
+                       {"hp_temp", 3500},
+                       {"left_book_ob", -1},
+                       {"right_book_ob", -1},
+                       {"left_water_ob", -1},
+                       {"right_water_ob", -1},
+                       {"left_end_book_ob", -1},
+                       {"right_end_book_ob", -1},
+                       {"sprite_anim", 281},
+                       {"anim", 281},
+                       {"temp_anim", 281},
+                       {"bosslash_mode", 0},
+                       {"speed_clear", 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RealOf(boss, c.variable), c.value) << c.variable;
+    EXPECT_EQ(Of(boss, "enemy_name"), GameHarnessValue("koveth"));
+    EXPECT_GE(RealOf(boss, "enemy_mp"), 8);
+    EXPECT_LT(RealOf(boss, "enemy_mp"), 10);
+    EXPECT_EQ(TestInstanceArray(boss, VAR_damage_category), std::vector<double>(6, 0.0));
+    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
+                               VAR_afterarray_xscale, VAR_afterarray_yscale})
+        EXPECT_EQ(TestInstanceArray(boss, trail), std::vector<double>{0});
+    EXPECT_EQ(TestInstanceArray(boss, VAR_animloop), (std::vector<double>{277, 4, 15}));
+    const double chain[][2] = {{377, 370}, {363, 370}, {308, 302}, {313, 307}};
+    const GameValue& animchan = Game_Var(InstanceOf(boss), VAR_animchan);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(Game_Element(animchan, Game_Index(row, column)).Real(), chain[row][column]) << row;
+
+    harness.Destroy(boss);
+    harness.SetGlobal("boss_hp1", 1);
+    StoryBoss();
+    EXPECT_EQ(RealOf(boss, "enemy_hp"), 1);
+    EXPECT_EQ(RealOf(boss, "hp_temp"), 1);
+    harness.SetGlobal("boss_hp1", 0);
+}
+
+TEST_F(BookBossStage, TheEntranceRisesCallsTheInnerBooksAndWaitsForTheBossBarAlsoFromTheRushsCastingPose)
+{
+    struct
+    {
+        bool rush;
+        int cast, right, left, settle, end;
+    } const cases[] = {{false, 60, 140, 170, 200, 220}, {true, 1, 81, 111, 141, 161}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.rush ? "boss rush" : "story");
+        c.rush ? RushBoss() : StoryBoss();
+        const int64_t first = harness.Frame() + 1;
+        for (int step = 1; step <= c.end; ++step)
+        {
+            Step();
+            const std::vector<double> sounds = SoundsIn(harness.Frame());
+            const bool rose = std::find(sounds.begin(), sounds.end(), 44) != sounds.end();
+            ASSERT_EQ(rose, !c.rush && step == 1) << step;
+            if (step == 1 && !c.rush)
+            {
+                EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_Y - 128);
+            }
+            const std::vector<GameHarnessCall> books = MadeIn("quarn_book_ob", harness.Frame());
+            ASSERT_EQ(books.size(), step == c.right || step == c.left ? 1u : 0u) << step;
+            if (!books.empty())
+            {
+                const bool right = step == c.right;
+                const int32_t book = MadeId(books[0]);
+                EXPECT_EQ(RealOf(boss, right ? "right_book_ob" : "left_book_ob"), book);
+                EXPECT_EQ(Depth(books[0]), BOOK_BOSS_DEPTH - 15);
+                EXPECT_EQ(RealOf(book, "set_dir"), right ? 0 : 1);
+                EXPECT_EQ(RealOf(book, "x_set_left"), BOOK_BOSS_LEFT);
+                EXPECT_EQ(RealOf(book, "x_set_right"), BOOK_BOSS_RIGHT);
+                EXPECT_EQ(RealOf(book, "y_set_bottom"), BOOK_BOSS_FLOOR);
+                EXPECT_NE(std::find(sounds.begin(), sounds.end(), 9), sounds.end()) << step;
+            }
+            if (step == c.cast)
+            {
+                EXPECT_EQ(RealOf(boss, "sprite_index"), 377) << step;
+            }
+            if (step == c.settle)
+            {
+                EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);
+                EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 208);
+            }
+            ASSERT_EQ(RealOf(boss, "appearance"), step == c.end ? 1 : 0) << step;
+        }
+        EXPECT_NEAR(RealOf(boss, "huwahuwa_span"), 1, 1e-9);
+        EXPECT_EQ(RealOf(boss, "speed_clear"), c.end);
+        // Without a stage controller the camera is the rush spawner's to take.
+        EXPECT_EQ(RealOf(boss, "camera_vs"), c.rush ? 1 : 0);
+        // It waits for the boss bar, then picks its first attack in the step it sees it.
+        Step(20);
+        EXPECT_EQ(RealOf(boss, "attack_number"), 0);
+        SetHud("boss_mode", 1);
+        Step();
+        EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+        EXPECT_EQ(RealOf(boss, "attack_number00"), 1);
+        EXPECT_EQ(RealOf(boss, "attack_00d"), 1);
+        SetHud("boss_mode", 0);
+        (void)first;
+        const std::vector<int32_t> books = Instances("quarn_book_ob");
+        harness.Destroy(boss);
+        Step();
+        for (int32_t book : books)
+            EXPECT_FALSE(Alive(book)) << "a book ends itself without its boss";
+    }
+}
+
+TEST_F(BookBossStage, ItEasesAfterItsTargetWithTheBobAndTurnsItsPoseTowardThePlayer)
+{
+    RushBoss();
+    Step(161);
+    ASSERT_EQ(RealOf(boss, "dir"), 0);
+    ASSERT_EQ(RealOf(boss, "sprite_anim"), 374);
+    // The player far to its right: the facing eases by a tenth a step.
+    SetPlayer("x", RealOf(boss, "x") + 300);
+    const double expected[] = {374, 374, 365, 365, 365, 365, 365, 371, 371, 371};
+    for (int step = 1; step <= 10; ++step)
+    {
+        Step();
+        EXPECT_NEAR(RealOf(boss, "dir"), 0.1 * step, 1e-6) << step;
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), expected[step - 1]) << step;
+        EXPECT_EQ(RealOf(boss, "image_xscale"), step >= 3 ? -1 : 1) << step;
+        // The drawn point is the base point and the bob.
+        const double round = RealOf(boss, "huwahuwa_round");
+        EXPECT_NEAR(RealOf(boss, "x"), RealOf(boss, "temp_x") + std::sin(round * BOOK_BOSS_DEG) * 5, 1e-3);
+        EXPECT_NEAR(RealOf(boss, "y"), RealOf(boss, "temp_y") + std::cos(2 * round * BOOK_BOSS_DEG) * 10,
+                    1e-3);
+    }
+    Step(5);
+    EXPECT_NEAR(RealOf(boss, "dir"), 1, 1e-6);
+    // Its magic grows back by 0.002 a step only once drawn below 4.
+    SetOf(boss, "enemy_mp", 3.999);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "enemy_mp"), 4.001, 1e-9);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "enemy_mp"), 4.001, 1e-9);
+    // A target past the arena's wall is held at it; the speed gathers by a tenth a step.
+    SetOf(boss, "move_dis_x", 5000);
+    const double speed = RealOf(boss, "move_x");
+    Step();
+    EXPECT_NEAR(RealOf(boss, "move_x"), speed + 0.1, 1e-9);
+    Step(700);
+    EXPECT_NEAR(RealOf(boss, "temp_x"), BOOK_BOSS_RIGHT, 2);
+    EXPECT_NEAR(RealOf(boss, "temp_y"), BOOK_BOSS_FLOOR - 208, 1);
+}
+
+TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImagesAndFreezesInATimeStop)
+{
+    RushBoss();
+    // The trail: 2 entries after one step, then one more a step up to 16.
+    for (int step = 1; step <= 16; ++step)
+    {
+        Step();
+        const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+        ASSERT_EQ(xs.size(), static_cast<size_t>(std::min(step + 1, 16))) << step;
+        EXPECT_EQ(xs[0], RealOf(boss, "x"));
+        EXPECT_EQ(TestInstanceArray(boss, VAR_afterarray_yscale).size(), xs.size());
+        // The after-images drawn in the frame: k steps back once the trail is longer than k.
+        std::vector<double> alphas;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(8).real < 1)
+                alphas.push_back(call.args.at(8).real);
+        std::vector<double> wanted;
+        for (const auto& [k, alpha] : {std::pair{12, 0.25}, std::pair{8, 0.5}, std::pair{4, 0.75}})
+            if (static_cast<int>(xs.size()) > k) wanted.push_back(alpha);
+        EXPECT_EQ(alphas, wanted) << step;
+    }
+    // The frame's draws, oldest after-image first: 12, 8 and 4 steps back, at their scales.
+    const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+    const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    std::vector<GameHarnessCall> draws;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        if (call.frame == harness.Frame() && call.args.at(8).real < 1) draws.push_back(call);
+    ASSERT_EQ(draws.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+    {
+        const int k = 12 - 4 * i;
+        EXPECT_EQ(draws[i].args.at(2).real, xs[k]) << k;
+        EXPECT_EQ(draws[i].args.at(3).real, ys[k]) << k;
+        EXPECT_EQ(draws[i].args.at(6).real, 0) << k;
+    }
+
+    // A hit, as the weapons leave it: white for the flash's steps, the body drawn jolted.
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "dmage_shockwave", 6);
+    for (int step = 1; step <= 6; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        int fogs = 0;
+        for (const GameHarnessCall& call : harness.Calls("gpu_set_fog"))
+            if (call.frame == frame && call.args.at(0).real == 1 && call.args.at(1).real == BOOK_BOSS_WHITE)
+                ++fogs;
+        EXPECT_EQ(fogs, step < 6 ? 1 : 0) << step;
+        EXPECT_EQ(RealOf(boss, "damage_flash"), step < 6 ? 1 : 0) << step;
+        std::vector<double> bodyXs;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == frame && call.args.at(8).real == 1 && call.args.at(3).real == RealOf(boss, "y"))
+                bodyXs.push_back(call.args.at(2).real);
+        const double jolted = RealOf(boss, "x") + RealOf(boss, "dmage_shockwave");
+        EXPECT_EQ(bodyXs, std::vector<double>(step < 6 ? 2 : 1, jolted)) << step;
+    }
+    EXPECT_EQ(RealOf(boss, "dmage_shockwave"), 0);
+
+    // In a time stop nothing moves and the trail keeps its last states.
+    StopPastStartUp();
+    const std::vector<double> frozen = TestInstanceArray(boss, VAR_afterarray_x);
+    const double speed = RealOf(boss, "speed_clear");
+    Step(10);
+    EXPECT_EQ(TestInstanceArray(boss, VAR_afterarray_x), frozen);
+    EXPECT_EQ(RealOf(boss, "speed_clear"), speed);
+}
+
+TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPointsWaitForThePause)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+
+    // Attack 2, chosen in the step the boss bar is seen: the sweep, 572 steps, 61 falling shots
+    // from the boss's sides and its inner books.
+    {
+        const BookBossRun attack = NextAttack(2, 700);
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 0u);
+        EXPECT_EQ(run.size(), 572u);
+        EXPECT_EQ(StepsSounding(8, run).front(), 1);
+        const std::vector<int> shots = StepsMaking("QVenemy_0_29", run);
+        ASSERT_EQ(shots.size(), 61u);
+        EXPECT_EQ(shots.front(), 89);
+        for (size_t i = 1; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i] - shots[i - 1], 8) << i;
+        for (size_t i = 0; i < 5; ++i)
+        {
+            const BookBossSnap& at = run[shots[i] - 1];
+            const GameHarnessCall shot = MadeAt("QVenemy_0_29", run, shots[i]).at(0);
+            const double wantX[] = {at.x - 26, at.x + 26, at.bookX[0], at.bookX[1], at.x - 26};
+            EXPECT_NEAR(X(shot), wantX[i], 1e-3) << i;
+            EXPECT_EQ(Depth(shot), at.depth - 50) << i;
+            const std::vector<GameHarnessCall> rings = MadeAt("pemrith_bullet_ring_ob", run, shots[i]);
+            ASSERT_EQ(rings.size(), 1u);
+            EXPECT_EQ(X(rings[0]), X(shot));
+        }
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);
+        EXPECT_EQ(RealOf(boss, "dis_space_x"), 0);
+        EXPECT_EQ(RealOf(boss, "free_dir"), 1);
+        ExpectBooksFlash(BookBossColour(169, 197, 255));
+    }
+
+    // Attack 3, after 30 steps of pause: the inner books drop a shot each at 60 and 180; 240
+    // steps.
+    {
+        std::vector<double> sideModes;
+        const BookBossRun attack = NextAttack(3, 300,
+                                              [&](int)
+                                              {
+                                                  for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
+                                                      sideModes.push_back(mode);
+                                              });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_EQ(sideModes, (std::vector<double>{0, 0}));
+        EXPECT_EQ(run.size(), 240u);
+        EXPECT_EQ(StepsMaking("QVenemy_0_30", run), (std::vector<int>{60, 180}));
+        const GameHarnessCall left = MadeAt("QVenemy_0_30", run, 60).at(0);
+        EXPECT_NEAR(X(left), run[59].bookX[0], 1e-3);
+        EXPECT_EQ(Depth(left), run[59].depth - 30);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_30", run, 180).at(0)), run[179].bookX[1], 1e-3);
+        EXPECT_EQ(StepsSounding(9, run), (std::vector<int>{60, 180}));
+        ExpectBooksFlash(BookBossColour(255, 64, 64));
+    }
+
+    // Attack 4: the water columns at 90 and the stream of 15 shots from 114; 540 steps.
+    {
+        std::vector<double> directions;
+        // The stream's glow is drawn over the boss from 110 up to 480, its image a quarter of
+        // the count.
+        std::vector<int> glowSteps;
+        const BookBossRun attack =
+            NextAttack(4, 600,
+                       [&](int step)
+                       {
+                           for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
+                               directions.push_back(dir);
+                           const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
+                           if (glows.empty()) return;
+                           glowSteps.push_back(step);
+                           EXPECT_EQ(glows[0].args.at(1).real, std::trunc(step * 0.25)) << step;
+                           EXPECT_EQ(glows[0].args.at(3).real, static_cast<float>(RealOf(boss, "y") + 5))
+                               << step;
+                       });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        ASSERT_FALSE(glowSteps.empty());
+        EXPECT_EQ(glowSteps.front(), 110);
+        EXPECT_EQ(glowSteps.back(), 479);
+        EXPECT_EQ(glowSteps.size(), 370u);
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_EQ(run.size(), 540u);
+        EXPECT_EQ(run.back().attack, 0);
+        const std::vector<GameHarnessCall> columns = MadeAt("wall_water_ob", run, 90);
+        ASSERT_EQ(columns.size(), 2u);
+        EXPECT_NEAR(X(columns[0]), run[89].bookX[0], 1e-3);
+        const std::vector<int> shots = StepsMaking("QVenemy_0_31", run);
+        ASSERT_EQ(shots.size(), 15u);
+        EXPECT_EQ(shots.front(), 114);
+        EXPECT_EQ(shots.back(), 464);
+        // The first leaves nearly straight down: it turns by at most 8 degrees from 0.
+        ASSERT_EQ(directions.size(), 15u);
+        EXPECT_TRUE(directions[0] <= 8 || directions[0] >= 352) << directions[0];
+        for (size_t i = 1; i < directions.size(); ++i)
+        {
+            const double turn = std::fabs(std::remainder(directions[i] - directions[i - 1], 360.0));
+            EXPECT_LE(turn, 8 + 1e-6) << i;
+        }
+        EXPECT_TRUE(Instances("wall_water_ob").empty());
+        for (int32_t book : Instances("quarn_book_ob"))
+        {
+            EXPECT_EQ(RealOf(book, "open_end"), 1);
+            EXPECT_EQ(RealOf(book, "move_space_x"), 0);
+        }
+        EXPECT_EQ(RealOf(boss, "attack_02d"), 0);
+    }
+
+    // Attack 5, without a pause: the low pass to the player's far side and three volleys of
+    // ten; the return 80 volley steps in.
+    {
+        // The player stands at the arena's middle: the boss goes to her left, its books
+        // fanned out in front of it, turned to its right.
+        int checked = 0;
+        const BookBossRun attack =
+            NextAttack(5, 500,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
+                           EXPECT_LT(RealOf(boss, "x"), PlayerReal("x"));
+                           EXPECT_EQ(RealOf(boss, "dir_dis"), 1);
+                           ExpectBookOffset(0, 196, -64);
+                           ExpectBookOffset(1, 128, -128);
+                       });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(checked, 1);
+        EXPECT_EQ(attack.pause.size(), 0u) << "chosen in the step after attack 4's last";
+        ExpectBooksFlash(BookBossColour(0, 255, 0));
+        const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
+        ASSERT_EQ(volleys.size(), 3u);
+        EXPECT_EQ(volleys[1] - volleys[0], 20);
+        EXPECT_EQ(volleys[2] - volleys[0], 40);
+        EXPECT_EQ(static_cast<int>(run.size()) - volleys[0], 70);
+        for (int volley : volleys)
+            EXPECT_EQ(MadeAt("QVenemy_0_32", run, volley).size(), 10u);
+        const BookBossSnap& first = run[volleys[0] - 1];
+        const GameHarnessCall shot = MadeAt("QVenemy_0_32", run, volleys[0]).at(0);
+        EXPECT_NEAR(X(shot), first.x - 22 * first.xscale, 1e-3);
+        EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 208);
+        EXPECT_EQ(RealOf(boss, "attack_03a"), 0);
+    }
+
+    // Attack 6: a homing shot from each inner book at 180 and 240; 360 steps.
+    {
+        const BookBossRun attack = NextAttack(6, 400);
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_EQ(run.size(), 360u);
+        EXPECT_EQ(StepsMaking("QVenemy_0_33", run), (std::vector<int>{180, 240}));
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 180).at(0)), run[179].bookX[0], 1e-3);
+        EXPECT_EQ(StepsSounding(8, run), (std::vector<int>{120}));
+        ExpectBooksFlash(BookBossColour(255, 255, 192));
+    }
+
+    // Attack 7: the low approach and three falling shots 10, 60 and 110 steps into the volley,
+    // each told the boss's facing; the end at 350.
+    {
+        std::vector<double> told;
+        const BookBossRun attack = NextAttack(7, 700,
+                                              [&](int)
+                                              {
+                                                  for (double side : MadeNowRead("QVenemy_0_34", "two_dir"))
+                                                      told.push_back(side - RealOf(boss, "image_xscale"));
+                                              });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_EQ(told, std::vector<double>(3, 0.0)) << "each shot is told the boss's facing";
+        const std::vector<int> shots = StepsMaking("QVenemy_0_34", run);
+        ASSERT_EQ(shots.size(), 3u);
+        EXPECT_EQ(shots[1] - shots[0], 50);
+        EXPECT_EQ(shots[2] - shots[0], 100);
+        EXPECT_EQ(static_cast<int>(run.size()) - shots[0], 340);
+        ExpectBooksFlash(BookBossColour(255, 255, 0));
+    }
+
+    // Attack 8: the seeds at 120, 140 and 160; 240 steps. Its hit points fall below half
+    // during it: that run keeps its first-phase shots.
+    {
+        std::vector<std::pair<double, double>> seeds;
+        const BookBossRun attack =
+            NextAttack(8, 300,
+                       [&](int step)
+                       {
+                           if (step == 1) SetOf(boss, "enemy_hp", 1700);
+                           // The outer books' offsets have no books to go to: nothing takes them.
+                           if (step == 60)
+                           {
+                               EXPECT_FALSE(Of(boss, "move_space_y").IsReal());
+                           }
+                           const std::vector<double> dirs = MadeNowRead("QVenemy_0_36", "set_dir");
+                           const std::vector<double> turns = MadeNowRead("QVenemy_0_36", "set_pos");
+                           for (size_t i = 0; i < dirs.size(); ++i)
+                               seeds.push_back({dirs[i], turns[i]});
+                       });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_EQ(run.size(), 240u);
+        EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 160}));
+        EXPECT_EQ(seeds, (std::vector<std::pair<double, double>>{{0, 0}, {315, 1}, {45, 1}}));
+        ExpectBooksFlash(BookBossColour(255, 128, 0));
+        EXPECT_EQ(RealOf(boss, "attack_07a"), 0);
+    }
+
+    // The pause after it runs the half-health event: the outer books at 140 and 160, the cycle
+    // back at attack 2 one step after the event's 240th. The boss rush shows no title line.
+    {
+        const BookBossRun attack = NextAttack(2, 1);
+        EXPECT_EQ(attack.pause.size(), 240u);
+        EXPECT_EQ(StepsMaking("quarn_book_ob", attack.pause), (std::vector<int>{140, 160}));
+        EXPECT_TRUE(StepsMaking("textbox", attack.pause).empty());
+        EXPECT_EQ(RealOf(static_cast<int32_t>(Book(3)), "set_dir"), 2);
+        EXPECT_EQ(RealOf(static_cast<int32_t>(Book(2)), "set_dir"), 3);
+        EXPECT_EQ(RealOf(boss, "attack_07a"), 241);
+    }
+}
+
+TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
+{
+    StoryBoss();
+    Step(220);
+    // Below half before the fight: the event runs in the first pause, with its title line 50
+    // steps in, and holds the first attack back.
+    SetOf(boss, "enemy_hp", 1700);
+    SetHud("boss_mode", 1);
+    // Attack 2: 97 shots, one every 5 steps, through all six points.
+    {
+        std::vector<GameHarnessValue> titles;
+        const BookBossRun attack =
+            NextAttack(2, 700, {},
+                       [&](int)
+                       {
+                           for (const GameHarnessCall& call : latest)
+                               if (call.args.at(3).real == harness.ObjectIndex("textbox"))
+                                   titles.push_back(Of(MadeId(call), "stringserial_H"));
+                       });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(attack.pause.size(), 240u);
+        EXPECT_EQ(StepsMaking("textbox", attack.pause), (std::vector<int>{50}));
+        EXPECT_EQ(titles, (std::vector<GameHarnessValue>{"#t25"}));
+        EXPECT_EQ(StepsMaking("quarn_book_ob", attack.pause), (std::vector<int>{140, 160}));
+        const std::vector<int> shots = StepsMaking("QVenemy_0_29", run);
+        ASSERT_EQ(shots.size(), 97u);
+        EXPECT_EQ(shots[1] - shots[0], 5);
+        for (int i = 4; i < 6; ++i)
+        {
+            const BookBossSnap& at = run[shots[i] - 1];
+            EXPECT_NEAR(X(MadeAt("QVenemy_0_29", run, shots[i]).at(0)), at.bookX[i - 2], 1e-3) << i;
+        }
+    }
+    // Attack 3: the darting shots at 100 (right) and 140 (left).
+    {
+        std::vector<double> sideModes;
+        const std::vector<BookBossSnap> run =
+            NextAttack(3, 300,
+                       [&](int)
+                       {
+                           for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
+                               sideModes.push_back(mode);
+                       })
+                .steps;
+        EXPECT_EQ(StepsMaking("QVenemy_0_30", run), (std::vector<int>{60, 100, 140, 180}));
+        EXPECT_EQ(sideModes, (std::vector<double>{0, 1, 1, 0}));
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_30", run, 100).at(0)), run[99].bookX[1], 1e-3);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_30", run, 140).at(0)), run[139].bookX[0], 1e-3);
+    }
+    // Attack 4: the outer books drop a straight shot with each of the boss's.
+    {
+        std::vector<double> directions;
+        const std::vector<BookBossSnap> run = NextAttack(4, 600,
+                                                         [&](int step)
+                                                         {
+                                                             if (step == 114)
+                                                                 directions =
+                                                                     MadeNowRead("QVenemy_0_31", "set_dir");
+                                                         })
+                                                  .steps;
+        const std::vector<GameHarnessCall> shots = MadeAt("QVenemy_0_31", run, 114);
+        ASSERT_EQ(shots.size(), 3u);
+        EXPECT_NEAR(X(shots[1]), run[113].bookX[2], 1e-3);
+        EXPECT_NEAR(X(shots[2]), run[113].bookX[3], 1e-3);
+        ASSERT_EQ(directions.size(), 3u);
+        EXPECT_EQ(directions[1], 0);
+        EXPECT_EQ(directions[2], 0);
+        EXPECT_EQ(StepsMaking("QVenemy_0_31", run).size(), 15u);
+    }
+    // Attack 5: five volleys, 10 steps apart.
+    {
+        const std::vector<BookBossSnap> run = NextAttack(5, 500).steps;
+        const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
+        ASSERT_EQ(volleys.size(), 5u);
+        for (size_t i = 1; i < volleys.size(); ++i)
+            EXPECT_EQ(volleys[i] - volleys[i - 1], 10) << i;
+    }
+    // Attack 6: four homing shots, the outer left book's first.
+    {
+        const std::vector<BookBossSnap> run = NextAttack(6, 400).steps;
+        EXPECT_EQ(StepsMaking("QVenemy_0_33", run), (std::vector<int>{150, 180, 210, 240}));
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 150).at(0)), run[149].bookX[2], 1e-3);
+    }
+    // Attack 7: five falling shots, 25 steps apart.
+    {
+        const std::vector<BookBossSnap> run = NextAttack(7, 700).steps;
+        const std::vector<int> shots = StepsMaking("QVenemy_0_34", run);
+        ASSERT_EQ(shots.size(), 5u);
+        for (size_t i = 1; i < shots.size(); ++i)
+            EXPECT_EQ(shots[i] - shots[i - 1], 25) << i;
+    }
+    // Attack 8: the outer books' seeds at 150 and 170, their arms turned the other way; the
+    // books home at its end.
+    {
+        std::vector<double> turns;
+        const std::vector<BookBossSnap> run =
+            NextAttack(8, 300,
+                       [&](int)
+                       {
+                           for (double turn : MadeNowRead("QVenemy_0_36", "set_pos"))
+                               turns.push_back(turn);
+                       })
+                .steps;
+        EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 150, 160, 170}));
+        EXPECT_EQ(turns, (std::vector<double>{0, 1, -1.5, 1, 1.5}));
+        for (int k = 0; k < 4; ++k)
+            ExpectBookOffset(k, 0, 0);
+    }
+}
+
+TEST_F(BookBossStage, InSlowMotionItsClocksAndMotionRunAtHalfRateAndItsStepCountAtFullRate)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+    Step(60);
+    ASSERT_EQ(RealOf(boss, "attack_number"), 2);
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    struct
+    {
+        const char* variable;
+        double perStep;
+    } const cases[] = {{"attack_00d", 0.5}, {"huwahuwa_round", 0.5}, {"speed_clear", 1}};
+    std::vector<double> before;
+    for (const auto& c : cases)
+        before.push_back(RealOf(boss, c.variable));
+    const double swing = std::fabs(RealOf(boss, "dis_space_x"));
+    Step(4);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(RealOf(boss, cases[i].variable), before[i] + 4 * cases[i].perStep) << cases[i].variable;
+    EXPECT_EQ(std::fabs(std::fabs(RealOf(boss, "dis_space_x")) - swing), 2)
+        << "the swing at half a pixel a step";
+}
+
+TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsAlong)
+{
+    struct
+    {
+        int steps;
+        bool stopped;
+        bool achieved;
+    } const cases[] = {{600, false, true}, {601, true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.steps);
+        harness.SetGlobal("steam_api", 1);
+        Game_Global(VAR_steam_ach) = Game_Array(nullptr, nullptr, "");
+        RushBoss();
+        // Its counter counts its active steps only.
+        harness.RunUntil([&] { return RealOf(boss, "speed_clear") == c.steps; }, 2000,
+                         "the boss's active steps");
+        if (c.stopped) StopPastStartUp();
+        const std::vector<int32_t> left = {harness.Create("QVenemy_0_30", 600, 700),
+                                           harness.Create("QVenemy_0_33", 600, 700),
+                                           harness.Create("wall_water_ob", 600, 700)};
+        const int32_t block = harness.Create("boss_brock_ob", 1200, 960);
+        const std::vector<int32_t> books = Instances("quarn_book_ob");
+        ASSERT_EQ(books.size(), 2u);
+        SetOf(boss, "image_xscale", -1);
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        const double experience = GlobalReal("experience");
+        SetHud("boss_mode", 1);
+        SetOf(boss, "enemy_hp", 0);
+        Step();
+        const int64_t frame = harness.Frame();
+        EXPECT_FALSE(Alive(boss));
+        std::vector<std::string> made;
+        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
+            if (call.frame == frame)
+            {
+                for (const char* object :
+                     {"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring", "mini_status"})
+                    if (call.args.at(3).real == harness.ObjectIndex(object))
+                    {
+                        made.push_back(object);
+                        EXPECT_EQ(X(call), static_cast<float>(x)) << object;
+                        EXPECT_EQ(Y(call), static_cast<float>(y)) << object;
+                    }
+            }
+        EXPECT_EQ(made, (std::vector<std::string>{"bomb_maker", "QVdestroy_0_28", "boss_destroy_ring",
+                                                  "mini_status"}));
+        const GameHarnessCall ending = MadeIn("QVdestroy_0_28", frame).at(0);
+        EXPECT_EQ(Depth(ending), PlayerReal("depth") + 10);
+        const int32_t after = MadeId(ending);
+        EXPECT_EQ(RealOf(after, "image_xscale"), -1);
+        EXPECT_EQ(RealOf(after, "x_set_left"), BOOK_BOSS_LEFT);
+        EXPECT_EQ(RealOf(after, "x_set_right"), BOOK_BOSS_RIGHT);
+        EXPECT_EQ(RealOf(after, "y_set_bottom"), BOOK_BOSS_FLOOR);
+        EXPECT_EQ(RealOf(after, "bosslash_mode"), 1);
+        EXPECT_EQ(Depth(MadeIn("boss_destroy_ring", frame).at(0)), -100);
+        EXPECT_EQ(Depth(MadeIn("mini_status", frame).at(0)), -500);
+        EXPECT_EQ(GlobalReal("experience"), experience + 180);
+        EXPECT_EQ(HudReal("boss_mode"), 0);
+        EXPECT_EQ(RealOf(block, "destroy"), 1);
+        for (int32_t id : left)
+            EXPECT_FALSE(Alive(id)) << id;
+        // The books end in their next step that runs: not while time stands still.
+        for (int32_t book : books)
+            EXPECT_EQ(Alive(book), c.stopped) << book;
+        const GameValue front = Game_Element(Game_Global(VAR_steam_ach), 0);
+        EXPECT_EQ(front.Text() ? std::string(front.Text()) : std::string(), c.achieved ? "morvane_16" : "");
+        Step(2);
+        EXPECT_FALSE(CallsWith("audio_play_sound", 16).empty());
+        for (int32_t id : Instances("QVdestroy_0_28"))
+            harness.Destroy(id);
+        harness.ClearCalls();
+    }
+}
+
+// The boss in stage 02's room, whose controller starts the fight when the entrance ends.
+class BookBossStoryStage : public TestInstanceAccess<TestHudStage>
+{
+  protected:
+    void SetUp() override
+    {
+        stageRoom = 7;
+        BootHud({"instance_create_depth"});
+    }
+};
+
+TEST_F(BookBossStoryStage, TheEntrancesEndSignalsTheStageControllerWhichRaisesTheBossBarAndTheFightBegins)
+{
+    const double px = PlayerReal("x"), py = PlayerReal("y");
+    const int32_t boss = harness.Create("QVenemy_0_28", px, py - 150, 300);
+    SetOf(boss, "x_set_left", px - 500);
+    SetOf(boss, "x_set_right", px + 500);
+    SetOf(boss, "y_set_bottom", py + 1);
+    Step(219);
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool00c").real, 0);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 0);
+    Step();
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool00c").real, 1);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1);
+    // The controller's step of that frame raised the bar; the boss sees it in its next step.
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 0);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    // The camera is held between the player and the boss.
+    EXPECT_EQ(harness.Get("scroll", "wall_mode").real, 1);
+    EXPECT_NEAR(harness.Get("scroll", "v_scrollx").real, (PlayerReal("x") + RealOf(boss, "x")) / 2, 8);
+}
+} // namespace
+#endif

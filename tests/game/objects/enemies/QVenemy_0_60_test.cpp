@@ -338,7 +338,7 @@ TEST_F(GunBossFight, ADefeatAfter601LiveStepsSendsNoAchievement)
     EXPECT_EQ(NewestAchievement(), "");
 }
 
-TEST_F(GunBossFight, HoveringLowItRaisesAPairOfDustPuffsAndAShakeEverySixthStepAndItsTargetStaysInTheArena)
+TEST_F(GunBossFight, HoveringLowItRaisesDustEverySixthStepItsTargetStaysInTheArenaAndFarOffItIsNotDrawn)
 {
     GunHeld(1000, HALL_FLOOR - 90);
     SetOf(boss, "move_dis_x", GUN_RIGHT + 500);
@@ -369,6 +369,11 @@ TEST_F(GunBossFight, HoveringLowItRaisesAPairOfDustPuffsAndAShakeEverySixthStepA
     Step(12);
     EXPECT_EQ(B("tesvi_shake"), 0);
     EXPECT_TRUE(MadeIn("tracing_smoke", harness.Frame()).empty());
+    EXPECT_EQ(BodyDrawsIn(harness.Frame()).size(), 1u);
+    // More than 128 pixels below the view it is not drawn (nor grazed).
+    SetOf(boss, "temp_y", HALL_FLOOR + 600);
+    Step();
+    EXPECT_TRUE(BodyDrawsIn(harness.Frame()).empty());
 }
 
 // The fight below half its hit points: attacks 00 to 05 in turn, each 31 steps after the last
@@ -504,6 +509,216 @@ TEST_F(GunBossFight, BelowHalfItsHitPointsItRunsAllSixAttacksInTurnWithThirtySte
     EXPECT_EQ(endStep[7], startStep[7] + 449);
     EXPECT_EQ(B("camera_vs"), 1);
     EXPECT_EQ(B("image_angle"), 0);
+}
+
+// The selection's cycle position is set where a fight would stand, to start at a later attack.
+TEST_F(GunBossFight, AtHalfItsHitPointsOrMoreAttack04IsFollowedBy00AndInTheBossRushTheTitleStaysClosed)
+{
+    struct
+    {
+        double hp, bossRush, after04, next;
+    } const cases[] = {{3000, 0, 0, 2}, {2999, 1, 5, 7}};
+    for (const auto& c : cases)
+    {
+        GunInFight(1000, 800);
+        SetOf(boss, "enemy_hp", c.hp);
+        SetOf(boss, "bosslash_mode", c.bossRush);
+        SetOf(boss, "attack_number00", 4);
+        Step();
+        EXPECT_EQ(B("attack_number"), 6) << c.hp;
+        EXPECT_EQ(B("attack_number00"), c.after04) << c.hp;
+        int steps = 0;
+        while (B("attack_number") != c.next && steps++ < 400)
+        {
+            Step();
+            for (int32_t drone : Instances("QVenemy_0_66"))
+                harness.Destroy(drone);
+        }
+        EXPECT_EQ(B("attack_number"), c.next) << c.hp;
+        EXPECT_EQ(B("hp_herf_message"), c.bossRush) << c.hp;
+        EXPECT_TRUE(Made("textbox").empty()) << c.hp;
+        for (const char* object : {"QVenemy_0_60", "tesvi_bit_ob"})
+            for (int32_t id : Instances(object))
+                harness.Destroy(id);
+    }
+}
+
+TEST_F(GunBossFight, TheGroundDashDropsTenAStepHoldsInsideTheArenaEndsAtItsWallAndRisesBesideThePlayer)
+{
+    GunInFight(1000, 800);
+    SetOf(boss, "x_set_left", 700);
+    SetOf(boss, "attack_number00", 1);
+    const double floorLine = HALL_FLOOR - 48;
+    int stop = 0, landed = 0, braked = 0, ended = 0;
+    double lowest = 1e9;
+    for (int step = 1; step <= 500 && !ended; ++step)
+    {
+        const double before = B("temp_y");
+        Step();
+        const int64_t frame = harness.Frame();
+        if (!stop && B("attack_01b") == 1)
+        {
+            stop = step;
+            EXPECT_EQ(B("free_move"), 0);
+            EXPECT_EQ(B("move_x"), 0);
+        }
+        if (stop && !landed && B("attack_01b") == 1)
+        {
+            EXPECT_EQ(B("temp_y"), before + 10) << step;
+        }
+        if (stop && !landed && B("sprite_anim") == 829)
+        {
+            landed = step;
+            EXPECT_EQ(B("temp_y"), floorLine);
+            EXPECT_EQ(FramesWith("audio_play_sound", 16).back(), frame);
+            EXPECT_EQ(FramesWith("audio_play_sound", 60).back(), frame);
+            EXPECT_TRUE(ShakenBy(5));
+        }
+        if (landed) lowest = std::min(lowest, B("temp_x"));
+        if (!braked && B("sprite_anim") == 826)
+        {
+            braked = step;
+            EXPECT_EQ(FramesWith("audio_play_sound", 41).back(), frame);
+        }
+        if (B("attack_number") == 1) ended = step;
+    }
+    EXPECT_EQ(stop, 60);
+    EXPECT_GT(landed, stop);
+    ASSERT_NE(ended, 0);
+    // The boss reached the wall short of passing the player: held 32 inside it, the dash ended.
+    EXPECT_EQ(lowest, 700 + 32);
+    EXPECT_GT(braked, 0);
+    EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 128);
+    EXPECT_EQ(B("move_dis_x"), B("x") <= PlayerX() ? PlayerX() - 256 : PlayerX() + 256);
+    EXPECT_EQ(B("free_move"), 1);
+    EXPECT_EQ(B("attack_01e"), 0);
+}
+
+TEST_F(GunBossFight, InSlowMotionTheHomingLaunchesComeOnTheirMarksAtHalfTheRateAndThePauseLastsTwiceAsLong)
+{
+    SlowOn();
+    GunInFight(1000, 800);
+    SetOf(boss, "attack_number00", 2);
+    const int64_t first = harness.Frame() + 1;
+    int ended = 0, next = 0;
+    for (int step = 1; step <= 700 && !next; ++step)
+    {
+        // The slow motion kept on past its own time limit.
+        SetPlayer("slow_count", 0);
+        Step();
+        ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << step;
+        if (!ended && B("attack_number") == 1) ended = step;
+        if (ended && B("attack_number") == 5) next = step;
+    }
+    std::vector<int64_t> launches;
+    for (const GameHarnessCall& made : Made("QVenemy_0_63"))
+        launches.push_back(made.frame - first + 1);
+    EXPECT_EQ(launches, (std::vector<int64_t>{200, 240, 260}));
+    ASSERT_NE(ended, 0);
+    EXPECT_EQ(next, ended + 61);
+}
+
+TEST_F(GunBossFight, AVolleyFiresFromEachBitsMuzzleAlongItsBarrelTurnedToTheFacingWithPurpleRings)
+{
+    GunInFight(1000, 800);
+    SetOf(boss, "attack_number00", 3);
+    struct BitState
+    {
+        double px, py, angle, depth;
+    };
+    auto stateOf = [this](const char* bit)
+    {
+        const int32_t id = static_cast<int32_t>(B(bit));
+        return BitState{RealOf(id, "juko_px"), RealOf(id, "juko_py"), RealOf(id, "angle"), RealOf(id, "depth")};
+    };
+    BitState right{}, left{};
+    double facing = 0;
+    for (int step = 1; step <= 94; ++step)
+    {
+        right = stateOf("right_bit");
+        left = stateOf("left_bit");
+        facing = B("image_xscale");
+        Step();
+    }
+    const int64_t frame = harness.Frame();
+    const std::vector<GameHarnessCall> shots = MadeIn("QVenemy_0_65", frame);
+    ASSERT_EQ(shots.size(), 2u);
+    const double turn = facing == 1 ? -90 : 90, nearer = facing == 1 ? -1 : 1;
+    const BitState* from[] = {&right, &left};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(shots[i].args.at(0).real, from[i]->px) << i;
+        EXPECT_EQ(shots[i].args.at(1).real, from[i]->py) << i;
+        EXPECT_EQ(shots[i].args.at(2).real, from[i]->depth + (i == 0 ? nearer : -nearer)) << i;
+        EXPECT_EQ(RealOf(IdOf(shots[i]), "set_dir"), from[i]->angle + turn) << i;
+        EXPECT_EQ(RealOf(IdOf(shots[i]), "y_set_bottom"), HALL_FLOOR) << i;
+    }
+    const std::vector<GameHarnessCall> rings = MadeIn("white_ring", frame);
+    ASSERT_EQ(rings.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(rings[i].args.at(0).real, from[i]->px) << i;
+        EXPECT_EQ(rings[i].args.at(2).real, 0) << i;
+        EXPECT_EQ(RealOf(IdOf(rings[i]), "color"), 175 + 95 * 256 + 255 * 65536) << i;
+    }
+    EXPECT_EQ(FramesWith("audio_play_sound", 15).back(), frame);
+}
+
+TEST_F(GunBossFight, TheDashOffScreenLeansSpeedsUpUnslowedSendsTheFlyerAndComesBackFromTheOtherEdge)
+{
+    GunInFight(1000, 800);
+    SetOf(boss, "enemy_hp", 2999);
+    SetOf(boss, "bosslash_mode", 1);
+    SetOf(boss, "attack_number00", 5);
+    double beforeDash = 0;
+    for (int step = 1; step <= 450; ++step)
+    {
+        if (step == 60) beforeDash = B("temp_x");
+        const double x = B("x");
+        Step();
+        const int64_t frame = harness.Frame();
+        const double left = HudReal("xx"), top = HudReal("yy");
+        if (step == 50)
+        {
+            EXPECT_EQ(B("move_dis_x"), std::clamp(x, GUN_LEFT + 32, GUN_RIGHT - 32));
+            EXPECT_EQ(B("camera_vs"), 0);
+            EXPECT_EQ(FramesWith("audio_play_sound", 41).back(), frame);
+        }
+        if (step == 120)
+        {
+            // 0.2 a step more up to 15, leaning twice its speed toward the side it faces.
+            EXPECT_NEAR(B("attack_05b"), 12.2, 1e-9);
+            EXPECT_NEAR(B("image_angle"), 24.4, 1e-5); // the angle is kept in single precision
+        }
+        if (step == 199)
+        {
+            EXPECT_NEAR(beforeDash - B("temp_x"), 1545, 1e-6);
+        }
+        if (step == 200)
+        {
+            const std::vector<GameHarnessCall> flyers = MadeIn("tesvi_away_ob", frame);
+            ASSERT_EQ(flyers.size(), 1u);
+            EXPECT_EQ(flyers[0].args.at(0).real, left - 48);
+            EXPECT_EQ(flyers[0].args.at(1).real, top + 180);
+            EXPECT_EQ(RealOf(IdOf(flyers[0]), "image_xscale"), 1);
+            EXPECT_EQ(FramesWith("audio_play_sound", 47).back(), frame);
+        }
+        if (step == 280)
+        {
+            EXPECT_EQ(B("temp_x"), left + 640 + 96);
+            EXPECT_EQ(RealOf(B("right_bit"), "juko_alpha"), 0);
+        }
+        if (step == 420)
+        {
+            EXPECT_EQ(B("image_angle"), 0);
+            EXPECT_EQ(B("free_move"), 1);
+            EXPECT_EQ(RealOf(B("left_bit"), "juko_alpha"), 0.5);
+        }
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(B("attack_number"), 1);
+    EXPECT_EQ(B("camera_vs"), 1);
+    EXPECT_EQ(B("attack_05a"), 0);
 }
 
 } // namespace

@@ -223,7 +223,9 @@ TEST_F(GunBossFight, TheEntryDropsAimsBesideThePlayerMakesTheBitsAndStartsTheFir
 TEST_F(GunBossFight, PausedNothingChangesTimeStoppedOnlyFlashAndJoltRunAndItsLoopSoundWaits)
 {
     GunHeld(PlayerX() + 60, PlayerY() - 20);
+    const int32_t throne = harness.Create("stone_gyokuza_ob", 300, 600, 600);
     Step();
+    EXPECT_EQ(RealOf(throne, "monitor_damage"), 0);
     harness.Call("audio_play_sound", {51, 10, 1});
     // A knife's hit (the knives strike before the boss's step): hit points down, the flash
     // counted from this step on and its first jolt cleared at once, so the body is drawn in
@@ -238,6 +240,8 @@ TEST_F(GunBossFight, PausedNothingChangesTimeStoppedOnlyFlashAndJoltRunAndItsLoo
     knife();
     const int64_t hit = harness.Frame();
     EXPECT_LT(B("enemy_hp"), hp);
+    // The arena's throne shows the hit on its monitor.
+    EXPECT_EQ(RealOf(throne, "monitor_damage"), 1);
     EXPECT_EQ(B("damage_flash"), 1);
     EXPECT_EQ(B("flash_count"), 1);
     EXPECT_EQ(B("dmage_shockwave"), 0);
@@ -719,6 +723,53 @@ TEST_F(GunBossFight, TheDashOffScreenLeansSpeedsUpUnslowedSendsTheFlyerAndComesB
     EXPECT_EQ(B("attack_number"), 1);
     EXPECT_EQ(B("camera_vs"), 1);
     EXPECT_EQ(B("attack_05a"), 0);
+}
+
+TEST_F(GunBossFight, TheStrafingRunBacksOffWindsUpCrossesLowAndEndsThirtyFiveCountsAfterPassingThePlayer)
+{
+    GunInFight(1000, 800);
+    const double px = PlayerX();
+    int jumped = 0, ended = 0, firing = 0;
+    for (int step = 1; step <= 300 && !ended; ++step)
+    {
+        // The player is put 200 pixels behind the crossing boss: it has passed her.
+        if (step == 131) SetPlayer("x", B("x") + 200);
+        Step();
+        const double count = B("attack_00a");
+        if (step == 1)
+        {
+            EXPECT_EQ(B("move_dis_x"), px + 480);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 128);
+            EXPECT_EQ(B("free_dir"), 0);
+        }
+        if (step == 60)
+        {
+            EXPECT_EQ(B("sprite_anim"), 837);
+        }
+        if (!firing && B("sprite_anim") == 839) firing = step;
+        if (step == 90)
+        {
+            EXPECT_EQ(B("move_dis_x"), px - 256);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 96);
+        }
+        if (step == 120)
+        {
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 128);
+        }
+        if (!jumped && count == 245) jumped = step;
+        if (jumped && step == jumped + 5)
+        {
+            EXPECT_EQ(B("sprite_anim"), 842);
+            EXPECT_EQ(B("free_dir"), 1);
+        }
+        if (B("attack_number") == 1) ended = step;
+    }
+    EXPECT_GT(firing, 60);
+    EXPECT_LT(firing, 90);
+    EXPECT_EQ(jumped, 131);
+    EXPECT_EQ(ended, jumped + 35);
+    EXPECT_EQ(B("attack_00a"), 0);
+    EXPECT_EQ(B("attack_00c"), 0);
 }
 
 } // namespace

@@ -103,6 +103,7 @@ constexpr GameStartValue GUN_START_VALUES[] = {
 
 // The dash loops from frame 3 at 20/60 of a frame a step; the one-shot poses chain on.
 constexpr double GUN_LOOP[] = {GUN_SPRITE_DASH, 3, 20};
+// clang-format off
 constexpr double GUN_CHAINS[][2] = {
     {GUN_SPRITE_TURN, GUN_SPRITE_IDLE},
     {GUN_SPRITE_FIRE_END, GUN_SPRITE_IDLE},
@@ -110,13 +111,14 @@ constexpr double GUN_CHAINS[][2] = {
     {GUN_SPRITE_RECOVER, GUN_SPRITE_IDLE},
     {GUN_SPRITE_WIND_UP, GUN_SPRITE_FIRING},
 };
+// clang-format on
 
 // ---- Defeat ----
 
 // What its attacks leave in the room, destroyed at the defeat in this order.
-constexpr GameObject GUN_LEFTOVERS[] = {OBJ_tesvi_bit_ob,  OBJ_QVenemy_0_61, OBJ_QVenemy_0_62,
-                                        OBJ_QVenemy_0_63,  OBJ_QVenemy_0_65, OBJ_QVenemy_0_66,
-                                        OBJ_QVenemy_0_67,  OBJ_QVenemy_0_68, OBJ_QVenemy_0_69};
+constexpr GameObject GUN_LEFTOVERS[] = {OBJ_tesvi_bit_ob, OBJ_QVenemy_0_61, OBJ_QVenemy_0_62,
+                                        OBJ_QVenemy_0_63, OBJ_QVenemy_0_65, OBJ_QVenemy_0_66,
+                                        OBJ_QVenemy_0_67, OBJ_QVenemy_0_68, OBJ_QVenemy_0_69};
 constexpr int GUN_BEHIND_PLAYER = 10;
 constexpr int GUN_RING_DEPTH = -100;
 constexpr int GUN_STATUS_DEPTH = -500;
@@ -127,7 +129,8 @@ constexpr const char* GUN_QUICK_ACHIEVEMENT = "morvane_16";
 void GunDefeat(CInstance* self, CInstance* other)
 {
     for (GameObject leftover : GUN_LEFTOVERS)
-        if (Game_Exists(self, other, leftover)) Game_Call(self, other, FN_instance_destroy, Game_Object(leftover));
+        if (Game_Exists(self, other, leftover))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(leftover));
     Game_Call(self, other, FN_audio_stop_sound, GUN_LOOP_SOUND);
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
@@ -146,7 +149,8 @@ void GunDefeat(CInstance* self, CInstance* other)
     Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
     Game_Make(self, other, x, y, GUN_STATUS_DEPTH, OBJ_mini_status);
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob)) Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
     if (Game_Var(self, VAR_speed_clear) <= GUN_QUICK_DEFEAT)
         Game_Script(psl_Script_ach_send, self, other, GUN_QUICK_ACHIEVEMENT);
 }
@@ -287,7 +291,8 @@ void GunSelect(CInstance* self, CInstance* other)
     if (next == GUN_LAST_ATTACK && !Game_Var(self, VAR_hp_herf_message))
     {
         Game_Var(self, VAR_hp_herf_message) = 1;
-        if (!Game_Var(self, VAR_bosslash_mode)) Game_Script(psl_Script_message_create, self, other, GUN_HALF_MESSAGE);
+        if (!Game_Var(self, VAR_bosslash_mode))
+            Game_Script(psl_Script_message_create, self, other, GUN_HALF_MESSAGE);
     }
     for (int position = 0; position < GUN_CYCLE_LENGTH; ++position)
         if (next == position) Game_Var(self, VAR_attack_number) = GUN_FIRST_ATTACK + position;
@@ -298,7 +303,8 @@ void GunSelect(CInstance* self, CInstance* other)
 
 // The attack blocks in their order, each with its `attack_number`.
 constexpr void (*GUN_ATTACKS[])(CInstance*, CInstance*) = {
-    GunBoss_Attack00, GunBoss_Attack01, GunBoss_Attack02, GunBoss_Attack03, GunBoss_Attack04, GunBoss_Attack05,
+    GunBoss_Attack00, GunBoss_Attack01, GunBoss_Attack02,
+    GunBoss_Attack03, GunBoss_Attack04, GunBoss_Attack05,
 };
 
 // ---- The step's tail ----
@@ -337,10 +343,10 @@ void GunDust(CInstance* self, CInstance* other)
     if (!(count > GUN_DUST_EVERY)) return;
     Game_Script(psl_Script_window_shake, self, other, GUN_DUST_SHAKE);
     const GameValue y = floor - GameValue(GUN_DUST_ABOVE_FLOOR);
-    const int32_t first =
-        Game_Make(self, other, Game_X(self) + GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH, OBJ_tracing_smoke);
-    const int32_t second =
-        Game_Make(self, other, Game_X(self) - GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH, OBJ_tracing_smoke);
+    const int32_t first = Game_Make(self, other, Game_X(self) + GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
+                                    OBJ_tracing_smoke);
+    const int32_t second = Game_Make(self, other, Game_X(self) - GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
+                                     OBJ_tracing_smoke);
     Game_SetVarOn(first, VAR_set_dir, 0);
     Game_SetVarOn(second, VAR_set_dir, 1);
     for (int32_t puff : {first, second})
@@ -362,13 +368,14 @@ void GunTail(CInstance* self, CInstance* other)
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_huwahuwa_round) += slow;
     Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
-    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow +
-                                  GameValue(GUN_DROP_SPEED) *
-                                      Game_Cos360(self, other, Game_Var(self, VAR_first_gravity));
+    Game_Var(self, VAR_temp_y) +=
+        Game_Var(self, VAR_move_y) * slow +
+        GameValue(GUN_DROP_SPEED) * Game_Cos360(self, other, Game_Var(self, VAR_first_gravity));
     const GameValue round = Game_Var(self, VAR_huwahuwa_round);
     const GameValue span = Game_Var(self, VAR_huwahuwa_span);
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + GameValue(GUN_SWAY_X) * span * Game_Sin360(self, other, round));
+                    Game_Var(self, VAR_temp_x) +
+                        GameValue(GUN_SWAY_X) * span * Game_Sin360(self, other, round));
     Game_SetBuiltin(self, BV_y,
                     Game_Var(self, VAR_temp_y) +
                         GameValue(GUN_SWAY_Y) * span * Game_Cos360(self, other, GameValue(2) * round));

@@ -30,7 +30,8 @@ bool FacesRight(CInstance* self)
 bool PastPlayer(CInstance* self, double distance)
 {
     const GameValue px = GunBoss_PlayerX();
-    return FacesLeft(self) ? Game_X(self) < px - GameValue(distance) : Game_X(self) > px + GameValue(distance);
+    return FacesLeft(self) ? Game_X(self) < px - GameValue(distance)
+                           : Game_X(self) > px + GameValue(distance);
 }
 void EndAttack(CInstance* self, std::initializer_list<GameVariable> counters)
 {
@@ -105,14 +106,16 @@ void DashMines(CInstance* self, CInstance* other)
 {
     const GameValue px = GunBoss_PlayerX();
     const GameValue x = Game_X(self);
-    const bool counting = FacesLeft(self) ? x < px + GameValue(DASH_MINE_RANGE) : x > px - GameValue(DASH_MINE_RANGE);
+    const bool counting =
+        FacesLeft(self) ? x < px + GameValue(DASH_MINE_RANGE) : x > px - GameValue(DASH_MINE_RANGE);
     if (counting) Game_Var(self, VAR_attack_01d) += Slow();
     const GameValue y = Game_Y(self) + GameValue(DASH_ABOVE_FLOOR);
     for (int i = 0; i < static_cast<int>(std::size(DASH_MINE_DUE)); ++i)
     {
-        if (!(Game_Var(self, VAR_attack_01e) == i && Game_Var(self, VAR_attack_01d) >= DASH_MINE_DUE[i])) continue;
-        if (Game_CollisionCircle(self, other, x, y, DASH_MINE_CLEAR, Game_Object(OBJ_QVenemy_0_62), false, false) !=
-            NOONE)
+        if (!(Game_Var(self, VAR_attack_01e) == i && Game_Var(self, VAR_attack_01d) >= DASH_MINE_DUE[i]))
+            continue;
+        if (Game_CollisionCircle(self, other, x, y, DASH_MINE_CLEAR, Game_Object(OBJ_QVenemy_0_62), false,
+                                 false) != NOONE)
             continue;
         Game_Var(self, VAR_attack_01e) += 1;
         Game_Make(self, other, x, y, Game_Builtin(self, BV_depth) + GameValue(1), OBJ_QVenemy_0_62);
@@ -139,10 +142,10 @@ constexpr int HOMING_SOUND = 3;
 
 void HomingMissile(CInstance* self, CInstance* other)
 {
-    const int32_t missile =
-        Game_Make(self, other, Game_X(self) + GameValue(HOMING_MUZZLE_X) * Game_Builtin(self, BV_image_xscale),
-                  Game_Y(self) - GameValue(HOMING_MUZZLE_UP), Game_Builtin(self, BV_depth) + GameValue(2),
-                  OBJ_QVenemy_0_63);
+    const int32_t missile = Game_Make(
+        self, other, Game_X(self) + GameValue(HOMING_MUZZLE_X) * Game_Builtin(self, BV_image_xscale),
+        Game_Y(self) - GameValue(HOMING_MUZZLE_UP), Game_Builtin(self, BV_depth) + GameValue(2),
+        OBJ_QVenemy_0_63);
     Game_SetVarOn(missile, VAR_set_dir, HOMING_UP);
     Game_SetVarOn(missile, VAR_y_set_bottom, Game_Var(self, VAR_y_set_bottom));
     Game_Sound(self, other, HOMING_SOUND);
@@ -201,11 +204,13 @@ void Volley(CInstance* self, CInstance* other)
     Game_SetVarOn(second, VAR_set_dir, Game_VarOf(leftBit, VAR_angle) + turn);
     Game_SetVarOn(second, VAR_y_set_bottom, Game_Var(self, VAR_y_set_bottom));
     const int32_t firstRing = Game_Make(self, other, rx, ry, 0, OBJ_white_ring);
-    Game_SetVarOn(firstRing, VAR_color,
-                  Game_Call(self, other, FN_make_colour_rgb, VOLLEY_RING_RED, VOLLEY_RING_GREEN, VOLLEY_RING_BLUE));
+    Game_SetVarOn(
+        firstRing, VAR_color,
+        Game_Call(self, other, FN_make_colour_rgb, VOLLEY_RING_RED, VOLLEY_RING_GREEN, VOLLEY_RING_BLUE));
     const int32_t secondRing = Game_Make(self, other, lx, ly, 0, OBJ_white_ring);
-    Game_SetVarOn(secondRing, VAR_color,
-                  Game_Call(self, other, FN_make_colour_rgb, VOLLEY_RING_RED, VOLLEY_RING_GREEN, VOLLEY_RING_BLUE));
+    Game_SetVarOn(
+        secondRing, VAR_color,
+        Game_Call(self, other, FN_make_colour_rgb, VOLLEY_RING_RED, VOLLEY_RING_GREEN, VOLLEY_RING_BLUE));
     Game_Sound(self, other, VOLLEY_SOUND);
 }
 
@@ -292,7 +297,8 @@ void GunBoss_Attack00(CInstance* self, CInstance* other)
             RunMissile(self, other);
         }
     }
-    if (Game_Var(self, VAR_attack_00a) >= RUN_END) EndAttack(self, {VAR_attack_00a, VAR_attack_00b, VAR_attack_00c});
+    if (Game_Var(self, VAR_attack_00a) >= RUN_END)
+        EndAttack(self, {VAR_attack_00a, VAR_attack_00b, VAR_attack_00c});
 }
 
 void GunBoss_Attack01(CInstance* self, CInstance* other)
@@ -474,8 +480,8 @@ void GunBoss_Attack04(CInstance* self, CInstance* other)
     for (double release : DRONE_RELEASES)
         if (GunBoss_At(self, other, VAR_attack_04a, release))
         {
-            Game_Make(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth) + GameValue(DRONE_DEPTH_BEHIND),
-                      OBJ_QVenemy_0_66);
+            Game_Make(self, other, Game_X(self), Game_Y(self),
+                      Game_Builtin(self, BV_depth) + GameValue(DRONE_DEPTH_BEHIND), OBJ_QVenemy_0_66);
             Game_Sound(self, other, DRONE_SOUND);
         }
     if (GunBoss_At(self, other, VAR_attack_04a, DRONE_OUT_AT))

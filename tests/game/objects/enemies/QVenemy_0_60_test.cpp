@@ -25,7 +25,8 @@ class GunBossFight : public GunBossStage
     {
         GunBossStage::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* builtin : {"audio_pause_sound", "audio_resume_sound", "audio_stop_sound", "gpu_set_fog"})
+        for (const char* builtin :
+             {"audio_pause_sound", "audio_resume_sound", "audio_stop_sound", "gpu_set_fog"})
             harness.Record(builtin);
     }
 
@@ -128,12 +129,12 @@ TEST_F(GunBossFight, TheCreateGivesItsRecordTablesAndStartAndTheDebugFlagOneHitP
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 6000},      {"hp_temp", 6000},        {"enemy_atk", 22},     {"experience", 280},
-        {"enemy_id", 8},         {"invincible", 0},        {"x_set_left", 672},   {"x_set_right", 1888},
-        {"y_set_bottom", 672},   {"appearance", 1},        {"free_move", 1},      {"free_dir", 1},
-        {"move_dis_x", 1000},    {"move_dis_y", 700},      {"temp_x", 1000},      {"temp_y", 700},
-        {"attack_number", 0},    {"left_bit", -1},         {"right_bit", -1},     {"sprite_anim", 827},
-        {"anim", 827},           {"temp_anim", 827},       {"image_blend", 16777215},
+        {"enemy_hp", 6000},    {"hp_temp", 6000},   {"enemy_atk", 22},         {"experience", 280},
+        {"enemy_id", 8},       {"invincible", 0},   {"x_set_left", 672},       {"x_set_right", 1888},
+        {"y_set_bottom", 672}, {"appearance", 1},   {"free_move", 1},          {"free_dir", 1},
+        {"move_dis_x", 1000},  {"move_dis_y", 700}, {"temp_x", 1000},          {"temp_y", 700},
+        {"attack_number", 0},  {"left_bit", -1},    {"right_bit", -1},         {"sprite_anim", 827},
+        {"anim", 827},         {"temp_anim", 827},  {"image_blend", 16777215},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(gun, c.variable), c.value) << c.variable;
@@ -388,7 +389,8 @@ TEST_F(GunBossFight, BelowHalfItsHitPointsItRunsAllSixAttacksInTurnWithThirtySte
     SetOf(boss, "enemy_hp", 2999);
     const double playerHp = GlobalReal("hp");
     const int64_t firstFrame = harness.Frame() + 1;
-    auto stepOf = [firstFrame](const GameHarnessCall& call) { return static_cast<int>(call.frame - firstFrame) + 1; };
+    auto stepOf = [firstFrame](const GameHarnessCall& call)
+    { return static_cast<int>(call.frame - firstFrame) + 1; };
     std::vector<double> started;
     int startStep[8] = {}, endStep[8] = {};
     struct Pose
@@ -633,7 +635,8 @@ TEST_F(GunBossFight, AVolleyFiresFromEachBitsMuzzleAlongItsBarrelTurnedToTheFaci
     auto stateOf = [this](const char* bit)
     {
         const int32_t id = static_cast<int32_t>(B(bit));
-        return BitState{RealOf(id, "juko_px"), RealOf(id, "juko_py"), RealOf(id, "angle"), RealOf(id, "depth")};
+        return BitState{RealOf(id, "juko_px"), RealOf(id, "juko_py"), RealOf(id, "angle"),
+                        RealOf(id, "depth")};
     };
     BitState right{}, left{};
     double facing = 0;

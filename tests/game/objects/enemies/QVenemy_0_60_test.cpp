@@ -598,6 +598,16 @@ TEST_F(GunBossFight, TheGroundDashDropsTenAStepHoldsInsideTheArenaEndsAtItsWallA
     EXPECT_EQ(B("move_dis_x"), B("x") <= PlayerX() ? PlayerX() - 256 : PlayerX() + 256);
     EXPECT_EQ(B("free_move"), 1);
     EXPECT_EQ(B("attack_01e"), 0);
+    // Its mines lie on the floor under it, one to three, never two within 16 pixels.
+    const std::vector<GameHarnessCall> mines = Made("QVenemy_0_62");
+    ASSERT_GE(mines.size(), 1u);
+    EXPECT_LE(mines.size(), 3u);
+    for (size_t i = 0; i < mines.size(); ++i)
+    {
+        EXPECT_EQ(mines[i].args.at(1).real, floorLine + 48) << i;
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_GT(std::fabs(mines[i].args.at(0).real - mines[j].args.at(0).real), 16) << i << " " << j;
+    }
 }
 
 TEST_F(GunBossFight, InSlowMotionTheHomingLaunchesComeOnTheirMarksAtHalfTheRateAndThePauseLastsTwiceAsLong)

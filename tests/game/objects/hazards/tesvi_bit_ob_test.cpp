@@ -1,5 +1,6 @@
-// The jet boss's bits and flyer on the time-stop stage, beside an inert stand-in of the boss
-// whose trail, facing and depth the test writes: each bit on the trail five places back on its
+// The jet boss's bits and flyer on the time-stop stage, beside the boss held out of its fight
+// and drifting one pixel left and down a step along the trail the test writes, with the facing
+// the test gives it: each bit on the trail five places back on its
 // side, in front of or behind the boss by the way it faces, the 40-step turn that swings the
 // bits round and exchanges them, the barrel tilt, the muzzle trail drawn from the seventh step,
 // the end without the boss; the flyer's crossing and its bombs over the middle of the view.
@@ -14,6 +15,9 @@ namespace
 {
 constexpr double BIT_DEG = 0.0174532925199433;
 constexpr double BIT_BOSS_DEPTH = 200;
+// Where the test boss's trail puts its entry 5 after n steps: (905 - n, 795 + n).
+constexpr double BIT_TRAIL5_X = 905;
+constexpr double BIT_TRAIL5_Y = 795;
 
 class BitStage : public TestShotStage
 {
@@ -25,12 +29,21 @@ class BitStage : public TestShotStage
         harness.Record("draw_line_width");
         harness.Record("draw_set_alpha");
     }
-    // The inert boss with a trail of 16 entries, entry i at (x + i, y - i), facing `facing`.
+    // The boss with a trail of `entries` entries, entry i at (x + i, y - i), facing `facing`:
+    // out of its entry and its fight, it neither turns nor steers nor falls nor stirs dust, and
+    // drifts by (-1, +1) a step, so its own trail goes on along the same line.
     int32_t Boss(double x, double y, double facing, int entries = 16)
     {
         boss = harness.Create("QVenemy_0_60", x, y, BIT_BOSS_DEPTH);
         SetOf(boss, "invincible", 2);
         SetOf(boss, "image_xscale", facing);
+        SetOf(boss, "appearance", 0);
+        SetOf(boss, "first_gravity", 90);
+        SetOf(boss, "free_move", 0);
+        SetOf(boss, "free_dir", 0);
+        SetOf(boss, "move_x", -1);
+        SetOf(boss, "move_y", 1);
+        SetOf(boss, "y_set_bottom", 100000);
         std::vector<double> xs, ys;
         for (int i = 0; i < entries; ++i)
         {
@@ -56,30 +69,33 @@ TEST_F(BitStage, FacingOneWayTheRightBitIsInFrontAndLitTheLeftBehindAndDim)
     Boss(900, 800, 1);
     const int32_t right = Bit(0), left = Bit(1);
     Step();
+    // The boss keeps itself behind the player.
+    const double bossDepth = RealOf(boss, "depth");
+    EXPECT_EQ(bossDepth, PlayerReal("depth") + 10);
     struct
     {
         int32_t bit;
         double x, depth, dark, anim, xscale;
-    } const cases[] = {{right, 905 + 26, BIT_BOSS_DEPTH - 1, 1, 0, 1},
-                       {left, 905 - 26, BIT_BOSS_DEPTH + 1, 0.5, 6, -1}};
+    } const cases[] = {{right, BIT_TRAIL5_X - 1 + 26, bossDepth - 1, 1, 0, 1},
+                       {left, BIT_TRAIL5_X - 1 - 26, bossDepth + 1, 0.5, 6, -1}};
     for (const auto& c : cases)
     {
         EXPECT_NEAR(RealOf(c.bit, "x"), c.x, 1e-9) << c.xscale;
-        EXPECT_NEAR(RealOf(c.bit, "y"), 795, 1e-9) << c.xscale;
+        EXPECT_NEAR(RealOf(c.bit, "y"), BIT_TRAIL5_Y + 1, 1e-9) << c.xscale;
         EXPECT_EQ(RealOf(c.bit, "depth"), c.depth) << c.xscale;
         EXPECT_NEAR(RealOf(c.bit, "dark"), c.dark, 1e-9) << c.xscale;
         EXPECT_NEAR(RealOf(c.bit, "anim"), c.anim, 1e-9) << c.xscale;
         EXPECT_EQ(RealOf(c.bit, "image_xscale"), c.xscale) << c.xscale;
         // The muzzle 20 pixels to the left of the origin before any turn.
         EXPECT_NEAR(RealOf(c.bit, "juko_px"), c.x - 20, 1e-3) << c.xscale;
-        EXPECT_NEAR(RealOf(c.bit, "juko_py"), 795, 1e-3) << c.xscale;
+        EXPECT_NEAR(RealOf(c.bit, "juko_py"), BIT_TRAIL5_Y + 1, 1e-3) << c.xscale;
     }
     // Drawn in the grey of its brightness, at alpha 1 whatever the trail's alpha.
     const std::vector<GameHarnessCall> draws = SpriteDrawsIn(481, harness.Frame());
     ASSERT_EQ(draws.size(), 2u);
     for (const GameHarnessCall& draw : draws)
     {
-        const double grey = draw.args.at(2).real == 931 ? 255 : 127;
+        const double grey = draw.args.at(2).real == BIT_TRAIL5_X - 1 + 26 ? 255 : 127;
         EXPECT_EQ(draw.args.at(7).real, grey + grey * 256 + grey * 65536);
         EXPECT_EQ(draw.args.at(8).real, 1);
     }
@@ -95,10 +111,12 @@ TEST_F(BitStage, ATurnTakesFortyStepsSwingsTheBitsOutAndExchangesThem)
         const double turn = std::min(step, 40);
         const double c = std::sin(turn * 4.5 * BIT_DEG);
         EXPECT_NEAR(RealOf(right, "dir_count"), turn, 1e-9) << step;
-        EXPECT_NEAR(RealOf(right, "x"), 905 + 26 + c * 16, 1e-3) << step;
-        EXPECT_NEAR(RealOf(left, "x"), 905 - 26 - c * 16, 1e-3) << step;
-        EXPECT_EQ(RealOf(right, "depth"), BIT_BOSS_DEPTH + (turn < 20 ? -1 : 1)) << step;
-        EXPECT_EQ(RealOf(left, "depth"), BIT_BOSS_DEPTH + (turn < 20 ? 1 : -1)) << step;
+        const double trailX = BIT_TRAIL5_X - step;
+        const double bossDepth = RealOf(boss, "depth");
+        EXPECT_NEAR(RealOf(right, "x"), trailX + 26 + c * 16, 1e-3) << step;
+        EXPECT_NEAR(RealOf(left, "x"), trailX - 26 - c * 16, 1e-3) << step;
+        EXPECT_EQ(RealOf(right, "depth"), bossDepth + (turn < 20 ? -1 : 1)) << step;
+        EXPECT_EQ(RealOf(left, "depth"), bossDepth + (turn < 20 ? 1 : -1)) << step;
         EXPECT_NEAR(RealOf(right, "juko_px"), RealOf(right, "x") + (turn - 20), 1e-3) << step;
         if (HasFailure()) return;
     }
@@ -135,8 +153,8 @@ TEST_F(BitStage, TheMuzzleTrailIsDrawnFromTheSeventhStepInFadingPairsOfLines)
     Boss(900, 800, 1);
     const int32_t bit = Bit(0);
     SetOf(bit, "juko_alpha", 0.7);
-    // The bit's lines of the frame (near the muzzle's path at height 794), each with the draw
-    // alpha set last before it.
+    // The bit's lines of the frame (near the muzzle's path, which falls a pixel a step with the
+    // boss from 796 to 802), each with the draw alpha set last before it.
     auto linesIn = [this](int64_t frame)
     {
         std::vector<std::pair<GameHarnessCall, double>> lines;
@@ -145,7 +163,7 @@ TEST_F(BitStage, TheMuzzleTrailIsDrawnFromTheSeventhStepInFadingPairsOfLines)
         {
             if (call.frame != frame) continue;
             if (call.name == "draw_set_alpha") alpha = call.args.at(0).real;
-            if (call.name == "draw_line_width" && std::fabs(call.args.at(1).real - 794) < 10)
+            if (call.name == "draw_line_width" && std::fabs(call.args.at(1).real - 798) < 10)
                 lines.emplace_back(call, alpha);
         }
         return lines;
@@ -157,8 +175,10 @@ TEST_F(BitStage, TheMuzzleTrailIsDrawnFromTheSeventhStepInFadingPairsOfLines)
     ASSERT_EQ(lines.size(), 14u);
     for (size_t i = 0; i < lines.size(); ++i)
     {
-        // With the barrel level the two lines run 4.5 pixels below and above the muzzle's path.
-        EXPECT_NEAR(lines[i].first.args.at(1).real, 794 + (i % 2 == 0 ? 4.5 : -4.5), 1e-3) << i;
+        // With the barrel level the two lines run 4.5 pixels below and above the muzzle's path
+        // (one pixel above it): segment k starts where the muzzle was k steps before.
+        const double path = BIT_TRAIL5_Y + 7 - static_cast<double>(i / 2) - 1;
+        EXPECT_NEAR(lines[i].first.args.at(1).real, path + (i % 2 == 0 ? 4.5 : -4.5), 1e-3) << i;
         EXPECT_EQ(lines[i].first.args.at(4).real, 3) << i;
         EXPECT_NEAR(lines[i].second, 0.7 * (1 - static_cast<double>(i / 2) / 7), 1e-9) << i;
     }
@@ -166,7 +186,8 @@ TEST_F(BitStage, TheMuzzleTrailIsDrawnFromTheSeventhStepInFadingPairsOfLines)
 
 TEST_F(BitStage, AShortBossTrailReadsAsZeroAndWithoutTheBossABitEnds)
 {
-    Boss(900, 800, 1, 5);
+    // Four entries, five once the boss's own step has added its position: still too short.
+    Boss(900, 800, 1, 4);
     const int32_t bit = Bit(0);
     Step();
     EXPECT_NEAR(RealOf(bit, "x"), 26, 1e-9);

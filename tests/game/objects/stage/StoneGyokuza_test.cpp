@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestMadeCalls.h"
 #include "tests/support/TestStage04.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -124,6 +125,7 @@ TEST_F(StoneGyokuza, TheEntranceRunsItsPhasesAndMakesTheBossOnceOnItsStep191)
 {
     BootWithThrone();
     ASSERT_TRUE(harness.Record("audio_play_sound"));
+    ASSERT_TRUE(harness.Record("instance_create_depth"));
     harness.Set("input_task", "ignore_A", 1);
     harness.ClearCalls();
     Set(VAR_move_on, 1);
@@ -151,11 +153,15 @@ TEST_F(StoneGyokuza, TheEntranceRunsItsPhasesAndMakesTheBossOnceOnItsStep191)
     EXPECT_EQ(phaseFrom[5], 162);
     EXPECT_EQ(bossAt, 191);
     EXPECT_EQ(T(VAR_monitor), 1);
+    // Made once where the throne stands (the boss has begun its own entry since).
     const auto bosses = InstancesOf("QVenemy_0_60");
     ASSERT_EQ(bosses.size(), 1u);
-    EXPECT_EQ(bosses[0].x, 1280);
-    EXPECT_EQ(bosses[0].y, 288);
-    EXPECT_EQ(bosses[0].depth, 450);
+    const std::vector<GameHarnessCall> made = MadeCalls(harness, "QVenemy_0_60");
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].frame - woke, 191);
+    EXPECT_EQ(made[0].args.at(0).real, 1280);
+    EXPECT_EQ(made[0].args.at(1).real, 288);
+    EXPECT_EQ(made[0].args.at(2).real, 450);
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
     // The landing's three sounds in its step, the rest's end's one in its own.
     std::vector<std::pair<int64_t, double>> sounds;

@@ -1,0 +1,455 @@
+// The gun boss of the stage-4 arena: it drops into the arena with its two bits, floats and
+// sways above the floor, turns to face the player while idle and fights with a fixed cycle of
+// attacks, the sixth joining once its hit points are below half. Its Step steers its base
+// point toward a target inside the arena, keeps a trail of its positions for its bits, stirs
+// dust while it hovers low and drives its animation; it freezes with the game and the time
+// stop, flashes and jolts when hit, and hands over to its defeat sequence at 0 hit points.
+#include "game/objects/enemies/GunBoss.h"
+#include "game/shapes/BossStepFrame.h"
+#include "game/shapes/EnemyFrame.h"
+#include "game/shapes/EnemyRecord.h"
+#include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
+
+namespace
+{
+constexpr EnemyStats GUN_STATS = {6000, 8, 22, 280, "koveth", 8, 10, 0};
+
+GameValue GunHp(CInstance* self, CInstance*)
+{
+    return Game_Global(VAR_boss_hp1) ? GameValue(1) : Game_Var(self, VAR_enemy_hp);
+}
+GameValue GunX(CInstance* self, CInstance*)
+{
+    return Game_X(self);
+}
+GameValue GunY(CInstance* self, CInstance*)
+{
+    return Game_Y(self);
+}
+GameValue GunHpCopy(CInstance* self, CInstance*)
+{
+    return Game_Var(self, VAR_enemy_hp);
+}
+GameValue GunSoundRange(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, 10, 20);
+}
+
+// After the record; the template's fields that nothing reads are left out.
+constexpr GameStartValue GUN_START_VALUES[] = {
+    {VAR_enemy_hp, 0, GameStartKind::Computed, GunHp},
+    {VAR_damage_type, 0},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
+    {VAR_hp_temp, 0, GameStartKind::Computed, GunHpCopy},
+    {VAR_x_set_left, 672},
+    {VAR_x_set_right, 1888},
+    {VAR_y_set_bottom, 672},
+    {VAR_appearance, 1},
+    {VAR_appearance_count, 0},
+    {VAR_first_gravity, 0},
+    {VAR_camera_vs, 0},
+    {VAR_free_move, 1},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, GunX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, GunY},
+    {VAR_dis_space_x, 0},
+    {VAR_move_x, 0},
+    {VAR_move_y, 0},
+    {VAR_temp_x, 0, GameStartKind::Computed, GunX},
+    {VAR_temp_y, 0, GameStartKind::Computed, GunY},
+    {VAR_free_dir, 1},
+    {VAR_huwahuwa_mode, 0},
+    {VAR_huwahuwa_span, 0},
+    {VAR_huwahuwa_round, 0},
+    {VAR_attack_number, 0},
+    {VAR_attack_number00, 0},
+    {VAR_attack_interval, 0},
+    {VAR_hp_herf_message, 0},
+    {VAR_attack_00a, 0},
+    {VAR_attack_00b, 0},
+    {VAR_attack_00c, 0},
+    {VAR_attack_01a, 0},
+    {VAR_attack_01b, 0},
+    {VAR_attack_01c, 0},
+    {VAR_attack_01d, 0},
+    {VAR_attack_01e, 0},
+    {VAR_attack_01f, 0},
+    {VAR_attack_02a, 0},
+    {VAR_attack_03a, 0},
+    {VAR_attack_03b, 0},
+    {VAR_attack_04a, 0},
+    {VAR_attack_05a, 0},
+    {VAR_attack_05b, 0},
+    {VAR_left_bit, -1},
+    {VAR_right_bit, -1},
+    {VAR_tesvi_shake, 0},
+    {VAR_air_smoke, 0},
+    {VAR_afterarray_x, 0, GameStartKind::Array},
+    {VAR_afterarray_y, 0, GameStartKind::Array},
+    {VAR_sound_resume, 0},
+    {VAR_bosslash_mode, 0},
+    {VAR_speed_clear, 0},
+    {VAR_sound_range, 0, GameStartKind::Computed, GunSoundRange},
+    {VAR_back_on, 1},
+    {VAR_sprite_anim, GUN_SPRITE_IDLE},
+    {VAR_anim, GUN_SPRITE_IDLE},
+    {VAR_temp_anim, GUN_SPRITE_IDLE},
+    {VAR_animbool, 0},
+    {VAR_anim_speed, 0},
+    {VAR_anim_point, 0},
+    {VAR_anim_count, 0},
+    {VAR_anim_frame_con, 0},
+};
+
+// The dash loops from frame 3 at 20/60 of a frame a step; the one-shot poses chain on.
+constexpr double GUN_LOOP[] = {GUN_SPRITE_DASH, 3, 20};
+// clang-format off
+constexpr double GUN_CHAINS[][2] = {
+    {GUN_SPRITE_TURN, GUN_SPRITE_IDLE},
+    {GUN_SPRITE_FIRE_END, GUN_SPRITE_IDLE},
+    {GUN_SPRITE_LANDING, GUN_SPRITE_DASH},
+    {GUN_SPRITE_RECOVER, GUN_SPRITE_IDLE},
+    {GUN_SPRITE_WIND_UP, GUN_SPRITE_FIRING},
+};
+// clang-format on
+
+// ---- Defeat ----
+
+// What its attacks leave in the room, destroyed at the defeat in this order.
+constexpr GameObject GUN_LEFTOVERS[] = {OBJ_tesvi_bit_ob, OBJ_QVenemy_0_61, OBJ_QVenemy_0_62,
+                                        OBJ_QVenemy_0_63, OBJ_QVenemy_0_65, OBJ_QVenemy_0_66,
+                                        OBJ_QVenemy_0_67, OBJ_QVenemy_0_68, OBJ_QVenemy_0_69};
+constexpr int GUN_BEHIND_PLAYER = 10;
+constexpr int GUN_RING_DEPTH = -100;
+constexpr int GUN_STATUS_DEPTH = -500;
+constexpr int GUN_DEFEAT_SHAKE = 3;
+constexpr double GUN_QUICK_DEFEAT = 600;
+constexpr const char* GUN_QUICK_ACHIEVEMENT = "morvane_16";
+
+void GunDefeat(CInstance* self, CInstance* other)
+{
+    for (GameObject leftover : GUN_LEFTOVERS)
+        if (Game_Exists(self, other, leftover))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(leftover));
+    Game_Call(self, other, FN_audio_stop_sound, GUN_LOOP_SOUND);
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
+    const GameValue playerDepth = Game_BuiltinOf(Game_Object(OBJ_player), BV_depth);
+    const int32_t wreck =
+        Game_Make(self, other, x, y, playerDepth + GameValue(GUN_BEHIND_PLAYER), OBJ_QVdestroy_0_60);
+    const GameValue facing = Game_Builtin(self, BV_image_xscale);
+    Game_SetBuiltinOn(wreck, BV_image_xscale, facing);
+    Game_SetVarOn(wreck, VAR_dir, facing);
+    for (GameVariable handed : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
+        Game_SetVarOn(wreck, handed, Game_Var(self, handed));
+    Game_Make(self, other, x, y, GUN_RING_DEPTH, OBJ_boss_destroy_ring);
+    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id));
+    Game_RequestSound(VAR_loop_audio_15);
+    Game_Script(psl_Script_window_shake, self, other, GUN_DEFEAT_SHAKE);
+    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
+    Game_Make(self, other, x, y, GUN_STATUS_DEPTH, OBJ_mini_status);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
+    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Var(self, VAR_speed_clear) <= GUN_QUICK_DEFEAT)
+        Game_Script(psl_Script_ach_send, self, other, GUN_QUICK_ACHIEVEMENT);
+}
+
+// The arena's throne shows the boss's hits on its monitor.
+void GunFlashOnThrone(CInstance* self, CInstance* other)
+{
+    if (Game_Exists(self, other, OBJ_stone_gyokuza_ob))
+        Game_SetVarOn(Game_Object(OBJ_stone_gyokuza_ob), VAR_monitor_damage, 1);
+}
+
+constexpr BossStepFrame GUN_FRAME = {GUN_LOOP_SOUND, GUN_BEHIND_PLAYER, GunDefeat, GunFlashOnThrone};
+// The Draw: the body jolted sideways, the white flash and a graze of radius 40.
+constexpr EnemyFrame GUN_DRAW = {EnemyDepthRule::BehindPlayer, 0, EnemySpriteCall::Extended, 40};
+
+// ---- Entry, hovering, facing, float and selection ----
+
+// The entry: at 10 it aims 320 pixels right of the player 128 above the floor, floats and
+// makes its bits; the drop's angle rises 1.5 a step to 90; at 80 the fight starts.
+constexpr int GUN_ENTRY_AIM = 10;
+constexpr int GUN_ENTRY_END = 80;
+constexpr double GUN_ENTRY_AIM_RIGHT = 320;
+constexpr double GUN_HOVER_HEIGHT = 128;
+constexpr double GUN_DROP_ANGLE_STEP = 1.5;
+constexpr double GUN_DROP_ANGLE_END = 90;
+constexpr double GUN_FIRST_INTERVAL = 200;
+
+void GunEntry(CInstance* self, CInstance* other)
+{
+    GameValue& count = Game_Var(self, VAR_appearance_count);
+    count += 1;
+    if (count == GUN_ENTRY_AIM)
+    {
+        Game_Var(self, VAR_huwahuwa_mode) = 1;
+        Game_Var(self, VAR_move_dis_x) = GunBoss_PlayerX() + GameValue(GUN_ENTRY_AIM_RIGHT);
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(GUN_HOVER_HEIGHT);
+        Game_Var(self, VAR_camera_vs) = 1;
+        const GameValue depth = Game_Builtin(self, BV_depth);
+        const int32_t right = Game_Make(self, other, Game_X(self), Game_Y(self), depth, OBJ_tesvi_bit_ob);
+        Game_SetVarOn(right, VAR_set_dir, 0);
+        Game_Var(self, VAR_right_bit) = right;
+        const int32_t left = Game_Make(self, other, Game_X(self), Game_Y(self), depth, OBJ_tesvi_bit_ob);
+        Game_SetVarOn(left, VAR_set_dir, 1);
+        Game_Var(self, VAR_left_bit) = left;
+    }
+    GameValue& drop = Game_Var(self, VAR_first_gravity);
+    if (drop < GUN_DROP_ANGLE_END) drop += GUN_DROP_ANGLE_STEP;
+    if (Game_Var(self, VAR_appearance_count) == GUN_ENTRY_END)
+    {
+        Game_Var(self, VAR_appearance) = 0;
+        Game_Var(self, VAR_attack_number) = GUN_BETWEEN_ATTACKS;
+        Game_Var(self, VAR_attack_interval) = GUN_FIRST_INTERVAL;
+    }
+}
+
+// The hover: the velocity gains `accel` a step (times the time scale) toward the wanted one, 2 %
+// of the remaining distance, and follows it once the wanted one is no larger.
+constexpr double GUN_HOVER_PULL = 0.02;
+constexpr double GUN_HOVER_ACCEL_X = 0.1;
+constexpr double GUN_HOVER_ACCEL_Y = 0.05;
+
+void Ease(GameValue& velocity, const GameValue& wanted, double accel, const GameValue& slow)
+{
+    if (GameValue(std::fabs(velocity.Real())) < GameValue(std::fabs(wanted.Real())))
+    {
+        if (wanted < 0) velocity -= GameValue(accel) * slow;
+        if (wanted > 0) velocity += GameValue(accel) * slow;
+    }
+    else
+        velocity = wanted;
+}
+
+void GunHover(CInstance* self, CInstance* other)
+{
+    (void)other;
+    const GameValue slow = Game_Global(VAR_slow_speed);
+    GameValue tx = Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x);
+    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
+    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
+    Ease(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * GameValue(GUN_HOVER_PULL),
+         GUN_HOVER_ACCEL_X, slow);
+    Ease(Game_Var(self, VAR_move_y),
+         (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * GameValue(GUN_HOVER_PULL),
+         GUN_HOVER_ACCEL_Y, slow);
+}
+
+// The idle boss turns toward the player through its turning pose.
+void GunFacing(CInstance* self)
+{
+    const GameValue px = GunBoss_PlayerX();
+    if (Game_Builtin(self, BV_image_xscale) == 1 && Game_X(self) < px)
+    {
+        Game_SetBuiltin(self, BV_image_xscale, -1);
+        Game_Var(self, VAR_sprite_anim) = GUN_SPRITE_TURN;
+    }
+    if (Game_Builtin(self, BV_image_xscale) == -1 && Game_X(self) > px)
+    {
+        Game_SetBuiltin(self, BV_image_xscale, 1);
+        Game_Var(self, VAR_sprite_anim) = GUN_SPRITE_TURN;
+    }
+}
+
+// The float fades in over 20 steps and out over 10, whole steps either way.
+constexpr double GUN_FLOAT_IN = 0.05;
+constexpr double GUN_FLOAT_OUT = 0.1;
+
+void GunFloat(CInstance* self)
+{
+    GameValue& span = Game_Var(self, VAR_huwahuwa_span);
+    if (Game_Var(self, VAR_huwahuwa_mode))
+    {
+        if (span < 1) span += GUN_FLOAT_IN;
+    }
+    else if (span > 0)
+        span -= GUN_FLOAT_OUT;
+}
+
+// The selection: 30 counts of hovering, then the attack of the cycle's position; the last
+// attack joins the cycle only below half the hit points, and its first start shows the
+// half-health message outside the boss rush.
+constexpr double GUN_INTERVAL = 30;
+constexpr int GUN_CYCLE_LENGTH = 6;
+constexpr int GUN_LAST_ATTACK = 5;
+constexpr double GUN_HALF_HP = 3000;
+constexpr const char* GUN_HALF_MESSAGE = "#t43";
+
+void GunSelect(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_attack_number) != GUN_BETWEEN_ATTACKS)
+    {
+        Game_Var(self, VAR_attack_interval) = 0;
+        return;
+    }
+    GameValue& interval = Game_Var(self, VAR_attack_interval);
+    interval += Game_Global(VAR_slow_speed);
+    if (!(interval > GUN_INTERVAL)) return;
+    GameValue& next = Game_Var(self, VAR_attack_number00);
+    if (next == GUN_LAST_ATTACK && !Game_Var(self, VAR_hp_herf_message))
+    {
+        Game_Var(self, VAR_hp_herf_message) = 1;
+        if (!Game_Var(self, VAR_bosslash_mode))
+            Game_Script(psl_Script_message_create, self, other, GUN_HALF_MESSAGE);
+    }
+    for (int position = 0; position < GUN_CYCLE_LENGTH; ++position)
+        if (next == position) Game_Var(self, VAR_attack_number) = GUN_FIRST_ATTACK + position;
+    next += 1;
+    if (next >= GUN_CYCLE_LENGTH) next = 0;
+    if (Game_Var(self, VAR_enemy_hp) >= GUN_HALF_HP && next >= GUN_LAST_ATTACK) next = 0;
+}
+
+// The attack blocks in their order, each with its `attack_number`.
+constexpr void (*GUN_ATTACKS[])(CInstance*, CInstance*) = {
+    GunBoss_Attack00, GunBoss_Attack01, GunBoss_Attack02,
+    GunBoss_Attack03, GunBoss_Attack04, GunBoss_Attack05,
+};
+
+// ---- The step's tail ----
+
+constexpr double GUN_TARGET_INSET = 32;
+constexpr double GUN_DROP_SPEED = 9;
+constexpr double GUN_SWAY_X = 5;
+constexpr double GUN_SWAY_Y = 10;
+constexpr int GUN_TRAIL_LAST = 15;
+// Dust rises while it hovers within 100 pixels of the floor, every 6 counts.
+constexpr double GUN_DUST_HEIGHT = 100;
+constexpr double GUN_DUST_EVERY = 5;
+constexpr int GUN_DUST_SHAKE = 2;
+constexpr double GUN_DUST_APART = 5;
+constexpr double GUN_DUST_ABOVE_FLOOR = 5;
+constexpr int GUN_DUST_DEPTH = 330;
+constexpr double GUN_DUST_SCALE = 0.5;
+
+void Remember(CInstance* self, CInstance* other, GameVariable trail, const GameValue& value)
+{
+    GameValue& past = Game_Var(self, trail);
+    past = Game_Script(psl_Script_array_shift, self, other, past, 0, GUN_TRAIL_LAST);
+    Game_SetElement(past, 0, value);
+}
+
+void GunDust(CInstance* self, CInstance* other)
+{
+    const GameValue floor = Game_Var(self, VAR_y_set_bottom);
+    const GameValue sprite = Game_Var(self, VAR_sprite_anim);
+    const bool onGround =
+        sprite == GUN_SPRITE_LANDING || sprite == GUN_SPRITE_BRAKE || sprite == GUN_SPRITE_DASH;
+    Game_Var(self, VAR_tesvi_shake) = Game_Y(self) >= floor - GameValue(GUN_DUST_HEIGHT) && !onGround ? 1 : 0;
+    if (!Game_Var(self, VAR_tesvi_shake)) return;
+    GameValue& count = Game_Var(self, VAR_air_smoke);
+    count += Game_Global(VAR_slow_speed);
+    if (!(count > GUN_DUST_EVERY)) return;
+    Game_Script(psl_Script_window_shake, self, other, GUN_DUST_SHAKE);
+    const GameValue y = floor - GameValue(GUN_DUST_ABOVE_FLOOR);
+    const int32_t first = Game_Make(self, other, Game_X(self) + GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
+                                    OBJ_tracing_smoke);
+    const int32_t second = Game_Make(self, other, Game_X(self) - GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
+                                     OBJ_tracing_smoke);
+    Game_SetVarOn(first, VAR_set_dir, 0);
+    Game_SetVarOn(second, VAR_set_dir, 1);
+    for (int32_t puff : {first, second})
+    {
+        Game_SetBuiltinOn(puff, BV_image_xscale, GUN_DUST_SCALE);
+        Game_SetBuiltinOn(puff, BV_image_yscale, GUN_DUST_SCALE);
+    }
+    Game_Var(self, VAR_air_smoke) = 0;
+}
+
+void GunTail(CInstance* self, CInstance* other)
+{
+    GameValue& target = Game_Var(self, VAR_move_dis_x);
+    const GameValue low = Game_Var(self, VAR_x_set_left) + GameValue(GUN_TARGET_INSET);
+    if (target < low) target = low;
+    const GameValue high = Game_Var(self, VAR_x_set_right) - GameValue(GUN_TARGET_INSET);
+    if (target > high) target = high;
+
+    const GameValue slow = Game_Global(VAR_slow_speed);
+    Game_Var(self, VAR_huwahuwa_round) += slow;
+    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
+    Game_Var(self, VAR_temp_y) +=
+        Game_Var(self, VAR_move_y) * slow +
+        GameValue(GUN_DROP_SPEED) * Game_Cos360(self, other, Game_Var(self, VAR_first_gravity));
+    const GameValue round = Game_Var(self, VAR_huwahuwa_round);
+    const GameValue span = Game_Var(self, VAR_huwahuwa_span);
+    Game_SetBuiltin(self, BV_x,
+                    Game_Var(self, VAR_temp_x) +
+                        GameValue(GUN_SWAY_X) * span * Game_Sin360(self, other, round));
+    Game_SetBuiltin(self, BV_y,
+                    Game_Var(self, VAR_temp_y) +
+                        GameValue(GUN_SWAY_Y) * span * Game_Cos360(self, other, GameValue(2) * round));
+
+    Remember(self, other, VAR_afterarray_x, Game_X(self));
+    Remember(self, other, VAR_afterarray_y, Game_Y(self));
+    GunDust(self, other);
+    Game_Script(psl_Script_cnc_animation, self, other, 0);
+}
+} // namespace
+
+// ---- Shared with the attacks ----
+
+GameValue GunBoss_PlayerX()
+{
+    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+}
+
+bool GunBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark)
+{
+    return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, counter), mark).Bool();
+}
+
+GameValue GunBoss_OwnSide(CInstance* self, double distance)
+{
+    const GameValue px = GunBoss_PlayerX();
+    return Game_X(self) <= px ? px - GameValue(distance) : px + GameValue(distance);
+}
+
+// ---- Events ----
+
+void psl_Object_QVenemy_0_60_Create_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Enemy_SetRecord(self, other, GUN_STATS, GUN_START_VALUES);
+    GameValue& loop = Game_Var(self, VAR_animloop);
+    loop = Game_Array(self, other, 0, 0);
+    for (int32_t column = 0; column < 3; ++column)
+        Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(0, column), GUN_LOOP[column]);
+    int32_t row = 0;
+    for (const auto& chain : GUN_CHAINS)
+    {
+        for (int32_t column = 0; column < 2; ++column)
+            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), chain[column]);
+        ++row;
+    }
+}
+
+void psl_Object_QVenemy_0_60_Destroy_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    (void)other;
+    Game_Var(self, VAR_afterarray_x) = 0;
+    Game_Var(self, VAR_afterarray_y) = 0;
+}
+
+GAME_PRECREATE_INHERITED(QVenemy_0_60)
+
+void psl_Object_QVenemy_0_60_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (!Boss_StepFrame(self, other, GUN_FRAME)) return;
+    if (Game_Var(self, VAR_appearance)) GunEntry(self, other);
+    if (Game_Var(self, VAR_free_move)) GunHover(self, other);
+    if (Game_Var(self, VAR_free_dir) && Game_Var(self, VAR_sprite_anim) == GUN_SPRITE_IDLE) GunFacing(self);
+    GunFloat(self);
+    GunSelect(self, other);
+    for (int i = 0; i < static_cast<int>(std::size(GUN_ATTACKS)); ++i)
+        if (Game_Var(self, VAR_attack_number) == GUN_FIRST_ATTACK + i) GUN_ATTACKS[i](self, other);
+    GunTail(self, other);
+}
+
+void psl_Object_QVenemy_0_60_Draw_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Enemy_DrawFrame(self, other, GUN_DRAW);
+}

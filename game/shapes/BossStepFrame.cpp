@@ -1,0 +1,75 @@
+// The boss Step's frame: gates, defeat, flash, jolt, the held loop sound and the live step.
+#include "game/shapes/BossStepFrame.h"
+
+#include "game/shapes/EnemyFrame.h"
+
+namespace
+{
+// A flash lasts six steps; a jolt within 0.1 of 0 is no jolt.
+constexpr int BOSS_FLASH_STEPS = 6;
+constexpr double BOSS_JOLT_END = 0.1;
+// Graze points refill slowly while fewer than this are left.
+constexpr double BOSS_MP_REFILL_BELOW = 4;
+constexpr double BOSS_MP_REFILL = 0.001;
+
+// A gate that holds the boss pauses its loop sound while it plays and marks it for resuming.
+void HoldLoopSound(CInstance* self, CInstance* other, int sound)
+{
+    if (!Game_Call(self, other, FN_audio_is_playing, sound)) return;
+    Game_Call(self, other, FN_audio_pause_sound, sound);
+    Game_Var(self, VAR_sound_resume) = 1;
+}
+
+void FlashAndJolt(CInstance* self, CInstance* other, const BossStepFrame& frame)
+{
+    GameValue& flashCount = Game_Var(self, VAR_flash_count);
+    if (Game_Var(self, VAR_damage_flash))
+    {
+        flashCount += 1;
+        if (frame.whileFlashing) frame.whileFlashing(self, other);
+    }
+    if (Game_Var(self, VAR_flash_count) >= BOSS_FLASH_STEPS)
+    {
+        Game_Var(self, VAR_flash_count) = 0;
+        Game_Var(self, VAR_damage_flash) = 0;
+    }
+    // The jolt shows in the step of the hit and is gone in the next (one later when the hit
+    // came right after a clear, while the counter is still below 1).
+    GameValue& count = Game_Var(self, VAR_shockwave_count);
+    GameValue& jolt = Game_Var(self, VAR_dmage_shockwave);
+    count += 1;
+    if (count >= 1 && jolt != 0)
+    {
+        jolt = 0;
+        count = -1;
+    }
+    if (jolt > -BOSS_JOLT_END && jolt < BOSS_JOLT_END) jolt = 0;
+}
+} // namespace
+
+bool Boss_StepFrame(CInstance* self, CInstance* other, const BossStepFrame& frame)
+{
+    if (Enemy_PauseGate(self, other))
+    {
+        HoldLoopSound(self, other, frame.loopSound);
+        return false;
+    }
+    Enemy_DepthFromPlayer(self, other, frame.behindPlayer);
+    if (Game_Var(self, VAR_enemy_hp) <= 0) frame.defeat(self, other);
+    FlashAndJolt(self, other, frame);
+    if (Game_Script(psl_Script_theworld, self, other))
+    {
+        HoldLoopSound(self, other, frame.loopSound);
+        return false;
+    }
+    Game_Script(psl_Script_slow_motion, self, other);
+    if (Game_Var(self, VAR_sound_resume))
+    {
+        Game_Call(self, other, FN_audio_resume_sound, frame.loopSound);
+        Game_Var(self, VAR_sound_resume) = 0;
+    }
+    if (Game_Var(self, VAR_enemy_hp) <= 0) return false;
+    Game_Var(self, VAR_speed_clear) += 1;
+    if (Game_Var(self, VAR_enemy_mp) < BOSS_MP_REFILL_BELOW) Game_Var(self, VAR_enemy_mp) += BOSS_MP_REFILL;
+    return true;
+}

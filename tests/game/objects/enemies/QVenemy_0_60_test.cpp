@@ -115,8 +115,12 @@ class GunBossFight : public GunBossStage
     std::vector<GameHarnessCall> BodyDrawsIn(int64_t frame)
     {
         std::vector<GameHarnessCall> draws;
+        // The boss's own sprites: 843 to 847 are the arena throne's figure and pieces.
         for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
-            if (call.args.at(0).real >= 825 && call.args.at(0).real <= 848) draws.push_back(call);
+        {
+            const double sprite = call.args.at(0).real;
+            if ((sprite >= 825 && sprite <= 842) || sprite == 848) draws.push_back(call);
+        }
         return draws;
     }
 };

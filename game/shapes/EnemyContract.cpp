@@ -13,6 +13,11 @@ constexpr double SHAKE_END = 0.1;
 
 void Enemy_FlashAndShake(CInstance* self)
 {
+    Enemy_FlashAndShakeKeeping(self, SHAKE_KEEP);
+}
+
+void Enemy_FlashAndShakeKeeping(CInstance* self, double keep)
+{
     GameValue& flashCount = Game_Var(self, VAR_flash_count);
     if (Game_Var(self, VAR_damage_flash)) flashCount += 1;
     if (flashCount >= FLASH_STEPS)
@@ -26,7 +31,7 @@ void Enemy_FlashAndShake(CInstance* self)
     phase += 1;
     if (phase >= 1 && offset != 0)
     {
-        offset = GameValue(0) - offset * SHAKE_KEEP;
+        offset = GameValue(0) - offset * GameValue(keep);
         phase = -1;
     }
     if (offset > -SHAKE_END && offset < SHAKE_END) offset = 0;

@@ -27,3 +27,6 @@ inline bool Enemy_HurtsOnContact(const GameValue& invincible)
 // sixth, and the shake offset `dmage_shockwave` changes sign every second step, losing a fifth
 // each time, until it is within 0.1 of 0 and becomes 0.
 void Enemy_FlashAndShake(CInstance* self);
+// The same with another share of the shake kept at each change of sign (0 clears it at the
+// first change).
+void Enemy_FlashAndShakeKeeping(CInstance* self, double keep);

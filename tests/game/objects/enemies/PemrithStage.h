@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Files/Object/Instance_Class.h"
+#include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/player/TimeStopStage.h"
 
 #ifdef PONDREL_STANDIN_DIR

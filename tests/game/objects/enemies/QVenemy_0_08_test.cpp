@@ -1,8 +1,8 @@
 // The fighter boss on the time-stop stage: its record and the debug flag; the entrance flight
 // and landing with its wave, the wait and the fight's start; the defeat with its hand-over, in
-// a time stop too; the after-images and the hit flash of its Draw; the walking phase's walks;
-// the guard raised, blocking, timing out and broken; the rotation through a whole fight; and
-// its four attacks.
+// a time stop too; the after-images and the hit flash of its Draw; the walking phase's walks,
+// at normal speed and in slow mode; the guard raised, blocking, timing out and broken; and the
+// rotation through a whole fight (its four attacks are tested on their own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -361,6 +361,26 @@ TEST_F(PemrithBossStage, AtTwentyItWalksSixtyOneStepsToKeepTwoHundredFiftySixPix
         EXPECT_EQ(BossReal("attack_00a"), 0);
         harness.Destroy(boss);
     }
+}
+
+TEST_F(PemrithBossStage, InSlowModeTheWalkingPhaseRunsOnHalfSteps)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    RemoveKnives();
+    FightingBoss(1000);
+    int decided = 0, ended = 0;
+    for (int step = 1; step <= 165; ++step)
+    {
+        Step();
+        ASSERT_EQ(PlayerReal("slow"), 1) << step;
+        if (!decided && BossReal("left_move") == 1) decided = step;
+        if (decided && !ended && BossReal("left_move") == 0) ended = step;
+    }
+    EXPECT_EQ(decided, 40) << "at 20 of the clock";
+    EXPECT_EQ(ended, 40 + 120) << "the walk's 60 counted in half steps";
+    EXPECT_EQ(BossReal("x"), 1000 - 121) << "a pixel a step";
+    EXPECT_EQ(BossReal("attack_00a"), 82.5);
 }
 
 TEST_F(PemrithBossStage, TheGuardRisesBlocksInFrontTimesOutAndBreaksOnABackHitOrDamage)

@@ -21,11 +21,6 @@ GameValue Pemrith_PlayerX();
 bool Pemrith_FacesLeft(CInstance* self);
 // A dust cloud at (x, y) on depth 500 blowing to the side `xscale` gives.
 void Pemrith_Dust(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y, int xscale);
-// The sprite a field of the boss names (`sprite_stand`, `sprite_run`, ...).
-inline GameValue Pemrith_Sprite(CInstance* self, GameVariable look)
-{
-    return Game_Var(self, look);
-}
 
 // The rotation: the next attack by `attack_number00`, the half-health message before the
 // charge, and the place moved on.

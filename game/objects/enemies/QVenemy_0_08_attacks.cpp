@@ -117,7 +117,7 @@ GameValue Floor(CInstance* self)
 }
 void Look(CInstance* self, GameVariable look)
 {
-    Game_Var(self, VAR_sprite_anim) = Pemrith_Sprite(self, look);
+    Game_Var(self, VAR_sprite_anim) = Game_Var(self, look);
 }
 // A shot of the object in front of the boss on its heading, with the ring at `ringAhead`
 // and, for the ground shots, the dust blowing behind (the heading chosen by the facing).

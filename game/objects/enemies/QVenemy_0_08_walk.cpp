@@ -82,7 +82,7 @@ void PemrithWalkOneWay(CInstance* self, GameVariable flag, bool right)
         Game_SetBuiltin(self, BV_x, x + GameValue(PEMRITH_WALK_SPEED) * slow);
     if (!right && x > Game_Var(self, VAR_x_set_left))
         Game_SetBuiltin(self, BV_x, x - GameValue(PEMRITH_WALK_SPEED) * slow);
-    Game_Var(self, VAR_sprite_anim) = Pemrith_Sprite(self, VAR_sprite_run);
+    Game_Var(self, VAR_sprite_anim) = Game_Var(self, VAR_sprite_run);
     Game_Var(self, VAR_move_count) += slow;
 }
 
@@ -120,7 +120,7 @@ void Pemrith_Walk(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move_count) > PEMRITH_WALK_LENGTH)
     {
         Game_Var(self, VAR_move_count) = 0;
-        Game_Var(self, VAR_sprite_anim) = Pemrith_Sprite(self, VAR_sprite_stand);
+        Game_Var(self, VAR_sprite_anim) = Game_Var(self, VAR_sprite_stand);
         Game_Var(self, VAR_right_move) = 0;
         Game_Var(self, VAR_left_move) = 0;
     }
@@ -140,7 +140,7 @@ void Pemrith_Guard(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_gurad_count) <= PEMRITH_GUARD_UP) return;
     Game_Var(self, VAR_damage_count) = PEMRITH_GUARD_READY;
     if (Game_Var(self, VAR_attack_number) == PEMRITH_WALKING)
-        Game_Var(self, VAR_sprite_anim) = Pemrith_Sprite(self, VAR_sprite_gurd);
+        Game_Var(self, VAR_sprite_anim) = Game_Var(self, VAR_sprite_gurd);
     if (Game_Var(self, VAR_gurad_count) > PEMRITH_GUARD_SPAN) PemrithGuardEnd(self);
     for (GameObject weapon : PEMRITH_THROWN)
     {

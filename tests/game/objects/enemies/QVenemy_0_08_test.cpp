@@ -1,8 +1,9 @@
-// The fighter boss on the time-stop stage: its record and the debug flag; the entrance flight
-// and landing with its wave, the wait and the fight's start; the defeat with its hand-over, in
-// a time stop too; the after-images and the hit flash of its Draw; the walking phase's walks,
-// at normal speed and in slow mode; the guard raised, blocking, timing out and broken; and the
-// rotation through a whole fight (its four attacks are tested on their own).
+// The fighter boss on the time-stop stage: its record, the debug flag and the regrowth of its
+// magic points; the entrance flight and landing with its wave, the wait and the fight's start;
+// the defeat with its hand-over, in a time stop too; the after-images and the hit flash of its
+// Draw; the walking phase's walks, at normal speed and in slow mode; the guard raised,
+// blocking, timing out and broken; and the rotation through a whole fight (its four attacks
+// are tested on their own).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,13 @@ TEST_F(PemrithBossStage, TheCreateSetsItsRecordAndTheDebugFlagOneHitPoint)
     EXPECT_EQ(BossReal("enemy_hp"), 1);
     EXPECT_EQ(BossReal("hp_temp"), 1);
     harness.SetGlobal("boss_hp1", 0);
+
+    // Magic points drawn below 4 grow back by 0.005 a step, up to just past 4.
+    SetBoss("enemy_mp", 3.992);
+    Step();
+    EXPECT_NEAR(BossReal("enemy_mp"), 3.997, 1e-9);
+    Step(2);
+    EXPECT_NEAR(BossReal("enemy_mp"), 4.002, 1e-9);
 }
 
 TEST_F(PemrithBossStage, ItFliesInForSixtyStepsLandsWithAWaveAndWaitsForTheFight)

@@ -44,6 +44,26 @@ void Game_WaterStir(int32_t pool, const GameValue& k, const GameValue& v)
     Game_SetVarOn(pool, VAR_suimen_power, v, static_cast<int32_t>(index));
 }
 
+void Game_WaterEndsWave(CInstance* self, CInstance* other, const GameValue& lift, int droplets)
+{
+    constexpr int WAVE_INSET = 3;
+    constexpr int WAVE_POINTS_PER_UNIT = 32;
+    constexpr int WAVE_UNIT = 64;
+    constexpr int WAVE_SPLASH_SOUND = 36;
+    const int32_t water = Game_Object(OBJ_water_ob);
+    Game_WaterStirInside(self, other, water, WAVE_INSET, lift);
+    const GameValue xscale = Game_VarOf(water, VAR_xscale);
+    Game_WaterStirInside(self, other, water, xscale * WAVE_POINTS_PER_UNIT - WAVE_INSET, lift);
+    const GameValue left = Game_BuiltinOf(water, BV_x);
+    const GameValue surface = Game_BuiltinOf(water, BV_y);
+    for (int i = 0; i < droplets; ++i)
+        Game_SetVarOn(Game_Make(self, other, left, surface, 0, OBJ_mizushibuki_collision), VAR_velo_X, 1);
+    const GameValue right = left + xscale * WAVE_UNIT;
+    for (int i = 0; i < droplets; ++i)
+        Game_SetVarOn(Game_Make(self, other, right, surface, 0, OBJ_mizushibuki_collision), VAR_velo_X, -1);
+    Game_Sound(self, other, WAVE_SPLASH_SOUND);
+}
+
 void Game_WaterStirInside(CInstance* self, CInstance* other, int32_t pools, const GameValue& k, const GameValue& v)
 {
     const double index = std::trunc(k.Real());

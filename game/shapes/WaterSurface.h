@@ -34,6 +34,13 @@ void Game_WaterStir(int32_t pool, const GameValue& k, const GameValue& v);
 // nothing on that pool, so no surface ever grows from it.
 void Game_WaterStirInside(CInstance* self, CInstance* other, int32_t pools, const GameValue& k, const GameValue& v);
 
+// A wave from both ends of the water, as a landing or a blow near it sends one: on every pool
+// the surface points 3 inside each end of the first pool (its ends counted at 32 points per 64
+// pixels) are lifted by `lift` where the surface has them, `droplets` splashes rise at each
+// end of the first pool drifting inwards (`velo_X` 1 at the left, -1 at the right), and the
+// splash sound plays. Only where a `water_ob` exists.
+void Game_WaterEndsWave(CInstance* self, CInstance* other, const GameValue& lift, int droplets);
+
 // Whether the rectangle from (left, top), width by height, meets the 640 x 360 view of view
 // camera 0; every edge counts (a rectangle whose right edge is the view's left edge meets it).
 bool Game_WaterRectInView(CInstance* self, CInstance* other, const GameValue& left, const GameValue& top,

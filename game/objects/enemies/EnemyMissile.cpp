@@ -20,15 +20,11 @@ constexpr int MISSILE_BURST_SPRITE = 285;
 constexpr int MISSILE_RING_SPRITE = 288;
 constexpr int MISSILE_RING_DEPTH = 400;
 constexpr int MISSILE_SHAKE = 2;
-// Water this far below the burst is splashed: the two surface points 3 columns inside each
-// end are lifted, four droplets rise at each end drifting inwards, and the splash sounds.
+// Water this far below the burst sends a wave from its ends, lifted by 3, with four droplets
+// at each end.
 constexpr int MISSILE_WATER_REACH = 96;
-constexpr int MISSILE_SURFACE_INSET = 3;
 constexpr int MISSILE_SURFACE_LIFT = -3;
-constexpr int MISSILE_WATER_POINTS_PER_UNIT = 32;
-constexpr int MISSILE_WATER_UNIT = 64;
 constexpr int MISSILE_DROPLETS = 4;
-constexpr int MISSILE_SPLASH_SOUND = 36;
 // The smoke runs through its frames 0 to 13 once, then loops over 7 to 13, half a frame a
 // step; it trails 32 pixels behind and below a level flier.
 constexpr double MISSILE_SMOKE_RATE = 0.5;
@@ -43,25 +39,6 @@ GameValue MissileHeading(CInstance* self)
     return Game_Var(self, VAR_set_dir) - MISSILE_HEADING_OFFSET;
 }
 
-// Both ends of the first water body are lifted on every water body, and droplets rise at the
-// first one's ends.
-void MissileSplash(CInstance* self, CInstance* other)
-{
-    const int32_t water = Game_Object(OBJ_water_ob);
-    Game_WaterStirInside(self, other, water, MISSILE_SURFACE_INSET, MISSILE_SURFACE_LIFT);
-    const GameValue xscale = Game_VarOf(water, VAR_xscale);
-    Game_WaterStirInside(self, other, water, xscale * MISSILE_WATER_POINTS_PER_UNIT - MISSILE_SURFACE_INSET,
-                         MISSILE_SURFACE_LIFT);
-    const GameValue left = Game_BuiltinOf(water, BV_x);
-    const GameValue surface = Game_BuiltinOf(water, BV_y);
-    for (int i = 0; i < MISSILE_DROPLETS; ++i)
-        Game_SetVarOn(Game_Make(self, other, left, surface, 0, OBJ_mizushibuki_collision), VAR_velo_X, 1);
-    const GameValue right = left + xscale * MISSILE_WATER_UNIT;
-    for (int i = 0; i < MISSILE_DROPLETS; ++i)
-        Game_SetVarOn(Game_Make(self, other, right, surface, 0, OBJ_mizushibuki_collision), VAR_velo_X, -1);
-    Game_Sound(self, other, MISSILE_SPLASH_SOUND);
-}
-
 void MissileBurst(CInstance* self, CInstance* other, const EnemyMissile& missile)
 {
     Game_ShotExplosionStart(self, MISSILE_BURST_SPRITE);
@@ -73,7 +50,7 @@ void MissileBurst(CInstance* self, CInstance* other, const EnemyMissile& missile
     if (!missile.readsTiles) return;
     const GameValue below = Game_Call(self, other, FN_collision_line, x, y, x, y + MISSILE_WATER_REACH,
                                       Game_Object(OBJ_water_ob), false, false);
-    if (Game_Target(below) != TARGET_NOONE) MissileSplash(self, other);
+    if (Game_Target(below) != TARGET_NOONE) Game_WaterEndsWave(self, other, MISSILE_SURFACE_LIFT, MISSILE_DROPLETS);
 }
 
 bool MissileTriggered(CInstance* self, CInstance* other, const EnemyMissile& missile)

@@ -1,8 +1,8 @@
 // Stage 00's later scenes, played in the stage's room with the earlier scenes seen: the boss
 // arrival (the approach, the pan, the drawbridge lowering, the walk in and the boss made; its
-// entrance and the fight's start, with the boss's own variables set where the boss would set
-// them), what follows the boss, the boss camera, the four tutorials, the visit after the ending,
-// the rain and the exit.
+// entrance and the fight's start), the boss's kick holding the camera and its defeat sequence
+// raising the flag of what follows, what follows the boss, the boss camera, the four tutorials,
+// the visit after the ending, the rain and the exit.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,23 +124,17 @@ TEST_F(Stage00LateBoss, TheEntrancesMusicAndMessageOpenAtItsCountsAndTheMessages
     ToTheBoss();
     ASSERT_FALSE(HasFatalFailure());
     harness.SetGlobal("music_play", "");
-    // The boss's entrance, counted as the boss counts it.
-    SetBoss("appearance", 1);
-    SetBoss("message_interval", 0);
-    Step();
+    // The boss's entrance: it lands after its flight and counts the steps since.
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("QVenemy_0_08", "appearance").real == 1; }, 80,
+                                 "the landing"));
     EXPECT_EQ(Music(), "");
-    SetBoss("message_interval", 1);
-    Step();
-    EXPECT_EQ(Music(), "ivent02");
-    SetBoss("message_interval", 59);
-    Step();
+    ASSERT_TRUE(harness.RunUntil([&] { return Music() == "ivent02"; }, 3, "the event music"));
+    EXPECT_LE(harness.Get("QVenemy_0_08", "message_interval").real, 2) << "at its count 1";
     EXPECT_EQ(BoxMessage(), "");
-    SetBoss("message_interval", 60);
-    Step();
-    EXPECT_EQ(BoxMessage(), "#s06");
+    ASSERT_TRUE(harness.RunUntil([&] { return BoxMessage() == "#s06"; }, 70, "the message"));
+    EXPECT_NEAR(harness.Get("QVenemy_0_08", "message_interval").real, 60, 1) << "at its count 60";
     EXPECT_EQ(TaskReal("ivent_bool03d"), 1);
     EXPECT_FALSE(EntrySet(204));
-    SetBoss("message_interval", 61);
 
     ASSERT_TRUE(ReadToEnd("#s06"));
     ASSERT_TRUE(harness.RunUntil([&] { return EntrySet(204); }, 3, "the fight"));
@@ -149,9 +143,10 @@ TEST_F(Stage00LateBoss, TheEntrancesMusicAndMessageOpenAtItsCountsAndTheMessages
     // The fight is on: the camera stands midway between player and boss, the player held in the
     // view, except while the boss steers the camera itself.
     ASSERT_TRUE(CloseBox());
-    SetBoss("x", 11900);
     Step();
-    EXPECT_EQ(Camera("v_scrollx"), (PlayerReal("x") + 11900) / 2);
+    // The controller may read the boss before or after its walk of 2 pixels in the step.
+    const double bossX = harness.Get("QVenemy_0_08", "x").real;
+    EXPECT_NEAR(Camera("v_scrollx"), (PlayerReal("x") + bossX) / 2, 1);
     EXPECT_EQ(Camera("wall_mode"), 1);
     harness.Set("stage00_task", "window_lock", 1);
     harness.Set("scroll", "v_scrollx", 11600);
@@ -159,7 +154,7 @@ TEST_F(Stage00LateBoss, TheEntrancesMusicAndMessageOpenAtItsCountsAndTheMessages
     EXPECT_EQ(Camera("v_scrollx"), 11600);
     harness.Set("stage00_task", "window_lock", 0);
     Step();
-    EXPECT_EQ(Camera("v_scrollx"), (PlayerReal("x") + 11900) / 2);
+    EXPECT_NEAR(Camera("v_scrollx"), (PlayerReal("x") + harness.Get("QVenemy_0_08", "x").real) / 2, 1);
     // The arrival stays quiet from now on.
     SetBoss("message_interval", 60);
     Step(3);
@@ -178,6 +173,45 @@ TEST_F(Stage00LateBoss, WhileSavingIsForbiddenTheEntranceSkipsTheMessageAndTheFi
     EXPECT_EQ(BoxMessage(), "");
     EXPECT_EQ(TaskReal("ivent_bool03d"), 1);
     ExpectFightStarted();
+}
+
+TEST_F(Stage00LateBoss, TheBossesKickHoldsTheCameraWhereSheStoodAndItsDefeatSequenceRaisesTheFlagAsItEnds)
+{
+    ToTheBoss();
+    ASSERT_FALSE(HasFatalFailure());
+    harness.SetGlobal("notsave", 1); // the fight starts as soon as the boss has landed
+    ASSERT_TRUE(harness.RunUntil([&] { return HudReal("boss_mode") == 1; }, 80, "the fight"));
+    harness.Set("QVenemy_0_08", "attack_number00", 2); // the kick is the rotation's next pick
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("QVenemy_0_08", "attack_03a").real == 10; }, 200,
+                                 "the kick's take-off"));
+    EXPECT_EQ(TaskReal("window_lock"), 1);
+    const double held = Camera("v_scrollx");
+    EXPECT_EQ(held, PlayerReal("x"));
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("QVenemy_0_08", "attack_03a").real == 69; }, 80,
+                                 "the dive"));
+    EXPECT_EQ(TaskReal("window_lock"), 1);
+    EXPECT_EQ(Camera("v_scrollx"), held) << "the controller leaves the camera where the kick put it";
+    Step();
+    EXPECT_EQ(TaskReal("window_lock"), 0) << "released at the impact";
+
+    // Beaten, the boss hands over to its defeat sequence, which at its end gives everything back
+    // and raises the flag of what follows.
+    harness.Set("QVenemy_0_08", "enemy_hp", 0);
+    Step();
+    ASSERT_NE(harness.FirstInstance("QVdestroy_0_08"), NOONE);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (harness.FirstInstance("QVdestroy_0_08") == NOONE) return true;
+            if (BoxMessage() != "" && harness.Frame() % 3 == 0) Press(KEY_CONFIRM);
+            return false;
+        },
+        2000, "the defeat sequence's end"));
+    EXPECT_EQ(TaskReal("ivent_bool08a"), 1);
+    EXPECT_EQ(Locked(), 0);
+    EXPECT_EQ(Music(), "bgm00");
+    EXPECT_EQ(Camera("wall_mode"), 0);
+    EXPECT_EQ(Camera("scroll_mode"), 0);
 }
 
 TEST_F(Stage00LateBoss, WithTheCameraAlreadyOverTheArenaTheBridgeStartsInTheScenesFirstStep)
@@ -210,7 +244,8 @@ TEST_F(Stage00LateBoss, AfterTheDefeatTheMessageComesAt120AndItsEndFadesSlowlyTo
 {
     ToTheBoss();
     ASSERT_FALSE(HasFatalFailure());
-    // The defeat sequence's flag, raised where the boss's defeat would raise it.
+    // The boss beaten and its defeat sequence over, which raises the flag as it ends.
+    harness.Destroy(harness.FirstInstance("QVenemy_0_08"));
     harness.Set("stage00_task", "ivent_bool08a", 1);
     Step(119);
     EXPECT_EQ(BoxMessage(), "");

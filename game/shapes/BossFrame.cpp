@@ -1,0 +1,95 @@
+// The bosses' shared Step gates, defeat and after-image history.
+#include "game/shapes/BossFrame.h"
+
+#include "game/shapes/EnemyContract.h"
+#include "game/shapes/EnemyFrame.h"
+#include "game/shapes/SoundRequests.h"
+
+namespace
+{
+constexpr int BOSS_BEHIND_PLAYER = 10;
+constexpr int BOSS_RING_DEPTH = -100;
+constexpr int BOSS_POPUP_DEPTH = -500;
+constexpr int BOSS_DEFEAT_SHAKE = 3;
+constexpr int BOSS_QUICK_STEPS = 600;
+constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
+// The history keeps elements 0 to 15.
+constexpr int BOSS_HISTORY_LIMIT = 15;
+constexpr int BOSS_WHITE = 16777215;
+constexpr double BOSS_AFTER_ALPHAS[3] = {0.25, 0.5, 0.75};
+
+void Record(CInstance* self, CInstance* other, GameVariable history, const GameValue& now)
+{
+    GameValue& array = Game_Var(self, history);
+    array = Game_Script(psl_Script_array_shift, self, other, array, 0, BOSS_HISTORY_LIMIT);
+    Game_SetElement(Game_Var(self, history), 0, now);
+}
+} // namespace
+
+bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
+{
+    if (Enemy_PauseGate(self, other)) return false;
+    Enemy_DepthFromPlayer(self, other, BOSS_BEHIND_PLAYER);
+    if (Game_Var(self, VAR_enemy_hp) <= 0) Boss_Defeat(self, other, frame.defeat);
+    Enemy_FlashAndShake(self, frame.joltKeep);
+    if (Game_Script(psl_Script_theworld, self, other)) return false;
+    Game_Script(psl_Script_slow_motion, self, other);
+    if (Game_Var(self, VAR_enemy_hp) <= 0) return false;
+    Game_Var(self, VAR_speed_clear) += 1;
+    if (Game_Var(self, VAR_enemy_mp) < frame.mpBelow) Game_Var(self, VAR_enemy_mp) += frame.mpRegrowth;
+    return true;
+}
+
+void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
+{
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
+    const int32_t sequence = Game_Make(self, other, x, y, Game_Builtin(self, BV_depth), defeat.sequence);
+    Game_SetBuiltinOn(sequence, BV_image_xscale, Game_Builtin(self, BV_image_xscale));
+    if (defeat.handsArena)
+        for (GameVariable arena : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom})
+            Game_SetVarOn(sequence, arena, Game_Var(self, arena));
+    Game_SetVarOn(sequence, VAR_bosslash_mode, Game_Var(self, VAR_bosslash_mode));
+    Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
+    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
+    Game_RequestSound(VAR_loop_audio_15);
+    Game_Script(psl_Script_window_shake, self, other, BOSS_DEFEAT_SHAKE);
+    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
+    Game_Make(self, other, x, y, BOSS_POPUP_DEPTH, OBJ_mini_status);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
+    if (defeat.breaksWalls && Game_Exists(self, other, OBJ_boss_brock_ob))
+        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
+        Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
+}
+
+void Boss_RecordAfterImages(CInstance* self, CInstance* other)
+{
+    Record(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index));
+    Record(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index));
+    Record(self, other, VAR_afterarray_x, Game_Builtin(self, BV_x));
+    Record(self, other, VAR_afterarray_y, Game_Builtin(self, BV_y));
+    Record(self, other, VAR_afterarray_xscale, Game_Builtin(self, BV_image_xscale));
+}
+
+void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3])
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        const int age = ages[i];
+        if (Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index)) <= age) continue;
+        Game_Call(self, other, FN_draw_sprite_ext, Game_Element(Game_Var(self, VAR_afterarray_index), age),
+                  Game_Element(Game_Var(self, VAR_afterarray_image), age),
+                  Game_Element(Game_Var(self, VAR_afterarray_x), age),
+                  Game_Element(Game_Var(self, VAR_afterarray_y), age),
+                  Game_Element(Game_Var(self, VAR_afterarray_xscale), age), 1, 0, BOSS_WHITE,
+                  BOSS_AFTER_ALPHAS[i]);
+    }
+}
+
+void Boss_ReleaseAfterImages(CInstance* self)
+{
+    for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
+                                 VAR_afterarray_xscale})
+        Game_Var(self, history) = 0;
+}

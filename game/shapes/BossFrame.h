@@ -1,0 +1,53 @@
+// The frame the bosses' Steps share: the gates before a boss's own logic (pause, depth behind
+// the player, the defeat, the hit's flash and jolt, time stop, slow motion, no hit points
+// left), the count of the fight's steps and the regrowth of magic points; the defeat that
+// hands over to the boss's defeat sequence; and the after-image history the Draw paints.
+#pragma once
+
+#include "game/runtime/Game_Runtime.h"
+
+// What a defeat hands to the defeat sequence and leaves behind.
+struct BossDefeat
+{
+    // The defeat-sequence object made in the boss's place, on the boss's depth.
+    GameObject sequence;
+    // Whether the sequence also takes the arena (`x_set_left`, `x_set_right`, `y_set_bottom`)
+    // between the facing and `bosslash_mode`.
+    bool handsArena = false;
+    // Whether the arena's wall blocks (`boss_brock_ob`) crumble.
+    bool breaksWalls = false;
+};
+
+struct BossFrame
+{
+    BossDefeat defeat;
+    // The share of the hit's jolt kept, with its side turned, at each flip (0: cleared at the
+    // first flip).
+    double joltKeep = 0.8;
+    // Magic points grow back by `mpRegrowth` a step while below `mpBelow`.
+    double mpBelow = 4;
+    double mpRegrowth = 0.005;
+};
+
+// The gates in order; false when the Step ends here (paused, time stopped, or no hit points
+// left: the defeat has run earlier in the same Step). Past them `speed_clear` has counted this
+// step and the magic points have grown back.
+bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame);
+
+// The defeat: the explosion chain, the defeat sequence with the boss's facing (and arena) and
+// `bosslash_mode`, the destroy ring, the boss destroyed with its Destroy event, the explosion
+// sound, a shake of 3, the boss's experience given, the popup, the HUD's fight over, the walls
+// crumbled when the boss has them, and the quick-defeat achievement within 600 steps.
+void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat);
+
+// The after-image history at the end of an active step: each of `afterarray_index`,
+// `afterarray_image`, `afterarray_x`, `afterarray_y` and `afterarray_xscale` shifted one place
+// up to at most 16 elements, element 0 this step's `sprite_index`, `image_index`, `x`, `y` and
+// `image_xscale`.
+void Boss_RecordAfterImages(CInstance* self, CInstance* other);
+// Three fading after-images, oldest first, from the history elements of the three ages with
+// alpha 0.25, 0.5 and 0.75, each once the history is longer than its age; at y scale 1, angle
+// 0, untinted.
+void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3]);
+// The five histories of sprite, image, position and x scale set to 0, which releases them.
+void Boss_ReleaseAfterImages(CInstance* self);

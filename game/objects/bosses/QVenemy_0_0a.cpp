@@ -9,6 +9,7 @@
 // input and hands over to its defeat sequence with the explosion, the ring, the experience,
 // and the speed achievement when it fell within 600 counted steps.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/BossStart.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -90,22 +91,6 @@ constexpr int SOUND_DRAIN = 12;
 constexpr int SOUND_THROW_FATAL = 17;
 constexpr int SOUND_THROW = 19;
 
-GameValue PemrithHpTemp(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_enemy_hp);
-}
-GameValue PemrithSoundRange(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 10, 20);
-}
-GameValue PemrithAnim(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_sprite_anim);
-}
-GameValue PemrithTempAnim(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_anim);
-}
 GameValue PemrithLoopTable(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other, 0, 0);
@@ -157,7 +142,7 @@ constexpr GameStartValue PEMRITH_START_VALUES[] = {
     {VAR_gurad_mode, 0},
     {VAR_gurad_count, 0},
     {VAR_kuraisugi_count, 0},
-    {VAR_hp_temp, 0, GameStartKind::Computed, PemrithHpTemp},
+    {VAR_hp_temp, 0, GameStartKind::Computed, BossStart_HitPoints},
     {VAR_damage_count, 0},
     {VAR_gravity_C, 0},
     {VAR_jump_mode, 0},
@@ -167,7 +152,7 @@ constexpr GameStartValue PEMRITH_START_VALUES[] = {
     {VAR_player_x, 0},
     {VAR_shake_count, 0},
     {VAR_sound_count, 0},
-    {VAR_sound_range, 0, GameStartKind::Computed, PemrithSoundRange},
+    {VAR_sound_range, 0, GameStartKind::Computed, BossStart_SoundRange},
     {VAR_hp_herf_message, 0},
     {VAR_camera_vs, 0},
     {VAR_move_speed, 8},
@@ -178,9 +163,9 @@ constexpr GameStartValue PEMRITH_START_VALUES[] = {
     {VAR_afterarray_y, 0, GameStartKind::Array},
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
     {VAR_sprite_anim, PEMRITH_LOOK_START},
-    {VAR_anim, 0, GameStartKind::Computed, PemrithAnim},
+    {VAR_anim, 0, GameStartKind::Computed, BossStart_AskedLook},
     {VAR_animbool, 0},
-    {VAR_temp_anim, 0, GameStartKind::Computed, PemrithTempAnim},
+    {VAR_temp_anim, 0, GameStartKind::Computed, BossStart_ShownLook},
     {VAR_anim_speed, 0},
     {VAR_anim_point, 0},
     {VAR_anim_count, 0},
@@ -283,7 +268,8 @@ void Mist(CInstance* self, CInstance* other, const GameValue& x, const GameValue
 void PemrithHandOver(CInstance* self, CInstance* other)
 {
     for (GameObject object : {OBJ_QVenemy_0_0b, OBJ_QVenemy_0_0c, OBJ_QVenemy_0_0d, OBJ_salwe_rokusei_effect})
-        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+        if (Game_Exists(self, other, object))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
@@ -502,8 +488,10 @@ void PemrithClose(CInstance* self, CInstance* other)
         const GameValue px = PlayerX();
         if (px - CLOSE_RANGE <= Game_X(self) && Game_X(self) <= px + CLOSE_RANGE)
         {
-            if (Game_Var(self, VAR_x_set_left) + CLOSE_RANGE <= px && px <= Game_Var(self, VAR_x_set_right) - CLOSE_RANGE)
-                Game_Var(self, VAR_attack_00c) = Game_Call(self, other, FN_floor, Random(self, other, 0, CLOSE_COIN));
+            if (Game_Var(self, VAR_x_set_left) + CLOSE_RANGE <= px &&
+                px <= Game_Var(self, VAR_x_set_right) - CLOSE_RANGE)
+                Game_Var(self, VAR_attack_00c) =
+                    Game_Call(self, other, FN_floor, Random(self, other, 0, CLOSE_COIN));
             else
                 Game_Var(self, VAR_attack_00c) = 0;
             Game_Var(self, VAR_attack_00d) = 1;
@@ -595,11 +583,11 @@ void PemrithFan(CInstance* self, CInstance* other)
     {
         Game_Var(self, VAR_attack_02b) = -3;
         const GameValue facing = Facing(self);
-        const int32_t talisman = Game_Make(self, other, Game_X(self) - GameValue(32) * facing, Game_Y(self) - 10,
-                                           Depth(self) - 1, OBJ_QVenemy_0_0d);
+        const int32_t talisman = Game_Make(self, other, Game_X(self) - GameValue(32) * facing,
+                                           Game_Y(self) - 10, Depth(self) - 1, OBJ_QVenemy_0_0d);
         const GameValue phase = GameValue(30) * Game_Var(self, VAR_attack_02c);
-        const GameValue spread = facing == -1 ? Game_Sin360(self, other, phase)
-                                              : Game_Sin360(self, other, GameValue(0) - phase);
+        const GameValue spread =
+            facing == -1 ? Game_Sin360(self, other, phase) : Game_Sin360(self, other, GameValue(0) - phase);
         const GameValue heading = GameValue(-90) * facing + GameValue(4) * spread;
         Game_SetVarOn(talisman, VAR_dir, heading);
         Game_SetBuiltinOn(talisman, BV_image_angle, heading);
@@ -735,7 +723,8 @@ void PemrithRain(CInstance* self, CInstance* other)
             Game_Sound(self, other, SOUND_SHOT);
         }
     }
-    if (Game_Var(self, VAR_attack_05a) >= 200) EndPattern(self, {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c});
+    if (Game_Var(self, VAR_attack_05a) >= 200)
+        EndPattern(self, {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c});
 }
 
 // ---- Pattern 8: charge, dash, grab, hold and throw ---------------------------------------------
@@ -828,7 +817,8 @@ void GrabSparks(CInstance* self, CInstance* other)
     const GameValue hy = Game_Y(self) - GRAB_HAND_HEIGHT;
     const GameValue tx = PlayerX(), ty = PlayerY() - 32;
     const GameValue dir = Game_Call(self, other, FN_point_direction, hx, hy, tx, ty) + 90;
-    const GameValue r = Random(self, other, 0, Game_Call(self, other, FN_point_distance, hx, hy, tx, ty).Real());
+    const GameValue r =
+        Random(self, other, 0, Game_Call(self, other, FN_point_distance, hx, hy, tx, ty).Real());
     Mist(self, other, hx + r * Game_Sin360(self, other, dir), hy + r * Game_Cos360(self, other, dir),
          depth - 10, LOOK_SPARK);
 }
@@ -907,7 +897,8 @@ void GrabCharge(CInstance* self, CInstance* other, const GameValue& t)
         const GameValue x = Game_X(self), y = Game_Y(self);
         Mist(self, other, x + GameValue(GRAB_RING_RADIUS) * Game_Sin360(self, other, row.angle),
              y + GameValue(GRAB_RING_RADIUS) * Game_Cos360(self, other, row.angle), 0, LOOK_CHARGE_IMAGE);
-        const int32_t star = Game_Make(self, other, x + row.starDx, y, GRAB_STAR_DEPTH, OBJ_salwe_rokusei_effect);
+        const int32_t star =
+            Game_Make(self, other, x + row.starDx, y, GRAB_STAR_DEPTH, OBJ_salwe_rokusei_effect);
         if (row.starXscale) Game_SetBuiltinOn(star, BV_image_xscale, row.starXscale);
         if (row.starYscale) Game_SetBuiltinOn(star, BV_image_yscale, row.starYscale);
         Game_SetBuiltinOn(star, BV_image_index, row.starImage);
@@ -959,9 +950,9 @@ void PemrithGrab(CInstance* self, CInstance* other)
             const GameValue facing = Facing(self);
             const GameValue reach = GameValue(GRAB_HAND_BASE) + GameValue(GRAB_HAND_GROWTH) * k;
             const GameValue handY = Game_Y(self) - GRAB_HAND_HEIGHT;
-            const GameValue touched = Game_Call(self, other, FN_collision_line, Game_X(self) - reach * facing, handY,
-                                                Game_X(self) - GameValue(GRAB_HAND_GROWTH) * k * facing, handY,
-                                                Player(), false, false);
+            const GameValue touched = Game_Call(
+                self, other, FN_collision_line, Game_X(self) - reach * facing, handY,
+                Game_X(self) - GameValue(GRAB_HAND_GROWTH) * k * facing, handY, Player(), false, false);
             if (touched.Bool() && GrabPlayerFree())
             {
                 if (Game_Var(self, VAR_attack_06b) == 0)
@@ -1037,7 +1028,8 @@ GameValue Whole(const GameValue& value)
 
 void PemrithDrawEcho(CInstance* self, CInstance* other, int entry)
 {
-    Game_Call(self, other, FN_draw_sprite_ext, Whole(Game_Element(Game_Var(self, VAR_afterarray_index), entry)),
+    Game_Call(self, other, FN_draw_sprite_ext,
+              Whole(Game_Element(Game_Var(self, VAR_afterarray_index), entry)),
               Whole(Game_Element(Game_Var(self, VAR_afterarray_image), entry)),
               Game_Element(Game_Var(self, VAR_afterarray_x), entry),
               Game_Element(Game_Var(self, VAR_afterarray_y), entry),
@@ -1115,7 +1107,8 @@ void psl_Object_QVenemy_0_0a_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_speed_clear) += 1;
     if (Game_Var(self, VAR_enemy_mp) < PEMRITH_MP_FULL) Game_Var(self, VAR_enemy_mp) += PEMRITH_MP_REGROW;
 
-    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0) && Game_Var(self, VAR_attack_number) == PEMRITH_NOT_STARTED)
+    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0) &&
+        Game_Var(self, VAR_attack_number) == PEMRITH_NOT_STARTED)
     {
         Game_Var(self, VAR_attack_number) = PEMRITH_IDLE;
         Game_Var(self, VAR_invincible) = ENEMY_OPEN;
@@ -1130,8 +1123,10 @@ void psl_Object_QVenemy_0_0a_Step_0(CInstance* self, CInstance* other)
     for (const auto& pattern : PEMRITH_PATTERNS)
         if (Game_Var(self, VAR_attack_number) == pattern.number) pattern.run(self, other);
 
-    if (Game_X(self) <= Game_Var(self, VAR_x_set_left)) Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_left));
-    if (Game_X(self) >= Game_Var(self, VAR_x_set_right)) Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_right));
+    if (Game_X(self) <= Game_Var(self, VAR_x_set_left))
+        Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_left));
+    if (Game_X(self) >= Game_Var(self, VAR_x_set_right))
+        Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_right));
     PemrithRecord(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index));
     PemrithRecord(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index));
     PemrithRecord(self, other, VAR_afterarray_x, Game_X(self));
@@ -1144,7 +1139,8 @@ void psl_Object_QVenemy_0_0a_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, PEMRITH_FAR_MARGIN, PEMRITH_FAR_MARGIN)) return;
-    const GameValue entries = Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
+    const GameValue entries =
+        Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
     for (const auto& echo : PEMRITH_ECHOES)
     {
         if (!(entries > echo.entry)) continue;
@@ -1159,7 +1155,8 @@ void psl_Object_QVenemy_0_0a_Draw_0(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_gpu_set_fog, false, PEMRITH_WHITE, 0, 0);
     }
     Enemy_DrawBodyAndFlash(self, other, EnemySpriteCall::Extended);
-    if (Game_Var(self, VAR_attack_06b) && Game_Var(self, VAR_sprite_anim) == LOOK_HOLD) PemrithDrawChain(self, other);
+    if (Game_Var(self, VAR_attack_06b) && Game_Var(self, VAR_sprite_anim) == LOOK_HOLD)
+        PemrithDrawChain(self, other);
     Game_Script(psl_Script_mp_sweeper, self, other, PEMRITH_GRAZE_RADIUS);
 }
 
@@ -1170,5 +1167,6 @@ void psl_Object_QVenemy_0_0a_Destroy_0(CInstance* self, CInstance* other)
                              VAR_afterarray_xscale})
         Game_Var(self, var) = 0;
     for (GameObject object : {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10})
-        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+        if (Game_Exists(self, other, object))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
 }

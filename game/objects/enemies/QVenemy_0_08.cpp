@@ -3,6 +3,7 @@
 // rotation (the charge joins it below half health). Its hit points spent, it hands over to its
 // defeat sequence. It is drawn with three fading after-images and its white hit flash.
 #include "game/objects/enemies/Pemrith.h"
+#include "game/shapes/BossStart.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
@@ -12,15 +13,6 @@
 namespace
 {
 constexpr EnemyStats PEMRITH_STATS = {1000, 8, 13, 100, "pemrith", 8, 10, ENEMY_OPEN};
-
-GameValue PemrithHitPoints(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_enemy_hp);
-}
-GameValue PemrithCrackleInterval(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 10, 20);
-}
 
 constexpr int PEMRITH_STAND = 281;
 // The rows after the record, up to the animation tables.
@@ -59,7 +51,7 @@ constexpr GameStartValue PEMRITH_START_VALUES[] = {
     {VAR_gurad_mode, 0},
     {VAR_gurad_count, 0},
     {VAR_kuraisugi_count, 0},
-    {VAR_hp_temp, 0, GameStartKind::Computed, PemrithHitPoints},
+    {VAR_hp_temp, 0, GameStartKind::Computed, BossStart_HitPoints},
     {VAR_damage_count, 0},
     {VAR_gravity_C, 0},
     {VAR_jump_mode, 0},
@@ -69,7 +61,7 @@ constexpr GameStartValue PEMRITH_START_VALUES[] = {
     {VAR_player_x, 0},
     {VAR_shake_count, 0},
     {VAR_sound_count, 0},
-    {VAR_sound_range, 0, GameStartKind::Computed, PemrithCrackleInterval},
+    {VAR_sound_range, 0, GameStartKind::Computed, BossStart_SoundRange},
     {VAR_hp_herf_message, 0},
     {VAR_afterarray_index, 0, GameStartKind::Array},
     {VAR_afterarray_image, 0, GameStartKind::Array},
@@ -110,8 +102,8 @@ constexpr int PEMRITH_LANDING_WAVE = -4;
 constexpr int PEMRITH_WAVE_DROPLETS = 7;
 
 // The rotation's attacks by place, and the places of a cycle at full health and below half.
-constexpr int PEMRITH_ROTATION[] = {PEMRITH_SLAM, PEMRITH_LEAP, PEMRITH_KICK, PEMRITH_KICK, PEMRITH_LEAP,
-                                    PEMRITH_CHARGE};
+constexpr int PEMRITH_ROTATION[] = {PEMRITH_SLAM, PEMRITH_LEAP, PEMRITH_KICK,
+                                    PEMRITH_KICK, PEMRITH_LEAP, PEMRITH_CHARGE};
 constexpr int PEMRITH_HALF_HEALTH = 500;
 constexpr int PEMRITH_LAST_PLACE_LOW = 5;
 constexpr int PEMRITH_LAST_PLACE = 4;
@@ -184,7 +176,8 @@ bool Pemrith_FacesLeft(CInstance* self)
 void Pemrith_Dust(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y, int xscale)
 {
     constexpr int PEMRITH_DUST_DEPTH = 500;
-    Game_SetBuiltinOn(Game_Make(self, other, x, y, PEMRITH_DUST_DEPTH, OBJ_sunabokori_ob), BV_image_xscale, xscale);
+    Game_SetBuiltinOn(Game_Make(self, other, x, y, PEMRITH_DUST_DEPTH, OBJ_sunabokori_ob), BV_image_xscale,
+                      xscale);
 }
 
 void Pemrith_Rotation(CInstance* self, CInstance* other)
@@ -196,13 +189,15 @@ void Pemrith_Rotation(CInstance* self, CInstance* other)
         if (PEMRITH_ROTATION[i] == PEMRITH_CHARGE && Game_Var(self, VAR_hp_herf_message) == 0)
         {
             Game_Var(self, VAR_hp_herf_message) = 1;
-            if (!Game_Var(self, VAR_bosslash_mode)) Game_Script(psl_Script_message_create, self, other, "#t07");
+            if (!Game_Var(self, VAR_bosslash_mode))
+                Game_Script(psl_Script_message_create, self, other, "#t07");
         }
         Game_Var(self, VAR_attack_number) = PEMRITH_ROTATION[i];
         break;
     }
     Game_Var(self, VAR_attack_number00) += 1;
-    const int last = Game_Var(self, VAR_enemy_hp) < PEMRITH_HALF_HEALTH ? PEMRITH_LAST_PLACE_LOW : PEMRITH_LAST_PLACE;
+    const int last =
+        Game_Var(self, VAR_enemy_hp) < PEMRITH_HALF_HEALTH ? PEMRITH_LAST_PLACE_LOW : PEMRITH_LAST_PLACE;
     if (Game_Var(self, VAR_attack_number00) > last) Game_Var(self, VAR_attack_number00) = 0;
 }
 
@@ -216,11 +211,13 @@ void psl_Object_QVenemy_0_08_Create_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_animloop) = Game_Array(self, other, PEMRITH_LOOPS[0][0]);
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, column), PEMRITH_LOOPS[row][column]);
+            Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, column),
+                            PEMRITH_LOOPS[row][column]);
     Game_Var(self, VAR_animchan) = Game_Array(self, other, PEMRITH_CHAINS[0][0]);
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), PEMRITH_CHAINS[row][column]);
+            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column),
+                            PEMRITH_CHAINS[row][column]);
     Game_SetStartValues(self, other, PEMRITH_LAST_START_VALUES);
 }
 
@@ -234,7 +231,8 @@ void psl_Object_QVenemy_0_08_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_message_interval) += 1;
     else
         PemrithEntrance(self, other);
-    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0).Bool() && Game_Var(self, VAR_attack_number) == PEMRITH_WAITING)
+    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0).Bool() &&
+        Game_Var(self, VAR_attack_number) == PEMRITH_WAITING)
         Game_Var(self, VAR_attack_number) = PEMRITH_WALKING;
     if (Game_Var(self, VAR_gurad_mode) == 0) Pemrith_Walk(self, other);
     if (Game_Var(self, VAR_gurad_mode) == 1) Pemrith_Guard(self, other);

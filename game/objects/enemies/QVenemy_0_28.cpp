@@ -4,6 +4,7 @@
 // points it calls two more books in its next pause. Its step keeps a trail of its last states
 // for the after-images its Draw paints. Beaten, it hands the fight's end to its defeat object.
 #include "game/shapes/EnemyContract.h"
+#include "game/shapes/BossStart.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
@@ -47,31 +48,6 @@ struct BossAfterImage
 };
 constexpr BossAfterImage BOSS_AFTER_IMAGES[] = {{12, 0.25}, {8, 0.5}, {4, 0.75}};
 
-GameValue BossX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BossY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-GameValue BossHpCopy(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_enemy_hp);
-}
-GameValue BossSoundRange(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 10, 20);
-}
-GameValue BossAskedLook(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_sprite_anim);
-}
-GameValue BossShownLook(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_anim);
-}
-
 // The rows after the record, in the order the Create sets them. `free_move`, the walking and
 // guard fields from `left_move` to `damage_count` (`hp_temp` among them) and those from
 // `gravity_C` to `hp_herf_message` are kept though nothing of the boss reads them.
@@ -82,15 +58,15 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_appearance, 0},
     {VAR_appearance_count, 0},
     {VAR_free_move, 0},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, BossX},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, BossY},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
     {VAR_dis_space_x, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
     {VAR_huwahuwa_round, 0},
     {VAR_huwahuwa_span, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BossX},
-    {VAR_temp_y, 0, GameStartKind::Computed, BossY},
+    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
     {VAR_free_dir, 1},
     {VAR_dir_dis, 0},
     {VAR_dir, 0},
@@ -123,7 +99,7 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_gurad_mode, 0},
     {VAR_gurad_count, 0},
     {VAR_kuraisugi_count, 0},
-    {VAR_hp_temp, 0, GameStartKind::Computed, BossHpCopy},
+    {VAR_hp_temp, 0, GameStartKind::Computed, BossStart_HitPoints},
     {VAR_damage_count, 0},
     {VAR_left_book_ob, -1},
     {VAR_right_book_ob, -1},
@@ -137,7 +113,7 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_player_x, 0},
     {VAR_shake_count, 0},
     {VAR_sound_count, 0},
-    {VAR_sound_range, 0, GameStartKind::Computed, BossSoundRange},
+    {VAR_sound_range, 0, GameStartKind::Computed, BossStart_SoundRange},
     {VAR_hp_herf_message, 0},
     {VAR_afterarray_index, 0, GameStartKind::Array},
     {VAR_afterarray_image, 0, GameStartKind::Array},
@@ -146,9 +122,9 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
     {VAR_afterarray_yscale, 0, GameStartKind::Array},
     {VAR_sprite_anim, BOSS_LOOK_FIRST},
-    {VAR_anim, 0, GameStartKind::Computed, BossAskedLook},
+    {VAR_anim, 0, GameStartKind::Computed, BossStart_AskedLook},
     {VAR_animbool, 0},
-    {VAR_temp_anim, 0, GameStartKind::Computed, BossShownLook},
+    {VAR_temp_anim, 0, GameStartKind::Computed, BossStart_ShownLook},
     {VAR_anim_speed, 0},
     {VAR_anim_point, 0},
     {VAR_anim_count, 0},

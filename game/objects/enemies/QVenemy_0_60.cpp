@@ -5,6 +5,7 @@
 // dust while it hovers low and drives its animation; it freezes with the game and the time
 // stop, flashes and jolts when hit, and hands over to its defeat sequence at 0 hit points.
 #include "game/objects/enemies/GunBoss.h"
+#include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -19,29 +20,13 @@ GameValue GunHp(CInstance* self, CInstance*)
 {
     return Game_Global(VAR_boss_hp1) ? GameValue(1) : Game_Var(self, VAR_enemy_hp);
 }
-GameValue GunX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue GunY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-GameValue GunHpCopy(CInstance* self, CInstance*)
-{
-    return Game_Var(self, VAR_enemy_hp);
-}
-GameValue GunSoundRange(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 10, 20);
-}
 
 // After the record; the template's fields that nothing reads are left out.
 constexpr GameStartValue GUN_START_VALUES[] = {
     {VAR_enemy_hp, 0, GameStartKind::Computed, GunHp},
     {VAR_damage_type, 0},
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
-    {VAR_hp_temp, 0, GameStartKind::Computed, GunHpCopy},
+    {VAR_hp_temp, 0, GameStartKind::Computed, BossStart_HitPoints},
     {VAR_x_set_left, 672},
     {VAR_x_set_right, 1888},
     {VAR_y_set_bottom, 672},
@@ -50,13 +35,13 @@ constexpr GameStartValue GUN_START_VALUES[] = {
     {VAR_first_gravity, 0},
     {VAR_camera_vs, 0},
     {VAR_free_move, 1},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, GunX},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, GunY},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
     {VAR_dis_space_x, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, GunX},
-    {VAR_temp_y, 0, GameStartKind::Computed, GunY},
+    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
     {VAR_free_dir, 1},
     {VAR_huwahuwa_mode, 0},
     {VAR_huwahuwa_span, 0},
@@ -89,7 +74,7 @@ constexpr GameStartValue GUN_START_VALUES[] = {
     {VAR_sound_resume, 0},
     {VAR_bosslash_mode, 0},
     {VAR_speed_clear, 0},
-    {VAR_sound_range, 0, GameStartKind::Computed, GunSoundRange},
+    {VAR_sound_range, 0, GameStartKind::Computed, BossStart_SoundRange},
     {VAR_back_on, 1},
     {VAR_sprite_anim, GUN_SPRITE_IDLE},
     {VAR_anim, GUN_SPRITE_IDLE},

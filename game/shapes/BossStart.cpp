@@ -1,0 +1,33 @@
+// The bosses' shared computed start values (see BossStart.h).
+#include "game/shapes/BossStart.h"
+
+namespace
+{
+constexpr double SOUND_RANGE_LOW = 10;
+constexpr double SOUND_RANGE_HIGH = 20;
+} // namespace
+
+GameValue BossStart_X(CInstance* self, CInstance*)
+{
+    return Game_X(self);
+}
+GameValue BossStart_Y(CInstance* self, CInstance*)
+{
+    return Game_Y(self);
+}
+GameValue BossStart_HitPoints(CInstance* self, CInstance*)
+{
+    return Game_Var(self, VAR_enemy_hp);
+}
+GameValue BossStart_SoundRange(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, SOUND_RANGE_LOW, SOUND_RANGE_HIGH);
+}
+GameValue BossStart_AskedLook(CInstance* self, CInstance*)
+{
+    return Game_Var(self, VAR_sprite_anim);
+}
+GameValue BossStart_ShownLook(CInstance* self, CInstance*)
+{
+    return Game_Var(self, VAR_anim);
+}

@@ -1,0 +1,106 @@
+// The boss's Step frame and the shared pieces of its defeat.
+#include "game/shapes/BossFrame.h"
+
+namespace
+{
+constexpr int BOSS_FLASH_STEPS = 6;
+constexpr double BOSS_RECOIL_REST = 0.1;
+constexpr int BOSS_SEQUENCE_ABOVE_PLAYER = 10;
+constexpr int BOSS_RING_DEPTH = -100;
+constexpr int BOSS_STATUS_DEPTH = -500;
+constexpr int BOSS_DEFEAT_SHAKE = 3;
+constexpr int BOSS_QUICK_STEPS = 600;
+constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
+
+// A held step: the looping sound, when it plays, is paused and marked for the resume.
+void BossHoldSound(CInstance* self, CInstance* other, int sound)
+{
+    if (!Game_Call(self, other, FN_audio_is_playing, sound).Bool()) return;
+    Game_Call(self, other, FN_audio_pause_sound, sound);
+    Game_Var(self, VAR_sound_resume) = 1;
+}
+
+// The flash lasts six steps whatever hits land meanwhile; the recoil shows for a step (two
+// when it lands right after a recoil was cleared).
+void BossFlashAndRecoil(CInstance* self, CInstance* other, const BossFrame& frame)
+{
+    GameValue& flashCount = Game_Var(self, VAR_flash_count);
+    if (Game_Var(self, VAR_damage_flash).Bool())
+    {
+        flashCount += 1;
+        if (frame.whileFlashing) frame.whileFlashing(self, other);
+    }
+    if (Game_Var(self, VAR_flash_count) >= BOSS_FLASH_STEPS)
+    {
+        Game_Var(self, VAR_flash_count) = 0;
+        Game_Var(self, VAR_damage_flash) = 0;
+    }
+    GameValue& count = Game_Var(self, VAR_shockwave_count);
+    count += 1;
+    if (Game_Var(self, VAR_shockwave_count) >= 1 && Game_Var(self, VAR_dmage_shockwave) != 0)
+    {
+        Game_Var(self, VAR_dmage_shockwave) = 0;
+        Game_Var(self, VAR_shockwave_count) = -1;
+    }
+    const GameValue recoil = Game_Var(self, VAR_dmage_shockwave);
+    if (recoil > -BOSS_RECOIL_REST && recoil < BOSS_RECOIL_REST) Game_Var(self, VAR_dmage_shockwave) = 0;
+}
+} // namespace
+
+bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
+{
+    if (Game_Script(psl_Script_pause_code, self, other).Bool())
+    {
+        BossHoldSound(self, other, frame.loopSound);
+        return false;
+    }
+    if (Game_Exists(self, other, OBJ_player))
+        Game_SetBuiltin(self, BV_depth,
+                        Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + frame.depthBehindPlayer);
+    if (Game_Var(self, VAR_enemy_hp) <= 0) frame.defeat(self, other);
+    BossFlashAndRecoil(self, other, frame);
+    if (Game_Script(psl_Script_theworld, self, other).Bool())
+    {
+        BossHoldSound(self, other, frame.loopSound);
+        return false;
+    }
+    Game_Script(psl_Script_slow_motion, self, other);
+    if (Game_Var(self, VAR_sound_resume).Bool())
+    {
+        Game_Call(self, other, FN_audio_resume_sound, frame.loopSound);
+        Game_Var(self, VAR_sound_resume) = 0;
+    }
+    return Game_Var(self, VAR_enemy_hp) > 0;
+}
+
+void Boss_DestroyEach(CInstance* self, CInstance* other, std::span<const GameObject> objects)
+{
+    for (GameObject object : objects)
+        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+}
+
+int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject sequence)
+{
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
+    const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + BOSS_SEQUENCE_ABOVE_PLAYER;
+    const int32_t made = Game_Make(self, other, x, y, depth, sequence);
+    for (GameVariable var : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
+        Game_SetVarOn(made, var, Game_Var(self, var));
+    return made;
+}
+
+void Boss_FinishDefeat(CInstance* self, CInstance* other)
+{
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
+    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
+    Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
+    Game_Script(psl_Script_window_shake, self, other, BOSS_DEFEAT_SHAKE);
+    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
+    Game_Make(self, other, x, y, BOSS_STATUS_DEPTH, OBJ_mini_status);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
+    if (Game_Exists(self, other, OBJ_boss_brock_ob)) Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
+        Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
+}

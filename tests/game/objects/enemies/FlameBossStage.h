@@ -68,15 +68,15 @@ class FlameBossStage : public BossShotStage
             SetOf(boss, w.variable, w.value);
         return boss;
     }
-    // A fighting boss: made for the boss rush with the HUD's boss mode on, so that it starts
-    // with attack 00 at once, in the frame this returns after.
+    // A fighting boss: made for the boss rush, its entry run to its end and on to its first
+    // attack, attack 00, which has run its first step when this returns. The player is kept
+    // from harm by her skill's invincibility, so that the long attacks never end her run.
     int32_t FightingBoss(double hp = 6000)
     {
+        SetPlayer("skill_invincible", 1);
         RushBoss();
         SetOf(boss, "enemy_hp", hp);
-        SetHud("boss_mode", 1);
-        Step();
-        EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+        harness.RunUntil([&] { return RealOf(boss, "attack_number") == 2; }, 200, "the first attack");
         return boss;
     }
     // Runs on through the cycle to the attack with that number (2 for attack 00, ...): every

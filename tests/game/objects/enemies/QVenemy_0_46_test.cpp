@@ -197,7 +197,10 @@ TEST_F(FlameBossSetUpStage, ItGlidesTowardItsTargetInsideTheWallsAndAtHalfPaceIn
 TEST_F(FlameBossSetUpStage, ItPicksItsAttacksInAFixedCycleThatGrowsAsItLosesHitPoints)
 {
     // With the HUD's boss mode on before its entry is over, it starts with attack 00 at once.
-    FightingBoss();
+    RushBoss();
+    SetHud("boss_mode", 1);
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 2);
     std::vector<double> picked = {RealOf(boss, "attack_number")};
     // Each attack is ended after its second step, as its last step ends it.
     auto next = [&]

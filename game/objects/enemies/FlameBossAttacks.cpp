@@ -407,8 +407,7 @@ void FlameBoss_EmitterPairs(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_05a) += FlameAttackSlow();
     if (FlameBoss_At(self, other, VAR_attack_05a, 1))
     {
-        GameValue& target = Game_Var(self, VAR_move_dis_x);
-        target = FlameBoss_PlayerX();
+        Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
         if (Game_Var(self, VAR_x_set_left) + FLAME_PAIRS_BAND > Game_Var(self, VAR_move_dis_x))
             Game_Var(self, VAR_move_dis_x) = Game_Var(self, VAR_x_set_left) + FLAME_PAIRS_BAND;
         if (Game_Var(self, VAR_x_set_right) - FLAME_PAIRS_BAND < Game_Var(self, VAR_move_dis_x))

@@ -440,8 +440,7 @@ void FlameBossSelect(CInstance* self, CInstance* other)
     }
     Game_Var(self, VAR_attack_interval) += Game_Global(VAR_slow_speed);
     if (!(Game_Var(self, VAR_attack_interval) > FLAME_BOSS_PAUSE)) return;
-    GameValue& place = Game_Var(self, VAR_attack_number00);
-    const int chosen = place.Int();
+    const int chosen = Game_Var(self, VAR_attack_number00).Int();
     if (chosen >= 0 && chosen <= FLAME_BOSS_EMITTER_ROWS)
     {
         Game_Var(self, VAR_attack_number) = FLAME_BOSS_FIRST_ATTACK + chosen;

@@ -67,6 +67,9 @@ TEST_F(FlameBossSetUpStage, TheCreateSetsItsRecordAndItWaitsUnseenAndClosedAtIts
 TEST_F(FlameBossSetUpStage, ItsEntryRunsItsTimelineAndOpensTheFight)
 {
     WaitingBoss();
+    // The controllers of stage 03 and of the boss rush, told when the fight begins.
+    const int32_t stage03 = harness.Create("stage03_task", 0, 0, 0);
+    const int32_t stage06 = harness.Create("stage06_task", 0, 0, 0);
     Step();
     harness.ClearCalls();
     // The apparition hands the body over as it does at the end of its return.
@@ -138,9 +141,11 @@ TEST_F(FlameBossSetUpStage, ItsEntryRunsItsTimelineAndOpensTheFight)
         }
         EXPECT_EQ(RealOf(boss, "invincible"), step >= 150 ? 1 : 2) << step;
         EXPECT_EQ(RealOf(boss, "attack_number"), step >= 150 ? 1 : 0) << step;
+        EXPECT_EQ(RealOf(boss, "camera_vs"), step >= 150 ? 1 : 0) << step;
     }
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 431);
-    EXPECT_EQ(RealOf(boss, "camera_vs"), 0) << "no stage controller to tell";
+    EXPECT_EQ(RealOf(stage03, "ivent_bool00c"), 1);
+    EXPECT_EQ(RealOf(stage06, "ivent_bool00b"), 1);
     // The first attack comes in the 30th step after the entry's last.
     Step(29);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);

@@ -6,7 +6,6 @@ namespace
 constexpr int WRAP = 320;
 constexpr int SETTLING_PASSES = 40;
 constexpr int SETTLING_COUNT = 2;
-constexpr double DRIFT = 0.25;
 constexpr int VIEW_HEIGHT = 360;
 constexpr int LAST_SHOWN_COLUMN = 26;
 constexpr int SPRITE = 726;
@@ -36,14 +35,15 @@ void MistBand_Create(CInstance* self, const MistBand& band)
 {
     Game_SetBuiltin(self, BV_depth, band.depth);
     Game_Var(self, VAR_pos_x) = Game_X(self);
+    if (band.stillImage) Game_SetBuiltin(self, BV_image_speed, 0);
     Game_Var(self, VAR_temp_x) = 0;
     Game_Var(self, VAR_space) = 0;
     Game_Var(self, VAR_count) = 0;
 }
 
-void MistBand_EndStep(CInstance* self, CInstance* other, const MistBand& band)
+bool MistBand_EndStep(CInstance* self, CInstance* other, const MistBand& band)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
+    if (Game_Script(psl_Script_pause_code, self, other)) return false;
     GameValue& count = Game_Var(self, VAR_count);
     count += 1;
     const GameValue viewX = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
@@ -58,7 +58,9 @@ void MistBand_EndStep(CInstance* self, CInstance* other, const MistBand& band)
     Wrap(self, viewX);
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + Game_Var(self, VAR_space));
     Game_SetBuiltin(self, BV_y, viewY + (VIEW_HEIGHT - band.above));
-    if (!Game_Script(psl_Script_theworld, self, other)) Game_Var(self, VAR_space) -= DRIFT;
+    if (Game_Script(psl_Script_theworld, self, other)) return false;
+    Game_Var(self, VAR_space) += band.drift;
+    return true;
 }
 
 void MistBand_Draw(CInstance* self, CInstance* other, const MistBand& band)

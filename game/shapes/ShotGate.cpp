@@ -20,7 +20,7 @@ constexpr int SHOT_GLOW_RATE = 5;
 bool Shot_StepGate(CInstance* self, CInstance* other, const ShotGate& gate)
 {
     if (Enemy_PauseGate(self, other)) return false;
-    if (Enemy_TransitionGate(self, other)) return false;
+    if (gate.inputLock && Enemy_TransitionGate(self, other)) return false;
     if (gate.groundDepth) Game_SetBuiltin(self, BV_depth, SHOT_GROUND_DEPTH);
     if (Game_Var(self, VAR_enemy_hp) <= 0)
     {

@@ -22,6 +22,9 @@ struct ShotGate
     ShotDeath death = ShotDeath::Small;
     // Whether a time stop ends the step (`theworld`); without it the step goes on in a stop.
     bool timeStop = true;
+    // Whether the input lock (`input_task.ignore_A`) ends the step; a shot that ignores it runs
+    // on while the player is held.
+    bool inputLock = true;
 };
 
 // The gate's blocks in order: false when the pause, the input lock or the time stop ends the

@@ -90,7 +90,10 @@ TEST_F(CloudSea, ACloudIsDrawnAsAQuadSpreadingFromTheViewsMiddleLine)
         harness.Set("player", "pause", lower ? 1 : 0);
         harness.ClearCalls();
         StepHeld();
-        const auto draws = harness.Calls("draw_sprite_pos");
+        // The arena's throne draws quads of its own.
+        std::vector<GameHarnessCall> draws;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_pos"))
+            if (call.args[0].real == (lower ? 789 : 788)) draws.push_back(call);
         ASSERT_EQ(draws.size(), 1u);
         const auto& a = draws[0].args;
         const double far = V(cloud, VAR_z_sc1), near = V(cloud, VAR_z_sc2);

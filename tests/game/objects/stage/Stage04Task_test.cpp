@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestMadeCalls.h"
 #include "tests/support/TestStage04.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -274,6 +275,7 @@ TEST_F(Stage04Task, TheArenaMakesItsSetPiecesAndItsLayersAtTheViewCorner)
     ASSERT_TRUE(Enter04(TestStage04::START));
     const double vx = harness.Get("gauge", "xx").real;
     const double vy = harness.Get("gauge", "yy").real;
+    harness.Record("instance_create_depth");
     ASSERT_TRUE(Enter04(TestStage04::ARENA));
     Stage04CheckMade(*this,
                      {
@@ -283,16 +285,31 @@ TEST_F(Stage04Task, TheArenaMakesItsSetPiecesAndItsLayersAtTheViewCorner)
                          {"stone_ob", std::nan(""), 672, "start_x=1056"},
                          {"stone_ob", std::nan(""), 672, "start_x=1504"},
                          {"stone_ob", std::nan(""), 672, "start_x=1728"},
-                         {"boss_cloud_ob", 1280, 512, ""},
+                         {"boss_cloud_ob", std::nan(""), 512, ""},
                          {"stone_gyokuza_ob", std::nan(""), 672, "start_x=1280"},
                          {"boss_dark_ob", std::nan(""), std::nan(""), ""},
-                         {"stage04_mist_lastback", vx, vy, ""},
-                         {"stage04_mist_lastback2", vx, vy, ""},
-                         {"stage04_mist_back", vx, vy, ""},
+                         {"stage04_mist_lastback", std::nan(""), std::nan(""), ""},
+                         {"stage04_mist_lastback2", std::nan(""), std::nan(""), ""},
+                         {"stage04_mist_back", std::nan(""), std::nan(""), ""},
                      },
                      "x");
-    for (const char* piece : {"boss_cloud_ob", "stage04_mist_back"})
-        EXPECT_EQ(InstancesOf(piece)[0].depth, 800) << piece;
+    // The vortex's centre is made at (1280, 512) and the mist layers at the view's corner, at
+    // depth 800; they take their own places and depths from then on.
+    const std::vector<GameHarnessCall> cloud = MadeCalls(harness, "boss_cloud_ob");
+    ASSERT_EQ(cloud.size(), 1u);
+    EXPECT_EQ(cloud[0].args[0].real, 1280);
+    EXPECT_EQ(cloud[0].args[1].real, 512);
+    EXPECT_EQ(cloud[0].args[2].real, 800);
+    EXPECT_EQ(InstancesOf("boss_cloud_ob")[0].depth, 655);
+    for (const char* layer : {"stage04_mist_lastback", "stage04_mist_lastback2", "stage04_mist_back"})
+    {
+        const std::vector<GameHarnessCall> made = MadeCalls(harness, layer);
+        ASSERT_EQ(made.size(), 1u) << layer;
+        EXPECT_EQ(made[0].args[0].real, vx) << layer;
+        EXPECT_EQ(made[0].args[1].real, vy) << layer;
+        EXPECT_EQ(made[0].args[2].real, 800) << layer;
+    }
+    EXPECT_EQ(InstancesOf("stage04_mist_back")[0].depth, 600);
     // These set depths of their own.
     EXPECT_EQ(InstancesOf("stone_gyokuza_ob")[0].depth, 650);
     EXPECT_EQ(InstancesOf("stone_ob")[0].depth, 450);

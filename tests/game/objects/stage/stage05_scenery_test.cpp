@@ -131,7 +131,10 @@ TEST_F(Stage05SceneryStage, InABossFightTheMistTurnsPinkAndCallsLightningBesideT
     Step();
     EXPECT_TRUE(Made("stage05_pink_thunder").empty()) << "no boss, no lightning";
     const double bossX = vx + 300;
-    harness.Create("QVenemy_0_0a", bossX, vy + 200);
+    const int32_t boss = harness.Create("QVenemy_0_0a", bossX, vy + 200);
+    // The boss keeps to its arena: one round it here, as the boss rush gives it its own.
+    SetOf(boss, "x_set_left", bossX - 100);
+    SetOf(boss, "x_set_right", bossX + 100);
     Step();
     const std::vector<GameHarnessCall> strikes = Made("stage05_pink_thunder");
     ASSERT_EQ(strikes.size(), 2u) << "the first strike comes at once";

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/enemies/FlameBossStage.h"
+#include "tests/game/objects/bosses/FlameBossStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace

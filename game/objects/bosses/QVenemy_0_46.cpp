@@ -5,7 +5,7 @@
 // drawn places its attacks fire from) and their charge glows. Its lower wing pair closes for
 // a while after enough knife hits and knocks the player's knives away meanwhile. At its
 // defeat it clears its attack objects and hands the arena to its defeat sequence.
-#include "game/objects/enemies/FlameBoss.h"
+#include "game/objects/bosses/FlameBoss.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"

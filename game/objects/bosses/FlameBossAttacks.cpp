@@ -3,7 +3,7 @@
 // Each advances its own counter by the slow-motion rate, fires each timed event in the one
 // step in which the counter stands on its mark, and ends by clearing its counters and
 // returning the boss to its pause between attacks.
-#include "game/objects/enemies/FlameBoss.h"
+#include "game/objects/bosses/FlameBoss.h"
 #include "game/shapes/Travel.h"
 
 namespace

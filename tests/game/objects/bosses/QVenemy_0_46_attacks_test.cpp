@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/FlameBossStage.h"
+#include "tests/game/objects/bosses/FlameBossStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace

@@ -11,6 +11,13 @@ constexpr double BOSS_JOLT_END = 0.1;
 // Graze points refill slowly while fewer than this are left.
 constexpr double BOSS_MP_REFILL_BELOW = 4;
 constexpr double BOSS_MP_REFILL = 0.001;
+// The defeat's pieces.
+constexpr int BOSS_SEQUENCE_ABOVE_PLAYER = 10;
+constexpr int BOSS_RING_DEPTH = -100;
+constexpr int BOSS_STATUS_DEPTH = -500;
+constexpr int BOSS_DEFEAT_SHAKE = 3;
+constexpr int BOSS_QUICK_STEPS = 600;
+constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
 
 // A gate that holds the boss pauses its loop sound while it plays and marks it for resuming.
 void HoldLoopSound(CInstance* self, CInstance* other, int sound)
@@ -72,4 +79,38 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossStepFrame& fram
     Game_Var(self, VAR_speed_clear) += 1;
     if (Game_Var(self, VAR_enemy_mp) < BOSS_MP_REFILL_BELOW) Game_Var(self, VAR_enemy_mp) += BOSS_MP_REFILL;
     return true;
+}
+
+void Boss_DestroyEach(CInstance* self, CInstance* other, std::span<const GameObject> objects)
+{
+    for (GameObject object : objects)
+        if (Game_Exists(self, other, object))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+}
+
+int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject sequence)
+{
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
+    const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + BOSS_SEQUENCE_ABOVE_PLAYER;
+    const int32_t made = Game_Make(self, other, x, y, depth, sequence);
+    for (GameVariable var : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
+        Game_SetVarOn(made, var, Game_Var(self, var));
+    return made;
+}
+
+void Boss_FinishDefeat(CInstance* self, CInstance* other)
+{
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
+    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
+    Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
+    Game_Script(psl_Script_window_shake, self, other, BOSS_DEFEAT_SHAKE);
+    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
+    Game_Make(self, other, x, y, BOSS_STATUS_DEPTH, OBJ_mini_status);
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
+    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
+    if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
+        Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
 }

@@ -113,9 +113,7 @@ constexpr const char* GUN_QUICK_ACHIEVEMENT = "morvane_16";
 
 void GunDefeat(CInstance* self, CInstance* other)
 {
-    for (GameObject leftover : GUN_LEFTOVERS)
-        if (Game_Exists(self, other, leftover))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(leftover));
+    Boss_DestroyEach(self, other, GUN_LEFTOVERS);
     Game_Call(self, other, FN_audio_stop_sound, GUN_LOOP_SOUND);
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);

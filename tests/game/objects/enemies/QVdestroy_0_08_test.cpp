@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/enemies/PemrithStage.h"
+#include "tests/game/objects/enemies/FighterBossStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class PemrithDefeatStage : public PemrithStage
+class PemrithDefeatStage : public FighterBossStage
 {
   protected:
     void SetUp() override

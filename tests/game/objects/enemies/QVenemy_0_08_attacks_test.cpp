@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/enemies/PemrithStage.h"
+#include "tests/game/objects/enemies/FighterBossStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class PemrithAttackStage : public PemrithStage
+class PemrithAttackStage : public FighterBossStage
 {
   protected:
     void SetUp() override { BootPemrith(); }

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/objects/enemies/PemrithStage.h"
+#include "tests/game/objects/enemies/FighterBossStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -20,7 +20,7 @@ namespace
 {
 constexpr double PEMRITH_WHITE = 16777215;
 
-class PemrithBossStage : public PemrithStage
+class PemrithBossStage : public FighterBossStage
 {
   protected:
     void SetUp() override { BootPemrith(); }

@@ -1,4 +1,4 @@
-// PemrithStage: the time-stop stage for the fighter boss and its defeat sequence, with the two
+// FighterBossStage: the time-stop stage for the fighter boss and its defeat sequence, with the two
 // placed enemies taken away. The boss is made as its creators make it, then given an arena in
 // the test hall (its floor line 16 pixels below the hall's floor, so that it stands on the
 // floor) and, for a fight, the boss rush's start (no entrance) with the HUD's fight on. The
@@ -16,7 +16,7 @@
 #include "tests/game/objects/player/TimeStopStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class PemrithStage : public TimeStopStage
+class FighterBossStage : public TimeStopStage
 {
   protected:
     static constexpr double HALL_FLOOR = 992;

@@ -159,9 +159,13 @@ GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double a
 void BossAttack_RingBurst(CInstance* self, CInstance* other)
 {
     constexpr int RING_RED = 157, RING_GREEN = 228, RING_BLUE = 255;
+    BossAttack_RingBurst(self, other, Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
+}
+
+void BossAttack_RingBurst(CInstance* self, CInstance* other, const GameValue& colour)
+{
     constexpr int RING_SHAKE = 1;
     const int32_t ring = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_white_ring);
-    Game_SetVarOn(ring, VAR_color,
-                  Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
+    Game_SetVarOn(ring, VAR_color, colour);
     Game_Script(psl_Script_window_shake, self, other, RING_SHAKE);
 }

@@ -105,3 +105,5 @@ GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double a
 // The burst of the ice shots: a light-blue `white_ring` at self's position and a slight
 // screen shake (1); the shot destroys itself as it says.
 void BossAttack_RingBurst(CInstance* self, CInstance* other);
+// The same burst in a ring of the given colour.
+void BossAttack_RingBurst(CInstance* self, CInstance* other, const GameValue& colour);

@@ -68,6 +68,7 @@ constexpr double CHAIN_SHOT_BEHIND = 20;
 constexpr double CHAIN_LEAN = 29.6;
 constexpr double CHAIN_MIRRORED_FRAMES = 5;
 
+// 1 for the right-hand chain, whose body extends to the right of its head; -1 for the mirrored.
 double ChainSide(CInstance* self)
 {
     return Game_Var(self, VAR_set_dir) == CHAIN_MIRRORED ? -1 : 1;
@@ -97,18 +98,20 @@ void ChainSwing(CInstance* self, const GameValue& slow)
     velo = velo * (GameValue(1) - GameValue(CHAIN_DAMPING) * slow);
 }
 
+// The descent goes toward the chain's own side (left for the right-hand chain), the crossing and
+// the flight away from it.
 void ChainMoveHead(CInstance* self)
 {
     const double side = ChainSide(self);
     const GameValue count = Game_Var(self, VAR_move_count);
     if (count < CHAIN_DESCENT_END)
     {
-        Game_SetBuiltin(self, BV_x, Game_X(self) + GameValue(CHAIN_DESCENT_SIDE * side));
+        Game_SetBuiltin(self, BV_x, Game_X(self) - GameValue(CHAIN_DESCENT_SIDE * side));
         Game_SetBuiltin(self, BV_y, Game_Y(self) + GameValue(CHAIN_DESCENT_DOWN));
     }
     if (count >= CHAIN_CROSS_START && count < CHAIN_CROSS_END)
     {
-        Game_SetBuiltin(self, BV_x, Game_X(self) - GameValue(CHAIN_CROSS_SIDE * side));
+        Game_SetBuiltin(self, BV_x, Game_X(self) + GameValue(CHAIN_CROSS_SIDE * side));
         Game_SetBuiltin(self, BV_y, Game_Y(self) + GameValue(CHAIN_CROSS_DOWN));
     }
 }

@@ -3,7 +3,7 @@
 // body trailing the head's angle of 1, 3, 5, 7 and 9 steps before at 60-pixel links, the
 // head's descent, stand, crossing and flight off, the volley of five stopped-time shots from
 // the segments at its move count 130 and the removal at 200; the mirrored chain; the time stop
-// that holds it all.
+// that holds it all; slow motion, which halves its counters but not its pixel steps.
 #include <cmath>
 #include <map>
 #include <vector>
@@ -164,6 +164,25 @@ TEST_F(ChainStage, TheMirroredChainHangsToTheLeftWithItsOwnFramesAndATimeStopHol
     EXPECT_EQ(RealOf(head, "count"), count);
     EXPECT_EQ(RealOf(head, "set_rot"), rot);
     EXPECT_EQ(RealOf(segments[4], "x"), x);
+}
+TEST_F(ChainStage, InSlowMotionItsCountersRunAtHalfAStepWhileItsPixelStepsStayWhole)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const double x0 = 1000;
+    const int32_t head = ChainHead(x0, viewY + 40, 0);
+    Step(19);
+    EXPECT_EQ(RealOf(head, "count"), 9.5);
+    EXPECT_EQ(RealOf(head, "move_on"), 0);
+    Step();
+    EXPECT_EQ(RealOf(head, "move_on"), 1) << "its 20th step";
+    EXPECT_EQ(RealOf(head, "move_count"), 0.5);
+    // The first swing step at half speed: the pull and the damping halved, the swing whole.
+    EXPECT_NEAR(RealOf(head, "set_rot"), 90 - 2.5625, 1e-9);
+    EXPECT_NEAR(RealOf(head, "rot_velo"), -2.5625 * (1 - 0.00875), 1e-9);
+    Step(9);
+    EXPECT_EQ(RealOf(head, "move_count"), 5);
+    EXPECT_EQ(RealOf(head, "x"), x0 - 10) << "a whole pixel a step";
 }
 } // namespace
 #endif

@@ -147,8 +147,8 @@ void BossAttack_BreakIce(CInstance* self, CInstance* other, const BossAttackIce&
     }
 }
 
-GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX, const GameValue& fromY,
-                                    const GameValue& toX, const GameValue& toY)
+GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX,
+                                    const GameValue& fromY, const GameValue& toX, const GameValue& toY)
 {
     constexpr float HEADING_FROM_DIRECTION = 90;
     const GameValue toward = Game_Call(self, other, FN_point_direction, fromX, fromY, toX, toY);
@@ -170,7 +170,8 @@ GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double a
 void BossAttack_RingBurst(CInstance* self, CInstance* other)
 {
     constexpr int RING_RED = 157, RING_GREEN = 228, RING_BLUE = 255;
-    BossAttack_RingBurst(self, other, Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
+    BossAttack_RingBurst(self, other,
+                         Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
 }
 
 void BossAttack_RingBurst(CInstance* self, CInstance* other, const GameValue& colour)

@@ -51,7 +51,8 @@ struct BossAttackHead
 
 // The Step's head, in order: the pause, the held input (`input_task.ignore_A`), the object's
 // own step after that gate, the death when `enemy_hp` is 0 or less, the flash and shake, the
-// time stop, the slow-motion rate and the removal off screen. False when a gate ends the Step; true when the object's own steps follow.
+// time stop, the slow-motion rate and the removal off screen. False when a gate ends the Step; true when the
+// object's own steps follow.
 bool BossAttack_StepHead(CInstance* self, CInstance* other, const BossAttackHead& head);
 
 // The small death: a `bomb` at self's position, the small explosion's sound asked of the sound
@@ -107,8 +108,8 @@ GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double a
 // The same heading from self toward the point (x, y).
 GameValue BossAttack_HeadingTo(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y);
 // The same heading from one point toward another.
-GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX, const GameValue& fromY,
-                                    const GameValue& toX, const GameValue& toY);
+GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX,
+                                    const GameValue& fromY, const GameValue& toX, const GameValue& toY);
 
 // The burst of the ice shots: a light-blue `white_ring` at self's position and a slight
 // screen shake (1); the shot destroys itself as it says.

@@ -18,14 +18,13 @@ constexpr double BOSS_RING_PULSE = 0.25;
 constexpr double BOSS_RING_PULSE_RATE = 2;
 
 constexpr GameStartValue BOSS_RING_START_VALUES[] = {
-    {VAR_number, 0},         {VAR_master_ob, BOSS_RING_NONE}, {VAR_wakeup_count, 0},
-    {VAR_rot, 0},            {VAR_rot_velo, 0},
+    {VAR_number, 0}, {VAR_master_ob, BOSS_RING_NONE}, {VAR_wakeup_count, 0}, {VAR_rot, 0}, {VAR_rot_velo, 0},
 };
 
 void BossRingBody(CInstance* self, CInstance* other, const GameValue& alpha)
 {
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 0, Game_X(self), Game_Y(self),
-              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 0, Game_X(self),
+              Game_Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
               Game_Builtin(self, BV_image_angle), BOSS_RING_WHITE, alpha);
 }
 } // namespace
@@ -69,10 +68,11 @@ void BossRing_DrawBodyAndPulse(CInstance* self, CInstance* other)
 {
     BossRingBody(self, other, 1);
     Game_Call(self, other, FN_gpu_set_fog, true, BOSS_RING_WHITE, 0, 1);
-    BossRingBody(self, other,
-                 GameValue(BOSS_RING_PULSE) +
-                     Game_Sin360(self, other, Game_Builtin(self, BV_image_angle) * GameValue(BOSS_RING_PULSE_RATE)) *
-                         GameValue(BOSS_RING_PULSE));
+    BossRingBody(
+        self, other,
+        GameValue(BOSS_RING_PULSE) +
+            Game_Sin360(self, other, Game_Builtin(self, BV_image_angle) * GameValue(BOSS_RING_PULSE_RATE)) *
+                GameValue(BOSS_RING_PULSE));
     Game_Call(self, other, FN_gpu_set_fog, false, BOSS_RING_WHITE, 0, 0);
     BossAttack_Graze(self, other);
 }

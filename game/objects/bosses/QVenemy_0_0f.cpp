@@ -99,13 +99,16 @@ void WarpShotPass(CInstance* self, CInstance* other, const GameValue& slow)
         {
             const int32_t hole = Game_Target(target);
             Game_SetBuiltin(self, BV_x,
-                            Game_X(self) + GameValue(WARP_SHOT_SLIDE) * (Game_BuiltinOf(hole, BV_x) - Game_X(self)));
+                            Game_X(self) +
+                                GameValue(WARP_SHOT_SLIDE) * (Game_BuiltinOf(hole, BV_x) - Game_X(self)));
             Game_SetBuiltin(self, BV_y,
-                            Game_Y(self) + GameValue(WARP_SHOT_SLIDE) * (Game_BuiltinOf(hole, BV_y) - Game_Y(self)));
+                            Game_Y(self) +
+                                GameValue(WARP_SHOT_SLIDE) * (Game_BuiltinOf(hole, BV_y) - Game_Y(self)));
         }
         WarpShotScale(self, GameValue(1) - GameValue(WARP_SHOT_SCALE_RATE) * Game_Var(self, VAR_warp_count));
     }
-    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_warp_count), WARP_SHOT_SINK).Bool())
+    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_warp_count), WARP_SHOT_SINK)
+            .Bool())
         WarpShotPlaceOnExit(self, other, true);
     const GameValue passed = Game_Var(self, VAR_warp_count);
     if (passed >= WARP_SHOT_SINK && passed < WARP_SHOT_OUT)
@@ -134,8 +137,10 @@ void WarpShotEnter(CInstance* self, CInstance* other)
 
 int32_t WarpShotPuff(CInstance* self, CInstance* other, int look)
 {
-    const GameValue dx = Game_Call(self, other, FN_random_range, -WARP_SHOT_PUFF_SPREAD, WARP_SHOT_PUFF_SPREAD);
-    const GameValue dy = Game_Call(self, other, FN_random_range, -WARP_SHOT_PUFF_SPREAD, WARP_SHOT_PUFF_SPREAD);
+    const GameValue dx =
+        Game_Call(self, other, FN_random_range, -WARP_SHOT_PUFF_SPREAD, WARP_SHOT_PUFF_SPREAD);
+    const GameValue dy =
+        Game_Call(self, other, FN_random_range, -WARP_SHOT_PUFF_SPREAD, WARP_SHOT_PUFF_SPREAD);
     const int32_t puff =
         Game_Make(self, other, Game_X(self) + dx, Game_Y(self) + dy,
                   Game_Builtin(self, BV_depth) - GameValue(WARP_SHOT_PUFF_IN_FRONT), OBJ_koveth_after_mist);
@@ -147,7 +152,8 @@ void WarpShotPuffs(CInstance* self, CInstance* other, const GameValue& slow)
 {
     GameValue& count = Game_Var(self, VAR_effect_count);
     if (Game_Var(self, VAR_stop) == 0) count += slow;
-    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_effect_count), WARP_SHOT_SMALL_PUFF)
+    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_effect_count),
+                    WARP_SHOT_SMALL_PUFF)
             .Bool())
     {
         const int32_t puff = WarpShotPuff(self, other, WARP_SHOT_SMALL_PUFF_LOOK);
@@ -163,9 +169,9 @@ void WarpShotPuffs(CInstance* self, CInstance* other, const GameValue& slow)
 
 void WarpShotDraw(CInstance* self, CInstance* other, const GameValue& alpha)
 {
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 0, Game_X(self), Game_Y(self),
-              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale), Game_Var(self, VAR_image_rot),
-              WARP_SHOT_WHITE, alpha);
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 0, Game_X(self),
+              Game_Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+              Game_Var(self, VAR_image_rot), WARP_SHOT_WHITE, alpha);
 }
 } // namespace
 
@@ -181,7 +187,8 @@ GAME_PRECREATE_INHERITED(QVenemy_0_0f)
 void psl_Object_QVenemy_0_0f_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (!BossAttack_StepHead(self, other, {.offScreenX = WARP_SHOT_MARGIN_X, .offScreenY = WARP_SHOT_MARGIN_Y}))
+    if (!BossAttack_StepHead(self, other,
+                             {.offScreenX = WARP_SHOT_MARGIN_X, .offScreenY = WARP_SHOT_MARGIN_Y}))
         return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue target = Game_Var(self, VAR_target);
@@ -205,8 +212,8 @@ void psl_Object_QVenemy_0_0f_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_image_rot) = spin * GameValue(WARP_SHOT_SPIN);
     if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)).Bool())
     {
-        const int32_t puff =
-            Game_Make(self, other, Game_X(self), Game_Y(self), WARP_SHOT_WALL_PUFF_DEPTH, OBJ_koveth_after_mist);
+        const int32_t puff = Game_Make(self, other, Game_X(self), Game_Y(self), WARP_SHOT_WALL_PUFF_DEPTH,
+                                       OBJ_koveth_after_mist);
         Game_SetBuiltinOn(puff, BV_sprite_index, WARP_SHOT_WALL_PUFF_LOOK);
         Game_SetVarOn(puff, VAR_depth_mode, 1);
         Game_SetVarOn(puff, VAR_y_ran, WARP_SHOT_WALL_PUFF_RISE);
@@ -219,10 +226,11 @@ void psl_Object_QVenemy_0_0f_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     WarpShotDraw(self, other, 1);
     Game_Call(self, other, FN_gpu_set_fog, true, WARP_SHOT_WHITE, 0, 1);
-    WarpShotDraw(self, other,
-                 GameValue(WARP_SHOT_GLOW) +
-                     GameValue(WARP_SHOT_GLOW) *
-                         Game_Sin360(self, other, Game_Var(self, VAR_angle) * GameValue(WARP_SHOT_GLOW_RATE)));
+    WarpShotDraw(
+        self, other,
+        GameValue(WARP_SHOT_GLOW) +
+            GameValue(WARP_SHOT_GLOW) *
+                Game_Sin360(self, other, Game_Var(self, VAR_angle) * GameValue(WARP_SHOT_GLOW_RATE)));
     Game_Call(self, other, FN_gpu_set_fog, false, WARP_SHOT_WHITE, 0, 0);
     BossAttack_Graze(self, other);
 }

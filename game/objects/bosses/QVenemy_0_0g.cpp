@@ -135,8 +135,8 @@ void ChainFire(CInstance* self, CInstance* other, const GameValue& x, const Game
     const GameValue rot = Game_Var(self, VAR_set_rot);
     const GameValue sx = x + Game_Sin360(self, other, rot) * GameValue(CHAIN_SHOT_OUT);
     const GameValue sy = y + Game_Cos360(self, other, rot) * GameValue(CHAIN_SHOT_OUT);
-    const int32_t shot = Game_Make(self, other, sx, sy, Game_Builtin(self, BV_depth) + GameValue(CHAIN_SHOT_BEHIND),
-                                   OBJ_QVenemy_0_1h);
+    const int32_t shot = Game_Make(
+        self, other, sx, sy, Game_Builtin(self, BV_depth) + GameValue(CHAIN_SHOT_BEHIND), OBJ_QVenemy_0_1h);
     const int32_t player = Game_Object(OBJ_player);
     Game_SetVarOn(shot, VAR_set_dir,
                   BossAttack_HeadingBetween(self, other, sx, sy, Game_BuiltinOf(player, BV_x),
@@ -178,14 +178,16 @@ void ChainRemove(CInstance* self, CInstance* other)
 
 void ChainStepHead(CInstance* self, CInstance* other, const GameValue& slow)
 {
-    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_count), 1).Bool()) ChainSpawn(self, other);
+    if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_count), 1).Bool())
+        ChainSpawn(self, other);
     if (Game_Var(self, VAR_count) >= CHAIN_WAIT) Game_Var(self, VAR_move_on) = 1;
     if (Game_Var(self, VAR_move_on) == 1)
     {
         ChainSwing(self, slow);
         Game_Var(self, VAR_move_count) += slow;
         ChainMoveHead(self);
-        if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_move_count), CHAIN_VOLLEY).Bool())
+        if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_move_count), CHAIN_VOLLEY)
+                .Bool())
             Game_Var(self, VAR_bullet_on) = 1;
         if (Game_Var(self, VAR_move_count) >= CHAIN_CROSS_END) ChainFlyOff(self);
         ChainPlaceBody(self, other);
@@ -211,7 +213,8 @@ void ChainLook(CInstance* self)
     if (Game_Var(self, VAR_set_dir) == 0)
         Game_SetBuiltin(self, BV_image_index, number);
     else
-        Game_SetBuiltin(self, BV_image_index, number == 0 ? GameValue(0) : number + GameValue(CHAIN_MIRRORED_FRAMES));
+        Game_SetBuiltin(self, BV_image_index,
+                        number == 0 ? GameValue(0) : number + GameValue(CHAIN_MIRRORED_FRAMES));
 }
 } // namespace
 

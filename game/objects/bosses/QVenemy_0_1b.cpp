@@ -44,7 +44,8 @@ constexpr double SETTLING_PIECE_GROW = 0.025;
 // The wobble: 5 degrees a step, within 2.5 pixels each way.
 constexpr double SETTLING_PIECE_WOBBLE_RATE = 5;
 constexpr double SETTLING_PIECE_WOBBLE = 2.5;
-constexpr double SETTLING_PIECE_WOBBLE_X1 = 1.2, SETTLING_PIECE_WOBBLE_X2 = 1.4, SETTLING_PIECE_WOBBLE_Y = 1.6;
+constexpr double SETTLING_PIECE_WOBBLE_X1 = 1.2, SETTLING_PIECE_WOBBLE_X2 = 1.4,
+                 SETTLING_PIECE_WOBBLE_Y = 1.6;
 
 // The small death with the piece's shot left where it broke, at its depth, before it goes.
 void SettlingPieceDie(CInstance* self, CInstance* other)
@@ -61,16 +62,21 @@ void SettlingPieceEnter(CInstance* self)
     GameValue& entry = Game_Var(self, VAR_first_count);
     entry += GameValue(1) * Game_Global(VAR_slow_speed);
     const auto along = [&](GameVariable from, GameVariable to)
-    { return Game_Var(self, from) + (Game_Var(self, to) - Game_Var(self, from)) * GameValue(SETTLING_PIECE_GLIDE) * entry; };
+    {
+        return Game_Var(self, from) +
+               (Game_Var(self, to) - Game_Var(self, from)) * GameValue(SETTLING_PIECE_GLIDE) * entry;
+    };
     Game_SetBuiltin(self, BV_x, along(VAR_start_x, VAR_end_x));
     Game_SetBuiltin(self, BV_y, along(VAR_start_y, VAR_end_y));
     Game_SetBuiltin(self, BV_image_angle,
                     GameValue(SETTLING_PIECE_TURN_HALF) -
                         (GameValue(SETTLING_PIECE_TURN_MIDDLE) - entry) * GameValue(SETTLING_PIECE_TURN));
     Game_SetBuiltin(self, BV_image_xscale,
-                    (entry * GameValue(SETTLING_PIECE_UNFOLD) - GameValue(1)) * GameValue(SETTLING_PIECE_HALF) +
+                    (entry * GameValue(SETTLING_PIECE_UNFOLD) - GameValue(1)) *
+                            GameValue(SETTLING_PIECE_HALF) +
                         entry * GameValue(SETTLING_PIECE_GROW));
-    Game_SetBuiltin(self, BV_image_yscale, GameValue(SETTLING_PIECE_HALF) + entry * GameValue(SETTLING_PIECE_GROW));
+    Game_SetBuiltin(self, BV_image_yscale,
+                    GameValue(SETTLING_PIECE_HALF) + entry * GameValue(SETTLING_PIECE_GROW));
 }
 } // namespace
 

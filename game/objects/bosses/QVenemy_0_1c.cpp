@@ -10,8 +10,7 @@
 
 namespace
 {
-constexpr BossAttackStats ROLLER_STATS = {1,     40,  10, 15, ENEMY_CONTACT_ONLY, true, 2, 2.5, "nekomata",
-                                          false};
+constexpr BossAttackStats ROLLER_STATS = {1, 40, 10, 15, ENEMY_CONTACT_ONLY, true, 2, 2.5, "nekomata", false};
 
 constexpr GameStartValue ROLLER_START_VALUES[] = {
     {VAR_gravity_C, 0},
@@ -87,7 +86,8 @@ void RollerRoll(CInstance* self, CInstance* other)
     }
     const GameValue speed = Game_Var(self, VAR_x_velo);
     Game_SetBuiltin(self, BV_x, Game_X(self) + speed);
-    Game_SetBuiltin(self, BV_image_angle, Game_Builtin(self, BV_image_angle) - speed * GameValue(ROLLER_TURN));
+    Game_SetBuiltin(self, BV_image_angle,
+                    Game_Builtin(self, BV_image_angle) - speed * GameValue(ROLLER_TURN));
     if (Game_Exists(self, other, OBJ_QVenemy_0_1a)) RollerTurnAtWalls(self);
     const GameValue piece = Game_CollisionCircle(self, other, Game_X(self), Game_Y(self), ROLLER_REACH,
                                                  Game_Object(OBJ_QVenemy_0_1b), false, false);
@@ -102,8 +102,9 @@ void RollerGlideHome(CInstance* self)
 {
     const int32_t boss = Game_Object(OBJ_QVenemy_0_1a);
     const GameValue gateX = Game_VarOf(boss, VAR_torii_x);
-    const GameValue toX = Game_Var(self, VAR_set_number) == ROLLER_RIGHT_SIDE ? gateX + GameValue(ROLLER_BESIDE)
-                                                                            : gateX - GameValue(ROLLER_BESIDE);
+    const GameValue toX = Game_Var(self, VAR_set_number) == ROLLER_RIGHT_SIDE
+                              ? gateX + GameValue(ROLLER_BESIDE)
+                              : gateX - GameValue(ROLLER_BESIDE);
     Game_SetBuiltin(self, BV_x, Game_X(self) + (toX - Game_X(self)) * GameValue(ROLLER_GLIDE));
     Game_SetBuiltin(self, BV_y,
                     Game_Y(self) + (Game_VarOf(boss, VAR_torii_y) + GameValue(ROLLER_BELOW) - Game_Y(self)) *

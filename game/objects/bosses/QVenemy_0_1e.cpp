@@ -54,7 +54,8 @@ void psl_Object_QVenemy_0_1e_Step_0(CInstance* self, CInstance* other)
     count += GameValue(1) * Game_Global(VAR_slow_speed);
     if (count >= BAR_HAZARD_RIDE)
     {
-        Game_SetBuiltin(self, BV_image_xscale, (GameValue(BAR_HAZARD_END) - count) * GameValue(BAR_HAZARD_NARROW));
+        Game_SetBuiltin(self, BV_image_xscale,
+                        (GameValue(BAR_HAZARD_END) - count) * GameValue(BAR_HAZARD_NARROW));
         if (count >= BAR_HAZARD_END) Game_Call(self, other, FN_instance_destroy);
     }
     // The ride comes after the life test: a hazard that runs out still moves to its bar once.
@@ -74,6 +75,6 @@ void psl_Object_QVenemy_0_1e_Draw_0(CInstance* self, CInstance* other)
     const GameValue floorLine = Game_Var(self, VAR_y_set_bottom) + GameValue(BAR_HAZARD_FLOOR_LINE);
     const GameValue y = Game_Y(self);
     if (y >= floorLine - GameValue(BAR_HAZARD_MARKER_REACH) && y < floorLine)
-        Game_Call(self, other, FN_draw_sprite, BAR_HAZARD_MARKER_SPRITE, Game_Var(self, VAR_count), Game_X(self),
-                  floorLine);
+        Game_Call(self, other, FN_draw_sprite, BAR_HAZARD_MARKER_SPRITE, Game_Var(self, VAR_count),
+                  Game_X(self), floorLine);
 }

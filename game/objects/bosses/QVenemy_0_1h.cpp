@@ -18,7 +18,8 @@ constexpr double STOPPED_TIME_SHOT_BOSS_FLOOR_LINE = 32;
 GameValue StoppedTimeShotFloor(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_QVenemy_0_1a)) return STOPPED_TIME_SHOT_FLOOR;
-    return Game_VarOf(Game_Object(OBJ_QVenemy_0_1a), VAR_y_set_bottom) + GameValue(STOPPED_TIME_SHOT_BOSS_FLOOR_LINE);
+    return Game_VarOf(Game_Object(OBJ_QVenemy_0_1a), VAR_y_set_bottom) +
+           GameValue(STOPPED_TIME_SHOT_BOSS_FLOOR_LINE);
 }
 
 constexpr GameStartValue STOPPED_TIME_SHOT_START_VALUES[] = {
@@ -45,7 +46,8 @@ constexpr int STOPPED_TIME_SHOT_ADDITIVE = 1, STOPPED_TIME_SHOT_NORMAL = 0;
 void StoppedTimeShotFace(CInstance* self, double turn)
 {
     Game_SetBuiltin(self, BV_image_angle,
-                    Game_Var(self, VAR_set_dir) + GameValue(STOPPED_TIME_SHOT_ANGLE_FROM_HEADING) + GameValue(turn));
+                    Game_Var(self, VAR_set_dir) + GameValue(STOPPED_TIME_SHOT_ANGLE_FROM_HEADING) +
+                        GameValue(turn));
     Game_SetBuiltin(self, BV_image_index, 0);
 }
 } // namespace
@@ -71,7 +73,8 @@ void psl_Object_QVenemy_0_1h_Step_0(CInstance* self, CInstance* other)
     const int32_t player = Game_Object(OBJ_player);
     if (!Game_VarOf(player, VAR_pause).Bool()) return;
     if (Game_VarOf(player, VAR_pause_ivent_count) < STOPPED_TIME_SHOT_STOP_AGE) return;
-    Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), STOPPED_TIME_SHOT_SPEED, Game_Global(VAR_slow_speed));
+    Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), STOPPED_TIME_SHOT_SPEED,
+                     Game_Global(VAR_slow_speed));
     StoppedTimeShotFace(self, STOPPED_TIME_SHOT_FLYING_TURN);
     if (Game_Y(self) >= Game_Var(self, VAR_y_set_bottom))
     {
@@ -87,8 +90,8 @@ void psl_Object_QVenemy_0_1h_Draw_0(CInstance* self, CInstance* other)
     const GameValue pulse = Game_Script(psl_Script_sin360, self, other,
                                         Game_VarOf(Game_Object(OBJ_stage_task), VAR_count) *
                                             GameValue(STOPPED_TIME_SHOT_HALO_RATE));
-    Game_Call(self, other, FN_draw_sprite_ext, STOPPED_TIME_SHOT_HALO, STOPPED_TIME_SHOT_HALO_FRAME, Game_X(self),
-              Game_Y(self), 1, 1, 0, STOPPED_TIME_SHOT_WHITE,
+    Game_Call(self, other, FN_draw_sprite_ext, STOPPED_TIME_SHOT_HALO, STOPPED_TIME_SHOT_HALO_FRAME,
+              Game_X(self), Game_Y(self), 1, 1, 0, STOPPED_TIME_SHOT_WHITE,
               GameValue(STOPPED_TIME_SHOT_HALO_ALPHA) + GameValue(STOPPED_TIME_SHOT_HALO_PULSE) * pulse);
     Game_Call(self, other, FN_gpu_set_blendmode, STOPPED_TIME_SHOT_NORMAL);
     Game_Call(self, other, FN_draw_self);

@@ -31,16 +31,18 @@ constexpr int ROW_PIECE_WHITE = 16777215;
 
 void RowPieceChange(CInstance* self, CInstance* other)
 {
-    const int32_t drop = Game_Make(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth),
-                                   OBJ_QVenemy_0_0d);
+    const int32_t drop =
+        Game_Make(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), OBJ_QVenemy_0_0d);
     const GameValue count = Game_Var(self, VAR_count);
     Game_SetVarOn(drop, VAR_drop_mode, 1);
     Game_SetVarOn(drop, VAR_drop_rot,
                   Game_Call(self, other, FN_random_range, -ROW_PIECE_DROP_SPIN, ROW_PIECE_DROP_SPIN));
     Game_SetVarOn(drop, VAR_drop_random,
-                  Game_Sin360(self, other, count * GameValue(ROW_PIECE_SWAY_RATE)) * GameValue(ROW_PIECE_SWAY));
+                  Game_Sin360(self, other, count * GameValue(ROW_PIECE_SWAY_RATE)) *
+                      GameValue(ROW_PIECE_SWAY));
     Game_SetVarOn(drop, VAR_gravity_C,
-                  Game_Sin360(self, other, count * GameValue(ROW_PIECE_FALL_RATE)) * GameValue(ROW_PIECE_FALL));
+                  Game_Sin360(self, other, count * GameValue(ROW_PIECE_FALL_RATE)) *
+                      GameValue(ROW_PIECE_FALL));
     Game_SetBuiltinOn(drop, BV_image_angle, Game_Builtin(self, BV_image_angle));
     Game_Call(self, other, FN_instance_destroy);
 }
@@ -79,5 +81,6 @@ void psl_Object_QVenemy_0_1i_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     RowPieceDraw(self, other, Game_Builtin(self, BV_sprite_index), 1);
     if (Game_Var(self, VAR_ohuda_on).Bool())
-        RowPieceDraw(self, other, ROW_PIECE_GLOW, Game_Var(self, VAR_ohuda_count) * GameValue(ROW_PIECE_GLOW_RATE));
+        RowPieceDraw(self, other, ROW_PIECE_GLOW,
+                     Game_Var(self, VAR_ohuda_count) * GameValue(ROW_PIECE_GLOW_RATE));
 }

@@ -74,7 +74,8 @@ void RingMemberCircle(CInstance* self, CInstance* other, const GameValue& slow)
 {
     BossRing_SpeedUp(self, slow);
     Game_Var(self, VAR_rot) += Game_Var(self, VAR_rot_velo);
-    if (Game_Var(self, VAR_dis) < RING_MEMBER_REACH) Game_Var(self, VAR_dis) += GameValue(RING_MEMBER_MOVE) * slow;
+    if (Game_Var(self, VAR_dis) < RING_MEMBER_REACH)
+        Game_Var(self, VAR_dis) += GameValue(RING_MEMBER_MOVE) * slow;
     Game_Var(self, VAR_count) += slow;
     if (Game_Var(self, VAR_count) >= RING_MEMBER_FIRE_FROM) RingMemberFire(self, other, slow);
 }
@@ -111,8 +112,8 @@ void psl_Object_QVenemy_0_1j_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Game_Call(self, other, FN_gpu_set_blendmode, RING_MEMBER_ADDITIVE);
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 1, Game_X(self), Game_Y(self),
-              Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), 1, Game_X(self),
+              Game_Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
               Game_Builtin(self, BV_image_angle), Game_Var(self, VAR_color), 1);
     Game_Call(self, other, FN_gpu_set_blendmode, RING_MEMBER_NORMAL);
     BossRing_DrawBodyAndPulse(self, other);

@@ -59,8 +59,8 @@ void psl_Object_QVenemy_0_1l_Step_0(CInstance* self, CInstance* other)
     spin += 1;
     Game_SetBuiltin(self, BV_image_blend, Game_Var(self, VAR_color));
     if (speed < RING_SHOT_TOP_SPEED) speed += GameValue(RING_SHOT_ACCELERATION) * slow;
-    if (Game_CollisionCircle(self, other, Game_X(self), Game_Y(self), RING_SHOT_REACH, Game_Object(OBJ_QVenemy_0_1k),
-                             false, false) != GameValue(BOSS_ATTACK_NOONE))
+    if (Game_CollisionCircle(self, other, Game_X(self), Game_Y(self), RING_SHOT_REACH,
+                             Game_Object(OBJ_QVenemy_0_1k), false, false) != GameValue(BOSS_ATTACK_NOONE))
         RingShotBurst(self, other);
     if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self),
                     Game_Y(self) + GameValue(RING_SHOT_GROUND_BELOW))

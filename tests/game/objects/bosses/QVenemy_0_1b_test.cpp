@@ -68,7 +68,8 @@ TEST_F(SettlingPieceStage, APieceGlidesTurnsAndUnfoldsIntoItsCellInTwentyStepsTh
         ASSERT_NEAR(draws[0].args[2].real,
                     RealOf(piece, "x") + SettlingSin(h * 1.2) * 2.5 * SettlingCos(h * 1.4), 1e-3)
             << step;
-        ASSERT_NEAR(draws[0].args[3].real, RealOf(piece, "y") + SettlingCos(h * 1.6) * 2.5 * SettlingSin(h), 1e-3)
+        ASSERT_NEAR(draws[0].args[3].real, RealOf(piece, "y") + SettlingCos(h * 1.6) * 2.5 * SettlingSin(h),
+                    1e-3)
             << step;
         ASSERT_EQ(draws[0].args[6].real, RealOf(piece, "image_angle")) << step;
     }
@@ -76,7 +77,8 @@ TEST_F(SettlingPieceStage, APieceGlidesTurnsAndUnfoldsIntoItsCellInTwentyStepsTh
     EXPECT_EQ(RealOf(piece, "depth"), 0);
 }
 
-TEST_F(SettlingPieceStage, ABrokenPieceLeavesAShotThatGrowsInFliesFasterAtTheAimAboveThePlayerAndBurstsRedOnTheGround)
+TEST_F(SettlingPieceStage,
+       ABrokenPieceLeavesAShotThatGrowsInFliesFasterAtTheAimAboveThePlayerAndBurstsRedOnTheGround)
 {
     const double x = PlayerX() + 200, y = PlayerY() - 150;
     const int32_t piece = Piece(x, y, x, y);

@@ -36,7 +36,8 @@ TEST_F(StoppedTimeShotStage, ItsFloorLineIs640OrThirtyTwoBelowTheBossFloorRefere
     EXPECT_EQ(RealOf(withBoss, "y_set_bottom"), 932);
 }
 
-TEST_F(StoppedTimeShotStage, ItHangsWhileTimeRunsFliesOnlyFromTheFortiethStepOfATimeStopAndBurstsGreenOnItsFloor)
+TEST_F(StoppedTimeShotStage,
+       ItHangsWhileTimeRunsFliesOnlyFromTheFortiethStepOfATimeStopAndBurstsGreenOnItsFloor)
 {
     const double x = PlayerX() + 150, y = PlayerY() - 200;
     // Aimed down and to the right (45 degrees), its floor 100 pixels lower.

@@ -25,7 +25,10 @@ class RowPieceStage : public TalismanBossStage
         return piece;
     }
     // The piece's draws and the overlay's in the frame.
-    std::vector<GameHarnessCall> DrawsOf(double sprite, int64_t frame) { return SpriteDrawsIn(sprite, frame); }
+    std::vector<GameHarnessCall> DrawsOf(double sprite, int64_t frame)
+    {
+        return SpriteDrawsIn(sprite, frame);
+    }
 };
 
 TEST_F(RowPieceStage, ItOpensAtTenStepsAndOnTheSignalBrightensAndTurnsIntoADroppingPieceTenStepsLater)

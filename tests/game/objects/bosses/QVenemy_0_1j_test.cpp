@@ -108,7 +108,8 @@ TEST_F(FiringRingStage, TheMembersGrowInSpreadTurnFireEveryThirdStepFromTheirHun
     // Each member: its coloured layer (image 1), then its body (image 0) in white.
     harness.ClearCalls();
     Step();
-    const std::vector<GameHarnessCall> draws = SpriteDrawsIn(RealOf(members[0], "sprite_index"), harness.Frame());
+    const std::vector<GameHarnessCall> draws =
+        SpriteDrawsIn(RealOf(members[0], "sprite_index"), harness.Frame());
     ASSERT_EQ(draws.size(), 18u);
     for (int i = 0; i < 6; ++i)
     {

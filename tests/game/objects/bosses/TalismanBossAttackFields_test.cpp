@@ -24,18 +24,12 @@ TEST_F(TalismanAttackFieldsStage, EachAttackObjectStartsWithTheCommonFieldsAndIt
         double id = 3, experience = 0;
         const char* name = "suiko";
     } const cases[] = {
-        {"QVenemy_0_1b", 30, 3, 7.2, 2, false},
-        {"QVenemy_0_1c", 40, 10, 15, 3, true, 2, 2.5, "nekomata"},
-        {"QVenemy_0_1d", 39, 3, 7.2, 3, true},
-        {"QVenemy_0_1e", 55, 3, 7.2, 3, true},
-        {"QVenemy_0_1m", 45, 3, 7.2, 3, false},
-        {"QVenemy_0_0f", 37, 1, 1, 3, true},
-        {"QVenemy_0_0g", 52, 5, 10, 3, false},
-        {"QVenemy_0_1h", 41, 8, 9, 3, false},
-        {"QVenemy_0_1i", 25, 5, 10, 3, true},
-        {"QVenemy_0_1j", 30, 10, 12, 3, false},
-        {"QVenemy_0_1k", 30, 5, 10, 2, false},
-        {"QVenemy_0_1l", 31, 3, 7.2, 3, true},
+        {"QVenemy_0_1b", 30, 3, 7.2, 2, false}, {"QVenemy_0_1c", 40, 10, 15, 3, true, 2, 2.5, "nekomata"},
+        {"QVenemy_0_1d", 39, 3, 7.2, 3, true},  {"QVenemy_0_1e", 55, 3, 7.2, 3, true},
+        {"QVenemy_0_1m", 45, 3, 7.2, 3, false}, {"QVenemy_0_0f", 37, 1, 1, 3, true},
+        {"QVenemy_0_0g", 52, 5, 10, 3, false},  {"QVenemy_0_1h", 41, 8, 9, 3, false},
+        {"QVenemy_0_1i", 25, 5, 10, 3, true},   {"QVenemy_0_1j", 30, 10, 12, 3, false},
+        {"QVenemy_0_1k", 30, 5, 10, 2, false},  {"QVenemy_0_1l", 31, 3, 7.2, 3, true},
     };
     const GameHarnessValue tiles =
         harness.Call("layer_tilemap_get_id", {harness.Call("layer_get_id", {"collision_map"})});

@@ -2,7 +2,7 @@
 // fall and the bounce without loss, the roll with its turning sprite, the turn at the arena's
 // walls; the piece it breaks, the count without pieces, the hang from 20
 // and the glide home from 40; without the boss no walls and no glide; its own death in a red
-// ring with no explosion.
+// ring with no explosion; slow motion, which slows none of it.
 #include <cmath>
 #include <vector>
 
@@ -147,6 +147,18 @@ TEST_F(RollerStage, WithoutTheBossItKeepsRollingPastWhereWallsWouldBeAndItsOwnDe
     EXPECT_TRUE(Made("bomb").empty());
     EXPECT_EQ(Request("loop_audio_16"), 0);
     EXPECT_LT(Shake(), 0.5);
+}
+TEST_F(RollerStage, SlowMotionLeavesItsRollAndFallAndItsCountAlone)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const double x0 = 760, y0 = viewY + 60;
+    const int32_t roller = Roller(x0, y0, 0, 2.2);
+    Step(10);
+    EXPECT_NEAR(RealOf(roller, "x"), x0 + 22, 1e-2);
+    EXPECT_NEAR(RealOf(roller, "gravity_C"), 1, 1e-9);
+    EXPECT_NEAR(RealOf(roller, "image_angle"), -88, 1e-2);
+    EXPECT_EQ(RealOf(roller, "end_count"), 10) << "no piece: a whole count a step";
 }
 } // namespace
 #endif

@@ -3,7 +3,8 @@
 // after the grow-in every third step with the sound only from member 0; the pull back, the
 // shrinking and the end on the boss's word; the coloured added layer under the body; the
 // shot's flight with its speed, spin and tint, its burst on a guard and on the ground in its
-// colour, two rings when it meets both at once.
+// colour, two rings when it meets both at once; in slow motion the slowed grow-in, spread and
+// shrinking and the unslowed pull back.
 #include <cmath>
 #include <vector>
 
@@ -182,6 +183,23 @@ TEST_F(FiringRingStage, AShotFliesSpeedingSpinningAndTintedAndBurstsInItsColourO
     EXPECT_FALSE(Alive(both));
     EXPECT_EQ(Made("white_ring").size(), 2u);
     EXPECT_TRUE(Alive(low));
+}
+TEST_F(FiringRingStage, InSlowMotionTheGrowInAndSpreadTakeTwiceAsLongButThePullBackDoesNot)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    const int32_t boss = InertBoss(950, viewY + 150, FLOOR_TOP - 32);
+    const int32_t member = Member(boss, 3);
+    Step(20);
+    EXPECT_NEAR(RealOf(member, "wakeup_count"), 10, 1e-9);
+    EXPECT_EQ(RealOf(member, "dis"), 0);
+    Step(10);
+    EXPECT_EQ(RealOf(member, "dis"), 25) << "2.5 a step";
+    SetOf(member, "end_on", 1);
+    Step(5);
+    EXPECT_EQ(RealOf(member, "dis"), 0) << "5 a step all the same";
+    Step(4);
+    EXPECT_NEAR(RealOf(member, "wakeup_count"), 8, 1e-9) << "shrinking at half a step";
 }
 } // namespace
 #endif

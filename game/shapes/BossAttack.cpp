@@ -47,6 +47,7 @@ void BossAttack_SetFields(CInstance* self, CInstance* other, const BossAttackSta
 bool BossAttack_StepHead(CInstance* self, CInstance* other, const BossAttackHead& head)
 {
     if (Enemy_PauseGate(self, other) || Enemy_TransitionGate(self, other)) return false;
+    if (head.afterGate) head.afterGate(self, other);
     if (Game_Var(self, VAR_enemy_hp) <= 0)
     {
         if (head.death)
@@ -146,22 +147,37 @@ void BossAttack_BreakIce(CInstance* self, CInstance* other, const BossAttackIce&
     }
 }
 
-GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double above)
+GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX,
+                                    const GameValue& fromY, const GameValue& toX, const GameValue& toY)
 {
     constexpr float HEADING_FROM_DIRECTION = 90;
-    const int32_t player = Game_Object(OBJ_player);
-    const GameValue toward =
-        Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self), Game_BuiltinOf(player, BV_x),
-                  Game_BuiltinOf(player, BV_y) - GameValue(above));
+    const GameValue toward = Game_Call(self, other, FN_point_direction, fromX, fromY, toX, toY);
     return static_cast<double>(static_cast<float>(toward.Real()) + HEADING_FROM_DIRECTION);
+}
+
+GameValue BossAttack_HeadingTo(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
+{
+    return BossAttack_HeadingBetween(self, other, Game_X(self), Game_Y(self), x, y);
+}
+
+GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double above)
+{
+    const int32_t player = Game_Object(OBJ_player);
+    return BossAttack_HeadingTo(self, other, Game_BuiltinOf(player, BV_x),
+                                Game_BuiltinOf(player, BV_y) - GameValue(above));
 }
 
 void BossAttack_RingBurst(CInstance* self, CInstance* other)
 {
     constexpr int RING_RED = 157, RING_GREEN = 228, RING_BLUE = 255;
+    BossAttack_RingBurst(self, other,
+                         Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
+}
+
+void BossAttack_RingBurst(CInstance* self, CInstance* other, const GameValue& colour)
+{
     constexpr int RING_SHAKE = 1;
     const int32_t ring = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_white_ring);
-    Game_SetVarOn(ring, VAR_color,
-                  Game_Call(self, other, FN_make_colour_rgb, RING_RED, RING_GREEN, RING_BLUE));
+    Game_SetVarOn(ring, VAR_color, colour);
     Game_Script(psl_Script_window_shake, self, other, RING_SHAKE);
 }

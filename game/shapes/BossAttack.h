@@ -33,6 +33,9 @@ void BossAttack_SetFields(CInstance* self, CInstance* other, const BossAttackSta
 
 struct BossAttackHead
 {
+    // What an object does every step once the pause and held-input gate let it through, before
+    // its death (null: nothing).
+    void (*afterGate)(CInstance* self, CInstance* other) = nullptr;
     // An object with a death of its own runs it in place of the small death, in the same place
     // of the Step (null: the small death). Neither leaves the Step.
     void (*death)(CInstance* self, CInstance* other) = nullptr;
@@ -46,9 +49,10 @@ struct BossAttackHead
     double offScreenY = 64;
 };
 
-// The Step's head, in order: the pause, the held input (`input_task.ignore_A`), the death when
-// `enemy_hp` is 0 or less, the flash and shake, the time stop, the slow-motion rate and the
-// removal off screen. False when a gate ends the Step; true when the object's own steps follow.
+// The Step's head, in order: the pause, the held input (`input_task.ignore_A`), the object's
+// own step after that gate, the death when `enemy_hp` is 0 or less, the flash and shake, the
+// time stop, the slow-motion rate and the removal off screen. False when a gate ends the Step; true when the
+// object's own steps follow.
 bool BossAttack_StepHead(CInstance* self, CInstance* other, const BossAttackHead& head);
 
 // The small death: a `bomb` at self's position, the small explosion's sound asked of the sound
@@ -101,7 +105,14 @@ void BossAttack_BreakIce(CInstance* self, CInstance* other, const BossAttackIce&
 // The game's heading from self toward a point `above` pixels over the player's origin (0 down,
 // 90 right), worked out in single precision as the attack objects aim.
 GameValue BossAttack_HeadingToPlayer(CInstance* self, CInstance* other, double above);
+// The same heading from self toward the point (x, y).
+GameValue BossAttack_HeadingTo(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y);
+// The same heading from one point toward another.
+GameValue BossAttack_HeadingBetween(CInstance* self, CInstance* other, const GameValue& fromX,
+                                    const GameValue& fromY, const GameValue& toX, const GameValue& toY);
 
 // The burst of the ice shots: a light-blue `white_ring` at self's position and a slight
 // screen shake (1); the shot destroys itself as it says.
 void BossAttack_RingBurst(CInstance* self, CInstance* other);
+// The same burst in a ring of the given colour.
+void BossAttack_RingBurst(CInstance* self, CInstance* other, const GameValue& colour);

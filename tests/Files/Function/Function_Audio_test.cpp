@@ -249,6 +249,9 @@ TEST(AudioBuiltins, MasksAreReportedUnsignedAndPrioritiesAreNotTruncated)
     EXPECT_EQ(CallReal("audio_sound_get_listener_mask", {Num(voiceId)}), 4294967295.0);
     EXPECT_EQ(CallReal("audio_is_playing", {Num(voiceId)}), 1.0);
     EXPECT_EQ(CallText("audio_get_name", {Num(12345)}), "<undefined>");
+    // The buffer table outlives the game: the next test finds its first entry free.
+    CallBuiltin("audio_free_buffer_sound", {Num(sound)});
+    Buffer_Delete(buffer);
 }
 
 TEST(AudioBuiltins, TheChannelCountIsRoundedUpToAMultipleOfFour)
@@ -342,6 +345,9 @@ TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
     EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(3)}), 0.0);
     // The first group made takes slot 0.
     EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), 0.0);
+    // The buffer table outlives the game: the next test finds its first entry free.
+    CallBuiltin("audio_free_buffer_sound", {Num(plain)});
+    Buffer_Delete(pcm);
 }
 
 TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)

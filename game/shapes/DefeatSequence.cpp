@@ -22,6 +22,12 @@ constexpr int DEFEAT_CHAIN_RUMBLE[] = {0, 1, 40, 1280};
 constexpr int DEFEAT_BIG_RUMBLE[] = {0, 1, 160, 320};
 
 constexpr int DEFEAT_PAUSE_STEPS = 40;
+// The long pause: a blast on two of its steps, the rest after 100.
+constexpr int DEFEAT_LONG_PAUSE_STEPS = 100;
+constexpr int DEFEAT_BLAST_STEPS[] = {60, 90};
+constexpr int DEFEAT_BLAST_SOUNDS[] = {119, 16};
+// The rest cover: opaque until rest step 200, gone at 400.
+constexpr double DEFEAT_COVER_FROM = 200, DEFEAT_COVER_RATE = 0.005;
 constexpr double DEFEAT_HOP = -4;
 
 constexpr int DEFEAT_CAPTION_STEP = 15;
@@ -103,6 +109,14 @@ void DefeatVolley(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, DEFEAT_VOLLEY_SHAKE);
 }
 
+// The view rectangle filled at the alpha set before.
+void DefeatViewRect(CInstance* self, CInstance* other)
+{
+    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
+    Game_Call(self, other, FN_draw_rectangle, left, top, left + DEFEAT_VIEW_W, top + DEFEAT_VIEW_H, false);
+}
+
 void DefeatBigExplosion(CInstance* self, CInstance* other, const char* achievement)
 {
     const int32_t big = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_bomb_maker);
@@ -167,6 +181,11 @@ void Defeat_Chain(CInstance* self, CInstance* other, DefeatBody body, const char
     DefeatBigExplosion(self, other, achievement);
 }
 
+bool Defeat_ChainEnding(CInstance* self)
+{
+    return !(Game_Var(self, VAR_bomb_count2) < GameValue(DEFEAT_VOLLEYS));
+}
+
 void Defeat_Pause(CInstance* self, CInstance* other, int fallingSprite)
 {
     if (Game_Var(self, VAR_bosslash_mode)) Game_Call(self, other, FN_instance_destroy);
@@ -180,6 +199,21 @@ void Defeat_Pause(CInstance* self, CInstance* other, int fallingSprite)
         Game_SetBuiltin(self, BV_image_index, 0);
     }
     Game_Script(psl_Script_enemy_direction, self, other);
+}
+
+bool Defeat_LongPause(CInstance* self, CInstance* other)
+{
+    GameValue& step = Game_Var(self, VAR_interval_count);
+    step += 1;
+    for (int blast : DEFEAT_BLAST_STEPS)
+    {
+        if (step != GameValue(blast)) continue;
+        Game_Make(self, other, Game_X(self), Game_Y(self), DEFEAT_FLASH_DEPTH, OBJ_hyper_bomb);
+        Game_Script(psl_Script_window_shake, self, other, DEFEAT_BIG_SHAKE);
+        for (int sound : DEFEAT_BLAST_SOUNDS)
+            Game_Sound(self, other, sound);
+    }
+    return Game_Var(self, VAR_interval_count) >= GameValue(DEFEAT_LONG_PAUSE_STEPS);
 }
 
 bool Defeat_StepIs(CInstance* self, int n)
@@ -234,13 +268,10 @@ void Defeat_DrawFade(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_ivent00) != GameValue(1)) return;
     const GameValue scene = Game_Var(self, VAR_ivent01);
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
     const auto cover = [&](const GameValue& alpha)
     {
         Game_Call(self, other, FN_draw_set_alpha, alpha);
-        Game_Call(self, other, FN_draw_rectangle, left, top, left + DEFEAT_VIEW_W, top + DEFEAT_VIEW_H,
-                  false);
+        DefeatViewRect(self, other);
     };
     if (scene >= GameValue(DEFEAT_FADE_IN) && scene < GameValue(DEFEAT_COVERED))
         cover((scene - DEFEAT_FADE_IN) * DEFEAT_FADE_IN_RATE);
@@ -248,6 +279,33 @@ void Defeat_DrawFade(CInstance* self, CInstance* other)
     if (scene >= GameValue(DEFEAT_FADE_OUT) && scene < GameValue(DEFEAT_FADE_END))
         cover((GameValue(DEFEAT_FADE_END) - scene) * DEFEAT_FADE_OUT_RATE);
     Game_Call(self, other, FN_draw_set_alpha, 1);
+}
+
+void Defeat_DrawView(CInstance* self, CInstance* other, const GameValue& alpha)
+{
+    Game_Call(self, other, FN_draw_set_alpha, alpha);
+    DefeatViewRect(self, other);
+    Game_Call(self, other, FN_draw_set_alpha, 1);
+}
+
+GameValue Defeat_Alpha(const GameValue& alpha)
+{
+    if (alpha > GameValue(1)) return 1;
+    if (alpha < GameValue(0)) return 0;
+    return alpha;
+}
+
+void Defeat_DrawRestCover(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_drop)) return;
+    const GameValue rested = Game_Var(self, VAR_landing_count);
+    Defeat_DrawView(self, other,
+                    Defeat_Alpha(GameValue(1) - (rested - DEFEAT_COVER_FROM) * DEFEAT_COVER_RATE));
+}
+
+void Defeat_TurnPlayer(CInstance* self)
+{
+    Game_SetVarOn(Game_Object(OBJ_player), VAR_player_dir, Defeat_PlayerX(self) < Game_X(self) ? 1 : -1);
 }
 
 GameValue Defeat_PlayerX(CInstance*)
@@ -285,8 +343,7 @@ void DefeatHover_Rest(CInstance* self, CInstance* other, const char* message)
     Game_Var(self, VAR_landing_count) += 1;
     if (Game_Var(self, VAR_landing_count) != GameValue(HOVER_REST_STEPS)) return;
     Game_Script(psl_Script_message_create, self, other, message);
-    const int32_t player = Game_Object(OBJ_player);
-    Game_SetVarOn(player, VAR_player_dir, Defeat_PlayerX(self) < Game_X(self) ? 1 : -1);
+    Defeat_TurnPlayer(self);
 }
 
 void DefeatHover_Place(CInstance* self, CInstance* other)

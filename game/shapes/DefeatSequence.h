@@ -42,10 +42,17 @@ void Defeat_Count(CInstance* self);
 // the rise, a volley every 11 steps with its screen shake, the console rumble, and after the
 // 24th volley the big explosion with the achievement (none when null).
 void Defeat_Chain(CInstance* self, CInstance* other, DefeatBody body, const char* achievement);
+// Whether this step of the explosion chain is the big explosion's (all 24 volleys made).
+bool Defeat_ChainEnding(CInstance* self);
 // One step of the shared pause (while `interval` is set and `drop` is not): boss-rush mode
 // removes the object; on the 40th step the fall begins with an upward speed of 4, the falling
 // sprite (none when negative) from its first frame, and the body turned to the player.
 void Defeat_Pause(CInstance* self, CInstance* other, int fallingSprite);
+
+// One step of the 100-step pause of the members that come to rest in the arena (while
+// `interval` is set and `drop` is not): the body hangs still and a blast follows on the 60th
+// and the 90th step. True from the 100th step, when the member's rest begins.
+bool Defeat_LongPause(CInstance* self, CInstance* other);
 
 // Whether `count` is n this step.
 bool Defeat_StepIs(CInstance* self, int n);
@@ -68,6 +75,17 @@ void Defeat_KeepInside(CInstance* self);
 // drawing colour in effect; the alpha is set back to 1 after it.
 void Defeat_DrawFade(CInstance* self, CInstance* other);
 
+// The whole view (640 by 360 from the corner the HUD holds, or from (0, 0) without it) filled
+// at the alpha, in the drawing colour in effect; the alpha is set back to 1 after it.
+void Defeat_DrawView(CInstance* self, CInstance* other, const GameValue& alpha);
+// The draw-end cover of a member resting in the arena, once `drop` is set: opaque until rest
+// step 200, then fading out linearly to nothing at rest step 400 (and drawn at alpha 0 after).
+void Defeat_DrawRestCover(CInstance* self, CInstance* other);
+// An alpha limited to the range 0 to 1.
+GameValue Defeat_Alpha(const GameValue& alpha);
+
+// The player turns to face the body.
+void Defeat_TurnPlayer(CInstance* self);
 // The player's x (the player's absence is the engine's runtime error, as for any plain read).
 GameValue Defeat_PlayerX(CInstance* self);
 

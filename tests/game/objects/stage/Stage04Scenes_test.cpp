@@ -327,6 +327,13 @@ TEST_F(Stage04Scenes, TheEndSceneBringsTheFigureItsParticlesTheWhiteOutAndTheEnd
     ASSERT_TRUE(harness.Record("room_goto"));
     // The defeat sequence right of the player: the figure faces left.
     const int32_t defeat = harness.Create("QVdestroy_0_70", START.x + 100, 800);
+    // It lies in its rest, past its caption and its own dialogue: beside the player on her side
+    // towards the arena's middle, that is on her right.
+    Game_SetVarOn(defeat, VAR_count, 755);
+    Game_SetVarOn(defeat, VAR_bomb_count2, 24);
+    Game_SetVarOn(defeat, VAR_interval, 1);
+    Game_SetVarOn(defeat, VAR_drop, 1);
+    Game_SetVarOn(defeat, VAR_landing_count, 400);
     harness.Set("input_task", "ignore_A", 1);
     Open("#s52");
     double vx = 0, vy = 0;

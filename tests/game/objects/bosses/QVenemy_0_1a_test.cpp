@@ -1,0 +1,403 @@
+// The second boss of stage 5 on the test stage: its record and animation tables, the entry
+// sequence (seen before, the first fight with its dialogue and the player turned, the boss rush)
+// up to the start of the fight and its first pattern, the floating movement and its arena
+// clamp, the cycle of patterns by health, the defeat hand-over (in a time stop too), the end of
+// its step (trails, pendulums, gadget turn, sparks, thunder) and its draw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/game/objects/bosses/PemrithStage.h"
+#include "tests/support/TestInstanceArray.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+constexpr double KOVETH_PRESENCE_SOUND = 172;
+
+double KovethCell(int32_t id, GameVariable var, int32_t row, int32_t column)
+{
+    CInstance* instance = Instance_FindByID(id);
+    if (!instance) return NAN;
+    return Game_Element(Game_Var(instance, var), Game_Index(row, column)).Real();
+}
+
+class KovethFrameStage : public PemrithStage
+{
+  protected:
+    void SetUp() override
+    {
+        onStage = [this]
+        {
+            RemovePlacedEnemies();
+            harness.SetGlobal("exitem_B", 1);
+        };
+        BootHud({"audio_play_sound", "audio_stop_sound", "audio_sound_gain", "instance_create_depth",
+                 "draw_sprite_ext", "gpu_set_fog", "show_debug_message"});
+        if (HasFatalFailure()) return;
+        Step();
+        floorY = PlayerY();
+        SetHud("player_level", 99);
+    }
+
+    // The boss made as the first phase's defeat sequence makes it: `dx` right of the player and
+    // 150 above her floor, its arena 600 pixels to either side of her.
+    int32_t Koveth(double dx, bool rush = false)
+    {
+        const double x = PlayerX();
+        boss = harness.Create("QVenemy_0_1a", x + dx, floorY - 150, 0);
+        SetOf(boss, "image_alpha", 0);
+        SetOf(boss, "bosslash_mode", rush ? 1 : 0);
+        SetOf(boss, "x_set_left", x - PEMRITH_ARENA_HALF);
+        SetOf(boss, "x_set_right", x + PEMRITH_ARENA_HALF);
+        SetOf(boss, "y_set_bottom", floorY);
+        return boss;
+    }
+    double ViewCentreX() { return HudReal("xx") + 320; }
+    // The boss's own draws in a frame: its body sprite and the sprites of its attachments.
+    size_t KovethDraws(int64_t frame)
+    {
+        const double body = RealOf(boss, "sprite_index");
+        size_t count = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
+        {
+            const double sprite = call.args.at(0).real;
+            count += sprite == body || sprite == 472 || (sprite >= 582 && sprite <= 600);
+        }
+        return count;
+    }
+    std::vector<double> ArgsOf(const char* builtin, int64_t frame, double first)
+    {
+        std::vector<double> found;
+        for (const GameHarnessCall& call : CallsIn(builtin, frame))
+            if (call.args.at(0).real == first)
+                for (const auto& arg : call.args)
+                    found.push_back(arg.real);
+        return found;
+    }
+};
+
+TEST_F(KovethFrameStage, TheCreateSetsItsRecordTablesAndTheDebugHealth)
+{
+    const double x = PlayerX() + 200, y = floorY - 100;
+    const int32_t koveth = harness.Create("QVenemy_0_1a", x, y, 0);
+    const struct
+    {
+        const char* variable;
+        double value;
+    } cases[] = {
+        {"enemy_hp", 12000},     {"enemy_id", 8},           {"enemy_atk", 22},       {"experience", 180},
+        {"invincible", 2},       {"image_blend", 16777215}, {"x_set_left", 5152},    {"x_set_right", 6368},
+        {"y_set_bottom", 640},   {"appearance", 0},         {"appearance_count", 0}, {"move_dis_x", x},
+        {"move_dis_y", y},       {"temp_x", x},             {"temp_y", y},           {"camera_vs", 1},
+        {"free_dir", 1},         {"back_on", 1},            {"hp_temp", 12000},      {"left_book_ob", -1},
+        {"torii_x", x},          {"torii_y", y},            {"tama_lx", x - 48},     {"tama_ly", y + 4},
+        {"tama_rx", x + 48},     {"tama_ry", y + 4},        {"hole_l1", -1},         {"hole_r2", -1},
+        {"gadget_dir", 1},       {"sprite_anim", 281},      {"anim", 281},           {"temp_anim", 281},
+        {"attack_00k", 0},       {"attack_06e", 0},         {"bosslash_mode", 0},    {"speed_clear", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RealOf(koveth, c.variable), c.value) << c.variable;
+    EXPECT_EQ(Of(koveth, "enemy_name"), GameHarnessValue("koveth"));
+    const double mp = RealOf(koveth, "enemy_mp");
+    EXPECT_GE(mp, 8);
+    EXPECT_LT(mp, 10);
+    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_yscale, VAR_afterarray_tnx, VAR_afterarray_snx})
+        EXPECT_EQ(TestInstanceArray(koveth, trail), std::vector<double>{0});
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 0), 277);
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 1), 4);
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 2), 15);
+    const double chains[][2] = {{377, 370}, {363, 370}, {308, 302}, {313, 307}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(KovethCell(koveth, VAR_animchan, row, column), chains[row][column]) << row << "," << column;
+
+    harness.SetGlobal("boss_hp1", 1);
+    const int32_t weak = harness.Create("QVenemy_0_1a", x, y, 0);
+    harness.SetGlobal("boss_hp1", 0);
+    EXPECT_EQ(RealOf(weak, "enemy_hp"), 1);
+    EXPECT_EQ(RealOf(weak, "hp_temp"), 1);
+}
+
+TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoHundredFiftyWithPatternTwo)
+{
+    harness.SetGlobal("notsave", 8);
+    harness.Set("input_task", "ignore_A", 1);
+    Koveth(-200);
+    const double startX = RealOf(boss, "x");
+    for (int step = 1; step <= 249; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "appearance_count"), step);
+        ASSERT_EQ(RealOf(boss, "invincible"), 2) << step;
+        ASSERT_EQ(RealOf(boss, "attack_number"), 0) << step;
+        if (step == 29)
+        {
+            EXPECT_EQ(RealOf(boss, "x"), startX) << "no glide before count 30";
+        }
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 150);
+        }
+        if (step == 200)
+        {
+            const int64_t frame = harness.Frame();
+            EXPECT_EQ(ArgsOf("audio_play_sound", frame, KOVETH_PRESENCE_SOUND),
+                      (std::vector<double>{KOVETH_PRESENCE_SOUND, 10, 1}));
+            EXPECT_NEAR(RealOf(boss, "total_alpha"), 0.001, 1e-12);
+            EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.01, 1e-12);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "y"), RealOf(boss, "temp_y")) << "no swing before the fight";
+    EXPECT_NEAR(RealOf(boss, "x"), std::min(ViewCentreX(), PlayerX() + PEMRITH_ARENA_HALF), 15)
+        << "the glide has brought it in";
+    EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.5, 1e-9);
+    // Count 250: the fight starts, the first pattern is chosen in the same step.
+    Step();
+    const int64_t start = harness.Frame();
+    EXPECT_EQ(RealOf(boss, "speed_clear"), 250);
+    EXPECT_EQ(RealOf(boss, "appearance"), 1);
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss07"));
+    EXPECT_EQ(HudReal("audio_name_true"), 1);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
+    EXPECT_EQ(RealOf(boss, "invincible"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    EXPECT_EQ(RealOf(boss, "attack_number00"), 1);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    EXPECT_TRUE(Instances("textbox").empty()) << "no dialogue when seen before";
+    const std::vector<GameHarnessCall> caption = MadeIn("patapata_anim_j", start);
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].args[0].real, ViewCentreX());
+    EXPECT_EQ(caption[0].args[1].real, HudReal("yy") + 180);
+    EXPECT_EQ(caption[0].args[2].real, -1000);
+    EXPECT_EQ(Of(static_cast<int32_t>(caption[0].result.real), "set_string"), GameHarnessValue("開始"));
+    std::vector<double> sounds = SoundsBetween(start, start);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 171), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 56), sounds.end());
+    // The torii fades in over 20 steps, the orbs shown from its tenth; the swing grows in 20.
+    for (int step = 2; step <= 20; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "tama_visible"), step >= 10 ? 1 : 0) << step;
+    }
+    EXPECT_NEAR(RealOf(boss, "torii_alpha"), 1, 1e-9);
+    EXPECT_NEAR(RealOf(boss, "huwahuwa_span"), 1, 1e-9);
+    sounds = SoundsBetween(start + 1, harness.Frame());
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 171), 0) << "the torii's sounds once only";
+    // The looping sound's volume follows the fading phantoms.
+    const std::vector<double> gain = ArgsOf("audio_sound_gain", harness.Frame(), KOVETH_PRESENCE_SOUND);
+    ASSERT_EQ(gain.size(), 3u);
+    EXPECT_NEAR(gain[1], RealOf(boss, "genei_alpha") + 0.01, 1e-9) << "set before the step's fade";
+}
+
+TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBossRushSkipsAhead)
+{
+    harness.SetGlobal("notsave", 0);
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("player_dir", -1);
+    Koveth(250);
+    Step(200);
+    Step(3);
+    EXPECT_EQ(PlayerReal("player_dir"), 1) << "turned towards the boss on its right";
+    Step(47);
+    EXPECT_EQ(RealOf(boss, "appearance_count"), 250);
+    // The dialogue opens; the stand-in's dialogue files lack its text, so the box ends at once
+    // and the fight starts with it.
+    const std::vector<int32_t> boxes = Instances("textbox");
+    ASSERT_EQ(boxes.size(), 1u) << "the dialogue opens";
+    EXPECT_EQ(Of(boxes[0], "stringserial_H"), GameHarnessValue("#s64"));
+    EXPECT_EQ(RealOf(boss, "appearance"), 1);
+    EXPECT_EQ(GlobalReal("notsave"), 8);
+    EXPECT_EQ(Made("patapata_anim_j").size(), 1u);
+    Step(5);
+    harness.Destroy(boss);
+    harness.Set("input_task", "ignore_A", 0);
+    SetHud("boss_mode", 0);
+
+    // The boss rush: at the fighting position at once, the count from 100, the fight at 250.
+    harness.SetGlobal("notsave", 3);
+    Koveth(100, true);
+    Step();
+    EXPECT_EQ(RealOf(boss, "appearance_count"), 100);
+    EXPECT_EQ(RealOf(boss, "temp_x"), ViewCentreX());
+    EXPECT_EQ(RealOf(boss, "temp_y"), floorY - 150);
+    Step(149);
+    EXPECT_EQ(RealOf(boss, "speed_clear"), 150);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 0);
+    const size_t captions = Made("patapata_anim_j").size();
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2) << "the 151st step starts the fight";
+    EXPECT_EQ(Made("patapata_anim_j").size(), captions) << "no caption in the boss rush";
+    EXPECT_EQ(GlobalReal("notsave"), 3);
+}
+
+TEST_F(KovethFrameStage, TheCycleFollowsItsHealthAndTheFloatStaysInsideTheArena)
+{
+    Koveth(0);
+    // (position, health) -> the pattern chosen and the next position.
+    const struct
+    {
+        double position, health, pattern, next;
+    } cases[] = {
+        {0, 12000, 2, 1}, {1, 12000, 3, 2}, {2, 12000, 4, 3}, {3, 12000, 3, 4}, {4, 12000, 5, 5},
+        {5, 12000, 8, 6}, {6, 8000, 3, 0},  {6, 7999, 3, 7},  {7, 7999, 6, 0},  {7, 4000, 6, 0},
+        {7, 3999, 6, 8},  {8, 3999, 7, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        SCOPED_TRACE(c.health);
+        SetOf(boss, "enemy_hp", c.health);
+        ChooseNext(c.position);
+        SetOf(boss, "gadget_rot_on", 0);
+        Step();
+        EXPECT_EQ(RealOf(boss, "attack_number"), c.pattern);
+        EXPECT_EQ(RealOf(boss, "attack_number00"), c.next);
+        EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    }
+    // Pushed beyond the right bound it stops there.
+    SetOf(boss, "attack_number", 9);
+    SetOf(boss, "appearance", 1);
+    SetOf(boss, "move_dis_x", PlayerX() + 5000);
+    Step(400);
+    EXPECT_NEAR(RealOf(boss, "temp_x"), PlayerX() + PEMRITH_ARENA_HALF, 0.5);
+    EXPECT_LE(RealOf(boss, "temp_x"), PlayerX() + PEMRITH_ARENA_HALF + 1e-6);
+}
+
+TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
+{
+    harness.SetGlobal("steam_api", 1);
+    Koveth(200);
+    SetOf(boss, "image_xscale", -1);
+    Step();
+    SetHud("boss_mode", 1);
+    TapStop();
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+        harness.Create(object, PlayerX() + 300, floorY - 300, 0);
+    SetOf(boss, "speed_clear", 600);
+    const double experience = GlobalReal("experience");
+    const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+    SetOf(boss, "enemy_hp", 0);
+    Step();
+    const int64_t defeat = harness.Frame();
+    EXPECT_FALSE(Alive(boss));
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+        EXPECT_TRUE(Instances(object).empty()) << object;
+    EXPECT_EQ(ArgsOf("audio_stop_sound", defeat, KOVETH_PRESENCE_SOUND).size(), 1u);
+    EXPECT_EQ(HudReal("boss_mode"), 0);
+    EXPECT_EQ(GlobalReal("experience"), experience + 180);
+    const std::vector<GameHarnessCall> sequence = MadeIn("QVdestroy_0_1a", defeat);
+    ASSERT_EQ(sequence.size(), 1u);
+    EXPECT_EQ(sequence[0].args[0].real, x);
+    EXPECT_EQ(sequence[0].args[1].real, y);
+    EXPECT_EQ(sequence[0].args[2].real, PlayerReal("depth") + 10);
+    const int32_t handed = harness.FirstInstance("QVdestroy_0_1a");
+    if (handed != NOONE)
+    {
+        EXPECT_EQ(RealOf(handed, "image_xscale"), -1);
+        EXPECT_EQ(RealOf(handed, "x_set_left"), PlayerX() - PEMRITH_ARENA_HALF);
+        EXPECT_EQ(RealOf(handed, "y_set_bottom"), floorY);
+        harness.Destroy(handed);
+    }
+    const GameValue* front = Game_ElementIn(Game_Global(VAR_steam_ach), 0);
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front->Text() && std::string(front->Text()) == "morvane_16");
+    Step(START_UP_STEPS + 1);
+    TapStop();
+}
+
+TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndStrikesThunder)
+{
+    Koveth(0);
+    SetOf(boss, "gadget_rot_on", 1);
+    for (int step = 1; step <= 41; ++step)
+    {
+        Step();
+        const size_t held = TestInstanceArray(boss, VAR_afterarray_x).size();
+        ASSERT_EQ(held, static_cast<size_t>(std::min(step + 1, 21))) << step;
+        ASSERT_EQ(TestInstanceArray(boss, VAR_afterarray_index).size(), static_cast<size_t>(std::min(step + 1, 16)));
+        // The torii chain first swings once 11 positions are held: the initial 0 throws it.
+        ASSERT_EQ(TestInstanceArray(boss, VAR_afterarray_tnx).size(), static_cast<size_t>(std::max(1, std::min(step - 8, 41))))
+            << step;
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "torii_nusa_rot"), -45);
+            EXPECT_NEAR(RealOf(boss, "torii_nusa_velo"), (-15 + 45 * 0.05) * 0.999, 1e-9);
+        }
+        // The gadget turn: out by 0.5 a step to 20.5 on its 41st step.
+        ASSERT_EQ(RealOf(boss, "gadget_rot_count"), std::min(step, 41) * 0.5) << step;
+        ASSERT_EQ(RealOf(boss, "gadget_dir"), step >= 41 ? -1 : 1);
+    }
+    Step(40);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_count"), 0.5);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    Step();
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 0) << "back at rest after one turn";
+    EXPECT_EQ(RealOf(boss, "gadget_dir"), 1);
+    EXPECT_EQ(TestInstanceArray(boss, VAR_afterarray_snx).size(), 29u);
+
+    // The draw has placed the side pieces from the position 20 steps back.
+    const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+    EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100);
+    EXPECT_EQ(RealOf(boss, "tama_rx"), xs.at(10) + 48);
+    EXPECT_EQ(RealOf(boss, "torii_x"), xs.at(10));
+
+    // Thunder: armed, it strikes on its 90th step with four columns under the side pieces.
+    SetOf(boss, "thunder_attack_on", 1);
+    Step(89);
+    EXPECT_TRUE(Made("QVenemy_0_1e").empty());
+    EXPECT_EQ(RealOf(boss, "thunder_count"), 178);
+    const double left = RealOf(boss, "sb_lx"), right = RealOf(boss, "sb_rx"), top = RealOf(boss, "sb_y");
+    Step();
+    const std::vector<GameHarnessCall> columns = MadeIn("QVenemy_0_1e", harness.Frame());
+    ASSERT_EQ(columns.size(), 4u);
+    const double expected[][3] = {{left, top, 0}, {left, top + 128, 0}, {right, top, 1}, {right, top + 128, 1}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(columns[i].args[0].real, expected[i][0]) << i;
+        EXPECT_EQ(columns[i].args[1].real, expected[i][1]) << i;
+        EXPECT_EQ(columns[i].args[2].real, RealOf(boss, "depth") + 1) << i;
+    }
+    EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 0);
+    EXPECT_EQ(RealOf(boss, "thunder_count"), 0);
+
+    // Sparks under the orbs once the torii is fully shown: a pair every eighth step.
+    SetOf(boss, "torii_alpha", 1);
+    const size_t before = Made("salwe_kona").size();
+    Step(16);
+    EXPECT_EQ(Made("salwe_kona").size() - before, 4u);
+}
+
+TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOutsideTheView)
+{
+    Koveth(0);
+    Step(50);
+    SetOf(boss, "tama_visible", 1);
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "thunder_attack_on", 1);
+    SetOf(boss, "thunder_count", 100);
+    SetOf(boss, "new_old_switch", 1);
+    Step();
+    const int64_t frame = harness.Frame();
+    std::vector<double> fog;
+    for (const GameHarnessCall& call : CallsIn("gpu_set_fog", frame))
+        fog.push_back(call.args.at(0).real);
+    EXPECT_EQ(std::count(fog.begin(), fog.end(), 1), 2) << "the thunder flash and the hit flash";
+    ASSERT_FALSE(fog.empty());
+    EXPECT_EQ(fog.back(), 0);
+    // 4 side links x 6 + 4 orbs and beams + 6 side pieces + 2 thunder + 2 front + 20 side phantoms
+    // + torii + 2 covers + 2 x 10 torii links + 3 echoes + 2 body + flash + 20 body phantoms.
+    EXPECT_EQ(KovethDraws(frame), 24u + 4 + 6 + 2 + 2 + 20 + 1 + 2 + 20 + 3 + 2 + 1 + 20);
+
+    SetOf(boss, "temp_x", PlayerX() + 3000);
+    Step();
+    EXPECT_EQ(KovethDraws(harness.Frame()), 0u);
+}
+} // namespace
+#endif

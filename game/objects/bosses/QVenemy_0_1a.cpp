@@ -517,6 +517,89 @@ void KovethChoose(CInstance* self)
     if (hp >= KOVETH_HEALTH_NO_SEVEN && position == KOVETH_POSITION_SEVEN) position = 0;
 }
 
+// ---- Side-piece fade-in and pattern 4 ----------------------------------------------------------
+
+bool Reaches(CInstance* self, CInstance* other, const GameValue& clock, double mark)
+{
+    return Game_Script(psl_Script_slow_round, self, other, clock, mark).Bool();
+}
+
+// Once the torii is fully shown: the side pieces' phantoms fade in for 40 counts, then fade
+// out while the side pieces themselves fade in. The alpha steps are not slowed.
+void KovethSideFadeIn(CInstance* self)
+{
+    if (Var(self, VAR_torii_alpha) < 1)
+    {
+        Var(self, VAR_side_torii_count) = 0;
+        return;
+    }
+    if (Var(self, VAR_side_torii_count) < 40)
+    {
+        if (Var(self, VAR_side_genei_alpha) < 1) Var(self, VAR_side_genei_alpha) += 0.05;
+    }
+    else
+    {
+        if (Var(self, VAR_side_genei_alpha) > 0) Var(self, VAR_side_genei_alpha) -= 0.01;
+        if (Var(self, VAR_side_torii_alpha) < 1) Var(self, VAR_side_torii_alpha) += 0.05;
+    }
+    Var(self, VAR_side_genei_rot1) += Slow();
+    Var(self, VAR_side_torii_count) += Slow();
+}
+
+constexpr int PATTERN_MIRRORS = 4;
+constexpr int MIRROR_LOOK = 572;
+constexpr int MIRROR_LOOK_END = 596;
+constexpr int MIRROR_SIDE = 160;
+constexpr int MIRROR_HEIGHT = 416 - 8;
+constexpr int SOUND_MIRROR_FLASH = 8;
+constexpr int SOUND_MIRROR_RUSH = 79;
+constexpr int SOUND_MIRROR_BURST = 44;
+
+// Pattern 4: the screen flashes twice, the boss moves to the view's centre and calls its two
+// mirrored attack objects 160 pixels to either side of it.
+void KovethMirrors(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Var(self, VAR_attack_02a);
+    clock += Slow();
+    const GameValue t = clock;
+    Var(self, VAR_move_dis_y) = Var(self, VAR_y_set_bottom) - ENTRY_FIGHT_HEIGHT;
+    Var(self, VAR_gadget_rot_on) = 1;
+    const int32_t gauge = Game_Object(OBJ_gauge);
+    if (Reaches(self, other, t, 10))
+    {
+        Var(self, VAR_camera_vs) = 0;
+        Var(self, VAR_sprite_anim) = MIRROR_LOOK;
+    }
+    if (Reaches(self, other, t, 20)) Game_SetVarOn(gauge, VAR_flash_effect, 1);
+    if (Reaches(self, other, t, 30))
+    {
+        Game_SetVarOn(gauge, VAR_flash_effect, 1);
+        Game_Make(self, other, ViewCentreX(), Game_Y(self), 0, OBJ_salwe_nusa_9);
+        Game_Sound(self, other, SOUND_MIRROR_FLASH);
+    }
+    if (Reaches(self, other, t, 60)) Var(self, VAR_move_dis_x) = ViewCentreX();
+    if (Reaches(self, other, t, 90))
+    {
+        const GameValue y = Var(self, VAR_y_set_bottom) - MIRROR_HEIGHT;
+        Game_Make(self, other, ViewCentreX() + MIRROR_SIDE, y, 0, OBJ_QVenemy_0_0g);
+        const int32_t left = Game_Make(self, other, ViewCentreX() - MIRROR_SIDE, y, 0, OBJ_QVenemy_0_0g);
+        Game_SetVarOn(left, VAR_set_dir, 1);
+    }
+    if (Reaches(self, other, t, 100))
+        for (int i = 0; i < 3; ++i)
+            Game_Sound(self, other, SOUND_MIRROR_RUSH);
+    if (Reaches(self, other, t, 130))
+        for (int i = 0; i < 3; ++i)
+            Game_Sound(self, other, SOUND_MIRROR_BURST);
+    if (Reaches(self, other, t, 220))
+    {
+        Var(self, VAR_sprite_anim) = MIRROR_LOOK_END;
+        clock = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+        Var(self, VAR_camera_vs) = 1;
+    }
+}
+
 // ---- Step end: trails, pendulums, sparks, thunder, gadgets -------------------------------------
 
 void KovethRecord(CInstance* self, CInstance* other, GameVariable trail, int limit, const GameValue& value)
@@ -883,6 +966,10 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     }
     else
         Game_Var(self, VAR_attack_interval) = 0;
+    // The pattern blocks by `attack_number`, 2 to 8 in order; the side pieces' fade-in runs
+    // between those of patterns 2 and 3 in every step.
+    KovethSideFadeIn(self);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
     KovethStepEnd(self, other);
 }
 

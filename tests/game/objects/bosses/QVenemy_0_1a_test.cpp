@@ -399,5 +399,84 @@ TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOuts
     Step();
     EXPECT_EQ(KovethDraws(harness.Frame()), 0u);
 }
+TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesFadeInBehindTheTorii)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 2);
+    SetHud("boss_mode", 1);
+    const int64_t first = harness.Frame() + 1;
+    for (int step = 1; step <= 220; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 220 ? 4 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 150) << step;
+        // The pattern keeps the gadget turn going: out and back, resting one step at 0.5.
+        if (step == 82 || step == 83)
+        {
+            EXPECT_EQ(RealOf(boss, "gadget_rot_count"), step == 82 ? 0.5 : 1) << step;
+        }
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step >= 10 && step < 220 ? 0 : 1) << step;
+        // The side pieces: their phantoms from the torii's 20th step, the pieces 40 counts later.
+        const double counted = std::max(0, step - 19);
+        ASSERT_EQ(RealOf(boss, "side_torii_count"), counted) << step;
+        ASSERT_NEAR(RealOf(boss, "side_genei_alpha"),
+                    counted <= 40 ? std::min(1.0, counted * 0.05) : std::max(0.0, 1 - (counted - 40) * 0.01), 1e-9)
+            << step;
+        ASSERT_NEAR(RealOf(boss, "side_torii_alpha"), counted <= 40 ? 0 : std::min(1.0, (counted - 40) * 0.05),
+                    1e-9)
+            << step;
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 572);
+        }
+        if (step == 19)
+        {
+            EXPECT_EQ(HudReal("flash_effect"), 0);
+        }
+        if (step == 20)
+        {
+            EXPECT_EQ(HudReal("flash_effect"), 1);
+        }
+        if (step == 30)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("salwe_nusa_9", frame);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX());
+            EXPECT_EQ(made[0].args[1].real, RealOf(boss, "y"));
+            EXPECT_EQ(SoundsBetween(frame, frame), std::vector<double>{8});
+        }
+        if (step == 59)
+        {
+            SetOf(boss, "move_dis_x", PlayerX() - 100);
+        }
+        if (step == 60)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+        }
+        if (step == 90)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_0g", frame);
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX() + 160);
+            EXPECT_EQ(made[1].args[0].real, ViewCentreX() - 160);
+            EXPECT_EQ(made[0].args[1].real, floorY - 408);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(made[1].result.real), "set_dir"), 1);
+        }
+        if (step == 100)
+        {
+            EXPECT_EQ(SoundsBetween(frame, frame), (std::vector<double>{79, 79, 79}));
+        }
+        if (step == 130)
+        {
+            EXPECT_EQ(SoundsBetween(frame, frame), (std::vector<double>{44, 44, 44}));
+        }
+    }
+    EXPECT_EQ(Made("QVenemy_0_0g").size(), 2u);
+    EXPECT_EQ(MadeIn("salwe_nusa_9", first).size(), 0u);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
+}
+
 } // namespace
 #endif

@@ -600,6 +600,93 @@ void KovethMirrors(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Pattern 5: lines of talismans -------------------------------------------------------------
+
+constexpr int PATTERN_TALISMANS = 5;
+constexpr int TALISMAN_HEIGHT = 170;
+constexpr int TALISMAN_LOOK = 571;
+constexpr int TALISMAN_LOOK_END = 596;
+constexpr int TALISMAN_DEPTH = 300;
+constexpr int TALISMAN_SPACING = 25;
+constexpr double TALISMAN_TILT = 29.2;
+constexpr int SOUND_TALISMAN = 169;
+constexpr int TALISMAN_SOUND_FROM = 100;
+constexpr int TALISMAN_SOUND_BELOW = 143;
+
+// A line: its window of the clock, its count, its heading and where talisman 0 lies (from the
+// view's centre x; from the floor line + 25, or from the view's top edge).
+struct KovethTalismanLine
+{
+    int from, below;
+    GameVariable count;
+    double heading;
+    int fromCentre;
+    bool fromTop;
+};
+constexpr KovethTalismanLine TALISMAN_LINES[] = {
+    {100, 119, VAR_attack_03b, 133, -128, false},
+    {110, 129, VAR_attack_03c, 227, 128, false},
+    {120, 133, VAR_attack_03d, 350, 296, true},
+    {130, 143, VAR_attack_03e, 10, -296, true},
+};
+
+void KovethTalismanLines(CInstance* self, CInstance* other)
+{
+    const GameValue t = Var(self, VAR_attack_03a);
+    for (const KovethTalismanLine& line : TALISMAN_LINES)
+    {
+        if (!(t >= line.from && t < line.below)) continue;
+        GameValue& count = Var(self, line.count);
+        if (t - line.from != count) continue;
+        const GameValue startY = line.fromTop ? Game_FirstVarOr(OBJ_gauge, VAR_yy, 0)
+                                              : Var(self, VAR_y_set_bottom) + TALISMAN_SPACING;
+        const GameValue reach = count * TALISMAN_SPACING;
+        const GameValue x = ViewCentreX() + line.fromCentre + reach * Game_Sin360(self, other, line.heading);
+        const GameValue y = startY + reach * Game_Cos360(self, other, line.heading);
+        const int32_t talisman = Game_Make(self, other, x, y, TALISMAN_DEPTH, OBJ_QVenemy_0_1i);
+        Game_SetBuiltinOn(talisman, BV_image_angle, line.heading + TALISMAN_TILT);
+        count += 1;
+    }
+}
+
+// Pattern 5: the boss floats to the view's middle and lays four lines of talismans, one more
+// a step on each growing line, then releases them all at once.
+void KovethTalismans(CInstance* self, CInstance* other)
+{
+    Var(self, VAR_move_dis_y) = Var(self, VAR_y_set_bottom) - TALISMAN_HEIGHT;
+    GameValue& clock = Var(self, VAR_attack_03a);
+    clock += Slow();
+    const GameValue t = clock;
+    if (Reaches(self, other, t, 10))
+    {
+        Var(self, VAR_move_dis_x) = ViewCentreX();
+        Var(self, VAR_camera_vs) = 0;
+    }
+    if (Reaches(self, other, t, 60)) Var(self, VAR_sprite_anim) = TALISMAN_LOOK;
+    if (t >= TALISMAN_SOUND_FROM && t < TALISMAN_SOUND_BELOW)
+    {
+        Var(self, VAR_attack_03f) += Slow();
+        if (Var(self, VAR_attack_03f) >= 2)
+        {
+            Var(self, VAR_attack_03f) = -2;
+            Game_Sound(self, other, SOUND_TALISMAN);
+        }
+    }
+    KovethTalismanLines(self, other);
+    if (Reaches(self, other, t, 160))
+    {
+        Game_SetVarOn(Game_Object(OBJ_QVenemy_0_1i), VAR_ohuda_on, 1);
+        Var(self, VAR_camera_vs) = 1;
+    }
+    if (Reaches(self, other, t, 190))
+    {
+        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        for (GameVariable var : {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c, VAR_attack_03d, VAR_attack_03e})
+            Var(self, var) = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+    }
+}
+
 // ---- Step end: trails, pendulums, sparks, thunder, gadgets -------------------------------------
 
 void KovethRecord(CInstance* self, CInstance* other, GameVariable trail, int limit, const GameValue& value)
@@ -970,6 +1057,7 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     // between those of patterns 2 and 3 in every step.
     KovethSideFadeIn(self);
     if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_TALISMANS) KovethTalismans(self, other);
     KovethStepEnd(self, other);
 }
 

@@ -478,5 +478,72 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
     EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
 }
 
+TEST_F(KovethFrameStage, PatternFiveLaysFourLinesOfTalismansWithItsSoundAndReleasesThemAll)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 4);
+    SetHud("boss_mode", 1);
+    std::vector<int64_t> soundClocks;
+    for (int step = 1; step <= 190; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 190 ? 5 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 170) << step;
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step >= 10 && step < 160 ? 0 : 1) << step;
+        const std::vector<double> sounds = SoundsBetween(frame, frame);
+        if (std::find(sounds.begin(), sounds.end(), 169) != sounds.end()) soundClocks.push_back(step);
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+        }
+        if (step == 60)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 571);
+        }
+        // A talisman per step on each growing line: two at once while two windows overlap.
+        const size_t laid = MadeIn("QVenemy_0_1i", frame).size();
+        const size_t growing = (step >= 100 && step < 119) + (step >= 110 && step < 129) +
+                               (step >= 120 && step < 133) + (step >= 130 && step < 143);
+        ASSERT_EQ(laid, growing) << step;
+        const double heading = 350 * M_PI / 180;
+        if (step == 132)
+        {
+            // Line 3's last (its 13th) hangs from the view's top, 25 pixels a talisman down.
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_1i", frame);
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_NEAR(made[0].args[0].real, ViewCentreX() + 296 + 300 * std::sin(heading), 1e-3) << "the game's degree factor";
+            EXPECT_NEAR(made[0].args[1].real, HudReal("yy") + 300 * std::cos(heading), 1e-3);
+            EXPECT_EQ(made[0].args[2].real, 300);
+            EXPECT_NEAR(std::fmod(RealOf(static_cast<int32_t>(made[0].result.real), "image_angle"), 360), 19.2, 1e-4);
+            EXPECT_NEAR(made[1].args[0].real, ViewCentreX() - 296 + 50 * std::sin(10 * M_PI / 180), 1e-3)
+                << "line 4's third";
+        }
+        if (step == 100)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_1i", frame);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX() - 128);
+            EXPECT_EQ(made[0].args[1].real, floorY + 25);
+        }
+        if (step == 159)
+        {
+            for (int32_t talisman : Instances("QVenemy_0_1i"))
+                ASSERT_NE(RealOf(talisman, "ohuda_on"), 1);
+        }
+    }
+    EXPECT_EQ(Made("QVenemy_0_1i").size(), 64u);
+    for (int32_t talisman : Instances("QVenemy_0_1i"))
+        EXPECT_EQ(RealOf(talisman, "ohuda_on"), 1);
+    std::vector<int64_t> expected;
+    for (int64_t clock = 101; clock <= 141; clock += 4)
+        expected.push_back(clock);
+    EXPECT_EQ(soundClocks, expected);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* count : {"attack_03a", "attack_03b", "attack_03c", "attack_03d", "attack_03e"})
+        EXPECT_EQ(RealOf(boss, count), 0) << count;
+    EXPECT_EQ(RealOf(boss, "attack_03f"), -1) << "the sound timer carries over";
+}
+
 } // namespace
 #endif

@@ -687,6 +687,89 @@ void KovethTalismans(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Pattern 8: the thunder sweep --------------------------------------------------------------
+
+constexpr int PATTERN_SWEEP = 8;
+constexpr int SWEEP_BESIDE = 128;
+constexpr int SWEEP_PLACE_HEIGHT = 140;
+constexpr int SWEEP_HEIGHT = 190;
+constexpr int SWEEP_REST_HEIGHT = 150;
+constexpr int SWEEP_AHEAD = 96;
+constexpr int SWEEP_SPREAD = 64;
+constexpr int SWEEP_CLOSED = -32;
+constexpr int SWEEP_FROM = 90;
+constexpr int SWEEP_SOUNDS_BELOW = 270;
+constexpr int SWEEP_BELOW = 290;
+constexpr int SWEEP_SHAKE = 3;
+constexpr int SWEEP_SOUND_EVERY = 20;
+
+// Pattern 8: the boss arms its thunder strike, takes a place beside the player with its side
+// pieces spread, and when the strike comes down sweeps across the arena towards where the
+// player was, shaking the view; then it draws the side pieces back in.
+void KovethSweep(CInstance* self, CInstance* other)
+{
+    const GameValue slow = Slow();
+    GameValue& clock = Var(self, VAR_attack_06a);
+    clock += slow;
+    const GameValue t = clock;
+    Var(self, VAR_gadget_rot_on) = 1;
+    if (Reaches(self, other, t, 1)) Var(self, VAR_thunder_attack_on) = 1;
+    const int32_t player = Game_Object(OBJ_player);
+    const GameValue bottom = Var(self, VAR_y_set_bottom);
+    if (Reaches(self, other, t, 10))
+    {
+        const GameValue middle = (Var(self, VAR_x_set_left) + Var(self, VAR_x_set_right)) / 2;
+        if (Game_BuiltinOf(player, BV_x) >= middle)
+        {
+            Var(self, VAR_move_dis_x) = Game_BuiltinOf(player, BV_x) - SWEEP_BESIDE;
+            Var(self, VAR_move_dis_y) = bottom - SWEEP_PLACE_HEIGHT;
+        }
+        if (Game_BuiltinOf(player, BV_x) <= middle)
+        {
+            Var(self, VAR_move_dis_x) = Game_BuiltinOf(player, BV_x) + SWEEP_BESIDE;
+            Var(self, VAR_move_dis_y) = bottom - SWEEP_PLACE_HEIGHT;
+        }
+    }
+    GameValue& spread = Var(self, VAR_attack_06b);
+    if (t >= 10 && t < SWEEP_FROM && spread < SWEEP_SPREAD) spread += GameValue(4) * slow;
+    if (Reaches(self, other, t, SWEEP_FROM))
+        Var(self, VAR_attack_06c) = Game_BuiltinOf(player, BV_x) > Game_X(self) ? 0 : 1;
+    if (t >= SWEEP_FROM && t < SWEEP_BELOW)
+    {
+        const int ahead = Var(self, VAR_attack_06c) == 0 ? SWEEP_AHEAD : -SWEEP_AHEAD;
+        Var(self, VAR_move_dis_x) = Game_X(self) + ahead;
+        Var(self, VAR_move_dis_y) = bottom - SWEEP_HEIGHT;
+        if (t < SWEEP_SOUNDS_BELOW)
+        {
+            Var(self, VAR_attack_06d) += slow;
+            if (Var(self, VAR_attack_06d) >= 1)
+            {
+                Var(self, VAR_attack_06d) = -4;
+                Shake(self, other, SWEEP_SHAKE);
+            }
+            Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_18, 1);
+            Var(self, VAR_attack_06e) += slow;
+            if (Var(self, VAR_attack_06e) >= SWEEP_SOUND_EVERY)
+            {
+                Var(self, VAR_attack_06e) = 0;
+                Game_Sound(self, other, SOUND_THUNDER);
+            }
+        }
+        if (spread > SWEEP_CLOSED) spread -= slow;
+    }
+    if (t >= SWEEP_BELOW)
+    {
+        if (spread < 0) spread += GameValue(2) * slow;
+        Var(self, VAR_move_dis_y) = bottom - SWEEP_REST_HEIGHT;
+    }
+    if (Reaches(self, other, t, 310))
+    {
+        for (GameVariable var : {VAR_attack_06a, VAR_attack_06b, VAR_attack_06c, VAR_attack_06d, VAR_attack_06e})
+            Var(self, var) = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+    }
+}
+
 // ---- Step end: trails, pendulums, sparks, thunder, gadgets -------------------------------------
 
 void KovethRecord(CInstance* self, CInstance* other, GameVariable trail, int limit, const GameValue& value)
@@ -1058,6 +1141,7 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     KovethSideFadeIn(self);
     if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_TALISMANS) KovethTalismans(self, other);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_SWEEP) KovethSweep(self, other);
     KovethStepEnd(self, other);
 }
 

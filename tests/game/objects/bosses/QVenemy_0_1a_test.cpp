@@ -545,5 +545,65 @@ TEST_F(KovethFrameStage, PatternFiveLaysFourLinesOfTalismansWithItsSoundAndRelea
     EXPECT_EQ(RealOf(boss, "attack_03f"), -1) << "the sound timer carries over";
 }
 
+TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweepsTowardsThePlayer)
+{
+    // The player right of the arena's middle: the boss takes its place 128 pixels left of her,
+    // then sweeps right (she is right of it at clock 90).
+    Koveth(-300);
+    SetOf(boss, "x_set_left", PlayerX() - 800);
+    SetOf(boss, "x_set_right", PlayerX() + 400);
+    SetOf(boss, "attack_number00", 5);
+    SetOf(boss, "appearance", 1); // past its entry, which would steer it to the view's centre
+    SetHud("boss_mode", 1);
+    std::vector<int64_t> sweepSounds;
+    for (int step = 1; step <= 310; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 310 ? 8 : 1) << step;
+        const double spread = RealOf(boss, "attack_06b");
+        const double expectedSpread = step < 10    ? 0
+                                      : step < 90  ? std::min(64, (step - 9) * 4)
+                                      : step < 290 ? std::max(-32, 64 - (step - 89))
+                                      : step < 310 ? std::min(0, -32 + (step - 289) * 2)
+                                                   : 0;
+        ASSERT_EQ(spread, expectedSpread) << step;
+        if (step == 1)
+        {
+            EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 1);
+        }
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() - 128);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 140);
+        }
+        if (step == 90)
+        {
+            EXPECT_EQ(MadeIn("QVenemy_0_1e", frame).size(), 4u) << "the strike comes with the sweep";
+            EXPECT_EQ(RealOf(boss, "attack_06c"), 0);
+        }
+        if (step >= 90 && step < 290)
+        {
+            ASSERT_GT(RealOf(boss, "move_dis_x"), RealOf(boss, "x") + 80) << "the target runs ahead, " << step;
+            ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 190) << step;
+        }
+        if (step >= 290)
+        {
+            ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 150) << step;
+        }
+        const std::vector<double> sounds = SoundsBetween(frame, frame);
+        if (std::find(sounds.begin(), sounds.end(), 53) != sounds.end()) sweepSounds.push_back(step);
+    }
+    // The strike's own thunder at 90, then the sweep's every 20 steps from clock 109 to 269.
+    std::vector<int64_t> expected = {90};
+    for (int64_t clock = 109; clock < 270; clock += 20)
+        expected.push_back(clock);
+    EXPECT_EQ(sweepSounds, expected);
+    // The target 96 ahead draws it along at about 1.9 pixels a step, past the player.
+    EXPECT_GT(RealOf(boss, "temp_x"), PlayerX() + 150) << "the sweep ran right";
+    for (const char* state : {"attack_06a", "attack_06c", "attack_06d", "attack_06e"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
 } // namespace
 #endif

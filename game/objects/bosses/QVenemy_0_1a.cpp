@@ -687,6 +687,115 @@ void KovethTalismans(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Patterns 6 and 7: the rings and the fire talismans ---------------------------------------
+
+constexpr int PATTERN_RINGS = 6;
+constexpr int PATTERN_FIRE = 7;
+constexpr int RAISED_LOOK = 593;
+constexpr int RINGS_HEIGHT = 190;
+constexpr int RINGS_REST_HEIGHT = 150;
+constexpr int RINGS_INNER = 6;
+constexpr int RINGS_OUTER = 8;
+constexpr int RINGS_ABOVE = 10;
+constexpr int SOUND_RINGS = 21;
+constexpr int FIRE_ABOVE = 50;
+constexpr int FIRE_COUNT = 12;
+constexpr int FIRE_SPACING = 112;
+constexpr int FIRE_BEYOND = 32;
+constexpr int FIRE_WAIT = -26;
+constexpr int FIRE_DONE = 1000;
+
+// A ring object on the boss, given its place in its ring, invisible to grow from nothing.
+void KovethRingPiece(CInstance* self, CInstance* other, GameObject object, int number)
+{
+    const int32_t piece = Game_Make(self, other, Game_X(self), Game_Y(self), Depth(self) - RINGS_ABOVE, object);
+    Game_SetVarOn(piece, VAR_number, number);
+    Game_SetBuiltinOn(piece, BV_image_xscale, 0);
+    Game_SetBuiltinOn(piece, BV_image_yscale, 0);
+    Game_SetVarOn(piece, VAR_master_ob, Game_Builtin(self, BV_id));
+}
+
+// Pattern 6: the boss rises to the view's middle and calls up two rings that circle it until
+// it dismisses them.
+void KovethRings(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Var(self, VAR_attack_04a);
+    clock += Slow();
+    const GameValue t = clock;
+    if (Reaches(self, other, t, 10)) Var(self, VAR_move_dis_x) = ViewCentreX();
+    if (Reaches(self, other, t, 30))
+    {
+        Var(self, VAR_sprite_anim) = RAISED_LOOK;
+        Var(self, VAR_move_dis_y) = Var(self, VAR_y_set_bottom) - RINGS_HEIGHT;
+    }
+    if (Reaches(self, other, t, 60))
+    {
+        Game_Sound(self, other, SOUND_RINGS);
+        for (int i = 0; i < RINGS_OUTER; ++i)
+        {
+            if (i < RINGS_INNER) KovethRingPiece(self, other, OBJ_QVenemy_0_1j, i);
+            KovethRingPiece(self, other, OBJ_QVenemy_0_1k, i);
+        }
+    }
+    if (Reaches(self, other, t, 600))
+    {
+        for (GameObject ring : {OBJ_QVenemy_0_1j, OBJ_QVenemy_0_1k})
+            if (Game_Exists(self, other, ring)) Game_SetVarOn(Game_Object(ring), VAR_end_on, 1);
+        Var(self, VAR_move_dis_y) = Var(self, VAR_y_set_bottom) - RINGS_REST_HEIGHT;
+    }
+    if (Reaches(self, other, t, 620))
+    {
+        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        clock = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+    }
+}
+
+// Pattern 7: over the view's middle the boss throws twelve fire talismans, 27 steps apart, that
+// land in a row across the arena's floor from the player's side.
+void KovethFire(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Var(self, VAR_attack_05a);
+    clock += Slow();
+    Var(self, VAR_move_dis_x) = ViewCentreX();
+    Var(self, VAR_gadget_rot_on) = 1;
+    if (Reaches(self, other, clock, 10))
+    {
+        Var(self, VAR_sprite_anim) = RAISED_LOOK;
+        Var(self, VAR_attack_05d) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x) < Game_X(self) ? 0 : 1;
+    }
+    if (clock >= 40)
+    {
+        Var(self, VAR_attack_05b) += Slow();
+        if (Var(self, VAR_attack_05b) >= 1)
+        {
+            Var(self, VAR_attack_05b) = FIRE_WAIT;
+            GameValue& thrown = Var(self, VAR_attack_05c);
+            if (thrown < FIRE_COUNT)
+            {
+                const int32_t talisman =
+                    Game_Make(self, other, Game_X(self), Game_Y(self), Depth(self) - FIRE_ABOVE, OBJ_salwe_kaen_ohuda);
+                const GameValue along = thrown * FIRE_SPACING;
+                const GameValue landing = Var(self, VAR_attack_05d) != 0
+                                              ? Var(self, VAR_x_set_right) + FIRE_BEYOND - along
+                                              : Var(self, VAR_x_set_left) - FIRE_BEYOND + along;
+                Game_SetVarOn(talisman, VAR_end_x, landing);
+                Game_SetVarOn(talisman, VAR_y_set_bottom, Var(self, VAR_y_set_bottom));
+                thrown += 1;
+            }
+            else if (clock < FIRE_DONE)
+                clock = FIRE_DONE;
+        }
+    }
+    if (Reaches(self, other, clock, 1050))
+    {
+        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        for (GameVariable var : {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c, VAR_attack_05d})
+            Var(self, var) = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+    }
+}
+
 // ---- Pattern 8: the thunder sweep --------------------------------------------------------------
 
 constexpr int PATTERN_SWEEP = 8;
@@ -1141,6 +1250,8 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     KovethSideFadeIn(self);
     if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_TALISMANS) KovethTalismans(self, other);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_RINGS) KovethRings(self, other);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_FIRE) KovethFire(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_SWEEP) KovethSweep(self, other);
     KovethStepEnd(self, other);
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/objects/bosses/PemrithStage.h"
@@ -602,6 +603,98 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
     // The target 96 ahead draws it along at about 1.9 pixels a step, past the player.
     EXPECT_GT(RealOf(boss, "temp_x"), PlayerX() + 150) << "the sweep ran right";
     for (const char* state : {"attack_06a", "attack_06c", "attack_06d", "attack_06e"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
+TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThrowsTwelveFireTalismans)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 7);
+    SetOf(boss, "appearance", 1);
+    SetOf(boss, "enemy_hp", 3000);
+    SetHud("boss_mode", 1);
+    for (int step = 1; step <= 620; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 620 ? 6 : 1) << step;
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 593);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 190);
+        }
+        if (step == 60)
+        {
+            const double inner = harness.ObjectIndex("QVenemy_0_1j"), outer = harness.ObjectIndex("QVenemy_0_1k");
+            std::vector<std::pair<double, double>> order; // (object, number)
+            for (const GameHarnessCall& call : CallsIn("instance_create_depth", frame))
+            {
+                if (call.args[3].real != inner && call.args[3].real != outer) continue;
+                const int32_t piece = static_cast<int32_t>(call.result.real);
+                order.emplace_back(call.args[3].real, RealOf(piece, "number"));
+                EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
+                EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 10);
+                EXPECT_EQ(RealOf(piece, "image_xscale"), 0);
+                EXPECT_EQ(RealOf(piece, "master_ob"), boss);
+            }
+            std::vector<std::pair<double, double>> expected;
+            for (int i = 0; i < 8; ++i)
+            {
+                if (i < 6) expected.emplace_back(inner, i);
+                expected.emplace_back(outer, i);
+            }
+            EXPECT_EQ(order, expected);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 21), sounds.end());
+        }
+        if (step == 600)
+        {
+            for (const char* ring : {"QVenemy_0_1j", "QVenemy_0_1k"})
+                for (int32_t piece : Instances(ring))
+                    EXPECT_EQ(RealOf(piece, "end_on"), 1) << ring;
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 150);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    EXPECT_EQ(RealOf(boss, "attack_04a"), 0);
+
+    // Pattern 7, the player left of the boss: the row lands from the arena's left bound - 32.
+    ChooseNext(8);
+    SetOf(boss, "temp_x", PlayerX() + 200);
+    std::vector<int> throws;
+    std::vector<double> landings;
+    for (int step = 1; step <= 414; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 414 ? 7 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX()) << step;
+        for (const GameHarnessCall& call : MadeIn("salwe_kaen_ohuda", harness.Frame()))
+        {
+            throws.push_back(step);
+            EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 50);
+            const int32_t talisman = static_cast<int32_t>(call.result.real);
+            if (Alive(talisman))
+            {
+                landings.push_back(RealOf(talisman, "end_x"));
+                EXPECT_EQ(RealOf(talisman, "y_set_bottom"), floorY);
+            }
+        }
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "attack_05d"), 0);
+        }
+    }
+    std::vector<int> expectedThrows;
+    std::vector<double> expectedLandings;
+    for (int k = 0; k < 12; ++k)
+    {
+        expectedThrows.push_back(40 + 27 * k);
+        expectedLandings.push_back(PlayerX() - PEMRITH_ARENA_HALF - 32 + 112 * k);
+    }
+    EXPECT_EQ(throws, expectedThrows);
+    EXPECT_EQ(landings, expectedLandings);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* state : {"attack_05a", "attack_05b", "attack_05c", "attack_05d"})
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 

@@ -47,7 +47,11 @@ constexpr int KOVETH_BEHIND_PLAYER = 10;
 constexpr double KOVETH_MP_FULL = 8;
 constexpr double KOVETH_MP_REGROW = 0.0001;
 
+// The look the patterns end on.
+constexpr int KOVETH_LOOK_REST = 596;
+
 // Sounds.
+constexpr int SOUND_TALISMAN = 169;
 constexpr int SOUND_PRESENCE = 172; // looping, its volume the phantoms' opacity
 constexpr int SOUND_TORII = 171;
 constexpr int SOUND_TORII_CHIME = 56;
@@ -337,6 +341,12 @@ GameValue ViewCentreX()
     return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) + VIEW_HALF_WIDTH;
 }
 
+// Whether the clock reaches the mark in this step (the game's slow-motion-aware test).
+bool Reaches(CInstance* self, CInstance* other, const GameValue& clock, double mark)
+{
+    return Game_Script(psl_Script_slow_round, self, other, clock, mark).Bool();
+}
+
 // ---- Defeat ------------------------------------------------------------------------------------
 
 void KovethDefeat(CInstance* self, CInstance* other)
@@ -517,12 +527,159 @@ void KovethChoose(CInstance* self)
     if (hp >= KOVETH_HEALTH_NO_SEVEN && position == KOVETH_POSITION_SEVEN) position = 0;
 }
 
-// ---- Side-piece fade-in and pattern 4 ----------------------------------------------------------
+// ---- Pattern 2: the grid of targets and the rolling orbs ----------------------------------------
 
-bool Reaches(CInstance* self, CInstance* other, const GameValue& clock, double mark)
+constexpr int PATTERN_TARGETS = 2;
+constexpr int TARGET_COUNT = 26;
+constexpr int TARGET_COLUMNS = 10;
+constexpr int TARGET_GAP_FROM = 3; // row 0 skips columns 3 to 6
+constexpr int TARGET_GAP = 4;
+constexpr int TARGET_LEFT = 176;
+constexpr int TARGET_TOP = 136;
+constexpr int TARGET_PITCH = 32;
+constexpr double TARGET_SCALE = 0.5;
+constexpr int TARGET_WAIT = -2;
+constexpr int ORB_REST_LEFT = 80;
+constexpr int ORB_REST_RIGHT = 560;
+constexpr int ORB_REST_TOP = 120;
+constexpr double ORB_GLIDE = 0.1;
+constexpr double ROLL_SPEED = 2.2;
+constexpr int ROLL_RECALL = 60;
+constexpr double PULSE_RATE = 9;
+constexpr double PULSE_FADE = 0.01;
+constexpr double PULSE_FULL = 0.5;
+
+GameValue ViewTop()
 {
-    return Game_Script(psl_Script_slow_round, self, other, clock, mark).Bool();
+    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
 }
+
+// A rolling orb released from a fake orb's resting place.
+void KovethRoll(CInstance* self, CInstance* other, int restX, int number, double speed)
+{
+    const int32_t roller = Game_Make(self, other, Var(self, VAR_attack_00g) + restX,
+                                     Var(self, VAR_attack_00h) + ORB_REST_TOP, 0, OBJ_QVenemy_0_1c);
+    Game_SetVarOn(roller, VAR_set_number, number);
+    Game_SetVarOn(roller, VAR_x_velo, speed);
+}
+
+void KovethThrowTarget(CInstance* self, CInstance* other)
+{
+    Var(self, VAR_attack_00c) = TARGET_WAIT;
+    const int32_t target = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_QVenemy_0_1b);
+    Game_SetVarOn(target, VAR_end_x, Var(self, VAR_attack_00g) + TARGET_LEFT + Var(self, VAR_attack_00d) * TARGET_PITCH);
+    Game_SetVarOn(target, VAR_end_y, Var(self, VAR_attack_00h) + TARGET_TOP + Var(self, VAR_attack_00e) * TARGET_PITCH);
+    Game_SetBuiltinOn(target, BV_image_xscale, TARGET_SCALE);
+    Game_SetBuiltinOn(target, BV_image_yscale, TARGET_SCALE);
+    Game_Sound(self, other, SOUND_TALISMAN);
+    GameValue& column = Var(self, VAR_attack_00d);
+    column += 1;
+    if (column == TARGET_GAP_FROM && Var(self, VAR_attack_00e) == 0) column += TARGET_GAP;
+    if (column >= TARGET_COLUMNS)
+    {
+        column -= TARGET_COLUMNS;
+        Var(self, VAR_attack_00e) += 1;
+    }
+    Var(self, VAR_attack_00f) += 1;
+}
+
+// Pattern 2: the boss's orbs become fake orbs that glide to the view's edges while it throws a
+// grid of 26 targets; the fake orbs turn into two rolling orbs that strike the targets, and once
+// one of them has counted its end out the boss recalls them and its look calms down.
+void KovethTargets(CInstance* self, CInstance* other)
+{
+    const GameValue slow = Slow();
+    GameValue& pulse = Var(self, VAR_attack_00b);
+    GameValue& fade = Var(self, VAR_attack_00a);
+    if (Var(self, VAR_attack_00k) == 0)
+    {
+        pulse += GameValue(PULSE_RATE) * slow;
+        if (pulse >= 360) pulse -= 360;
+    }
+    Var(self, VAR_move_dis_x) = ViewCentreX();
+    if (fade < PULSE_FULL)
+    {
+        if (Var(self, VAR_attack_00k) == 0)
+        {
+            fade += PULSE_FADE;
+            Var(self, VAR_nise_tama_l) = 1;
+            Var(self, VAR_nise_tama_r) = 1;
+            Var(self, VAR_nise_lx) = Var(self, VAR_tama_lx);
+            Var(self, VAR_nise_ly) = Var(self, VAR_tama_ly);
+            Var(self, VAR_nise_rx) = Var(self, VAR_tama_rx);
+            Var(self, VAR_nise_ry) = Var(self, VAR_tama_ry);
+            Var(self, VAR_tama_visible) = 0;
+        }
+        Var(self, VAR_attack_00g) = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+        Var(self, VAR_attack_00h) = ViewTop();
+    }
+    else
+    {
+        Var(self, VAR_camera_vs) = 0;
+        Var(self, VAR_attack_00c) += slow;
+        const GameValue left = Var(self, VAR_attack_00g), top = Var(self, VAR_attack_00h) + ORB_REST_TOP;
+        if (Var(self, VAR_nise_tama_l))
+        {
+            Var(self, VAR_nise_lx) += (left + ORB_REST_LEFT - Var(self, VAR_nise_lx)) * ORB_GLIDE;
+            Var(self, VAR_nise_ly) += (top - Var(self, VAR_nise_ly)) * ORB_GLIDE;
+        }
+        if (Var(self, VAR_nise_tama_r))
+        {
+            Var(self, VAR_nise_rx) += (left + ORB_REST_RIGHT - Var(self, VAR_nise_rx)) * ORB_GLIDE;
+            Var(self, VAR_nise_ry) += (top - Var(self, VAR_nise_ry)) * ORB_GLIDE;
+        }
+        if (Var(self, VAR_attack_00f) < TARGET_COUNT)
+        {
+            if (Var(self, VAR_attack_00c) >= 1) KovethThrowTarget(self, other);
+        }
+        else
+        {
+            GameValue& release = Var(self, VAR_attack_00i);
+            release += slow;
+            if (Reaches(self, other, release, 10))
+            {
+                Var(self, VAR_nise_tama_r) = 0;
+                KovethRoll(self, other, ORB_REST_RIGHT, 0, ROLL_SPEED);
+            }
+            if (Reaches(self, other, release, 20))
+            {
+                Var(self, VAR_nise_tama_l) = 0;
+                KovethRoll(self, other, ORB_REST_LEFT, 1, -ROLL_SPEED);
+            }
+        }
+    }
+    if (Game_Exists(self, other, OBJ_QVenemy_0_1c) &&
+        Game_FirstVarOr(OBJ_QVenemy_0_1c, VAR_end_count, 0) >= ROLL_RECALL)
+    {
+        Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_QVenemy_0_1c));
+        Var(self, VAR_attack_00k) = 1;
+        Var(self, VAR_camera_vs) = 1;
+        Var(self, VAR_tama_visible) = 1;
+    }
+    if (Var(self, VAR_attack_00k) != 0)
+    {
+        Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        if (fade > 0)
+            fade -= PULSE_FADE;
+        else
+            Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
+        if (pulse < 360)
+            pulse += GameValue(PULSE_RATE) * slow;
+        else
+            pulse = 360;
+        if (pulse >= 360 && fade <= 0)
+        {
+            for (GameVariable var : {VAR_attack_00a, VAR_attack_00b, VAR_attack_00c, VAR_attack_00d, VAR_attack_00e,
+                                     VAR_attack_00f, VAR_attack_00g, VAR_attack_00h, VAR_attack_00i, VAR_attack_00k})
+                Var(self, var) = 0;
+            Var(self, VAR_attack_number) = KOVETH_IDLE;
+            Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
+            Var(self, VAR_camera_vs) = 1;
+        }
+    }
+}
+
+// ---- Side-piece fade-in and pattern 4 ----------------------------------------------------------
 
 // Once the torii is fully shown: the side pieces' phantoms fade in for 40 counts, then fade
 // out while the side pieces themselves fade in. The alpha steps are not slowed.
@@ -605,11 +762,9 @@ void KovethMirrors(CInstance* self, CInstance* other)
 constexpr int PATTERN_TALISMANS = 5;
 constexpr int TALISMAN_HEIGHT = 170;
 constexpr int TALISMAN_LOOK = 571;
-constexpr int TALISMAN_LOOK_END = 596;
 constexpr int TALISMAN_DEPTH = 300;
 constexpr int TALISMAN_SPACING = 25;
 constexpr double TALISMAN_TILT = 29.2;
-constexpr int SOUND_TALISMAN = 169;
 constexpr int TALISMAN_SOUND_FROM = 100;
 constexpr int TALISMAN_SOUND_BELOW = 143;
 
@@ -680,7 +835,7 @@ void KovethTalismans(CInstance* self, CInstance* other)
     }
     if (Reaches(self, other, t, 190))
     {
-        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
         for (GameVariable var : {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c, VAR_attack_03d, VAR_attack_03e})
             Var(self, var) = 0;
         Var(self, VAR_attack_number) = KOVETH_IDLE;
@@ -745,7 +900,7 @@ void KovethRings(CInstance* self, CInstance* other)
     }
     if (Reaches(self, other, t, 620))
     {
-        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
         clock = 0;
         Var(self, VAR_attack_number) = KOVETH_IDLE;
     }
@@ -789,7 +944,7 @@ void KovethFire(CInstance* self, CInstance* other)
     }
     if (Reaches(self, other, clock, 1050))
     {
-        Var(self, VAR_sprite_anim) = TALISMAN_LOOK_END;
+        Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
         for (GameVariable var : {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c, VAR_attack_05d})
             Var(self, var) = 0;
         Var(self, VAR_attack_number) = KOVETH_IDLE;
@@ -1247,6 +1402,7 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_attack_interval) = 0;
     // The pattern blocks by `attack_number`, 2 to 8 in order; the side pieces' fade-in runs
     // between those of patterns 2 and 3 in every step.
+    if (Game_Var(self, VAR_attack_number) == PATTERN_TARGETS) KovethTargets(self, other);
     KovethSideFadeIn(self);
     if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_TALISMANS) KovethTalismans(self, other);

@@ -180,11 +180,13 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     std::vector<double> sounds = SoundsBetween(start, start);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 171), sounds.end());
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 56), sounds.end());
-    // The torii fades in over 20 steps, the orbs shown from its tenth; the swing grows in 20.
+    // The torii fades in over 20 steps and the swing grows in 20; pattern 2's opening keeps the
+    // orbs hidden meanwhile.
     for (int step = 2; step <= 20; ++step)
     {
         Step();
-        ASSERT_EQ(RealOf(boss, "tama_visible"), step >= 10 ? 1 : 0) << step;
+        ASSERT_NEAR(RealOf(boss, "torii_alpha"), step * 0.05, 1e-9) << step;
+        ASSERT_EQ(RealOf(boss, "tama_visible"), 0) << step;
     }
     EXPECT_NEAR(RealOf(boss, "torii_alpha"), 1, 1e-9);
     EXPECT_NEAR(RealOf(boss, "huwahuwa_span"), 1, 1e-9);
@@ -418,6 +420,7 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
             EXPECT_EQ(RealOf(boss, "gadget_rot_count"), step == 82 ? 0.5 : 1) << step;
         }
         ASSERT_EQ(RealOf(boss, "camera_vs"), step >= 10 && step < 220 ? 0 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "tama_visible"), step >= 10 ? 1 : 0) << "shown from the torii's tenth step, " << step;
         // The side pieces: their phantoms from the torii's 20th step, the pieces 40 counts later.
         const double counted = std::max(0, step - 19);
         ASSERT_EQ(RealOf(boss, "side_torii_count"), counted) << step;
@@ -695,6 +698,76 @@ TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThr
     EXPECT_EQ(landings, expectedLandings);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
     for (const char* state : {"attack_05a", "attack_05b", "attack_05c", "attack_05d"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
+TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCalmsDownAfterTheRecall)
+{
+    // Past its entry and with its orbs placed by the draw; the fight's first pattern is 2.
+    Koveth(100);
+    SetOf(boss, "appearance", 1);
+    Step(30);
+    SetHud("boss_mode", 1);
+    const double left = HudReal("xx"), top = HudReal("yy");
+    std::vector<std::pair<double, double>> cells;
+    std::vector<int> rollers;
+    for (int step = 1; step <= 200; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), 2) << step;
+        if (step == 1)
+        {
+            EXPECT_EQ(RealOf(boss, "tama_visible"), 0);
+            EXPECT_EQ(RealOf(boss, "nise_tama_l"), 1);
+            EXPECT_EQ(RealOf(boss, "nise_lx"), RealOf(boss, "tama_lx"));
+        }
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step > 50 ? 0 : 1) << step;
+        for (const GameHarnessCall& call : MadeIn("QVenemy_0_1b", frame))
+        {
+            const int32_t target = static_cast<int32_t>(call.result.real);
+            cells.emplace_back((RealOf(target, "end_x") - left - 176) / 32, (RealOf(target, "end_y") - top - 136) / 32);
+            EXPECT_EQ(RealOf(target, "image_xscale"), 0.5);
+            EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
+            EXPECT_EQ((step - 51) % 3, 0) << "a target every third step from the main phase's first";
+        }
+        for (const GameHarnessCall& call : MadeIn("QVenemy_0_1c", frame))
+        {
+            rollers.push_back(step);
+            const int32_t roller = static_cast<int32_t>(call.result.real);
+            const bool right = rollers.size() == 1;
+            EXPECT_EQ(call.args[0].real, left + (right ? 560 : 80));
+            EXPECT_EQ(call.args[1].real, top + 120);
+            EXPECT_EQ(RealOf(roller, "set_number"), right ? 0 : 1);
+            EXPECT_EQ(RealOf(roller, "x_velo"), right ? 2.2 : -2.2);
+            EXPECT_EQ(RealOf(boss, right ? "nise_tama_r" : "nise_tama_l"), 0);
+        }
+    }
+    std::vector<std::pair<double, double>> expectedCells;
+    for (int e = 0; e < 3; ++e)
+        for (int d = 0; d < 10; ++d)
+            if (e > 0 || d < 3 || d > 6) expectedCells.emplace_back(d, e);
+    EXPECT_EQ(cells, expectedCells);
+    EXPECT_EQ(rollers, (std::vector<int>{136, 146}));
+    EXPECT_NEAR(RealOf(boss, "nise_lx"), left + 80, 1) << "the fake orbs glided to the view's edges";
+
+    // A roller that has counted its end out is recalled with the other one.
+    SetOf(harness.FirstInstance("QVenemy_0_1c"), "end_count", 60);
+    Step();
+    EXPECT_TRUE(Instances("QVenemy_0_1c").empty());
+    EXPECT_EQ(RealOf(boss, "tama_visible"), 1);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1);
+    EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX());
+    int closing = 1;
+    while (RealOf(boss, "attack_number") == 2 && closing < 100)
+    {
+        Step();
+        ++closing;
+    }
+    EXPECT_EQ(closing, 50) << "the fade runs out over 50 steps, the recall's included";
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* state : {"attack_00a", "attack_00b", "attack_00f", "attack_00i", "attack_00k"})
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 

@@ -679,6 +679,232 @@ void KovethTargets(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Pattern 3: the warp holes -----------------------------------------------------------------
+
+constexpr int PATTERN_WARPS = 3;
+constexpr int WARP_LOOK = 590;
+constexpr int WARP_HOLE_ABOVE = 10;
+constexpr int WARP_SHOT_ABOVE = 20;
+constexpr int WARP_HEIGHT = 170;
+constexpr int WARP_BESIDE = 128;
+constexpr int WARP_DRIFT = 48;
+constexpr int WARP_OPEN = 80;
+constexpr int WARP_FIRE_FROM = 130;
+constexpr int WARP_MOVE_FROM = 150;
+constexpr int WARP_BELOW = 310;
+constexpr int WARP_FIRE_WAIT = -10;
+constexpr int WARP_SHAKE = 2;
+constexpr int WARP_VARIANTS = 3;
+constexpr int SOUND_WARP_SHOT = 9;
+// The entry holes' heading and distance from the orbs by variant.
+constexpr double WARP_ENTRY_HEADING[WARP_VARIANTS] = {120, 0, 90};
+constexpr double WARP_ENTRY_DISTANCE[WARP_VARIANTS] = {64, 96, 128};
+
+GameValue HoleVar(CInstance* self, GameVariable hole, GameVariable var)
+{
+    return Game_VarOf(Var(self, hole).Int(), var);
+}
+void MoveHole(CInstance* self, GameVariable hole, const GameValue& x, const GameValue& y)
+{
+    const int32_t id = Var(self, hole).Int();
+    Game_SetBuiltinOn(id, BV_x, x);
+    Game_SetBuiltinOn(id, BV_y, y);
+}
+void ClampHoleToFloor(CInstance* self, GameVariable hole)
+{
+    const int32_t id = Var(self, hole).Int();
+    if (Game_BuiltinOf(id, BV_y) >= Var(self, VAR_y_set_bottom)) Game_SetBuiltinOn(id, BV_y, Var(self, VAR_y_set_bottom));
+}
+
+// Where the exit holes stand for the variant (left, then right).
+void WarpExitPlaces(CInstance* self, CInstance* other, GameValue (&place)[2][2])
+{
+    const GameValue f = Var(self, VAR_attack_01f);
+    const GameValue sbl = Var(self, VAR_sb_lx), sbr = Var(self, VAR_sb_rx), sby = Var(self, VAR_sb_y);
+    const int variant = Var(self, VAR_attack_01g).Int();
+    if (variant == 0)
+    {
+        const GameValue c = (sbl + sbr) / 2;
+        place[0][0] = c + Game_Sin360(self, other, f - 90) * 32;
+        place[0][1] = sby + Game_Cos360(self, other, f - 90) * 32;
+        place[1][0] = c + Game_Sin360(self, other, f + 90) * 32;
+        place[1][1] = sby + Game_Cos360(self, other, f + 90) * 32;
+    }
+    else if (variant == 1)
+    {
+        place[0][0] = sbl - 64 - f;
+        place[0][1] = sby + 48 - f;
+        place[1][0] = sbr + 64 + f;
+        place[1][1] = sby + 48 - f;
+    }
+    else
+    {
+        const GameValue floor = Var(self, VAR_y_set_bottom) - 8;
+        place[0][0] = sbl - 128 + f;
+        place[0][1] = floor;
+        place[1][0] = sbr + 128 - f;
+        place[1][1] = floor;
+    }
+}
+
+// The entry holes beside the orbs, mirror images about the boss (left, then right).
+void WarpEntryPlaces(CInstance* self, CInstance* other, GameValue (&place)[2][2])
+{
+    const GameValue c = Var(self, VAR_attack_01c), d = Var(self, VAR_attack_01d);
+    const GameValue sx = Game_Sin360(self, other, c) * d, cy = Game_Cos360(self, other, c) * d;
+    place[0][0] = Var(self, VAR_tama_lx) - sx;
+    place[0][1] = Var(self, VAR_tama_ly) + cy;
+    place[1][0] = Var(self, VAR_tama_rx) + sx;
+    place[1][1] = Var(self, VAR_tama_ry) + cy;
+}
+
+void WarpOpen(CInstance* self, CInstance* other)
+{
+    Var(self, VAR_sprite_anim) = WARP_LOOK;
+    const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    Var(self, VAR_attack_01b) = Game_X(self) > px ? 1 : 2;
+    const int variant = Var(self, VAR_attack_01g).Int();
+    if (variant == 0)
+    {
+        const bool right = px > Game_X(self);
+        Var(self, VAR_attack_01f) = right ? 85 : -85;
+        Var(self, VAR_attack_01h) = right ? -1 : 1;
+    }
+    const GameValue f = Var(self, VAR_attack_01f);
+    const GameValue headings[2] = {variant == 0 ? f : GameValue(variant == 1 ? 0 : -90),
+                                   variant == 0 ? f : GameValue(variant == 1 ? 0 : 90)};
+    const GameValue depth = Depth(self) - WARP_HOLE_ABOVE;
+    GameValue exits[2][2], entries[2][2];
+    WarpExitPlaces(self, other, exits);
+    const GameVariable exitVars[2] = {VAR_hole_l2, VAR_hole_r2};
+    for (int side = 0; side < 2; ++side)
+    {
+        const int32_t hole = Game_Make(self, other, exits[side][0], exits[side][1], depth, OBJ_salwe_warphole);
+        Var(self, exitVars[side]) = hole;
+        Game_SetVarOn(hole, VAR_set_dir, headings[side]);
+    }
+    WarpEntryPlaces(self, other, entries);
+    const GameVariable entryVars[2] = {VAR_hole_l1, VAR_hole_r1};
+    for (int side = 0; side < 2; ++side)
+    {
+        const int32_t hole = Game_Make(self, other, entries[side][0], entries[side][1], depth, OBJ_salwe_warphole);
+        Var(self, entryVars[side]) = hole;
+        Game_SetVarOn(hole, VAR_exit_ob, Var(self, exitVars[side]));
+    }
+}
+
+void WarpHoles(CInstance* self, CInstance* other)
+{
+    const GameValue slow = Slow();
+    const bool moving = Var(self, VAR_attack_01a) >= WARP_MOVE_FROM;
+    GameValue entries[2][2], exits[2][2];
+    WarpEntryPlaces(self, other, entries);
+    MoveHole(self, VAR_hole_l1, entries[0][0], entries[0][1]);
+    MoveHole(self, VAR_hole_r1, entries[1][0], entries[1][1]);
+    WarpExitPlaces(self, other, exits);
+    MoveHole(self, VAR_hole_l2, exits[0][0], exits[0][1]);
+    MoveHole(self, VAR_hole_r2, exits[1][0], exits[1][1]);
+    const int variant = Var(self, VAR_attack_01g).Int();
+    if (variant == 0)
+    {
+        Game_SetVarOn(Var(self, VAR_hole_l2).Int(), VAR_set_dir, Var(self, VAR_attack_01f));
+        Game_SetVarOn(Var(self, VAR_hole_r2).Int(), VAR_set_dir, Var(self, VAR_attack_01f));
+    }
+    if (moving)
+    {
+        if (variant == 1)
+        {
+            const int32_t player = Game_Object(OBJ_player);
+            const GameValue aimX = Game_BuiltinOf(player, BV_x), aimY = Game_BuiltinOf(player, BV_y) - 32;
+            for (GameVariable hole : {VAR_hole_l2, VAR_hole_r2})
+            {
+                const int32_t id = Var(self, hole).Int();
+                const GameValue heading = Game_Call(self, other, FN_point_direction, Game_BuiltinOf(id, BV_x),
+                                                    Game_BuiltinOf(id, BV_y), aimX, aimY) + 90;
+                Game_SetVarOn(id, VAR_set_dir,
+                              Game_Script(psl_Script_homing360, self, other, HoleVar(self, hole, VAR_set_dir), heading, 0.4));
+            }
+            Var(self, VAR_attack_01f) += GameValue(0.5) * slow;
+            Var(self, VAR_attack_01d) += GameValue(0.25) * slow;
+        }
+        else if (variant == 2)
+        {
+            Var(self, VAR_attack_01f) += GameValue(1.5) * slow;
+            Var(self, VAR_attack_01d) -= GameValue(0.5) * slow;
+        }
+        else
+            Var(self, VAR_attack_01f) += Var(self, VAR_attack_01h) * slow;
+        const GameValue side = Var(self, VAR_attack_01b);
+        if (side == 1) Var(self, VAR_move_dis_x) = Game_X(self) - WARP_DRIFT;
+        if (side == 2) Var(self, VAR_move_dis_x) = Game_X(self) + WARP_DRIFT;
+    }
+    if (variant != 1)
+    {
+        ClampHoleToFloor(self, VAR_hole_l2);
+        ClampHoleToFloor(self, VAR_hole_r2);
+    }
+}
+
+void WarpFire(CInstance* self, CInstance* other)
+{
+    Var(self, VAR_attack_01e) += Slow();
+    if (!(Var(self, VAR_attack_01e) >= 1)) return;
+    Var(self, VAR_attack_01e) = WARP_FIRE_WAIT;
+    const GameValue depth = Depth(self) - WARP_SHOT_ABOVE;
+    const GameValue heading = Var(self, VAR_attack_01c);
+    const int32_t right = Game_Make(self, other, Var(self, VAR_tama_rx), Var(self, VAR_tama_ry), depth, OBJ_QVenemy_0_0f);
+    Game_SetVarOn(right, VAR_set_dir, heading);
+    Game_SetVarOn(right, VAR_target, Var(self, VAR_hole_r1));
+    const int32_t left = Game_Make(self, other, Var(self, VAR_tama_lx), Var(self, VAR_tama_ly), depth, OBJ_QVenemy_0_0f);
+    Game_SetVarOn(left, VAR_set_dir, GameValue(0) - heading);
+    Game_SetVarOn(left, VAR_target, Var(self, VAR_hole_l1));
+    Shake(self, other, WARP_SHAKE);
+    Game_Sound(self, other, SOUND_WARP_SHOT);
+}
+
+// Pattern 3: beside the player the boss opens two entry holes by its orbs and two exit holes
+// whose places and aim follow the variant (advancing each play), and fires pairs of shots
+// through them for 180 steps.
+void KovethWarps(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Var(self, VAR_attack_01a);
+    clock += Slow();
+    const GameValue t = clock;
+    if (Reaches(self, other, t, 10))
+    {
+        const int variant = Var(self, VAR_attack_01g).Int();
+        if (variant >= 0 && variant < WARP_VARIANTS)
+        {
+            Var(self, VAR_attack_01c) = WARP_ENTRY_HEADING[variant];
+            Var(self, VAR_attack_01d) = WARP_ENTRY_DISTANCE[variant];
+        }
+        const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        const GameValue middle = (Var(self, VAR_x_set_left) + Var(self, VAR_x_set_right)) / 2;
+        if (px >= middle) Var(self, VAR_move_dis_x) = px - WARP_BESIDE;
+        if (px <= middle) Var(self, VAR_move_dis_x) = px + WARP_BESIDE;
+        Var(self, VAR_move_dis_y) = Var(self, VAR_y_set_bottom) - WARP_HEIGHT;
+    }
+    if (Reaches(self, other, t, WARP_OPEN)) WarpOpen(self, other);
+    if (t >= WARP_OPEN && t < WARP_BELOW) WarpHoles(self, other);
+    if (t >= WARP_FIRE_FROM && t < WARP_BELOW) WarpFire(self, other);
+    if (Reaches(self, other, t, 350))
+    {
+        for (GameVariable hole : {VAR_hole_l1, VAR_hole_r1, VAR_hole_l2, VAR_hole_r2})
+        {
+            Game_SetVarOn(Var(self, hole).Int(), VAR_end_on, 1);
+            Var(self, hole) = -1;
+        }
+        Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
+        for (GameVariable var : {VAR_attack_01a, VAR_attack_01b, VAR_attack_01c, VAR_attack_01d, VAR_attack_01e,
+                                 VAR_attack_01f})
+            Var(self, var) = 0;
+        Var(self, VAR_attack_01g) += 1;
+        if (Var(self, VAR_attack_01g) >= WARP_VARIANTS) Var(self, VAR_attack_01g) = 0;
+        Var(self, VAR_attack_01h) = 0;
+        Var(self, VAR_attack_number) = KOVETH_IDLE;
+    }
+}
+
 // ---- Side-piece fade-in and pattern 4 ----------------------------------------------------------
 
 // Once the torii is fully shown: the side pieces' phantoms fade in for 40 counts, then fade
@@ -1404,6 +1630,7 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     // between those of patterns 2 and 3 in every step.
     if (Game_Var(self, VAR_attack_number) == PATTERN_TARGETS) KovethTargets(self, other);
     KovethSideFadeIn(self);
+    if (Game_Var(self, VAR_attack_number) == PATTERN_WARPS) KovethWarps(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_MIRRORS) KovethMirrors(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_TALISMANS) KovethTalismans(self, other);
     if (Game_Var(self, VAR_attack_number) == PATTERN_RINGS) KovethRings(self, other);

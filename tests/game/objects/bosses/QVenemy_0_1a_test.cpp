@@ -771,5 +771,93 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 
+TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndAdvancesItsVariant)
+{
+    Koveth(-100);
+    SetOf(boss, "appearance", 1);
+    Step(30);
+    SetOf(boss, "attack_number00", 1);
+    SetHud("boss_mode", 1);
+    std::vector<int> pairs;
+    int32_t holes[4] = {NOONE, NOONE, NOONE, NOONE};
+    for (int step = 1; step <= 350; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 350 ? 3 : 1) << step;
+        if (step == 10)
+        {
+            // The player exactly at the arena's middle: the second rule wins, 128 right of her.
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() + 128);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 170);
+            EXPECT_EQ(RealOf(boss, "attack_01c"), 120);
+            EXPECT_EQ(RealOf(boss, "attack_01d"), 64);
+        }
+        if (step == 80)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("salwe_warphole", frame);
+            ASSERT_EQ(made.size(), 4u);
+            for (int i = 0; i < 4; ++i)
+            {
+                holes[i] = static_cast<int32_t>(made[i].result.real);
+                EXPECT_EQ(made[i].args[2].real, RealOf(boss, "depth") - 10) << i;
+            }
+            EXPECT_EQ(RealOf(boss, "hole_l2"), holes[0]);
+            EXPECT_EQ(RealOf(boss, "hole_r2"), holes[1]);
+            EXPECT_EQ(RealOf(holes[2], "exit_ob"), holes[0]) << "the left entry leads to the left exit";
+            EXPECT_EQ(RealOf(holes[3], "exit_ob"), holes[1]);
+            const double f = RealOf(boss, "attack_01f");
+            EXPECT_EQ(f, RealOf(boss, "x") < PlayerX() ? 85 : -85);
+            EXPECT_EQ(RealOf(holes[0], "set_dir"), f);
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 590);
+        }
+        const std::vector<GameHarnessCall> shots = MadeIn("QVenemy_0_0f", frame);
+        if (!shots.empty())
+        {
+            pairs.push_back(step);
+            ASSERT_EQ(shots.size(), 2u);
+            EXPECT_NEAR(shots[0].args[0].real, RealOf(boss, "tama_rx"), 3) << "at the orb, a draw behind";
+            EXPECT_EQ(shots[0].args[2].real, RealOf(boss, "depth") - 20);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "set_dir"), 120);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "target"), holes[3]);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[1].result.real), "set_dir"), -120);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[1].result.real), "target"), holes[2]);
+        }
+        if (step >= 80 && step < 310)
+        {
+            // The entry holes follow the orbs (as the previous draw placed them, a step behind);
+            // the exit holes never go below the floor line.
+            ASSERT_NEAR(RealOf(holes[3], "x"), RealOf(boss, "tama_rx") + 64 * std::sin(120 * M_PI / 180), 5) << step;
+            ASSERT_LE(RealOf(holes[0], "y"), floorY + 1e-9);
+        }
+    }
+    std::vector<int> expectedPairs;
+    for (int step = 130; step < 310; step += 11)
+        expectedPairs.push_back(step);
+    EXPECT_EQ(pairs, expectedPairs);
+    for (int32_t hole : holes)
+    {
+        if (Alive(hole))
+        {
+            EXPECT_EQ(RealOf(hole, "end_on"), 1);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "hole_l1"), -1);
+    EXPECT_EQ(RealOf(boss, "attack_01g"), 1) << "the next play uses variant 1";
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+
+    // Variant 2: the exit holes open on the floor line, heading out to either side.
+    SetOf(boss, "attack_01g", 2);
+    ChooseNext(1);
+    Step(80);
+    ASSERT_EQ(RealOf(boss, "attack_01a"), 80);
+    const int32_t left = static_cast<int32_t>(RealOf(boss, "hole_l2"));
+    const int32_t right = static_cast<int32_t>(RealOf(boss, "hole_r2"));
+    EXPECT_EQ(RealOf(left, "y"), floorY - 8);
+    EXPECT_EQ(RealOf(left, "set_dir"), -90);
+    EXPECT_EQ(RealOf(right, "set_dir"), 90);
+    EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128, 5);
+}
+
 } // namespace
 #endif

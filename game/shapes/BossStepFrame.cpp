@@ -8,9 +8,6 @@ namespace
 // A flash lasts six steps; a jolt within 0.1 of 0 is no jolt.
 constexpr int BOSS_FLASH_STEPS = 6;
 constexpr double BOSS_JOLT_END = 0.1;
-// Graze points refill slowly while fewer than this are left.
-constexpr double BOSS_MP_REFILL_BELOW = 4;
-constexpr double BOSS_MP_REFILL = 0.001;
 // The defeat's pieces.
 constexpr int BOSS_SEQUENCE_ABOVE_PLAYER = 10;
 constexpr int BOSS_RING_DEPTH = -100;
@@ -22,7 +19,7 @@ constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
 // A gate that holds the boss pauses its loop sound while it plays and marks it for resuming.
 void HoldLoopSound(CInstance* self, CInstance* other, int sound)
 {
-    if (!Game_Call(self, other, FN_audio_is_playing, sound)) return;
+    if (sound == BOSS_NO_LOOP_SOUND || !Game_Call(self, other, FN_audio_is_playing, sound)) return;
     Game_Call(self, other, FN_audio_pause_sound, sound);
     Game_Var(self, VAR_sound_resume) = 1;
 }
@@ -70,14 +67,14 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossStepFrame& fram
         return false;
     }
     Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Var(self, VAR_sound_resume))
+    if (frame.loopSound != BOSS_NO_LOOP_SOUND && Game_Var(self, VAR_sound_resume))
     {
         Game_Call(self, other, FN_audio_resume_sound, frame.loopSound);
         Game_Var(self, VAR_sound_resume) = 0;
     }
     if (Game_Var(self, VAR_enemy_hp) <= 0) return false;
     Game_Var(self, VAR_speed_clear) += 1;
-    if (Game_Var(self, VAR_enemy_mp) < BOSS_MP_REFILL_BELOW) Game_Var(self, VAR_enemy_mp) += BOSS_MP_REFILL;
+    if (Game_Var(self, VAR_enemy_mp) < frame.mpRefillBelow) Game_Var(self, VAR_enemy_mp) += frame.mpRefill;
     return true;
 }
 

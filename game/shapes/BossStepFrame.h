@@ -9,9 +9,12 @@
 
 #include "game/runtime/Game_Runtime.h"
 
+constexpr int BOSS_NO_LOOP_SOUND = -1;
+
 struct BossStepFrame
 {
-    // The boss's looping attack sound, paused while the game is paused or time is stopped.
+    // The boss's looping attack sound, paused while the game is paused or time is stopped
+    // (BOSS_NO_LOOP_SOUND: the boss holds no sound through the gates).
     int loopSound;
     // The boss is kept this far behind the player (`player.depth` + it) while a player exists.
     int behindPlayer;
@@ -19,6 +22,9 @@ struct BossStepFrame
     void (*defeat)(CInstance* self, CInstance* other);
     // What the boss does in every step in which it flashes (null: nothing).
     void (*whileFlashing)(CInstance* self, CInstance* other) = nullptr;
+    // Graze points refill by `mpRefill` a live step while fewer than `mpRefillBelow` are left.
+    double mpRefillBelow = 4;
+    double mpRefill = 0.001;
 };
 
 // The frame's blocks in order. False when the step ends here: the game is paused, time is

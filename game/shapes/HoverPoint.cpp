@@ -18,11 +18,10 @@ constexpr int HOVER_WANDER_TURN = 2;
 constexpr int HOVER_BOB_X = 5;
 constexpr int HOVER_BOB_Y = 10;
 constexpr int HOVER_BOB_Y_RATE = 2;
+} // namespace
 
-// One velocity towards the wanted speed: below it in size, it gains `gain` (times the rate)
-// in the wanted direction; otherwise it takes the wanted speed over.
-void Approach(CInstance* self, CInstance* other, GameValue& velocity, const GameValue& wanted,
-              const GameValue& gain, const HoverPoint& hover)
+void HoverPoint_Approach(CInstance* self, CInstance* other, GameValue& velocity, const GameValue& wanted,
+                         const GameValue& gain, bool takeOverSlowed)
 {
     const GameValue slow = Game_Global(VAR_slow_speed);
     if (Game_Call(self, other, FN_abs, velocity) < Game_Call(self, other, FN_abs, wanted))
@@ -31,9 +30,8 @@ void Approach(CInstance* self, CInstance* other, GameValue& velocity, const Game
         if (wanted > 0) velocity += gain * slow;
     }
     else
-        velocity = hover.takeOverSlowed ? wanted * slow : wanted;
+        velocity = takeOverSlowed ? wanted * slow : wanted;
 }
-} // namespace
 
 void HoverPoint_Steer(CInstance* self, CInstance* other, const HoverPoint& hover)
 {
@@ -47,9 +45,9 @@ void HoverPoint_Steer(CInstance* self, CInstance* other, const HoverPoint& hover
     Game_Var(self, VAR_move_dis_x) = px + side + Game_Sin360(self, other, phase) * HOVER_WANDER_X;
 
     const GameValue wantedX = (Game_Var(self, VAR_move_dis_x) - Game_Var(self, VAR_temp_x)) * HOVER_SHARE;
-    Approach(self, other, Game_Var(self, VAR_move_x), wantedX, HOVER_GAIN_X, hover);
+    HoverPoint_Approach(self, other, Game_Var(self, VAR_move_x), wantedX, HOVER_GAIN_X, hover.takeOverSlowed);
     const GameValue wantedY = (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * HOVER_SHARE;
-    Approach(self, other, Game_Var(self, VAR_move_y), wantedY, hover.climb, hover);
+    HoverPoint_Approach(self, other, Game_Var(self, VAR_move_y), wantedY, hover.climb, hover.takeOverSlowed);
 }
 
 void HoverPoint_Drift(CInstance* self)

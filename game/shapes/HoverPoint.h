@@ -19,6 +19,11 @@ struct HoverPoint
     bool takeOverSlowed;
 };
 
+// One velocity towards the wanted speed: below it in size, it gains `gain` (times the rate)
+// in the wanted direction; otherwise it takes the wanted speed over (times the rate when
+// `takeOverSlowed`).
+void HoverPoint_Approach(CInstance* self, CInstance* other, GameValue& velocity, const GameValue& wanted,
+                         const GameValue& gain, bool takeOverSlowed);
 // Steers the hover point: the target (`move_dis_x`, `move_dis_y`) from the player's position,
 // the facing (`image_xscale` 1: the enemy on her right) and the wander phase, then each
 // velocity towards 2 % of the way still to go.

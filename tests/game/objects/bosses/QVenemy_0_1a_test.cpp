@@ -1,0 +1,863 @@
+// The second boss of stage 5 on the test stage: its record and animation tables, the entry
+// sequence (seen before, the first fight with its dialogue and the player turned, the boss rush)
+// up to the start of the fight and its first pattern, the floating movement and its arena
+// clamp, the cycle of patterns by health, the defeat hand-over (in a time stop too), the end of
+// its step (trails, pendulums, gadget turn, sparks, thunder) and its draw.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/game/objects/bosses/PemrithStage.h"
+#include "tests/support/TestInstanceArray.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+constexpr double KOVETH_PRESENCE_SOUND = 172;
+
+double KovethCell(int32_t id, GameVariable var, int32_t row, int32_t column)
+{
+    CInstance* instance = Instance_FindByID(id);
+    if (!instance) return NAN;
+    return Game_Element(Game_Var(instance, var), Game_Index(row, column)).Real();
+}
+
+class KovethFrameStage : public PemrithStage
+{
+  protected:
+    void SetUp() override
+    {
+        onStage = [this]
+        {
+            RemovePlacedEnemies();
+            harness.SetGlobal("exitem_B", 1);
+        };
+        BootHud({"audio_play_sound", "audio_stop_sound", "audio_sound_gain", "instance_create_depth",
+                 "draw_sprite_ext", "gpu_set_fog", "show_debug_message"});
+        if (HasFatalFailure()) return;
+        Step();
+        floorY = PlayerY();
+        SetHud("player_level", 99);
+    }
+
+    // The boss made as the first phase's defeat sequence makes it: `dx` right of the player and
+    // 150 above her floor, its arena 600 pixels to either side of her.
+    int32_t Koveth(double dx, bool rush = false)
+    {
+        const double x = PlayerX();
+        boss = harness.Create("QVenemy_0_1a", x + dx, floorY - 150, 0);
+        SetOf(boss, "image_alpha", 0);
+        SetOf(boss, "bosslash_mode", rush ? 1 : 0);
+        SetOf(boss, "x_set_left", x - PEMRITH_ARENA_HALF);
+        SetOf(boss, "x_set_right", x + PEMRITH_ARENA_HALF);
+        SetOf(boss, "y_set_bottom", floorY);
+        return boss;
+    }
+    double ViewCentreX() { return HudReal("xx") + 320; }
+    // The boss's own draws in a frame: its body sprite and the sprites of its attachments.
+    size_t KovethDraws(int64_t frame)
+    {
+        const double body = RealOf(boss, "sprite_index");
+        size_t count = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
+        {
+            const double sprite = call.args.at(0).real;
+            count += sprite == body || sprite == 472 || (sprite >= 582 && sprite <= 600);
+        }
+        return count;
+    }
+    std::vector<double> ArgsOf(const char* builtin, int64_t frame, double first)
+    {
+        std::vector<double> found;
+        for (const GameHarnessCall& call : CallsIn(builtin, frame))
+            if (call.args.at(0).real == first)
+                for (const auto& arg : call.args)
+                    found.push_back(arg.real);
+        return found;
+    }
+};
+
+TEST_F(KovethFrameStage, TheCreateSetsItsRecordTablesAndTheDebugHealth)
+{
+    const double x = PlayerX() + 200, y = floorY - 100;
+    const int32_t koveth = harness.Create("QVenemy_0_1a", x, y, 0);
+    const struct
+    {
+        const char* variable;
+        double value;
+    } cases[] = {
+        {"enemy_hp", 12000},     {"enemy_id", 8},           {"enemy_atk", 22},       {"experience", 180},
+        {"invincible", 2},       {"image_blend", 16777215}, {"x_set_left", 5152},    {"x_set_right", 6368},
+        {"y_set_bottom", 640},   {"appearance", 0},         {"appearance_count", 0}, {"move_dis_x", x},
+        {"move_dis_y", y},       {"temp_x", x},             {"temp_y", y},           {"camera_vs", 1},
+        {"free_dir", 1},         {"back_on", 1},            {"hp_temp", 12000},      {"left_book_ob", -1},
+        {"torii_x", x},          {"torii_y", y},            {"tama_lx", x - 48},     {"tama_ly", y + 4},
+        {"tama_rx", x + 48},     {"tama_ry", y + 4},        {"hole_l1", -1},         {"hole_r2", -1},
+        {"gadget_dir", 1},       {"sprite_anim", 281},      {"anim", 281},           {"temp_anim", 281},
+        {"attack_00k", 0},       {"attack_06e", 0},         {"bosslash_mode", 0},    {"speed_clear", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RealOf(koveth, c.variable), c.value) << c.variable;
+    EXPECT_EQ(Of(koveth, "enemy_name"), GameHarnessValue("koveth"));
+    const double mp = RealOf(koveth, "enemy_mp");
+    EXPECT_GE(mp, 8);
+    EXPECT_LT(mp, 10);
+    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_yscale, VAR_afterarray_tnx, VAR_afterarray_snx})
+        EXPECT_EQ(TestInstanceArray(koveth, trail), std::vector<double>{0});
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 0), 277);
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 1), 4);
+    EXPECT_EQ(KovethCell(koveth, VAR_animloop, 0, 2), 15);
+    const double chains[][2] = {{377, 370}, {363, 370}, {308, 302}, {313, 307}};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            EXPECT_EQ(KovethCell(koveth, VAR_animchan, row, column), chains[row][column]) << row << "," << column;
+
+    harness.SetGlobal("boss_hp1", 1);
+    const int32_t weak = harness.Create("QVenemy_0_1a", x, y, 0);
+    harness.SetGlobal("boss_hp1", 0);
+    EXPECT_EQ(RealOf(weak, "enemy_hp"), 1);
+    EXPECT_EQ(RealOf(weak, "hp_temp"), 1);
+}
+
+TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoHundredFiftyWithPatternTwo)
+{
+    harness.SetGlobal("notsave", 8);
+    harness.Set("input_task", "ignore_A", 1);
+    Koveth(-200);
+    const double startX = RealOf(boss, "x");
+    for (int step = 1; step <= 249; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "appearance_count"), step);
+        ASSERT_EQ(RealOf(boss, "invincible"), 2) << step;
+        ASSERT_EQ(RealOf(boss, "attack_number"), 0) << step;
+        if (step == 29)
+        {
+            EXPECT_EQ(RealOf(boss, "x"), startX) << "no glide before count 30";
+        }
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 150);
+        }
+        if (step == 200)
+        {
+            const int64_t frame = harness.Frame();
+            EXPECT_EQ(ArgsOf("audio_play_sound", frame, KOVETH_PRESENCE_SOUND),
+                      (std::vector<double>{KOVETH_PRESENCE_SOUND, 10, 1}));
+            EXPECT_NEAR(RealOf(boss, "total_alpha"), 0.001, 1e-12);
+            EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.01, 1e-12);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "y"), RealOf(boss, "temp_y")) << "no swing before the fight";
+    EXPECT_NEAR(RealOf(boss, "x"), std::min(ViewCentreX(), PlayerX() + PEMRITH_ARENA_HALF), 15)
+        << "the glide has brought it in";
+    EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.5, 1e-9);
+    // Count 250: the fight starts, the first pattern is chosen in the same step.
+    Step();
+    const int64_t start = harness.Frame();
+    EXPECT_EQ(RealOf(boss, "speed_clear"), 250);
+    EXPECT_EQ(RealOf(boss, "appearance"), 1);
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss07"));
+    EXPECT_EQ(HudReal("audio_name_true"), 1);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
+    EXPECT_EQ(RealOf(boss, "invincible"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    EXPECT_EQ(RealOf(boss, "attack_number00"), 1);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    EXPECT_TRUE(Instances("textbox").empty()) << "no dialogue when seen before";
+    const std::vector<GameHarnessCall> caption = MadeIn("patapata_anim_j", start);
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].args[0].real, ViewCentreX());
+    EXPECT_EQ(caption[0].args[1].real, HudReal("yy") + 180);
+    EXPECT_EQ(caption[0].args[2].real, -1000);
+    EXPECT_EQ(Of(static_cast<int32_t>(caption[0].result.real), "set_string"), GameHarnessValue("開始"));
+    std::vector<double> sounds = SoundsBetween(start, start);
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 171), sounds.end());
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 56), sounds.end());
+    // The torii fades in over 20 steps and the swing grows in 20; pattern 2's opening keeps the
+    // orbs hidden meanwhile.
+    for (int step = 2; step <= 20; ++step)
+    {
+        Step();
+        ASSERT_NEAR(RealOf(boss, "torii_alpha"), step * 0.05, 1e-9) << step;
+        ASSERT_EQ(RealOf(boss, "tama_visible"), 0) << step;
+    }
+    EXPECT_NEAR(RealOf(boss, "torii_alpha"), 1, 1e-9);
+    EXPECT_NEAR(RealOf(boss, "huwahuwa_span"), 1, 1e-9);
+    sounds = SoundsBetween(start + 1, harness.Frame());
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 171), 0) << "the torii's sounds once only";
+    // The looping sound's volume follows the fading phantoms.
+    const std::vector<double> gain = ArgsOf("audio_sound_gain", harness.Frame(), KOVETH_PRESENCE_SOUND);
+    ASSERT_EQ(gain.size(), 3u);
+    EXPECT_NEAR(gain[1], RealOf(boss, "genei_alpha") + 0.01, 1e-9) << "set before the step's fade";
+}
+
+TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBossRushSkipsAhead)
+{
+    harness.SetGlobal("notsave", 0);
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("player_dir", -1);
+    Koveth(250);
+    Step(200);
+    Step(3);
+    EXPECT_EQ(PlayerReal("player_dir"), 1) << "turned towards the boss on its right";
+    Step(47);
+    EXPECT_EQ(RealOf(boss, "appearance_count"), 250);
+    // The dialogue opens; the stand-in's dialogue files lack its text, so the box ends at once
+    // and the fight starts with it.
+    const std::vector<int32_t> boxes = Instances("textbox");
+    ASSERT_EQ(boxes.size(), 1u) << "the dialogue opens";
+    EXPECT_EQ(Of(boxes[0], "stringserial_H"), GameHarnessValue("#s64"));
+    EXPECT_EQ(RealOf(boss, "appearance"), 1);
+    EXPECT_EQ(GlobalReal("notsave"), 8);
+    EXPECT_EQ(Made("patapata_anim_j").size(), 1u);
+    Step(5);
+    harness.Destroy(boss);
+    harness.Set("input_task", "ignore_A", 0);
+    SetHud("boss_mode", 0);
+
+    // The boss rush: at the fighting position at once, the count from 100, the fight at 250.
+    harness.SetGlobal("notsave", 3);
+    Koveth(100, true);
+    Step();
+    EXPECT_EQ(RealOf(boss, "appearance_count"), 100);
+    EXPECT_EQ(RealOf(boss, "temp_x"), ViewCentreX());
+    EXPECT_EQ(RealOf(boss, "temp_y"), floorY - 150);
+    Step(149);
+    EXPECT_EQ(RealOf(boss, "speed_clear"), 150);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 0);
+    const size_t captions = Made("patapata_anim_j").size();
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2) << "the 151st step starts the fight";
+    EXPECT_EQ(Made("patapata_anim_j").size(), captions) << "no caption in the boss rush";
+    EXPECT_EQ(GlobalReal("notsave"), 3);
+}
+
+TEST_F(KovethFrameStage, TheCycleFollowsItsHealthAndTheFloatStaysInsideTheArena)
+{
+    Koveth(0);
+    // (position, health) -> the pattern chosen and the next position.
+    const struct
+    {
+        double position, health, pattern, next;
+    } cases[] = {
+        {0, 12000, 2, 1}, {1, 12000, 3, 2}, {2, 12000, 4, 3}, {3, 12000, 3, 4}, {4, 12000, 5, 5},
+        {5, 12000, 8, 6}, {6, 8000, 3, 0},  {6, 7999, 3, 7},  {7, 7999, 6, 0},  {7, 4000, 6, 0},
+        {7, 3999, 6, 8},  {8, 3999, 7, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.position);
+        SCOPED_TRACE(c.health);
+        SetOf(boss, "enemy_hp", c.health);
+        ChooseNext(c.position);
+        SetOf(boss, "gadget_rot_on", 0);
+        Step();
+        EXPECT_EQ(RealOf(boss, "attack_number"), c.pattern);
+        EXPECT_EQ(RealOf(boss, "attack_number00"), c.next);
+        EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    }
+    // Pushed beyond the right bound it stops there.
+    SetOf(boss, "attack_number", 9);
+    SetOf(boss, "appearance", 1);
+    SetOf(boss, "move_dis_x", PlayerX() + 5000);
+    Step(400);
+    EXPECT_NEAR(RealOf(boss, "temp_x"), PlayerX() + PEMRITH_ARENA_HALF, 0.5);
+    EXPECT_LE(RealOf(boss, "temp_x"), PlayerX() + PEMRITH_ARENA_HALF + 1e-6);
+}
+
+TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
+{
+    harness.SetGlobal("steam_api", 1);
+    Koveth(200);
+    SetOf(boss, "image_xscale", -1);
+    Step();
+    SetHud("boss_mode", 1);
+    TapStop();
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+        harness.Create(object, PlayerX() + 300, floorY - 300, 0);
+    SetOf(boss, "speed_clear", 600);
+    const double experience = GlobalReal("experience");
+    const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+    SetOf(boss, "enemy_hp", 0);
+    Step();
+    const int64_t defeat = harness.Frame();
+    EXPECT_FALSE(Alive(boss));
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+        EXPECT_TRUE(Instances(object).empty()) << object;
+    EXPECT_EQ(ArgsOf("audio_stop_sound", defeat, KOVETH_PRESENCE_SOUND).size(), 1u);
+    EXPECT_EQ(HudReal("boss_mode"), 0);
+    EXPECT_EQ(GlobalReal("experience"), experience + 180);
+    const std::vector<GameHarnessCall> sequence = MadeIn("QVdestroy_0_1a", defeat);
+    ASSERT_EQ(sequence.size(), 1u);
+    EXPECT_EQ(sequence[0].args[0].real, x);
+    EXPECT_EQ(sequence[0].args[1].real, y);
+    EXPECT_EQ(sequence[0].args[2].real, PlayerReal("depth") + 10);
+    const int32_t handed = harness.FirstInstance("QVdestroy_0_1a");
+    if (handed != NOONE)
+    {
+        EXPECT_EQ(RealOf(handed, "image_xscale"), -1);
+        EXPECT_EQ(RealOf(handed, "x_set_left"), PlayerX() - PEMRITH_ARENA_HALF);
+        EXPECT_EQ(RealOf(handed, "y_set_bottom"), floorY);
+        harness.Destroy(handed);
+    }
+    const GameValue* front = Game_ElementIn(Game_Global(VAR_steam_ach), 0);
+    ASSERT_NE(front, nullptr);
+    EXPECT_TRUE(front->Text() && std::string(front->Text()) == "morvane_16");
+    Step(START_UP_STEPS + 1);
+    TapStop();
+}
+
+TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndStrikesThunder)
+{
+    Koveth(0);
+    SetOf(boss, "gadget_rot_on", 1);
+    for (int step = 1; step <= 41; ++step)
+    {
+        Step();
+        const size_t held = TestInstanceArray(boss, VAR_afterarray_x).size();
+        ASSERT_EQ(held, static_cast<size_t>(std::min(step + 1, 21))) << step;
+        ASSERT_EQ(TestInstanceArray(boss, VAR_afterarray_index).size(), static_cast<size_t>(std::min(step + 1, 16)));
+        // The torii chain first swings once 11 positions are held: the initial 0 throws it.
+        ASSERT_EQ(TestInstanceArray(boss, VAR_afterarray_tnx).size(), static_cast<size_t>(std::max(1, std::min(step - 8, 41))))
+            << step;
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "torii_nusa_rot"), -45);
+            EXPECT_NEAR(RealOf(boss, "torii_nusa_velo"), (-15 + 45 * 0.05) * 0.999, 1e-9);
+        }
+        // The gadget turn: out by 0.5 a step to 20.5 on its 41st step.
+        ASSERT_EQ(RealOf(boss, "gadget_rot_count"), std::min(step, 41) * 0.5) << step;
+        ASSERT_EQ(RealOf(boss, "gadget_dir"), step >= 41 ? -1 : 1);
+    }
+    Step(40);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_count"), 0.5);
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 1);
+    Step();
+    EXPECT_EQ(RealOf(boss, "gadget_rot_on"), 0) << "back at rest after one turn";
+    EXPECT_EQ(RealOf(boss, "gadget_dir"), 1);
+    EXPECT_EQ(TestInstanceArray(boss, VAR_afterarray_snx).size(), 29u);
+
+    // The draw has placed the side pieces from the position 20 steps back.
+    const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+    EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100);
+    EXPECT_EQ(RealOf(boss, "tama_rx"), xs.at(10) + 48);
+    EXPECT_EQ(RealOf(boss, "torii_x"), xs.at(10));
+
+    // Thunder: armed, it strikes on its 90th step with four columns under the side pieces.
+    SetOf(boss, "thunder_attack_on", 1);
+    Step(89);
+    EXPECT_TRUE(Made("QVenemy_0_1e").empty());
+    EXPECT_EQ(RealOf(boss, "thunder_count"), 178);
+    const double left = RealOf(boss, "sb_lx"), right = RealOf(boss, "sb_rx"), top = RealOf(boss, "sb_y");
+    Step();
+    const std::vector<GameHarnessCall> columns = MadeIn("QVenemy_0_1e", harness.Frame());
+    ASSERT_EQ(columns.size(), 4u);
+    const double expected[][3] = {{left, top, 0}, {left, top + 128, 0}, {right, top, 1}, {right, top + 128, 1}};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(columns[i].args[0].real, expected[i][0]) << i;
+        EXPECT_EQ(columns[i].args[1].real, expected[i][1]) << i;
+        EXPECT_EQ(columns[i].args[2].real, RealOf(boss, "depth") + 1) << i;
+    }
+    EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 0);
+    EXPECT_EQ(RealOf(boss, "thunder_count"), 0);
+
+    // Sparks under the orbs once the torii is fully shown: a pair every eighth step.
+    SetOf(boss, "torii_alpha", 1);
+    const size_t before = Made("salwe_kona").size();
+    Step(16);
+    EXPECT_EQ(Made("salwe_kona").size() - before, 4u);
+}
+
+TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOutsideTheView)
+{
+    Koveth(0);
+    Step(50);
+    SetOf(boss, "tama_visible", 1);
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "thunder_attack_on", 1);
+    SetOf(boss, "thunder_count", 100);
+    SetOf(boss, "new_old_switch", 1);
+    Step();
+    const int64_t frame = harness.Frame();
+    std::vector<double> fog;
+    for (const GameHarnessCall& call : CallsIn("gpu_set_fog", frame))
+        fog.push_back(call.args.at(0).real);
+    EXPECT_EQ(std::count(fog.begin(), fog.end(), 1), 2) << "the thunder flash and the hit flash";
+    ASSERT_FALSE(fog.empty());
+    EXPECT_EQ(fog.back(), 0);
+    // 4 side links x 6 + 4 orbs and beams + 6 side pieces + 2 thunder + 2 front + 20 side phantoms
+    // + torii + 2 covers + 2 x 10 torii links + 3 echoes + 2 body + flash + 20 body phantoms.
+    EXPECT_EQ(KovethDraws(frame), 24u + 4 + 6 + 2 + 2 + 20 + 1 + 2 + 20 + 3 + 2 + 1 + 20);
+
+    SetOf(boss, "temp_x", PlayerX() + 3000);
+    Step();
+    EXPECT_EQ(KovethDraws(harness.Frame()), 0u);
+}
+TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesFadeInBehindTheTorii)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 2);
+    SetHud("boss_mode", 1);
+    const int64_t first = harness.Frame() + 1;
+    for (int step = 1; step <= 220; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 220 ? 4 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 150) << step;
+        // The pattern keeps the gadget turn going: out and back, resting one step at 0.5.
+        if (step == 82 || step == 83)
+        {
+            EXPECT_EQ(RealOf(boss, "gadget_rot_count"), step == 82 ? 0.5 : 1) << step;
+        }
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step >= 10 && step < 220 ? 0 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "tama_visible"), step >= 10 ? 1 : 0) << "shown from the torii's tenth step, " << step;
+        // The side pieces: their phantoms from the torii's 20th step, the pieces 40 counts later.
+        const double counted = std::max(0, step - 19);
+        ASSERT_EQ(RealOf(boss, "side_torii_count"), counted) << step;
+        ASSERT_NEAR(RealOf(boss, "side_genei_alpha"),
+                    counted <= 40 ? std::min(1.0, counted * 0.05) : std::max(0.0, 1 - (counted - 40) * 0.01), 1e-9)
+            << step;
+        ASSERT_NEAR(RealOf(boss, "side_torii_alpha"), counted <= 40 ? 0 : std::min(1.0, (counted - 40) * 0.05),
+                    1e-9)
+            << step;
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 572);
+        }
+        if (step == 19)
+        {
+            EXPECT_EQ(HudReal("flash_effect"), 0);
+        }
+        if (step == 20)
+        {
+            EXPECT_EQ(HudReal("flash_effect"), 1);
+        }
+        if (step == 30)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("salwe_nusa_9", frame);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX());
+            EXPECT_EQ(made[0].args[1].real, RealOf(boss, "y"));
+            EXPECT_EQ(SoundsBetween(frame, frame), std::vector<double>{8});
+        }
+        if (step == 59)
+        {
+            SetOf(boss, "move_dis_x", PlayerX() - 100);
+        }
+        if (step == 60)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+        }
+        if (step == 90)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_0g", frame);
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX() + 160);
+            EXPECT_EQ(made[1].args[0].real, ViewCentreX() - 160);
+            EXPECT_EQ(made[0].args[1].real, floorY - 408);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(made[1].result.real), "set_dir"), 1);
+        }
+        if (step == 100)
+        {
+            EXPECT_EQ(SoundsBetween(frame, frame), (std::vector<double>{79, 79, 79}));
+        }
+        if (step == 130)
+        {
+            EXPECT_EQ(SoundsBetween(frame, frame), (std::vector<double>{44, 44, 44}));
+        }
+    }
+    EXPECT_EQ(Made("QVenemy_0_0g").size(), 2u);
+    EXPECT_EQ(MadeIn("salwe_nusa_9", first).size(), 0u);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
+}
+
+TEST_F(KovethFrameStage, PatternFiveLaysFourLinesOfTalismansWithItsSoundAndReleasesThemAll)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 4);
+    SetHud("boss_mode", 1);
+    std::vector<int64_t> soundClocks;
+    for (int step = 1; step <= 190; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 190 ? 5 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 170) << step;
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step >= 10 && step < 160 ? 0 : 1) << step;
+        const std::vector<double> sounds = SoundsBetween(frame, frame);
+        if (std::find(sounds.begin(), sounds.end(), 169) != sounds.end()) soundClocks.push_back(step);
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX());
+        }
+        if (step == 60)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 571);
+        }
+        // A talisman per step on each growing line: two at once while two windows overlap.
+        const size_t laid = MadeIn("QVenemy_0_1i", frame).size();
+        const size_t growing = (step >= 100 && step < 119) + (step >= 110 && step < 129) +
+                               (step >= 120 && step < 133) + (step >= 130 && step < 143);
+        ASSERT_EQ(laid, growing) << step;
+        const double heading = 350 * M_PI / 180;
+        if (step == 132)
+        {
+            // Line 3's last (its 13th) hangs from the view's top, 25 pixels a talisman down.
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_1i", frame);
+            ASSERT_EQ(made.size(), 2u);
+            EXPECT_NEAR(made[0].args[0].real, ViewCentreX() + 296 + 300 * std::sin(heading), 1e-3) << "the game's degree factor";
+            EXPECT_NEAR(made[0].args[1].real, HudReal("yy") + 300 * std::cos(heading), 1e-3);
+            EXPECT_EQ(made[0].args[2].real, 300);
+            EXPECT_NEAR(std::fmod(RealOf(static_cast<int32_t>(made[0].result.real), "image_angle"), 360), 19.2, 1e-4);
+            EXPECT_NEAR(made[1].args[0].real, ViewCentreX() - 296 + 50 * std::sin(10 * M_PI / 180), 1e-3)
+                << "line 4's third";
+        }
+        if (step == 100)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_1i", frame);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, ViewCentreX() - 128);
+            EXPECT_EQ(made[0].args[1].real, floorY + 25);
+        }
+        if (step == 159)
+        {
+            for (int32_t talisman : Instances("QVenemy_0_1i"))
+                ASSERT_NE(RealOf(talisman, "ohuda_on"), 1);
+        }
+    }
+    EXPECT_EQ(Made("QVenemy_0_1i").size(), 64u);
+    for (int32_t talisman : Instances("QVenemy_0_1i"))
+        EXPECT_EQ(RealOf(talisman, "ohuda_on"), 1);
+    std::vector<int64_t> expected;
+    for (int64_t clock = 101; clock <= 141; clock += 4)
+        expected.push_back(clock);
+    EXPECT_EQ(soundClocks, expected);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* count : {"attack_03a", "attack_03b", "attack_03c", "attack_03d", "attack_03e"})
+        EXPECT_EQ(RealOf(boss, count), 0) << count;
+    EXPECT_EQ(RealOf(boss, "attack_03f"), -1) << "the sound timer carries over";
+}
+
+TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweepsTowardsThePlayer)
+{
+    // The player right of the arena's middle: the boss takes its place 128 pixels left of her,
+    // then sweeps right (she is right of it at clock 90).
+    Koveth(-300);
+    SetOf(boss, "x_set_left", PlayerX() - 800);
+    SetOf(boss, "x_set_right", PlayerX() + 400);
+    SetOf(boss, "attack_number00", 5);
+    SetOf(boss, "appearance", 1); // past its entry, which would steer it to the view's centre
+    SetHud("boss_mode", 1);
+    std::vector<int64_t> sweepSounds;
+    for (int step = 1; step <= 310; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 310 ? 8 : 1) << step;
+        const double spread = RealOf(boss, "attack_06b");
+        const double expectedSpread = step < 10    ? 0
+                                      : step < 90  ? std::min(64, (step - 9) * 4)
+                                      : step < 290 ? std::max(-32, 64 - (step - 89))
+                                      : step < 310 ? std::min(0, -32 + (step - 289) * 2)
+                                                   : 0;
+        ASSERT_EQ(spread, expectedSpread) << step;
+        if (step == 1)
+        {
+            EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 1);
+        }
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() - 128);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 140);
+        }
+        if (step == 90)
+        {
+            EXPECT_EQ(MadeIn("QVenemy_0_1e", frame).size(), 4u) << "the strike comes with the sweep";
+            EXPECT_EQ(RealOf(boss, "attack_06c"), 0);
+        }
+        if (step >= 90 && step < 290)
+        {
+            ASSERT_GT(RealOf(boss, "move_dis_x"), RealOf(boss, "x") + 80) << "the target runs ahead, " << step;
+            ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 190) << step;
+        }
+        if (step >= 290)
+        {
+            ASSERT_EQ(RealOf(boss, "move_dis_y"), floorY - 150) << step;
+        }
+        const std::vector<double> sounds = SoundsBetween(frame, frame);
+        if (std::find(sounds.begin(), sounds.end(), 53) != sounds.end()) sweepSounds.push_back(step);
+    }
+    // The strike's own thunder at 90, then the sweep's every 20 steps from clock 109 to 269.
+    std::vector<int64_t> expected = {90};
+    for (int64_t clock = 109; clock < 270; clock += 20)
+        expected.push_back(clock);
+    EXPECT_EQ(sweepSounds, expected);
+    // The target 96 ahead draws it along at about 1.9 pixels a step, past the player.
+    EXPECT_GT(RealOf(boss, "temp_x"), PlayerX() + 150) << "the sweep ran right";
+    for (const char* state : {"attack_06a", "attack_06c", "attack_06d", "attack_06e"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
+TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThrowsTwelveFireTalismans)
+{
+    Koveth(100);
+    SetOf(boss, "attack_number00", 7);
+    SetOf(boss, "appearance", 1);
+    SetOf(boss, "enemy_hp", 3000);
+    SetHud("boss_mode", 1);
+    for (int step = 1; step <= 620; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 620 ? 6 : 1) << step;
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 593);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 190);
+        }
+        if (step == 60)
+        {
+            const double inner = harness.ObjectIndex("QVenemy_0_1j"), outer = harness.ObjectIndex("QVenemy_0_1k");
+            std::vector<std::pair<double, double>> order; // (object, number)
+            for (const GameHarnessCall& call : CallsIn("instance_create_depth", frame))
+            {
+                if (call.args[3].real != inner && call.args[3].real != outer) continue;
+                const int32_t piece = static_cast<int32_t>(call.result.real);
+                order.emplace_back(call.args[3].real, RealOf(piece, "number"));
+                EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
+                EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 10);
+                EXPECT_EQ(RealOf(piece, "image_xscale"), 0);
+                EXPECT_EQ(RealOf(piece, "master_ob"), boss);
+            }
+            std::vector<std::pair<double, double>> expected;
+            for (int i = 0; i < 8; ++i)
+            {
+                if (i < 6) expected.emplace_back(inner, i);
+                expected.emplace_back(outer, i);
+            }
+            EXPECT_EQ(order, expected);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 21), sounds.end());
+        }
+        if (step == 600)
+        {
+            for (const char* ring : {"QVenemy_0_1j", "QVenemy_0_1k"})
+                for (int32_t piece : Instances(ring))
+                    EXPECT_EQ(RealOf(piece, "end_on"), 1) << ring;
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 150);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    EXPECT_EQ(RealOf(boss, "attack_04a"), 0);
+
+    // Pattern 7, the player left of the boss: the row lands from the arena's left bound - 32.
+    ChooseNext(8);
+    SetOf(boss, "temp_x", PlayerX() + 200);
+    std::vector<int> throws;
+    std::vector<double> landings;
+    for (int step = 1; step <= 414; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 414 ? 7 : 1) << step;
+        ASSERT_EQ(RealOf(boss, "move_dis_x"), ViewCentreX()) << step;
+        for (const GameHarnessCall& call : MadeIn("salwe_kaen_ohuda", harness.Frame()))
+        {
+            throws.push_back(step);
+            EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 50);
+            const int32_t talisman = static_cast<int32_t>(call.result.real);
+            if (Alive(talisman))
+            {
+                landings.push_back(RealOf(talisman, "end_x"));
+                EXPECT_EQ(RealOf(talisman, "y_set_bottom"), floorY);
+            }
+        }
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "attack_05d"), 0);
+        }
+    }
+    std::vector<int> expectedThrows;
+    std::vector<double> expectedLandings;
+    for (int k = 0; k < 12; ++k)
+    {
+        expectedThrows.push_back(40 + 27 * k);
+        expectedLandings.push_back(PlayerX() - PEMRITH_ARENA_HALF - 32 + 112 * k);
+    }
+    EXPECT_EQ(throws, expectedThrows);
+    EXPECT_EQ(landings, expectedLandings);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* state : {"attack_05a", "attack_05b", "attack_05c", "attack_05d"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
+TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCalmsDownAfterTheRecall)
+{
+    // Past its entry and with its orbs placed by the draw; the fight's first pattern is 2.
+    Koveth(100);
+    SetOf(boss, "appearance", 1);
+    Step(30);
+    SetHud("boss_mode", 1);
+    const double left = HudReal("xx"), top = HudReal("yy");
+    std::vector<std::pair<double, double>> cells;
+    std::vector<int> rollers;
+    for (int step = 1; step <= 200; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), 2) << step;
+        if (step == 1)
+        {
+            EXPECT_EQ(RealOf(boss, "tama_visible"), 0);
+            EXPECT_EQ(RealOf(boss, "nise_tama_l"), 1);
+            EXPECT_EQ(RealOf(boss, "nise_lx"), RealOf(boss, "tama_lx"));
+        }
+        ASSERT_EQ(RealOf(boss, "camera_vs"), step > 50 ? 0 : 1) << step;
+        for (const GameHarnessCall& call : MadeIn("QVenemy_0_1b", frame))
+        {
+            const int32_t target = static_cast<int32_t>(call.result.real);
+            cells.emplace_back((RealOf(target, "end_x") - left - 176) / 32, (RealOf(target, "end_y") - top - 136) / 32);
+            EXPECT_EQ(RealOf(target, "image_xscale"), 0.5);
+            EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
+            EXPECT_EQ((step - 51) % 3, 0) << "a target every third step from the main phase's first";
+        }
+        for (const GameHarnessCall& call : MadeIn("QVenemy_0_1c", frame))
+        {
+            rollers.push_back(step);
+            const int32_t roller = static_cast<int32_t>(call.result.real);
+            const bool right = rollers.size() == 1;
+            EXPECT_EQ(call.args[0].real, left + (right ? 560 : 80));
+            EXPECT_EQ(call.args[1].real, top + 120);
+            EXPECT_EQ(RealOf(roller, "set_number"), right ? 0 : 1);
+            EXPECT_EQ(RealOf(roller, "x_velo"), right ? 2.2 : -2.2);
+            EXPECT_EQ(RealOf(boss, right ? "nise_tama_r" : "nise_tama_l"), 0);
+        }
+    }
+    std::vector<std::pair<double, double>> expectedCells;
+    for (int e = 0; e < 3; ++e)
+        for (int d = 0; d < 10; ++d)
+            if (e > 0 || d < 3 || d > 6) expectedCells.emplace_back(d, e);
+    EXPECT_EQ(cells, expectedCells);
+    EXPECT_EQ(rollers, (std::vector<int>{136, 146}));
+    EXPECT_NEAR(RealOf(boss, "nise_lx"), left + 80, 1) << "the fake orbs glided to the view's edges";
+
+    // A roller that has counted its end out is recalled with the other one.
+    SetOf(harness.FirstInstance("QVenemy_0_1c"), "end_count", 60);
+    Step();
+    EXPECT_TRUE(Instances("QVenemy_0_1c").empty());
+    EXPECT_EQ(RealOf(boss, "tama_visible"), 1);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1);
+    EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX());
+    int closing = 1;
+    while (RealOf(boss, "attack_number") == 2 && closing < 100)
+    {
+        Step();
+        ++closing;
+    }
+    EXPECT_EQ(closing, 50) << "the fade runs out over 50 steps, the recall's included";
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+    for (const char* state : {"attack_00a", "attack_00b", "attack_00f", "attack_00i", "attack_00k"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
+}
+
+TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndAdvancesItsVariant)
+{
+    Koveth(-100);
+    SetOf(boss, "appearance", 1);
+    Step(30);
+    SetOf(boss, "attack_number00", 1);
+    SetHud("boss_mode", 1);
+    std::vector<int> pairs;
+    int32_t holes[4] = {NOONE, NOONE, NOONE, NOONE};
+    for (int step = 1; step <= 350; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 350 ? 3 : 1) << step;
+        if (step == 10)
+        {
+            // The player exactly at the arena's middle: the second rule wins, 128 right of her.
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() + 128);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 170);
+            EXPECT_EQ(RealOf(boss, "attack_01c"), 120);
+            EXPECT_EQ(RealOf(boss, "attack_01d"), 64);
+        }
+        if (step == 80)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn("salwe_warphole", frame);
+            ASSERT_EQ(made.size(), 4u);
+            for (int i = 0; i < 4; ++i)
+            {
+                holes[i] = static_cast<int32_t>(made[i].result.real);
+                EXPECT_EQ(made[i].args[2].real, RealOf(boss, "depth") - 10) << i;
+            }
+            EXPECT_EQ(RealOf(boss, "hole_l2"), holes[0]);
+            EXPECT_EQ(RealOf(boss, "hole_r2"), holes[1]);
+            EXPECT_EQ(RealOf(holes[2], "exit_ob"), holes[0]) << "the left entry leads to the left exit";
+            EXPECT_EQ(RealOf(holes[3], "exit_ob"), holes[1]);
+            const double f = RealOf(boss, "attack_01f");
+            EXPECT_EQ(f, RealOf(boss, "x") < PlayerX() ? 85 : -85);
+            EXPECT_EQ(RealOf(holes[0], "set_dir"), f);
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 590);
+        }
+        const std::vector<GameHarnessCall> shots = MadeIn("QVenemy_0_0f", frame);
+        if (!shots.empty())
+        {
+            pairs.push_back(step);
+            ASSERT_EQ(shots.size(), 2u);
+            EXPECT_NEAR(shots[0].args[0].real, RealOf(boss, "tama_rx"), 3) << "at the orb, a draw behind";
+            EXPECT_EQ(shots[0].args[2].real, RealOf(boss, "depth") - 20);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "set_dir"), 120);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "target"), holes[3]);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[1].result.real), "set_dir"), -120);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(shots[1].result.real), "target"), holes[2]);
+        }
+        if (step >= 80 && step < 310)
+        {
+            // The entry holes follow the orbs (as the previous draw placed them, a step behind);
+            // the exit holes never go below the floor line.
+            ASSERT_NEAR(RealOf(holes[3], "x"), RealOf(boss, "tama_rx") + 64 * std::sin(120 * M_PI / 180), 5) << step;
+            ASSERT_LE(RealOf(holes[0], "y"), floorY + 1e-9);
+        }
+    }
+    std::vector<int> expectedPairs;
+    for (int step = 130; step < 310; step += 11)
+        expectedPairs.push_back(step);
+    EXPECT_EQ(pairs, expectedPairs);
+    for (int32_t hole : holes)
+    {
+        if (Alive(hole))
+        {
+            EXPECT_EQ(RealOf(hole, "end_on"), 1);
+        }
+    }
+    EXPECT_EQ(RealOf(boss, "hole_l1"), -1);
+    EXPECT_EQ(RealOf(boss, "attack_01g"), 1) << "the next play uses variant 1";
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
+
+    // Variant 2: the exit holes open on the floor line, heading out to either side.
+    SetOf(boss, "attack_01g", 2);
+    ChooseNext(1);
+    Step(80);
+    ASSERT_EQ(RealOf(boss, "attack_01a"), 80);
+    const int32_t left = static_cast<int32_t>(RealOf(boss, "hole_l2"));
+    const int32_t right = static_cast<int32_t>(RealOf(boss, "hole_r2"));
+    EXPECT_EQ(RealOf(left, "y"), floorY - 8);
+    EXPECT_EQ(RealOf(left, "set_dir"), -90);
+    EXPECT_EQ(RealOf(right, "set_dir"), 90);
+    EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128, 5);
+}
+
+} // namespace
+#endif

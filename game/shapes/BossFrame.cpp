@@ -42,6 +42,7 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
 
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
 {
+    if (defeat.clearFirst) defeat.clearFirst(self, other);
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
     const int32_t sequence = Game_Make(self, other, x, y, Game_Builtin(self, BV_depth), defeat.sequence);

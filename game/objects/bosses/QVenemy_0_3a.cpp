@@ -1,0 +1,553 @@
+// The ice boss of stage 05: it spirals in unseen, shows itself with a mist and a burst of
+// snow, talks, and then runs its attacks in a fixed cycle (the last one joins below half
+// health). Its attacks only name a target point, a facing, a pose, a tremble and which wings
+// it has launched; the end of every step glides it there with its hover and tremble, regrows
+// and turns its six wings and records the history its afterimages and wings are drawn from.
+// At its defeat it clears every attack object it made and hands over to its defeat sequence.
+#include "game/shapes/BossFrame.h"
+#include "game/shapes/BossStart.h"
+#include "game/shapes/EnemyContract.h"
+#include "game/shapes/EnemyFrame.h"
+#include "game/shapes/EnemyRecord.h"
+#include "game/shapes/SplitFlap.h"
+
+namespace
+{
+constexpr EnemyStats ICE_BOSS_STATS = {6000, 8, 30, 100, "pemrith", 8, 10, ENEMY_CLOSED};
+constexpr int ICE_BOSS_IDLE = 281;
+
+// The rows after the record, in the order the Create sets them.
+constexpr GameStartValue ICE_BOSS_START_VALUES[] = {
+    {VAR_x_set_left, 2016},
+    {VAR_x_set_right, 3104},
+    {VAR_y_set_bottom, 2464},
+    {VAR_y_set_top, 2208},
+    {VAR_appearance, 0},
+    {VAR_appearance_count, 0},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_move_speed, 0},
+    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_huwahuwa_round, 0},
+    {VAR_huwahuwa_span, 0},
+    {VAR_huwahuwa_span_on, 0},
+    {VAR_shake_round, 0},
+    {VAR_shake_span, 0},
+    {VAR_shake_span_on, 0},
+    {VAR_attack_number, 0},
+    {VAR_attack_number00, 0},
+    {VAR_attack_00a, 0},
+    {VAR_attack_01a, 0},
+    {VAR_attack_01b, 0},
+    {VAR_attack_01c, 0},
+    {VAR_attack_01d, 0},
+    {VAR_attack_01e, 0},
+    {VAR_attack_02a, 0},
+    {VAR_attack_03a, 0},
+    {VAR_attack_03b, 0},
+    {VAR_attack_03c, 1000},
+    {VAR_attack_04a, 0},
+    {VAR_attack_05a, 0},
+    {VAR_attack_05b, 0},
+    {VAR_attack_05c, 0},
+    {VAR_attack_05d, 0},
+    {VAR_attack_05e, 0},
+    {VAR_attack_06a, 0},
+    {VAR_wing_l1, 0},
+    {VAR_wing_l2, 0},
+    {VAR_wing_l3, 0},
+    {VAR_wing_r1, 0},
+    {VAR_wing_r2, 0},
+    {VAR_wing_r3, 0},
+    {VAR_hp_herf_message, 0},
+    {VAR_camera_vs, 0},
+    {VAR_attack_interval, 0},
+    {VAR_star_count, 0},
+    {VAR_wing_dir, 0},
+    {VAR_afterarray_index, 0, GameStartKind::Array},
+    {VAR_afterarray_image, 0, GameStartKind::Array},
+    {VAR_afterarray_x, 0, GameStartKind::Array},
+    {VAR_afterarray_y, 0, GameStartKind::Array},
+    {VAR_afterarray_xscale, 0, GameStartKind::Array},
+    {VAR_sprite_anim, ICE_BOSS_IDLE},
+    {VAR_anim, 0, GameStartKind::Computed, BossStart_AskedLook},
+    {VAR_animbool, 0},
+    {VAR_temp_anim, 0, GameStartKind::Computed, BossStart_ShownLook},
+    {VAR_anim_speed, 0},
+    {VAR_anim_point, 0},
+    {VAR_anim_count, 0},
+    {VAR_anim_frame_con, 0},
+};
+// The looping animation {sprite, loop frame} and the chain {sprite, the sprite after it}.
+constexpr int ICE_BOSS_LOOP[2] = {566, 5};
+constexpr int ICE_BOSS_CHAIN[2] = {563, 562};
+constexpr GameStartValue ICE_BOSS_LAST_START_VALUES[] = {
+    {VAR_bosslash_mode, 0},
+    {VAR_speed_clear, 0},
+};
+
+// ---- Defeat -----------------------------------------------------------------------------------
+
+// Every attack object of the boss, cleared at its defeat in this order.
+constexpr GameObject ICE_BOSS_ATTACK_OBJECTS[] = {
+    OBJ_QVenemy_0_3b, OBJ_QVenemy_0_3c, OBJ_QVenemy_0_3d, OBJ_QVenemy_0_3e,
+    OBJ_QVenemy_0_3f, OBJ_QVenemy_0_3g, OBJ_QVenemy_0_3h,
+};
+
+void IceBossClearAttacks(CInstance* self, CInstance* other)
+{
+    for (GameObject object : ICE_BOSS_ATTACK_OBJECTS)
+        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
+}
+
+// The graze reserve refills by a thousandth a step while below 8; a hit's jolt swings back at
+// four fifths each time.
+constexpr BossFrame ICE_BOSS_FRAME = {{OBJ_QVdestroy_0_3a, true, true, IceBossClearAttacks}, 0.8, 8, 0.001};
+
+// ---- Entry scene ------------------------------------------------------------------------------
+
+// The entry clock counts by 2 a step: the rising sound at its start, stars until it shows
+// itself, the dialogue, and the fight once the dialogue is over.
+constexpr int ICE_BOSS_ENTRY_SOUND = 193;
+constexpr int ICE_BOSS_ENTRY_TICK = 2;
+constexpr int ICE_BOSS_SHOWN_AT = 200;
+constexpr int ICE_BOSS_MIST_LOOK = 337;
+constexpr int ICE_BOSS_SHOWN_SOUND = 9;
+constexpr int ICE_BOSS_SHOWN_SHAKE = 3;
+constexpr int ICE_BOSS_SNOW_BURSTS = 5;
+constexpr int ICE_BOSS_TALK_AT = 290;
+constexpr const char* ICE_BOSS_TALK = "#s75";
+constexpr const char* ICE_BOSS_TALK_TRACK = "ivent02";
+constexpr const char* ICE_BOSS_FIGHT_TRACK = "boss08";
+// The fight has begun once and is not saved over again: `notsave` holds this.
+constexpr int ICE_BOSS_FIGHT_NOTSAVE = 9;
+constexpr int ICE_BOSS_CAPTION_X = 320, ICE_BOSS_CAPTION_Y = 180, ICE_BOSS_CAPTION_DEPTH = -1000;
+constexpr int ICE_BOSS_CAPTION_LEN = 15, ICE_BOSS_CAPTION_TIMER = 60;
+
+void IceBossShowItself(CInstance* self, CInstance* other)
+{
+    Game_SetBuiltin(self, BV_image_alpha, 1);
+    const GameValue x = Game_X(self), y = Game_Y(self);
+    const int32_t mist =
+        Game_Make(self, other, x, y, Game_Builtin(self, BV_depth) + 10, OBJ_koveth_after_mist);
+    Game_SetBuiltinOn(mist, BV_sprite_index, ICE_BOSS_MIST_LOOK);
+    Game_Var(self, VAR_huwahuwa_span_on) = 1;
+    Game_Sound(self, other, ICE_BOSS_SHOWN_SOUND);
+    Game_Script(psl_Script_window_shake, self, other, ICE_BOSS_SHOWN_SHAKE);
+    for (int i = 0; i < ICE_BOSS_SNOW_BURSTS; ++i)
+        Game_Make(self, other, x, y, 0, OBJ_brell_snow_par);
+}
+
+void IceBossStartFight(CInstance* self, CInstance* other)
+{
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 1);
+    const GameValue x = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) + ICE_BOSS_CAPTION_X;
+    const GameValue y = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + ICE_BOSS_CAPTION_Y;
+    SplitFlap_Make(self, other, x, y, ICE_BOSS_CAPTION_DEPTH, OBJ_patapata_anim_j,
+                   Game_Global(VAR_steam_china) ? "开始" : "開始", ICE_BOSS_CAPTION_LEN, ICE_BOSS_CAPTION_TIMER);
+    Game_Global(VAR_music_play) = ICE_BOSS_FIGHT_TRACK;
+    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_audio_name_true, 1);
+    Game_Global(VAR_notsave) = ICE_BOSS_FIGHT_NOTSAVE;
+    Game_Var(self, VAR_appearance) = 1;
+    Game_Var(self, VAR_camera_vs) = 1;
+    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
+}
+
+// The boss holds its place while its entry plays.
+void IceBossEntry(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_move_dis_x) = Game_Var(self, VAR_temp_x);
+    Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_temp_y);
+    GameValue& count = Game_Var(self, VAR_appearance_count);
+    if (count == 0) Game_Sound(self, other, ICE_BOSS_ENTRY_SOUND);
+    count += ICE_BOSS_ENTRY_TICK;
+    if (count < ICE_BOSS_SHOWN_AT) Game_Var(self, VAR_star_count) += ICE_BOSS_ENTRY_TICK;
+    if (Game_Var(self, VAR_appearance_count) == ICE_BOSS_SHOWN_AT) IceBossShowItself(self, other);
+    const bool fightSaved = Game_Global(VAR_notsave) == ICE_BOSS_FIGHT_NOTSAVE;
+    if (Game_Var(self, VAR_appearance_count) == ICE_BOSS_TALK_AT && !fightSaved)
+    {
+        Game_Script(psl_Script_message_create, self, other, ICE_BOSS_TALK);
+        Game_Global(VAR_music_play) = ICE_BOSS_TALK_TRACK;
+    }
+    if (Game_Var(self, VAR_appearance_count) > ICE_BOSS_TALK_AT &&
+        (fightSaved || Game_Script(psl_Script_message_end, self, other, ICE_BOSS_TALK).Bool()))
+        IceBossStartFight(self, other);
+}
+
+// ---- Attack selection -------------------------------------------------------------------------
+
+constexpr int ICE_BOSS_BEFORE_FIGHT = 0;
+constexpr int ICE_BOSS_BETWEEN = 1;
+constexpr int ICE_BOSS_WING_VOLLEY = 2;
+// The cycle's attacks by place; the last place chooses nothing. The place that follows the
+// half-health attack's is only reached below half health.
+constexpr int ICE_BOSS_NOTHING = -1;
+constexpr int ICE_BOSS_CYCLE[] = {2, 3, 6, 4, 5, 7, 8, ICE_BOSS_NOTHING};
+constexpr int ICE_BOSS_LOW_PLACE = 6;
+constexpr int ICE_BOSS_HALF_HEALTH = 3000;
+constexpr int ICE_BOSS_PAUSE = 30;
+constexpr const char* ICE_BOSS_HALF_MESSAGE = "#t76";
+
+void IceBossSelect(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_attack_number) != ICE_BOSS_BETWEEN)
+    {
+        Game_Var(self, VAR_attack_interval) = 0;
+        return;
+    }
+    Game_Var(self, VAR_attack_interval) += Game_Global(VAR_slow_speed);
+    if (!(Game_Var(self, VAR_attack_interval) > ICE_BOSS_PAUSE)) return;
+    GameValue& place = Game_Var(self, VAR_attack_number00);
+    for (int i = 0; i < static_cast<int>(std::size(ICE_BOSS_CYCLE)); ++i)
+    {
+        if (place != i || ICE_BOSS_CYCLE[i] == ICE_BOSS_NOTHING) continue;
+        if (i == ICE_BOSS_LOW_PLACE && Game_Var(self, VAR_hp_herf_message) == 0)
+        {
+            Game_Var(self, VAR_hp_herf_message) = 1;
+            if (!Game_Var(self, VAR_bosslash_mode))
+                Game_Script(psl_Script_message_create, self, other, ICE_BOSS_HALF_MESSAGE);
+        }
+        Game_Var(self, VAR_attack_number) = ICE_BOSS_CYCLE[i];
+        break;
+    }
+    Game_Var(self, VAR_attack_number00) += 1;
+    if (Game_Var(self, VAR_enemy_hp) >= ICE_BOSS_HALF_HEALTH && Game_Var(self, VAR_attack_number00) == ICE_BOSS_LOW_PLACE)
+        Game_Var(self, VAR_attack_number00) = 0;
+    if (Game_Var(self, VAR_attack_number00) >= static_cast<int>(std::size(ICE_BOSS_CYCLE)))
+        Game_Var(self, VAR_attack_number00) = 0;
+}
+
+// ---- Shared by the attacks --------------------------------------------------------------------
+
+bool IceBossAt(CInstance* self, CInstance* other, GameVariable clock, int mark)
+{
+    return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, clock), mark).Bool();
+}
+GameValue IceBossPlayerX()
+{
+    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+}
+GameValue IceBossSin(CInstance* self, CInstance* other, const GameValue& direction)
+{
+    return Game_Script(psl_Script_sin360, self, other, direction);
+}
+GameValue IceBossCos(CInstance* self, CInstance* other, const GameValue& direction)
+{
+    return Game_Script(psl_Script_cos360, self, other, direction);
+}
+GameValue IceBossHistory(CInstance* self, GameVariable history, int age)
+{
+    return Game_Element(Game_Var(self, history), age);
+}
+int IceBossHistoryLength(CInstance* self, CInstance* other)
+{
+    return static_cast<int>(
+        Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_x)).Real());
+}
+
+// The six wings: where each hangs from the boss, by the age of the history entry it follows,
+// its side offset, the offset its turn adds (times the turn's cosine), and its height.
+struct IceBossWing
+{
+    GameVariable wing;
+    int age;
+    double dx, turn, dy;
+    int sprite;
+    bool left, lower;
+};
+constexpr int ICE_BOSS_WING_SMALL = 671, ICE_BOSS_WING_LARGE = 670;
+constexpr IceBossWing ICE_BOSS_WING_R1 = {VAR_wing_r1, 6, 12, 10, 15, ICE_BOSS_WING_SMALL, false, false};
+constexpr IceBossWing ICE_BOSS_WING_L1 = {VAR_wing_l1, 6, -12, 10, 15, ICE_BOSS_WING_SMALL, true, false};
+constexpr IceBossWing ICE_BOSS_WING_R2 = {VAR_wing_r2, 4, 20, 11, 0, ICE_BOSS_WING_LARGE, false, false};
+constexpr IceBossWing ICE_BOSS_WING_L2 = {VAR_wing_l2, 4, -20, 11, 0, ICE_BOSS_WING_LARGE, true, false};
+constexpr IceBossWing ICE_BOSS_WING_R3 = {VAR_wing_r3, 2, 12, 10, -15, ICE_BOSS_WING_SMALL, false, true};
+constexpr IceBossWing ICE_BOSS_WING_L3 = {VAR_wing_l3, 2, -12, 10, -15, ICE_BOSS_WING_SMALL, true, true};
+
+// The turn's cosine: 1 while the boss faces left, -1 while it faces right.
+GameValue IceBossWingTurn(CInstance* self, CInstance* other)
+{
+    return IceBossCos(self, other, Game_Var(self, VAR_wing_dir) * 180);
+}
+GameValue IceBossWingX(CInstance* self, const IceBossWing& wing, const GameValue& turn)
+{
+    return IceBossHistory(self, VAR_afterarray_x, wing.age) + wing.dx + turn * wing.turn;
+}
+GameValue IceBossWingY(CInstance* self, const IceBossWing& wing)
+{
+    return IceBossHistory(self, VAR_afterarray_y, wing.age) + wing.dy;
+}
+
+// ---- Attack 00: the wing volley ---------------------------------------------------------------
+
+constexpr int ICE_VOLLEY_LOW = 48;
+constexpr int ICE_VOLLEY_SIDE = 256;
+constexpr int ICE_VOLLEY_START = 70;
+constexpr int ICE_VOLLEY_AIMS_UNTIL = 100;
+constexpr int ICE_VOLLEY_POSE = 663, ICE_VOLLEY_END_POSE = 664;
+constexpr int ICE_VOLLEY_SOUND = 192;
+constexpr int ICE_VOLLEY_END = 270;
+constexpr double ICE_VOLLEY_DRIFT = 0.5;
+// A launched wing is hidden until it has regrown past 0.
+constexpr int ICE_WING_LAUNCHED = -10;
+struct IceVolleyShot
+{
+    int mark;
+    const IceBossWing* wing;
+};
+constexpr IceVolleyShot ICE_VOLLEY_SHOTS[] = {
+    {100, &ICE_BOSS_WING_R1}, {120, &ICE_BOSS_WING_L2}, {140, &ICE_BOSS_WING_R3},
+    {160, &ICE_BOSS_WING_L1}, {180, &ICE_BOSS_WING_R2}, {200, &ICE_BOSS_WING_L3},
+};
+constexpr int ICE_VOLLEY_SHAKE_ON = 100, ICE_VOLLEY_SHAKE_OFF = 200;
+
+// A wing launched as a turning shot from where it is drawn: out from the boss, then along the
+// side the boss faces.
+void IceBossLaunchWing(CInstance* self, CInstance* other, const IceBossWing& wing)
+{
+    Game_Var(self, wing.wing) = ICE_WING_LAUNCHED;
+    const GameValue turn = IceBossWingTurn(self, other);
+    const GameValue x = IceBossWingX(self, wing, turn), y = IceBossWingY(self, wing);
+    const int32_t shot = Game_Make(self, other, x, y, Game_Builtin(self, BV_depth) + 10, OBJ_QVenemy_0_3b);
+    const float out = static_cast<float>(
+        Game_Call(self, other, FN_point_direction, static_cast<float>(Game_X(self).Real()),
+                  static_cast<float>(Game_Y(self).Real()), static_cast<float>(x.Real()), static_cast<float>(y.Real()))
+            .Real());
+    Game_SetVarOn(shot, VAR_first_dir, static_cast<float>(out + 90.0F));
+    Game_SetVarOn(shot, VAR_second_dir, Game_Builtin(self, BV_image_xscale) == 1 ? -90 : 90);
+}
+
+void IceBossWingVolley(CInstance* self, CInstance* other)
+{
+    GameValue& clock = Game_Var(self, VAR_attack_00a);
+    clock += Game_Global(VAR_slow_speed);
+    if (clock == 1)
+    {
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_VOLLEY_LOW;
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) > playerX ? playerX + ICE_VOLLEY_SIDE : playerX - ICE_VOLLEY_SIDE;
+    }
+    if (Game_Var(self, VAR_attack_00a) < ICE_VOLLEY_START) Game_Var(self, VAR_attack_00a) = ICE_VOLLEY_START;
+    if (Game_Var(self, VAR_attack_00a) < ICE_VOLLEY_AIMS_UNTIL)
+    {
+        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+        Game_Var(self, VAR_sprite_anim) = ICE_VOLLEY_POSE;
+    }
+    if (IceBossHistoryLength(self, other) > 2)
+    {
+        for (const IceVolleyShot& shot : ICE_VOLLEY_SHOTS)
+        {
+            if (!IceBossAt(self, other, VAR_attack_00a, shot.mark)) continue;
+            if (shot.mark == ICE_VOLLEY_SHAKE_ON) Game_Var(self, VAR_shake_span_on) = 1;
+            IceBossLaunchWing(self, other, *shot.wing);
+            if (shot.mark == ICE_VOLLEY_SHAKE_OFF) Game_Var(self, VAR_shake_span_on) = 0;
+            Game_Sound(self, other, ICE_VOLLEY_SOUND);
+        }
+        const GameValue now = Game_Var(self, VAR_attack_00a);
+        if (now > ICE_VOLLEY_AIMS_UNTIL && now < ICE_VOLLEY_SHAKE_OFF)
+        {
+            Game_Var(self, VAR_move_dis_y) -= ICE_VOLLEY_DRIFT;
+            Game_Var(self, VAR_move_dis_x) +=
+                Game_Builtin(self, BV_image_xscale) == 1 ? ICE_VOLLEY_DRIFT : -ICE_VOLLEY_DRIFT;
+        }
+    }
+    if (Game_Var(self, VAR_attack_00a) >= ICE_VOLLEY_END)
+    {
+        Game_Var(self, VAR_attack_00a) = 0;
+        Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+        Game_Var(self, VAR_sprite_anim) = ICE_VOLLEY_END_POSE;
+    }
+}
+
+// ---- Step epilogue: glide, hover, tremble, wings, history -------------------------------------
+
+constexpr int ICE_BOSS_WINGS_GROW_AFTER = 220;
+constexpr double ICE_BOSS_STEP_RAMP = 0.1;
+constexpr double ICE_BOSS_GLIDE_BRAKE = 0.1;
+constexpr double ICE_BOSS_GLIDE_GAIN = 0.5;
+constexpr double ICE_BOSS_GLIDE_TOP = 10;
+constexpr int ICE_BOSS_SPIRAL_UNTIL = 180;
+constexpr double ICE_BOSS_SPIRAL_SHRINK = 0.00555555555555556;
+constexpr double ICE_BOSS_SPIRAL_WIDE = 96, ICE_BOSS_SPIRAL_HIGH = 48;
+constexpr double ICE_BOSS_STAR_WAIT = -5;
+constexpr double ICE_BOSS_STAR_SPREAD_X = 8, ICE_BOSS_STAR_SPREAD_Y = 12;
+constexpr int ICE_BOSS_STAR_ABOVE = 5;
+constexpr GameVariable ICE_BOSS_REGROWTH_ORDER[] = {VAR_wing_l1, VAR_wing_r1, VAR_wing_l2,
+                                                    VAR_wing_r2, VAR_wing_l3, VAR_wing_r3};
+
+void IceBossRamp(GameValue& strength, bool on)
+{
+    if (on)
+    {
+        if (strength < 1) strength += ICE_BOSS_STEP_RAMP;
+    }
+    else if (strength > 0)
+        strength -= ICE_BOSS_STEP_RAMP;
+}
+
+void IceBossEpilogue(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_appearance_count) > ICE_BOSS_WINGS_GROW_AFTER)
+        for (GameVariable wing : ICE_BOSS_REGROWTH_ORDER)
+            if (Game_Var(self, wing) < 1) Game_Var(self, wing) += ICE_BOSS_STEP_RAMP;
+
+    // The base position glides toward the target, gaining speed up to a tenth of the way left.
+    const GameValue baseX = Game_Var(self, VAR_temp_x), baseY = Game_Var(self, VAR_temp_y);
+    const GameValue toX = Game_Var(self, VAR_move_dis_x), toY = Game_Var(self, VAR_move_dis_y);
+    const GameValue heading = Game_Call(self, other, FN_point_direction, baseX, baseY, toX, toY) + 90;
+    const GameValue limit = Game_Call(self, other, FN_point_distance, baseX, baseY, toX, toY) * ICE_BOSS_GLIDE_BRAKE;
+    GameValue& speed = Game_Var(self, VAR_move_speed);
+    if (speed < limit)
+        speed += ICE_BOSS_GLIDE_GAIN;
+    else
+        speed = limit;
+    if (Game_Var(self, VAR_move_speed) >= ICE_BOSS_GLIDE_TOP) Game_Var(self, VAR_move_speed) = ICE_BOSS_GLIDE_TOP;
+    const GameValue moved = Game_Var(self, VAR_move_speed);
+    Game_Var(self, VAR_temp_x) += IceBossSin(self, other, heading) * moved;
+    Game_Var(self, VAR_temp_y) += IceBossCos(self, other, heading) * moved;
+
+    // The entry's spiral, shrinking to nothing by the time the entry clock reaches 180.
+    GameValue spiralX = 0, spiralY = 0;
+    const GameValue entry = Game_Var(self, VAR_appearance_count);
+    if (entry < ICE_BOSS_SPIRAL_UNTIL)
+    {
+        const GameValue left = (GameValue(ICE_BOSS_SPIRAL_UNTIL) - entry) * ICE_BOSS_SPIRAL_SHRINK;
+        spiralX = IceBossSin(self, other, entry * 3.5) * (left * ICE_BOSS_SPIRAL_WIDE);
+        spiralY = IceBossCos(self, other, entry * 5) * (left * ICE_BOSS_SPIRAL_HIGH);
+    }
+
+    if (Game_Var(self, VAR_temp_x) <= Game_Var(self, VAR_x_set_left))
+        Game_Var(self, VAR_temp_x) = Game_Var(self, VAR_x_set_left);
+    if (Game_Var(self, VAR_temp_x) >= Game_Var(self, VAR_x_set_right))
+        Game_Var(self, VAR_temp_x) = Game_Var(self, VAR_x_set_right);
+
+    if (Game_Var(self, VAR_huwahuwa_span_on).Bool() && Game_Var(self, VAR_huwahuwa_span) < 1)
+        Game_Var(self, VAR_huwahuwa_span) += ICE_BOSS_STEP_RAMP;
+    const GameValue slow = Game_Global(VAR_slow_speed);
+    Game_Var(self, VAR_shake_round) += slow * 2;
+    IceBossRamp(Game_Var(self, VAR_shake_span), Game_Var(self, VAR_shake_span_on).Bool());
+    Game_Var(self, VAR_huwahuwa_round) += slow;
+
+    const GameValue h = Game_Var(self, VAR_huwahuwa_round), s = Game_Var(self, VAR_shake_round);
+    const GameValue hover = Game_Var(self, VAR_huwahuwa_span), tremble = Game_Var(self, VAR_shake_span);
+    Game_SetBuiltin(self, BV_x,
+                    Game_Var(self, VAR_temp_x) +
+                        IceBossSin(self, other, h) * (IceBossCos(self, other, h * 1.5) * 8) * hover + spiralX +
+                        IceBossSin(self, other, s * 15) * (IceBossCos(self, other, s * 10) * 1.5) * tremble);
+    Game_SetBuiltin(self, BV_y,
+                    Game_Var(self, VAR_temp_y) +
+                        IceBossCos(self, other, h * 2) * (IceBossSin(self, other, h * 0.5) * 16) * hover + spiralY +
+                        IceBossCos(self, other, s * 17) * (IceBossCos(self, other, s * 13) * 1.5) * tremble);
+
+    if (Game_Var(self, VAR_star_count) >= 1)
+    {
+        Game_Var(self, VAR_star_count) = ICE_BOSS_STAR_WAIT;
+        const GameValue starX =
+            Game_X(self) + Game_Call(self, other, FN_random_range, -ICE_BOSS_STAR_SPREAD_X, ICE_BOSS_STAR_SPREAD_X);
+        const GameValue starY =
+            Game_Y(self) + Game_Call(self, other, FN_random_range, -ICE_BOSS_STAR_SPREAD_Y, ICE_BOSS_STAR_SPREAD_Y);
+        Game_Make(self, other, starX, starY, Game_Builtin(self, BV_depth) - ICE_BOSS_STAR_ABOVE,
+                  OBJ_brell_star_effect);
+    }
+
+    IceBossRamp(Game_Var(self, VAR_wing_dir), Game_Builtin(self, BV_image_xscale) != 1);
+    Boss_RecordAfterImages(self, other);
+    Game_Script(psl_Script_cnc_animation, self, other, 0);
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------
+
+constexpr int ICE_BOSS_HIDE_MARGIN = 128;
+constexpr int ICE_BOSS_AFTER_AGES[3] = {12, 8, 4};
+constexpr int ICE_BOSS_GRAZE = 40;
+constexpr int ICE_BOSS_GRAZE_ABOVE_DEPTH = 700;
+constexpr int ICE_BOSS_WHITE = 16777215;
+constexpr double ICE_BOSS_LEAN = 8;
+constexpr double ICE_BOSS_WING_FRAMES = 2.9;
+constexpr int ICE_BOSS_LEFT_FRAMES = 3;
+// The wings in drawing order, row by row, the right one of a row first.
+constexpr const IceBossWing* ICE_BOSS_WING_ROWS[3][2] = {
+    {&ICE_BOSS_WING_R1, &ICE_BOSS_WING_L1},
+    {&ICE_BOSS_WING_R2, &ICE_BOSS_WING_L2},
+    {&ICE_BOSS_WING_R3, &ICE_BOSS_WING_L3},
+};
+
+void IceBossDrawWings(CInstance* self, CInstance* other)
+{
+    const int length = IceBossHistoryLength(self, other);
+    // The wings lean into the boss's vertical motion (only the rows the history already covers
+    // are drawn, and they all reach back at least this far).
+    if (length <= 2) return;
+    const GameValue lean = (Game_Y(self) - IceBossHistory(self, VAR_afterarray_y, 2)) * ICE_BOSS_LEAN;
+    const GameValue turn = IceBossWingTurn(self, other);
+    const GameValue frame = Game_Var(self, VAR_wing_dir) * ICE_BOSS_WING_FRAMES;
+    for (const auto& row : ICE_BOSS_WING_ROWS)
+    {
+        if (length <= row[0]->age) continue;
+        for (const IceBossWing* wing : row)
+        {
+            const GameValue w = Game_Var(self, wing->wing);
+            if (!(w > 0)) continue;
+            Game_Call(self, other, FN_draw_sprite_ext, wing->sprite,
+                      wing->left ? frame + ICE_BOSS_LEFT_FRAMES : frame, IceBossWingX(self, *wing, turn),
+                      IceBossWingY(self, *wing), -w, wing->lower ? -w : w, wing->left ? -lean : lean,
+                      ICE_BOSS_WHITE, 1);
+        }
+    }
+}
+} // namespace
+
+void psl_Object_QVenemy_0_3a_Create_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Enemy_SetRecord(self, other, ICE_BOSS_STATS, {});
+    // Under the debug flag the boss has a single hit point.
+    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
+    Game_SetStartValues(self, other, ICE_BOSS_START_VALUES);
+    Game_Var(self, VAR_animloop) = Game_Array(self, other, ICE_BOSS_LOOP[0], ICE_BOSS_LOOP[1]);
+    Game_Var(self, VAR_animchan) = Game_Array(self, other, ICE_BOSS_CHAIN[0], ICE_BOSS_CHAIN[1]);
+    Game_SetStartValues(self, other, ICE_BOSS_LAST_START_VALUES);
+    // Unseen until its entry shows it.
+    Game_SetBuiltin(self, BV_image_alpha, 0);
+}
+
+GAME_PRECREATE_INHERITED(QVenemy_0_3a)
+
+void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (!Boss_StepFrame(self, other, ICE_BOSS_FRAME)) return;
+    if (Game_Var(self, VAR_appearance) == 0) IceBossEntry(self, other);
+    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0).Bool() &&
+        Game_Var(self, VAR_attack_number) == ICE_BOSS_BEFORE_FIGHT)
+    {
+        Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+        Game_Var(self, VAR_invincible) = ENEMY_OPEN;
+    }
+    IceBossSelect(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_WING_VOLLEY) IceBossWingVolley(self, other);
+    IceBossEpilogue(self, other);
+}
+
+void psl_Object_QVenemy_0_3a_Draw_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Script(psl_Script_frameout, self, other, ICE_BOSS_HIDE_MARGIN, ICE_BOSS_HIDE_MARGIN).Bool()) return;
+    if (Game_Var(self, VAR_appearance_count) >= ICE_BOSS_SHOWN_AT)
+    {
+        Boss_DrawAfterImages(self, other, ICE_BOSS_AFTER_AGES);
+        IceBossDrawWings(self, other);
+        Enemy_DrawBodyAndFlash(self, other, EnemySpriteCall::Extended);
+    }
+    if (Game_Builtin(self, BV_depth) < ICE_BOSS_GRAZE_ABOVE_DEPTH)
+        Game_Script(psl_Script_mp_sweeper, self, other, ICE_BOSS_GRAZE);
+}
+
+// Releases the five histories.
+void psl_Object_QVenemy_0_3a_Destroy_0(CInstance* self, CInstance*)
+{
+    GameFrame frame;
+    Boss_ReleaseAfterImages(self);
+}

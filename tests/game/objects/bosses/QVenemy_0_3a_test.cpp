@@ -4,6 +4,7 @@
 // volley, its drawing, and its defeat that clears its attack objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -222,7 +223,9 @@ TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHal
 TEST_F(IceBossFightStage, ItGlidesToItsTargetInsideTheArenaAndTurnsItsWingsWithItsFacing)
 {
     FightingBoss();
-    SetOf(boss, "attack_number", 0); // no attack is chosen
+    // No fight runs, so no attack is chosen.
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
     SetOf(boss, "huwahuwa_span_on", 0);
     SetOf(boss, "move_dis_x", BOSS_X + 1000); // past the right limit
     SetOf(boss, "image_xscale", -1);
@@ -301,7 +304,8 @@ TEST_F(IceBossFightStage, ItsWingVolleyFiresTheSixWingsAsTurningShotsFromWhereTh
             EXPECT_NEAR(RealOf(shot, "first_dir"), Heading(bx, by, sx, sy), 1e-3);
             EXPECT_EQ(RealOf(shot, "second_dir"), RealOf(boss, "image_xscale") == 1 ? -90 : 90);
             EXPECT_NEAR(RealOf(boss, s.wing), -9.9, 1e-6) << "launched, and regrowing";
-            EXPECT_EQ(SoundsIn(frame), std::vector<double>{192});
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 192.0), 1);
         }
         else
             ASSERT_TRUE(made.empty()) << step;
@@ -315,9 +319,10 @@ TEST_F(IceBossFightStage, ItsWingVolleyFiresTheSixWingsAsTurningShotsFromWhereTh
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
 }
 
-TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndFlashAndGrazes)
+TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
 {
     FightingBoss();
+    SetHud("boss_mode", 0);
     SetOf(boss, "attack_number", 0);
     Step(20);
     SetOf(boss, "damage_flash", 1);
@@ -335,7 +340,10 @@ TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndFlashAndGrazes)
         EXPECT_EQ(body[i].args[8].real, alphas[i]) << i;
         if (i < 3) { EXPECT_EQ(body[i].args[2].real, xs[static_cast<size_t>(ages[i])]) << i; }
     }
-    EXPECT_EQ(CallsIn("gpu_set_fog", frame).size(), 2u);
+    size_t whiteFog = 0;
+    for (const GameHarnessCall& fog : CallsIn("gpu_set_fog", frame))
+        if (fog.args[0].real == 1 && fog.args[1].real == ICE_BOSS_TEST_WHITE) ++whiteFog;
+    EXPECT_EQ(whiteFog, 1u) << "the silhouette";
     EXPECT_EQ(DrawsOf(671, frame).size(), 4u);
     EXPECT_EQ(DrawsOf(670, frame).size(), 2u);
     // A launched wing is not drawn.

@@ -90,7 +90,7 @@ void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3
 
 void Boss_ReleaseAfterImages(CInstance* self)
 {
-    for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                                 VAR_afterarray_xscale})
+    for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
+                                 VAR_afterarray_y, VAR_afterarray_xscale})
         Game_Var(self, history) = 0;
 }

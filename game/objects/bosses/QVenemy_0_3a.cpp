@@ -4,11 +4,14 @@
 // it has launched; the end of every step glides it there with its hover and tremble, regrows
 // and turns its six wings and records the history its afterimages and wings are drawn from.
 // At its defeat it clears every attack object it made and hands over to its defeat sequence.
+#include <cmath>
+
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/SoundRequests.h"
 #include "game/shapes/SplitFlap.h"
 
 namespace
@@ -98,7 +101,8 @@ constexpr GameObject ICE_BOSS_ATTACK_OBJECTS[] = {
 void IceBossClearAttacks(CInstance* self, CInstance* other)
 {
     for (GameObject object : ICE_BOSS_ATTACK_OBJECTS)
-        if (Game_Exists(self, other, object)) Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+        if (Game_Exists(self, other, object))
+            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
 }
 
@@ -146,7 +150,8 @@ void IceBossStartFight(CInstance* self, CInstance* other)
     const GameValue x = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) + ICE_BOSS_CAPTION_X;
     const GameValue y = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + ICE_BOSS_CAPTION_Y;
     SplitFlap_Make(self, other, x, y, ICE_BOSS_CAPTION_DEPTH, OBJ_patapata_anim_j,
-                   Game_Global(VAR_steam_china) ? "开始" : "開始", ICE_BOSS_CAPTION_LEN, ICE_BOSS_CAPTION_TIMER);
+                   Game_Global(VAR_steam_china) ? "开始" : "開始", ICE_BOSS_CAPTION_LEN,
+                   ICE_BOSS_CAPTION_TIMER);
     Game_Global(VAR_music_play) = ICE_BOSS_FIGHT_TRACK;
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_audio_name_true, 1);
     Game_Global(VAR_notsave) = ICE_BOSS_FIGHT_NOTSAVE;
@@ -181,6 +186,7 @@ void IceBossEntry(CInstance* self, CInstance* other)
 constexpr int ICE_BOSS_BEFORE_FIGHT = 0;
 constexpr int ICE_BOSS_BETWEEN = 1;
 constexpr int ICE_BOSS_WING_VOLLEY = 2;
+constexpr int ICE_BOSS_PILLAR_ROW = 3;
 // The cycle's attacks by place; the last place chooses nothing. The place that follows the
 // half-health attack's is only reached below half health.
 constexpr int ICE_BOSS_NOTHING = -1;
@@ -213,7 +219,8 @@ void IceBossSelect(CInstance* self, CInstance* other)
         break;
     }
     Game_Var(self, VAR_attack_number00) += 1;
-    if (Game_Var(self, VAR_enemy_hp) >= ICE_BOSS_HALF_HEALTH && Game_Var(self, VAR_attack_number00) == ICE_BOSS_LOW_PLACE)
+    if (Game_Var(self, VAR_enemy_hp) >= ICE_BOSS_HALF_HEALTH &&
+        Game_Var(self, VAR_attack_number00) == ICE_BOSS_LOW_PLACE)
         Game_Var(self, VAR_attack_number00) = 0;
     if (Game_Var(self, VAR_attack_number00) >= static_cast<int>(std::size(ICE_BOSS_CYCLE)))
         Game_Var(self, VAR_attack_number00) = 0;
@@ -310,10 +317,11 @@ void IceBossLaunchWing(CInstance* self, CInstance* other, const IceBossWing& win
     const GameValue turn = IceBossWingTurn(self, other);
     const GameValue x = IceBossWingX(self, wing, turn), y = IceBossWingY(self, wing);
     const int32_t shot = Game_Make(self, other, x, y, Game_Builtin(self, BV_depth) + 10, OBJ_QVenemy_0_3b);
-    const float out = static_cast<float>(
-        Game_Call(self, other, FN_point_direction, static_cast<float>(Game_X(self).Real()),
-                  static_cast<float>(Game_Y(self).Real()), static_cast<float>(x.Real()), static_cast<float>(y.Real()))
-            .Real());
+    const float out =
+        static_cast<float>(Game_Call(self, other, FN_point_direction, static_cast<float>(Game_X(self).Real()),
+                                     static_cast<float>(Game_Y(self).Real()), static_cast<float>(x.Real()),
+                                     static_cast<float>(y.Real()))
+                               .Real());
     Game_SetVarOn(shot, VAR_first_dir, static_cast<float>(out + 90.0F));
     Game_SetVarOn(shot, VAR_second_dir, Game_Builtin(self, BV_image_xscale) == 1 ? -90 : 90);
 }
@@ -361,6 +369,114 @@ void IceBossWingVolley(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Attack 01: the row of floor pillars ------------------------------------------------------
+
+constexpr int ICE_ROW_SIDE = 256;
+constexpr int ICE_ROW_SINK_AT = 50, ICE_ROW_LOW = 40;
+constexpr int ICE_ROW_CAST_AT = 80, ICE_ROW_CAST_POSE = 660, ICE_ROW_END_POSE = 664;
+constexpr int ICE_ROW_MIST_FROM = 100, ICE_ROW_MIST_UNTIL = 600, ICE_ROW_MIST_SOUND = 191;
+constexpr double ICE_ROW_MIST_WAIT = -2;
+constexpr int ICE_ROW_MIST_DEPTH = 110;
+constexpr double ICE_ROW_MIST_AHEAD = 7, ICE_ROW_MIST_BELOW = 10, ICE_ROW_MIST_SPREAD_X = 5,
+                 ICE_ROW_MIST_SPREAD_Y = 2;
+// The mist leans this far off straight down, swinging by 12 degrees, 30 degrees of swing a mist.
+constexpr double ICE_ROW_MIST_LEAN = -10, ICE_ROW_MIST_SWING = 12, ICE_ROW_MIST_SWING_STEP = 30;
+constexpr int ICE_ROW_PILLARS_FROM = 120;
+constexpr double ICE_ROW_PILLAR_WAIT = -5;
+constexpr int ICE_ROW_PILLARS = 13;
+// The first pillar rises this far ahead of the boss, each next one this much further, this far
+// below the floor line.
+constexpr double ICE_ROW_FIRST_AHEAD = 32, ICE_ROW_SPACING = 48, ICE_ROW_PILLAR_BELOW = 96;
+constexpr int ICE_ROW_PILLAR_DEPTH = 350, ICE_ROW_SHARD_DEPTH = 340;
+constexpr int ICE_ROW_SHAKE = 2, ICE_ROW_SHARDS = 6;
+constexpr double ICE_ROW_SHARD_FAST = -8, ICE_ROW_SHARD_SLOW = -4, ICE_ROW_SHARD_DRIFT = 1,
+                 ICE_ROW_SHARD_FRAMES = 4;
+constexpr int ICE_ROW_RISE_TO = 96;
+
+GameValue IceBossRandom(CInstance* self, CInstance* other, double low, double high)
+{
+    return Game_Call(self, other, FN_random_range, low, high);
+}
+
+// The next place of the row on the floor line, ahead of the boss.
+GameValue IceRowAhead(CInstance* self)
+{
+    return Game_X(self) -
+           (GameValue(ICE_ROW_FIRST_AHEAD) + Game_Var(self, VAR_attack_01e) * ICE_ROW_SPACING) *
+               Game_Builtin(self, BV_image_xscale);
+}
+
+void IceRowMist(CInstance* self, CInstance* other)
+{
+    GameValue& timer = Game_Var(self, VAR_attack_01b);
+    timer += Game_Global(VAR_slow_speed);
+    if (!(timer >= 1)) return;
+    timer = ICE_ROW_MIST_WAIT;
+    const GameValue xscale = Game_Builtin(self, BV_image_xscale);
+    const GameValue x = Game_X(self) - xscale * ICE_ROW_MIST_AHEAD +
+                        IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_X, ICE_ROW_MIST_SPREAD_X);
+    const GameValue y = Game_Y(self) + ICE_ROW_MIST_BELOW +
+                        IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_Y, ICE_ROW_MIST_SPREAD_Y);
+    const int32_t mist = Game_Make(self, other, x, y, ICE_ROW_MIST_DEPTH, OBJ_brell_ice_effect);
+    const GameValue swing = IceBossSin(self, other, Game_Var(self, VAR_attack_01c) * ICE_ROW_MIST_SWING_STEP);
+    Game_SetVarOn(mist, VAR_set_dir, (swing * ICE_ROW_MIST_SWING + ICE_ROW_MIST_LEAN) * xscale);
+    Game_Var(self, VAR_attack_01c) += 1;
+}
+
+// A pillar rises, and six shards burst where the next one will.
+void IceRowPillar(CInstance* self, CInstance* other)
+{
+    GameValue& timer = Game_Var(self, VAR_attack_01d);
+    timer += Game_Global(VAR_slow_speed);
+    if (!(timer >= 1)) return;
+    timer = ICE_ROW_PILLAR_WAIT;
+    const GameValue floor = Game_Var(self, VAR_y_set_bottom);
+    Game_Make(self, other, IceRowAhead(self), floor + ICE_ROW_PILLAR_BELOW, ICE_ROW_PILLAR_DEPTH,
+              OBJ_QVenemy_0_3c);
+    Game_RequestSound(VAR_loop_audio_15);
+    Game_Var(self, VAR_attack_01e) += 1;
+    Game_Script(psl_Script_window_shake, self, other, ICE_ROW_SHAKE);
+    for (int i = 0; i < ICE_ROW_SHARDS; ++i)
+    {
+        const int32_t shard =
+            Game_Make(self, other, IceRowAhead(self), floor, ICE_ROW_SHARD_DEPTH, OBJ_brell_ice_hahen_ob);
+        const GameValue launch = IceBossRandom(self, other, ICE_ROW_SHARD_FAST, ICE_ROW_SHARD_SLOW);
+        Game_SetVarOn(shard, VAR_gravity_C, launch);
+        Game_SetVarOn(shard, VAR_velocity_X,
+                      IceBossRandom(self, other, -ICE_ROW_SHARD_DRIFT, ICE_ROW_SHARD_DRIFT));
+        Game_SetBuiltinOn(shard, BV_image_index, std::fabs(launch.Real()) - ICE_ROW_SHARD_FRAMES);
+    }
+    if (!(Game_Var(self, VAR_attack_01e) >= ICE_ROW_PILLARS)) return;
+    Game_Var(self, VAR_move_dis_y) = floor - ICE_ROW_RISE_TO;
+    Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+    Game_Var(self, VAR_sprite_anim) = ICE_ROW_END_POSE;
+    for (GameVariable counter :
+         {VAR_attack_01a, VAR_attack_01b, VAR_attack_01c, VAR_attack_01d, VAR_attack_01e})
+        Game_Var(self, counter) = 0;
+}
+
+void IceBossPillarRow(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_attack_01a) += Game_Global(VAR_slow_speed);
+    if (IceBossAt(self, other, VAR_attack_01a, 1))
+    {
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) > playerX ? playerX - ICE_ROW_SIDE : playerX + ICE_ROW_SIDE;
+    }
+    if (IceBossAt(self, other, VAR_attack_01a, ICE_ROW_SINK_AT))
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_ROW_LOW;
+    if (IceBossAt(self, other, VAR_attack_01a, ICE_ROW_CAST_AT))
+        Game_Var(self, VAR_sprite_anim) = ICE_ROW_CAST_POSE;
+    if (Game_Var(self, VAR_attack_01a) < ICE_ROW_CAST_AT)
+        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+    if (IceBossAt(self, other, VAR_attack_01a, ICE_ROW_MIST_FROM))
+        Game_Sound(self, other, ICE_ROW_MIST_SOUND);
+    const GameValue clock = Game_Var(self, VAR_attack_01a);
+    if (clock >= ICE_ROW_MIST_FROM && clock < ICE_ROW_MIST_UNTIL) IceRowMist(self, other);
+    if (Game_Var(self, VAR_attack_01a) >= ICE_ROW_PILLARS_FROM) IceRowPillar(self, other);
+}
+
 // ---- Step epilogue: glide, hover, tremble, wings, history -------------------------------------
 
 constexpr int ICE_BOSS_WINGS_GROW_AFTER = 220;
@@ -397,13 +513,15 @@ void IceBossEpilogue(CInstance* self, CInstance* other)
     const GameValue baseX = Game_Var(self, VAR_temp_x), baseY = Game_Var(self, VAR_temp_y);
     const GameValue toX = Game_Var(self, VAR_move_dis_x), toY = Game_Var(self, VAR_move_dis_y);
     const GameValue heading = Game_Call(self, other, FN_point_direction, baseX, baseY, toX, toY) + 90;
-    const GameValue limit = Game_Call(self, other, FN_point_distance, baseX, baseY, toX, toY) * ICE_BOSS_GLIDE_BRAKE;
+    const GameValue limit =
+        Game_Call(self, other, FN_point_distance, baseX, baseY, toX, toY) * ICE_BOSS_GLIDE_BRAKE;
     GameValue& speed = Game_Var(self, VAR_move_speed);
     if (speed < limit)
         speed += ICE_BOSS_GLIDE_GAIN;
     else
         speed = limit;
-    if (Game_Var(self, VAR_move_speed) >= ICE_BOSS_GLIDE_TOP) Game_Var(self, VAR_move_speed) = ICE_BOSS_GLIDE_TOP;
+    if (Game_Var(self, VAR_move_speed) >= ICE_BOSS_GLIDE_TOP)
+        Game_Var(self, VAR_move_speed) = ICE_BOSS_GLIDE_TOP;
     const GameValue moved = Game_Var(self, VAR_move_speed);
     Game_Var(self, VAR_temp_x) += IceBossSin(self, other, heading) * moved;
     Game_Var(self, VAR_temp_y) += IceBossCos(self, other, heading) * moved;
@@ -434,20 +552,22 @@ void IceBossEpilogue(CInstance* self, CInstance* other)
     const GameValue hover = Game_Var(self, VAR_huwahuwa_span), tremble = Game_Var(self, VAR_shake_span);
     Game_SetBuiltin(self, BV_x,
                     Game_Var(self, VAR_temp_x) +
-                        IceBossSin(self, other, h) * (IceBossCos(self, other, h * 1.5) * 8) * hover + spiralX +
+                        IceBossSin(self, other, h) * (IceBossCos(self, other, h * 1.5) * 8) * hover +
+                        spiralX +
                         IceBossSin(self, other, s * 15) * (IceBossCos(self, other, s * 10) * 1.5) * tremble);
     Game_SetBuiltin(self, BV_y,
                     Game_Var(self, VAR_temp_y) +
-                        IceBossCos(self, other, h * 2) * (IceBossSin(self, other, h * 0.5) * 16) * hover + spiralY +
+                        IceBossCos(self, other, h * 2) * (IceBossSin(self, other, h * 0.5) * 16) * hover +
+                        spiralY +
                         IceBossCos(self, other, s * 17) * (IceBossCos(self, other, s * 13) * 1.5) * tremble);
 
     if (Game_Var(self, VAR_star_count) >= 1)
     {
         Game_Var(self, VAR_star_count) = ICE_BOSS_STAR_WAIT;
-        const GameValue starX =
-            Game_X(self) + Game_Call(self, other, FN_random_range, -ICE_BOSS_STAR_SPREAD_X, ICE_BOSS_STAR_SPREAD_X);
-        const GameValue starY =
-            Game_Y(self) + Game_Call(self, other, FN_random_range, -ICE_BOSS_STAR_SPREAD_Y, ICE_BOSS_STAR_SPREAD_Y);
+        const GameValue starX = Game_X(self) + Game_Call(self, other, FN_random_range,
+                                                         -ICE_BOSS_STAR_SPREAD_X, ICE_BOSS_STAR_SPREAD_X);
+        const GameValue starY = Game_Y(self) + Game_Call(self, other, FN_random_range,
+                                                         -ICE_BOSS_STAR_SPREAD_Y, ICE_BOSS_STAR_SPREAD_Y);
         Game_Make(self, other, starX, starY, Game_Builtin(self, BV_depth) - ICE_BOSS_STAR_ABOVE,
                   OBJ_brell_star_effect);
     }
@@ -528,13 +648,15 @@ void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
     }
     IceBossSelect(self, other);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_WING_VOLLEY) IceBossWingVolley(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_PILLAR_ROW) IceBossPillarRow(self, other);
     IceBossEpilogue(self, other);
 }
 
 void psl_Object_QVenemy_0_3a_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_frameout, self, other, ICE_BOSS_HIDE_MARGIN, ICE_BOSS_HIDE_MARGIN).Bool()) return;
+    if (Game_Script(psl_Script_frameout, self, other, ICE_BOSS_HIDE_MARGIN, ICE_BOSS_HIDE_MARGIN).Bool())
+        return;
     if (Game_Var(self, VAR_appearance_count) >= ICE_BOSS_SHOWN_AT)
     {
         Boss_DrawAfterImages(self, other, ICE_BOSS_AFTER_AGES);

@@ -1,7 +1,7 @@
 // The ice boss itself on the boss-shot stage, its arena laid round the test hall: its record,
 // its entry (unseen spiral, showing itself, the dialogue or a fight already saved, the fight's
 // start), the attack cycle by hit points, its glide, hover, wings and history, its wing
-// volley, its drawing, and its defeat that clears its attack objects.
+// volley and pillar row, its drawing, and its defeat that clears its attack objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +51,8 @@ class IceBossFightStage : public BossShotStage
             const char* variable;
             double value;
         } writes[] = {
-            {"appearance", 1},       {"appearance_count", 292}, {"huwahuwa_span_on", 1}, {"attack_number", 1},
-            {"invincible", 0},       {"enemy_hp", hp},          {"image_alpha", 1},
+            {"appearance", 1}, {"appearance_count", 292}, {"huwahuwa_span_on", 1}, {"attack_number", 1},
+            {"invincible", 0}, {"enemy_hp", hp},          {"image_alpha", 1},
         };
         for (const auto& w : writes)
             SetOf(boss, w.variable, w.value);
@@ -84,12 +84,14 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
         const char* variable;
         double value;
     } cases[] = {
-        {"enemy_hp", 6000},       {"enemy_id", 8},           {"enemy_atk", 30},          {"experience", 100},
-        {"invincible", 2},        {"image_blend", ICE_BOSS_TEST_WHITE}, {"y_set_top", 2208}, {"move_dis_x", BOSS_X},
-        {"move_dis_y", BOSS_Y},   {"temp_x", BOSS_X},        {"temp_y", BOSS_Y},         {"move_speed", 0},
-        {"attack_number", 0},     {"attack_03c", 1000},      {"wing_l1", 0},             {"wing_r3", 0},
-        {"sprite_anim", 281},     {"anim", 281},             {"temp_anim", 281},         {"bosslash_mode", 0},
-        {"speed_clear", 0},       {"image_alpha", 0},        {"appearance_count", 0},    {"star_count", 0},
+        {"enemy_hp", 6000},   {"enemy_id", 8},         {"enemy_atk", 30},
+        {"experience", 100},  {"invincible", 2},       {"image_blend", ICE_BOSS_TEST_WHITE},
+        {"y_set_top", 2208},  {"move_dis_x", BOSS_X},  {"move_dis_y", BOSS_Y},
+        {"temp_x", BOSS_X},   {"temp_y", BOSS_Y},      {"move_speed", 0},
+        {"attack_number", 0}, {"attack_03c", 1000},    {"wing_l1", 0},
+        {"wing_r3", 0},       {"sprite_anim", 281},    {"anim", 281},
+        {"temp_anim", 281},   {"bosslash_mode", 0},    {"speed_clear", 0},
+        {"image_alpha", 0},   {"appearance_count", 0}, {"star_count", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RealOf(boss, c.variable), c.value) << c.variable;
@@ -118,13 +120,26 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
             oy = std::cos(count * 5 * ICE_BOSS_TEST_DEG) * f * 48;
         }
         const double span = RealOf(boss, "huwahuwa_span"), h = RealOf(boss, "huwahuwa_round");
-        EXPECT_NEAR(RealOf(boss, "x"), BOSS_X + ox + std::sin(h * ICE_BOSS_TEST_DEG) * 8 * std::cos(h * 1.5 * ICE_BOSS_TEST_DEG) * span, 1e-3) << step;
-        EXPECT_NEAR(RealOf(boss, "y"), BOSS_Y + oy + std::cos(2 * h * ICE_BOSS_TEST_DEG) * 16 * std::sin(h * 0.5 * ICE_BOSS_TEST_DEG) * span, 1e-3) << step;
+        EXPECT_NEAR(RealOf(boss, "x"),
+                    BOSS_X + ox +
+                        std::sin(h * ICE_BOSS_TEST_DEG) * 8 * std::cos(h * 1.5 * ICE_BOSS_TEST_DEG) * span,
+                    1e-3)
+            << step;
+        EXPECT_NEAR(RealOf(boss, "y"),
+                    BOSS_Y + oy +
+                        std::cos(2 * h * ICE_BOSS_TEST_DEG) * 16 * std::sin(h * 0.5 * ICE_BOSS_TEST_DEG) *
+                            span,
+                    1e-3)
+            << step;
         // A star every third step while unseen.
         EXPECT_EQ(MadeIn("brell_star_effect", frame).size(), count < 200 && step % 3 == 1 ? 1u : 0u) << step;
         // Nothing of it is drawn until it shows itself.
-        EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), frame).size(), count >= 200 ? 4u : 0u) << step; // with its three afterimages
-        if (step == 1) { EXPECT_EQ(SoundsIn(frame), std::vector<double>{193}); }
+        EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), frame).size(), count >= 200 ? 4u : 0u)
+            << step; // with its three afterimages
+        if (step == 1)
+        {
+            EXPECT_EQ(SoundsIn(frame), std::vector<double>{193});
+        }
         if (step == 100)
         {
             EXPECT_EQ(RealOf(boss, "image_alpha"), 1);
@@ -136,7 +151,8 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
             EXPECT_EQ(MadeIn("brell_snow_par", frame).size(), 5u);
         }
         // The wings grow once the count passes 220, to full size in ten steps.
-        EXPECT_NEAR(RealOf(boss, "wing_l2"), count > 220 ? std::min(1.0, 0.1 * (step - 110)) : 0, 1e-6) << step;
+        EXPECT_NEAR(RealOf(boss, "wing_l2"), count > 220 ? std::min(1.0, 0.1 * (step - 110)) : 0, 1e-6)
+            << step;
         // The fight starts on the step the count passes 290, as it was saved already.
         EXPECT_EQ(RealOf(boss, "appearance"), count > 290 ? 1 : 0) << step;
         EXPECT_EQ(RealOf(boss, "attack_number"), count > 290 ? 1 : 0) << step;
@@ -201,7 +217,8 @@ TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHal
         int64_t last = harness.Frame();
         while (picks.size() < c.picks.size())
         {
-            ASSERT_TRUE(harness.RunUntil([&] { return RealOf(boss, "attack_number") >= 2; }, 100, "an attack"));
+            ASSERT_TRUE(
+                harness.RunUntil([&] { return RealOf(boss, "attack_number") >= 2; }, 100, "an attack"));
             picks.push_back(RealOf(boss, "attack_number"));
             frames.push_back(harness.Frame() - last);
             last = harness.Frame();
@@ -286,7 +303,8 @@ TEST_F(IceBossFightStage, ItsWingVolleyFiresTheSixWingsAsTurningShotsFromWhereTh
     for (int step = 2; step <= 201; ++step)
     {
         const std::vector<double> xs = History(VAR_afterarray_x), ys = History(VAR_afterarray_y);
-        const double bx = RealOf(boss, "x"), by = RealOf(boss, "y"), turn = std::cos(RealOf(boss, "wing_dir") * M_PI);
+        const double bx = RealOf(boss, "x"), by = RealOf(boss, "y"),
+                     turn = std::cos(RealOf(boss, "wing_dir") * M_PI);
         const double targetY = RealOf(boss, "move_dis_y");
         Step();
         const int64_t frame = harness.Frame();
@@ -310,13 +328,105 @@ TEST_F(IceBossFightStage, ItsWingVolleyFiresTheSixWingsAsTurningShotsFromWhereTh
         else
             ASSERT_TRUE(made.empty()) << step;
         EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 31 && step < 131 ? 1 : 0) << step;
-        if (step > 31 && step < 131) { EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY - 0.5) << step; }
-        if (step < 201) { EXPECT_EQ(RealOf(boss, "attack_number"), 2) << step; }
+        if (step > 31 && step < 131)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY - 0.5) << step;
+        }
+        if (step < 201)
+        {
+            EXPECT_EQ(RealOf(boss, "attack_number"), 2) << step;
+        }
     }
     EXPECT_EQ(next, std::size(shots));
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "attack_00a"), 0);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+}
+
+TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfIt)
+{
+    FightingBoss();
+    SetOf(boss, "attack_number00", 1);
+    SetOf(boss, "attack_interval", 30);
+    const double playerX = PlayerReal("x");
+    const double bossX = RealOf(boss, "x");
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 3);
+    EXPECT_EQ(RealOf(boss, "move_dis_x"), bossX > playerX ? playerX - 256 : playerX + 256);
+    int pillars = 0, mists = 0;
+    for (int step = 2; step <= 192; ++step)
+    {
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), xscale = RealOf(boss, "image_xscale");
+        Step();
+        const int64_t frame = harness.Frame();
+        if (step == 50)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 40);
+        }
+        if (step == 80)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 660);
+        }
+        // It faces the player from where the step found it.
+        if (step < 80)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < PlayerReal("x") ? -1 : 1) << step;
+        }
+        const std::vector<double> sounds = SoundsIn(frame);
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 191.0), step == 100 ? 1 : 0) << step;
+        // A mist every third step from clock 100, swinging with its count.
+        const std::vector<GameHarnessCall> mist = MadeIn("brell_ice_effect", frame);
+        if (step >= 100 && (step - 100) % 3 == 0)
+        {
+            ASSERT_EQ(mist.size(), 1u) << step;
+            EXPECT_NEAR(mist[0].args[0].real, x - 7 * xscale, 5 + 1e-9);
+            EXPECT_NEAR(mist[0].args[1].real, y + 10, 2 + 1e-9);
+            EXPECT_EQ(mist[0].args[2].real, 110);
+            const int32_t id = static_cast<int32_t>(mist[0].result.real);
+            EXPECT_NEAR(RealOf(id, "set_dir"), (-10 + std::sin(mists * 30 * ICE_BOSS_TEST_DEG) * 12) * xscale,
+                        1e-4);
+            ++mists;
+        }
+        else
+            ASSERT_TRUE(mist.empty()) << step;
+        // A pillar every sixth step from clock 120, its shards where the next will rise.
+        const std::vector<GameHarnessCall> pillar = MadeIn("QVenemy_0_3c", frame);
+        const std::vector<GameHarnessCall> shards = MadeIn("brell_ice_hahen_ob", frame);
+        if (step >= 120 && (step - 120) % 6 == 0)
+        {
+            ASSERT_EQ(pillar.size(), 1u) << step;
+            EXPECT_NEAR(pillar[0].args[0].real, x - (32 + 48 * pillars) * xscale, 1e-6);
+            EXPECT_EQ(pillar[0].args[1].real, HALL_FLOOR + 96);
+            EXPECT_EQ(pillar[0].args[2].real, 350);
+            ASSERT_EQ(shards.size(), 6u);
+            for (const GameHarnessCall& shard : shards)
+            {
+                EXPECT_NEAR(shard.args[0].real, x - (32 + 48 * (pillars + 1)) * xscale, 1e-6);
+                EXPECT_EQ(shard.args[1].real, HALL_FLOOR);
+                const int32_t id = static_cast<int32_t>(shard.result.real);
+                if (!Alive(id)) continue;
+                const double launch = RealOf(id, "gravity_C");
+                EXPECT_TRUE(launch >= -8 && launch <= -4) << launch;
+            }
+            EXPECT_EQ(harness.Get("audio_task", "loop_audio_15").real, 1);
+            harness.Set("audio_task", "loop_audio_15", 0);
+            ++pillars;
+        }
+        else
+            ASSERT_TRUE(pillar.empty() && shards.empty()) << step;
+        if (step < 192)
+        {
+            ASSERT_EQ(RealOf(boss, "attack_number"), 3) << step;
+        }
+    }
+    EXPECT_EQ(pillars, 13);
+    EXPECT_EQ(mists, 31);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+    for (const char* counter : {"attack_01a", "attack_01b", "attack_01c", "attack_01d", "attack_01e"})
+        EXPECT_EQ(RealOf(boss, counter), 0) << counter;
 }
 
 TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
@@ -338,7 +448,10 @@ TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
     for (int i = 0; i < 5; ++i)
     {
         EXPECT_EQ(body[i].args[8].real, alphas[i]) << i;
-        if (i < 3) { EXPECT_EQ(body[i].args[2].real, xs[static_cast<size_t>(ages[i])]) << i; }
+        if (i < 3)
+        {
+            EXPECT_EQ(body[i].args[2].real, xs[static_cast<size_t>(ages[i])]) << i;
+        }
     }
     size_t whiteFog = 0;
     for (const GameHarnessCall& fog : CallsIn("gpu_set_fog", frame))

@@ -187,6 +187,7 @@ constexpr int ICE_BOSS_BEFORE_FIGHT = 0;
 constexpr int ICE_BOSS_BETWEEN = 1;
 constexpr int ICE_BOSS_WING_VOLLEY = 2;
 constexpr int ICE_BOSS_PILLAR_ROW = 3;
+constexpr int ICE_BOSS_HOMING_VOLLEY = 4;
 // The cycle's attacks by place; the last place chooses nothing. The place that follows the
 // half-health attack's is only reached below half health.
 constexpr int ICE_BOSS_NOTHING = -1;
@@ -286,16 +287,30 @@ GameValue IceBossWingY(CInstance* self, const IceBossWing& wing)
     return IceBossHistory(self, VAR_afterarray_y, wing.age) + wing.dy;
 }
 
-// ---- Attack 00: the wing volley ---------------------------------------------------------------
+// ---- Attacks 00 and 02: the wing volleys ------------------------------------------------------
 
-constexpr int ICE_VOLLEY_LOW = 48;
-constexpr int ICE_VOLLEY_SIDE = 256;
-constexpr int ICE_VOLLEY_START = 70;
+// The two wing volleys share their course: a target point beside the player and its clock's
+// jump in the first step, facing the player until clock 100, the six wings launched as
+// turning shots every 20 steps from where they are drawn while the boss trembles and drifts,
+// and the end at clock 270.
+struct IceVolley
+{
+    GameVariable clock;
+    // The target: this far above the floor line, this far from the player on the boss's side.
+    double above, side;
+    // The clock jumps to this in the first step.
+    double start;
+    int pose;
+    // The shots' second leg while the boss faces toward smaller x (the other side: negated).
+    double secondLeg;
+    bool homing;
+    void (*drift)(CInstance* self, CInstance* other);
+};
+
 constexpr int ICE_VOLLEY_AIMS_UNTIL = 100;
-constexpr int ICE_VOLLEY_POSE = 663, ICE_VOLLEY_END_POSE = 664;
+constexpr int ICE_VOLLEY_END_POSE = 664;
 constexpr int ICE_VOLLEY_SOUND = 192;
 constexpr int ICE_VOLLEY_END = 270;
-constexpr double ICE_VOLLEY_DRIFT = 0.5;
 // A launched wing is hidden until it has regrown past 0.
 constexpr int ICE_WING_LAUNCHED = -10;
 struct IceVolleyShot
@@ -309,9 +324,29 @@ constexpr IceVolleyShot ICE_VOLLEY_SHOTS[] = {
 };
 constexpr int ICE_VOLLEY_SHAKE_ON = 100, ICE_VOLLEY_SHAKE_OFF = 200;
 
-// A wing launched as a turning shot from where it is drawn: out from the boss, then along the
-// side the boss faces.
-void IceBossLaunchWing(CInstance* self, CInstance* other, const IceBossWing& wing)
+// Attack 00 drifts its target up and away from the player, half a pixel a step.
+constexpr double ICE_WING_VOLLEY_DRIFT = 0.5;
+void IceWingVolleyDrift(CInstance* self, CInstance*)
+{
+    Game_Var(self, VAR_move_dis_y) -= ICE_WING_VOLLEY_DRIFT;
+    Game_Var(self, VAR_move_dis_x) +=
+        Game_Builtin(self, BV_image_xscale) == 1 ? ICE_WING_VOLLEY_DRIFT : -ICE_WING_VOLLEY_DRIFT;
+}
+// Attack 02 edges its target toward the point 96 pixels left of the player, 2 pixels a step.
+constexpr double ICE_HOMING_VOLLEY_DRIFT = 2, ICE_HOMING_VOLLEY_MARK = 96;
+void IceHomingVolleyDrift(CInstance* self, CInstance*)
+{
+    Game_Var(self, VAR_move_dis_x) += Game_Var(self, VAR_temp_x) > IceBossPlayerX() - ICE_HOMING_VOLLEY_MARK
+                                          ? -ICE_HOMING_VOLLEY_DRIFT
+                                          : ICE_HOMING_VOLLEY_DRIFT;
+}
+
+constexpr IceVolley ICE_WING_VOLLEY = {VAR_attack_00a, 48, 256, 70, 663, -90, false, IceWingVolleyDrift};
+constexpr IceVolley ICE_HOMING_VOLLEY = {VAR_attack_02a, 144, 96, 50, 668, -45, true, IceHomingVolleyDrift};
+
+// A wing launched as a turning shot from where it is drawn: out from the boss, then on its
+// second leg toward the side the boss faces.
+void IceBossLaunchWing(CInstance* self, CInstance* other, const IceBossWing& wing, const IceVolley& volley)
 {
     Game_Var(self, wing.wing) = ICE_WING_LAUNCHED;
     const GameValue turn = IceBossWingTurn(self, other);
@@ -323,47 +358,44 @@ void IceBossLaunchWing(CInstance* self, CInstance* other, const IceBossWing& win
                                      static_cast<float>(y.Real()))
                                .Real());
     Game_SetVarOn(shot, VAR_first_dir, static_cast<float>(out + 90.0F));
-    Game_SetVarOn(shot, VAR_second_dir, Game_Builtin(self, BV_image_xscale) == 1 ? -90 : 90);
+    Game_SetVarOn(shot, VAR_second_dir,
+                  Game_Builtin(self, BV_image_xscale) == 1 ? volley.secondLeg : -volley.secondLeg);
+    if (volley.homing) Game_SetVarOn(shot, VAR_is_homing, 1);
 }
 
-void IceBossWingVolley(CInstance* self, CInstance* other)
+void IceBossWingVolley(CInstance* self, CInstance* other, const IceVolley& volley)
 {
-    GameValue& clock = Game_Var(self, VAR_attack_00a);
+    GameValue& clock = Game_Var(self, volley.clock);
     clock += Game_Global(VAR_slow_speed);
     if (clock == 1)
     {
         const GameValue playerX = IceBossPlayerX();
-        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_VOLLEY_LOW;
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - volley.above;
         Game_Var(self, VAR_move_dis_x) =
-            Game_X(self) > playerX ? playerX + ICE_VOLLEY_SIDE : playerX - ICE_VOLLEY_SIDE;
+            Game_X(self) > playerX ? playerX + volley.side : playerX - volley.side;
     }
-    if (Game_Var(self, VAR_attack_00a) < ICE_VOLLEY_START) Game_Var(self, VAR_attack_00a) = ICE_VOLLEY_START;
-    if (Game_Var(self, VAR_attack_00a) < ICE_VOLLEY_AIMS_UNTIL)
+    if (Game_Var(self, volley.clock) < volley.start) Game_Var(self, volley.clock) = volley.start;
+    if (Game_Var(self, volley.clock) < ICE_VOLLEY_AIMS_UNTIL)
     {
         Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
-        Game_Var(self, VAR_sprite_anim) = ICE_VOLLEY_POSE;
+        Game_Var(self, VAR_sprite_anim) = volley.pose;
     }
     if (IceBossHistoryLength(self, other) > 2)
     {
         for (const IceVolleyShot& shot : ICE_VOLLEY_SHOTS)
         {
-            if (!IceBossAt(self, other, VAR_attack_00a, shot.mark)) continue;
+            if (!IceBossAt(self, other, volley.clock, shot.mark)) continue;
+            IceBossLaunchWing(self, other, *shot.wing, volley);
             if (shot.mark == ICE_VOLLEY_SHAKE_ON) Game_Var(self, VAR_shake_span_on) = 1;
-            IceBossLaunchWing(self, other, *shot.wing);
             if (shot.mark == ICE_VOLLEY_SHAKE_OFF) Game_Var(self, VAR_shake_span_on) = 0;
             Game_Sound(self, other, ICE_VOLLEY_SOUND);
         }
-        const GameValue now = Game_Var(self, VAR_attack_00a);
-        if (now > ICE_VOLLEY_AIMS_UNTIL && now < ICE_VOLLEY_SHAKE_OFF)
-        {
-            Game_Var(self, VAR_move_dis_y) -= ICE_VOLLEY_DRIFT;
-            Game_Var(self, VAR_move_dis_x) +=
-                Game_Builtin(self, BV_image_xscale) == 1 ? ICE_VOLLEY_DRIFT : -ICE_VOLLEY_DRIFT;
-        }
+        const GameValue now = Game_Var(self, volley.clock);
+        if (now > ICE_VOLLEY_AIMS_UNTIL && now < ICE_VOLLEY_SHAKE_OFF) volley.drift(self, other);
     }
-    if (Game_Var(self, VAR_attack_00a) >= ICE_VOLLEY_END)
+    if (Game_Var(self, volley.clock) >= ICE_VOLLEY_END)
     {
-        Game_Var(self, VAR_attack_00a) = 0;
+        Game_Var(self, volley.clock) = 0;
         Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
         Game_Var(self, VAR_sprite_anim) = ICE_VOLLEY_END_POSE;
     }
@@ -647,8 +679,11 @@ void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_invincible) = ENEMY_OPEN;
     }
     IceBossSelect(self, other);
-    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_WING_VOLLEY) IceBossWingVolley(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_WING_VOLLEY)
+        IceBossWingVolley(self, other, ICE_WING_VOLLEY);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_PILLAR_ROW) IceBossPillarRow(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_HOMING_VOLLEY)
+        IceBossWingVolley(self, other, ICE_HOMING_VOLLEY);
     IceBossEpilogue(self, other);
 }
 

@@ -1,7 +1,7 @@
 // The ice boss itself on the boss-shot stage, its arena laid round the test hall: its record,
 // its entry (unseen spiral, showing itself, the dialogue or a fight already saved, the fight's
 // start), the attack cycle by hit points, its glide, hover, wings and history, its wing
-// volley and pillar row, its drawing, and its defeat that clears its attack objects.
+// volleys and pillar row, its drawing, and its defeat that clears its attack objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -275,72 +275,110 @@ TEST_F(IceBossFightStage, ItGlidesToItsTargetInsideTheArenaAndTurnsItsWingsWithI
     EXPECT_NEAR(RealOf(boss, "wing_dir"), 0.7, 1e-6);
 }
 
-TEST_F(IceBossFightStage, ItsWingVolleyFiresTheSixWingsAsTurningShotsFromWhereTheyAreDrawn)
+// Attack 00 sends its shots to the side it faces and drifts up and away; attack 02 sends
+// them homing down toward that side and edges toward the point 96 pixels left of the player.
+TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTheyAreDrawn)
 {
-    FightingBoss();
-    Step(20); // the wings have grown
-    SetOf(boss, "attack_interval", 30);
-    const double playerX = PlayerReal("x");
-    harness.ClearCalls();
-    Step();
-    ASSERT_EQ(RealOf(boss, "attack_number"), 2);
-    EXPECT_EQ(RealOf(boss, "attack_00a"), 70);
-    EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 48);
-    EXPECT_EQ(RealOf(boss, "move_dis_x"), RealOf(boss, "x") > playerX ? playerX + 256 : playerX - 256);
-    EXPECT_EQ(RealOf(boss, "sprite_anim"), 663);
-
     const struct
     {
-        int step;
+        double place, number;
+        const char* clock;
+        double start, above, side, pose, secondLeg, homing;
+    } volleys[] = {
+        {0, 2, "attack_00a", 70, 48, 256, 663, -90, 0},
+        {3, 4, "attack_02a", 50, 144, 96, 668, -45, 1},
+    };
+    const struct
+    {
+        int mark;
         const char* wing;
         int age;
         double dx, turn, dy;
     } shots[] = {
-        {31, "wing_r1", 6, 12, 10, 15},  {51, "wing_l2", 4, -20, 11, 0}, {71, "wing_r3", 2, 12, 10, -15},
-        {91, "wing_l1", 6, -12, 10, 15}, {111, "wing_r2", 4, 20, 11, 0}, {131, "wing_l3", 2, -12, 10, -15},
+        {100, "wing_r1", 6, 12, 10, 15},  {120, "wing_l2", 4, -20, 11, 0}, {140, "wing_r3", 2, 12, 10, -15},
+        {160, "wing_l1", 6, -12, 10, 15}, {180, "wing_r2", 4, 20, 11, 0},  {200, "wing_l3", 2, -12, 10, -15},
     };
-    size_t next = 0;
-    for (int step = 2; step <= 201; ++step)
+    for (const auto& v : volleys)
     {
-        const std::vector<double> xs = History(VAR_afterarray_x), ys = History(VAR_afterarray_y);
-        const double bx = RealOf(boss, "x"), by = RealOf(boss, "y"),
-                     turn = std::cos(RealOf(boss, "wing_dir") * M_PI);
-        const double targetY = RealOf(boss, "move_dis_y");
+        SCOPED_TRACE(v.clock);
+        FightingBoss();
+        Step(20); // the wings have grown
+        SetOf(boss, "attack_number00", v.place);
+        SetOf(boss, "attack_interval", 30);
+        const double playerX = PlayerReal("x");
+        const double bossX = RealOf(boss, "x");
+        harness.ClearCalls();
         Step();
-        const int64_t frame = harness.Frame();
-        const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3b", frame);
-        if (next < std::size(shots) && shots[next].step == step)
+        ASSERT_EQ(RealOf(boss, "attack_number"), v.number);
+        EXPECT_EQ(RealOf(boss, v.clock), v.start);
+        EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - v.above);
+        EXPECT_EQ(RealOf(boss, "move_dis_x"), bossX > playerX ? playerX + v.side : playerX - v.side);
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), v.pose);
+
+        const int firstStep = static_cast<int>(100 - v.start + 1),
+                  lastStep = static_cast<int>(270 - v.start + 1);
+        size_t next = 0;
+        for (int step = 2; step <= lastStep; ++step)
         {
-            const auto& s = shots[next++];
-            SCOPED_TRACE(s.wing);
-            ASSERT_EQ(made.size(), 1u);
-            const double sx = xs[s.age] + s.dx + turn * s.turn, sy = ys[s.age] + s.dy;
-            EXPECT_NEAR(made[0].args[0].real, sx, 1e-6);
-            EXPECT_NEAR(made[0].args[1].real, sy, 1e-6);
-            EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") + 10);
-            const int32_t shot = static_cast<int32_t>(made[0].result.real);
-            EXPECT_NEAR(RealOf(shot, "first_dir"), Heading(bx, by, sx, sy), 1e-3);
-            EXPECT_EQ(RealOf(shot, "second_dir"), RealOf(boss, "image_xscale") == 1 ? -90 : 90);
-            EXPECT_NEAR(RealOf(boss, s.wing), -9.9, 1e-6) << "launched, and regrowing";
-            const std::vector<double> sounds = SoundsIn(frame);
-            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 192.0), 1);
+            const std::vector<double> xs = History(VAR_afterarray_x), ys = History(VAR_afterarray_y);
+            const double bx = RealOf(boss, "x"), by = RealOf(boss, "y"),
+                         turn = std::cos(RealOf(boss, "wing_dir") * M_PI);
+            const double targetX = RealOf(boss, "move_dis_x"), targetY = RealOf(boss, "move_dis_y");
+            const double baseX = RealOf(boss, "temp_x");
+            Step();
+            const int64_t frame = harness.Frame();
+            const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3b", frame);
+            if (next < std::size(shots) && shots[next].mark - v.start + 1 == step)
+            {
+                const auto& s = shots[next++];
+                SCOPED_TRACE(s.wing);
+                ASSERT_EQ(made.size(), 1u);
+                const double sx = xs[s.age] + s.dx + turn * s.turn, sy = ys[s.age] + s.dy;
+                EXPECT_NEAR(made[0].args[0].real, sx, 1e-6);
+                EXPECT_NEAR(made[0].args[1].real, sy, 1e-6);
+                EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") + 10);
+                const int32_t shot = static_cast<int32_t>(made[0].result.real);
+                EXPECT_NEAR(RealOf(shot, "first_dir"), Heading(bx, by, sx, sy), 1e-3);
+                EXPECT_EQ(RealOf(shot, "second_dir"),
+                          RealOf(boss, "image_xscale") == 1 ? v.secondLeg : -v.secondLeg);
+                EXPECT_EQ(RealOf(shot, "is_homing"), v.homing);
+                EXPECT_NEAR(RealOf(boss, s.wing), -9.9, 1e-6) << "launched, and regrowing";
+                const std::vector<double> sounds = SoundsIn(frame);
+                EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 192.0), 1);
+            }
+            else
+                ASSERT_TRUE(made.empty()) << step;
+            EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= firstStep && step < firstStep + 100 ? 1 : 0)
+                << step;
+            if (step > firstStep && step < firstStep + 100)
+            {
+                if (v.homing)
+                {
+                    EXPECT_EQ(RealOf(boss, "move_dis_x"), targetX + (baseX > PlayerReal("x") - 96 ? -2 : 2))
+                        << step;
+                }
+                else
+                {
+                    EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY - 0.5) << step;
+                    EXPECT_EQ(RealOf(boss, "move_dis_x"),
+                              targetX + (RealOf(boss, "image_xscale") == 1 ? 0.5 : -0.5))
+                        << step;
+                }
+            }
+            if (step < lastStep)
+            {
+                EXPECT_EQ(RealOf(boss, "attack_number"), v.number) << step;
+            }
         }
-        else
-            ASSERT_TRUE(made.empty()) << step;
-        EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 31 && step < 131 ? 1 : 0) << step;
-        if (step > 31 && step < 131)
-        {
-            EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY - 0.5) << step;
-        }
-        if (step < 201)
-        {
-            EXPECT_EQ(RealOf(boss, "attack_number"), 2) << step;
-        }
+        EXPECT_EQ(next, std::size(shots));
+        EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+        EXPECT_EQ(RealOf(boss, v.clock), 0);
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+        harness.Destroy(boss);
+        for (int32_t shot = harness.FirstInstance("QVenemy_0_3b"); shot != NOONE;
+             shot = harness.FirstInstance("QVenemy_0_3b"))
+            harness.Destroy(shot);
     }
-    EXPECT_EQ(next, std::size(shots));
-    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
-    EXPECT_EQ(RealOf(boss, "attack_00a"), 0);
-    EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
 }
 
 TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfIt)

@@ -188,6 +188,7 @@ constexpr int ICE_BOSS_BETWEEN = 1;
 constexpr int ICE_BOSS_WING_VOLLEY = 2;
 constexpr int ICE_BOSS_PILLAR_ROW = 3;
 constexpr int ICE_BOSS_HOMING_VOLLEY = 4;
+constexpr int ICE_BOSS_THROWN_SHARDS = 5;
 // The cycle's attacks by place; the last place chooses nothing. The place that follows the
 // half-health attack's is only reached below half health.
 constexpr int ICE_BOSS_NOTHING = -1;
@@ -509,6 +510,69 @@ void IceBossPillarRow(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_01a) >= ICE_ROW_PILLARS_FROM) IceRowPillar(self, other);
 }
 
+// ---- Attack 03: the thrown shards ------------------------------------------------------------
+
+constexpr int ICE_THROW_CROSS_AT = 30, ICE_THROW_SIDE = 128;
+constexpr int ICE_THROW_SINK_AT = 70, ICE_THROW_LOW = 40;
+constexpr int ICE_THROW_FROM = 90, ICE_THROW_UNTIL = 180;
+constexpr double ICE_THROW_AHEAD = 64, ICE_THROW_WAIT = -10;
+constexpr int ICE_THROW_IN_FRONT = 10, ICE_THROW_SOUND = 15;
+// Each shard's speeds turn with the throw counter: sideways by 30 degrees a shard, upward round
+// 4 pixels a step by 45 degrees a shard. The counter starts every run from its first value.
+constexpr double ICE_THROW_SIDE_TURN = 30, ICE_THROW_SIDE_SPEED = 2;
+constexpr double ICE_THROW_RISE = -4, ICE_THROW_RISE_TURN = 45, ICE_THROW_RISE_SPREAD = 2;
+constexpr double ICE_THROW_FIRST_COUNT = 1000;
+constexpr int ICE_THROW_END_POSE = 664;
+
+void IceBossFacePlayer(CInstance* self)
+{
+    Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+}
+
+void IceThrowShard(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_move_dis_x) =
+        Game_Var(self, VAR_temp_x) +
+        (Game_Builtin(self, BV_image_xscale) == 1 ? -ICE_THROW_AHEAD : ICE_THROW_AHEAD);
+    GameValue& timer = Game_Var(self, VAR_attack_03b);
+    timer += Game_Global(VAR_slow_speed);
+    if (!(timer >= 1)) return;
+    timer = ICE_THROW_WAIT;
+    const int32_t shard = Game_Make(self, other, Game_X(self), Game_Y(self),
+                                    Game_Builtin(self, BV_depth) - ICE_THROW_IN_FRONT, OBJ_QVenemy_0_3d);
+    const GameValue count = Game_Var(self, VAR_attack_03c);
+    Game_SetVarOn(shard, VAR_velocity_X,
+                  IceBossSin(self, other, count * ICE_THROW_SIDE_TURN) * ICE_THROW_SIDE_SPEED);
+    Game_SetVarOn(shard, VAR_gravity_C,
+                  IceBossCos(self, other, count * ICE_THROW_RISE_TURN) * ICE_THROW_RISE_SPREAD +
+                      ICE_THROW_RISE);
+    Game_Var(self, VAR_attack_03c) += 1;
+    Game_Sound(self, other, ICE_THROW_SOUND);
+}
+
+void IceBossThrownShards(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_attack_03a) += Game_Global(VAR_slow_speed);
+    if (IceBossAt(self, other, VAR_attack_03a, ICE_THROW_CROSS_AT))
+    {
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < playerX ? playerX + ICE_THROW_SIDE : playerX - ICE_THROW_SIDE;
+    }
+    if (IceBossAt(self, other, VAR_attack_03a, ICE_THROW_SINK_AT))
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_THROW_LOW;
+    const GameValue clock = Game_Var(self, VAR_attack_03a);
+    if (clock >= ICE_THROW_FROM && clock < ICE_THROW_UNTIL) IceThrowShard(self, other);
+    if (Game_Var(self, VAR_attack_03a) < ICE_THROW_FROM) IceBossFacePlayer(self);
+    if (!(Game_Var(self, VAR_attack_03a) > ICE_THROW_UNTIL)) return;
+    IceBossFacePlayer(self);
+    Game_Var(self, VAR_attack_03a) = 0;
+    Game_Var(self, VAR_attack_03b) = 0;
+    Game_Var(self, VAR_attack_03c) = ICE_THROW_FIRST_COUNT;
+    Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+    Game_Var(self, VAR_sprite_anim) = ICE_THROW_END_POSE;
+}
+
 // ---- Step epilogue: glide, hover, tremble, wings, history -------------------------------------
 
 constexpr int ICE_BOSS_WINGS_GROW_AFTER = 220;
@@ -684,6 +748,7 @@ void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_PILLAR_ROW) IceBossPillarRow(self, other);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_HOMING_VOLLEY)
         IceBossWingVolley(self, other, ICE_HOMING_VOLLEY);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_THROWN_SHARDS) IceBossThrownShards(self, other);
     IceBossEpilogue(self, other);
 }
 

@@ -1,7 +1,8 @@
 // The ice boss itself on the boss-shot stage, its arena laid round the test hall: its record,
 // its entry (unseen spiral, showing itself, the dialogue or a fight already saved, the fight's
 // start), the attack cycle by hit points, its glide, hover, wings and history, its wing
-// volleys and pillar row, its drawing, and its defeat that clears its attack objects.
+// volleys, pillar row and thrown shards, its drawing, and its defeat that clears its attack
+// objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -465,6 +466,73 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
     for (const char* counter : {"attack_01a", "attack_01b", "attack_01c", "attack_01d", "attack_01e"})
         EXPECT_EQ(RealOf(boss, counter), 0) << counter;
+}
+
+TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpeeds)
+{
+    FightingBoss();
+    SetOf(boss, "attack_number00", 4);
+    SetOf(boss, "attack_interval", 30);
+    harness.ClearCalls();
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 5);
+    const double speeds[9][2] = {
+        {1.7320508, -2},  {1, -2.5857864},  {0, -4},          {-1, -5.4142136}, {-1.7320508, -6},
+        {-2, -5.4142136}, {-1.7320508, -4}, {-1, -2.5857864}, {0, -2},
+    };
+    int thrown = 0;
+    double glideFacing = 0;
+    for (int step = 2; step <= 181; ++step)
+    {
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), baseX = RealOf(boss, "temp_x");
+        Step();
+        const int64_t frame = harness.Frame();
+        const double playerX = PlayerReal("x");
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX + 128 : playerX - 128);
+        }
+        if (step == 70)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 40);
+        }
+        if (step < 90)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << step;
+            glideFacing = RealOf(boss, "image_xscale");
+        }
+        else if (step < 180)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), glideFacing) << "the glide keeps its facing";
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), baseX - 64 * glideFacing) << step;
+        }
+        const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3d", frame);
+        if (step >= 90 && step < 180 && (step - 90) % 11 == 0)
+        {
+            ASSERT_EQ(made.size(), 1u) << step;
+            EXPECT_EQ(made[0].args[0].real, x);
+            EXPECT_EQ(made[0].args[1].real, y);
+            EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") - 10);
+            const int32_t shard = static_cast<int32_t>(made[0].result.real);
+            EXPECT_NEAR(RealOf(shard, "velocity_X"), speeds[thrown][0], 1e-4) << thrown;
+            EXPECT_NEAR(RealOf(shard, "gravity_C"), speeds[thrown][1], 1e-4) << thrown;
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 15.0), 1);
+            ++thrown;
+        }
+        else
+            ASSERT_TRUE(made.empty()) << step;
+        if (step < 181)
+        {
+            ASSERT_EQ(RealOf(boss, "attack_number"), 5) << step;
+        }
+    }
+    EXPECT_EQ(thrown, 9);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_03a"), 0);
+    EXPECT_EQ(RealOf(boss, "attack_03b"), 0);
+    EXPECT_EQ(RealOf(boss, "attack_03c"), 1000);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
 }
 
 TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)

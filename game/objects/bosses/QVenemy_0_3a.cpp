@@ -189,6 +189,7 @@ constexpr int ICE_BOSS_WING_VOLLEY = 2;
 constexpr int ICE_BOSS_PILLAR_ROW = 3;
 constexpr int ICE_BOSS_HOMING_VOLLEY = 4;
 constexpr int ICE_BOSS_THROWN_SHARDS = 5;
+constexpr int ICE_BOSS_FREEZING_BUBBLE = 6;
 // The cycle's attacks by place; the last place chooses nothing. The place that follows the
 // half-health attack's is only reached below half health.
 constexpr int ICE_BOSS_NOTHING = -1;
@@ -573,6 +574,50 @@ void IceBossThrownShards(CInstance* self, CInstance* other)
     Game_Var(self, VAR_sprite_anim) = ICE_THROW_END_POSE;
 }
 
+// ---- Attack 04: the freezing bubble -----------------------------------------------------------
+
+constexpr int ICE_BUBBLE_AIM_AT = 10, ICE_BUBBLE_SIDE = 256, ICE_BUBBLE_ABOVE = 96;
+constexpr int ICE_BUBBLE_POSE_AT = 70, ICE_BUBBLE_POSE = 663;
+constexpr int ICE_BUBBLE_RELEASE_AT = 100, ICE_BUBBLE_END_AT = 130, ICE_BUBBLE_END_POSE = 664;
+// The bubble leaves 15 pixels ahead of the boss and 2 below it, in front of it, toward its front.
+constexpr double ICE_BUBBLE_AHEAD = 15, ICE_BUBBLE_BELOW = 2, ICE_BUBBLE_HEADING = -90;
+constexpr int ICE_BUBBLE_IN_FRONT = 10, ICE_BUBBLE_SHAKE = 2, ICE_BUBBLE_SOUND = 191;
+
+void IceBossFreezingBubble(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_attack_04a) += Game_Global(VAR_slow_speed);
+    if (IceBossAt(self, other, VAR_attack_04a, ICE_BUBBLE_AIM_AT))
+    {
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < playerX ? playerX - ICE_BUBBLE_SIDE : playerX + ICE_BUBBLE_SIDE;
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_BUBBLE_ABOVE;
+    }
+    if (Game_Var(self, VAR_attack_04a) < ICE_BUBBLE_POSE_AT) IceBossFacePlayer(self);
+    if (IceBossAt(self, other, VAR_attack_04a, ICE_BUBBLE_POSE_AT))
+    {
+        Game_Var(self, VAR_sprite_anim) = ICE_BUBBLE_POSE;
+        Game_Var(self, VAR_shake_span_on) = 1;
+    }
+    if (IceBossAt(self, other, VAR_attack_04a, ICE_BUBBLE_RELEASE_AT))
+    {
+        const GameValue xscale = Game_Builtin(self, BV_image_xscale);
+        const int32_t bubble =
+            Game_Make(self, other, Game_X(self) - xscale * ICE_BUBBLE_AHEAD, Game_Y(self) + ICE_BUBBLE_BELOW,
+                      Game_Builtin(self, BV_depth) - ICE_BUBBLE_IN_FRONT, OBJ_QVenemy_0_3e);
+        Game_SetVarOn(bubble, VAR_set_dir, xscale * ICE_BUBBLE_HEADING);
+        Game_Script(psl_Script_window_shake, self, other, ICE_BUBBLE_SHAKE);
+        Game_Sound(self, other, ICE_BUBBLE_SOUND);
+    }
+    if (IceBossAt(self, other, VAR_attack_04a, ICE_BUBBLE_END_AT))
+    {
+        Game_Var(self, VAR_shake_span_on) = 0;
+        Game_Var(self, VAR_sprite_anim) = ICE_BUBBLE_END_POSE;
+        Game_Var(self, VAR_attack_04a) = 0;
+        Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+    }
+}
+
 // ---- Step epilogue: glide, hover, tremble, wings, history -------------------------------------
 
 constexpr int ICE_BOSS_WINGS_GROW_AFTER = 220;
@@ -749,6 +794,7 @@ void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_HOMING_VOLLEY)
         IceBossWingVolley(self, other, ICE_HOMING_VOLLEY);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_THROWN_SHARDS) IceBossThrownShards(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_FREEZING_BUBBLE) IceBossFreezingBubble(self, other);
     IceBossEpilogue(self, other);
 }
 

@@ -1,8 +1,8 @@
 // The ice boss itself on the boss-shot stage, its arena laid round the test hall: its record,
 // its entry (unseen spiral, showing itself, the dialogue or a fight already saved, the fight's
 // start), the attack cycle by hit points, its glide, hover, wings and history, its wing
-// volleys, pillar row and thrown shards, its drawing, and its defeat that clears its attack
-// objects.
+// volleys, pillar row, thrown shards and freezing bubble, its drawing, and its defeat that
+// clears its attack objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +66,12 @@ class IceBossFightStage : public BossShotStage
         double d = std::atan2(-(ty - y), tx - x) * 180 / M_PI;
         if (d < 0) d += 360;
         return static_cast<float>(static_cast<float>(d) + 90.0f);
+    }
+    // The shake as a shake of that strength leaves it, before or after the scroll's own step.
+    bool ShakenBy(double strength)
+    {
+        const double shake = Shake();
+        return std::fabs(shake - strength) < 1e-9 || std::fabs(shake - strength * SHAKE_AFTER_SCROLL) < 1e-9;
     }
     std::vector<GameHarnessCall> DrawsOf(double sprite, int64_t frame)
     {
@@ -532,6 +538,70 @@ TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpee
     EXPECT_EQ(RealOf(boss, "attack_03a"), 0);
     EXPECT_EQ(RealOf(boss, "attack_03b"), 0);
     EXPECT_EQ(RealOf(boss, "attack_03c"), 1000);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+}
+
+TEST_F(IceBossFightStage, ItsFreezingBubbleLeavesAheadOfItWhileItTrembles)
+{
+    FightingBoss();
+    SetOf(boss, "attack_number00", 2);
+    SetOf(boss, "attack_interval", 30);
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 6);
+    harness.ClearCalls();
+    int released = 0;
+    double facing = 0;
+    for (int step = 2; step <= 130; ++step)
+    {
+        ClearShake();
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        Step();
+        const int64_t frame = harness.Frame();
+        const double playerX = PlayerReal("x");
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX - 256 : playerX + 256);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
+        }
+        if (step < 70)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << step;
+            facing = RealOf(boss, "image_xscale");
+        }
+        else
+            EXPECT_EQ(RealOf(boss, "image_xscale"), facing) << step;
+        EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 70 && step < 130 ? 1 : 0) << step;
+        if (step >= 70 && step < 130)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 663) << step;
+        }
+        const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3e", frame);
+        if (step == 100)
+        {
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, x - 15 * facing);
+            EXPECT_EQ(made[0].args[1].real, y + 2);
+            EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") - 10);
+            const int32_t bubble = static_cast<int32_t>(made[0].result.real);
+            if (Alive(bubble))
+            {
+                EXPECT_EQ(RealOf(bubble, "set_dir"), -90 * facing);
+            }
+            EXPECT_TRUE(ShakenBy(2)) << Shake();
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 191.0), 1);
+            ++released;
+        }
+        else
+            ASSERT_TRUE(made.empty()) << step;
+        if (step < 130)
+        {
+            ASSERT_EQ(RealOf(boss, "attack_number"), 6) << step;
+        }
+    }
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_04a"), 0);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
 }
 

@@ -190,6 +190,8 @@ constexpr int ICE_BOSS_PILLAR_ROW = 3;
 constexpr int ICE_BOSS_HOMING_VOLLEY = 4;
 constexpr int ICE_BOSS_THROWN_SHARDS = 5;
 constexpr int ICE_BOSS_FREEZING_BUBBLE = 6;
+constexpr int ICE_BOSS_STORM = 7;
+constexpr int ICE_BOSS_ROAMING_PILLAR = 8;
 // The cycle's attacks by place; the last place chooses nothing. The place that follows the
 // half-health attack's is only reached below half health.
 constexpr int ICE_BOSS_NOTHING = -1;
@@ -618,6 +620,219 @@ void IceBossFreezingBubble(CInstance* self, CInstance* other)
     }
 }
 
+// ---- Attack 05: mist, the row of falling pillars, volleys and curtains -----------------------
+
+constexpr int ICE_STORM_CROSS_AT = 20, ICE_STORM_HIGH = 192, ICE_STORM_SIDE = 256;
+constexpr int ICE_STORM_POSE_AT = 80, ICE_STORM_MIST_POSE = 669;
+constexpr int ICE_STORM_MIST_FROM = 100, ICE_STORM_MIST_UNTIL = 200, ICE_STORM_MIST_SOUND = 191;
+constexpr double ICE_STORM_MIST_WAIT = -2;
+constexpr double ICE_STORM_MIST_AHEAD = 3, ICE_STORM_MIST_ABOVE = 20;
+// The mist rises tilted 5 degrees toward the boss's front, swinging 15 degrees either way.
+constexpr double ICE_STORM_MIST_HEADING = 185, ICE_STORM_MIST_SWING = 15;
+constexpr int ICE_STORM_ROW_AT = 150, ICE_STORM_ROW_SOUND = 50, ICE_STORM_PILLARS = 9;
+// The row starts this far left of the arena's middle, its pillars this far apart.
+constexpr double ICE_STORM_ROW_LEFT = 432, ICE_STORM_ROW_SPACING = 96;
+constexpr int ICE_STORM_ROW_BEHIND_PLAYER = 10;
+constexpr int ICE_STORM_NORMAL_POSE = 664;
+constexpr int ICE_STORM_SINK_AT = 220, ICE_STORM_LOW = 40;
+constexpr int ICE_STORM_VOLLEY_POSE_AT = 300, ICE_STORM_VOLLEY_POSE = 663;
+constexpr int ICE_STORM_VOLLEYS_FROM = 320, ICE_STORM_VOLLEYS_UNTIL = 440;
+constexpr double ICE_STORM_SHOT_WAIT = -5;
+constexpr double ICE_STORM_VOLLEY_LEFT = 15, ICE_STORM_VOLLEY_BELOW = 1, ICE_STORM_WAVE_TURN = 45,
+                 ICE_STORM_WAVE = 24;
+constexpr int ICE_STORM_IN_FRONT = 10, ICE_STORM_SHOT_SOUND = 192;
+constexpr int ICE_STORM_RISE_AT = 460, ICE_STORM_RISE_TO = 160;
+constexpr int ICE_STORM_CURTAIN_POSE_AT = 520, ICE_STORM_CURTAIN_POSE = 665;
+constexpr int ICE_STORM_CURTAINS_FROM = 540, ICE_STORM_CURTAINS_UNTIL = 660;
+constexpr int ICE_STORM_CURTAIN_SHOTS = 10, ICE_STORM_CURTAIN_DEPTH = 110, ICE_STORM_CURTAIN_SHIFTS = 3;
+// A curtain's first shot lies this far left of the view's edge, plus the shift; its shots are
+// this far apart.
+constexpr double ICE_STORM_CURTAIN_LEFT = 16, ICE_STORM_CURTAIN_SPACING = 64, ICE_STORM_CURTAIN_SHIFT = 16;
+constexpr int ICE_STORM_SETTLE_TO = 96;
+constexpr int ICE_STORM_END_AT = 700;
+constexpr double ICE_STORM_ROW_DIES = -10;
+
+bool IceStormIn(CInstance* self, double from, double until)
+{
+    const GameValue clock = Game_Var(self, VAR_attack_05a);
+    return clock >= from && clock < until;
+}
+
+bool IceStormTimer(CInstance* self)
+{
+    GameValue& timer = Game_Var(self, VAR_attack_05d);
+    timer += Game_Global(VAR_slow_speed);
+    return Game_Var(self, VAR_attack_05d) >= 1;
+}
+
+void IceStormMist(CInstance* self, CInstance* other)
+{
+    GameValue& timer = Game_Var(self, VAR_attack_05b);
+    timer += Game_Global(VAR_slow_speed);
+    if (!(timer >= 1)) return;
+    timer = ICE_STORM_MIST_WAIT;
+    const GameValue xscale = Game_Builtin(self, BV_image_xscale);
+    const GameValue x = Game_X(self) - xscale * ICE_STORM_MIST_AHEAD +
+                        IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_X, ICE_ROW_MIST_SPREAD_X);
+    const GameValue y = Game_Y(self) - ICE_STORM_MIST_ABOVE +
+                        IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_Y, ICE_ROW_MIST_SPREAD_Y);
+    const int32_t mist = Game_Make(self, other, x, y, ICE_ROW_MIST_DEPTH, OBJ_brell_ice_effect);
+    const GameValue swing = IceBossSin(self, other, Game_Var(self, VAR_attack_05c) * ICE_ROW_MIST_SWING_STEP);
+    Game_SetVarOn(mist, VAR_set_dir, (swing * ICE_STORM_MIST_SWING + ICE_STORM_MIST_HEADING) * xscale);
+    Game_Var(self, VAR_attack_05c) += 1;
+}
+
+void IceStormRow(CInstance* self, CInstance* other)
+{
+    const GameValue middle = (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / 2;
+    const GameValue depth = Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + ICE_STORM_ROW_BEHIND_PLAYER;
+    for (int n = 0; n < ICE_STORM_PILLARS; ++n)
+        Game_Make(self, other, middle - ICE_STORM_ROW_LEFT + ICE_STORM_ROW_SPACING * n,
+                  Game_Var(self, VAR_y_set_top), depth, OBJ_QVenemy_0_3f);
+    Game_Sound(self, other, ICE_STORM_ROW_SOUND);
+}
+
+// A shot straight ahead on a vertical wave.
+void IceStormVolley(CInstance* self, CInstance* other)
+{
+    if (!IceStormTimer(self)) return;
+    const GameValue wave = IceBossSin(self, other, Game_Var(self, VAR_attack_05e) * ICE_STORM_WAVE_TURN);
+    const int32_t shot = Game_Make(self, other, Game_X(self) - ICE_STORM_VOLLEY_LEFT,
+                                   Game_Y(self) + ICE_STORM_VOLLEY_BELOW + wave * ICE_STORM_WAVE,
+                                   Game_Builtin(self, BV_depth) - ICE_STORM_IN_FRONT, OBJ_QVenemy_0_3g);
+    const bool facesLeft = Game_Builtin(self, BV_image_xscale) == 1;
+    Game_SetVarOn(shot, VAR_set_dir, facesLeft ? -90 : 90);
+    Game_SetBuiltinOn(shot, BV_image_angle, facesLeft ? 0 : 180);
+    Game_Sound(self, other, ICE_STORM_SHOT_SOUND);
+    Game_Var(self, VAR_attack_05d) = ICE_STORM_SHOT_WAIT;
+    Game_Var(self, VAR_attack_05e) += 1;
+}
+
+// Ten shots falling from the arena's top line across the view, shifted by the curtain count.
+void IceStormCurtain(CInstance* self, CInstance* other)
+{
+    if (IceStormTimer(self))
+    {
+        const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) - ICE_STORM_CURTAIN_LEFT +
+                               Game_Var(self, VAR_attack_05e) * ICE_STORM_CURTAIN_SHIFT;
+        for (int n = 0; n < ICE_STORM_CURTAIN_SHOTS; ++n)
+        {
+            const int32_t shot =
+                Game_Make(self, other, left + ICE_STORM_CURTAIN_SPACING * n, Game_Var(self, VAR_y_set_top),
+                          ICE_STORM_CURTAIN_DEPTH, OBJ_QVenemy_0_3g);
+            Game_SetVarOn(shot, VAR_set_dir, 0);
+        }
+        Game_Sound(self, other, ICE_STORM_SHOT_SOUND);
+        Game_Var(self, VAR_attack_05d) = ICE_STORM_SHOT_WAIT;
+        Game_Var(self, VAR_attack_05e) += 1;
+        if (Game_Var(self, VAR_attack_05e) >= ICE_STORM_CURTAIN_SHIFTS) Game_Var(self, VAR_attack_05e) = 0;
+    }
+    Game_Var(self, VAR_shake_span_on) = 1;
+}
+
+void IceBossStorm(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_attack_05a) += Game_Global(VAR_slow_speed);
+    const auto at = [&](int mark) { return IceBossAt(self, other, VAR_attack_05a, mark); };
+    if (at(ICE_STORM_CROSS_AT))
+    {
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_HIGH;
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < playerX ? playerX + ICE_STORM_SIDE : playerX - ICE_STORM_SIDE;
+    }
+    if (Game_Var(self, VAR_attack_05a) < ICE_STORM_POSE_AT) IceBossFacePlayer(self);
+    if (at(ICE_STORM_POSE_AT)) Game_Var(self, VAR_sprite_anim) = ICE_STORM_MIST_POSE;
+    if (at(ICE_STORM_MIST_FROM)) Game_Sound(self, other, ICE_STORM_MIST_SOUND);
+    if (IceStormIn(self, ICE_STORM_MIST_FROM, ICE_STORM_MIST_UNTIL)) IceStormMist(self, other);
+    if (at(ICE_STORM_ROW_AT)) IceStormRow(self, other);
+    if (at(ICE_STORM_MIST_UNTIL)) Game_Var(self, VAR_sprite_anim) = ICE_STORM_NORMAL_POSE;
+    if (at(ICE_STORM_SINK_AT))
+    {
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_LOW;
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < playerX ? playerX - ICE_STORM_SIDE : playerX + ICE_STORM_SIDE;
+    }
+    if (at(ICE_STORM_VOLLEY_POSE_AT))
+    {
+        Game_Var(self, VAR_sprite_anim) = ICE_STORM_VOLLEY_POSE;
+        IceBossFacePlayer(self);
+        Game_Var(self, VAR_shake_span_on) = 1;
+    }
+    if (IceStormIn(self, ICE_STORM_VOLLEYS_FROM, ICE_STORM_VOLLEYS_UNTIL)) IceStormVolley(self, other);
+    if (at(ICE_STORM_RISE_AT))
+    {
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_RISE_TO;
+        Game_Var(self, VAR_sprite_anim) = ICE_STORM_NORMAL_POSE;
+        Game_Var(self, VAR_shake_span_on) = 0;
+    }
+    if (at(ICE_STORM_CURTAIN_POSE_AT))
+    {
+        Game_Var(self, VAR_sprite_anim) = ICE_STORM_CURTAIN_POSE;
+        Game_Var(self, VAR_camera_vs) = 0;
+    }
+    if (IceStormIn(self, ICE_STORM_CURTAINS_FROM, ICE_STORM_CURTAINS_UNTIL)) IceStormCurtain(self, other);
+    if (at(ICE_STORM_CURTAINS_UNTIL))
+    {
+        Game_Var(self, VAR_camera_vs) = 1;
+        Game_Var(self, VAR_shake_span_on) = 0;
+        Game_Var(self, VAR_sprite_anim) = ICE_STORM_NORMAL_POSE;
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_SETTLE_TO;
+    }
+    if (!at(ICE_STORM_END_AT)) return;
+    for (GameVariable counter :
+         {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c, VAR_attack_05d, VAR_attack_05e})
+        Game_Var(self, counter) = 0;
+    Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+    if (Game_Exists(self, other, OBJ_QVenemy_0_3f))
+        Game_SetVarOn(Game_Object(OBJ_QVenemy_0_3f), VAR_enemy_hp, ICE_STORM_ROW_DIES);
+}
+
+// ---- Attack 06: the roaming ice pillar --------------------------------------------------------
+
+constexpr int ICE_ROAM_CROSS_AT = 30, ICE_ROAM_SIDE = 256, ICE_ROAM_ABOVE = 128;
+constexpr int ICE_ROAM_POSE_AT = 70, ICE_ROAM_POSE = 663;
+constexpr int ICE_ROAM_RELEASE_AT = 90, ICE_ROAM_SOUND = 50, ICE_ROAM_IN_FRONT = 10;
+constexpr int ICE_ROAM_WAIT_FROM = 100, ICE_ROAM_END_POSE = 664;
+
+void IceBossRoamingPillar(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_attack_06a) += Game_Global(VAR_slow_speed);
+    if (IceBossAt(self, other, VAR_attack_06a, ICE_ROAM_CROSS_AT))
+    {
+        const GameValue playerX = IceBossPlayerX();
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < playerX ? playerX + ICE_ROAM_SIDE : playerX - ICE_ROAM_SIDE;
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_ROAM_ABOVE;
+    }
+    if (IceBossAt(self, other, VAR_attack_06a, ICE_ROAM_POSE_AT))
+    {
+        IceBossFacePlayer(self);
+        Game_Var(self, VAR_shake_span_on) = 1;
+        Game_Var(self, VAR_sprite_anim) = ICE_ROAM_POSE;
+    }
+    if (IceBossAt(self, other, VAR_attack_06a, ICE_ROAM_RELEASE_AT))
+    {
+        IceBossFacePlayer(self);
+        const int32_t pillar = Game_Make(self, other, Game_X(self), Game_Y(self),
+                                         Game_Builtin(self, BV_depth) - ICE_ROAM_IN_FRONT, OBJ_QVenemy_0_3h);
+        const int heading = Game_Builtin(self, BV_image_xscale) == 1 ? -90 : 90;
+        Game_SetVarOn(pillar, VAR_set_dir, heading);
+        Game_SetBuiltinOn(pillar, BV_image_angle, heading);
+        Game_SetBuiltinOn(pillar, BV_image_xscale, 0);
+        Game_SetBuiltinOn(pillar, BV_image_yscale, 0);
+        Game_Sound(self, other, ICE_ROAM_SOUND);
+    }
+    if (Game_Var(self, VAR_attack_06a) >= ICE_ROAM_WAIT_FROM && !Game_Exists(self, other, OBJ_QVenemy_0_3h))
+    {
+        Game_Var(self, VAR_attack_06a) = 0;
+        Game_Var(self, VAR_shake_span_on) = 0;
+        Game_Var(self, VAR_attack_number) = ICE_BOSS_BETWEEN;
+        Game_Var(self, VAR_sprite_anim) = ICE_ROAM_END_POSE;
+    }
+}
+
 // ---- Step epilogue: glide, hover, tremble, wings, history -------------------------------------
 
 constexpr int ICE_BOSS_WINGS_GROW_AFTER = 220;
@@ -795,6 +1010,8 @@ void psl_Object_QVenemy_0_3a_Step_0(CInstance* self, CInstance* other)
         IceBossWingVolley(self, other, ICE_HOMING_VOLLEY);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_THROWN_SHARDS) IceBossThrownShards(self, other);
     if (Game_Var(self, VAR_attack_number) == ICE_BOSS_FREEZING_BUBBLE) IceBossFreezingBubble(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_STORM) IceBossStorm(self, other);
+    if (Game_Var(self, VAR_attack_number) == ICE_BOSS_ROAMING_PILLAR) IceBossRoamingPillar(self, other);
     IceBossEpilogue(self, other);
 }
 

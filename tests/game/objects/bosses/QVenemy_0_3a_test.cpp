@@ -1,8 +1,8 @@
 // The ice boss itself on the boss-shot stage, its arena laid round the test hall: its record,
 // its entry (unseen spiral, showing itself, the dialogue or a fight already saved, the fight's
 // start), the attack cycle by hit points, its glide, hover, wings and history, its wing
-// volleys, pillar row, thrown shards and freezing bubble, its drawing, and its defeat that
-// clears its attack objects.
+// volleys, pillar row, thrown shards, freezing bubble, storm and roaming pillar, its drawing,
+// and its defeat that clears its attack objects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,7 +53,7 @@ class IceBossFightStage : public BossShotStage
             double value;
         } writes[] = {
             {"appearance", 1}, {"appearance_count", 292}, {"huwahuwa_span_on", 1}, {"attack_number", 1},
-            {"invincible", 0}, {"enemy_hp", hp},          {"image_alpha", 1},
+            {"invincible", 0}, {"enemy_hp", hp},          {"image_alpha", 1},      {"camera_vs", 1},
         };
         for (const auto& w : writes)
             SetOf(boss, w.variable, w.value);
@@ -603,6 +603,179 @@ TEST_F(IceBossFightStage, ItsFreezingBubbleLeavesAheadOfItWhileItTrembles)
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "attack_04a"), 0);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+}
+
+TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurtains)
+{
+    FightingBoss();
+    SetOf(boss, "y_set_top", HALL_FLOOR - 256);
+    SetOf(boss, "attack_number00", 5);
+    SetOf(boss, "attack_interval", 30);
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 7);
+    EXPECT_EQ(RealOf(boss, "attack_number00"), 0) << "at full health the cycle starts again";
+    int mists = 0, volleys = 0, curtains = 0;
+    const double shifts[] = {20, 0, 1, 2};
+    std::vector<int32_t> row;
+    for (int step = 2; step <= 700; ++step)
+    {
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), xscale = RealOf(boss, "image_xscale");
+        const double viewX = HudReal("xx");
+        Step();
+        const int64_t frame = harness.Frame();
+        const double playerX = PlayerReal("x");
+        if (step == 20)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX + 256 : playerX - 256);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 192);
+        }
+        if (step == 220)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX - 256 : playerX + 256);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 40);
+        }
+        if (step == 300)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1);
+        }
+        const std::vector<GameHarnessCall> mist = MadeIn("brell_ice_effect", frame);
+        if (step >= 100 && step < 200 && (step - 100) % 3 == 0)
+        {
+            ASSERT_EQ(mist.size(), 1u) << step;
+            EXPECT_NEAR(mist[0].args[0].real, x - 3 * xscale, 5 + 1e-9);
+            EXPECT_NEAR(mist[0].args[1].real, y - 20, 2 + 1e-9);
+            const int32_t id = static_cast<int32_t>(mist[0].result.real);
+            EXPECT_NEAR(RealOf(id, "set_dir"), (185 + std::sin(mists * 30 * ICE_BOSS_TEST_DEG) * 15) * xscale,
+                        1e-4);
+            ++mists;
+        }
+        else
+            ASSERT_TRUE(mist.empty()) << step;
+        const std::vector<GameHarnessCall> pillars = MadeIn("QVenemy_0_3f", frame);
+        if (step == 150)
+        {
+            ASSERT_EQ(pillars.size(), 9u);
+            for (size_t n = 0; n < 9; ++n)
+            {
+                EXPECT_EQ(pillars[n].args[0].real, (ARENA_LEFT + ARENA_RIGHT) / 2 - 432 + 96.0 * n) << n;
+                EXPECT_EQ(pillars[n].args[1].real, HALL_FLOOR - 256);
+                EXPECT_EQ(pillars[n].args[2].real, PlayerReal("depth") + 10);
+                row.push_back(static_cast<int32_t>(pillars[n].result.real));
+            }
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 50.0), 1);
+        }
+        else
+            ASSERT_TRUE(pillars.empty()) << step;
+        const std::vector<GameHarnessCall> shots = MadeIn("QVenemy_0_3g", frame);
+        if (step >= 320 && step < 440 && (step - 320) % 6 == 0)
+        {
+            ASSERT_EQ(shots.size(), 1u) << step;
+            EXPECT_EQ(shots[0].args[0].real, x - 15);
+            EXPECT_NEAR(shots[0].args[1].real, y + 1 + std::sin(volleys * 45 * ICE_BOSS_TEST_DEG) * 24, 1e-4);
+            const int32_t id = static_cast<int32_t>(shots[0].result.real);
+            if (Alive(id))
+            {
+                EXPECT_EQ(RealOf(id, "set_dir"), xscale == 1 ? -90 : 90);
+            }
+            ++volleys;
+        }
+        else if (step >= 540 && step < 660 && (step - 540) % 6 == 0)
+        {
+            ASSERT_EQ(shots.size(), 10u) << step;
+            const double shift = shifts[curtains < 4 ? curtains : 1 + (curtains - 1) % 3];
+            for (size_t n = 0; n < 10; ++n)
+            {
+                EXPECT_EQ(shots[n].args[0].real, viewX - 16 + 64.0 * n + 16 * shift) << step << " " << n;
+                EXPECT_EQ(shots[n].args[1].real, HALL_FLOOR - 256);
+            }
+            ++curtains;
+        }
+        else
+            ASSERT_TRUE(shots.empty()) << step;
+        EXPECT_EQ(RealOf(boss, "shake_span_on"),
+                  (step >= 300 && step < 460) || (step >= 540 && step < 660) ? 1 : 0)
+            << step;
+        EXPECT_EQ(RealOf(boss, "camera_vs"), step >= 520 && step < 660 ? 0 : 1) << step;
+        if (step < 700)
+        {
+            ASSERT_EQ(RealOf(boss, "attack_number"), 7) << step;
+        }
+    }
+    EXPECT_EQ(mists, 34);
+    EXPECT_EQ(volleys, 20);
+    EXPECT_EQ(curtains, 20);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
+    for (const char* counter : {"attack_05a", "attack_05b", "attack_05c", "attack_05d", "attack_05e"})
+        EXPECT_EQ(RealOf(boss, counter), 0) << counter;
+    for (int32_t pillar : row)
+        if (Alive(pillar))
+        {
+            EXPECT_EQ(RealOf(pillar, "enemy_hp"), -10);
+        }
+}
+
+// Below half health the cycle goes on to the roaming pillar, with the half-health message once.
+TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePillarIsGone)
+{
+    FightingBoss(2000);
+    SetOf(boss, "attack_number00", 5);
+    SetOf(boss, "attack_interval", 30);
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 7);
+    EXPECT_EQ(RealOf(boss, "attack_number00"), 6);
+    SetOf(boss, "attack_number", 1);
+    SetOf(boss, "attack_05a", 0);
+    SetOf(boss, "attack_interval", 30);
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_number"), 8);
+    EXPECT_EQ(RealOf(boss, "hp_herf_message"), 1);
+    harness.ClearCalls();
+    int32_t pillar = NOONE;
+    for (int step = 2; step <= 150; ++step)
+    {
+        const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        Step();
+        const int64_t frame = harness.Frame();
+        const double playerX = PlayerReal("x");
+        if (step == 30)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX + 256 : playerX - 256);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 128);
+        }
+        EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 70 ? 1 : 0) << step;
+        const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3h", frame);
+        if (step == 90)
+        {
+            const double facing = RealOf(boss, "image_xscale");
+            EXPECT_EQ(facing, x < playerX ? -1 : 1);
+            ASSERT_EQ(made.size(), 1u);
+            EXPECT_EQ(made[0].args[0].real, x);
+            EXPECT_EQ(made[0].args[1].real, y);
+            EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") - 10);
+            pillar = static_cast<int32_t>(made[0].result.real);
+            EXPECT_EQ(RealOf(pillar, "set_dir"), facing == 1 ? -90 : 90);
+            EXPECT_EQ(RealOf(pillar, "image_xscale"), 0);
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 50.0), 1);
+        }
+        else
+            ASSERT_TRUE(made.empty()) << step;
+        ASSERT_EQ(RealOf(boss, "attack_number"), 8) << "waits while its pillar is out, " << step;
+    }
+    ASSERT_TRUE(Alive(pillar));
+    harness.Destroy(pillar);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "shake_span_on"), 0);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 664);
+    EXPECT_EQ(RealOf(boss, "attack_06a"), 0);
+    // Then one empty place, and the cycle starts again.
+    Step(31);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
 }
 
 TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)

@@ -8,6 +8,7 @@
 
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -100,9 +101,7 @@ constexpr GameObject ICE_BOSS_ATTACK_OBJECTS[] = {
 
 void IceBossClearAttacks(CInstance* self, CInstance* other)
 {
-    for (GameObject object : ICE_BOSS_ATTACK_OBJECTS)
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    Boss_DestroyEach(self, other, ICE_BOSS_ATTACK_OBJECTS);
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
 }
 

@@ -778,6 +778,35 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
     EXPECT_EQ(RealOf(boss, "attack_number"), 2);
 }
 
+// The game's pause holds everything; a time stop holds its attack and its motion, while a
+// hit still flashes and jolts it.
+TEST_F(IceBossFightStage, PausedOrInStoppedTimeItHoldsItsAttackButAHitStillFlashesAndJoltsIt)
+{
+    FightingBoss();
+    SetOf(boss, "attack_interval", 30);
+    Step(10);
+    ASSERT_EQ(RealOf(boss, "attack_number"), 2);
+    const double clock = RealOf(boss, "attack_00a"), steps = RealOf(boss, "speed_clear");
+    TapPause();
+    Step(5);
+    EXPECT_EQ(RealOf(boss, "attack_00a"), clock) << "paused";
+    EXPECT_EQ(RealOf(boss, "speed_clear"), steps);
+    TapPause();
+    SwitchTime(true);
+    if (HasFatalFailure()) return;
+    const double held = RealOf(boss, "attack_00a"), heldX = RealOf(boss, "x");
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "flash_count", 0);
+    SetOf(boss, "dmage_shockwave", 4);
+    SetOf(boss, "shockwave_count", 0);
+    Step();
+    EXPECT_EQ(RealOf(boss, "flash_count"), 1);
+    EXPECT_NEAR(RealOf(boss, "dmage_shockwave"), -3.2, 1e-9);
+    Step(4);
+    EXPECT_EQ(RealOf(boss, "attack_00a"), held) << "time stopped";
+    EXPECT_EQ(RealOf(boss, "x"), heldX);
+}
+
 TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
 {
     FightingBoss();

@@ -42,6 +42,7 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
 
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
 {
+    if (defeat.clearFirst) defeat.clearFirst(self, other);
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
     const int32_t sequence = Game_Make(self, other, x, y, Game_Builtin(self, BV_depth), defeat.sequence);
@@ -89,7 +90,7 @@ void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3
 
 void Boss_ReleaseAfterImages(CInstance* self)
 {
-    for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                                 VAR_afterarray_xscale})
+    for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
+                                 VAR_afterarray_y, VAR_afterarray_xscale})
         Game_Var(self, history) = 0;
 }

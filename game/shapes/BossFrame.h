@@ -16,6 +16,9 @@ struct BossDefeat
     bool handsArena = false;
     // Whether the arena's wall blocks (`boss_brock_ob`) crumble.
     bool breaksWalls = false;
+    // What the boss clears before the shared defeat begins, such as its attack objects (null:
+    // nothing).
+    void (*clearFirst)(CInstance* self, CInstance* other) = nullptr;
 };
 
 struct BossFrame

@@ -1,4 +1,4 @@
-// The ice boss's roaming ice pillar on the shot stage, with a stand-in boss that the test moves:
+// The ice boss's roaming ice pillar on the shot stage, with the boss held still where the test moves it:
 // its fields; the growth on the boss with its two sounds; the whole route (out past a side,
 // back along the floor, down and up at the player's x) with its turns' sound, the throw and the
 // shatter; its after-images from the record; growth where no boss is.
@@ -28,13 +28,33 @@ class RoamingPillarStage : public IceBossStage
         SetOf(pillar, "image_yscale", 0);
         return pillar;
     }
+    // The real boss held still where the test puts it: past its entry (no spiral), without
+    // hover or tremble, its base and target on the place and the arena's limits out of the way,
+    // so that its own step draws it exactly there.
+    void HoldIceBossAt(int32_t boss, double x, double y)
+    {
+        for (const char* field : {"x", "temp_x", "move_dis_x"})
+            SetOf(boss, field, x);
+        for (const char* field : {"y", "temp_y", "move_dis_y"})
+            SetOf(boss, field, y);
+    }
+    int32_t HeldIceBoss(double x, double y)
+    {
+        const int32_t boss = harness.Create("QVenemy_0_3a", x, y, 100);
+        SetOf(boss, "appearance", 1);
+        SetOf(boss, "appearance_count", 180);
+        SetOf(boss, "x_set_left", -100000);
+        SetOf(boss, "x_set_right", 100000);
+        HoldIceBossAt(boss, x, y);
+        return boss;
+    }
 };
 
 TEST_F(RoamingPillarStage, ItGrowsOnTheBossRunsItsRouteIsThrownAndShattersLeavingAfterImagesOnTheWay)
 {
     harness.SetGlobal("hp", 100000); // its passes through the player
     const double bossX = PlayerX() + 200, bossY = PlayerY() - 120;
-    const int32_t boss = harness.Create("QVenemy_0_3a", bossX, bossY, 100);
+    const int32_t boss = HeldIceBoss(bossX, bossY);
     const int32_t pillar = RoamingPillar(bossX, bossY);
     const struct
     {
@@ -51,7 +71,7 @@ TEST_F(RoamingPillarStage, ItGrowsOnTheBossRunsItsRouteIsThrownAndShattersLeavin
     // Growing: it rides on the boss, whose place the test moves.
     for (int step = 1; step <= 50; ++step)
     {
-        SetOf(boss, "x", bossX - step);
+        HoldIceBossAt(boss, bossX - step, bossY);
         Step();
         ASSERT_EQ(RealOf(pillar, "x"), bossX - step) << step;
         ASSERT_EQ(RealOf(pillar, "y"), bossY) << step;

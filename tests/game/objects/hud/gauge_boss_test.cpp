@@ -161,12 +161,12 @@ TEST_F(GaugeBossStage, TheNumberIsTheWholeHealthPaddedToFiveCharacters)
     } const cases[] = {
         {1000, "01000"}, {12000, "12000"}, {0, "00000"}, {999.6, "00999"}, {-3, "000-3"},
     };
-    BossMake("QVenemy_0_3a", 1000);
+    BossMake("QVenemy_0_1a", 1000);
     BossFightOn();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shown);
-        BossHealth("QVenemy_0_3a", c.health);
+        BossHealth("QVenemy_0_1a", c.health);
         harness.ClearCalls();
         Step();
         EXPECT_EQ(BossNumbers(), std::vector<std::string>{c.shown});
@@ -229,20 +229,20 @@ TEST_F(GaugeBossStage, TheStepFollowsABossWithoutAFightAndThePauseHoldsEverythin
 
 TEST_F(GaugeBossStage, HealthThatIsNotANumberOrHugeNeverStopsTheGame)
 {
-    BossMake("QVenemy_0_3a", 6000);
+    BossMake("QVenemy_0_1a", 12000);
     BossFightOn();
     Step(100);
     for (const double health : {std::nan(""), 1e300, -1e300, HUGE_VAL})
     {
         SCOPED_TRACE(health);
-        BossHealth("QVenemy_0_3a", health);
+        BossHealth("QVenemy_0_1a", health);
         harness.ClearCalls();
         Step(3);
         ASSERT_TRUE(harness.Running());
         EXPECT_EQ(BossNumbers().size(), 3u);
     }
     // A usable health again brings the bar back.
-    BossHealth("QVenemy_0_3a", 6000);
+    BossHealth("QVenemy_0_1a", 12000);
     EXPECT_NEAR(BossStepLengths().bar, 167, 1e-9);
 }
 } // namespace

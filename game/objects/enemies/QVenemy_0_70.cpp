@@ -4,7 +4,11 @@
 // music when the title of its second half has played, freezes with the game and the time stop
 // (holding its long blade sound through both), flashes and jolts when hit, and hands over to
 // its defeat sequence at 0 hit points; every running step ends by recording its trail, puffing
-// smoke along the floor while it rumbles and driving its animation.
+// smoke along the floor while it rumbles and driving its animation. Its Draw lays out the
+// halo, the wings hung on the trail (recording where the wing gems sit), the glow, the link
+// lines, the body and its hit flash.
+#include <cmath>
+
 #include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -231,6 +235,149 @@ void WingedTail(CInstance* self, CInstance* other)
     }
     Game_Script(psl_Script_cnc_animation, self, other, 0);
 }
+
+// ---- Drawing ----
+
+constexpr int WINGED_WHITE = 16777215;
+// Nothing is drawn once its box is more than this far outside the view.
+constexpr double WINGED_DRAW_MARGIN = 128;
+// The halo behind it grows with the wings and turns 2 degrees a clock count.
+constexpr int WINGED_HALO_SPRITE = 452;
+constexpr double WINGED_HALO_PER_SEGMENT = 0.02083;
+constexpr double WINGED_HALO_TURN = 2;
+constexpr int WINGED_GLOW_SPRITE = 539;
+constexpr double WINGED_GLOW_RATE = 0.2;
+constexpr double WINGED_GRAZE_RADIUS = 40;
+
+// The wings: 8-pixel segments of sprite 535 along a spine that starts at 120 degrees, 16 pixels
+// wide each side at the root and narrowing to the tip, hung segment by segment on the trail.
+constexpr int WINGED_WING_SPRITE = 535;
+constexpr double WINGED_WING_ROOT = 120;
+constexpr double WINGED_WING_STEP = 8;
+constexpr double WINGED_WING_HALF_WIDTH = 16;
+constexpr double WINGED_WING_FRAME_RATE = 0.5;
+// The wings are drawn once the trail holds this many entries.
+constexpr int32_t WINGED_WING_TRAIL = 48;
+// A gem sits on every sixth segment, seven of them.
+constexpr int WINGED_GEM_EVERY = 6;
+constexpr int WINGED_GEMS = 7;
+
+struct WingedPoint
+{
+    GameValue x, y;
+};
+
+// The offset `width` to the side of the spine point at direction `dir` + `turn`.
+WingedPoint WingedSide(CInstance* self, CInstance* other, const WingedPoint& at, const GameValue& dir, double turn,
+                       const GameValue& width)
+{
+    const GameValue side = dir + GameValue(turn);
+    return {at.x + Game_Sin360(self, other, side) * width, at.y + Game_Cos360(self, other, side) * width};
+}
+
+void WingedWings(CInstance* self, CInstance* other)
+{
+    const GameValue len = Game_Var(self, VAR_wing_len);
+    const GameValue rot = Game_Var(self, VAR_wing_rot);
+    const GameValue rotScale = Game_Var(self, VAR_wing_rot_scale);
+    const GameValue spread = Game_Var(self, VAR_attack_02b);
+    const GameValue fold = Game_Var(self, VAR_attack_02c);
+    const GameValue& ax = Game_Var(self, VAR_afterarray_x);
+    const GameValue& ay = Game_Var(self, VAR_afterarray_y);
+    const GameValue trailLength = Game_Call(self, other, FN_array_length_1d, ax);
+    const GameValue clock = Game_Var(self, VAR_draw_anim);
+    WingedPoint spine{0, 0};
+    GameValue dir = WINGED_WING_ROOT;
+    int gem = 0;
+    for (int i = 0; GameValue(i) < len; ++i)
+    {
+        const GameValue unit = GameValue(WINGED_WING_HALF_WIDTH) / len;
+        const GameValue nearWidth = (len - GameValue(i)) * unit;
+        const GameValue farWidth = (len - GameValue(i) + GameValue(1)) * unit;
+        const WingedPoint before = spine;
+        const GameValue beforeDir = dir;
+        const GameValue sway = Game_Sin360(self, other, rot);
+        if (i >= 5 && i < 10)
+            dir -= GameValue(20) - GameValue(30) * spread + GameValue(34) * fold + sway * (GameValue(2) * rotScale);
+        else if (i >= 10 && i < 20)
+            dir += GameValue(10) - GameValue(10) * spread - sway * rotScale;
+        else if (i >= 25)
+            dir -= GameValue(1.5) + Game_Cos360(self, other, rot) * rotScale;
+        spine.x += Game_Sin360(self, other, dir) * GameValue(WINGED_WING_STEP);
+        spine.y += Game_Cos360(self, other, dir) * GameValue(WINGED_WING_STEP);
+        const WingedPoint p1 = WingedSide(self, other, before, beforeDir, 90, nearWidth);
+        const WingedPoint p2 = WingedSide(self, other, spine, dir, 90, farWidth);
+        const WingedPoint p3 = WingedSide(self, other, spine, dir, -90, farWidth);
+        const WingedPoint p4 = WingedSide(self, other, before, beforeDir, -90, nearWidth);
+        // The far end hangs on the next older trail entry: a segment is drawn only once the
+        // trail holds it (a trail of exactly 48 entries has no entry 48 for the 48th segment).
+        if (trailLength >= WINGED_WING_TRAIL && GameValue(i + 1) < trailLength)
+        {
+            const GameValue nearX = Game_Element(ax, i), nearY = Game_Element(ay, i);
+            const GameValue farX = Game_Element(ax, i + 1), farY = Game_Element(ay, i + 1);
+            const GameValue frame = GameValue(i) - clock * GameValue(WINGED_WING_FRAME_RATE);
+            for (double mirror : {1.0, -1.0})
+            {
+                const GameValue m = mirror;
+                Game_Call(self, other, FN_draw_sprite_pos, WINGED_WING_SPRITE, frame, nearX + m * p1.x, nearY + p1.y,
+                          farX + m * p2.x, farY + p2.y, farX + m * p3.x, farY + p3.y, nearX + m * p4.x,
+                          nearY + p4.y, 1);
+            }
+        }
+        if (gem < WINGED_GEMS && WINGED_GEM_EVERY * (gem + 1) <= i)
+        {
+            GameValue& places = Game_Var(self, VAR_juel_pos);
+            Game_SetElement(places, 3 * gem, p4.x);
+            Game_SetElement(places, 3 * gem + 1, p4.y);
+            Game_SetElement(places, 3 * gem + 2, dir - GameValue(90));
+            ++gem;
+        }
+    }
+}
+
+// The two dark link lines from the point 14 right and 2 below its origin: six 3-pixel links
+// curling up and their mirror image down, waving with the gem ring, each with an end piece.
+constexpr int WINGED_LINK_POSE = 538;
+constexpr int WINGED_LINK_END_SPRITE = 543;
+constexpr double WINGED_LINK_GREY = 51;
+constexpr double WINGED_LINK_RIGHT = 14;
+constexpr double WINGED_LINK_BELOW = 2;
+constexpr double WINGED_LINK_STEP = 3;
+constexpr int WINGED_LINKS = 6;
+
+void WingedLinks(CInstance* self, CInstance* other)
+{
+    Game_Call(self, other, FN_draw_set_colour,
+              Game_Call(self, other, FN_make_colour_rgb, WINGED_LINK_GREY, WINGED_LINK_GREY, WINGED_LINK_GREY));
+    const GameValue baseX = Game_X(self) + GameValue(WINGED_LINK_RIGHT);
+    const GameValue baseY = Game_Y(self) + GameValue(WINGED_LINK_BELOW);
+    const GameValue wave = Game_Var(self, VAR_juel_rot);
+    WingedPoint link{0, 0};
+    GameValue dir = 180;
+    for (int i = 0; i < WINGED_LINKS; ++i)
+    {
+        const WingedPoint before = link;
+        dir -= GameValue(3) + Game_Sin360(self, other, wave * GameValue(4) + GameValue(i * 30)) * GameValue(8);
+        link.x += Game_Sin360(self, other, dir) * GameValue(WINGED_LINK_STEP);
+        link.y += Game_Cos360(self, other, dir) * GameValue(WINGED_LINK_STEP);
+        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY + before.y, baseX + link.x, baseY + link.y);
+        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY - before.y, baseX + link.x, baseY - link.y);
+        if (i == WINGED_LINKS - 1)
+        {
+            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 1, baseX + link.x, baseY + link.y, 1,
+                      1, dir - GameValue(90) + GameValue(180), WINGED_WHITE, 1);
+            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 0, baseX + link.x, baseY - link.y, 1,
+                      1, -(dir + GameValue(90)), WINGED_WHITE, 1);
+        }
+    }
+}
+
+void WingedBody(CInstance* self, CInstance* other)
+{
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
+              Game_X(self) + Game_Var(self, VAR_dmage_shockwave), Game_Y(self), Game_Builtin(self, BV_image_xscale),
+              Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle), WINGED_WHITE, 1);
+}
 } // namespace
 
 // ---- Events ----
@@ -260,6 +407,30 @@ void psl_Object_QVenemy_0_70_Destroy_0(CInstance* self, CInstance* other)
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_70)
+
+void psl_Object_QVenemy_0_70_Draw_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Script(psl_Script_frameout, self, other, WINGED_DRAW_MARGIN, WINGED_DRAW_MARGIN)) return;
+    const GameValue halo = Game_Var(self, VAR_wing_len) * GameValue(WINGED_HALO_PER_SEGMENT);
+    const GameValue clock = Game_Var(self, VAR_draw_anim);
+    Game_Call(self, other, FN_draw_sprite_ext, WINGED_HALO_SPRITE, 0, Game_X(self), Game_Y(self), halo, halo,
+              clock * GameValue(WINGED_HALO_TURN), WINGED_WHITE, 1);
+    if (Game_Var(self, VAR_wing_on)) WingedWings(self, other);
+    Game_Call(self, other, FN_draw_sprite_ext, WINGED_GLOW_SPRITE,
+              GameValue(std::trunc((clock * GameValue(WINGED_GLOW_RATE)).Real())),
+              Game_X(self), Game_Y(self), 1, 1, 0, WINGED_WHITE, 1);
+    if (Game_Var(self, VAR_reva) && Game_Var(self, VAR_sprite_anim) == WINGED_LINK_POSE) WingedLinks(self, other);
+    Game_Call(self, other, FN_draw_set_colour, WINGED_WHITE);
+    WingedBody(self, other);
+    if (Game_Var(self, VAR_damage_flash))
+    {
+        Game_Call(self, other, FN_gpu_set_fog, true, WINGED_WHITE, 0, 1);
+        WingedBody(self, other);
+        Game_Call(self, other, FN_gpu_set_fog, false, WINGED_WHITE, 0, 0);
+    }
+    Game_Script(psl_Script_mp_sweeper, self, other, WINGED_GRAZE_RADIUS);
+}
 
 void psl_Object_QVenemy_0_70_Step_0(CInstance* self, CInstance* other)
 {

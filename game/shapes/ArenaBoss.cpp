@@ -42,11 +42,11 @@ void Boss_GlideSteer(CInstance* self)
     GameValue tx = Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x);
     if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
     if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    GlideEase(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * GameValue(GLIDE_PULL), GLIDE_GAIN_X,
-              slow);
+    GlideEase(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * GameValue(GLIDE_PULL),
+              GLIDE_GAIN_X, slow);
     GlideEase(Game_Var(self, VAR_move_y),
-              (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * GameValue(GLIDE_PULL), GLIDE_GAIN_Y,
-              slow);
+              (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * GameValue(GLIDE_PULL),
+              GLIDE_GAIN_Y, slow);
 }
 
 void Boss_RecordTrail(CInstance* self, CInstance* other, int last)

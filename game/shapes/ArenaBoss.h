@@ -1,5 +1,5 @@
-// What the two flying bosses of the stage-4 arena move and leave alike. The glide: a base point (`temp_x`, `temp_y`) whose
-// velocity (`move_x`, `move_y`) gathers speed toward the target (`move_dis_x` plus
+// What the two flying bosses of the stage-4 arena move and leave alike. The glide: a base point (`temp_x`,
+// `temp_y`) whose velocity (`move_x`, `move_y`) gathers speed toward the target (`move_dis_x` plus
 // `dis_space_x`, kept between the arena's walls `x_set_left` and `x_set_right`; `move_dis_y`
 // unlimited) until it reaches 2 % of the way still to go, and follows that 2 % from then on,
 // so the point eases in and out and comes to rest on the target without overshooting.

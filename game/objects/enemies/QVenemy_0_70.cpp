@@ -205,7 +205,8 @@ void WingedGlide(CInstance* self, CInstance* other)
     const GameValue rot = Game_Var(self, VAR_shake_rot);
     const GameValue scale = Game_Var(self, VAR_shake_scale);
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * GameValue(WINGED_SWAY_X) * span +
+                    Game_Var(self, VAR_temp_x) +
+                        Game_Sin360(self, other, round) * GameValue(WINGED_SWAY_X) * span +
                         Game_Sin360(self, other, rot) * GameValue(WINGED_TREMBLE) *
                             Game_Cos360(self, other, rot * GameValue(1.5)) * scale);
     Game_SetBuiltin(self, BV_y,
@@ -268,8 +269,8 @@ struct WingedPoint
 };
 
 // The offset `width` to the side of the spine point at direction `dir` + `turn`.
-WingedPoint WingedSide(CInstance* self, CInstance* other, const WingedPoint& at, const GameValue& dir, double turn,
-                       const GameValue& width)
+WingedPoint WingedSide(CInstance* self, CInstance* other, const WingedPoint& at, const GameValue& dir,
+                       double turn, const GameValue& width)
 {
     const GameValue side = dir + GameValue(turn);
     return {at.x + Game_Sin360(self, other, side) * width, at.y + Game_Cos360(self, other, side) * width};
@@ -298,7 +299,8 @@ void WingedWings(CInstance* self, CInstance* other)
         const GameValue beforeDir = dir;
         const GameValue sway = Game_Sin360(self, other, rot);
         if (i >= 5 && i < 10)
-            dir -= GameValue(20) - GameValue(30) * spread + GameValue(34) * fold + sway * (GameValue(2) * rotScale);
+            dir -= GameValue(20) - GameValue(30) * spread + GameValue(34) * fold +
+                   sway * (GameValue(2) * rotScale);
         else if (i >= 10 && i < 20)
             dir += GameValue(10) - GameValue(10) * spread - sway * rotScale;
         else if (i >= 25)
@@ -319,9 +321,9 @@ void WingedWings(CInstance* self, CInstance* other)
             for (double mirror : {1.0, -1.0})
             {
                 const GameValue m = mirror;
-                Game_Call(self, other, FN_draw_sprite_pos, WINGED_WING_SPRITE, frame, nearX + m * p1.x, nearY + p1.y,
-                          farX + m * p2.x, farY + p2.y, farX + m * p3.x, farY + p3.y, nearX + m * p4.x,
-                          nearY + p4.y, 1);
+                Game_Call(self, other, FN_draw_sprite_pos, WINGED_WING_SPRITE, frame, nearX + m * p1.x,
+                          nearY + p1.y, farX + m * p2.x, farY + p2.y, farX + m * p3.x, farY + p3.y,
+                          nearX + m * p4.x, nearY + p4.y, 1);
             }
         }
         if (gem < WINGED_GEMS && WINGED_GEM_EVERY * (gem + 1) <= i)
@@ -347,8 +349,9 @@ constexpr int WINGED_LINKS = 6;
 
 void WingedLinks(CInstance* self, CInstance* other)
 {
-    Game_Call(self, other, FN_draw_set_colour,
-              Game_Call(self, other, FN_make_colour_rgb, WINGED_LINK_GREY, WINGED_LINK_GREY, WINGED_LINK_GREY));
+    Game_Call(
+        self, other, FN_draw_set_colour,
+        Game_Call(self, other, FN_make_colour_rgb, WINGED_LINK_GREY, WINGED_LINK_GREY, WINGED_LINK_GREY));
     const GameValue baseX = Game_X(self) + GameValue(WINGED_LINK_RIGHT);
     const GameValue baseY = Game_Y(self) + GameValue(WINGED_LINK_BELOW);
     const GameValue wave = Game_Var(self, VAR_juel_rot);
@@ -357,26 +360,30 @@ void WingedLinks(CInstance* self, CInstance* other)
     for (int i = 0; i < WINGED_LINKS; ++i)
     {
         const WingedPoint before = link;
-        dir -= GameValue(3) + Game_Sin360(self, other, wave * GameValue(4) + GameValue(i * 30)) * GameValue(8);
+        dir -=
+            GameValue(3) + Game_Sin360(self, other, wave * GameValue(4) + GameValue(i * 30)) * GameValue(8);
         link.x += Game_Sin360(self, other, dir) * GameValue(WINGED_LINK_STEP);
         link.y += Game_Cos360(self, other, dir) * GameValue(WINGED_LINK_STEP);
-        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY + before.y, baseX + link.x, baseY + link.y);
-        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY - before.y, baseX + link.x, baseY - link.y);
+        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY + before.y, baseX + link.x,
+                  baseY + link.y);
+        Game_Call(self, other, FN_draw_line, baseX + before.x, baseY - before.y, baseX + link.x,
+                  baseY - link.y);
         if (i == WINGED_LINKS - 1)
         {
-            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 1, baseX + link.x, baseY + link.y, 1,
-                      1, dir - GameValue(90) + GameValue(180), WINGED_WHITE, 1);
-            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 0, baseX + link.x, baseY - link.y, 1,
-                      1, -(dir + GameValue(90)), WINGED_WHITE, 1);
+            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 1, baseX + link.x,
+                      baseY + link.y, 1, 1, dir - GameValue(90) + GameValue(180), WINGED_WHITE, 1);
+            Game_Call(self, other, FN_draw_sprite_ext, WINGED_LINK_END_SPRITE, 0, baseX + link.x,
+                      baseY - link.y, 1, 1, -(dir + GameValue(90)), WINGED_WHITE, 1);
         }
     }
 }
 
 void WingedBody(CInstance* self, CInstance* other)
 {
-    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
-              Game_X(self) + Game_Var(self, VAR_dmage_shockwave), Game_Y(self), Game_Builtin(self, BV_image_xscale),
-              Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle), WINGED_WHITE, 1);
+    Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+              Game_Builtin(self, BV_image_index), Game_X(self) + Game_Var(self, VAR_dmage_shockwave),
+              Game_Y(self), Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
+              Game_Builtin(self, BV_image_angle), WINGED_WHITE, 1);
 }
 } // namespace
 
@@ -418,9 +425,10 @@ void psl_Object_QVenemy_0_70_Draw_0(CInstance* self, CInstance* other)
               clock * GameValue(WINGED_HALO_TURN), WINGED_WHITE, 1);
     if (Game_Var(self, VAR_wing_on)) WingedWings(self, other);
     Game_Call(self, other, FN_draw_sprite_ext, WINGED_GLOW_SPRITE,
-              GameValue(std::trunc((clock * GameValue(WINGED_GLOW_RATE)).Real())),
-              Game_X(self), Game_Y(self), 1, 1, 0, WINGED_WHITE, 1);
-    if (Game_Var(self, VAR_reva) && Game_Var(self, VAR_sprite_anim) == WINGED_LINK_POSE) WingedLinks(self, other);
+              GameValue(std::trunc((clock * GameValue(WINGED_GLOW_RATE)).Real())), Game_X(self), Game_Y(self),
+              1, 1, 0, WINGED_WHITE, 1);
+    if (Game_Var(self, VAR_reva) && Game_Var(self, VAR_sprite_anim) == WINGED_LINK_POSE)
+        WingedLinks(self, other);
     Game_Call(self, other, FN_draw_set_colour, WINGED_WHITE);
     WingedBody(self, other);
     if (Game_Var(self, VAR_damage_flash))

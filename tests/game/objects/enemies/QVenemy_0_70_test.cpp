@@ -25,7 +25,8 @@ class WingedBossFight : public GunBossStage
     {
         GunBossStage::SetUp();
         if (HasFatalFailure()) return;
-        for (const char* builtin : {"audio_pause_sound", "audio_resume_sound", "audio_stop_sound", "instance_destroy"})
+        for (const char* builtin :
+             {"audio_pause_sound", "audio_resume_sound", "audio_stop_sound", "instance_destroy"})
             harness.Record(builtin);
     }
 
@@ -55,7 +56,8 @@ class WingedBossFight : public GunBossStage
         CInstance* self = Instance_FindByID(boss);
         ASSERT_NE(self, nullptr);
         GameValue places = Game_Array(self, self);
-        for (int32_t i = 0; i < 21; ++i) Game_SetElement(places, i, 10.0 * i);
+        for (int32_t i = 0; i < 21; ++i)
+            Game_SetElement(places, i, 10.0 * i);
         Game_Var(self, VAR_juel_pos) = places;
         gem = harness.Create("QVenemy_0_71", 1000, 700, 800);
         harness.Create("boss_brock_ob", 1500, 900, 0);
@@ -97,12 +99,30 @@ TEST_F(WingedBossFight, TheCreateGivesItsRecordAndUnstartedItRestsUnhurtWhileIts
         const char* variable;
         double value;
     } const cases[] = {
-        {"enemy_hp", 10000},    {"hp_temp", 10000},       {"enemy_id", 8},        {"enemy_atk", 22},
-        {"experience", 230},    {"invincible", 2},        {"x_set_left", 672},    {"x_set_right", 1888},
-        {"y_set_bottom", 672},  {"appearance", 0},        {"move_dis_x", 1000},   {"move_dis_y", 700},
-        {"temp_x", 1000},       {"temp_y", 700},          {"camera_vs", 1},       {"attack_number", 0},
-        {"attack_03g", -1},     {"wing_rot_scale", 1},    {"reva", 1},            {"sprite_anim", 536},
-        {"anim", 536},          {"temp_anim", 536},       {"free_dir", 1},        {"back_on", 1},
+        {"enemy_hp", 10000},
+        {"hp_temp", 10000},
+        {"enemy_id", 8},
+        {"enemy_atk", 22},
+        {"experience", 230},
+        {"invincible", 2},
+        {"x_set_left", 672},
+        {"x_set_right", 1888},
+        {"y_set_bottom", 672},
+        {"appearance", 0},
+        {"move_dis_x", 1000},
+        {"move_dis_y", 700},
+        {"temp_x", 1000},
+        {"temp_y", 700},
+        {"camera_vs", 1},
+        {"attack_number", 0},
+        {"attack_03g", -1},
+        {"wing_rot_scale", 1},
+        {"reva", 1},
+        {"sprite_anim", 536},
+        {"anim", 536},
+        {"temp_anim", 536},
+        {"free_dir", 1},
+        {"back_on", 1},
         {"image_blend", 16777215},
     };
     for (const auto& c : cases)
@@ -412,7 +432,8 @@ double WingedSpineDir(int i, double dir)
 
 TEST_F(WingedBossFight, ItsWingsHangOnItsTrailFromFortyEightEntriesAndPlaceTheGemsBehindHaloGlowLinksAndBody)
 {
-    for (const char* builtin : {"draw_sprite_pos", "draw_sprite_ext", "draw_line", "draw_set_colour", "gpu_set_fog"})
+    for (const char* builtin :
+         {"draw_sprite_pos", "draw_sprite_ext", "draw_line", "draw_set_colour", "gpu_set_fog"})
         harness.Record(builtin);
     Winged(PlayerX() + 60, PlayerY() - 20);
     SetOf(boss, "invincible", 1);

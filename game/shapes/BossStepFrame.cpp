@@ -58,7 +58,8 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossStepFrame& fram
         HoldLoopSound(self, other, frame.loopSound);
         return false;
     }
-    Enemy_DepthFromPlayer(self, other, frame.behindPlayer);
+    if (!frame.ownDepth) Enemy_DepthFromPlayer(self, other, frame.behindPlayer);
+    if (frame.beforeDefeat) frame.beforeDefeat(self, other);
     if (Game_Var(self, VAR_enemy_hp) <= 0) frame.defeat(self, other);
     FlashAndJolt(self, other, frame);
     if (Game_Script(psl_Script_theworld, self, other))

@@ -1,4 +1,5 @@
-// The frame a boss's Step runs its behaviour in: the pause gate, the depth behind the player,
+// The frame a boss's Step runs its behaviour in: the pause gate, the depth behind the player
+// (unless the boss keeps its own), its own work before the defeat,
 // the defeat, the hit's flash and sideways jolt, the time-stop gate, the slow-motion rate, the
 // looping attack sound held through both gates and resumed after them, and the bookkeeping of
 // every live step (the quick-defeat count and the slow refill of the graze points). The
@@ -22,6 +23,11 @@ struct BossStepFrame
     void (*defeat)(CInstance* self, CInstance* other);
     // What the boss does in every step in which it flashes (null: nothing).
     void (*whileFlashing)(CInstance* self, CInstance* other) = nullptr;
+    // What the boss does after the pause gate and before the defeat, in time stops too (null:
+    // nothing).
+    void (*beforeDefeat)(CInstance* self, CInstance* other) = nullptr;
+    // A boss that keeps its own depth takes none from the player (`behindPlayer` unused).
+    bool ownDepth = false;
     // Graze points refill by `mpRefill` a live step while fewer than `mpRefillBelow` are left.
     double mpRefillBelow = 4;
     double mpRefill = 0.001;

@@ -127,10 +127,10 @@ constexpr double BEAM_LENGTH = 53;
 constexpr double THUNDER_FLASH_RATE = 0.00416666666666667;
 
 constexpr GameObject KOVETH_CLEARED[] = {
-    OBJ_QVenemy_0_0d, OBJ_QVenemy_0_1b, OBJ_QVenemy_0_1c,   OBJ_QVenemy_0_1d,      OBJ_QVenemy_0_1e,
-    OBJ_QVenemy_0_0f, OBJ_QVenemy_0_1h, OBJ_QVenemy_0_0g,   OBJ_QVenemy_0_1i,      OBJ_QVenemy_0_1j,
-    OBJ_QVenemy_0_1k, OBJ_QVenemy_0_1l, OBJ_QVenemy_0_1m,   OBJ_salwe_warphole,    OBJ_salwe_kaen_ohuda,
-    OBJ_salwe_nusa_9,
+    OBJ_QVenemy_0_0d, OBJ_QVenemy_0_1b,   OBJ_QVenemy_0_1c,     OBJ_QVenemy_0_1d,
+    OBJ_QVenemy_0_1e, OBJ_QVenemy_0_0f,   OBJ_QVenemy_0_1h,     OBJ_QVenemy_0_0g,
+    OBJ_QVenemy_0_1i, OBJ_QVenemy_0_1j,   OBJ_QVenemy_0_1k,     OBJ_QVenemy_0_1l,
+    OBJ_QVenemy_0_1m, OBJ_salwe_warphole, OBJ_salwe_kaen_ohuda, OBJ_salwe_nusa_9,
 };
 constexpr GameObject KOVETH_DESTROY_CLEARED[] = {
     OBJ_wall_water_ob, OBJ_QVenemy_0_30, OBJ_QVenemy_0_31, OBJ_QVenemy_0_32, OBJ_QVenemy_0_33,
@@ -358,8 +358,9 @@ void KovethDefeat(CInstance* self, CInstance* other)
     Boss_FinishDefeat(self, other);
 }
 
-constexpr BossStepFrame KOVETH_FRAME = {BOSS_NO_LOOP_SOUND, KOVETH_BEHIND_PLAYER, KovethDefeat, nullptr,
-                                        KOVETH_MP_FULL, KOVETH_MP_REGROW};
+constexpr BossStepFrame KOVETH_FRAME = {
+    BOSS_NO_LOOP_SOUND, KOVETH_BEHIND_PLAYER, KovethDefeat, nullptr, nullptr, false,
+    KOVETH_MP_FULL,     KOVETH_MP_REGROW};
 
 // ---- Entry sequence ----------------------------------------------------------------------------
 
@@ -448,7 +449,8 @@ void KovethEntry(CInstance* self, CInstance* other)
     {
         const int32_t vision = Game_Object(OBJ_player_vision);
         const GameValue pose = Game_VarOf(vision, VAR_sprite_anim);
-        if (pose == PLAYER_POSE_A || pose == PLAYER_POSE_B) Game_SetVarOn(vision, VAR_sprite_anim, PLAYER_POSE_FACING);
+        if (pose == PLAYER_POSE_A || pose == PLAYER_POSE_B)
+            Game_SetVarOn(vision, VAR_sprite_anim, PLAYER_POSE_FACING);
         if (Game_Global(VAR_notsave) != NOTSAVE_SEEN)
             Game_Script(psl_Script_message_create, self, other, ENTRY_DIALOGUE);
     }
@@ -501,9 +503,10 @@ void KovethFloat(CInstance* self, CInstance* other)
     if (targetX > Var(self, VAR_x_set_right)) targetX = Var(self, VAR_x_set_right);
     // Each velocity builds up a little a step until it meets 2 % of the way still to go,
     // which then takes over and brings the boss in smoothly.
-    HoverPoint_Approach(self, other, Var(self, VAR_move_x), (targetX - Var(self, VAR_temp_x)) * 0.02, 0.1, false);
-    HoverPoint_Approach(self, other, Var(self, VAR_move_y), (Var(self, VAR_move_dis_y) - Var(self, VAR_temp_y)) * 0.02,
-                        0.05, false);
+    HoverPoint_Approach(self, other, Var(self, VAR_move_x), (targetX - Var(self, VAR_temp_x)) * 0.02, 0.1,
+                        false);
+    HoverPoint_Approach(self, other, Var(self, VAR_move_y),
+                        (Var(self, VAR_move_dis_y) - Var(self, VAR_temp_y)) * 0.02, 0.05, false);
     Var(self, VAR_huwahuwa_round) += slow;
     Var(self, VAR_temp_x) += Var(self, VAR_move_x) * slow;
     Var(self, VAR_temp_y) += Var(self, VAR_move_y) * slow;
@@ -567,8 +570,10 @@ void KovethThrowTarget(CInstance* self, CInstance* other)
 {
     Var(self, VAR_attack_00c) = TARGET_WAIT;
     const int32_t target = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_QVenemy_0_1b);
-    Game_SetVarOn(target, VAR_end_x, Var(self, VAR_attack_00g) + TARGET_LEFT + Var(self, VAR_attack_00d) * TARGET_PITCH);
-    Game_SetVarOn(target, VAR_end_y, Var(self, VAR_attack_00h) + TARGET_TOP + Var(self, VAR_attack_00e) * TARGET_PITCH);
+    Game_SetVarOn(target, VAR_end_x,
+                  Var(self, VAR_attack_00g) + TARGET_LEFT + Var(self, VAR_attack_00d) * TARGET_PITCH);
+    Game_SetVarOn(target, VAR_end_y,
+                  Var(self, VAR_attack_00h) + TARGET_TOP + Var(self, VAR_attack_00e) * TARGET_PITCH);
     Game_SetBuiltinOn(target, BV_image_xscale, TARGET_SCALE);
     Game_SetBuiltinOn(target, BV_image_yscale, TARGET_SCALE);
     Game_Sound(self, other, SOUND_TALISMAN);
@@ -669,8 +674,9 @@ void KovethTargets(CInstance* self, CInstance* other)
             pulse = 360;
         if (pulse >= 360 && fade <= 0)
         {
-            for (GameVariable var : {VAR_attack_00a, VAR_attack_00b, VAR_attack_00c, VAR_attack_00d, VAR_attack_00e,
-                                     VAR_attack_00f, VAR_attack_00g, VAR_attack_00h, VAR_attack_00i, VAR_attack_00k})
+            for (GameVariable var :
+                 {VAR_attack_00a, VAR_attack_00b, VAR_attack_00c, VAR_attack_00d, VAR_attack_00e,
+                  VAR_attack_00f, VAR_attack_00g, VAR_attack_00h, VAR_attack_00i, VAR_attack_00k})
                 Var(self, var) = 0;
             Var(self, VAR_attack_number) = KOVETH_IDLE;
             Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
@@ -713,7 +719,8 @@ void MoveHole(CInstance* self, GameVariable hole, const GameValue& x, const Game
 void ClampHoleToFloor(CInstance* self, GameVariable hole)
 {
     const int32_t id = Var(self, hole).Int();
-    if (Game_BuiltinOf(id, BV_y) >= Var(self, VAR_y_set_bottom)) Game_SetBuiltinOn(id, BV_y, Var(self, VAR_y_set_bottom));
+    if (Game_BuiltinOf(id, BV_y) >= Var(self, VAR_y_set_bottom))
+        Game_SetBuiltinOn(id, BV_y, Var(self, VAR_y_set_bottom));
 }
 
 // Where the exit holes stand for the variant (left, then right).
@@ -779,7 +786,8 @@ void WarpOpen(CInstance* self, CInstance* other)
     const GameVariable exitVars[2] = {VAR_hole_l2, VAR_hole_r2};
     for (int side = 0; side < 2; ++side)
     {
-        const int32_t hole = Game_Make(self, other, exits[side][0], exits[side][1], depth, OBJ_salwe_warphole);
+        const int32_t hole =
+            Game_Make(self, other, exits[side][0], exits[side][1], depth, OBJ_salwe_warphole);
         Var(self, exitVars[side]) = hole;
         Game_SetVarOn(hole, VAR_set_dir, headings[side]);
     }
@@ -787,7 +795,8 @@ void WarpOpen(CInstance* self, CInstance* other)
     const GameVariable entryVars[2] = {VAR_hole_l1, VAR_hole_r1};
     for (int side = 0; side < 2; ++side)
     {
-        const int32_t hole = Game_Make(self, other, entries[side][0], entries[side][1], depth, OBJ_salwe_warphole);
+        const int32_t hole =
+            Game_Make(self, other, entries[side][0], entries[side][1], depth, OBJ_salwe_warphole);
         Var(self, entryVars[side]) = hole;
         Game_SetVarOn(hole, VAR_exit_ob, Var(self, exitVars[side]));
     }
@@ -820,9 +829,11 @@ void WarpHoles(CInstance* self, CInstance* other)
             {
                 const int32_t id = Var(self, hole).Int();
                 const GameValue heading = Game_Call(self, other, FN_point_direction, Game_BuiltinOf(id, BV_x),
-                                                    Game_BuiltinOf(id, BV_y), aimX, aimY) + 90;
+                                                    Game_BuiltinOf(id, BV_y), aimX, aimY) +
+                                          90;
                 Game_SetVarOn(id, VAR_set_dir,
-                              Game_Script(psl_Script_homing360, self, other, HoleVar(self, hole, VAR_set_dir), heading, 0.4));
+                              Game_Script(psl_Script_homing360, self, other, HoleVar(self, hole, VAR_set_dir),
+                                          heading, 0.4));
             }
             Var(self, VAR_attack_01f) += GameValue(0.5) * slow;
             Var(self, VAR_attack_01d) += GameValue(0.25) * slow;
@@ -852,10 +863,12 @@ void WarpFire(CInstance* self, CInstance* other)
     Var(self, VAR_attack_01e) = WARP_FIRE_WAIT;
     const GameValue depth = Depth(self) - WARP_SHOT_ABOVE;
     const GameValue heading = Var(self, VAR_attack_01c);
-    const int32_t right = Game_Make(self, other, Var(self, VAR_tama_rx), Var(self, VAR_tama_ry), depth, OBJ_QVenemy_0_0f);
+    const int32_t right =
+        Game_Make(self, other, Var(self, VAR_tama_rx), Var(self, VAR_tama_ry), depth, OBJ_QVenemy_0_0f);
     Game_SetVarOn(right, VAR_set_dir, heading);
     Game_SetVarOn(right, VAR_target, Var(self, VAR_hole_r1));
-    const int32_t left = Game_Make(self, other, Var(self, VAR_tama_lx), Var(self, VAR_tama_ly), depth, OBJ_QVenemy_0_0f);
+    const int32_t left =
+        Game_Make(self, other, Var(self, VAR_tama_lx), Var(self, VAR_tama_ly), depth, OBJ_QVenemy_0_0f);
     Game_SetVarOn(left, VAR_set_dir, GameValue(0) - heading);
     Game_SetVarOn(left, VAR_target, Var(self, VAR_hole_l1));
     Shake(self, other, WARP_SHAKE);
@@ -895,8 +908,8 @@ void KovethWarps(CInstance* self, CInstance* other)
             Var(self, hole) = -1;
         }
         Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
-        for (GameVariable var : {VAR_attack_01a, VAR_attack_01b, VAR_attack_01c, VAR_attack_01d, VAR_attack_01e,
-                                 VAR_attack_01f})
+        for (GameVariable var :
+             {VAR_attack_01a, VAR_attack_01b, VAR_attack_01c, VAR_attack_01d, VAR_attack_01e, VAR_attack_01f})
             Var(self, var) = 0;
         Var(self, VAR_attack_01g) += 1;
         if (Var(self, VAR_attack_01g) >= WARP_VARIANTS) Var(self, VAR_attack_01g) = 0;
@@ -1062,7 +1075,8 @@ void KovethTalismans(CInstance* self, CInstance* other)
     if (Reaches(self, other, t, 190))
     {
         Var(self, VAR_sprite_anim) = KOVETH_LOOK_REST;
-        for (GameVariable var : {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c, VAR_attack_03d, VAR_attack_03e})
+        for (GameVariable var :
+             {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c, VAR_attack_03d, VAR_attack_03e})
             Var(self, var) = 0;
         Var(self, VAR_attack_number) = KOVETH_IDLE;
     }
@@ -1089,7 +1103,8 @@ constexpr int FIRE_DONE = 1000;
 // A ring object on the boss, given its place in its ring, invisible to grow from nothing.
 void KovethRingPiece(CInstance* self, CInstance* other, GameObject object, int number)
 {
-    const int32_t piece = Game_Make(self, other, Game_X(self), Game_Y(self), Depth(self) - RINGS_ABOVE, object);
+    const int32_t piece =
+        Game_Make(self, other, Game_X(self), Game_Y(self), Depth(self) - RINGS_ABOVE, object);
     Game_SetVarOn(piece, VAR_number, number);
     Game_SetBuiltinOn(piece, BV_image_xscale, 0);
     Game_SetBuiltinOn(piece, BV_image_yscale, 0);
@@ -1154,8 +1169,8 @@ void KovethFire(CInstance* self, CInstance* other)
             GameValue& thrown = Var(self, VAR_attack_05c);
             if (thrown < FIRE_COUNT)
             {
-                const int32_t talisman =
-                    Game_Make(self, other, Game_X(self), Game_Y(self), Depth(self) - FIRE_ABOVE, OBJ_salwe_kaen_ohuda);
+                const int32_t talisman = Game_Make(self, other, Game_X(self), Game_Y(self),
+                                                   Depth(self) - FIRE_ABOVE, OBJ_salwe_kaen_ohuda);
                 const GameValue along = thrown * FIRE_SPACING;
                 const GameValue landing = Var(self, VAR_attack_05d) != 0
                                               ? Var(self, VAR_x_set_right) + FIRE_BEYOND - along
@@ -1254,7 +1269,8 @@ void KovethSweep(CInstance* self, CInstance* other)
     }
     if (Reaches(self, other, t, 310))
     {
-        for (GameVariable var : {VAR_attack_06a, VAR_attack_06b, VAR_attack_06c, VAR_attack_06d, VAR_attack_06e})
+        for (GameVariable var :
+             {VAR_attack_06a, VAR_attack_06b, VAR_attack_06c, VAR_attack_06d, VAR_attack_06e})
             Var(self, var) = 0;
         Var(self, VAR_attack_number) = KOVETH_IDLE;
     }
@@ -1280,8 +1296,10 @@ struct KovethPendulum
     GameVariable lag, velocity, angle;
     bool damped; // the velocity loses 0.1 % a step
 };
-constexpr KovethPendulum TORII_SWING = {10, VAR_torii_nusa_velo_after, VAR_torii_nusa_velo, VAR_torii_nusa_rot, true};
-constexpr KovethPendulum SIDE_SWING = {20, VAR_side_nusa_velo_after, VAR_side_nusa_velo, VAR_side_nusa_rot, false};
+constexpr KovethPendulum TORII_SWING = {10, VAR_torii_nusa_velo_after, VAR_torii_nusa_velo,
+                                        VAR_torii_nusa_rot, true};
+constexpr KovethPendulum SIDE_SWING = {20, VAR_side_nusa_velo_after, VAR_side_nusa_velo, VAR_side_nusa_rot,
+                                       false};
 
 void KovethSwing(CInstance* self, const KovethPendulum& pendulum)
 {
@@ -1328,10 +1346,12 @@ void KovethThunder(CInstance* self, CInstance* other)
     {
         GameVariable x;
         int lower, dir;
-    } columns[] = {{VAR_sb_lx, 0, 0}, {VAR_sb_lx, THUNDER_LOWER, 0}, {VAR_sb_rx, 0, 1}, {VAR_sb_rx, THUNDER_LOWER, 1}};
+    } columns[] = {
+        {VAR_sb_lx, 0, 0}, {VAR_sb_lx, THUNDER_LOWER, 0}, {VAR_sb_rx, 0, 1}, {VAR_sb_rx, THUNDER_LOWER, 1}};
     for (const auto& column : columns)
     {
-        const int32_t made = Game_Make(self, other, Var(self, column.x), y + column.lower, depth, OBJ_QVenemy_0_1e);
+        const int32_t made =
+            Game_Make(self, other, Var(self, column.x), y + column.lower, depth, OBJ_QVenemy_0_1e);
         Game_SetVarOn(made, VAR_dir, column.dir);
     }
     Var(self, VAR_thunder_count) = 0;
@@ -1396,12 +1416,12 @@ void KovethStepEnd(CInstance* self, CInstance* other)
 
 // ---- Drawing -----------------------------------------------------------------------------------
 
-void Draw(CInstance* self, CInstance* other, const GameValue& sprite, const GameValue& image, const GameValue& x,
-          const GameValue& y, const GameValue& xscale, const GameValue& yscale, const GameValue& angle, int colour,
-          const GameValue& alpha)
+void Draw(CInstance* self, CInstance* other, const GameValue& sprite, const GameValue& image,
+          const GameValue& x, const GameValue& y, const GameValue& xscale, const GameValue& yscale,
+          const GameValue& angle, int colour, const GameValue& alpha)
 {
-    Game_Call(self, other, FN_draw_sprite_ext, Whole(sprite), Whole(image), x, y, xscale, yscale, angle, colour,
-              alpha);
+    Game_Call(self, other, FN_draw_sprite_ext, Whole(sprite), Whole(image), x, y, xscale, yscale, angle,
+              colour, alpha);
 }
 void FogOn(CInstance* self, CInstance* other)
 {
@@ -1431,7 +1451,8 @@ void DrawSideChains(CInstance* self, CInstance* other, const GameValue& y20)
     for (int i = 0; i < 6; ++i)
     {
         const GameValue a = Game_Element(Var(self, VAR_afterarray_snx), 4 * i);
-        for (const GameValue& x : {left - 4 - c * 17, left - 4 + c * 17, right - 4 - c * 17, right - 4 + c * 17})
+        for (const GameValue& x :
+             {left - 4 - c * 17, left - 4 + c * 17, right - 4 - c * 17, right - 4 + c * 17})
             Draw(self, other, SPRITE_LINK, 0, x, y, 1, 1, a + LINK_TILT, SIDE_LINK_COLOUR, alpha);
         const GameValue s = Game_Sin360(self, other, a) * 10;
         left += s;
@@ -1509,7 +1530,8 @@ void DrawAttachments(CInstance* self, CInstance* other)
     {
         const GameValue t = GameValue(0.1) * i;
         const GameValue m = PhantomX(self, other, r, t), o = PhantomY(self, other, r, t);
-        Draw(self, other, SPRITE_SIDE_BACK, gadget, lsx + m, sy - 4 + o, facing, 1, 0, KOVETH_WHITE, phantomAlpha);
+        Draw(self, other, SPRITE_SIDE_BACK, gadget, lsx + m, sy - 4 + o, facing, 1, 0, KOVETH_WHITE,
+             phantomAlpha);
         Draw(self, other, SPRITE_SIDE_BACK, gadget, rsx + m, sy - 4 + o, mirrored, 1, 0, KOVETH_WHITE,
              phantomAlpha);
     }
@@ -1529,8 +1551,10 @@ void DrawAttachments(CInstance* self, CInstance* other)
         for (int i = 0; i < 10; ++i)
         {
             const GameValue a = Game_Element(Var(self, VAR_afterarray_tnx), 4 * i);
-            Draw(self, other, SPRITE_LINK, 0, cx - 17 - 4, cy, 1, 1, a + LINK_TILT, TORII_LINK_COLOUR, toriiAlpha);
-            Draw(self, other, SPRITE_LINK, 0, cx + 17 - 4, cy, 1, 1, a + LINK_TILT, TORII_LINK_COLOUR, toriiAlpha);
+            Draw(self, other, SPRITE_LINK, 0, cx - 17 - 4, cy, 1, 1, a + LINK_TILT, TORII_LINK_COLOUR,
+                 toriiAlpha);
+            Draw(self, other, SPRITE_LINK, 0, cx + 17 - 4, cy, 1, 1, a + LINK_TILT, TORII_LINK_COLOUR,
+                 toriiAlpha);
             cx += Game_Sin360(self, other, a) * 10;
             cy += Game_Cos360(self, other, a) * 10;
         }
@@ -1541,10 +1565,12 @@ void DrawBody(CInstance* self, CInstance* other, const GameValue& blend)
 {
     const GameValue sprite = Game_Builtin(self, BV_sprite_index), image = Game_Builtin(self, BV_image_index);
     const GameValue x = Game_X(self) + Var(self, VAR_dmage_shockwave), y = Game_Y(self);
-    const GameValue xscale = Game_Builtin(self, BV_image_xscale), yscale = Game_Builtin(self, BV_image_yscale);
+    const GameValue xscale = Game_Builtin(self, BV_image_xscale),
+                    yscale = Game_Builtin(self, BV_image_yscale);
     const GameValue angle = Game_Builtin(self, BV_image_angle);
     const GameValue total = Var(self, VAR_total_alpha);
-    Draw(self, other, sprite, image, x, y, xscale, yscale, angle, KOVETH_WHITE, total * (GameValue(1) - blend));
+    Draw(self, other, sprite, image, x, y, xscale, yscale, angle, KOVETH_WHITE,
+         total * (GameValue(1) - blend));
     Draw(self, other, SPRITE_BODY_ALT, image, x, y, xscale, yscale, angle, KOVETH_WHITE, total * blend);
     if (Var(self, VAR_damage_flash))
     {
@@ -1566,7 +1592,8 @@ void DrawBody(CInstance* self, CInstance* other, const GameValue& blend)
         {
             Draw(self, other, sprite, image, px, py, xscale, yscale, angle, KOVETH_WHITE,
                  e * (GameValue(1) - t) * phantoms);
-            Draw(self, other, SPRITE_BODY_ALT, image, px, py, xscale, yscale, angle, KOVETH_WHITE, e * t * phantoms);
+            Draw(self, other, SPRITE_BODY_ALT, image, px, py, xscale, yscale, angle, KOVETH_WHITE,
+                 e * t * phantoms);
         }
     }
 }
@@ -1643,24 +1670,26 @@ void psl_Object_QVenemy_0_1a_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, KOVETH_FAR_MARGIN, KOVETH_FAR_MARGIN)) return;
-    const GameValue blend =
-        Game_Var(self, VAR_attack_00a) + 0.25 - Game_Cos360(self, other, Game_Var(self, VAR_attack_00b)) * 0.25;
+    const GameValue blend = Game_Var(self, VAR_attack_00a) + 0.25 -
+                            Game_Cos360(self, other, Game_Var(self, VAR_attack_00b)) * 0.25;
     if (TrailLength(self, other, VAR_afterarray_x) > TRAIL_POSITION) DrawAttachments(self, other);
     const GameValue rot = Game_Var(self, VAR_tama_rot);
     if (Game_Var(self, VAR_nise_tama_l))
         Draw(self, other, SPRITE_FAKE_ORB, 0, Game_Var(self, VAR_nise_lx), Game_Var(self, VAR_nise_ly), 1, 1,
              GameValue(180) - rot, KOVETH_WHITE, 1);
     if (Game_Var(self, VAR_nise_tama_r))
-        Draw(self, other, SPRITE_FAKE_ORB, 0, Game_Var(self, VAR_nise_rx), Game_Var(self, VAR_nise_ry), 1, 1, rot,
-             KOVETH_WHITE, 1);
+        Draw(self, other, SPRITE_FAKE_ORB, 0, Game_Var(self, VAR_nise_rx), Game_Var(self, VAR_nise_ry), 1, 1,
+             rot, KOVETH_WHITE, 1);
     const int32_t entries = TrailLength(self, other, VAR_afterarray_index);
     const GameValue echoAlpha = Game_Var(self, VAR_total_alpha) * (GameValue(1) - blend);
     for (const auto& [age, share] : {std::pair{12, 0.25}, std::pair{8, 0.5}, std::pair{4, 0.75}})
     {
         if (!(entries > age)) continue;
         Draw(self, other, Game_Element(Game_Var(self, VAR_afterarray_index), age),
-             Game_Element(Game_Var(self, VAR_afterarray_image), age), Game_Element(Game_Var(self, VAR_afterarray_x), age),
-             Game_Element(Game_Var(self, VAR_afterarray_y), age), Game_Element(Game_Var(self, VAR_afterarray_xscale), age),
+             Game_Element(Game_Var(self, VAR_afterarray_image), age),
+             Game_Element(Game_Var(self, VAR_afterarray_x), age),
+             Game_Element(Game_Var(self, VAR_afterarray_y), age),
+             Game_Element(Game_Var(self, VAR_afterarray_xscale), age),
              Game_Element(Game_Var(self, VAR_afterarray_yscale), age), 0, KOVETH_WHITE, echoAlpha * share);
     }
     DrawBody(self, other, blend);

@@ -5,6 +5,7 @@
 // dust while it hovers low and drives its animation; it freezes with the game and the time
 // stop, flashes and jolts when hit, and hands over to its defeat sequence at 0 hit points.
 #include "game/objects/enemies/GunBoss.h"
+#include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
@@ -189,37 +190,6 @@ void GunEntry(CInstance* self, CInstance* other)
     }
 }
 
-// The hover: the velocity gains `accel` a step (times the time scale) toward the wanted one, 2 %
-// of the remaining distance, and follows it once the wanted one is no larger.
-constexpr double GUN_HOVER_PULL = 0.02;
-constexpr double GUN_HOVER_ACCEL_X = 0.1;
-constexpr double GUN_HOVER_ACCEL_Y = 0.05;
-
-void Ease(GameValue& velocity, const GameValue& wanted, double accel, const GameValue& slow)
-{
-    if (GameValue(std::fabs(velocity.Real())) < GameValue(std::fabs(wanted.Real())))
-    {
-        if (wanted < 0) velocity -= GameValue(accel) * slow;
-        if (wanted > 0) velocity += GameValue(accel) * slow;
-    }
-    else
-        velocity = wanted;
-}
-
-void GunHover(CInstance* self, CInstance* other)
-{
-    (void)other;
-    const GameValue slow = Game_Global(VAR_slow_speed);
-    GameValue tx = Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x);
-    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
-    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    Ease(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * GameValue(GUN_HOVER_PULL),
-         GUN_HOVER_ACCEL_X, slow);
-    Ease(Game_Var(self, VAR_move_y),
-         (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * GameValue(GUN_HOVER_PULL),
-         GUN_HOVER_ACCEL_Y, slow);
-}
-
 // The idle boss turns toward the player through its turning pose.
 void GunFacing(CInstance* self)
 {
@@ -300,18 +270,6 @@ constexpr int GUN_TRAIL_LAST = 15;
 // Dust rises while it hovers within 100 pixels of the floor, every 6 counts.
 constexpr double GUN_DUST_HEIGHT = 100;
 constexpr double GUN_DUST_EVERY = 5;
-constexpr int GUN_DUST_SHAKE = 2;
-constexpr double GUN_DUST_APART = 5;
-constexpr double GUN_DUST_ABOVE_FLOOR = 5;
-constexpr int GUN_DUST_DEPTH = 330;
-constexpr double GUN_DUST_SCALE = 0.5;
-
-void Remember(CInstance* self, CInstance* other, GameVariable trail, const GameValue& value)
-{
-    GameValue& past = Game_Var(self, trail);
-    past = Game_Script(psl_Script_array_shift, self, other, past, 0, GUN_TRAIL_LAST);
-    Game_SetElement(past, 0, value);
-}
 
 void GunDust(CInstance* self, CInstance* other)
 {
@@ -324,20 +282,7 @@ void GunDust(CInstance* self, CInstance* other)
     GameValue& count = Game_Var(self, VAR_air_smoke);
     count += Game_Global(VAR_slow_speed);
     if (!(count > GUN_DUST_EVERY)) return;
-    Game_Script(psl_Script_window_shake, self, other, GUN_DUST_SHAKE);
-    const GameValue y = floor - GameValue(GUN_DUST_ABOVE_FLOOR);
-    const int32_t first = Game_Make(self, other, Game_X(self) + GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
-                                    OBJ_tracing_smoke);
-    const int32_t second = Game_Make(self, other, Game_X(self) - GameValue(GUN_DUST_APART), y, GUN_DUST_DEPTH,
-                                     OBJ_tracing_smoke);
-    Game_SetVarOn(first, VAR_set_dir, 0);
-    Game_SetVarOn(second, VAR_set_dir, 1);
-    for (int32_t puff : {first, second})
-    {
-        Game_SetBuiltinOn(puff, BV_image_xscale, GUN_DUST_SCALE);
-        Game_SetBuiltinOn(puff, BV_image_yscale, GUN_DUST_SCALE);
-    }
-    Game_Var(self, VAR_air_smoke) = 0;
+    Boss_FloorPuffs(self, other);
 }
 
 void GunTail(CInstance* self, CInstance* other)
@@ -363,8 +308,7 @@ void GunTail(CInstance* self, CInstance* other)
                     Game_Var(self, VAR_temp_y) +
                         GameValue(GUN_SWAY_Y) * span * Game_Cos360(self, other, GameValue(2) * round));
 
-    Remember(self, other, VAR_afterarray_x, Game_X(self));
-    Remember(self, other, VAR_afterarray_y, Game_Y(self));
+    Boss_RecordTrail(self, other, GUN_TRAIL_LAST);
     GunDust(self, other);
     Game_Script(psl_Script_cnc_animation, self, other, 0);
 }
@@ -422,7 +366,7 @@ void psl_Object_QVenemy_0_60_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Boss_StepFrame(self, other, GUN_FRAME)) return;
     if (Game_Var(self, VAR_appearance)) GunEntry(self, other);
-    if (Game_Var(self, VAR_free_move)) GunHover(self, other);
+    if (Game_Var(self, VAR_free_move)) Boss_GlideSteer(self);
     if (Game_Var(self, VAR_free_dir) && Game_Var(self, VAR_sprite_anim) == GUN_SPRITE_IDLE) GunFacing(self);
     GunFloat(self);
     GunSelect(self, other);

@@ -25,6 +25,7 @@ class WingJewelStage : public WingBossStage
 
 TEST_F(WingJewelStage, EachPairHangsOnTheBossTrailMirroredBySideWithItsSwayFrameDepthAndSize)
 {
+    HoldBossTrail();
     SetOf(boss, "juel_size", 0.75);
     const double bx = RealOf(boss, "x"), by = RealOf(boss, "y");
     const struct

@@ -63,6 +63,7 @@ TEST_F(HazardShapeStage, TheShapeAboveTheBossGrowsInLoopsSixFramesAndPlaysOnToTh
 
 TEST_F(HazardShapeStage, TheShapesOnAPairStandOutFromTheirJewelsMirroredWithThePairsFramesAndShrinkAway)
 {
+    HoldBossTrail();
     const int32_t a = Jewel(2), b = Jewel(3);
     SetArray(boss, VAR_juel_rist, {0, 0, static_cast<double>(a), static_cast<double>(b)});
     Step();

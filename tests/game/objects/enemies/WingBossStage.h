@@ -1,7 +1,9 @@
-// WingBossStage: the time-stop stage for the winged boss's attack objects. The boss itself is
-// a stand-in: an inert instance of its object, out of the player's and the weapons' reach,
-// carrying what its attack objects read of it (depth, position trail, jewel offsets, sway
-// phase, jewel size, arena floor) as the test writes them. Its attack objects are made as the
+// WingBossStage: the time-stop stage for the winged boss's attack objects. The boss is an
+// instance of its object that no one starts (it stays at rest where it was made, out of the
+// player's and the weapons' reach), carrying what its attack objects read of it (depth,
+// position trail, jewel offsets, sway phase, jewel size, arena floor) as the test writes them.
+// Its own step records its place into its trail in every running step; a test that reads the
+// written trail after such steps holds it (HoldBossTrail). Its attack objects are made as the
 // boss makes them (an instance, then the values the boss sets written before its first step).
 // Draws, fog, sounds and new instances are recorded.
 #pragma once
@@ -43,14 +45,8 @@ class WingBossStage : public TestGimmickStage
         boss = harness.Create("QVenemy_0_70", pose.x, pose.y, pose.depth);
         EXPECT_NE(boss, NOONE);
         SetOf(boss, "invincible", 2);
-        std::vector<double> xs, ys;
-        for (int k = 0; k < 50; ++k)
-        {
-            xs.push_back(pose.x + pose.trailDx * k);
-            ys.push_back(pose.y + pose.trailDy * k);
-        }
-        SetArray(boss, VAR_afterarray_x, xs);
-        SetArray(boss, VAR_afterarray_y, ys);
+        bossPose = pose;
+        LayBossTrail(0);
         std::vector<double> offsets = pose.jewelOffsets;
         if (offsets.empty())
             for (int u = 0; u < 7; ++u)
@@ -60,6 +56,32 @@ class WingBossStage : public TestGimmickStage
         SetOf(boss, "juel_size", pose.size);
         SetOf(boss, "y_set_bottom", pose.floor);
         return boss;
+    }
+
+    // The pose's trail laid `behind` entries back: entry k holds the pose's entry k + behind.
+    void LayBossTrail(int behind)
+    {
+        std::vector<double> xs, ys;
+        for (int k = 0; k < 50; ++k)
+        {
+            xs.push_back(bossPose.x + bossPose.trailDx * (k + behind));
+            ys.push_back(bossPose.y + bossPose.trailDy * (k + behind));
+        }
+        SetArray(boss, VAR_afterarray_x, xs);
+        SetArray(boss, VAR_afterarray_y, ys);
+    }
+
+    // From here on every step keeps the pose's trail through the boss's own record: the trail
+    // is laid one entry back before the step, and the boss, stepping before what it made,
+    // moves it up and records its unchanged place at entry 0. For running steps only.
+    void HoldBossTrail() { holdTrail = true; }
+    void Step(int64_t frames = 1)
+    {
+        for (int64_t i = 0; i < frames; ++i)
+        {
+            if (holdTrail && Alive(boss)) LayBossTrail(1);
+            TestGimmickStage::Step(1);
+        }
     }
 
     // A wing jewel as the boss makes it: at the boss, depth 800, its number, scales 0.
@@ -92,5 +114,7 @@ class WingBossStage : public TestGimmickStage
     void ClearShake() { harness.Set("scroll", "vertical_shake", 0); }
 
     int32_t boss = NOONE;
+    WingBossPose bossPose;
+    bool holdTrail = false;
 };
 #endif

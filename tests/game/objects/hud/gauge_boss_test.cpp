@@ -196,7 +196,7 @@ TEST_F(GaugeBossStage, WithTwoBossesTheLaterRowWinsAndBothNumbersAreDrawn)
 TEST_F(GaugeBossStage, ABossThatHasNotSetItsHealthCountsAsAbsent)
 {
     BossMake("QVenemy_0_08", 500);
-    ASSERT_NE(harness.Create("QVenemy_0_70", 0, 0), NOONE);
+    ASSERT_NE(harness.Create("QVenemy_0_1a", 0, 0), NOONE);
     BossFightOn();
     harness.ClearCalls();
     Step();

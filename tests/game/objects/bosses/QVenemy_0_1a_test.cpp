@@ -476,7 +476,13 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
             EXPECT_EQ(SoundsBetween(frame, frame), (std::vector<double>{44, 44, 44}));
         }
     }
-    EXPECT_EQ(Made("QVenemy_0_0g").size(), 2u);
+    // The two heads, made together; each makes its five segments in its own first step.
+    const std::vector<GameHarnessCall> chains = Made("QVenemy_0_0g");
+    ASSERT_FALSE(chains.empty());
+    size_t heads = 0;
+    for (const GameHarnessCall& call : chains)
+        heads += call.frame == chains[0].frame;
+    EXPECT_EQ(heads, 2u);
     EXPECT_EQ(MadeIn("salwe_nusa_9", first).size(), 0u);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
     EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
@@ -692,7 +698,7 @@ TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThr
     for (int k = 0; k < 12; ++k)
     {
         expectedThrows.push_back(40 + 27 * k);
-        expectedLandings.push_back(PlayerX() - PEMRITH_ARENA_HALF - 32 + 112 * k);
+        expectedLandings.push_back(RealOf(boss, "x_set_left") - 32 + 112 * k);
     }
     EXPECT_EQ(throws, expectedThrows);
     EXPECT_EQ(landings, expectedLandings);

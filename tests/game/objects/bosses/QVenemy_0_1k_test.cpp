@@ -42,6 +42,8 @@ TEST_F(GuardStage, ItGrowsInClosesInToOneHundredThirtyHoldsHarmfulAndOnTheBossWo
         // The boss drifts right.
         bx += 1;
         SetOf(boss, "x", bx);
+        SetOf(boss, "temp_x", bx); // the boss floats from its own anchor
+        SetOf(boss, "move_dis_x", bx);
         harness.ClearCalls();
         Step();
         int invincible = 2;

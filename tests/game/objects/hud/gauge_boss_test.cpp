@@ -29,7 +29,7 @@ class GaugeBossStage : public TestHudStage
         BossHealth(object, health);
         return boss;
     }
-    void BossHealth(const char* object, double health) { harness.Set(object, "enemy_hp", health); }
+    void BossHealth(const char* object, const GameHarnessValue& health) { harness.Set(object, "enemy_hp", health); }
     void BossFightOn() { SetHud("boss_mode", 1); }
 
     // The left ends of the rectangles drawn since the calls were cleared that end at the bar's
@@ -161,8 +161,11 @@ TEST_F(GaugeBossStage, TheNumberIsTheWholeHealthPaddedToFiveCharacters)
     } const cases[] = {
         {1000, "01000"}, {12000, "12000"}, {0, "00000"}, {999.6, "00999"}, {-3, "000-3"},
     };
+    // The game paused, so that the boss's own step (which runs its defeat at no health) holds
+    // while the HUD goes on drawing.
     BossMake("QVenemy_0_1a", 1000);
     BossFightOn();
+    TapPause();
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shown);
@@ -195,9 +198,11 @@ TEST_F(GaugeBossStage, WithTwoBossesTheLaterRowWinsAndBothNumbersAreDrawn)
 
 TEST_F(GaugeBossStage, ABossThatHasNotSetItsHealthCountsAsAbsent)
 {
+    // The second boss's health reads undefined, as before its Create has set it.
     BossMake("QVenemy_0_08", 500);
     ASSERT_NE(harness.Create("QVenemy_0_1a", 0, 0), NOONE);
     BossFightOn();
+    BossHealth("QVenemy_0_1a", GameHarnessValue());
     harness.ClearCalls();
     Step();
     EXPECT_EQ(HudReal("boss_hp"), 0.5);
@@ -232,6 +237,7 @@ TEST_F(GaugeBossStage, HealthThatIsNotANumberOrHugeNeverStopsTheGame)
     BossMake("QVenemy_0_1a", 12000);
     BossFightOn();
     Step(100);
+    TapPause(); // the boss's own step, which runs its defeat at no health, holds
     for (const double health : {std::nan(""), 1e300, -1e300, HUGE_VAL})
     {
         SCOPED_TRACE(health);

@@ -89,8 +89,8 @@ TEST_F(RollerStage, ItFallsBouncesWithoutLossRollsTurningAndTurnsBackAtTheArenaW
 
 TEST_F(RollerStage, ItBreaksAPieceItTouchesThenCountsHangsFromTwentyAndGlidesBesideTheGateFromForty)
 {
-    const double left = viewX, gateX = viewX + 320, gateY = viewY + 120;
-    ArenaBoss(left, gateX, gateY);
+    const double left = viewX;
+    const int32_t boss = ArenaBoss(left, viewX + 320, viewY + 120);
     const double x0 = left + 200, y0 = FLOOR_TOP - 60;
     // A piece still gliding in, right where the roller starts.
     const int32_t piece = harness.Create("QVenemy_0_1b", x0 + 2, y0, 0);
@@ -110,7 +110,9 @@ TEST_F(RollerStage, ItBreaksAPieceItTouchesThenCountsHangsFromTwentyAndGlidesBes
     Step(19);
     EXPECT_EQ(RealOf(roller, "x"), hx) << "it hangs";
     EXPECT_EQ(RealOf(roller, "y"), hy);
-    // From 40: a quarter of the way a step to 48 left of the gate (its number 1), 4 below it.
+    // From 40: a quarter of the way a step to 48 left of the gate (its number 1), 4 below it;
+    // the boss draws its gate where it stands, held still.
+    const double gateX = RealOf(boss, "torii_x"), gateY = RealOf(boss, "torii_y");
     double x = hx, y = hy;
     for (int step = 0; step < 12; ++step)
     {

@@ -96,7 +96,7 @@ class PlayerDamageStage : public TestPlayerStage
         EXPECT_NE(id, DAMAGE_NOONE);
         SetOf(id, "invincible", invincible);
         SetOf(id, "enemy_mp", 0);
-        if (attack.kind != GameHarnessValue::Kind::Undefined) SetOf(id, "enemy_atk", attack);
+        SetOf(id, "enemy_atk", attack);
         return id;
     }
     // The player standing unharmed at her place again.
@@ -148,7 +148,7 @@ TEST_F(PlayerDamageStage, TheDamageIsTheAttackLessTheDefenceAndAtLeastOne)
         {"QVenemy_0_00", 2.5, 0, 20, 17.5, 2},       // unrounded off the health, shown rounded (half to even)
         {"QVenemy_0_00", 7, 0.3, 20, 13.3, 7},
         {"QVenemy_0_00", nan, 0, 20, 19, 1},         // no number: 1
-        {"QVenemy_0_70", GameHarnessValue(), 0, 20, 19, 1}, // an enemy whose Create is not written yet: unset, 1
+        {"QVenemy_0_00", GameHarnessValue(), 0, 20, 19, 1}, // an attack that reads undefined: 1
         {"QVenemy_0_00", 30, 0, 20, -10, 30},        // the last point: sound 17 instead of the request
     };
     for (const auto& c : cases)

@@ -1074,20 +1074,8 @@ void psl_Object_QVenemy_0_0a_Create_0(CInstance* self, CInstance* other)
         Game_Var(self, var) = 0;
     Game_SetBuiltin(self, BV_image_blend, PEMRITH_WHITE);
     Game_SetStartValues(self, other, PEMRITH_START_VALUES);
-    int32_t row = 0;
-    for (const auto& loop : PEMRITH_LOOPS)
-    {
-        for (int32_t column = 0; column < 3; ++column)
-            Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, column), loop[column]);
-        ++row;
-    }
-    row = 0;
-    for (const auto& chain : PEMRITH_CHAINS)
-    {
-        for (int32_t column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), chain[column]);
-        ++row;
-    }
+    BossStart_AnimationLoops(self, PEMRITH_LOOPS);
+    BossStart_AnimationChains(self, PEMRITH_CHAINS);
     Game_SetStartValues(self, other, PEMRITH_LAST_VALUES);
 }
 

@@ -1608,20 +1608,8 @@ void psl_Object_QVenemy_0_1a_Create_0(CInstance* self, CInstance* other)
         Game_Var(self, var) = 0;
     Game_SetBuiltin(self, BV_image_blend, KOVETH_WHITE);
     Game_SetStartValues(self, other, KOVETH_START_VALUES);
-    int32_t row = 0;
-    for (const auto& loop : KOVETH_LOOPS)
-    {
-        for (int32_t column = 0; column < 3; ++column)
-            Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, column), loop[column]);
-        ++row;
-    }
-    row = 0;
-    for (const auto& chain : KOVETH_CHAINS)
-    {
-        for (int32_t column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), chain[column]);
-        ++row;
-    }
+    BossStart_AnimationLoops(self, KOVETH_LOOPS);
+    BossStart_AnimationChains(self, KOVETH_CHAINS);
     Game_SetStartValues(self, other, KOVETH_LAST_VALUES);
 }
 

@@ -783,16 +783,8 @@ void psl_Object_QVenemy_0_46_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, FLAME_BOSS_STATS, FLAME_BOSS_START_VALUES);
-    Game_Var(self, VAR_animloop) = Game_Array(self, other, FLAME_BOSS_LOOP[0], FLAME_BOSS_LOOP[1]);
-    for (int32_t column = 0; column < 3; ++column)
-        Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(0, column), FLAME_BOSS_LOOP[column]);
-    int32_t row = 0;
-    for (const auto& chain : FLAME_BOSS_CHAINS)
-    {
-        Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, 0), chain[0]);
-        Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, 1), chain[1]);
-        ++row;
-    }
+    BossStart_AnimationLoop(self, FLAME_BOSS_LOOP);
+    BossStart_AnimationChains(self, FLAME_BOSS_CHAINS);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_46)

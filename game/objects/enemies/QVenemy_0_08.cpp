@@ -208,16 +208,8 @@ void psl_Object_QVenemy_0_08_Create_0(CInstance* self, CInstance* other)
     // Under the debug flag the boss has a single hit point (its last-seen hit points too).
     if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
     Game_SetStartValues(self, other, PEMRITH_START_VALUES);
-    Game_Var(self, VAR_animloop) = Game_Array(self, other, PEMRITH_LOOPS[0][0]);
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column)
-            Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(row, column),
-                            PEMRITH_LOOPS[row][column]);
-    Game_Var(self, VAR_animchan) = Game_Array(self, other, PEMRITH_CHAINS[0][0]);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column),
-                            PEMRITH_CHAINS[row][column]);
+    BossStart_AnimationLoops(self, PEMRITH_LOOPS);
+    BossStart_AnimationChains(self, PEMRITH_CHAINS);
     Game_SetStartValues(self, other, PEMRITH_LAST_START_VALUES);
 }
 

@@ -1042,15 +1042,8 @@ void psl_Object_QVenemy_0_28_Create_0(CInstance* self, CInstance* other)
     Enemy_SetRecord(self, other, BOOK_BOSS_STATS, {});
     if (Game_Global(VAR_boss_hp1).Bool()) Game_Var(self, VAR_enemy_hp) = 1;
     Game_SetStartValues(self, other, BOOK_BOSS_START_VALUES);
-    for (int column = 0; column < 3; ++column)
-        Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(0, column), BOSS_LOOP[column]);
-    int32_t row = 0;
-    for (const auto& chain : BOSS_CHAIN)
-    {
-        Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, 0), chain[0]);
-        Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, 1), chain[1]);
-        ++row;
-    }
+    BossStart_AnimationLoop(self, BOSS_LOOP);
+    BossStart_AnimationChains(self, BOSS_CHAIN);
     Game_SetStartValues(self, other, BOOK_BOSS_LAST_VALUES);
 }
 

@@ -338,17 +338,8 @@ void psl_Object_QVenemy_0_60_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, GUN_STATS, GUN_START_VALUES);
-    GameValue& loop = Game_Var(self, VAR_animloop);
-    loop = Game_Array(self, other, 0, 0);
-    for (int32_t column = 0; column < 3; ++column)
-        Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(0, column), GUN_LOOP[column]);
-    int32_t row = 0;
-    for (const auto& chain : GUN_CHAINS)
-    {
-        for (int32_t column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), chain[column]);
-        ++row;
-    }
+    BossStart_AnimationLoop(self, GUN_LOOP);
+    BossStart_AnimationChains(self, GUN_CHAINS);
 }
 
 void psl_Object_QVenemy_0_60_Destroy_0(CInstance* self, CInstance* other)

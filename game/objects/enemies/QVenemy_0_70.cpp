@@ -393,16 +393,8 @@ void psl_Object_QVenemy_0_70_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, WINGED_STATS, WINGED_START_VALUES);
-    Game_Var(self, VAR_animloop) = Game_Array(self, other, 0, 0);
-    for (int32_t column = 0; column < 3; ++column)
-        Game_SetElement(Game_Var(self, VAR_animloop), Game_Index(0, column), WINGED_LOOP[column]);
-    int32_t row = 0;
-    for (const auto& chain : WINGED_CHAINS)
-    {
-        for (int32_t column = 0; column < 2; ++column)
-            Game_SetElement(Game_Var(self, VAR_animchan), Game_Index(row, column), chain[column]);
-        ++row;
-    }
+    BossStart_AnimationLoop(self, WINGED_LOOP);
+    BossStart_AnimationChains(self, WINGED_CHAINS);
 }
 
 void psl_Object_QVenemy_0_70_Destroy_0(CInstance* self, CInstance* other)

@@ -11,6 +11,9 @@
 #include "tests/game/objects/enemies/BossShotStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
+// The arena the stage-4 bosses are made in over the test hall.
+constexpr double GUN_STAGE_ARENA_LEFT = 400, GUN_STAGE_ARENA_RIGHT = 1600;
+
 class GunBossStage : public BossShotStage
 {
   protected:
@@ -34,6 +37,16 @@ class GunBossStage : public BossShotStage
     {
         const double shake = Shake();
         return std::fabs(shake - strength) < 1e-9 || std::fabs(shake - strength * SHAKE_AFTER_SCROLL) < 1e-9;
+    }
+    // A boss of the object as its room or a spawner makes it, with the arena's set points
+    // written right after its Create; it becomes the stage's `boss`.
+    int32_t ArenaBossAt(const char* object, double x, double y)
+    {
+        boss = harness.Create(object, x, y, 0);
+        SetOf(boss, "x_set_left", GUN_STAGE_ARENA_LEFT);
+        SetOf(boss, "x_set_right", GUN_STAGE_ARENA_RIGHT);
+        SetOf(boss, "y_set_bottom", HALL_FLOOR);
+        return boss;
     }
     // Slow motion on, with the knives its held button threw taken away.
     void SlowOn()

@@ -14,7 +14,7 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr double GUN_LEFT = 400, GUN_RIGHT = 1600;
+constexpr double GUN_LEFT = GUN_STAGE_ARENA_LEFT, GUN_RIGHT = GUN_STAGE_ARENA_RIGHT;
 constexpr double GUN_DEG = 0.0174532925199433;
 constexpr double GUN_PURPLE = 8388736;
 
@@ -32,14 +32,7 @@ class GunBossFight : public GunBossStage
 
     // The boss as its room or a spawner makes it, with the arena's set points written right
     // after its Create.
-    int32_t Gun(double x, double y)
-    {
-        boss = harness.Create("QVenemy_0_60", x, y, 0);
-        SetOf(boss, "x_set_left", GUN_LEFT);
-        SetOf(boss, "x_set_right", GUN_RIGHT);
-        SetOf(boss, "y_set_bottom", HALL_FLOOR);
-        return boss;
-    }
+    int32_t Gun(double x, double y) { return ArenaBossAt("QVenemy_0_60", x, y); }
     // The boss put straight into the fight as the boss-rush spawner hands it over: past its
     // entry, hovering 128 above the floor 320 right of the player, with its own two bits.
     int32_t GunInFight(double x, double y)

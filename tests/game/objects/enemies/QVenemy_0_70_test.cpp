@@ -13,7 +13,7 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr double WINGED_LEFT = 400, WINGED_RIGHT = 1600;
+constexpr double WINGED_LEFT = GUN_STAGE_ARENA_LEFT, WINGED_RIGHT = GUN_STAGE_ARENA_RIGHT;
 constexpr double WINGED_DEG = 0.0174532925199433;
 constexpr double WINGED_BLADE_SOUND = 139;
 constexpr int32_t WINGED_KEY_CONFIRM = 90; // Z, the confirm button
@@ -32,14 +32,7 @@ class WingedBossFight : public GunBossStage
 
     // The boss as its creator makes it, with the arena's set points written right after its
     // Create; it stays at rest until something sets its target.
-    int32_t Winged(double x, double y)
-    {
-        boss = harness.Create("QVenemy_0_70", x, y, 0);
-        SetOf(boss, "x_set_left", WINGED_LEFT);
-        SetOf(boss, "x_set_right", WINGED_RIGHT);
-        SetOf(boss, "y_set_bottom", HALL_FLOOR);
-        return boss;
-    }
+    int32_t Winged(double x, double y) { return ArenaBossAt("QVenemy_0_70", x, y); }
     double B(const char* variable) { return RealOf(boss, variable); }
 
     // The fighting boss, defeated with `liveSteps` running steps counted before its defeat step,

@@ -69,7 +69,8 @@ void FiguresSplit(CInstance* self, CInstance* other)
     Game_Var(self, VAR_move_x) = 0;
     Game_Var(self, VAR_move_y) = 0;
     Game_Var(self, VAR_camera_vs) = 0;
-    const GameValue middle = (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / GameValue(2);
+    const GameValue middle =
+        (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / GameValue(2);
     Game_Var(self, VAR_attack_03c) = Game_X(self) < middle ? 1 : -1;
     for (int i = 0; i < FIGURES; ++i)
     {
@@ -90,7 +91,8 @@ void FiguresSplit(CInstance* self, CInstance* other)
 // The slide apart, then all four opened to hits at the spread's end.
 void FiguresSpread(CInstance* self, CInstance* other)
 {
-    const GameValue step = GameValue(FIGURES_SPREAD) * Game_Var(self, VAR_attack_03c) * Game_Global(VAR_slow_speed);
+    const GameValue step =
+        GameValue(FIGURES_SPREAD) * Game_Var(self, VAR_attack_03c) * Game_Global(VAR_slow_speed);
     for (const auto& slide : FIGURES_SLIDES)
     {
         if (!(Game_Var(self, VAR_attack_03d) < slide.until)) continue;
@@ -133,8 +135,8 @@ void FiguresShot(CInstance* self, CInstance* other, int32_t figure)
     const int32_t shot =
         Game_Make(self, other, x, y, Game_BuiltinOf(figure, BV_depth) - GameValue(1), OBJ_QVenemy_0_72);
     Game_SetVarOn(shot, VAR_set_dir,
-                  BossAttack_HeadingBetween(self, other, Game_BuiltinOf(shot, BV_x), Game_BuiltinOf(shot, BV_y),
-                                            FiguresPlayer(BV_x),
+                  BossAttack_HeadingBetween(self, other, Game_BuiltinOf(shot, BV_x),
+                                            Game_BuiltinOf(shot, BV_y), FiguresPlayer(BV_x),
                                             FiguresPlayer(BV_y) - GameValue(FIGURES_AIM_ABOVE)));
     Game_SetBuiltinOn(shot, BV_image_xscale, 0);
     Game_SetBuiltinOn(shot, BV_image_yscale, 0);
@@ -168,8 +170,8 @@ void FiguresPassEnd(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_QVenemy_0_75)) Game_Var(self, VAR_attack_03d) = FIGURES_PASS_OVER;
 }
 
-constexpr GameVariable FIGURES_PASS_COUNTERS[] = {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c, VAR_attack_03d,
-                                                  VAR_attack_03e};
+constexpr GameVariable FIGURES_PASS_COUNTERS[] = {VAR_attack_03a, VAR_attack_03b, VAR_attack_03c,
+                                                  VAR_attack_03d, VAR_attack_03e};
 
 void FiguresClear(CInstance* self)
 {

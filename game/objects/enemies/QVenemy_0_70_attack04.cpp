@@ -93,7 +93,8 @@ void WingBoss_Attack04(CInstance* self, CInstance* other)
     if (WingLate_At(self, other, VAR_attack_04a, 1))
     {
         RocksFlashGems(self, other);
-        if (Game_Exists(self, other, OBJ_QVenemy_0_76)) Game_SetVarOn(Game_Object(OBJ_QVenemy_0_76), VAR_des, 1);
+        if (Game_Exists(self, other, OBJ_QVenemy_0_76))
+            Game_SetVarOn(Game_Object(OBJ_QVenemy_0_76), VAR_des, 1);
     }
     if (WingLate_At(self, other, VAR_attack_04a, ROCKS_CENTRE_AT))
     {

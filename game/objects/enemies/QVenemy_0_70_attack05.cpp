@@ -110,7 +110,8 @@ void WingBoss_Attack05(CInstance* self, CInstance* other)
         Game_Sound(self, other, CHARGE_POSE_SOUND);
     }
     if (count() >= CHARGE_POSE_AT && count() < CHARGE_PILLAR_AT)
-        Game_Var(self, VAR_shake_scale) = (count() - GameValue(CHARGE_POSE_AT)) * GameValue(CHARGE_TREMBLE_RATE);
+        Game_Var(self, VAR_shake_scale) =
+            (count() - GameValue(CHARGE_POSE_AT)) * GameValue(CHARGE_TREMBLE_RATE);
     if (WingLate_At(self, other, VAR_attack_05a, CHARGE_PILLAR_AT)) ChargePillar(self, other);
     if (count() >= CHARGE_PILLAR_AT && count() < CHARGE_STOP_AT)
     {
@@ -125,7 +126,8 @@ void WingBoss_Attack05(CInstance* self, CInstance* other)
     if (count() >= CHARGE_DRIVE_AT && count() < CHARGE_STOP_AT) ChargeDrive(self, other);
     if (WingLate_At(self, other, VAR_attack_05a, CHARGE_STOP_AT))
     {
-        if (Game_Exists(self, other, OBJ_QVenemy_0_77)) Game_SetVarOn(Game_Object(OBJ_QVenemy_0_77), VAR_des, 1);
+        if (Game_Exists(self, other, OBJ_QVenemy_0_77))
+            Game_SetVarOn(Game_Object(OBJ_QVenemy_0_77), VAR_des, 1);
         Game_Var(self, VAR_shake_scale) = 0;
     }
     if (WingLate_At(self, other, VAR_attack_05a, CHARGE_BACK_AT))

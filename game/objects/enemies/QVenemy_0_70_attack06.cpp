@@ -40,10 +40,11 @@ void BladesRaise(CInstance* self, CInstance* other)
         if (!entry || !Game_ExistsTarget(self, other, *entry)) continue;
         const int32_t gem = Game_Target(*entry);
         const GameValue angle = Game_BuiltinOf(gem, BV_image_angle);
-        const int32_t blade = Game_Make(
-            self, other, Game_BuiltinOf(gem, BV_x) + Game_Sin360(self, other, angle) * GameValue(BLADES_REACH),
-            Game_BuiltinOf(gem, BV_y) + Game_Cos360(self, other, angle) * GameValue(BLADES_REACH), BLADES_DEPTH,
-            OBJ_QVenemy_0_79);
+        const int32_t blade =
+            Game_Make(self, other,
+                      Game_BuiltinOf(gem, BV_x) + Game_Sin360(self, other, angle) * GameValue(BLADES_REACH),
+                      Game_BuiltinOf(gem, BV_y) + Game_Cos360(self, other, angle) * GameValue(BLADES_REACH),
+                      BLADES_DEPTH, OBJ_QVenemy_0_79);
         Game_SetVarOn(blade, VAR_number, i);
     }
     for (int sound : BLADES_RAISE_SOUNDS)

@@ -2,6 +2,7 @@
 // into the boss and three decoys, the spread into a row, the turns with their aimed fireballs
 // and the skip past a figure shot down, a pass ended by shooting down the last decoy and one
 // ended by a hit on the real boss, and the attack's end after its second pass.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,11 +178,27 @@ TEST_F(WingFiguresFight, TwoPassesSplitSpreadAndFireInTurnOneEndsOnTheLastDecoyD
     Step();
     EXPECT_EQ(B("attack_03a"), 1);
 
-    // The second pass: a hit on the real boss in the first step the figures can be hit ends it
-    // in the boss's next step (the knife strikes before the boss steps), before any shot, and
-    // every decoy bursts in its own step after the boss's, untouched by the knife.
+    // The second pass, in an arena whose middle lies left of both the boss and the player: the
+    // figures spread toward smaller x.
+    const double middle = std::min(B("x"), PlayerX()) - 100;
+    SetOf(boss, "x_set_right", 2 * middle - arenaLeft);
+    StepTo("attack_03a", 70);
+    const double secondSplitX = B("temp_x");
+    const double secondPlace = B("attack_03b");
+    EXPECT_EQ(B("attack_03c"), -1);
     StepTo("attack_03a", 130);
     figures = Figures();
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i != secondPlace)
+        {
+            EXPECT_NEAR(RealOf(figures[i], "temp_x") - secondSplitX, -spread[i], 1e-9) << i;
+        }
+    }
+
+    // A hit on the real boss in the first step the figures can be hit ends the pass in the
+    // boss's next step (the knife strikes before the boss steps), before any shot, and every
+    // decoy bursts in its own step after the boss's, untouched by the knife.
     const size_t shotsBefore = Made("QVenemy_0_72").size();
     const double bossHp = B("enemy_hp");
     KnifeAt(boss);

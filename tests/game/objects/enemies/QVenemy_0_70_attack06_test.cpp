@@ -1,7 +1,7 @@
 // The winged boss's gem blades, in one run: the target taken once at the start, the rise with
 // every gem flashing in its beam pose, the fourteen blades out from their gems with the long
 // blade sound, the shakes every six counts, the drift after a player more than 128 pixels
-// away, the blades and the beam pose called off, and the end.
+// away (not at exactly 128), the blades and the beam pose called off, and the end.
 #include <cmath>
 #include <vector>
 
@@ -38,6 +38,16 @@ TEST_F(WingBladesFight, FourteenBladesStandOutFromTheGemsWhileTheScreenShakesAnd
         // Where the gems stand as the blades' step begins.
         for (int i = 0; i < 14 && count == 180; ++i)
             before[i] = {RealOf(gems[i], "x"), RealOf(gems[i], "y"), RealOf(gems[i], "image_angle")};
+        // The edge: the boss held still on its target, the player exactly 128 to its right, then
+        // to its left (the target stays), then a quarter pixel farther (it moves).
+        if (count == 431)
+        {
+            SetOf(boss, "huwahuwa_span", 0);
+            SetOf(boss, "temp_x", lastTarget);
+            SetOf(boss, "move_x", 0);
+        }
+        const double edge[] = {128, -128, 128.25};
+        if (count >= 431 && count <= 433) SetPlayer("x", lastTarget + edge[count - 431]);
         ClearShake();
         Step();
         const int64_t frame = harness.Frame();
@@ -85,6 +95,15 @@ TEST_F(WingBladesFight, FourteenBladesStandOutFromTheGemsWhileTheScreenShakesAnd
             if (x > px + 128) want = x - 112;
             (want == lastTarget ? settled : drifting) += 1;
             EXPECT_EQ(B("move_dis_x"), want) << count;
+        }
+        if (count == 431 || count == 432)
+        {
+            EXPECT_EQ(x, lastTarget) << count;
+            EXPECT_EQ(B("move_dis_x"), lastTarget) << count;
+        }
+        if (count == 433)
+        {
+            EXPECT_EQ(B("move_dis_x"), x + 112);
         }
         lastTarget = B("move_dis_x");
         if (count == 440)

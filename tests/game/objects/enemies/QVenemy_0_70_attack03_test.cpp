@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossAttackStage.h"
+#include "tests/game/objects/enemies/WingBossLateAttackStage.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class WingFiguresFight : public WingBossAttackStage
+class WingFiguresFight : public WingBossLateAttackStage
 {
   protected:
     double B(const char* variable) { return RealOf(boss, variable); }

@@ -4,12 +4,12 @@
 // throws, the end; and in slow motion the throws at half the rate.
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossAttackStage.h"
+#include "tests/game/objects/enemies/WingBossLateAttackStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class WingRocksFight : public WingBossAttackStage
+class WingRocksFight : public WingBossLateAttackStage
 {
   protected:
     double B(const char* variable) { return RealOf(boss, variable); }

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossAttackStage.h"
+#include "tests/game/objects/enemies/WingBossLateAttackStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class WingChargeFight : public WingBossAttackStage
+class WingChargeFight : public WingBossLateAttackStage
 {
   protected:
     double B(const char* variable) { return RealOf(boss, variable); }

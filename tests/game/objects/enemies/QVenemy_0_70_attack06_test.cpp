@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossAttackStage.h"
+#include "tests/game/objects/enemies/WingBossLateAttackStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class WingBladesFight : public WingBossAttackStage
+class WingBladesFight : public WingBossLateAttackStage
 {
   protected:
     double B(const char* variable) { return RealOf(boss, variable); }

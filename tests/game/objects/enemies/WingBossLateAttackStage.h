@@ -1,4 +1,4 @@
-// WingBossAttackStage: the winged boss fighting on the time-stop stage, in an arena of its own
+// WingBossLateAttackStage: the winged boss fighting on the time-stop stage, in an arena of its own
 // around the player (walls 600 pixels either side of her, the hall's floor as its floor line),
 // with its wings out, its ring of fourteen wing gems made as its entry makes them, open to
 // the weapons, and started on one of its attacks. Its own steps run everything after that:
@@ -12,7 +12,7 @@
 #include "tests/game/objects/enemies/WingBossStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
-class WingBossAttackStage : public WingBossStage
+class WingBossLateAttackStage : public WingBossStage
 {
   protected:
     static constexpr double WING_ATTACK_ARENA_HALF = 600;

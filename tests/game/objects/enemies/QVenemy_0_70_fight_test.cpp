@@ -2,7 +2,8 @@
 // 1600, the hall's floor as its floor line): its entry with the wings, the gem ring and the
 // spark waves; the boss-rush form of the entry; the wings folding and growing back; the choice
 // of its attacks by the HUD's boss mode, the cycle's position and its hit points, with the
-// second half's title; and its first three attacks run through the selection.
+// second half's title; its first three attacks run through the selection; and an attack's
+// marks in slow motion and its hold in a time stop.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -433,6 +434,30 @@ TEST_F(WingedEntryFight, TheSelectionFollowsTheCycleByHitPointsAndTheSecondHalfO
     Step(450);
     EXPECT_EQ(B("attack_number"), 1);
     EXPECT_TRUE(Made("QVenemy_0_72").empty());
+}
+TEST_F(WingedEntryFight, InSlowMotionAnAttacksMarksComeOnceAtTheirCountsAndATimeStopHoldsIt)
+{
+    SlowOn();
+    if (HasFatalFailure()) return;
+    ArenaBossAt("QVenemy_0_70", PlayerX() + 200, HALL_FLOOR - 200);
+    SetOf(boss, "attack_number00", 2);
+    SetHud("boss_mode", 1);
+    std::vector<double> flashedAt;
+    for (int i = 1; i <= 80; ++i)
+    {
+        SetHud("flash_effect", 0);
+        Step();
+        ASSERT_NEAR(B("attack_02a"), 0.5 * i, 1e-9);
+        if (HudReal("flash_effect") == 1) flashedAt.push_back(B("attack_02a"));
+    }
+    EXPECT_EQ(flashedAt, std::vector<double>{30});
+    EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 180);
+    EXPECT_NEAR(B("attack_02b"), 0.005, 1e-12);
+    SwitchTime(true);
+    const double count = B("attack_02a"), spread = B("attack_02b");
+    Step(10);
+    EXPECT_EQ(B("attack_02a"), count);
+    EXPECT_EQ(B("attack_02b"), spread);
 }
 } // namespace
 #endif

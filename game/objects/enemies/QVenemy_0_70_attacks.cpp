@@ -152,10 +152,13 @@ constexpr double BLADES_SLAM_AT = 160;
 constexpr double BLADES_IN_AT = 230;
 constexpr double BLADES_END = 260;
 
+namespace
+{
 void WingedBlades(int mode)
 {
     Game_SetVarOn(Game_Object(OBJ_QVenemy_0_71), VAR_blade_mode, mode);
 }
+} // namespace
 
 void WingedBoss_Attack02(CInstance* self, CInstance* other)
 {

@@ -3,14 +3,19 @@
 // when it strains, with two long wings trailing on its recent positions. Its Step switches the
 // music when the title of its second half has played, freezes with the game and the time stop
 // (holding its long blade sound through both), flashes and jolts when hit, and hands over to
-// its defeat sequence at 0 hit points; every running step ends by recording its trail, puffing
-// smoke along the floor while it rumbles and driving its animation. Its Draw lays out the
-// halo, the wings hung on the trail (recording where the wing gems sit), the glow, the link
-// lines, the body and its hit flash.
+// its defeat sequence at 0 hit points. A running step plays its entry (the rumbling arrival,
+// the wings and the ring of fourteen wing gems raised in a storm of sparks, the speech before
+// the fight), grows, folds and sways the wings and the ring, glides, picks its attacks in
+// their fixed cycle once the HUD is in boss mode, runs the attack picked, and ends by
+// recording its trail, puffing smoke along the floor while it rumbles and driving its
+// animation. Its Draw lays out the halo, the wings hung on the trail (recording where the wing
+// gems sit), the glow, the link lines, the body and its hit flash.
 #include <cmath>
+#include <iterator>
 
-#include "game/objects/enemies/WingBossLateAttacks.h"
+#include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossAttack.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -217,6 +222,267 @@ void WingedGlide(CInstance* self, CInstance* other)
                             Game_Sin360(self, other, rot * GameValue(1.25)) * scale);
 }
 
+// ---- Entry, wings and gem ring, selection ----
+
+// The entry's counts: the rumbling arrival at the hover height, the glide beside the player,
+// the floor released and the depth behind the arena, the wings, and the end.
+constexpr int WINGED_ENTRY_ARRIVE = 1;
+constexpr int WINGED_ENTRY_BESIDE = 20;
+constexpr int WINGED_ENTRY_SETTLE = 60;
+constexpr int WINGED_ENTRY_WINGS = 90;
+constexpr int WINGED_ENTRY_END = 270;
+constexpr double WINGED_SWAY_FADE_IN = 0.05;
+constexpr int WINGED_ARRIVE_SOUND = 44;
+constexpr double WINGED_BESIDE_PLAYER = 64;
+constexpr int WINGED_PLAYER_LOOK = 68;
+constexpr int WINGED_SETTLED_DEPTH = 440;
+constexpr int WINGED_WINGS_SOUND = 50;
+// The stage-4 fight's mark, and the shop's running total of gold paid for gems ("#" while
+// never written), which picks the speech before the fight.
+constexpr int WINGED_FIGHT_MARK = 6;
+constexpr int WINGED_GEM_GOLD_ENTRY = 227;
+constexpr const char* WINGED_SPEECH_SOLD = "#s47";
+constexpr const char* WINGED_SPEECH_KEPT = "#s48";
+
+void WingedEntryEnd(CInstance* self, CInstance* other)
+{
+    if (Game_Exists(self, other, OBJ_stage04_task))
+    {
+        Game_SetVarOn(Game_Object(OBJ_stage04_task), VAR_ivent_bool02a, 1);
+        if (Game_Global(VAR_notsave) != WINGED_FIGHT_MARK)
+        {
+            GameValue& saved = Game_Global(VAR_save_temp);
+            if (Game_Element(saved, WINGED_GEM_GOLD_ENTRY) == GameValue("#"))
+                Game_SetElement(saved, WINGED_GEM_GOLD_ENTRY, "0");
+            const bool sold = Game_Call(self, other, FN_round,
+                                        Game_Element(Game_Global(VAR_save_temp), WINGED_GEM_GOLD_ENTRY)) > 0;
+            Game_Script(psl_Script_message_create, self, other,
+                        sold ? WINGED_SPEECH_SOLD : WINGED_SPEECH_KEPT);
+        }
+    }
+    if (Game_Exists(self, other, OBJ_stage06_task))
+        Game_SetVarOn(Game_Object(OBJ_stage06_task), VAR_ivent_bool00c, 1);
+    Game_Var(self, VAR_appearance) = 0;
+    Game_Var(self, VAR_invincible) = 1;
+}
+
+void WingedEntry(CInstance* self, CInstance* other)
+{
+    GameValue& span = Game_Var(self, VAR_huwahuwa_span);
+    if (span < 1) span += WINGED_SWAY_FADE_IN;
+    Game_Var(self, VAR_appearance_count) += 1;
+    const GameValue count = Game_Var(self, VAR_appearance_count);
+    if (count == WINGED_ENTRY_ARRIVE)
+    {
+        Game_Var(self, VAR_sprite_anim) = WINGED_SPRITE_POSE;
+        Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(WINGED_HOVER);
+        Game_Sound(self, other, WINGED_ARRIVE_SOUND);
+        Game_Var(self, VAR_ostel_shake) = 1;
+    }
+    if (count == WINGED_ENTRY_BESIDE)
+    {
+        const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        Game_Var(self, VAR_move_dis_x) =
+            Game_X(self) < px ? px - GameValue(WINGED_BESIDE_PLAYER) : px + GameValue(WINGED_BESIDE_PLAYER);
+        Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, WINGED_PLAYER_LOOK);
+    }
+    if (count == WINGED_ENTRY_SETTLE)
+    {
+        Game_Var(self, VAR_ostel_shake) = 0;
+        Game_SetBuiltin(self, BV_depth, WINGED_SETTLED_DEPTH);
+    }
+    if (count == WINGED_ENTRY_WINGS)
+    {
+        Game_Var(self, VAR_wing_on) = 1;
+        Game_Var(self, VAR_wing_rot_on) = 1;
+        Game_Sound(self, other, WINGED_WINGS_SOUND);
+    }
+    if (count == WINGED_ENTRY_END) WingedEntryEnd(self, other);
+}
+
+// The wings grow and fold one segment a step; fourteen gems, made once when the entry's wings
+// reach full length, sit in mirrored pairs on the seven places the drawing keeps.
+constexpr int WINGED_FULL_WING = 48;
+constexpr int WINGED_GEM_COUNT = 14;
+constexpr int WINGED_GEM_PAIRS = WINGED_GEM_COUNT / 2;
+constexpr int WINGED_GEM_DEPTH = 800;
+constexpr int WINGED_GEMS_SOUND = 8;
+// The ring comes on 30 steps before the gems grow: slowly during the entry, quickly after;
+// the sparks stop once they are 0.7 of their size. They shrink by 0.1 a step.
+constexpr double WINGED_RING_WAIT = 30;
+constexpr double WINGED_GEM_GROW_ENTRY = 0.01;
+constexpr double WINGED_GEM_GROW = 0.1;
+constexpr double WINGED_SPARKS_UNTIL = 0.7;
+constexpr double WINGED_GEM_SHRINK = 0.1;
+// A wave of sparks every third step, thrown up from just below the floor line within 96
+// pixels of each gem's place, at depth 410.
+constexpr double WINGED_WAVE_RESTART = -2;
+constexpr double WINGED_SPARK_SPREAD = 96;
+constexpr double WINGED_SPARK_BELOW = 6;
+constexpr int WINGED_SPARK_DEPTH = 410;
+constexpr double WINGED_SPARK_TILT = 10;
+constexpr double WINGED_SWAY_FADE = 0.1;
+
+// An entry of the gem places the drawing last wrote (0 before it wrote that far).
+GameValue WingedGemPlace(CInstance* self, int entry)
+{
+    const GameValue* place = Game_ElementIn(Game_Var(self, VAR_juel_pos), entry);
+    return place ? *place : GameValue(0);
+}
+
+void WingedMakeGems(CInstance* self, CInstance* other)
+{
+    if (!Game_Var(self, VAR_juel_sweep)) Game_Sound(self, other, WINGED_GEMS_SOUND);
+    Game_Var(self, VAR_juel_sweep) = 1;
+    for (int i = 0; i < WINGED_GEM_COUNT; ++i)
+    {
+        const int32_t gem =
+            Game_Make(self, other, Game_X(self), Game_Y(self), WINGED_GEM_DEPTH, OBJ_QVenemy_0_71);
+        Game_SetVarOn(gem, VAR_number, i);
+        Game_SetBuiltinOn(gem, BV_image_xscale, 0);
+        Game_SetBuiltinOn(gem, BV_image_yscale, 0);
+        Game_SetElement(Game_Var(self, VAR_juel_rist), i, gem);
+    }
+}
+
+void WingedSparkWave(CInstance* self, CInstance* other)
+{
+    const GameValue sparkY = Game_Var(self, VAR_y_set_bottom) + GameValue(WINGED_SPARK_BELOW);
+    for (int i = 0; i < WINGED_GEM_PAIRS; ++i)
+    {
+        const GameValue px = WingedGemPlace(self, 3 * i);
+        const GameValue py = WingedGemPlace(self, 3 * i + 1);
+        for (double side : {1.0, -1.0})
+        {
+            const GameValue endX = Game_X(self) + GameValue(side) * px;
+            const GameValue startX =
+                endX + Game_Call(self, other, FN_random_range, -WINGED_SPARK_SPREAD, WINGED_SPARK_SPREAD);
+            const int32_t spark = Game_Make(self, other, startX, sparkY, WINGED_SPARK_DEPTH, OBJ_ostel_juel);
+            Game_SetVarOn(spark, VAR_end_x, endX);
+            Game_SetVarOn(spark, VAR_end_y, Game_Y(self) + py);
+            Game_SetVarOn(spark, VAR_angle,
+                          Game_Call(self, other, FN_random_range, -WINGED_SPARK_TILT, WINGED_SPARK_TILT));
+            Game_SetBuiltinOn(spark, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 360));
+            Game_SetBuiltinOn(spark, BV_image_speed, 0);
+            Game_SetBuiltinOn(spark, BV_image_index, i);
+        }
+    }
+}
+
+void WingedWingsAndRing(CInstance* self, CInstance* other)
+{
+    GameValue& len = Game_Var(self, VAR_wing_len);
+    if (Game_Var(self, VAR_wing_on))
+    {
+        if (len < WINGED_FULL_WING)
+        {
+            len += 1;
+            if (Game_Var(self, VAR_wing_len) >= WINGED_FULL_WING && Game_Var(self, VAR_appearance))
+                WingedMakeGems(self, other);
+        }
+        else
+            Game_Var(self, VAR_juel_on) = 1;
+    }
+    else
+    {
+        if (Game_Var(self, VAR_juel_on)) Game_Var(self, VAR_juel_on) = 0;
+        if (Game_Var(self, VAR_juel_size) <= 0 && Game_Var(self, VAR_wing_len) > 0)
+            Game_Var(self, VAR_wing_len) -= 1;
+    }
+    GameValue& size = Game_Var(self, VAR_juel_size);
+    if (Game_Var(self, VAR_juel_on))
+    {
+        GameValue& wait = Game_Var(self, VAR_juel_interval);
+        wait += 1;
+        if (wait >= WINGED_RING_WAIT)
+        {
+            if (size < 1) size += Game_Var(self, VAR_appearance) ? WINGED_GEM_GROW_ENTRY : WINGED_GEM_GROW;
+            if (size >= WINGED_SPARKS_UNTIL) Game_Var(self, VAR_juel_sweep) = 0;
+        }
+    }
+    else if (size > 0)
+        size -= WINGED_GEM_SHRINK;
+    if (Game_Var(self, VAR_juel_sweep))
+    {
+        GameValue& wave = Game_Var(self, VAR_sweep_count);
+        wave += 1;
+        if (wave >= 1)
+        {
+            WingedSparkWave(self, other);
+            Game_Var(self, VAR_sweep_count) = WINGED_WAVE_RESTART;
+        }
+        if (Game_Exists(self, other, OBJ_juel_ending))
+            Game_SetVarOn(Game_Object(OBJ_juel_ending), VAR_sweep, 1);
+    }
+    GameValue& swayScale = Game_Var(self, VAR_wing_rot_scale);
+    if (Game_Var(self, VAR_wing_rot_on))
+    {
+        if (swayScale < 1) swayScale += WINGED_SWAY_FADE;
+        Game_Var(self, VAR_wing_rot) += Game_Global(VAR_slow_speed);
+    }
+    else if (swayScale > 0)
+        swayScale -= WINGED_SWAY_FADE;
+    Game_Var(self, VAR_juel_rot) += Game_Global(VAR_slow_speed);
+}
+
+// The selection: the fight starts with the HUD's boss mode and its first attack at once; then
+// 30 counts between attacks and the attack at the cycle's position. Attacks 05 and 06 join the
+// cycle only below half the hit points; the first start of attack 05 shows the second half's
+// title (or, in the boss rush, starts its track at once).
+constexpr double WINGED_FIRST_INTERVAL = 200;
+constexpr double WINGED_INTERVAL = 30;
+constexpr int WINGED_CYCLE_LONG = 7;
+constexpr int WINGED_CYCLE_SHORT = 5;
+constexpr int WINGED_SECOND_HALF_ATTACK = 5;
+constexpr double WINGED_HALF_HP = 5000;
+constexpr const char* WINGED_TITLE_FADE = "3";
+
+void WingedSecondHalf(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_hp_herf_message) = 1;
+    if (Game_Var(self, VAR_bosslash_mode))
+    {
+        Game_Global(VAR_music_play) = WINGED_SECOND_TRACK;
+        return;
+    }
+    Game_Script(psl_Script_message_create, self, other, WINGED_SECOND_TITLE);
+    Game_Global(VAR_music_play) = WINGED_TITLE_FADE;
+}
+
+void WingedSelect(CInstance* self, CInstance* other)
+{
+    GameValue& number = Game_Var(self, VAR_attack_number);
+    if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0) && number == 0)
+    {
+        number = WINGED_BETWEEN_ATTACKS;
+        Game_Var(self, VAR_attack_interval) = WINGED_FIRST_INTERVAL;
+    }
+    if (Game_Var(self, VAR_attack_number) == WINGED_BETWEEN_ATTACKS)
+    {
+        GameValue& interval = Game_Var(self, VAR_attack_interval);
+        interval += Game_Global(VAR_slow_speed);
+        if (interval > WINGED_INTERVAL)
+        {
+            GameValue& next = Game_Var(self, VAR_attack_number00);
+            if (next == WINGED_SECOND_HALF_ATTACK && !Game_Var(self, VAR_hp_herf_message))
+                WingedSecondHalf(self, other);
+            for (int position = 0; position < WINGED_CYCLE_LONG; ++position)
+                if (next == position) Game_Var(self, VAR_attack_number) = WINGED_FIRST_ATTACK + position;
+            next += 1;
+            const GameValue hp = Game_Var(self, VAR_enemy_hp);
+            if (hp >= WINGED_HALF_HP && next >= WINGED_CYCLE_SHORT) next = 0;
+            if (hp < WINGED_HALF_HP && next >= WINGED_CYCLE_LONG) next = 0;
+        }
+    }
+    if (Game_Var(self, VAR_attack_number) != WINGED_BETWEEN_ATTACKS) Game_Var(self, VAR_attack_interval) = 0;
+}
+
+// The attack blocks in their order, each run while `attack_number` holds its value.
+constexpr void (*WINGED_ATTACKS[])(CInstance*, CInstance*) = {
+    WingedBoss_Attack00, WingedBoss_Attack01, WingedBoss_Attack02, WingedBoss_Attack03,
+    WingedBoss_Attack04,   WingedBoss_Attack05,   WingedBoss_Attack06,
+};
+
 // ---- The step's tail ----
 
 // The trail keeps 50 positions for the wings and what rides on them.
@@ -262,7 +528,7 @@ constexpr double WINGED_WING_FRAME_RATE = 0.5;
 constexpr int32_t WINGED_WING_TRAIL = 48;
 // A gem sits on every sixth segment, seven of them.
 constexpr int WINGED_GEM_EVERY = 6;
-constexpr int WINGED_GEMS = 7;
+constexpr int WINGED_GEMS = WINGED_GEM_PAIRS;
 
 struct WingedPoint
 {
@@ -340,7 +606,7 @@ void WingedWings(CInstance* self, CInstance* other)
 
 // The two dark link lines from the point 14 right and 2 below its origin: six 3-pixel links
 // curling up and their mirror image down, waving with the gem ring, each with an end piece.
-constexpr int WINGED_LINK_POSE = 538;
+constexpr int WINGED_LINK_POSE = WINGED_SPRITE_POSE;
 constexpr int WINGED_LINK_END_SPRITE = 543;
 constexpr double WINGED_LINK_GREY = 51;
 constexpr double WINGED_LINK_RIGHT = 14;
@@ -387,6 +653,21 @@ void WingedBody(CInstance* self, CInstance* other)
               Game_Builtin(self, BV_image_angle), WINGED_WHITE, 1);
 }
 } // namespace
+
+// ---- Shared with the attacks ----
+
+bool WingedBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark)
+{
+    return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, counter), mark).Bool();
+}
+
+int32_t WingedBoss_Gem(CInstance* self, CInstance* other, int entry)
+{
+    const GameValue* held = Game_ElementIn(Game_Var(self, VAR_juel_rist), entry);
+    if (!held || held->Kind() != ValueKind::Real || !(*held >= 0) || !Game_ExistsTarget(self, other, *held))
+        return BOSS_ATTACK_NOONE;
+    return held->Int();
+}
 
 // ---- Events ----
 
@@ -438,12 +719,13 @@ void psl_Object_QVenemy_0_70_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     WingedTitleEnd(self, other);
     if (!Boss_StepFrame(self, other, WINGED_FRAME)) return;
+    if (Game_Var(self, VAR_appearance)) WingedEntry(self, other);
+    WingedWingsAndRing(self, other);
     WingedGlide(self, other);
+    WingedSelect(self, other);
     // Each attack block runs only while `attack_number` holds its value at that moment: one that
     // ends leaves the later ones nothing to match in this step.
-    if (Game_Var(self, VAR_attack_number) == WING_LATE_FIGURES) WingBoss_Attack03(self, other);
-    if (Game_Var(self, VAR_attack_number) == WING_LATE_ROCKS) WingBoss_Attack04(self, other);
-    if (Game_Var(self, VAR_attack_number) == WING_LATE_CHARGE) WingBoss_Attack05(self, other);
-    if (Game_Var(self, VAR_attack_number) == WING_LATE_BLADES) WingBoss_Attack06(self, other);
+    for (int i = 0; i < static_cast<int>(std::size(WINGED_ATTACKS)); ++i)
+        if (Game_Var(self, VAR_attack_number) == WINGED_FIRST_ATTACK + i) WINGED_ATTACKS[i](self, other);
     WingedTail(self, other);
 }

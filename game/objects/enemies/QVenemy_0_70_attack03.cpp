@@ -4,7 +4,7 @@
 // trembling harder before its aimed fireball. A hit on the real boss bursts the decoys left
 // and ends the pass, as does the loss of the last decoy; after two passes the wings, the view
 // and the usual height come back.
-#include "game/objects/enemies/WingBossLateAttacks.h"
+#include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/BossAttack.h"
 
 namespace
@@ -101,7 +101,7 @@ void FiguresSpread(CInstance* self, CInstance* other)
         const int32_t target = Game_Target(figure);
         Game_SetVarOn(target, VAR_temp_x, Game_VarOf(target, VAR_temp_x) + step);
     }
-    if (WingLate_At(self, other, VAR_attack_03d, FIGURES_OPEN_AT))
+    if (WingedBoss_At(self, other, VAR_attack_03d, FIGURES_OPEN_AT))
     {
         Game_Var(self, VAR_invincible) = FIGURES_OPEN;
         Game_Var(self, VAR_attack_03d) = FIGURES_TURN;
@@ -151,9 +151,9 @@ void FiguresTurn(CInstance* self, CInstance* other)
     if (phase >= FIGURES_CHARGE && phase < FIGURES_SHOT && FiguresAlive(self, other, figure))
         Game_SetVarOn(Game_Target(figure), VAR_shake_scale,
                       (phase - GameValue(FIGURES_CHARGE)) * GameValue(FIGURES_TREMBLE_RATE));
-    if (WingLate_At(self, other, VAR_attack_03d, FIGURES_SHOT) && FiguresAlive(self, other, figure))
+    if (WingedBoss_At(self, other, VAR_attack_03d, FIGURES_SHOT) && FiguresAlive(self, other, figure))
         FiguresShot(self, other, Game_Target(figure));
-    if (WingLate_At(self, other, VAR_attack_03d, FIGURES_REST) && FiguresAlive(self, other, figure))
+    if (WingedBoss_At(self, other, VAR_attack_03d, FIGURES_REST) && FiguresAlive(self, other, figure))
         Game_SetVarOn(Game_Target(figure), VAR_sprite_anim, FIGURES_POSE_USUAL);
 }
 
@@ -182,16 +182,16 @@ void FiguresClear(CInstance* self)
 }
 } // namespace
 
-void WingBoss_Attack03(CInstance* self, CInstance* other)
+void WingedBoss_Attack03(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_attack_03a) += Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_move_dis_x) = FiguresPlayer(BV_x);
     Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(FIGURES_HIGH);
-    if (WingLate_At(self, other, VAR_attack_03a, FIGURES_FOLD_AT)) Game_Var(self, VAR_wing_on) = 0;
-    if (WingLate_At(self, other, VAR_attack_03a, FIGURES_DRAW_AT))
+    if (WingedBoss_At(self, other, VAR_attack_03a, FIGURES_FOLD_AT)) Game_Var(self, VAR_wing_on) = 0;
+    if (WingedBoss_At(self, other, VAR_attack_03a, FIGURES_DRAW_AT))
         Game_Var(self, VAR_attack_03b) =
             Game_Call(self, other, FN_floor, Game_Call(self, other, FN_random_range, 0, FIGURES_DRAW_TOP));
-    if (WingLate_At(self, other, VAR_attack_03a, FIGURES_SPLIT_AT)) FiguresSplit(self, other);
+    if (WingedBoss_At(self, other, VAR_attack_03a, FIGURES_SPLIT_AT)) FiguresSplit(self, other);
     if (Game_Var(self, VAR_attack_03a) >= FIGURES_HOLD_FROM)
     {
         Game_Var(self, VAR_move_x) = 0;
@@ -213,7 +213,7 @@ void WingBoss_Attack03(CInstance* self, CInstance* other)
         Game_Var(self, VAR_attack_03f) = 0;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(FIGURES_USUAL_HIGH);
         Game_Var(self, VAR_camera_vs) = 1;
-        Game_Var(self, VAR_attack_number) = WING_LATE_BETWEEN;
+        Game_Var(self, VAR_attack_number) = WINGED_BETWEEN_ATTACKS;
         Game_Var(self, VAR_sprite_anim) = FIGURES_POSE_USUAL;
         Game_Var(self, VAR_wing_on) = 1;
         Game_Sound(self, other, FIGURES_END_SOUND);

@@ -4,7 +4,7 @@
 // forty along a row across the arena, each flying straight, stopping and then speeding off
 // along a second direction of its own. Afterwards the view follows again and the boss goes
 // back to its usual height above the player.
-#include "game/objects/enemies/WingBossLateAttacks.h"
+#include "game/objects/enemies/WingedBoss.h"
 
 namespace
 {
@@ -85,18 +85,18 @@ void RocksFlashGems(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void WingBoss_Attack04(CInstance* self, CInstance* other)
+void WingedBoss_Attack04(CInstance* self, CInstance* other)
 {
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_attack_04a) += slow;
     Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(ROCKS_HIGH);
-    if (WingLate_At(self, other, VAR_attack_04a, 1))
+    if (WingedBoss_At(self, other, VAR_attack_04a, 1))
     {
         RocksFlashGems(self, other);
         if (Game_Exists(self, other, OBJ_QVenemy_0_76))
             Game_SetVarOn(Game_Object(OBJ_QVenemy_0_76), VAR_des, 1);
     }
-    if (WingLate_At(self, other, VAR_attack_04a, ROCKS_CENTRE_AT))
+    if (WingedBoss_At(self, other, VAR_attack_04a, ROCKS_CENTRE_AT))
     {
         Game_Var(self, VAR_camera_vs) = 0;
         Game_Var(self, VAR_move_dis_x) = RocksViewLeft() + GameValue(VIEW_MIDDLE);
@@ -122,6 +122,6 @@ void WingBoss_Attack04(CInstance* self, CInstance* other)
         for (GameVariable counter : {VAR_attack_04a, VAR_attack_04b, VAR_attack_04c})
             Game_Var(self, counter) = 0;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(ROCKS_USUAL_HIGH);
-        Game_Var(self, VAR_attack_number) = WING_LATE_BETWEEN;
+        Game_Var(self, VAR_attack_number) = WINGED_BETWEEN_ATTACKS;
     }
 }

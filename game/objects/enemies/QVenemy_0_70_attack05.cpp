@@ -4,7 +4,7 @@
 // leaving a column of four aimed mines every 48 pixels of its way. Then the pillar goes and
 // the boss comes back to its usual height above the player. Its base point is kept 32 pixels
 // inside the arena's walls throughout.
-#include "game/objects/enemies/WingBossLateAttacks.h"
+#include "game/objects/enemies/WingedBoss.h"
 
 namespace
 {
@@ -97,14 +97,14 @@ void ChargeDrive(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void WingBoss_Attack05(CInstance* self, CInstance* other)
+void WingedBoss_Attack05(CInstance* self, CInstance* other)
 {
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_attack_05a) += slow;
     Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(CHARGE_HIGH);
     const auto count = [self]() { return Game_Var(self, VAR_attack_05a); };
     if (count() < CHARGE_POSE_AT) Game_Var(self, VAR_move_dis_x) = ChargePlayer(BV_x);
-    if (WingLate_At(self, other, VAR_attack_05a, CHARGE_POSE_AT))
+    if (WingedBoss_At(self, other, VAR_attack_05a, CHARGE_POSE_AT))
     {
         Game_Var(self, VAR_sprite_anim) = CHARGE_POSE;
         Game_Sound(self, other, CHARGE_POSE_SOUND);
@@ -112,25 +112,25 @@ void WingBoss_Attack05(CInstance* self, CInstance* other)
     if (count() >= CHARGE_POSE_AT && count() < CHARGE_PILLAR_AT)
         Game_Var(self, VAR_shake_scale) =
             (count() - GameValue(CHARGE_POSE_AT)) * GameValue(CHARGE_TREMBLE_RATE);
-    if (WingLate_At(self, other, VAR_attack_05a, CHARGE_PILLAR_AT)) ChargePillar(self, other);
+    if (WingedBoss_At(self, other, VAR_attack_05a, CHARGE_PILLAR_AT)) ChargePillar(self, other);
     if (count() >= CHARGE_PILLAR_AT && count() < CHARGE_STOP_AT)
     {
         Game_Var(self, VAR_attack_05b) += slow;
         if (Game_Var(self, VAR_attack_05b) >= CHARGE_FLAME_EVERY) ChargeFlame(self, other);
     }
-    if (WingLate_At(self, other, VAR_attack_05a, CHARGE_DRIVE_AT))
+    if (WingedBoss_At(self, other, VAR_attack_05a, CHARGE_DRIVE_AT))
     {
         Game_Var(self, VAR_attack_05c) = Game_X(self) < ChargePlayer(BV_x) ? 1 : -1;
         Game_Var(self, VAR_attack_05d) = Game_X(self);
     }
     if (count() >= CHARGE_DRIVE_AT && count() < CHARGE_STOP_AT) ChargeDrive(self, other);
-    if (WingLate_At(self, other, VAR_attack_05a, CHARGE_STOP_AT))
+    if (WingedBoss_At(self, other, VAR_attack_05a, CHARGE_STOP_AT))
     {
         if (Game_Exists(self, other, OBJ_QVenemy_0_77))
             Game_SetVarOn(Game_Object(OBJ_QVenemy_0_77), VAR_des, 1);
         Game_Var(self, VAR_shake_scale) = 0;
     }
-    if (WingLate_At(self, other, VAR_attack_05a, CHARGE_BACK_AT))
+    if (WingedBoss_At(self, other, VAR_attack_05a, CHARGE_BACK_AT))
     {
         Game_Var(self, VAR_sprite_anim) = CHARGE_POSE_USUAL;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(CHARGE_USUAL_HIGH);
@@ -140,7 +140,7 @@ void WingBoss_Attack05(CInstance* self, CInstance* other)
     {
         for (GameVariable counter : {VAR_attack_05a, VAR_attack_05b, VAR_attack_05c, VAR_attack_05d})
             Game_Var(self, counter) = 0;
-        Game_Var(self, VAR_attack_number) = WING_LATE_BETWEEN;
+        Game_Var(self, VAR_attack_number) = WINGED_BETWEEN_ATTACKS;
     }
     GameValue& baseX = Game_Var(self, VAR_temp_x);
     const GameValue low = Game_Var(self, VAR_x_set_left) + GameValue(CHARGE_WALL_INSET);

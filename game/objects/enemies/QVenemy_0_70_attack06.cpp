@@ -4,7 +4,7 @@
 // long blade sound, and the boss drifts after a player more than 128 pixels away; then the
 // blades shrink away, the gems leave their beam pose and the boss goes back to its usual
 // height.
-#include "game/objects/enemies/WingBossLateAttacks.h"
+#include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -69,30 +69,30 @@ void BladesRumble(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void WingBoss_Attack06(CInstance* self, CInstance* other)
+void WingedBoss_Attack06(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_attack_06a) += Game_Global(VAR_slow_speed);
     const int32_t gems = Game_Object(OBJ_QVenemy_0_71);
-    if (WingLate_At(self, other, VAR_attack_06a, 1))
+    if (WingedBoss_At(self, other, VAR_attack_06a, 1))
         Game_Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-    if (WingLate_At(self, other, VAR_attack_06a, BLADES_POSE_AT))
+    if (WingedBoss_At(self, other, VAR_attack_06a, BLADES_POSE_AT))
     {
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(BLADES_HIGH);
         Game_SetVarOn(gems, VAR_white_on, 1);
         Game_SetVarOn(gems, VAR_beam_mode, 1);
         Game_Sound(self, other, BLADES_POSE_SOUND);
     }
-    if (WingLate_At(self, other, VAR_attack_06a, BLADES_RAISE_AT)) BladesRaise(self, other);
+    if (WingedBoss_At(self, other, VAR_attack_06a, BLADES_RAISE_AT)) BladesRaise(self, other);
     if (Game_Var(self, VAR_attack_06a) >= BLADES_RAISE_AT && Game_Var(self, VAR_attack_06a) < BLADES_DOWN_AT)
         BladesRumble(self, other);
-    if (WingLate_At(self, other, VAR_attack_06a, BLADES_DOWN_AT))
+    if (WingedBoss_At(self, other, VAR_attack_06a, BLADES_DOWN_AT))
         Game_SetVarOn(Game_Object(OBJ_QVenemy_0_79), VAR_des, 1);
-    if (WingLate_At(self, other, VAR_attack_06a, BLADES_POSE_OFF_AT)) Game_SetVarOn(gems, VAR_beam_mode, 0);
+    if (WingedBoss_At(self, other, VAR_attack_06a, BLADES_POSE_OFF_AT)) Game_SetVarOn(gems, VAR_beam_mode, 0);
     if (Game_Var(self, VAR_attack_06a) >= BLADES_END)
     {
         Game_Var(self, VAR_attack_06a) = 0;
         Game_Var(self, VAR_attack_06b) = 0;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(BLADES_USUAL_HIGH);
-        Game_Var(self, VAR_attack_number) = WING_LATE_BETWEEN;
+        Game_Var(self, VAR_attack_number) = WINGED_BETWEEN_ATTACKS;
     }
 }

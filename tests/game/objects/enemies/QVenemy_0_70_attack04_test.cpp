@@ -99,7 +99,7 @@ TEST_F(WingRocksFight, InSlowMotionTheThrowTimerTooGrowsByHalfSoTheRocksComeFour
     StartAttack(6);
     std::vector<double> counts;
     std::vector<int64_t> frames;
-    for (int i = 0; i < 520 && B("attack_number") == 6; ++i)
+    for (int i = 0; i < 520 && (i == 0 || B("attack_number") == 6); ++i)
     {
         // The slow motion kept on past its own time limit.
         SetPlayer("slow_count", 0);

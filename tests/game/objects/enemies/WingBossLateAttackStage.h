@@ -64,15 +64,16 @@ class WingBossLateAttackStage : public WingBossStage
         return gems;
     }
 
-    // The attack with its `attack_number` chosen: in the game the selection sets the number in
-    // the step in which the pause between attacks has passed 30, moves its cycle on and clears
-    // the pause count, and the attack's block runs its first step in that same step (the next
-    // one run here).
+    // The attack chosen by the boss's own selection in the next step, whose attack block then
+    // runs its first step in that same step.
     void StartAttack(int number)
     {
-        SetOf(boss, "attack_number", number);
-        SetOf(boss, "attack_number00", number - 1);
-        SetOf(boss, "attack_interval", 0);
+        // The cycle stands before the attack, the pause between attacks about to pass 30, and
+        // the second half's title already shown.
+        SetOf(boss, "attack_number", 1);
+        SetOf(boss, "attack_number00", number - 2);
+        SetOf(boss, "attack_interval", 30.5);
+        SetOf(boss, "hp_herf_message", 1);
     }
 
     // A knife thrown up into the figure from just below it, hitting it and nothing beside it.

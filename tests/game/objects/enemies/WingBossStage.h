@@ -3,9 +3,9 @@
 // player's and the weapons' reach), carrying what its attack objects read of it (depth,
 // position trail, jewel offsets, sway phase, jewel size, arena floor) as the test writes them.
 // Its own step records its place into its trail in every running step; a test that reads the
-// written trail after such steps holds it (HoldBossTrail). Its attack objects are made as the
-// boss makes them (an instance, then the values the boss sets written before its first step).
-// Draws, fog, sounds and new instances are recorded.
+// written trail after such steps holds it (HoldBossTrail); its gem ring is held as written. Its attack
+// objects are made as the boss makes them (an instance, then the values the boss sets written before its
+// first step). Draws, fog, sounds and new instances are recorded.
 #pragma once
 
 #include <cmath>
@@ -75,12 +75,34 @@ class WingBossStage : public TestGimmickStage
     // is laid one entry back before the step, and the boss, stepping before what it made,
     // moves it up and records its unchanged place at entry 0. For running steps only.
     void HoldBossTrail() { holdTrail = true; }
+    // The boss's own running step turns its gem ring by the time scale and shrinks the gems of
+    // a ring that is off by 0.1: every step starts the ring so that the boss's step brings it to
+    // the values the test wrote, which the gems then read, and puts them back afterwards.
     void Step(int64_t frames = 1)
     {
         for (int64_t i = 0; i < frames; ++i)
         {
             if (holdTrail && Alive(boss)) LayBossTrail(1);
+            const bool ring = Alive(boss);
+            const double turn = ring ? RealOf(boss, "juel_rot") : 0,
+                         size = ring ? RealOf(boss, "juel_size") : 0;
+            if (ring)
+            {
+                SetOf(boss, "juel_rot", turn - GlobalReal("slow_speed"));
+                if (size > 0)
+                {
+                    double unshrunk = size + 0.1;
+                    while (unshrunk - 0.1 < size)
+                        unshrunk = std::nextafter(unshrunk, 2.0 * unshrunk);
+                    while (unshrunk - 0.1 > size)
+                        unshrunk = std::nextafter(unshrunk, 0.0);
+                    SetOf(boss, "juel_size", unshrunk);
+                }
+            }
             TestGimmickStage::Step(1);
+            if (!ring || !Alive(boss)) continue;
+            SetOf(boss, "juel_rot", turn);
+            SetOf(boss, "juel_size", size);
         }
     }
 

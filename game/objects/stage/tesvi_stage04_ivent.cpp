@@ -9,12 +9,12 @@
 
 namespace
 {
-constexpr int POSE_START = 541;      // the transformation's first part
-constexpr int POSE_TRANSFORM = 540;  // the transformation proper
+constexpr int POSE_START = 541;     // the transformation's first part
+constexpr int POSE_TRANSFORM = 540; // the transformation proper
 constexpr int POSE_TRANSFORMED = 536;
-constexpr int POSE_FIRST = 559;      // held on its frame 8 once played through
-constexpr int POSE_SECOND = 560;     // the same
-constexpr int POSE_LOOPING = 561;    // its last two frames loop
+constexpr int POSE_FIRST = 559;   // held on its frame 8 once played through
+constexpr int POSE_SECOND = 560;  // the same
+constexpr int POSE_LOOPING = 561; // its last two frames loop
 constexpr double STEP_BACK = 7;
 constexpr int HELD_FRAME = 8;
 constexpr int LOOPED_FRAMES = 2;
@@ -45,9 +45,18 @@ constexpr double BAG_ABOVE = 2;
 constexpr int LEFTOVER_FRAME = 38;
 constexpr int WHITE = 16777215;
 
-GameValue Frame(CInstance* self) { return Game_Builtin(self, BV_image_index); }
-GameValue Frames(CInstance* self) { return Game_Builtin(self, BV_image_number); }
-bool Shows(CInstance* self, int sprite) { return Game_Builtin(self, BV_sprite_index) == sprite; }
+GameValue Frame(CInstance* self)
+{
+    return Game_Builtin(self, BV_image_index);
+}
+GameValue Frames(CInstance* self)
+{
+    return Game_Builtin(self, BV_image_number);
+}
+bool Shows(CInstance* self, int sprite)
+{
+    return Game_Builtin(self, BV_sprite_index) == sprite;
+}
 
 void Show(CInstance* self, int sprite)
 {
@@ -130,8 +139,9 @@ GAME_PRECREATE_INHERITED(tesvi_stage04_ivent)
 void psl_Object_tesvi_stage04_ivent_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    for (GameVariable var : {VAR_hensin, VAR_hensin_count, VAR_bag, VAR_bag_pos_y, VAR_anim_stop0, VAR_anim_stop1,
-                             VAR_anim_stop2, VAR_sound1, VAR_sound2, VAR_sound3, VAR_sound4, VAR_ostel_on})
+    for (GameVariable var :
+         {VAR_hensin, VAR_hensin_count, VAR_bag, VAR_bag_pos_y, VAR_anim_stop0, VAR_anim_stop1,
+          VAR_anim_stop2, VAR_sound1, VAR_sound2, VAR_sound3, VAR_sound4, VAR_ostel_on})
         Game_Var(self, var) = 0;
 }
 
@@ -153,14 +163,15 @@ void psl_Object_tesvi_stage04_ivent_Draw_0(CInstance* self, CInstance* other)
     {
         const GameValue fall = Game_Var(self, VAR_bag_pos_y);
         DrawSprite(self, other, BAG_SPRITE, fall < BAG_GROUND ? 0 : 1,
-                   Round(self, other, Game_X(self) - BAG_BEHIND * xscale), Game_Y(self) - BAG_ABOVE + fall, xscale,
-                   1, 0, 1);
+                   Round(self, other, Game_X(self) - BAG_BEHIND * xscale), Game_Y(self) - BAG_ABOVE + fall,
+                   xscale, 1, 0, 1);
     }
     if (Game_Var(self, VAR_anim_stop0))
-        DrawSprite(self, other, POSE_TRANSFORM, LEFTOVER_FRAME, Round(self, other, Game_X(self)), Game_Y(self),
-                   xscale, 1, 0, 1);
+        DrawSprite(self, other, POSE_TRANSFORM, LEFTOVER_FRAME, Round(self, other, Game_X(self)),
+                   Game_Y(self), xscale, 1, 0, 1);
     if (!Game_Var(self, VAR_ostel_on))
-        DrawSprite(self, other, Game_Builtin(self, BV_sprite_index), Frame(self), Round(self, other, Game_X(self)),
-                   Round(self, other, Game_Y(self)), xscale, Game_Builtin(self, BV_image_yscale),
-                   Game_Builtin(self, BV_image_angle), Game_Builtin(self, BV_image_alpha));
+        DrawSprite(self, other, Game_Builtin(self, BV_sprite_index), Frame(self),
+                   Round(self, other, Game_X(self)), Round(self, other, Game_Y(self)), xscale,
+                   Game_Builtin(self, BV_image_yscale), Game_Builtin(self, BV_image_angle),
+                   Game_Builtin(self, BV_image_alpha));
 }

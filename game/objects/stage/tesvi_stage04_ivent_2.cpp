@@ -74,9 +74,12 @@ constexpr WorkshopRowSound TICKET_SOUNDS[] = {
 constexpr double PROP_RIGHT = 41;
 constexpr const char* TICKET_MESSAGE = "#s42";
 // The first words of the ticket line in each language of the dialogue files.
-constexpr const char* TICKET_LINES[] = {"ほら、ショップチケットさ", "Look, it's a shop ticket.",
-                                        "Tiens ! Prends ce coupon", "자, 상점 티켓이야",
-                                        "看，商店券哦",             "Hier, ein wunderschönes"};
+constexpr const char* TICKET_LINES[] = {"ほら、ショップチケットさ",
+                                        "Look, it's a shop ticket.",
+                                        "Tiens ! Prends ce coupon",
+                                        "자, 상점 티켓이야",
+                                        "看，商店券哦",
+                                        "Hier, ein wunderschönes"};
 
 void PlayQuiet(CInstance* self, CInstance* other, int sound)
 {
@@ -99,8 +102,8 @@ void Blast(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_stage04_back_w_ob)) return;
     const int32_t backdrop = Game_Object(OBJ_stage04_back_w_ob);
-    const int32_t bomb = Game_Make(self, other, Game_BuiltinOf(backdrop, BV_x), Game_BuiltinOf(backdrop, BV_y), 0,
-                                   OBJ_bomb_maker);
+    const int32_t bomb = Game_Make(self, other, Game_BuiltinOf(backdrop, BV_x),
+                                   Game_BuiltinOf(backdrop, BV_y), 0, OBJ_bomb_maker);
     Game_SetVarOn(bomb, VAR_is_big, 1);
     Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_15, 1);
     Game_Script(psl_Script_window_shake, self, other, BLAST_SHAKE);

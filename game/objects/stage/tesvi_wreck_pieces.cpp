@@ -81,7 +81,8 @@ void psl_Object_tesvi_hahen_ob_Create_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Game_Var(self, VAR_y_set_bottom) = FRAGMENT_FLOOR;
     Game_Var(self, VAR_under_span) = FRAGMENT_UNDER_SPAN;
-    for (GameVariable var : {VAR_set_mode, VAR_set_dir, VAR_set_speed, VAR_gravity_C, VAR_count, VAR_landing_count})
+    for (GameVariable var :
+         {VAR_set_mode, VAR_set_dir, VAR_set_speed, VAR_gravity_C, VAR_count, VAR_landing_count})
         Game_Var(self, var) = 0;
     Game_Var(self, VAR_alpha) = 1;
     Game_Var(self, VAR_angle) = Game_Call(self, other, FN_random_range, -FRAGMENT_SPIN, FRAGMENT_SPIN);
@@ -100,16 +101,20 @@ void psl_Object_tesvi_hahen_ob_Step_0(CInstance* self, CInstance* other)
     {
         Game_SetBuiltin(self, BV_image_speed, 0);
         if (Game_Var(self, VAR_landing_count) >= LARGE_FADES_AFTER) Fade(self, other);
-        if (RoundedFrame(self, other) == 0 && Game_Var(self, VAR_count) >= LARGE_FRAME0_LIFE) Fade(self, other);
+        if (RoundedFrame(self, other) == 0 && Game_Var(self, VAR_count) >= LARGE_FRAME0_LIFE)
+            Fade(self, other);
     }
     const GameValue dir = Game_Var(self, VAR_set_dir);
     if (Game_Var(self, VAR_count) == 1)
-        Game_Var(self, VAR_gravity_C) = Game_Script(psl_Script_cos360, self, other, dir) * Game_Var(self, VAR_set_speed);
+        Game_Var(self, VAR_gravity_C) =
+            Game_Script(psl_Script_cos360, self, other, dir) * Game_Var(self, VAR_set_speed);
     Game_SetBuiltin(self, BV_x,
-                    Game_X(self) + Game_Script(psl_Script_sin360, self, other, dir) * Game_Var(self, VAR_set_speed));
+                    Game_X(self) +
+                        Game_Script(psl_Script_sin360, self, other, dir) * Game_Var(self, VAR_set_speed));
     Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Var(self, VAR_gravity_C));
     Game_Var(self, VAR_gravity_C) += FRAGMENT_GRAVITY;
-    if (Game_Y(self) >= Game_Var(self, VAR_y_set_bottom) - Game_Var(self, VAR_under_span)) Bounce(self, other);
+    if (Game_Y(self) >= Game_Var(self, VAR_y_set_bottom) - Game_Var(self, VAR_under_span))
+        Bounce(self, other);
     Game_SetBuiltin(self, BV_image_angle, Game_Builtin(self, BV_image_angle) + Game_Var(self, VAR_angle));
     Game_SetBuiltin(self, BV_image_alpha, Game_Var(self, VAR_alpha));
 }

@@ -39,7 +39,8 @@ class Stage04TicketScene : public TestStage04
     }
     double Scene(const char* variable) { return harness.Get("tesvi_stage04_ivent_2", variable).real; }
     // Holds the player left of the line before every frame until `done`.
-    bool RunHeld(const std::function<bool()>& done, int64_t budget, const std::string& what, bool confirm = false)
+    bool RunHeld(const std::function<bool()>& done, int64_t budget, const std::string& what,
+                 bool confirm = false)
     {
         return harness.RunUntil(
             [&]
@@ -62,7 +63,8 @@ class Stage04TicketScene : public TestStage04
     }
     bool RunToClock(double clock, int64_t budget)
     {
-        return RunHeld([&] { return Scene("move_count") >= clock; }, budget, "clock " + std::to_string(clock));
+        return RunHeld([&] { return Scene("move_count") >= clock; }, budget,
+                       "clock " + std::to_string(clock));
     }
     // The frames in which `sound` played after frame `from`.
     std::vector<int64_t> SoundFrames(double sound, int64_t from = 0)
@@ -85,7 +87,8 @@ class Stage04TicketScene : public TestStage04
     {
         GameHarnessCall found;
         for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
-            if (call.frame == harness.Frame() && call.args[2].real == Scene("x") && call.args[3].real == Scene("y"))
+            if (call.frame == harness.Frame() && call.args[2].real == Scene("x") &&
+                call.args[3].real == Scene("y"))
                 found = call;
         return found;
     }
@@ -171,7 +174,8 @@ TEST_F(Stage04TicketScene, TheTicketLineGivesOneTicketAndTheFlightAwayHandsTheCo
     ASSERT_TRUE(RunHeld([&] { return harness.FirstInstance("textbox") != NOONE; }, 1400, "the message"));
     const int64_t opened = harness.Frame();
     const double propX = harness.Get("tesvi_ob", "x").real, propY = harness.Get("tesvi_ob", "y").real;
-    ASSERT_TRUE(RunHeld([&] { return harness.FirstInstance("textbox") == NOONE; }, 3000, "reading #s42", true));
+    ASSERT_TRUE(
+        RunHeld([&] { return harness.FirstInstance("textbox") == NOONE; }, 3000, "reading #s42", true));
     const std::vector<GameHarnessCall> tickets = MadeSince("QVitem_0_89", opened);
     ASSERT_EQ(tickets.size(), 1u);
     EXPECT_EQ(tickets[0].args[0].real, propX + 32);
@@ -185,6 +189,9 @@ TEST_F(Stage04TicketScene, TheTicketLineGivesOneTicketAndTheFlightAwayHandsTheCo
     EXPECT_EQ(Scene("sprite_anim"), 840);
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
     const int64_t boarded = harness.Frame();
+    // A block of ground 64 pixels under it, as the stage has there.
+    const double sceneX = Scene("x");
+    harness.Create("collision_static", sceneX - 16, 3184);
 
     // The take-off at frame 4 of sprite 826 sounds, lifts it off the ground and shakes.
     ASSERT_TRUE(RunHeld([&] { return Scene("landing") == 0; }, 200, "the take-off"));
@@ -194,6 +201,27 @@ TEST_F(Stage04TicketScene, TheTicketLineGivesOneTicketAndTheFlightAwayHandsTheCo
     EXPECT_EQ(SoundFrames(67, boarded).size(), 1u);
     EXPECT_EQ(SoundFrames(60, boarded).size(), 1u);
 
+    // Shaking and rising, it blows a pair of puffs every sixth step onto the ground, 6 pixels
+    // over the first clear point above it.
+    const int64_t liftOff = harness.Frame();
+    ASSERT_TRUE(RunToClock(1280, 400));
+    const std::vector<GameHarnessCall> puffs = MadeSince("tracing_smoke", liftOff);
+    ASSERT_GE(puffs.size(), 4u);
+    ASSERT_EQ(puffs.size() % 2, 0u);
+    for (size_t i = 0; i < puffs.size(); i += 2)
+    {
+        EXPECT_EQ(puffs[i].args[0].real, sceneX + 5);
+        EXPECT_EQ(puffs[i + 1].args[0].real, sceneX - 5);
+        EXPECT_GE(puffs[i].args[1].real, 3184 - 4 - 6); // the first clear probe over the block's top
+        EXPECT_LT(puffs[i].args[1].real, 3184 - 6);
+        EXPECT_EQ(puffs[i + 1].args[1].real, puffs[i].args[1].real);
+        EXPECT_EQ(puffs[i].args[2].real, 330);
+        EXPECT_EQ(puffs[i].frame, puffs[i + 1].frame);
+        if (i > 0)
+        {
+            EXPECT_EQ(puffs[i].frame - puffs[i - 2].frame, 6);
+        }
+    }
     // Its last turn at 1300 lets the view go; past 1320 it goes behind the stage again.
     ASSERT_TRUE(RunToClock(1300, 400));
     EXPECT_EQ(Scene("camera_vs"), 0);

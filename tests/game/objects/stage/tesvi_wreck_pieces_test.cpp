@@ -185,7 +185,8 @@ TEST_F(WreckPiecesStage, AFragmentFliesBouncesOnItsFloorLineFadesAndGoes)
                 EXPECT_EQ(RealOf(piece, "image_index"), shown) << "a large piece keeps its frame";
         }
         EXPECT_TRUE(model.gone);
-        EXPECT_EQ(FramesWith("audio_play_sound", 142).size() - soundsBefore, static_cast<size_t>(model.clatters));
+        EXPECT_EQ(FramesWith("audio_play_sound", 142).size() - soundsBefore,
+                  static_cast<size_t>(model.clatters));
         EXPECT_EQ(model.clatters > 0, c.clatters);
         if (c.floorBelow > 1000)
         {

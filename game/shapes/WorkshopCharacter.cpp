@@ -1,5 +1,5 @@
 // The workshop character's shared parts: start values, gate, flight, shake, ground smoke,
-// frame sounds, animation and draw.
+// frame sounds, meeting pieces and shop ticket, the craft's blend, animation and draw.
 #include "game/shapes/WorkshopCharacter.h"
 
 #include <cmath>

@@ -1,7 +1,9 @@
 // The workshop character's shared parts, used by each of her scene objects: her poses, the
 // start values they all set, her step gate, the drives, lift, motion and screen shake that fly
 // her, the search for ground below her that she blows smoke onto, the sounds tied to frames of
-// a pose, the animation through her sprite tables and the stage objects' draw.
+// a pose, her meetings' pieces (landing, boarding, her object beside her, the shop ticket), her
+// craft's blend between the stage's background and foreground with its draw, the animation
+// through her sprite tables and the stage objects' draw.
 //
 // Her variables: `move` switches the scene clock `move_count` on; `move_left`, `move_right`,
 // `move_up` (and, where she brakes, `move_down`) accelerate her; `x_velo`, `y_velo` are her

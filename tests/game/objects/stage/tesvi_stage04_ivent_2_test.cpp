@@ -140,6 +140,12 @@ TEST_F(Stage04TicketScene, FliesOutBlowsUpTheBackdropDropsToTheGroundAndOpensIts
     ASSERT_TRUE(RunHeld([&] { return Scene("depth") == 120; }, 200, "the front"));
     EXPECT_LT(Scene("back_pan"), 0.5);
     EXPECT_EQ(Scene("tesvi_shake"), 0) << "the blend shakes only before step 230";
+    // Its grey is the whole part of 255 - 128 back_pan: 248 at 0.05.
+    ASSERT_TRUE(RunHeld([&] { return Scene("back_pan") < 0.06; }, 40, "the blend at 0.05"));
+    EXPECT_NEAR(Scene("back_pan"), 0.05, 1e-9);
+    draw = LastDraw();
+    ASSERT_EQ(draw.args.size(), 9u);
+    EXPECT_EQ(draw.args[7].real, 248 * (1 + 256 + 65536));
 
     // The drop at step 440 lands on y 3120 on whole pixels.
     ASSERT_TRUE(RunHeld([&] { return Scene("landing") == 1; }, 400, "the landing"));

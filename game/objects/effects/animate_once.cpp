@@ -8,8 +8,10 @@ namespace
 {
 // The Chinese edition's look of the hit mark.
 constexpr int SPRITE_DAMAGE_CN = 223;
-// The item sparkle rises 1.5 pixels a step.
+// The item sparkle and the extra ending's trail puffs rise 1.5 pixels a step.
 constexpr double SPARKLE_RISE = 1.5;
+// The trail's large fire puff, which sinks back one unit of depth a step.
+constexpr int TRAIL_BIG_FIRE = 466;
 
 // Dust ends as soon as its last frame is reached.
 constexpr GameAnimateOnce DUST{.endMargin = ANIMATE_ONCE_LAST_FRAME};
@@ -38,6 +40,7 @@ ANIMATE_ONCE_MEMBER(pemrith_bullet_ring_ob, GameAnimateOnce{})
 ANIMATE_ONCE_MEMBER(sunabokori_ob, DUST)
 ANIMATE_ONCE_MEMBER(vertical_thunder, OWN_SPEED)
 ANIMATE_ONCE_MEMBER(knife_stick_ob, OWN_SPEED)
+ANIMATE_ONCE_MEMBER(end_big_bomb, THROUGH_PAUSE)
 #undef ANIMATE_ONCE_MEMBER
 
 GAME_PRECREATE_INHERITED(damage)
@@ -57,4 +60,19 @@ void psl_Object_item_particle_object_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Game_AnimateOnce(self, other, THROUGH_PAUSE);
     Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
+}
+
+// A puff of the extra ending's falling robot's trail: it rises through the pause at its own
+// speed and goes after one run of its animation.
+void psl_Object_end_tesvi_des_fire_A_Create_0(CInstance*, CInstance*) {}
+
+GAME_PRECREATE_INHERITED(end_tesvi_des_fire_A)
+
+void psl_Object_end_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
+    Game_AnimateOnceEnd(self, other);
+    if (Game_Builtin(self, BV_sprite_index) == TRAIL_BIG_FIRE)
+        Game_SetBuiltin(self, BV_depth, Game_Builtin(self, BV_depth) + 1);
 }

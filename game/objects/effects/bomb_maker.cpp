@@ -1,7 +1,9 @@
 // The explosion a defeated enemy leaves: a short chain of explosion sprites (eight small ones
 // two steps apart, or for the large form three large ones at each of seven bursts after an
 // opening pair of sounds), white-to-orange sparks at the full graphics level, and requests of
-// the sound manager's shared explosion sound. It runs on while time is stopped.
+// the sound manager's shared explosion sound. It runs on while time is stopped. The extra
+// ending's crash leaves a silent one that runs through the pause too and makes the ending's
+// own large explosions.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/SoundRequests.h"
 
@@ -60,7 +62,16 @@ bool FullGraphics()
     return Game_Global(VAR_graphic_level) == 0;
 }
 
-void Burst(CInstance* self, CInstance* other, bool big)
+// How the two makers differ.
+struct BombMakerKind
+{
+    bool pauseGate, sounds;
+    GameObject bigBomb;
+};
+constexpr BombMakerKind BOMB_MAKER{true, true, OBJ_big_bomb};
+constexpr BombMakerKind END_BOMB_MAKER{false, false, OBJ_end_big_bomb};
+
+void Burst(CInstance* self, CInstance* other, bool big, GameObject bigBomb)
 {
     const GameValue x = Game_Builtin(self, BV_x);
     const GameValue y = Game_Builtin(self, BV_y);
@@ -73,7 +84,7 @@ void Burst(CInstance* self, CInstance* other, bool big)
             const GameValue b = Random(self, other, 0, 360);
             const GameValue s = Random(self, other, 0, BOMB_BIG_REACH_Y);
             Game_Make(self, other, x + Game_Script(psl_Script_sin360, self, other, a) * r,
-                      y + Game_Script(psl_Script_cos360, self, other, b) * s, BOMB_DEPTH, OBJ_big_bomb);
+                      y + Game_Script(psl_Script_cos360, self, other, b) * s, BOMB_DEPTH, bigBomb);
         }
         return;
     }
@@ -81,15 +92,54 @@ void Burst(CInstance* self, CInstance* other, bool big)
     const GameValue by = y + Random(self, other, 0, BOMB_SMALL_SQUARE) - BOMB_SMALL_HALF;
     Game_Make(self, other, bx, by, BOMB_DEPTH, OBJ_bomb);
 }
+
+void BombMakerCreate(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, BOMB_MAKER_START_VALUES);
+    if (Game_Call(self, other, FN_instance_number, Game_Object(OBJ_particle)) <= BOMB_SPARKS_ALIVE_MAX &&
+        FullGraphics())
+        BombSparks(self, other, BOMB_CREATE_SPARKS);
+}
+
+void BombMakerStep(CInstance* self, CInstance* other, const BombMakerKind& kind)
+{
+    if (kind.pauseGate && Game_Script(psl_Script_pause_code, self, other)) return;
+    const GameValue& slow = Game_Global(VAR_slow_speed);
+    GameValue& burstTimer = Game_Var(self, VAR_bomb_count);
+    GameValue& soundTimer = Game_Var(self, VAR_bomb_count3);
+    burstTimer += GameValue(1) * slow;
+    if (kind.sounds) soundTimer += GameValue(1) * slow;
+    const bool big = Game_Var(self, VAR_is_big).Bool();
+    if (big) Game_Var(self, VAR_is_big_onetime) += 1;
+    if (Game_Var(self, VAR_is_big_onetime) == 1)
+    {
+        if (kind.sounds)
+        {
+            Game_Sound(self, other, BOMB_OPENING_SOUND_A);
+            Game_Sound(self, other, BOMB_OPENING_SOUND_B);
+        }
+        if (FullGraphics()) BombSparks(self, other, BOMB_OPENING_SPARKS);
+    }
+    if (burstTimer > 1)
+    {
+        Game_Var(self, VAR_bomb_count2) += 1;
+        burstTimer = 0;
+        Burst(self, other, big, kind.bigBomb);
+    }
+    if (Game_Var(self, VAR_bomb_count2) > (big ? BOMB_BIG_BURSTS : BOMB_SMALL_BURSTS))
+        Game_Call(self, other, FN_instance_destroy);
+    if (kind.sounds && soundTimer > 1)
+    {
+        Game_RequestSound(VAR_loop_audio_16);
+        soundTimer = BOMB_SOUND_REST;
+    }
+}
 } // namespace
 
 void psl_Object_bomb_maker_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_SetStartValues(self, other, BOMB_MAKER_START_VALUES);
-    if (Game_Call(self, other, FN_instance_number, Game_Object(OBJ_particle)) <= BOMB_SPARKS_ALIVE_MAX &&
-        FullGraphics())
-        BombSparks(self, other, BOMB_CREATE_SPARKS);
+    BombMakerCreate(self, other);
 }
 
 GAME_PRECREATE_INHERITED(bomb_maker)
@@ -97,31 +147,19 @@ GAME_PRECREATE_INHERITED(bomb_maker)
 void psl_Object_bomb_maker_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    const GameValue& slow = Game_Global(VAR_slow_speed);
-    GameValue& burstTimer = Game_Var(self, VAR_bomb_count);
-    GameValue& soundTimer = Game_Var(self, VAR_bomb_count3);
-    burstTimer += GameValue(1) * slow;
-    soundTimer += GameValue(1) * slow;
-    const bool big = Game_Var(self, VAR_is_big).Bool();
-    if (big) Game_Var(self, VAR_is_big_onetime) += 1;
-    if (Game_Var(self, VAR_is_big_onetime) == 1)
-    {
-        Game_Sound(self, other, BOMB_OPENING_SOUND_A);
-        Game_Sound(self, other, BOMB_OPENING_SOUND_B);
-        if (FullGraphics()) BombSparks(self, other, BOMB_OPENING_SPARKS);
-    }
-    if (burstTimer > 1)
-    {
-        Game_Var(self, VAR_bomb_count2) += 1;
-        burstTimer = 0;
-        Burst(self, other, big);
-    }
-    if (Game_Var(self, VAR_bomb_count2) > (big ? BOMB_BIG_BURSTS : BOMB_SMALL_BURSTS))
-        Game_Call(self, other, FN_instance_destroy);
-    if (soundTimer > 1)
-    {
-        Game_RequestSound(VAR_loop_audio_16);
-        soundTimer = BOMB_SOUND_REST;
-    }
+    BombMakerStep(self, other, BOMB_MAKER);
+}
+
+void psl_Object_end_bomb_maker_Create_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    BombMakerCreate(self, other);
+}
+
+GAME_PRECREATE_INHERITED(end_bomb_maker)
+
+void psl_Object_end_bomb_maker_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    BombMakerStep(self, other, END_BOMB_MAKER);
 }

@@ -9,6 +9,7 @@
 // lines, the body and its hit flash.
 #include <cmath>
 
+#include "game/objects/enemies/WingBossLateAttacks.h"
 #include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -438,5 +439,11 @@ void psl_Object_QVenemy_0_70_Step_0(CInstance* self, CInstance* other)
     WingedTitleEnd(self, other);
     if (!Boss_StepFrame(self, other, WINGED_FRAME)) return;
     WingedGlide(self, other);
+    // Each attack block runs only while `attack_number` holds its value at that moment: one that
+    // ends leaves the later ones nothing to match in this step.
+    if (Game_Var(self, VAR_attack_number) == WING_LATE_FIGURES) WingBoss_Attack03(self, other);
+    if (Game_Var(self, VAR_attack_number) == WING_LATE_ROCKS) WingBoss_Attack04(self, other);
+    if (Game_Var(self, VAR_attack_number) == WING_LATE_CHARGE) WingBoss_Attack05(self, other);
+    if (Game_Var(self, VAR_attack_number) == WING_LATE_BLADES) WingBoss_Attack06(self, other);
     WingedTail(self, other);
 }

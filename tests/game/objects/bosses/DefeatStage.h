@@ -33,11 +33,14 @@ class DefeatStage : public TestInstanceAccess<TestHudStage>
     static constexpr double HALL_FLOOR = 992;
     static constexpr double WHITE = 16777215;
 
-    void BootDefeat()
+    // `more`: built-ins recorded besides the usual ones.
+    void BootDefeat(const std::vector<std::string>& more = {})
     {
         onStage = [this] { RemovePlacedEnemies(); };
-        BootHud({"instance_create_depth", "audio_play_sound", "draw_self", "draw_sprite_ext",
-                 "draw_sprite_part_ext", "draw_rectangle", "draw_set_alpha"});
+        std::vector<std::string> record = {"instance_create_depth", "audio_play_sound", "draw_self", "draw_sprite_ext",
+                                           "draw_sprite_part_ext", "draw_rectangle", "draw_set_alpha"};
+        record.insert(record.end(), more.begin(), more.end());
+        BootHud(record);
         if (HasFatalFailure()) return;
         Step(); // the player stands on the floor, the HUD has stored the view's corner
         // The achievement queue is kept while the store is there.

@@ -1,0 +1,160 @@
+// The ending's scenery actors on the test stage, made as the ending controller makes or starts
+// them: the two cloud rows' wrap, the collapsing cubes' wave and fall, and the scene picture's
+// timeline with its sparkle bursts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/game/objects/effects/EffectStage.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+class EndingSceneryStage : public EffectStage
+{
+  protected:
+    void SetUp() override
+    {
+        BootEffects({"instance_create_depth", "draw_sprite", "draw_sprite_ext", "draw_rectangle", "gpu_set_fog"});
+        if (HasFatalFailure()) return;
+        Step();
+    }
+    std::vector<GameHarnessCall> Now(const char* builtin)
+    {
+        std::vector<GameHarnessCall> calls;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (call.frame == harness.Frame()) calls.push_back(call);
+        return calls;
+    }
+    // The frames of sprite 879 drawn this frame, in order, with their alphas (1 for plain draws).
+    std::vector<std::pair<double, double>> PictureNow()
+    {
+        std::vector<std::pair<double, double>> frames;
+        for (const GameHarnessCall& call : harness.Calls())
+        {
+            if (call.frame != harness.Frame() || call.args.empty() || call.args[0].real != 879) continue;
+            if (call.name == "draw_sprite") frames.push_back({call.args[1].real, 1});
+            if (call.name == "draw_sprite_ext") frames.push_back({call.args[1].real, call.args[8].real});
+        }
+        return frames;
+    }
+};
+
+TEST_F(EndingSceneryStage, ACloudThatLeavesOnTheLeftComesBackBehindItsRowOnALaterFrame)
+{
+    const int32_t front = harness.Create("ending_kumo_front", -126, 100, 0);
+    const int32_t back = harness.Create("ending_kumo_back", -95, 100, 0);
+    SetOf(front, "anim", 1);
+    Step();
+    EXPECT_EQ(RealOf(front, "x"), 256);
+    EXPECT_EQ(RealOf(front, "anim"), 3);
+    EXPECT_EQ(RealOf(front, "image_index"), 3);
+    EXPECT_EQ(RealOf(back, "x"), 384);
+    EXPECT_EQ(RealOf(back, "anim"), 3);
+    Step();
+    EXPECT_EQ(RealOf(front, "x"), 254) << "once a step";
+    EXPECT_EQ(RealOf(back, "x"), 383);
+}
+
+TEST_F(EndingSceneryStage, ATriggeredCubeFadesDropsTriggersItsNeighboursAndFallsOutOfTheScene)
+{
+    const double x = PlayerReal("x"), y = 100;
+    const auto cube = [&](double cx, double cy, double sprite)
+    {
+        const int32_t id = harness.Create("orrel_cube", cx, cy, 50);
+        SetOf(id, "sprite_index", sprite);
+        return id;
+    };
+    const int32_t seed = cube(x, y, 886);
+    const int32_t below = cube(x, y + 8, 888);
+    const int32_t right = cube(x + 8, y, 886);
+    const int32_t apart = cube(x + 100, y, 886);
+    const int32_t plain = cube(x + 200, y, 999);
+    Step();
+    const size_t otherFog = Now("gpu_set_fog").size();
+    SetOf(seed, "cube_on", 1);
+    Step(10);
+    EXPECT_NEAR(RealOf(seed, "cube_count"), 1, 1e-9);
+    EXPECT_EQ(RealOf(seed, "drop_on"), 0);
+    // Half through the fade both sprites show, the companion under the fading cube.
+    Step();
+    EXPECT_EQ(RealOf(seed, "drop_on"), 1) << "the 11th step drops it";
+    EXPECT_EQ(RealOf(seed, "depth"), 60);
+    EXPECT_NEAR(RealOf(seed, "white_count"), 0.8, 1e-9);
+    EXPECT_EQ(RealOf(below, "cube_on"), 1);
+    EXPECT_EQ(RealOf(below, "cube_interval"), 15) << "the first found, below";
+    EXPECT_NEAR(RealOf(right, "cube_interval"), 15 + 15 * std::sin(140 * 3.14159265358979 / 180), 1e-3);
+    EXPECT_EQ(RealOf(seed, "random_r"), 10);
+    EXPECT_EQ(RealOf(apart, "cube_on"), 0);
+    // The white flash over the falling cube: fog switched on and off around a copy of the
+    // companion at the flash's strength.
+    EXPECT_EQ(Now("gpu_set_fog").size(), otherFog + 2);
+    bool flash = false, plainDrawn = false;
+    for (const GameHarnessCall& call : Now("draw_sprite_ext"))
+    {
+        flash |= call.args[0].real == 887 && std::fabs(call.args[8].real - 0.8) < 1e-6;
+        plainDrawn |= call.args[2].real == x + 200;
+    }
+    EXPECT_TRUE(flash);
+    EXPECT_FALSE(plainDrawn) << "a cube of another sprite draws nothing";
+
+    // The one below waits out its fade and its 15 steps, then drops in turn.
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(below, "drop_on") == 1; }, 40, "the neighbour's drop"));
+    EXPECT_GE(RealOf(below, "cube_interval"), -1e-9);
+    const int steps = StepsUntilGone(seed, 600);
+    EXPECT_LT(steps, 600) << "gone at y 270";
+    EXPECT_LE(RealOf(plain, "y"), y);
+}
+
+TEST_F(EndingSceneryStage, ThePictureThrowsSparklesAndPlaysItsTimelineOnceStarted)
+{
+    const double x = PlayerReal("x") - 96, y = PlayerReal("y") - 160;
+    const int32_t picture = harness.Create("ending_orrel_ob", x, y, 100);
+    Step(30);
+    EXPECT_EQ(RealOf(picture, "count"), 0) << "not started";
+    EXPECT_EQ(Made("ending_star").size(), 10u) << "a burst of five every 15 steps";
+    // Over the picture they settle on its silhouette, 1 to 111 pixels down (and sink a
+    // quarter pixel a step); beside it, 50 to 160.
+    for (int32_t star : Instances("ending_star"))
+    {
+        const double over = RealOf(star, "x") < x + 192 ? 111 : 160;
+        EXPECT_GT(RealOf(star, "y"), y);
+        EXPECT_LE(RealOf(star, "y"), y + over + 7.5 + 1e-3);
+    }
+    EXPECT_EQ(PictureNow(), (std::vector<std::pair<double, double>>{{0, 1}}));
+    const std::vector<GameHarnessCall> backing = Now("draw_rectangle");
+    ASSERT_FALSE(backing.empty());
+    EXPECT_EQ(backing[0].args[0].real, x - 2);
+    EXPECT_EQ(backing[0].args[2].real, x + 194);
+
+    SetOf(picture, "anim_start", 1);
+    Step();
+    EXPECT_EQ(RealOf(picture, "count"), 1);
+    struct Case
+    {
+        double count;
+        std::vector<std::pair<double, double>> frames;
+    };
+    for (const Case& c : {Case{500, {{2, 1}, {5, 1}, {6, 0.6666666666666666}}},
+                          Case{1700, {}},
+                          Case{2250, {{10, 1}}}})
+    {
+        SCOPED_TRACE(c.count);
+        SetOf(picture, "count", c.count - 1);
+        Step();
+        const auto frames = PictureNow();
+        ASSERT_EQ(frames.size(), c.frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            EXPECT_EQ(frames[i].first, c.frames[i].first);
+            EXPECT_NEAR(frames[i].second, c.frames[i].second, 1e-6);
+        }
+    }
+    const size_t made = Made("ending_star").size();
+    Step(30);
+    EXPECT_EQ(Made("ending_star").size(), made) << "no sparkles from 1400 on";
+    EXPECT_LT(Instances("ending_star").size(), made) << "those alive finish their pass";
+}
+} // namespace
+#endif

@@ -1,20 +1,14 @@
-// What rises and flies from the wreck of stage 04's robot boss; its defeat sequence makes both
-// and gives them their look and their motion, and the engine draws them.
-// - tesvi_des_fire_A: a puff of fire or smoke that rises 1.5 pixels a step for one run of its
-//   animation and goes; the big fire (sprite 466) sinks one depth unit a step. It waits while
-//   the game is paused or time is stopped.
-// - tesvi_hahen_ob: a fragment flying along `set_dir` at `set_speed` under a growing fall
-//   speed, spinning by `angle`, bouncing on the floor line `y_set_bottom` and fading out: a small
-//   one (`set_mode` 0) after its third bounce, a large piece (`set_mode` 1, its frame fixed)
-//   after its first, and the large piece on frame 0 also from its 30th step. The large piece on
-//   frame 1 clatters at each bounce outside the ending room. Nothing holds it.
+// A fragment of the wreck of stage 04's robot boss, made by its defeat sequence, which gives
+// it its look and its motion; the engine draws it. It flies along `set_dir` at `set_speed`
+// under a growing fall speed, spinning by `angle`, bounces on the floor line `y_set_bottom` and
+// fades out: a small one (`set_mode` 0) after its third bounce, a large piece (`set_mode` 1,
+// its frame fixed) after its first, and the large piece on frame 0 also from its 30th step.
+// The large piece on frame 1 clatters at each bounce outside the ending room. Nothing holds
+// it.
 #include "game/runtime/Game_Runtime.h"
 
 namespace
 {
-constexpr double FIRE_RISE = 1.5;
-constexpr int BIG_FIRE_SPRITE = 466;
-
 // The fragment's start values: the floor line and how far above it the bounce happens.
 constexpr double FRAGMENT_FLOOR = 1408;
 constexpr double FRAGMENT_UNDER_SPAN = 5;
@@ -59,20 +53,6 @@ void Bounce(CInstance* self, CInstance* other)
         Game_Sound(self, other, CLATTER_SOUND);
 }
 } // namespace
-
-GAME_PRECREATE_INHERITED(tesvi_des_fire_A)
-
-void psl_Object_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_SetBuiltin(self, BV_y, Game_Y(self) - FIRE_RISE);
-    if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 0.5)
-        Game_Call(self, other, FN_instance_destroy);
-    if (Game_Builtin(self, BV_sprite_index) == BIG_FIRE_SPRITE)
-        Game_SetBuiltin(self, BV_depth, Game_Builtin(self, BV_depth) + 1);
-}
 
 GAME_PRECREATE_INHERITED(tesvi_hahen_ob)
 

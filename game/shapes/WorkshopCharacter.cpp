@@ -1,6 +1,8 @@
 // The workshop character's shared parts: start values, gate, flight, shake, ground smoke,
-// frame sounds, animation and draw.
+// frame sounds, meeting pieces and shop ticket, the craft's blend, animation and draw.
 #include "game/shapes/WorkshopCharacter.h"
+
+#include <cmath>
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/StageObjectDraw.h"
@@ -70,6 +72,16 @@ constexpr int BOARD_AFTER = 30;
 constexpr int BOARDING_CLOCK = 1000;
 constexpr double PROP_BELOW = 16;
 constexpr int PROP_IN_FRONT = 10;
+
+// The shop ticket, right of her object.
+constexpr double TICKET_RIGHT = 32;
+
+// The blend between background and foreground, and how it greys and shrinks her.
+constexpr double PAN_RATE = 0.025;
+constexpr double PAN_FRONT_BELOW = 0.5;
+constexpr int BACK_DEPTH = 661;
+constexpr double BACK_DARKEN = 128;
+constexpr double BACK_SHRINK = 0.2;
 
 // The drop and its landing.
 constexpr double FALL_SPEED = 10;
@@ -326,6 +338,60 @@ void Workshop_MeetingStart(CInstance* self, CInstance* other, double dx, double 
     Game_SetBuiltinOn(prop, BV_image_xscale, facing);
     Game_Script(psl_Script_message_create, self, other, message);
     Game_Global(VAR_music_play) = "ivent03";
+}
+
+void Workshop_Ticket(CInstance* self, CInstance* other, std::span<const char* const> lines,
+                     const char* message)
+{
+    if (Game_Var(self, VAR_item_on)) return;
+    for (const char* line : lines)
+    {
+        if (!(Game_Script(psl_Script_dial_find, self, other, line, message) > 0.5)) continue;
+        const int32_t prop = Game_Object(OBJ_tesvi_ob);
+        Game_Make(self, other, Game_BuiltinOf(prop, BV_x) + TICKET_RIGHT, Game_BuiltinOf(prop, BV_y), 0,
+                  OBJ_QVitem_0_89);
+        Game_Var(self, VAR_item_on) = 1;
+        return;
+    }
+}
+
+void Workshop_Blend(CInstance* self, int frontDepth, double shakesUntil)
+{
+    GameValue& pan = Game_Var(self, VAR_back_pan);
+    if (Game_Var(self, VAR_back_mode))
+    {
+        if (pan < 1) pan += PAN_RATE;
+    }
+    else if (pan > 0)
+        pan -= PAN_RATE;
+    if (Game_Var(self, VAR_back_pan) < PAN_FRONT_BELOW)
+    {
+        Game_SetBuiltin(self, BV_depth, frontDepth);
+        if (Game_Var(self, VAR_move_count) < shakesUntil) Game_Var(self, VAR_tesvi_shake) = 1;
+    }
+    else
+    {
+        Game_SetBuiltin(self, BV_depth, BACK_DEPTH);
+        Game_Var(self, VAR_tesvi_shake) = 0;
+    }
+}
+
+void Workshop_DrawBlended(CInstance* self, CInstance* other)
+{
+    Game_StageObjectDraw(self, other,
+                         [&]
+                         {
+                             const double pan = Game_Var(self, VAR_back_pan).Real();
+                             const double grey = std::trunc(255 - BACK_DARKEN * pan);
+                             const GameValue colour =
+                                 Game_Call(self, other, FN_make_colour_rgb, grey, grey, grey);
+                             const double scale = 1 - BACK_SHRINK * pan;
+                             Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
+                                       Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
+                                       Game_Builtin(self, BV_image_xscale) * scale,
+                                       Game_Builtin(self, BV_image_yscale) * scale,
+                                       Game_Builtin(self, BV_image_angle), colour, 1);
+                         });
 }
 
 void Workshop_Animate(CInstance* self, CInstance* other)

@@ -1,7 +1,9 @@
 // The workshop character's shared parts, used by each of her scene objects: her poses, the
 // start values they all set, her step gate, the drives, lift, motion and screen shake that fly
 // her, the search for ground below her that she blows smoke onto, the sounds tied to frames of
-// a pose, the animation through her sprite tables and the stage objects' draw.
+// a pose, her meetings' pieces (landing, boarding, her object beside her, the shop ticket), her
+// craft's blend between the stage's background and foreground with its draw, the animation
+// through her sprite tables and the stage objects' draw.
 //
 // Her variables: `move` switches the scene clock `move_count` on; `move_left`, `move_right`,
 // `move_up` (and, where she brakes, `move_down`) accelerate her; `x_velo`, `y_velo` are her
@@ -149,6 +151,23 @@ void Workshop_Boarding(CInstance* self, CInstance* other, const char* message);
 // at (`dx`, 16) from her, in front of her and facing by `facing`, the message and the event
 // track "ivent03".
 void Workshop_MeetingStart(CInstance* self, CInstance* other, double dx, double facing, const char* message);
+
+// The shop ticket of her meeting, once (`item_on`): while the message shows a line that begins
+// with one of `lines` (the ticket line in each language), a `QVitem_0_89` is made at depth 0,
+// 32 pixels right of her object.
+void Workshop_Ticket(CInstance* self, CInstance* other, std::span<const char* const> lines,
+                     const char* message);
+
+// The blend of her craft between the stage's background and its foreground: `back_pan` moves
+// 0.025 a step towards 1 (background) while `back_mode` is set, else towards 0. Past the middle
+// towards the background she is put on depth 661 and stops shaking; on the foreground side on
+// `frontDepth`, and she shakes while her clock is below `shakesUntil`.
+void Workshop_Blend(CInstance* self, int frontDepth, double shakesUntil);
+// The blended craft's draw, as the stage objects' draw (out of the widened view nothing, the
+// time-stop shader while time is stopped): greyer and smaller the further into the background,
+// her colour's channels the whole part of 255 - 128 `back_pan`, her scales times 1 - 0.2
+// `back_pan`, at full alpha.
+void Workshop_DrawBlended(CInstance* self, CInstance* other);
 
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);

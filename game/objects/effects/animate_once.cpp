@@ -8,9 +8,9 @@ namespace
 {
 // The Chinese edition's look of the hit mark.
 constexpr int SPRITE_DAMAGE_CN = 223;
-// The item sparkle and the extra ending's trail puffs rise 1.5 pixels a step.
+// The item sparkle and the burning robots' fire puffs rise 1.5 pixels a step.
 constexpr double SPARKLE_RISE = 1.5;
-// The trail's large fire puff, which sinks back one unit of depth a step.
+// The large fire puff, which sinks back one unit of depth a step.
 constexpr int TRAIL_BIG_FIRE = 466;
 
 // Dust ends as soon as its last frame is reached.
@@ -62,8 +62,21 @@ void psl_Object_item_particle_object_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
 }
 
+namespace
+{
+// A puff of fire or smoke from a burning robot: it rises 1.5 pixels a step and goes after one
+// run of its animation; the large fire puff sinks back one unit of depth a step.
+void FirePuffStep(CInstance* self, CInstance* other)
+{
+    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
+    Game_AnimateOnceEnd(self, other);
+    if (Game_Builtin(self, BV_sprite_index) == TRAIL_BIG_FIRE)
+        Game_SetBuiltin(self, BV_depth, Game_Builtin(self, BV_depth) + 1);
+}
+} // namespace
+
 // A puff of the extra ending's falling robot's trail: it rises through the pause at its own
-// speed and goes after one run of its animation.
+// speed.
 void psl_Object_end_tesvi_des_fire_A_Create_0(CInstance*, CInstance*) {}
 
 GAME_PRECREATE_INHERITED(end_tesvi_des_fire_A)
@@ -71,8 +84,17 @@ GAME_PRECREATE_INHERITED(end_tesvi_des_fire_A)
 void psl_Object_end_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_SetBuiltin(self, BV_y, Game_Builtin(self, BV_y) - SPARKLE_RISE);
-    Game_AnimateOnceEnd(self, other);
-    if (Game_Builtin(self, BV_sprite_index) == TRAIL_BIG_FIRE)
-        Game_SetBuiltin(self, BV_depth, Game_Builtin(self, BV_depth) + 1);
+    FirePuffStep(self, other);
+}
+
+// A puff from the wreck of stage 04's robot boss, made by its defeat sequence: it waits while
+// the game is paused or time is stopped.
+GAME_PRECREATE_INHERITED(tesvi_des_fire_A)
+
+void psl_Object_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
+{
+    GameFrame frame;
+    if (Game_Script(psl_Script_pause_code, self, other)) return;
+    if (Game_Script(psl_Script_theworld, self, other)) return;
+    FirePuffStep(self, other);
 }

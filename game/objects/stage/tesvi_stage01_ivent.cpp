@@ -51,9 +51,8 @@ constexpr WorkshopRowSound MEETING_SOUNDS[] = {
     {838, 28, 59}, {838, 30, 68}, {838, 33, 60}, {838, 34, 67}, {826, 4, 9},   {840, 9, 49},  {840, 9, 66},
 };
 
-// Her object beside her, in front of her, mirrored; the ticket 32 pixels right of it.
+// Her object beside her, in front of her, mirrored.
 constexpr double PROP_RIGHT = 41;
-constexpr double TICKET_RIGHT = 32;
 constexpr const char* MEETING_MESSAGE = "#s29";
 // The first words of the ticket line in each language of the dialogue files.
 constexpr const char* TICKET_LINES[] = {"ショップチケットさ", "It's a shop ticket.",
@@ -121,21 +120,6 @@ void Cues(CInstance* self, CInstance* other)
     }
 }
 
-// The shop ticket, once, when the message shows its line in any of the languages.
-void Ticket(CInstance* self, CInstance* other)
-{
-    if (Game_Var(self, VAR_item_on)) return;
-    for (const char* line : TICKET_LINES)
-    {
-        if (!(Game_Script(psl_Script_dial_find, self, other, line, MEETING_MESSAGE) > 0.5)) continue;
-        const int32_t prop = Game_Object(OBJ_tesvi_ob);
-        Game_Make(self, other, Game_BuiltinOf(prop, BV_x) + TICKET_RIGHT, Game_BuiltinOf(prop, BV_y), 0,
-                  OBJ_QVitem_0_89);
-        Game_Var(self, VAR_item_on) = 1;
-        return;
-    }
-}
-
 } // namespace
 
 GAME_PRECREATE_INHERITED(tesvi_stage01_ivent)
@@ -172,7 +156,7 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
     Workshop_TakeOff(self, other);
     Workshop_BlowSmoke(self, other);
     Workshop_Boarding(self, other, MEETING_MESSAGE);
-    Ticket(self, other);
+    Workshop_Ticket(self, other, TICKET_LINES, MEETING_MESSAGE);
     Workshop_Animate(self, other);
     Workshop_MeetingStart(self, other, PROP_RIGHT, -1, MEETING_MESSAGE);
 }

@@ -4,9 +4,6 @@
 // takes her back 30 steps after the message ends and flies off into the background, handing
 // the input, the camera and "bgm02" back. stage02_task makes it once the player passes x 5376.
 // Its step waits while the game is paused, time is stopped or it is far outside the view.
-#include <cmath>
-
-#include "game/shapes/StageObjectDraw.h"
 #include "game/shapes/WorkshopCharacter.h"
 
 namespace
@@ -57,13 +54,8 @@ constexpr int HUM_SOUND = 41;
 constexpr int TURN_SOUND = 47;
 constexpr int QUIET_PRIORITY = 0;
 
-// The blend between background and foreground.
-constexpr double PAN_RATE = 0.025;
-constexpr double PAN_FRONT_BELOW = 0.5;
+// The depth it takes in front of the stage.
 constexpr int FRONT_DEPTH = 0;
-constexpr int BACK_DEPTH = 661;
-constexpr double BACK_DARKEN = 128;
-constexpr double BACK_SHRINK = 0.2;
 
 constexpr double GROUND_Y = 1680;
 constexpr double GEM_REACH = 16;
@@ -90,25 +82,6 @@ constexpr const char* RECOGNITION_LINES[] = {"Tesvi again", "Encore toi", "Du sc
 void PlayQuiet(CInstance* self, CInstance* other, int sound)
 {
     Game_Call(self, other, FN_audio_play_sound, sound, QUIET_PRIORITY, false);
-}
-
-// The blend towards the side `back_mode` names, and the layer it puts the craft on.
-void Blend(CInstance* self)
-{
-    GameValue& pan = Game_Var(self, VAR_back_pan);
-    const bool back = Game_Var(self, VAR_back_mode).Bool();
-    if (back && pan < 1) pan += PAN_RATE;
-    if (!back && pan > 0) pan -= PAN_RATE;
-    if (pan < PAN_FRONT_BELOW)
-    {
-        Game_SetBuiltin(self, BV_depth, FRONT_DEPTH);
-        if (Game_Var(self, VAR_move_count) < TURNS_PLAYER_UNTIL) Game_Var(self, VAR_tesvi_shake) = 1;
-    }
-    else
-    {
-        Game_SetBuiltin(self, BV_depth, BACK_DEPTH);
-        Game_Var(self, VAR_tesvi_shake) = 0;
-    }
 }
 
 // The player kept facing the craft by one virtual press for her next input update.
@@ -255,7 +228,7 @@ void psl_Object_tesvi_stage02_ivent_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move))
     {
         Game_Var(self, VAR_move_count) += 1;
-        Blend(self);
+        Workshop_Blend(self, FRONT_DEPTH, TURNS_PLAYER_UNTIL);
         TurnPlayer(self);
         Cues(self, other);
     }
@@ -276,18 +249,5 @@ void psl_Object_tesvi_stage02_ivent_Step_0(CInstance* self, CInstance* other)
 void psl_Object_tesvi_stage02_ivent_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_StageObjectDraw(self, other,
-                         [&]
-                         {
-                             const double pan = Game_Var(self, VAR_back_pan).Real();
-                             const double grey = std::trunc(255 - BACK_DARKEN * pan);
-                             const GameValue colour =
-                                 Game_Call(self, other, FN_make_colour_rgb, grey, grey, grey);
-                             const double scale = 1 - BACK_SHRINK * pan;
-                             Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
-                                       Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self),
-                                       Game_Builtin(self, BV_image_xscale) * scale,
-                                       Game_Builtin(self, BV_image_yscale) * scale,
-                                       Game_Builtin(self, BV_image_angle), colour, 1);
-                         });
+    Workshop_DrawBlended(self, other);
 }

@@ -195,6 +195,17 @@ TEST_F(Destroy60Stage, OnceTheSecondFightWasReachedItOnlySmokesAndTheNextBossFol
 
     ASSERT_TRUE(WaitForValue(wreck, "landing_count", 10, 10));
     EXPECT_EQ(harness.Get("tesvi_stage04_ivent", "hensin").real, 1) << "she transforms at once";
+    // Her own animation ends the transformation; the next boss follows 19 steps later.
+    ASSERT_TRUE(WaitForValue(wreck, "hensin_end", 1, 120));
+    EXPECT_EQ(harness.Get("tesvi_stage04_ivent", "anim_stop0").real, 1);
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(RealOf(wreck, "kaiwa_end"), 1);
+    EXPECT_EQ(RealOf(wreck, "kaiwa_end_count"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent06"));
+    Step(18);
+    EXPECT_EQ(harness.FirstInstance("QVenemy_0_70"), NOONE);
+    Step();
+    EXPECT_NE(harness.FirstInstance("QVenemy_0_70"), NOONE);
     ASSERT_TRUE(WaitForValue(wreck, "landing_count", 120, 110));
     EXPECT_EQ(BoxMessage(), "");
     EXPECT_EQ(RealOf(wreck, "kemuri"), 1);
@@ -207,17 +218,6 @@ TEST_F(Destroy60Stage, OnceTheSecondFightWasReachedItOnlySmokesAndTheNextBossFol
         grey = grey || (RealOf(puff, "image_blend") == 8421504 && RealOf(puff, "sprite_index") == 220);
     EXPECT_TRUE(grey);
 
-    TransformationEnds();
-    Step();
-    EXPECT_EQ(BoxMessage(), "");
-    EXPECT_EQ(RealOf(wreck, "hensin_end"), 1);
-    EXPECT_EQ(RealOf(wreck, "kaiwa_end"), 1);
-    EXPECT_EQ(RealOf(wreck, "kaiwa_end_count"), 1);
-    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent06"));
-    Step(18);
-    EXPECT_EQ(harness.FirstInstance("QVenemy_0_70"), NOONE);
-    Step();
-    EXPECT_NE(harness.FirstInstance("QVenemy_0_70"), NOONE);
     EXPECT_EQ(RealOf(wreck, "robo_des"), 0);
     EXPECT_EQ(RealOf(wreck, "sprite_index"), 490);
     EXPECT_EQ(RealOf(wreck, "image_alpha"), 1);

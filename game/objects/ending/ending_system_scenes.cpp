@@ -20,9 +20,9 @@ void EndingStartNumbered(CInstance* self, CInstance* other, GameObject object, i
     const int32_t target = Game_Object(object);
     for (int32_t i = 0; GameValue(i) < Game_Call(self, other, FN_instance_number, target); ++i)
     {
-        const GameValue instance = Game_Call(self, other, FN_instance_find, target, i);
+        const int32_t instance = Game_Target(Game_Call(self, other, FN_instance_find, target, i));
         if (Game_Call(self, other, FN_variable_instance_get, instance, "number") == GameValue(n))
-            Game_SetVarOn(Game_Target(instance), VAR_white_on, 1);
+            Game_SetVarOn(instance, VAR_white_on, 1);
     }
 }
 

@@ -7,6 +7,7 @@
 // with their records and rooms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -35,6 +36,9 @@ class EndingSystemStage : public ::testing::Test
     GameHarness harness;
     // Runs before the ending room's first step (after the controller's Create).
     std::function<void()> onEnding;
+    // Where the last room entered put the player before its first step: a stage room puts it
+    // at the entrance of the entry position it was entered with.
+    std::pair<double, double> arrival = {-1, -1};
 
     // Boots the game profile; its boot room's first step makes the input object, which stays
     // for every room, and reads the settings; the English dialogue text is loaded.
@@ -47,6 +51,8 @@ class EndingSystemStage : public ::testing::Test
         harness.OnRoomStart(
             [this](int32_t room)
             {
+                if (CInstance* player = Instance("player"))
+                    arrival = {Builtin(player, BV_x), Builtin(player, BV_y)};
                 if (room == ENDING_ROOM && onEnding) onEnding();
             });
         ASSERT_TRUE(harness.Boot(options));
@@ -341,6 +347,224 @@ TEST_F(EndingSystemStage, OpeningCuesAndPagesRevealHoldFadeAndEndTheRoll)
     Enter(0);
     harness.Run(10);
     EXPECT_EQ(NewestAchievement(), "");
+    EXPECT_EQ(harness.End(), 0);
+}
+
+namespace
+{
+// The scenery the normal ending's cues set going: objects started by number (with an
+// instance of a number no cue names) and objects started whole, and when each should start.
+struct EndingSceneryCue
+{
+    const char* object;
+    int number; // -1: started whole
+    double scene;
+    double at;  // -1: never
+};
+const std::vector<EndingSceneryCue> ENDING_SCENERY_CUES = {
+    {"ending_tourou_A_ob", 0, 1, 30},  {"ending_tourou_A_ob", 1, 1, 80},  {"ending_tourou_A_ob", 5, 0, -1},
+    {"ending_gagoiru", -1, 1, 60},     {"ending_gagoiru", -1, 1, 60},     {"ending_bulkan", -1, 2, 40},
+    {"ending_inoshishi", -1, 2, 65},   {"ending_tourou_B_ob", -1, 2, 90}, {"ending_tourou_C_ob", 0, 3, 40},
+    {"ending_tourou_C_ob", 1, 3, 50},  {"ending_tourou_C_ob", 5, 0, -1},  {"ending_haguruma", -1, 4, 20},
+    {"ending_haguruma2", -1, 4, 80},   {"ending_book_ob", 0, 5, 30},      {"ending_book_ob", 1, 5, 40},
+    {"ending_book_ob", 2, 5, 50},      {"ending_book_ob", 3, 5, 60},      {"ending_book_ob", 4, 5, 70},
+    {"ending_book_ob", 5, 0, -1},      {"ending_yousei_A", 0, 6, 40},     {"ending_yousei_A", 1, 6, 70},
+    {"ending_yousei_B", 0, 6, 60},     {"ending_yousei_B", 1, 6, 75},     {"ending_yousei_B", 5, 0, -1},
+    {"ending_bessi_ob", 0, 7, 60},     {"ending_bessi_ob", 1, 7, 90},     {"ending_bessi_ob", 2, 7, 100},
+    {"ending_bessi_ob", 5, 0, -1},
+};
+
+double EndingVar(GameVariable var)
+{
+    return Game_VarOf(Game_Object(OBJ_ending_system), var).Real();
+}
+} // namespace
+
+TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses)
+{
+    BootEnding({"camera_set_view_pos"});
+    harness.SetGlobal("steam_api", 1);
+    // Twelve pages of one character: the roll lasts into the last scene.
+    std::vector<std::string> pages;
+    for (int i = 0; i < 12; ++i)
+    {
+        pages.push_back("X");
+        pages.push_back("##");
+    }
+    WriteStaff("staff.txt", pages);
+    std::vector<int32_t> scenery;
+    int32_t finale = ENDING_NOONE;
+    onEnding = [&]
+    {
+        for (const EndingSceneryCue& cue : ENDING_SCENERY_CUES)
+        {
+            const int32_t id = harness.Create(cue.object, 1000, 100);
+            if (cue.number >= 0) Game_SetVarOn(id, VAR_number, cue.number);
+            scenery.push_back(id);
+        }
+        finale = harness.Create("ending_orrel_ob", 3200, 100);
+    };
+    Enter(0);
+    ASSERT_EQ(scenery.size(), ENDING_SCENERY_CUES.size());
+
+    // The interval before scene 1 runs from step 180; the scene begins on step 279.
+    harness.RunUntil([&] { return EndingVar(VAR_x_count) == 1; }, 300, "scene 1");
+    EXPECT_EQ(ER("count"), 279);
+    EXPECT_EQ(ER("set_x"), 0);
+    EXPECT_EQ(ER("x_alpha"), 1);
+    harness.Run(1);
+    EXPECT_EQ(ER("set_x"), 0.25);
+    EXPECT_NEAR(ER("x_alpha"), 0.975, 1e-6);
+
+    std::vector<double> startedScene(scenery.size(), 0), startedAt(scenery.size(), -1);
+    int gems = 0;
+    bool sawRain4 = false, sawCubes = false, sawFadeOut = false, sawView = false;
+    while (EndingVar(VAR_x_count) < 8 && harness.Frame() < 6000)
+    {
+        const double sceneBefore = EndingVar(VAR_x_count), progressBefore = EndingVar(VAR_set_x);
+        ASSERT_EQ(harness.Run(1), 1);
+        const double scene = EndingVar(VAR_x_count), progress = EndingVar(VAR_set_x);
+        for (size_t i = 0; i < scenery.size(); ++i)
+            if (startedAt[i] < 0 && Game_FirstVarOr(scenery[i], VAR_white_on, 0) == 1)
+            {
+                startedScene[i] = scene;
+                startedAt[i] = progress;
+            }
+        const std::vector<CInstance*> now = InstancesOf("juel_ending");
+        const int made = static_cast<int>(now.size()) - gems;
+        gems = static_cast<int>(now.size());
+        SCOPED_TRACE("scene " + std::to_string(scene) + " at " + std::to_string(progress));
+        // A scene ends on the step after its progress reached 128: the gems go, the next
+        // interval begins behind the black overlay.
+        if (progressBefore == 128)
+        {
+            EXPECT_EQ(progress, 0);
+            EXPECT_EQ(ER("x_interval"), 0);
+            EXPECT_EQ(ER("x_alpha"), 1);
+            EXPECT_TRUE(scene == 4 || scene == 5 || gems == 0) << gems;
+        }
+        // Seven gems thrown at once around each point of scene 3.
+        if (scene == 3 && (progress == 70 || progress == 90))
+        {
+            EXPECT_EQ(made, 7);
+            const double cx = progress == 70 ? 1386 : 1525;
+            for (size_t g = now.size() - 7; g < now.size(); ++g)
+            {
+                EXPECT_GE(Builtin(now[g], BV_x), cx - 32);
+                EXPECT_LT(Builtin(now[g], BV_x), cx + 32);
+                EXPECT_GE(Builtin(now[g], BV_y), 85 - 16);
+                EXPECT_LT(Builtin(now[g], BV_y), 85 + 16);
+                EXPECT_EQ(Builtin(now[g], BV_depth), 0);
+                EXPECT_EQ(Builtin(now[g], BV_image_xscale), 1);
+                const double kind = Real(now[g], VAR_juel_number), angle = Real(now[g], VAR_angle);
+                EXPECT_TRUE(kind >= 0 && kind <= 6 && kind == std::floor(kind)) << kind;
+                EXPECT_TRUE(angle >= 0 && angle < 360) << angle;
+            }
+        }
+        else if (scene == 3 && progressBefore != 128)
+        {
+            EXPECT_EQ(made, 0);
+        }
+        // Scene 4's rain: the first gem on the step the scene begins, then one every 11 steps.
+        if (scene == 4 && sceneBefore == 3)
+        {
+            EXPECT_EQ(made, 1);
+            ASSERT_FALSE(now.empty());
+            EXPECT_EQ(Builtin(now.back(), BV_depth), 1000);
+            EXPECT_EQ(Builtin(now.back(), BV_image_xscale), 0.5);
+            EXPECT_EQ(Builtin(now.back(), BV_image_yscale), 0.5);
+            EXPECT_GE(Builtin(now.back(), BV_x), 1680);
+            EXPECT_LT(Builtin(now.back(), BV_x), 1830);
+            harness.Run(10);
+            EXPECT_EQ(CountOf("juel_ending"), 1);
+            harness.Run(1);
+            EXPECT_EQ(CountOf("juel_ending"), 2);
+            gems = 2;
+            sawRain4 = true;
+        }
+        // Scene 6: the cubes at the two points are set going; scene 7 clears the wall and the gems.
+        if (scene == 6 && progress == 60)
+        {
+            std::vector<std::pair<double, double>> going;
+            for (CInstance* cube : InstancesOf("orrel_cube"))
+                if (Real(cube, VAR_cube_on) == 1) going.push_back({Builtin(cube, BV_x), Builtin(cube, BV_y)});
+            std::sort(going.begin(), going.end());
+            EXPECT_EQ(going, (std::vector<std::pair<double, double>>{{2308, 172}, {2444, 132}}));
+            sawCubes = true;
+        }
+        EXPECT_FALSE(scene == 7 && progress >= 1 && CountOf("orrel_cube") != 0);
+        EXPECT_FALSE(scene == 7 && progress < 60 && gems != 0) << gems;
+        if (scene == 2 && progress == 120)
+        {
+            EXPECT_NEAR(ER("x_alpha"), 1 - 8 * 0.06666, 1e-6);
+            sawFadeOut = true;
+        }
+        if (scene == 2 && progress == 40)
+        {
+            EXPECT_EQ(ER("x"), 576 + 40 + 640);
+            EXPECT_EQ(ER("y"), 16);
+            const std::vector<GameHarnessCall> views = harness.Calls("camera_set_view_pos");
+            EXPECT_EQ(views.back().args.at(1), GameHarnessValue(256 + 40 + 640));
+            EXPECT_EQ(views.back().args.at(2), GameHarnessValue(32));
+            sawView = true;
+        }
+    }
+    EXPECT_TRUE(sawRain4 && sawCubes && sawFadeOut && sawView);
+    for (size_t i = 0; i < scenery.size(); ++i)
+    {
+        const EndingSceneryCue& cue = ENDING_SCENERY_CUES[i];
+        SCOPED_TRACE(std::string(cue.object) + " number " + std::to_string(cue.number));
+        EXPECT_EQ(startedAt[i], cue.at);
+        EXPECT_TRUE(cue.at < 0 || startedScene[i] == cue.scene) << startedScene[i];
+    }
+
+    // Scene 8: the final animation is started every step; the progress stands still and the
+    // overlay clears; the scenes close only once the animation has counted past 2700.
+    ASSERT_EQ(EndingVar(VAR_x_count), 8);
+    EXPECT_EQ(ER("count"), 279 + 7 * 613);
+    EXPECT_EQ(Game_FirstVarOr(finale, VAR_anim_start, 0), GameValue(1));
+    harness.Run(50);
+    EXPECT_EQ(ER("set_x"), 0);
+    EXPECT_EQ(ER("x"), 3136);
+    EXPECT_EQ(ER("x_alpha"), 0);
+    EXPECT_EQ(ER("x_span"), 128);
+    Game_SetVarOn(finale, VAR_count, 2700);
+    harness.Run(1);
+    EXPECT_EQ(ER("window_end"), 0);
+    Game_SetVarOn(finale, VAR_count, 2701);
+    harness.Run(1);
+    EXPECT_EQ(ER("window_end"), 1);
+    harness.Run(10);
+    EXPECT_NEAR(ER("x_alpha"), 0.05, 1e-6);
+    harness.Run(200);
+    EXPECT_NEAR(ER("x_alpha"), 1, 1e-5);
+
+    // Pages read after the last scene are centred on the controller; the roll then ends, and
+    // 450 steps later the closing sequence sets the mark, opens the closing message and, once it
+    // has been read, sends the achievement and leaves 200 steps later for room 9.
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("all_end") == 1; }, 1000, "the roll's end"));
+    EXPECT_EQ(ER("x_span"), 0);
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("last_ivent") == 1; }, 460, "the closing sequence"));
+    EXPECT_EQ(ER("all_end_count"), 450);
+    const std::vector<CInstance*> marks = InstancesOf("mark00");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(Builtin(marks[0], BV_x), 3136);
+    EXPECT_EQ(Builtin(marks[0], BV_y), 260);
+    EXPECT_EQ(Builtin(marks[0], BV_depth), 0);
+    harness.Run(58);
+    EXPECT_EQ(Instance("textbox"), nullptr);
+    ReadClosingMessage("#s73");
+    EXPECT_EQ(NewestAchievement(), "morvane_10");
+    EXPECT_EQ(ER("ivent_end_count"), 1);
+    EXPECT_NE(SaveEntry(239), GameValue("1"));
+    harness.Run(198);
+    EXPECT_EQ(harness.Room(), ENDING_ROOM);
+    harness.Run(1);
+    EXPECT_EQ(harness.Room(), 9);
+    EXPECT_EQ(SaveEntry(228), GameValue("1"));
+    EXPECT_EQ(SaveEntry(239), GameValue("1"));
+    // Room 9's entrance for entry position 2.
+    EXPECT_EQ(arrival, (std::pair<double, double>{2238, 670}));
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

@@ -567,4 +567,240 @@ TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses
     EXPECT_EQ(arrival, (std::pair<double, double>{2238, 670}));
     EXPECT_EQ(harness.End(), 0);
 }
+
+TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenPlaysItsClosingEvent)
+{
+    BootEnding({"camera_set_view_pos", "audio_play_sound"});
+    harness.SetGlobal("steam_api", 1);
+    WriteStaff("staff.txt", {"AB C", "##", "D"});
+    Enter(1);
+    RunToCount(10);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("end2"));
+
+    // Step 180: three clouds behind and two in front.
+    RunToCount(180);
+    struct Cloud
+    {
+        double x, y, depth, anim;
+        bool operator==(const Cloud&) const = default;
+    };
+    auto clouds = [&](const char* object)
+    {
+        std::vector<Cloud> seen;
+        for (CInstance* c : InstancesOf(object))
+            seen.push_back({Builtin(c, BV_x), Builtin(c, BV_y), Builtin(c, BV_depth), Real(c, VAR_anim)});
+        std::sort(seen.begin(), seen.end(), [](const Cloud& a, const Cloud& b) { return a.x < b.x; });
+        return seen;
+    };
+    EXPECT_EQ(clouds("ending_kumo_back"),
+              (std::vector<Cloud>{{64, 308, -80, 0}, {224, 308, -80, 1}, {384, 308, -80, 2}}));
+    EXPECT_EQ(clouds("ending_kumo_front"), (std::vector<Cloud>{{64, 308, -90, 0}, {256, 308, -90, 1}}));
+    EXPECT_EQ(ER("x_alpha"), 0);
+
+    // The feeder takes one character position every 5 steps: letters where the characters stand
+    // on the page (the space makes none), and the turn past the line's end finishes the page.
+    struct Letter
+    {
+        double x, y, depth;
+        std::string str;
+        double line;
+        bool operator==(const Letter&) const = default;
+    };
+    auto letters = [&]
+    {
+        std::vector<Letter> seen;
+        for (CInstance* l : InstancesOf("ending_moji_enemy"))
+        {
+            const GameValue str = Game_FirstVarOr(l->id, VAR_str, "");
+            seen.push_back({Builtin(l, BV_x), Builtin(l, BV_y), Builtin(l, BV_depth), str.Text() ? str.Text() : "",
+                            Real(l, VAR_friend)});
+        }
+        std::sort(seen.begin(), seen.end(), [](const Letter& a, const Letter& b) { return a.x < b.x; });
+        return seen;
+    };
+    RunToCount(184);
+    EXPECT_TRUE(letters().empty());
+    RunToCount(205);
+    const double left = 320 + 128 - harness.Call("string_width", {"AB C"}).real / 2;
+    EXPECT_EQ(letters(), (std::vector<Letter>{{left + 6, 376, -110, "A", 0},
+                                              {left + 12, 376, -110, "B", 0},
+                                              {left + 24, 376, -110, "C", 0}}));
+    EXPECT_EQ(ER("text_end"), 1);
+    EXPECT_EQ(ER("friend"), 1);
+
+    // The overlay clears from step 279 over 100 steps; until then nothing moves.
+    RunToCount(278);
+    EXPECT_EQ(ER("tesvi_mode_black"), 1);
+    harness.Run(1);
+    EXPECT_NEAR(ER("tesvi_mode_black"), 0.99, 1e-9);
+    RunToCount(378);
+    EXPECT_NEAR(ER("tesvi_mode_black"), 0, 1e-5);
+    EXPECT_EQ(ER("bit_on"), 0);
+
+    // A first-time player cannot cut the ending short.
+    harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);
+    harness.Run(2);
+    EXPECT_EQ(ER("enroute_end"), 0);
+
+    // The character moves 2 pixels a step while held, the bit eases after it and fires at once
+    // and then every 16 steps while the button is held, each shot with its sound.
+    harness.PressKey(ENDING_KEY_RIGHT, harness.Frame() + 1, 10);
+    harness.Run(12);
+    EXPECT_EQ(ER("tesvi_x"), 123 + 20);
+    EXPECT_EQ(ER("tesvi_y"), 191);
+    EXPECT_EQ(ER("bit_on"), 1);
+    EXPECT_GT(ER("bit_x"), -64);
+    EXPECT_LT(ER("bit_x"), 143);
+    harness.ClearCalls();
+    harness.PressKey(ENDING_KEY_CONFIRM, harness.Frame() + 1, 20);
+    harness.Run(22);
+    const std::vector<CInstance*> shots = InstancesOf("ending_tesvi_bullet");
+    EXPECT_EQ(shots.size(), 2u);
+    for (CInstance* shot : shots)
+        EXPECT_EQ(Builtin(shot, BV_depth), -101);
+    int fired = 0;
+    for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+        fired += call.args.at(0) == GameHarnessValue(3);
+    EXPECT_EQ(fired, 2);
+    EXPECT_EQ(ER("bullet_count"), 0);
+    // A move tests its bound before moving, so the character may end one move past it.
+    harness.Set("ending_system", "tesvi_x", 320 + 271);
+    harness.PressKey(ENDING_KEY_RIGHT, harness.Frame() + 1, 4);
+    harness.Run(6);
+    EXPECT_EQ(ER("tesvi_x"), 320 + 273);
+
+    // The held page fades after 300 steps, and the letters left are told to leave.
+    RunToCount(505);
+    for (CInstance* l : InstancesOf("ending_moji_enemy"))
+        EXPECT_EQ(Real(l, VAR_end_on), 0);
+    harness.Run(1);
+    for (CInstance* l : InstancesOf("ending_moji_enemy"))
+        EXPECT_EQ(Real(l, VAR_end_on), 1);
+    // The feeder ran on past the page during the hold, so the next page's letter carries the
+    // line count on from there.
+    EXPECT_EQ(ER("friend"), 3);
+    for (CInstance* l : InstancesOf("ending_moji_enemy"))
+        harness.Destroy(l->id);
+    RunToCount(612);
+    const std::vector<Letter> next = letters();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].str, "D");
+    EXPECT_EQ(next[0].line, 3);
+
+    // After the roll the overlay covers the play; then every shot goes and the closing event
+    // runs at its place with the robot.
+    harness.Set("ending_system", "e_score", 120);
+    SetSaveEntry(238, "");
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("all_end") == 1; }, 600, "the roll's end"));
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("ex_end_ivent") == 1; }, 120, "the closing event"));
+    EXPECT_EQ(CountOf("ending_tesvi_bullet"), 0);
+    EXPECT_NEAR(ER("tesvi_mode_black"), 1, 1e-5);
+    const double countdown = ER("all_end_count");
+    // The countdown ran while the overlay rose (not on the step the event began).
+    EXPECT_EQ(countdown, 100);
+    harness.Run(1);
+    EXPECT_EQ(ER("x"), 3520);
+    EXPECT_EQ(ER("y"), 0);
+    EXPECT_EQ(harness.Calls("camera_set_view_pos").back().args.at(1), GameHarnessValue(3200));
+    EXPECT_EQ(harness.Calls("camera_set_view_pos").back().args.at(2), GameHarnessValue(0));
+    EXPECT_EQ(ER("ex_end_count"), 1);
+    harness.Run(98);
+    EXPECT_EQ(CountOf("ex_ending_ivent_player_robo"), 0);
+    harness.Run(1);
+    const std::vector<CInstance*> robots = InstancesOf("ex_ending_ivent_player_robo");
+    ASSERT_EQ(robots.size(), 1u);
+    EXPECT_EQ(Builtin(robots[0], BV_x), 3134);
+    EXPECT_EQ(Builtin(robots[0], BV_y), 0);
+    EXPECT_EQ(Builtin(robots[0], BV_depth), 450);
+    EXPECT_NEAR(ER("tesvi_mode_black"), 0, 1e-5);
+    EXPECT_EQ(ER("all_end_count"), countdown);
+    // The event's actor ends it; the overlay covers the view again and the countdown goes on.
+    harness.Set("ending_system", "ex_end_count", 1000);
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("ex_end_ivent") == 0; }, 120, "the event's end"));
+    EXPECT_NEAR(ER("tesvi_mode_black"), 1, 1e-5);
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("last_ivent") == 1; }, 400, "the closing sequence"));
+    EXPECT_EQ(ER("tesvi_mode_black"), 1);
+    const std::vector<CInstance*> marks = InstancesOf("mark00");
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(Builtin(marks[0], BV_x), 3520);
+    EXPECT_EQ(Builtin(marks[0], BV_y), 244);
+    ReadClosingMessage("#s74");
+    EXPECT_EQ(NewestAchievement(), "morvane_11");
+    ASSERT_TRUE(harness.RunUntil([&] { return harness.Room() != ENDING_ROOM; }, 220, "the room change"));
+    EXPECT_EQ(harness.Room(), 10);
+    EXPECT_EQ(SaveEntry(234), GameValue("1"));
+    EXPECT_EQ(SaveEntry(238), GameValue("120"));
+    EXPECT_EQ(arrival, (std::pair<double, double>{4864, 672}));
+    EXPECT_EQ(harness.End(), 0);
+}
+
+TEST_F(EndingSystemStage, AnEndingFinishedBeforeCanBeCutShortOrEndsWithoutItsClosingSequence)
+{
+    BootEnding();
+    struct Case
+    {
+        int position;
+        int doneEntry;
+        int room;
+        std::pair<double, double> entrance;
+    };
+    for (const Case& c : {Case{0, 239, 9, {2238, 670}}, Case{1, 234, 10, {4864, 672}}})
+    {
+        SCOPED_TRACE("entry position " + std::to_string(c.position));
+        SetSaveEntry(c.doneEntry, "1");
+        SetSaveEntry(228, "0");
+        SetSaveEntry(238, "7");
+        WriteStaff("staff.txt", {"A"});
+        Enter(c.position);
+        harness.Set("ending_system", "e_score", 50);
+        // Not before the roll has started; then the press cuts the ending short once, and the
+        // fade lasts 100 steps before the room changes.
+        RunToCount(100);
+        harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);
+        harness.Run(2);
+        EXPECT_EQ(ER("enroute_end"), 0);
+        RunToCount(200);
+        harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1, 5);
+        ASSERT_TRUE(harness.RunUntil([&] { return ER("enroute_end") == 1; }, 5, "the cut"));
+        const double pressed = ER("count");
+        EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
+        EXPECT_NEAR(ER("enroute_count"), 0.01, 1e-9);
+        harness.Run(100 - 1);
+        EXPECT_EQ(harness.Room(), ENDING_ROOM);
+        EXPECT_NEAR(ER("enroute_count"), 1, 1e-5);
+        EXPECT_EQ(ER("count"), pressed + 99);
+        harness.Run(1);
+        EXPECT_EQ(harness.Room(), c.room);
+        EXPECT_EQ(arrival, c.entrance);
+        EXPECT_EQ(SaveEntry(228), GameValue(c.position == 0 ? "1" : "0"));
+        EXPECT_EQ(SaveEntry(238), GameValue(c.position == 0 ? "7" : "50"));
+
+        // Let run to its end, it leaves on the countdown's last step without a closing
+        // sequence or records; once the roll is over the pause action cuts nothing.
+        SetSaveEntry(228, "0");
+        WriteStaff("staff.txt", {});
+        Enter(c.position);
+        harness.Set("ending_system", "e_score", 99);
+        RunToCount(200);
+        harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);
+        harness.Run(2);
+        EXPECT_EQ(ER("enroute_end"), 0);
+        // (The extra ending's closing event comes first, and its actor ends it.)
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                if (ER("ex_end_ivent") == 1 && ER("ex_end_count") < 1000) harness.Set("ending_system", "ex_end_count", 1000);
+                return ER("all_end_count") == 449;
+            },
+            800, "the countdown"));
+        EXPECT_EQ(ER("last_ivent"), 0);
+        harness.Run(1);
+        EXPECT_EQ(harness.Room(), c.room);
+        EXPECT_EQ(Instance("textbox"), nullptr);
+        EXPECT_EQ(SaveEntry(228), GameValue("0"));
+        EXPECT_EQ(SaveEntry(238), GameValue(c.position == 0 ? "7" : "50"));
+    }
+    EXPECT_EQ(harness.End(), 0);
+}
 #endif

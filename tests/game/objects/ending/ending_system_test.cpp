@@ -636,6 +636,11 @@ TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenP
     RunToCount(378);
     EXPECT_NEAR(ER("tesvi_mode_black"), 0, 1e-5);
     EXPECT_EQ(ER("bit_on"), 0);
+    // The extra ending plays no scenes: the controller and the view stay where they started.
+    EXPECT_EQ(ER("x_count"), 0);
+    EXPECT_EQ(ER("x"), 320);
+    EXPECT_EQ(ER("y"), 180);
+    EXPECT_EQ(harness.Calls("camera_set_view_pos").back().args.at(2), GameHarnessValue(196));
 
     // A first-time player cannot cut the ending short.
     harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -32,12 +33,6 @@ constexpr double CELL_FADE_RATE = 0.5, CELL_PEAK_ALPHA = 0.25;
 constexpr double WALKER_SPEED = 2, QUARTER_TURN = 90;
 constexpr int TRAIL_LIMIT = 36;
 constexpr double TRAIL_ALPHA = 0.25;
-
-bool BackLineStill(CInstance* self, CInstance* other)
-{
-    if (Game_Script(psl_Script_pause_code, self, other)) return true;
-    return Game_Script(psl_Script_theworld, self, other).Bool();
-}
 
 // The spans move the piece one period towards the window on each axis it has left.
 void BackLineWrap(CInstance* self, const BackLineWindow& window)
@@ -84,7 +79,7 @@ void psl_Object_stage06_back_line_Create_0(CInstance* self, CInstance* other)
 void psl_Object_stage06_back_line_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (BackLineStill(self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     BackLineWrap(self, CELL_WINDOW);
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_image_index, BackLineRushBegun() ? 0 : 1);
@@ -126,7 +121,7 @@ void psl_Object_stage06_back_line2_Create_0(CInstance* self, CInstance* other)
 void psl_Object_stage06_back_line2_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (BackLineStill(self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     BackLineWrap(self, WALKER_WINDOW);
     const GameValue heading = GameValue(QUARTER_TURN) * Game_Var(self, VAR_temp_dir);
     Game_Var(self, VAR_temp_x) += GameValue(WALKER_SPEED) * Game_Sin360(self, other, heading);

@@ -4,6 +4,7 @@
 // (frames 2 and 3 of sprite 853) under itself. Neither moves while the game is paused or time
 // is stopped; both draw through the time-stop shader while the player's time stop is on.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
 #include "game/shapes/Travel.h"
 
@@ -17,12 +18,6 @@ constexpr double GLOW_RATE = 0.5, GLOW_FRAMES = 2;
 constexpr int WHITE = 16777215;
 // The hover: x swings by sin(2h) cos(1.5h), y by 3 cos(3h) sin(h), h the phase in degrees.
 constexpr double HOVER_X = 1, HOVER_Y = 3;
-
-bool FigureStill(CInstance* self, CInstance* other)
-{
-    if (Game_Script(psl_Script_pause_code, self, other)) return true;
-    return Game_Script(psl_Script_theworld, self, other).Bool();
-}
 } // namespace
 
 GAME_PRECREATE_INHERITED(tesvi_stage06_ivent)
@@ -35,7 +30,7 @@ void psl_Object_tesvi_stage06_ivent_Create_0(CInstance*, CInstance*)
 void psl_Object_tesvi_stage06_ivent_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (FigureStill(self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_SetBuiltin(self, BV_image_xscale, FACING_LEFT);
     Game_SetBuiltin(self, BV_depth, FIGURE_DEPTH);
 }
@@ -60,7 +55,7 @@ void psl_Object_tesvi_stage06_ivent_robo_Create_0(CInstance* self, CInstance*)
 void psl_Object_tesvi_stage06_ivent_robo_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (FigureStill(self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_SetBuiltin(self, BV_image_xscale, FACING_LEFT);
     Game_SetBuiltin(self, BV_image_index, ROBOT_FRAME);
     Game_SetBuiltin(self, BV_depth, ROBOT_DEPTH);

@@ -1,8 +1,10 @@
 // Stage06BackdropStage: the boss-rush stage's room (room 11) booted with its drawing recorded,
 // for the controller's draw events and the stage's backdrop, record line, line backdrops,
 // glass cover and figures. The controller `stage06_task` is the one the room places; its
-// create event is still a stub here, so the fixture writes the controller's variables as the
-// running controller holds them (all 0 at the start, as its create event sets them).
+// create event is still a stub and it has no step yet, so the fixture writes the controller's
+// variables as the running controller holds them (all 0 at the start, as its create event
+// sets them) and nothing changes them between steps. Once the controller runs its own step
+// here, a value it moves outside a run (the white cover fading by 1 a step) is read one step on.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 // rush, white in it) and wraps like the cell. Pause and time stop hold both; both keep drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -294,6 +295,39 @@ TEST_F(Stage06BackLineStage, PauseAndTimeStopHoldThePiecesWhileTheyKeepDrawing)
     ASSERT_FALSE(Paused());
     StopTimeOnStage06();
     hold("time stopped");
+}
+// The test stage, which has no boss-rush controller: its arena number reads as 0.
+class Stage06BackLineAloneStage : public Stage06BackdropStage
+{
+  protected:
+    void SetUp() override
+    {
+        BootLooks();
+        if (HasFatalFailure()) return;
+        for (const char* builtin : {"draw_line", "draw_text"}) ASSERT_TRUE(harness.Record(builtin)) << builtin;
+        Step();
+        ReadView();
+    }
+};
+
+TEST_F(Stage06BackLineAloneStage, WithoutTheControllerThePiecesKeepTheirLookBeforeTheRush)
+{
+    ASSERT_EQ(harness.FirstInstance("stage06_task"), NOONE);
+    const int32_t cell = harness.Create("stage06_back_line", vx + 100, vy + 100, 720);
+    harness.Create("stage06_back_line2", vx + 100, vy + 100, 720);
+    harness.Create("stage06_back_white", 0, 0);
+    SetBest("21599");
+    Step(2);
+    ReadView();
+    EXPECT_EQ(RealOf(cell, "image_index"), 1);
+    const auto calls = FirstArgs({"draw_set_colour", "draw_line"});
+    const auto first = std::find_if(calls.begin(), calls.end(), [](const Stage06DrawCall& call) {
+        return call.first == "draw_line";
+    });
+    ASSERT_NE(first, calls.end());
+    ASSERT_NE(first, calls.begin());
+    EXPECT_EQ(*(first - 1), Stage06DrawCall("draw_set_colour", 0)) << "black trails";
+    EXPECT_EQ(DrawnTexts(vx + 320, vy + 330), std::vector<std::string>{"BEST RECORD = 05.59.98 RANK = S"});
 }
 } // namespace
 #endif

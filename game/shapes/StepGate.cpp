@@ -3,10 +3,15 @@
 
 #include "game/runtime/Game_Runtime.h"
 
+bool Game_StepHeld(CInstance* self, CInstance* other)
+{
+    if (Game_Script(psl_Script_pause_code, self, other)) return true;
+    return Game_Script(psl_Script_theworld, self, other).Bool();
+}
+
 bool Game_StepGate(CInstance* self, CInstance* other)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return false;
-    if (Game_Script(psl_Script_theworld, self, other)) return false;
+    if (Game_StepHeld(self, other)) return false;
     Game_Script(psl_Script_slow_motion, self, other);
     return true;
 }

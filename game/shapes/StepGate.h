@@ -5,6 +5,9 @@
 
 class CInstance;
 
+// True while the game is paused or, tested next, time is stopped: a step that only holds still
+// then ends here, without the slow-motion rate the full gate sets.
+bool Game_StepHeld(CInstance* self, CInstance* other);
 // False when the step must end here (paused or time stopped); otherwise the caller's
 // animation speed is the slow-motion rate and the step goes on.
 bool Game_StepGate(CInstance* self, CInstance* other);

@@ -195,13 +195,15 @@ struct SpawnerTestRow
     const char* boss;
     bool bossBar;
     std::vector<SpawnerTestValue> values;
+    const char* signal = nullptr; // the controller's flag its entrance's end raises
 };
 
 TEST_F(SpawnerRushStage, EachSpriteBringsItsBossWithTheBossRushSetUp)
 {
     BootSpawner();
     ASSERT_FALSE(HasFatalFailure());
-    const double playerX = harness.Get("player", "x").real;
+    // The player stands still left of the spawners (set-ups place bosses beside her).
+    const double playerX = SPAWNER_TEST_X - 200;
     const std::vector<SpawnerTestRow> rows = {
         {649,
          "QVenemy_0_12",
@@ -232,7 +234,8 @@ TEST_F(SpawnerRushStage, EachSpriteBringsItsBossWithTheBossRushSetUp)
           {"camera_vs", 1},
           {"temp_x", SPAWNER_TEST_X},
           {"temp_y", SPAWNER_TEST_Y},
-          {"appearance", 0}}},
+          {"appearance", 0}},
+         "ivent_bool00a"},
         {651,
          "QVenemy_0_46",
          false,
@@ -247,7 +250,8 @@ TEST_F(SpawnerRushStage, EachSpriteBringsItsBossWithTheBossRushSetUp)
           {"temp_y", SPAWNER_TEST_Y},
           {"sprite_anim", 439},
           {"hontai_on", 1},
-          {"hontai_visible", 1}}},
+          {"hontai_visible", 1}},
+         "ivent_bool00b"},
         {652,
          "QVenemy_0_60",
          true,
@@ -285,8 +289,10 @@ TEST_F(SpawnerRushStage, EachSpriteBringsItsBossWithTheBossRushSetUp)
     {
         SCOPED_TRACE(row.boss);
         harness.Set("gauge", "boss_mode", 0);
+        HoldPlayer(playerX, harness.Get("player", "y").real);
         Spawner(row.sprite);
         Step(120);
+        HoldPlayer(playerX, harness.Get("player", "y").real);
         ASSERT_EQ(CountOf("enemy_create_red"), 1);
         EXPECT_EQ(CountOf(row.boss), 0);
         const double playerDepth = harness.Get("player", "depth").real;
@@ -339,6 +345,22 @@ TEST_F(SpawnerRushStage, EachSpriteBringsItsBossWithTheBossRushSetUp)
             EXPECT_EQ(Game_Element(Game_VarOf(boss, VAR_afterarray_x), 7), GameValue(SPAWNER_TEST_X));
             EXPECT_EQ(Game_Element(Game_VarOf(right, VAR_afterarray_y), 7), GameValue(SPAWNER_TEST_Y));
             DestroyAll("tesvi_bit_ob");
+        }
+        // The bosses that end their own entrance signal the controller, which raises the boss
+        // bar and (for the first two) hands the input back.
+        if (row.signal)
+        {
+            harness.Set("input_task", "ignore_A", 1);
+            ASSERT_TRUE(harness.RunUntil(
+                [&]
+                {
+                    HoldPlayer(playerX, harness.Get("player", "y").real);
+                    return harness.Get("gauge", "boss_mode") == GameHarnessValue(1);
+                },
+                400, "the entrance signal"));
+            EXPECT_EQ(Rush(row.signal), GameHarnessValue(0));
+            EXPECT_EQ(InputReal("ignore_A"), 0);
+            harness.Set("input_task", "ignore_A", 0);
         }
         DestroyAll(row.boss);
     }

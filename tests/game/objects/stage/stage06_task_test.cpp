@@ -1,7 +1,7 @@
 // Stage 06's boss-rush controller in its room: the entrance scene (seen and first time), the
-// pause, the start pad and its prompt, the run through the six arenas under the white cover
-// with each arena's spawner, the watch, the time, the camera, the results with the record,
-// rewards and clear mark, the way back and the after-run fade, and the leaving exit.
+// pause, the start pad and its prompt, the fight camera, the bosses' entrance signal, the run through the six
+// arenas under the white cover with each arena's spawner, the watch, the time, the camera, the results with
+// the record, rewards and clear mark, the way back and the after-run fade, and the leaving exit.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,7 +27,7 @@ std::vector<int64_t> RushTestPromptFrames(GameHarness& harness)
     return frames;
 }
 
-TEST_F(BossRushController, SeenEntranceThePauseThePadAndTheLeavingExit)
+TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
 {
     BootBossRush(true, {"draw_sprite", "audio_play_sound", "room_goto"});
     ASSERT_FALSE(HasFatalFailure());
@@ -86,6 +86,52 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadAndTheLeavingExit)
     ASSERT_NE(harness.Get("player", "ground_D"), GameHarnessValue(0));
     TapKey(KEY_UP);
     EXPECT_EQ(Rush("bosslash_start"), GameHarnessValue(0));
+
+    // The fight camera: halfway between the player and a boss that asks for it, the first
+    // boss while the boss bar is up, and a spawner whenever one exists (tested last, so it wins).
+    // The held player's x; the camera's rows show in `wall_mode` (the view's own step writes
+    // `v_scrollx` too) and in the midpoint (the bosses step before the controller).
+    const double playerY = harness.Get("player", "y").real;
+    auto cameraStep = [&]
+    {
+        HoldPlayer(1000, playerY);
+        harness.Set("scroll", "wall_mode", 0);
+        Step();
+        return harness.Get("scroll", "wall_mode") == GameHarnessValue(1);
+    };
+    auto midpoint = [&](const char* object) { return (1000 + harness.Get(object, "x").real) / 2; };
+    const int32_t duelist = harness.Create("QVenemy_0_12", 1200, 900, 100);
+    harness.Set("QVenemy_0_12", "camera_vs", 0);
+    EXPECT_FALSE(cameraStep());
+    harness.Set("QVenemy_0_12", "camera_vs", 1);
+    EXPECT_TRUE(cameraStep());
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, midpoint("QVenemy_0_12"));
+    harness.Create("enemy_create_red", 1300, 900, 100);
+    harness.Set("enemy_create_red", "sprite_index", 700);
+    EXPECT_TRUE(cameraStep());
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (1000 + 1300) / 2.0);
+    harness.Destroy(harness.FirstInstance("enemy_create_red"));
+    harness.Destroy(duelist);
+    harness.Create("QVenemy_0_08", 1400, 900, 100);
+    harness.Set("gauge", "boss_mode", 0);
+    EXPECT_FALSE(cameraStep());
+    harness.Set("gauge", "boss_mode", 1);
+    EXPECT_TRUE(cameraStep());
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, midpoint("QVenemy_0_08"));
+    harness.Destroy(harness.FirstInstance("QVenemy_0_08"));
+    harness.Set("gauge", "boss_mode", 0);
+    harness.Set("scroll", "wall_mode", 0);
+
+    // The signal of the second boss of arena 5 (written by that boss's entrance) raises the
+    // boss bar and leaves the input as it is.
+    harness.Set("input_task", "ignore_A", 1);
+    harness.Set("stage06_task", "ivent_bool00c", 1);
+    Step();
+    EXPECT_EQ(Rush("ivent_bool00c"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
+    EXPECT_EQ(InputReal("ignore_A"), 1);
+    harness.Set("input_task", "ignore_A", 0);
+    harness.Set("gauge", "boss_mode", 0);
 
     // The leaving exit: left of 607 the sound plays once, the input is taken and the fade runs
     // 200 steps to full, then 10 more to the room change.

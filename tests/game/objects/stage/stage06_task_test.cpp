@@ -267,7 +267,11 @@ class BossRushRun : public BossRushController
 TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
 {
     // A record never set, as a slot that has not cleared the rush holds it.
-    onRushRoom = [this] { SetProgress(236, "#"); };
+    onRushRoom = [this]
+    {
+        SetProgress(236, "#");
+        harness.SetGlobal("exitem_B", 1); // the time stop unlocked
+    };
     BootBossRush(true, {"audio_play_sound", "steam_set_achievement"});
     ASSERT_FALSE(HasFatalFailure());
     harness.SetGlobal("juel05", 3);
@@ -332,6 +336,25 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
         else
         {
             EXPECT_GT(RushReal("time_count"), lastTime) << "the time counts through moves";
+            if (arena == 1)
+            {
+                // A pause holds the time; the player's time stop does not.
+                TapPause();
+                const double paused = RushReal("time_count");
+                Step(5);
+                EXPECT_EQ(RushReal("time_count"), paused);
+                TapPause();
+                const double stopped = RushReal("time_count");
+                harness.PressKey(KEY_STOP, harness.Frame() + 1);
+                Step();
+                ASSERT_EQ(harness.Get("player", "pause"), GameHarnessValue(1));
+                Step(40);
+                EXPECT_EQ(RushReal("time_count"), stopped + 41);
+                harness.PressKey(KEY_STOP, harness.Frame() + 1);
+                ASSERT_TRUE(
+                    harness.RunUntil([&] { return harness.Get("player", "pause") == GameHarnessValue(0); },
+                                     60, "the time running again"));
+            }
             DestroyAll("enemy_create_red");
         }
         if (arena == 4)

@@ -4,6 +4,7 @@
 // the record, rewards and clear mark, the way back and the after-run fade, and the leaving exit.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -257,6 +258,99 @@ class BossRushRun : public BossRushController
         EXPECT_EQ(spawners[0].depth, depth);
         EXPECT_EQ(harness.Get("enemy_create_red", "sprite_index"), GameHarnessValue(sprite));
     }
+    // A run from its first move to the step before the last arena is cleared (the last
+    // spawner just removed); the first run also holds its time in a pause and a time stop.
+    void RunArenas(bool firstRun)
+    {
+        const RushTestArena arenas[] = {
+            {1822, 672, 2014, 640, 648, "boss00"}, {3200, 672, 3440, 480, 649, "boss01"},
+            {4480, 672, 4480, 512, 650, "boss02"}, {5760, 672, 5760, 502, 651, "boss03"},
+            {7040, 672, 7360, 512, 652, "boss04"}, {8224, 672, 8416, 640, 654, "boss07"},
+        };
+        double lastTime = 0;
+        for (int arena = 0; arena < 6; ++arena)
+        {
+            SCOPED_TRACE("arena " + std::to_string(arena + 1));
+            const RushTestArena& a = arenas[arena];
+            // A defeat explosion left over from the last arena goes with the move.
+            harness.Create("hyper_bomb", 1000, 600, 0);
+            WhiteMove(arena);
+            EXPECT_EQ(CountOf("hyper_bomb"), 0);
+            EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(a.playerX));
+            EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(a.playerY));
+            EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(a.playerX));
+            Reveal();
+            CheckSpawner(a.spawnerX, a.spawnerY, harness.Get("player", "depth").real + 10, a.sprite);
+            EXPECT_EQ(Music(), a.track);
+            EXPECT_EQ(Rush("enemy_x"), GameHarnessValue(arena + 1));
+            EXPECT_EQ(InputReal("ignore_A"), 0);
+            EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
+            // The spawner decides the camera: halfway between the player and it.
+            EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((a.playerX + a.spawnerX) / 2));
+            if (arena == 0)
+            {
+                // The time does not count in the step of the first summoning, but from the next.
+                EXPECT_EQ(Rush("time_count"), GameHarnessValue(0));
+                StepHeld();
+                EXPECT_EQ(Rush("time_count"), GameHarnessValue(1));
+                // The spawner brings its boss; the watch waits for the boss to go.
+                ASSERT_TRUE(harness.RunUntil(
+                    [&]
+                    {
+                        harness.Set("player", "stop", 1);
+                        harness.Set("player", "stop_count", 0);
+                        return CountOf("enemy_create_red") == 0;
+                    },
+                    130, "the boss"));
+                ASSERT_EQ(CountOf("QVenemy_0_08"), 1);
+                StepHeld(3);
+                EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(1));
+                DestroyAll("QVenemy_0_08");
+            }
+            else
+            {
+                EXPECT_GT(RushReal("time_count"), lastTime) << "the time counts through moves";
+                if (arena == 1 && firstRun)
+                {
+                    // A pause holds the time; the player's time stop does not.
+                    TapPause();
+                    const double paused = RushReal("time_count");
+                    Step(5);
+                    EXPECT_EQ(RushReal("time_count"), paused);
+                    TapPause();
+                    const double stopped = RushReal("time_count");
+                    harness.PressKey(KEY_STOP, harness.Frame() + 1);
+                    Step();
+                    ASSERT_EQ(harness.Get("player", "pause"), GameHarnessValue(1));
+                    Step(40);
+                    EXPECT_EQ(RushReal("time_count"), stopped + 41);
+                    harness.PressKey(KEY_STOP, harness.Frame() + 1);
+                    ASSERT_TRUE(harness.RunUntil(
+                        [&] { return harness.Get("player", "pause") == GameHarnessValue(0); }, 60,
+                        "the time running again"));
+                }
+                DestroyAll("enemy_create_red");
+            }
+            if (arena == 4)
+            {
+                // Arena 5 brings its second boss once the first and its spawner are gone.
+                StepHeld();
+                EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(5));
+                EXPECT_EQ(Rush("tesvi_to_ostel_bool"), GameHarnessValue(1));
+                CheckSpawner(harness.Get("gauge", "xx").real + 320, 472, 450, 653);
+                EXPECT_EQ(Music(), "boss06");
+                StepHeld(2);
+                EXPECT_EQ(CountOf("enemy_create_red"), 1) << "made once";
+                DestroyAll("enemy_create_red");
+            }
+            if (arena == 5) break;
+            StepHeld();
+            EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(arena + 2));
+            EXPECT_EQ(Rush("ene_des_x"), GameHarnessValue(arena + 1));
+            EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(0));
+            lastTime = RushReal("time_count");
+        }
+    }
     void DestroyAll(const char* object)
     {
         for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
@@ -288,94 +382,7 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     EXPECT_EQ(harness.Get("scroll", "scroll_mode"), GameHarnessValue(1));
     LowerGlass();
 
-    const RushTestArena arenas[] = {
-        {1822, 672, 2014, 640, 648, "boss00"}, {3200, 672, 3440, 480, 649, "boss01"},
-        {4480, 672, 4480, 512, 650, "boss02"}, {5760, 672, 5760, 502, 651, "boss03"},
-        {7040, 672, 7360, 512, 652, "boss04"}, {8224, 672, 8416, 640, 654, "boss07"},
-    };
-    double lastTime = 0;
-    for (int arena = 0; arena < 6; ++arena)
-    {
-        SCOPED_TRACE("arena " + std::to_string(arena + 1));
-        const RushTestArena& a = arenas[arena];
-        // A defeat explosion left over from the last arena goes with the move.
-        harness.Create("hyper_bomb", 1000, 600, 0);
-        WhiteMove(arena);
-        EXPECT_EQ(CountOf("hyper_bomb"), 0);
-        EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(a.playerX));
-        EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(a.playerY));
-        EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(a.playerX));
-        Reveal();
-        CheckSpawner(a.spawnerX, a.spawnerY, harness.Get("player", "depth").real + 10, a.sprite);
-        EXPECT_EQ(Music(), a.track);
-        EXPECT_EQ(Rush("enemy_x"), GameHarnessValue(arena + 1));
-        EXPECT_EQ(InputReal("ignore_A"), 0);
-        EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
-        // The spawner decides the camera: halfway between the player and it.
-        EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((a.playerX + a.spawnerX) / 2));
-        if (arena == 0)
-        {
-            // The time does not count in the step of the first summoning, but from the next.
-            EXPECT_EQ(Rush("time_count"), GameHarnessValue(0));
-            StepHeld();
-            EXPECT_EQ(Rush("time_count"), GameHarnessValue(1));
-            // The spawner brings its boss; the watch waits for the boss to go.
-            ASSERT_TRUE(harness.RunUntil(
-                [&]
-                {
-                    harness.Set("player", "stop", 1);
-                    harness.Set("player", "stop_count", 0);
-                    return CountOf("enemy_create_red") == 0;
-                },
-                130, "the boss"));
-            ASSERT_EQ(CountOf("QVenemy_0_08"), 1);
-            StepHeld(3);
-            EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(1));
-            DestroyAll("QVenemy_0_08");
-        }
-        else
-        {
-            EXPECT_GT(RushReal("time_count"), lastTime) << "the time counts through moves";
-            if (arena == 1)
-            {
-                // A pause holds the time; the player's time stop does not.
-                TapPause();
-                const double paused = RushReal("time_count");
-                Step(5);
-                EXPECT_EQ(RushReal("time_count"), paused);
-                TapPause();
-                const double stopped = RushReal("time_count");
-                harness.PressKey(KEY_STOP, harness.Frame() + 1);
-                Step();
-                ASSERT_EQ(harness.Get("player", "pause"), GameHarnessValue(1));
-                Step(40);
-                EXPECT_EQ(RushReal("time_count"), stopped + 41);
-                harness.PressKey(KEY_STOP, harness.Frame() + 1);
-                ASSERT_TRUE(
-                    harness.RunUntil([&] { return harness.Get("player", "pause") == GameHarnessValue(0); },
-                                     60, "the time running again"));
-            }
-            DestroyAll("enemy_create_red");
-        }
-        if (arena == 4)
-        {
-            // Arena 5 brings its second boss once the first and its spawner are gone.
-            StepHeld();
-            EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(5));
-            EXPECT_EQ(Rush("tesvi_to_ostel_bool"), GameHarnessValue(1));
-            CheckSpawner(harness.Get("gauge", "xx").real + 320, 472, 450, 653);
-            EXPECT_EQ(Music(), "boss06");
-            StepHeld(2);
-            EXPECT_EQ(CountOf("enemy_create_red"), 1) << "made once";
-            DestroyAll("enemy_create_red");
-        }
-        if (arena == 5) break;
-        StepHeld();
-        EXPECT_EQ(Rush("bosslash_x"), GameHarnessValue(arena + 2));
-        EXPECT_EQ(Rush("ene_des_x"), GameHarnessValue(arena + 1));
-        EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(0));
-        lastTime = RushReal("time_count");
-    }
+    RunArenas(true);
     if (HasFailure()) return;
 
     // The last arena cleared: the time freezes, the record is kept, the window opens, the
@@ -449,6 +456,28 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     Step();
     EXPECT_EQ(InputReal("ignore_A"), 0);
     EXPECT_EQ(Rush("result_close"), GameHarnessValue(0));
+
+    // A second clear, one step faster than the record: the record takes its time, and the
+    // rewards and the clear mark come again.
+    harness.Set("stage06_vr_glass", "count", 0); // the glass has opened
+    StandAt(1104);
+    TapKey(KEY_UP);
+    ASSERT_EQ(Rush("bosslash_start"), GameHarnessValue(1));
+    LowerGlass();
+    RunArenas(false);
+    ASSERT_FALSE(HasFatalFailure());
+    const int second = static_cast<int>(RushReal("time_count")) + 1; // the clearing step counts
+    SetProgress(236, std::to_string(second + 1).c_str());
+    std::remove((harness.SaveArea() + "config.ini").c_str());
+    StepHeld();
+    EXPECT_EQ(RushReal("time_count"), second);
+    EXPECT_EQ(Progress(236), GameHarnessValue(std::to_string(second)));
+    EXPECT_EQ(harness.GetGlobal("juel06"), GameHarnessValue(44));
+    EXPECT_EQ(harness.GetGlobal("juel05"), GameHarnessValue(43));
+    std::ifstream again(harness.SaveArea() + "config.ini");
+    std::stringstream againText;
+    againText << again.rdbuf();
+    EXPECT_NE(againText.str().find("all_clear"), std::string::npos);
 }
 } // namespace
 #endif

@@ -39,6 +39,7 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
     EXPECT_EQ(Music(), "ivent07");
     EXPECT_EQ(Rush("stage_start_x"), GameHarnessValue(0));
     EXPECT_EQ(Rush("stage_start_y"), GameHarnessValue(16));
+    EXPECT_EQ(Rush("depth"), GameHarnessValue(0));
     const auto lines = InstancesOf("stage06_back_line");
     const auto lines2 = InstancesOf("stage06_back_line2");
     EXPECT_EQ(lines.size(), 30u);
@@ -197,6 +198,24 @@ TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheT
     EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len"), GameHarnessValue(30));
     Step(5);
     EXPECT_EQ(CountOf("patapata_anim_j"), 1) << "the title is made once";
+}
+
+TEST_F(BossRushController, TheWayInFromTheMapCountsFromOneAndAsksForTheMusicAtStepTen)
+{
+    onRushRoom = [this]
+    {
+        harness.SetGlobal("mapchange_pos", 7);
+        harness.SetGlobal("music_play", "none");
+    };
+    BootBossRush(true);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Rush("room_count"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "none");
+    Step(8);
+    EXPECT_EQ(Music(), "none");
+    Step();
+    EXPECT_EQ(Rush("room_count"), GameHarnessValue(10));
+    EXPECT_EQ(Music(), "ivent07");
 }
 
 // One arena of the run: where the move puts the player, where its spawner stands and what it

@@ -16,9 +16,10 @@ namespace
 // The saved-progress elements of this stage: the entrance scene seen, the best run time.
 constexpr int RUSH_SCENE_SEEN = 235;
 constexpr int RUSH_RECORD = 236;
-// The entry code of the way in from the map screen, which keeps the scene's count running
-// from the first step; every other code is an ordinary entrance.
-constexpr int RUSH_MAP_ENTRY = 7;
+// The entry code with which the shop's transport brings the player in (and with which the
+// leaving exit goes out): the scene's count runs on from the first step; every other code is
+// an ordinary entrance.
+constexpr int RUSH_TRANSPORT_ENTRY = 7;
 constexpr const char* RUSH_TRACK = "ivent07";
 constexpr const char* RUSH_RESULT_TRACK = "ivent01";
 constexpr const char* RUSH_SCENE_MESSAGE = "#s72";
@@ -54,7 +55,8 @@ constexpr int RUSH_WHITE_RISE = 2;
 constexpr int RUSH_WHITE_FALL = 4;
 constexpr int RUSH_WHITE_SOUND = 187;
 
-// The leaving exit: the player left of this x leaves; the fade's steps and the wait at full.
+// The leaving exit: the player left of this x leaves; the fade's steps and the wait at full;
+// the room it goes to, and the room it leaves in the room controller's `goto_room`.
 constexpr int RUSH_EXIT_X = 607;
 constexpr int RUSH_EXIT_SOUND = 127;
 constexpr double RUSH_EXIT_FADE_STEP = 0.5;
@@ -206,7 +208,7 @@ void RushBackdrops(CInstance* self, CInstance* other)
 void RushEntranceScene(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_room_count) == GameValue(1) &&
-        Game_Global(VAR_mapchange_pos) != GameValue(RUSH_MAP_ENTRY))
+        Game_Global(VAR_mapchange_pos) != GameValue(RUSH_TRANSPORT_ENTRY))
     {
         RushInput(1);
         Var(self, VAR_room_count) = RUSH_ENTRANCE_COUNT;
@@ -312,7 +314,7 @@ void RushLeavingExit(CInstance* self, CInstance* other)
     else
         Var(self, VAR_trans_inval) += 1;
     if (Var(self, VAR_trans_inval) < GameValue(RUSH_EXIT_WAIT)) return;
-    Game_Global(VAR_mapchange_pos) = RUSH_MAP_ENTRY;
+    Game_Global(VAR_mapchange_pos) = RUSH_TRANSPORT_ENTRY;
     RushInput(1);
     RushSetOn(OBJ_stage_task, VAR_goto_room, RUSH_EXIT_CONTROLLER_ROOM);
     Game_Call(self, other, FN_room_goto, RUSH_EXIT_ROOM);

@@ -200,7 +200,7 @@ TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheT
     EXPECT_EQ(CountOf("patapata_anim_j"), 1) << "the title is made once";
 }
 
-TEST_F(BossRushController, TheWayInFromTheMapCountsFromOneAndAsksForTheMusicAtStepTen)
+TEST_F(BossRushController, TheTransportsEntryCountsFromOneAndAsksForTheMusicAtStepTen)
 {
     onRushRoom = [this]
     {

@@ -71,6 +71,7 @@ TEST_F(FlameBossSetUpStage, ItsEntryRunsItsTimelineAndOpensTheFight)
     const int32_t stage03 = harness.Create("stage03_task", 0, 0, 0);
     const int32_t stage06 = harness.Create("stage06_task", 0, 0, 0);
     Step();
+    harness.Set("gauge", "boss_mode", 0);
     harness.ClearCalls();
     // The apparition hands the body over as it does at the end of its return.
     SetOf(boss, "hontai_on", 1);
@@ -145,7 +146,10 @@ TEST_F(FlameBossSetUpStage, ItsEntryRunsItsTimelineAndOpensTheFight)
     }
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 431);
     EXPECT_EQ(RealOf(stage03, "ivent_bool00c"), 1);
-    EXPECT_EQ(RealOf(stage06, "ivent_bool00b"), 1);
+    // The boss-rush controller takes the signal in the step it is written: it raises the boss
+    // bar and clears the flag again.
+    EXPECT_EQ(RealOf(stage06, "ivent_bool00b"), 0);
+    EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
     // The first attack comes in the 30th step after the entry's last.
     Step(29);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);

@@ -388,55 +388,6 @@ void EndingExitStep(CInstance* self, CInstance* other)
         EndingClosing(self, other);
 }
 
-// A black rectangle of the opacity from (left, top) to (right, bottom).
-void EndingBlack(CInstance* self, CInstance* other, const GameValue& alpha, const GameValue& left,
-                 const GameValue& top, const GameValue& right, const GameValue& bottom)
-{
-    Game_Call(self, other, FN_draw_set_alpha, alpha);
-    Game_Call(self, other, FN_draw_set_colour, ENDING_BLACK);
-    Game_Call(self, other, FN_draw_rectangle, left, top, right, bottom, false);
-    Game_Call(self, other, FN_draw_set_colour, ENDING_WHITE);
-    Game_Call(self, other, FN_draw_set_alpha, 1);
-}
-
-// A black rectangle over the first view.
-void EndingBlackView(CInstance* self, CInstance* other, const GameValue& alpha)
-{
-    const GameValue camera = Game_Builtin(self, BV_view_camera, 0);
-    const GameValue left = Game_Call(self, other, FN_camera_get_view_x, camera);
-    const GameValue top = Game_Call(self, other, FN_camera_get_view_y, camera);
-    EndingBlack(self, other, alpha, left, top, left + ENDING_VIEW_WIDTH, top + ENDING_VIEW_HEIGHT);
-}
-
-// The normal ending's page: each line centred on the page's axis, showing as many of its
-// characters as the released count leaves after the lines above it; the page is finished once
-// the count has passed its last line by that line's length again.
-void EndingDrawPage(CInstance* self, CInstance* other)
-{
-    Game_Call(self, other, FN_draw_set_font, Game_Global(VAR_font7));
-    Game_Call(self, other, FN_draw_set_halign, 0);
-    Game_Call(self, other, FN_draw_set_colour, ENDING_WHITE);
-    Game_Call(self, other, FN_draw_set_alpha, Game_Var(self, VAR_text_alpha));
-    const int32_t lines = Game_Var(self, VAR_text_line).Int();
-    const int32_t first = (Game_Var(self, VAR_read_line) - Game_Var(self, VAR_text_line)).Int();
-    const GameValue released = Game_Var(self, VAR_str_count);
-    const GameValue axis = Game_X(self) + Game_Var(self, VAR_x_span);
-    const GameValue top = Game_Y(self) + ENDING_TEXT_TOP - GameValue(16) * Game_Var(self, VAR_text_line);
-    GameValue before = 0;
-    for (int32_t i = 0; i < lines; ++i)
-    {
-        const GameValue* line = Game_ElementIn(Game_Var(self, VAR_staff_txt), first + i);
-        if (!line) break;
-        const GameValue text = *line;
-        const GameValue width = Game_Call(self, other, FN_string_width, text);
-        const GameValue length = Game_Call(self, other, FN_string_length, text);
-        Game_Call(self, other, FN_draw_text, axis - width / 2, top + GameValue(ENDING_LINE_HEIGHT * i),
-                  Game_Call(self, other, FN_string_copy, text, 1, released - before));
-        if (i == lines - 1 && released - (before + length) >= length) Game_Var(self, VAR_text_end) = 1;
-        before += length;
-    }
-    Game_Call(self, other, FN_draw_set_alpha, 1);
-}
 } // namespace
 
 void psl_Object_ending_system_Create_0(CInstance* self, CInstance* other)
@@ -492,18 +443,4 @@ void psl_Object_ending_system_Step_0(CInstance* self, CInstance* other)
 
 // The scenes' black overlay, the normal ending's staff page, the extra ending's overlay and
 // the fade of an ending cut short.
-void psl_Object_ending_system_Draw_0(CInstance* self, CInstance* other)
-{
-    GameFrame frame;
-    if (Game_Var(self, VAR_ex_end_ivent) == 0)
-        EndingBlack(self, other, Game_Var(self, VAR_x_alpha), Game_X(self) - ENDING_VIEW_HALF, Game_Y(self),
-                    Game_X(self) + ENDING_VIEW_HALF, Game_Y(self) + ENDING_VIEW_HEIGHT);
-    if (EndingNormal(self) && Game_Var(self, VAR_text_on) == 1) EndingDrawPage(self, other);
-    // The extra ending's own overlay (the normal ending keeps it at its start value and never
-    // shows it).
-    if (!EndingNormal(self) && Game_Var(self, VAR_tesvi_mode_black) > 0)
-        EndingBlackView(self, other, Game_Var(self, VAR_tesvi_mode_black));
-    if (Game_Var(self, VAR_enroute_count) > 0) EndingBlackView(self, other, Game_Var(self, VAR_enroute_count));
-}
-
 GAME_PRECREATE_INHERITED(ending_system)

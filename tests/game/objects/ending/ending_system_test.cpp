@@ -821,4 +821,63 @@ TEST_F(EndingSystemStage, AnEndingFinishedBeforeCanBeCutShortOrEndsWithoutItsClo
     }
     EXPECT_EQ(harness.End(), 0);
 }
+
+TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesTheSkipHintAndThePanelsBackdrop)
+{
+    BootEnding({"draw_text", "draw_sprite_ext", "layer_set_visible", "tilemap_x"});
+    Game_SetElement(Game_Global(VAR_save_temp), 234, "1");
+    Game_SetElement(Game_Global(VAR_save_temp), 238, "#");
+    Enter(1);
+    const auto textsAt = [&](double dx, double dy)
+    {
+        std::vector<std::string> texts;
+        const double x = ER("x"), y = ER("y");
+        for (const GameHarnessCall& call : harness.Calls("draw_text"))
+            if (call.frame == harness.Frame() && call.args[0].real == x + dx && call.args[1].real == y + dy)
+                texts.push_back(call.args[2].text);
+        return texts;
+    };
+    // No score yet: no score line, and the unset best stays unset.
+    harness.Run(1);
+    EXPECT_TRUE(textsAt(0, 64).empty());
+    EXPECT_EQ(Game_Element(Game_Global(VAR_save_temp), 238), GameValue("#"));
+    harness.Set("ending_system", "e_score", 500);
+    harness.Run(1);
+    EXPECT_EQ(textsAt(0, 64), std::vector<std::string>{"SCORE = 500"});
+    EXPECT_TRUE(textsAt(0, 48).empty()) << "the best is repaired to 0 and not shown";
+    EXPECT_EQ(Game_Element(Game_Global(VAR_save_temp), 238), GameValue("0"));
+    Game_SetElement(Game_Global(VAR_save_temp), 238, "800");
+    harness.Run(1);
+    EXPECT_EQ(textsAt(0, 48), std::vector<std::string>{"HIGH SCORE = 800"});
+    bool robot = false;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        robot |= call.frame == harness.Frame() && call.args[0].real == 827 && call.args[4].real == -1;
+    EXPECT_TRUE(robot) << "the steered robot, mirrored";
+
+    // Seen before, the skip hint fades in from step 180 at the bottom right.
+    ASSERT_TRUE(harness.RunUntil([&] { return ER("count") > 181; }, 300, "step 181"));
+    EXPECT_EQ(textsAt(288, 328), std::vector<std::string>{"SKIP = PAUSE BUTTON"});
+
+    // The backdrops: only the panel's own, the others hidden, scrolled at half the camera.
+    struct Case
+    {
+        double panel;
+        std::vector<double> shown;
+    };
+    for (const Case& c : {Case{5, {0, 0, 1, 0}}, Case{7, {1, 0, 0, 0}}, Case{2, {0, 0, 0, 0}}})
+    {
+        SCOPED_TRACE(c.panel);
+        harness.Set("ending_system", "ex_end_ivent", 0);
+        harness.Set("ending_system", "x_count", c.panel);
+        harness.Run(1);
+        std::vector<double> shown, scrolled;
+        for (const GameHarnessCall& call : harness.Calls("layer_set_visible"))
+            if (call.frame == harness.Frame()) shown.push_back(call.args[1].real);
+        for (const GameHarnessCall& call : harness.Calls("tilemap_x"))
+            if (call.frame == harness.Frame()) scrolled.push_back(call.args[1].real);
+        EXPECT_EQ(shown, c.shown);
+        ASSERT_EQ(scrolled.size(), 4u);
+        EXPECT_EQ(scrolled[0], (ER("x") - 320) / 2);
+    }
+}
 #endif

@@ -1,8 +1,7 @@
-// The stage controllers of stages 03, 05 and 06, as far as the pause map reads them (stage
-// 00's is stage00_task.cpp, 01's stage01_task.cpp, 02's stage02_task.cpp and 04's
-// stage04_task.cpp): each Create
-// lays its room into the world map at the cell of the room's top-left screen, and stage 05's
-// also starts the counter that sways its room's view.
+// The stage controllers of stages 03 and 06, as far as the pause map reads them (stage 00's is
+// stage00_task.cpp, 01's stage01_task.cpp, 02's stage02_task.cpp, 04's stage04_task.cpp and
+// 05's stage05_task.cpp): each Create lays its room into the world map at the cell of the
+// room's top-left screen.
 #include "game/runtime/Game_Runtime.h"
 
 namespace
@@ -28,13 +27,6 @@ void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
     SetStartCell(self, 3);
 }
 
-void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
-{
-    GameFrame frame;
-    SetStartCell(self, 5);
-    Game_Var(self, VAR_stage05_round) = 0;
-}
-
 void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
@@ -42,5 +34,4 @@ void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
 }
 
 GAME_PRECREATE_INHERITED(stage03_task)
-GAME_PRECREATE_INHERITED(stage05_task)
 GAME_PRECREATE_INHERITED(stage06_task)

@@ -8,7 +8,9 @@
 // the view every 20 steps outside area "x", locks the view in area "C"'s boss arena and, last,
 // advances the phase counter that sways the room's view unless the player's time stop is on.
 // Its draw events are in stage05_task_draw.cpp.
+#include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -518,6 +520,10 @@ constexpr GameVariable STAGE05_SCENE_FLAGS[] = {
     VAR_ivent_bool03p, VAR_ivent_bool03q, VAR_ivent_bool03r, VAR_ivent_bool03s, VAR_ivent_bool04a,
 };
 
+// The progress elements: the stage title shown and the arrival scene done.
+constexpr int STAGE05_TITLE_FLAG = 217;
+constexpr int STAGE05_ARRIVAL_FLAG = 232;
+
 // The frame's area test and clean-up; the area's blocks run in the step, in their own order.
 constexpr StageControllerValues STAGE05 = {
     .stage = 5,
@@ -526,7 +532,7 @@ constexpr StageControllerValues STAGE05 = {
     .sceneFlags = STAGE05_SCENE_FLAGS,
     .cleanUp = STAGE05_CLEAN_UP,
     .passes = {},
-    .titleFlag = 217,
+    .titleFlag = STAGE05_TITLE_FLAG,
     .stageTrack = "bgm05",
     .exits = {},
     .parallaxX = 0.2,
@@ -656,6 +662,143 @@ void Stage05Round(CInstance* self)
     if (Game_VarOf(Game_Object(OBJ_player), VAR_pause).Bool()) return;
     Game_Var(self, VAR_stage05_round) += GameValue(1) * Game_Global(VAR_slow_speed);
 }
+// ---- The scenes --------------------------------------------------------------------------------
+
+// `notsave` once area "C"'s fight, and once its second phase, has started.
+constexpr int STAGE05_FIGHT = 7;
+constexpr int STAGE05_SECOND_FIGHT = 8;
+// Area "C": the pan's end, the boss's looks on the way, the dialogue's count.
+constexpr double STAGE05_PAN_END = 5760;
+constexpr double STAGE05_PAN_TURN = 5700;
+constexpr int STAGE05_BOSS_WAKES = 608;
+constexpr int STAGE05_BOSS_TURNS = 609;
+constexpr int STAGE05_DIALOGUE_AT = 30;
+// The fight caption: at the view's centre, in front, turning from 15 flaps away, for 60 steps.
+constexpr double STAGE05_CAPTION_DX = 320;
+constexpr double STAGE05_CAPTION_DY = 180;
+constexpr double STAGE05_CAPTION_DEPTH = -1000;
+constexpr int STAGE05_CAPTION_LEN = 15;
+constexpr int STAGE05_CAPTION_TIMER = 60;
+// Area "+": the dialogue's count and the count the scene's end starts the room again from.
+constexpr int STAGE05_ARRIVAL_DIALOGUE_AT = 60;
+constexpr int STAGE05_ARRIVAL_COUNT = 10;
+
+bool Stage05Is(CInstance* self, GameVariable flag, int value)
+{
+    return Game_Var(self, flag) == GameValue(value);
+}
+void Stage05SetOn(GameObject object, GameVariable var, const GameValue& value)
+{
+    Game_SetVarOn(Game_Object(object), var, value);
+}
+bool Stage05FightMarked()
+{
+    const GameValue& notsave = Game_Global(VAR_notsave);
+    return notsave >= GameValue(STAGE05_FIGHT) && notsave <= GameValue(STAGE05_SECOND_FIGHT);
+}
+
+// Block 1: area "C"'s boss scene, with the arena lock's test: the opening, the pan into the
+// arena, the dialogue (skipped in a retried fight) and the fight's start.
+void Stage05ArenaScene(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_map_string_temp) != GameValue("C") || !Game_Exists(self, other, OBJ_QVenemy_0_0a))
+        return;
+    if (StageController_PlayerX(self) >= GameValue(STAGE05_ARENA_X))
+    {
+        if (Stage05Is(self, VAR_ivent_bool00, 0))
+        {
+            StoryScene_Music("1");
+            Stage05SetOn(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_WAKES);
+        }
+        Game_Var(self, VAR_ivent_bool00) = 1;
+    }
+    if (Stage05Is(self, VAR_ivent_bool00, 1))
+    {
+        const GameValue target = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
+        if (target < GameValue(STAGE05_PAN_END))
+        {
+            Stage05SetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+            if (target + 1 >= GameValue(STAGE05_PAN_TURN) &&
+                StoryScene_Read(OBJ_QVenemy_0_0a, VAR_sprite_anim) == GameValue(STAGE05_BOSS_WAKES))
+                Stage05SetOn(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_TURNS);
+        }
+        else
+            Game_Var(self, VAR_ivent_bool00a) += 1;
+        if (Stage05Is(self, VAR_ivent_bool00a, STAGE05_DIALOGUE_AT))
+        {
+            if (!Stage05FightMarked())
+            {
+                StoryScene_Message(self, other, "#s61");
+                StoryScene_Music("ivent02");
+            }
+            else
+                Game_Var(self, VAR_ivent_bool00b) = 1;
+        }
+        if (StoryScene_Ended(self, other, "#s61") || Stage05FightMarked())
+            Game_Var(self, VAR_ivent_bool00b) = 1;
+    }
+    if (Stage05Is(self, VAR_ivent_bool00b, 1) && Stage05Is(self, VAR_ivent_bool00c, 0))
+    {
+        Stage05SetOn(OBJ_gauge, VAR_boss_mode, 1);
+        SplitFlap_Make(self, other, Stage05ViewX() + STAGE05_CAPTION_DX, Stage05ViewY() + STAGE05_CAPTION_DY,
+                       STAGE05_CAPTION_DEPTH, OBJ_patapata_anim_j,
+                       Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE05_CAPTION_LEN,
+                       STAGE05_CAPTION_TIMER);
+        StoryScene_Music("boss07");
+        Stage05SetOn(OBJ_gauge, VAR_audio_name_true, 1);
+        if (Game_Global(VAR_notsave) != GameValue(STAGE05_SECOND_FIGHT))
+            Game_Global(VAR_notsave) = STAGE05_FIGHT;
+        Stage05SetOn(OBJ_QVenemy_0_0a, VAR_camera_vs, 1);
+        StoryScene_Lock(false);
+        Game_Var(self, VAR_ivent_bool00c) = 1;
+    }
+}
+
+// Block 2: the view between the player and each boss that asks for it, the player held inside.
+void Stage05BossCamera(CInstance* self, CInstance* other)
+{
+    for (GameObject boss : {OBJ_QVenemy_0_0a, OBJ_QVenemy_0_1a, OBJ_QVenemy_0_3a})
+    {
+        if (!Game_Exists(self, other, boss) || !StoryScene_Read(boss, VAR_camera_vs).Bool()) continue;
+        const GameValue x = Game_BuiltinOf(Game_Object(boss), BV_x);
+        Stage05SetOn(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+        Stage05SetOn(OBJ_scroll, VAR_wall_mode, 1);
+    }
+}
+
+// Block 3: the arrival scene, only in a stay that starts in area "+"; anywhere else its flag is
+// set at once and it never plays.
+void Stage05Arrival(CInstance* self, CInstance* other)
+{
+    const bool inPlus = Game_Var(self, VAR_map_string_temp) == GameValue("+");
+    if (inPlus && !StageController_Flag(STAGE05_ARRIVAL_FLAG))
+    {
+        Game_Var(self, VAR_ivent_bool01) = 1;
+        StoryScene_Lock(true);
+        if (Stage05Is(self, VAR_ivent_bool01, 1))
+        {
+            Game_Var(self, VAR_ivent_bool01a) += 1;
+            if (Stage05Is(self, VAR_ivent_bool01a, STAGE05_ARRIVAL_DIALOGUE_AT))
+                StoryScene_Message(self, other, "#s59");
+        }
+        if (StoryScene_Ended(self, other, "#s59"))
+        {
+            Game_Var(self, VAR_room_count) = STAGE05_ARRIVAL_COUNT;
+            StageController_SetFlag(STAGE05_ARRIVAL_FLAG);
+            StoryScene_Lock(false);
+        }
+    }
+    if (!inPlus && !StageController_Flag(STAGE05_ARRIVAL_FLAG)) StageController_SetFlag(STAGE05_ARRIVAL_FLAG);
+}
+
+// Block 7: once the arrival is behind, the stage title (until a stay has lasted 300 steps) and
+// the stage music at step 10.
+void Stage05TitleAndMusic(CInstance* self, CInstance* other)
+{
+    if (!StageController_Flag(STAGE05_ARRIVAL_FLAG)) return;
+    StageController_Title(self, other, STAGE05);
+    StageController_Music(self, STAGE05);
+}
 } // namespace
 
 void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
@@ -689,6 +832,10 @@ void psl_Object_stage05_task_Step_0(CInstance* self, CInstance* other)
         Stage05Petals(self, other);
     if (Game_Var(self, VAR_map_string_temp) != GameValue("x") && !stopped) Stage05Clouds(self, other);
     Stage05ArenaLock(self, other);
+    Stage05ArenaScene(self, other);
+    Stage05BossCamera(self, other);
+    Stage05Arrival(self, other);
+    Stage05TitleAndMusic(self, other);
     Stage05Round(self);
 }
 

@@ -544,5 +544,158 @@ TEST_F(Stage05Task, TheArenaOfCLocksTheViewOnceThePlayerIsFarEnoughInWithTheBoss
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
     harness.Set("player", "pause", 0);
 }
+
+// ---- The scenes ---------------------------------------------------------------------------------
+
+constexpr int32_t STAGE05_KEY_CONFIRM = 90; // Z
+
+class Stage05Scenes : public TestStage05
+{
+  public:
+    CInstance* Input() { return Instance("input_task"); }
+    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
+    std::string Music() { return harness.GetGlobal("music_play").text; }
+    // Holds the player at (x, y) before every frame until `done`, tapping the confirm key every
+    // third frame when `confirm`.
+    bool RunHeldAt(double x, double y, const std::function<bool()>& done, int64_t budget,
+                   const std::string& what, bool confirm = false)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (done()) return true;
+                HoldPlayer(x, y);
+                if (confirm && harness.Frame() % 3 == 0)
+                    harness.PressKey(STAGE05_KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            budget, what);
+    }
+    void StepAt(double x, double y, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            HoldPlayer(x, y);
+            Step();
+        }
+    }
+    // Into area "C" with the arrival scene and the title behind.
+    void BootIntoArena()
+    {
+        onStage05 = [this]
+        {
+            SetProgress(217, "1");
+            SetProgress(232, "1");
+        };
+        BootStage05();
+        ASSERT_TRUE(Enter05(16, 1, "C"));
+    }
+    // The fight's start: caption, music, marker, the boss's camera and the controls back.
+    void ExpectFightStarted(double notsave)
+    {
+        EXPECT_EQ(Task05("ivent_bool00c"), GameHarnessValue(1));
+        EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
+        EXPECT_EQ(harness.Get("gauge", "audio_name_true"), GameHarnessValue(1));
+        EXPECT_EQ(Music(), "boss07");
+        EXPECT_EQ(harness.GetGlobal("notsave"), GameHarnessValue(notsave));
+        EXPECT_EQ(harness.Get("QVenemy_0_0a", "camera_vs"), GameHarnessValue(1));
+        EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+        ASSERT_EQ(CountOf("patapata_anim_j"), 1);
+        EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("開始"));
+        EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len"), GameHarnessValue(15));
+        EXPECT_EQ(harness.Get("patapata_anim_j", "timer"), GameHarnessValue(60));
+    }
+    static constexpr double ARENA_X = 5584;
+};
+
+TEST_F(Stage05Scenes, TheArenaOfCPansInTalksAndThenStartsTheFightOnce)
+{
+    BootIntoArena();
+    const double y = CellY(1);
+    // Short of x 5584 nothing begins.
+    StepAt(ARENA_X - 1, y);
+    EXPECT_EQ(Task05("ivent_bool00"), GameHarnessValue(0));
+    StepAt(ARENA_X, y);
+    EXPECT_EQ(Task05("ivent_bool00"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "1");
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    // The pan goes one pixel a step (started here near its end); past 5700 the boss turns.
+    harness.Set("scroll", "v_scrollx", 5690);
+    StepAt(ARENA_X, y, 10);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(5700));
+    EXPECT_EQ(harness.Get("QVenemy_0_0a", "sprite_anim"), GameHarnessValue(609));
+    // The pan's end, then 30 counted steps, then the dialogue; the player may step back meanwhile.
+    StepAt(ARENA_X - 100, y, 60);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(5760));
+    StepAt(ARENA_X - 100, y, 29);
+    EXPECT_EQ(Task05("ivent_bool00a"), GameHarnessValue(29));
+    EXPECT_NE(Music(), "ivent02");
+    StepAt(ARENA_X - 100, y);
+    EXPECT_EQ(Music(), "ivent02");
+    EXPECT_EQ(Task05("ivent_bool00b"), GameHarnessValue(0));
+    ASSERT_TRUE(RunHeldAt(
+        ARENA_X, y, [&] { return Task05("ivent_bool00c") == GameHarnessValue(1); }, 600, "the fight's start",
+        true));
+    ExpectFightStarted(7);
+    // The fight camera: the view between the player and the boss, the player held inside.
+    StepAt(ARENA_X, y);
+    const double bossX = harness.Get("QVenemy_0_0a", "x").real;
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (ARENA_X + bossX) / 2);
+    EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
+    // Once only.
+    harness.Set("input_task", "ignore_A", 1);
+    StepAt(ARENA_X, y, 2);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    EXPECT_EQ(CountOf("patapata_anim_j"), 1);
+}
+
+TEST_F(Stage05Scenes, ARetriedFightStartsAtOnceWithoutItsDialogue)
+{
+    BootIntoArena();
+    harness.SetGlobal("notsave", 8);
+    StepAt(ARENA_X, CellY(1));
+    ExpectFightStarted(8);
+    EXPECT_EQ(Task05("ivent_bool00b"), GameHarnessValue(1));
+    EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+}
+
+TEST_F(Stage05Scenes, AStayStartingInPlusPlaysTheArrivalThenTheMusicAndTheTitle)
+{
+    onStage05 = [this] { HoldPlayer(CellX(11), CellY(7)); };
+    BootStage05();
+    ASSERT_TRUE(Enter05(11, 7, "+"));
+    EXPECT_EQ(Task05("ivent_bool01"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    ASSERT_TRUE(RunHeldAt(
+        CellX(11), CellY(7), [&] { return Task05("ivent_bool01a").real >= 60; }, 70, "60 steps"));
+    EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
+    EXPECT_NE(Progress(232), GameHarnessValue("1"));
+    ASSERT_TRUE(RunHeldAt(
+        CellX(11), CellY(7), [&] { return Progress(232) == GameHarnessValue("1"); }, 600,
+        "the end of the arrival", true));
+    // Its end starts the count again at 10, which asks for the stage music in the same step.
+    EXPECT_EQ(Task05("room_count"), GameHarnessValue(10));
+    EXPECT_EQ(Music(), "bgm05");
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+    // The title 50 steps later.
+    StepAt(CellX(11), CellY(7), 49);
+    EXPECT_EQ(CountOf("patapata_anim_j"), 0);
+    StepAt(CellX(11), CellY(7));
+    ASSERT_EQ(CountOf("patapata_anim_j"), 1);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("紅蓮の大聖堂"));
+}
+
+TEST_F(Stage05Scenes, AStayStartingElsewhereSkipsTheArrivalForGood)
+{
+    BootStage05();
+    ASSERT_TRUE(Enter05(9, 2, "A"));
+    EXPECT_EQ(Progress(232), GameHarnessValue("1"));
+    ASSERT_TRUE(harness.RunUntil([&] { return Task05Real("room_count") >= 10; }, 12, "step 10"));
+    EXPECT_EQ(Music(), "bgm05");
+    ASSERT_TRUE(Enter05(11, 7, "+"));
+    StepHeld05(2);
+    EXPECT_EQ(Task05("ivent_bool01"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+}
 } // namespace
 #endif

@@ -520,9 +520,12 @@ constexpr GameVariable STAGE05_SCENE_FLAGS[] = {
     VAR_ivent_bool03p, VAR_ivent_bool03q, VAR_ivent_bool03r, VAR_ivent_bool03s, VAR_ivent_bool04a,
 };
 
-// The progress elements: the stage title shown and the arrival scene done.
+// The progress elements: the stage title shown, the arrival scene done, the shopkeeper scene
+// done, the extra boss called.
 constexpr int STAGE05_TITLE_FLAG = 217;
 constexpr int STAGE05_ARRIVAL_FLAG = 232;
+constexpr int STAGE05_SHOP_FLAG = 233;
+constexpr int STAGE05_EXTRA_BOSS_FLAG = 242;
 
 // The frame's area test and clean-up; the area's blocks run in the step, in their own order.
 constexpr StageControllerValues STAGE05 = {
@@ -683,6 +686,24 @@ constexpr int STAGE05_CAPTION_TIMER = 60;
 constexpr int STAGE05_ARRIVAL_DIALOGUE_AT = 60;
 constexpr int STAGE05_ARRIVAL_COUNT = 10;
 
+// Area "i": the player comes down to y 2016; the robot comes at (3520, 1936); the walk to the
+// meeting point x 3614 starts after 40 grounded steps and ends strictly between 3609 and 3619.
+constexpr double STAGE05_SHOP_DOWN_Y = 2016;
+constexpr double STAGE05_ROBOT_X = 3520;
+constexpr double STAGE05_ROBOT_Y = 1936;
+constexpr int STAGE05_SHOP_WALK_AFTER = 40;
+constexpr double STAGE05_MEET_LEFT = 3609;
+constexpr double STAGE05_MEET_RIGHT = 3619;
+// Area "o": the walk-in at x 2432, the pan to 2560, the boss at (2688, 2368) and the block that
+// closes the room at (1952, 2432).
+constexpr double STAGE05_EXTRA_WALK_X = 2432;
+constexpr double STAGE05_EXTRA_PAN_END = 2560;
+constexpr double STAGE05_EXTRA_BOSS_X = 2688;
+constexpr double STAGE05_EXTRA_BOSS_Y = 2368;
+constexpr double STAGE05_EXTRA_BLOCK_X = 1952;
+constexpr double STAGE05_EXTRA_BLOCK_Y = 2432;
+constexpr double STAGE05_BLOCK_DEPTH = 100;
+
 bool Stage05Is(CInstance* self, GameVariable flag, int value)
 {
     return Game_Var(self, flag) == GameValue(value);
@@ -791,6 +812,101 @@ void Stage05Arrival(CInstance* self, CInstance* other)
     if (!inPlus && !StageController_Flag(STAGE05_ARRIVAL_FLAG)) StageController_SetFlag(STAGE05_ARRIVAL_FLAG);
 }
 
+// Block 4: the shopkeeper scene of area "i": the player comes down, the robot brings the
+// shopkeeper, the player is walked to the meeting point and turned to face her, the talk, and
+// the controls back once the robot has gone.
+void Stage05Shopkeeper(CInstance* self, CInstance* other)
+{
+    if (Game_Var(self, VAR_map_string_temp) != GameValue("i") || StageController_Flag(STAGE05_SHOP_FLAG))
+        return;
+    const int32_t player = Game_Object(OBJ_player);
+    if (Stage05Is(self, VAR_ivent_bool02, 0))
+    {
+        if (Game_BuiltinOf(player, BV_y) >= GameValue(STAGE05_SHOP_DOWN_Y))
+        {
+            StoryScene_Lock(true);
+            Game_Var(self, VAR_ivent_bool02) = 1;
+            StoryScene_Music("1");
+        }
+        return;
+    }
+    if (Game_VarOf(player, VAR_ground_D) == GameValue(0)) Game_Var(self, VAR_ivent_bool02a) += 1;
+    if (Stage05Is(self, VAR_ivent_bool02a, 1))
+        Game_Make(self, other, STAGE05_ROBOT_X, STAGE05_ROBOT_Y,
+                  Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_depth) + 10,
+                  OBJ_tesvi_stage05_ivent_robo);
+    if (Stage05Is(self, VAR_ivent_bool02c, 0) && Game_Exists(self, other, OBJ_tesvi_stage05_ivent) &&
+        StoryScene_Read(OBJ_tesvi_stage05_ivent, VAR_landing).Bool())
+    {
+        StoryScene_Message(self, other, "#s60");
+        StoryScene_Music("ivent08");
+    }
+    if (Game_Var(self, VAR_ivent_bool02a) >= GameValue(STAGE05_SHOP_WALK_AFTER))
+    {
+        const GameValue x = Game_BuiltinOf(player, BV_x);
+        if (Stage05Is(self, VAR_ivent_bool02b, 0))
+        {
+            if (x <= GameValue(STAGE05_MEET_LEFT)) Stage05SetOn(OBJ_input_task, VAR_v_button_right, 1);
+            if (x >= GameValue(STAGE05_MEET_RIGHT)) Stage05SetOn(OBJ_input_task, VAR_v_button_left, 1);
+        }
+        if (x > GameValue(STAGE05_MEET_LEFT) && x < GameValue(STAGE05_MEET_RIGHT))
+        {
+            Game_Var(self, VAR_ivent_bool02b) = 1;
+            if (Game_VarOf(player, VAR_player_dir) == GameValue(1))
+                Stage05SetOn(OBJ_input_task, VAR_v_button_left, 1);
+        }
+    }
+    if (StoryScene_Ended(self, other, "#s60"))
+    {
+        StoryScene_Music("0");
+        Game_Var(self, VAR_ivent_bool02c) = 1;
+        Stage05SetOn(OBJ_tesvi_stage05_ivent, VAR_back_on, 1);
+    }
+    if (Stage05Is(self, VAR_ivent_bool02c, 1) && !Game_Exists(self, other, OBJ_tesvi_stage05_ivent_robo))
+    {
+        StoryScene_Music("bgm05");
+        StageController_SetFlag(STAGE05_SHOP_FLAG);
+        StoryScene_Lock(false);
+    }
+}
+
+// Block 6: the extra boss of area "o", while the game's switch allows it: the area's enemies and
+// item go in every step until the boss is called; the player walks in, the view pans right and
+// the boss and the block that closes the room appear once.
+void Stage05ExtraBoss(CInstance* self, CInstance* other)
+{
+    if (Game_Global(VAR_plus_alpha) == GameValue(0)) return;
+    if (Game_Var(self, VAR_map_string_temp) != GameValue("o") ||
+        StageController_Flag(STAGE05_EXTRA_BOSS_FLAG))
+        return;
+    for (GameObject kind : {OBJ_QVenemy_0_2a, OBJ_QVenemy_0_00, OBJ_QVitem_0_95})
+        Game_Call(self, other, FN_instance_destroy, Game_Object(kind));
+    if (Stage05Is(self, VAR_ivent_bool04a, 0))
+    {
+        if (StageController_PlayerX(self) >= GameValue(STAGE05_EXTRA_WALK_X))
+        {
+            Game_Var(self, VAR_ivent_bool04a) = 1;
+            Stage05SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+            StoryScene_Lock(true);
+            StoryScene_Music("1");
+        }
+        return;
+    }
+    const GameValue target = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
+    if (target < GameValue(STAGE05_EXTRA_PAN_END))
+    {
+        Stage05SetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+        return;
+    }
+    if (Game_Exists(self, other, OBJ_QVenemy_0_3a)) return;
+    Game_Make(self, other, STAGE05_EXTRA_BOSS_X, STAGE05_EXTRA_BOSS_Y,
+              Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10, OBJ_QVenemy_0_3a);
+    StageController_SetFlag(STAGE05_EXTRA_BOSS_FLAG);
+    const int32_t block = Game_Make(self, other, STAGE05_EXTRA_BLOCK_X, STAGE05_EXTRA_BLOCK_Y,
+                                    STAGE05_BLOCK_DEPTH, OBJ_boss_brock_ob);
+    Game_SetBuiltinOn(block, BV_image_xscale, -1);
+}
+
 // Block 7: once the arrival is behind, the stage title (until a stay has lasted 300 steps) and
 // the stage music at step 10.
 void Stage05TitleAndMusic(CInstance* self, CInstance* other)
@@ -835,6 +951,8 @@ void psl_Object_stage05_task_Step_0(CInstance* self, CInstance* other)
     Stage05ArenaScene(self, other);
     Stage05BossCamera(self, other);
     Stage05Arrival(self, other);
+    Stage05Shopkeeper(self, other);
+    Stage05ExtraBoss(self, other);
     Stage05TitleAndMusic(self, other);
     Stage05Round(self);
 }

@@ -128,6 +128,8 @@ TEST_F(Stage05Task, EachAreaMakesItsKindsOnEntryAndClearsThePreviousOnes)
         "QVenemy_0_2j",  "QVenemy_0_2l",     "QVenemy_0_44", "fire_ohuda",         "gear_ob",
         "stage05_mist",  "stage05_out_juel", "switch_door",  "tolmaze_background", "w_or_b_ob",
         "w_or_b_ohuda",  "wall_water_ob",    "water_dummy",  "water_ob",           "water_velocity"};
+    // The extra boss of "o", which clears that area, called already.
+    onStage05 = [this] { SetProgress(242, "1"); };
     BootStage05();
     for (const Stage05CountCase& c : cases)
     {
@@ -696,6 +698,121 @@ TEST_F(Stage05Scenes, AStayStartingElsewhereSkipsTheArrivalForGood)
     StepHeld05(2);
     EXPECT_EQ(Task05("ivent_bool01"), GameHarnessValue(0));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+}
+
+// The shopkeeper and her robot have no behaviour of their own yet: the test creates the
+// shopkeeper and lands her, and takes the robot away, as they will do themselves.
+TEST_F(Stage05Scenes, TheShopkeeperSceneOfIWaitsForTheGroundWalksThePlayerOverAndTalks)
+{
+    BootIntoArena();
+    const double x = CellX(13);
+    ASSERT_TRUE(Enter05(13, 4, "i"));
+    StepAt(x, 2015);
+    EXPECT_EQ(Task05("ivent_bool02"), GameHarnessValue(0));
+    StepAt(x, 2016);
+    EXPECT_EQ(Task05("ivent_bool02"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "1");
+    // In the air nothing counts and no robot comes; on the ground the first step brings it.
+    harness.Set("player", "ground_D", 1);
+    StepAt(x, 2016);
+    EXPECT_EQ(Task05("ivent_bool02a"), GameHarnessValue(0));
+    EXPECT_EQ(CountOf("tesvi_stage05_ivent_robo"), 0);
+    harness.Set("player", "ground_D", 0);
+    StepAt(x, 2016);
+    ASSERT_EQ(CountOf("tesvi_stage05_ivent_robo"), 1);
+    const Made robot = InstancesOf("tesvi_stage05_ivent_robo")[0];
+    EXPECT_EQ(robot.x, 3520);
+    EXPECT_EQ(robot.y, 1936);
+    EXPECT_EQ(robot.depth, harness.Get("player_vision", "depth").real + 10);
+    // The shopkeeper lands: the talk and its music.
+    const int32_t shopkeeper = harness.Create("tesvi_stage05_ivent", 3600, 2016);
+    Game_SetVarOn(shopkeeper, VAR_landing, 1);
+    StepAt(x, 2016);
+    EXPECT_EQ(Music(), "ivent08");
+    EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
+    // From the 40th grounded step the player is walked to the meeting point and turned round.
+    for (int i = 0; i < 40 && Task05Real("ivent_bool02a") < 39; ++i)
+    {
+        harness.Set("player", "ground_D", 0);
+        StepAt(x, 2016);
+    }
+    struct
+    {
+        double x;
+        const char* button;
+    } const walks[] = {{3609, "v_button_right"}, {3619, "v_button_left"}};
+    for (const auto& walk : walks)
+    {
+        SCOPED_TRACE(walk.x);
+        harness.Set("input_task", "v_button_right", 0);
+        harness.Set("input_task", "v_button_left", 0);
+        harness.Set("player", "ground_D", 0);
+        StepAt(walk.x, 2016);
+        EXPECT_EQ(harness.Get("input_task", walk.button), GameHarnessValue(1));
+        EXPECT_EQ(Task05("ivent_bool02b"), GameHarnessValue(0));
+    }
+    harness.Set("input_task", "v_button_left", 0);
+    harness.Set("player", "player_dir", 1);
+    StepAt(3614, 2016);
+    EXPECT_EQ(Task05("ivent_bool02b"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
+    // The talk's end sends the shopkeeper away; the robot's leaving ends the scene.
+    ASSERT_TRUE(RunHeldAt(
+        3614, 2016, [&] { return Task05("ivent_bool02c") == GameHarnessValue(1); }, 600,
+        "the end of the talk", true));
+    EXPECT_EQ(Music(), "0");
+    EXPECT_EQ(harness.Get("tesvi_stage05_ivent", "back_on"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    harness.Destroy(robot.id);
+    StepAt(3614, 2016);
+    EXPECT_EQ(Music(), "bgm05");
+    EXPECT_EQ(Progress(233), GameHarnessValue("1"));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
+}
+
+TEST_F(Stage05Scenes, TheExtraBossOfOClearsTheAreaPansAndComesOnceWhileTheSwitchAllowsIt)
+{
+    BootIntoArena();
+    const double y = CellY(6);
+    // With the switch off the area keeps its enemies.
+    harness.SetGlobal("plus_alpha", 0);
+    ASSERT_TRUE(Enter05(11, 6, "o"));
+    EXPECT_EQ(CountOf("QVenemy_0_2a"), 2);
+    EXPECT_EQ(CountOf("QVenemy_0_00"), 8);
+    // With it on they go, with the item, in every step.
+    harness.SetGlobal("plus_alpha", 1);
+    harness.Create("QVitem_0_95", 2300, 2300);
+    StepAt(CellX(11), y);
+    EXPECT_EQ(CountOf("QVenemy_0_2a"), 0);
+    EXPECT_EQ(CountOf("QVenemy_0_00"), 0);
+    EXPECT_EQ(CountOf("QVitem_0_95"), 0);
+    StepAt(2431, y);
+    EXPECT_EQ(Task05("ivent_bool04a"), GameHarnessValue(0));
+    StepAt(2432, y);
+    EXPECT_EQ(Task05("ivent_bool04a"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("scroll", "scroll_mode"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "1");
+    // The pan, one pixel a step (started near its end), then the boss and the block.
+    harness.Set("scroll", "v_scrollx", 2555);
+    StepAt(2432, y, 5);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(2560));
+    EXPECT_EQ(CountOf("QVenemy_0_3a"), 0);
+    StepAt(2432, y);
+    ASSERT_EQ(CountOf("QVenemy_0_3a"), 1);
+    EXPECT_EQ(Progress(242), GameHarnessValue("1"));
+    const auto blocks = InstancesOf("boss_brock_ob");
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].x, 1952);
+    EXPECT_EQ(blocks[0].y, 2432);
+    EXPECT_EQ(blocks[0].depth, 100);
+    EXPECT_EQ(Game_BuiltinOf(blocks[0].id, BV_image_xscale).Real(), -1);
+    // Done: the block no longer runs.
+    harness.Create("QVitem_0_95", 2300, 2300);
+    StepAt(2432, y, 2);
+    EXPECT_EQ(CountOf("QVitem_0_95"), 1);
+    EXPECT_EQ(CountOf("QVenemy_0_3a"), 1);
 }
 } // namespace
 #endif

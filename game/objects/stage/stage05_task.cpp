@@ -8,6 +8,7 @@
 // the view every 20 steps outside area "x", locks the view in area "C"'s boss arena and, last,
 // advances the phase counter that sways the room's view unless the player's time stop is on.
 // Its draw events are in stage05_task_draw.cpp.
+#include "game/objects/stage/Stage05Closing.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
@@ -952,6 +953,7 @@ void psl_Object_stage05_task_Step_0(CInstance* self, CInstance* other)
     Stage05BossCamera(self, other);
     Stage05Arrival(self, other);
     Stage05Shopkeeper(self, other);
+    Stage05_ClosingScene(self, other);
     Stage05ExtraBoss(self, other);
     Stage05TitleAndMusic(self, other);
     Stage05Round(self);

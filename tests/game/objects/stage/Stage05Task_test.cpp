@@ -814,5 +814,176 @@ TEST_F(Stage05Scenes, TheExtraBossOfOClearsTheAreaPansAndComesOnceWhileTheSwitch
     EXPECT_EQ(CountOf("QVitem_0_95"), 1);
     EXPECT_EQ(CountOf("QVenemy_0_3a"), 1);
 }
+
+// The closing scene's actors have no behaviour of their own yet: the test opens the dialogues
+// they open, places the talking actor and takes the flying actor away, as they will do
+// themselves. The player stands right of the flying actor's arrival point.
+TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
+{
+    constexpr int32_t KEY_UP = 38;
+    BootIntoArena();
+    for (const char* builtin : {"audio_play_sound", "audio_pause_sound", "audio_stop_sound", "room_goto"})
+        ASSERT_TRUE(harness.Record(builtin));
+    // The boss is gone by now.
+    harness.Destroy(harness.FirstInstance("QVenemy_0_0a"));
+    const double px = 6300, py = CellY(1);
+    const auto clock = [&] { return Task05Real("ivent_bool03b"); };
+    const auto soundCalls = [&](double sound)
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
+            n += call.args.at(0).real == sound;
+        return n;
+    };
+    Game_Script(psl_Script_message_create, Input(), Input(), "#s66");
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05("ivent_bool03a") == GameHarnessValue(1); }, 600, "#s66", true));
+
+    // The arrival: the flying actor at 10, the view between it and the player, who turns to it.
+    harness.Set("player", "player_dir", 1);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return clock() >= 10; }, 12, "step 10"));
+    ASSERT_EQ(CountOf("tesvi_stage05_ivent_ostel"), 1);
+    const Made flyer = InstancesOf("tesvi_stage05_ivent_ostel")[0];
+    EXPECT_EQ(flyer.x, 6150);
+    EXPECT_EQ(flyer.y, 316);
+    EXPECT_EQ(flyer.depth, 420);
+    harness.Set("player", "player_dir", 1);
+    StepAt(px, py);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((px + 6150) / 2));
+    EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(0));
+    // The robot at 450, the other actor at 550 beyond the view's right edge.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return clock() >= 450; }, 460, "step 450"));
+    ASSERT_EQ(CountOf("tesvi_stage05_ivent_robo"), 1);
+    EXPECT_EQ(harness.Get("tesvi_stage05_ivent_robo", "back_pattern"), GameHarnessValue(1));
+    const Made robot = InstancesOf("tesvi_stage05_ivent_robo")[0];
+    EXPECT_EQ(robot.x, 5477);
+    EXPECT_EQ(robot.depth, 410);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return clock() >= 550; }, 110, "step 550"));
+    ASSERT_EQ(CountOf("drusk_stage05_ivent"), 1);
+    EXPECT_EQ(InstancesOf("drusk_stage05_ivent")[0].x, harness.Get("gauge", "xx").real + 704);
+
+    // The talk: "#s67" changes the talking actor's look, its stopped animation opens "#s68".
+    const int32_t actor = harness.Create("ostel_stage05_ivent", 6100, 600);
+    harness.Create("tesvi_stage05_ivent", 5500, 600);
+    Game_Script(psl_Script_message_create, Input(), Input(), "#s67");
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Ended("#s67"); }, 600, "#s67", true));
+    StepAt(px, py);
+    EXPECT_EQ(Game_BuiltinOf(actor, BV_sprite_index).Real(), 540);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return harness.FirstInstance("textbox") == NOONE; }, 600, "the box closed", true));
+    Game_SetVarOn(actor, VAR_anim_stop0, 1);
+    StepAt(px, py);
+    EXPECT_EQ(Task05("ivent_bool03c"), GameHarnessValue(1));
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05("ivent_bool03d") == GameHarnessValue(1); }, 600, "#s68", true));
+
+    // The quake: at 30 the music fades, the rumble loops and the player braces; a shake every
+    // fourth step, none in the time stop, which pauses the rumble.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03e") >= 30; }, 32, "quake 30"));
+    EXPECT_EQ(Music(), "3");
+    const auto rumble = harness.Calls("audio_play_sound");
+    ASSERT_FALSE(rumble.empty());
+    EXPECT_EQ(rumble.back().args.at(0).real, 172);
+    EXPECT_EQ(rumble.back().args.at(2).real, 1) << "looped";
+    EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(1));
+    StepAt(px, py);
+    EXPECT_EQ(Task05("ivent_bool03f"), GameHarnessValue(-3));
+    EXPECT_NE(harness.Get("scroll", "vertical_shake").real, 0);
+    harness.Set("player", "pause", 1);
+    StepAt(px, py, 4);
+    EXPECT_FALSE(harness.Calls("audio_pause_sound").empty());
+    harness.Set("player", "pause", 0);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03e") >= 120; }, 100, "quake 120"));
+    EXPECT_EQ(Music(), "ivent06");
+
+    // "#s69" ends: the departures (sound 44 at 10, 100 and 120, none at 60), "#s70" at 160.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05("ivent_bool03g") == GameHarnessValue(1); }, 600, "#s69", true));
+    const int departures = soundCalls(44);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 60; }, 70, "departure 60"));
+    EXPECT_EQ(harness.Get("drusk_stage05_ivent", "back_on"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("tesvi_stage05_ivent", "back_on"), GameHarnessValue(1));
+    EXPECT_EQ(soundCalls(44), departures + 1);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 120; }, 70, "departure 120"));
+    EXPECT_EQ(harness.Get("ostel_stage05_ivent", "back_on"), GameHarnessValue(1));
+    EXPECT_EQ(soundCalls(44), departures + 3);
+    // The controls are still the scene's (the boss's defeat took them) until "#s70" has ended.
+    harness.Set("input_task", "ignore_A", 1);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 160; }, 50, "departure 160"));
+    EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return harness.Get("input_task", "ignore_A") == GameHarnessValue(0); }, 700, "#s70",
+        true));
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return harness.FirstInstance("textbox") == NOONE; }, 600, "the box closed", true));
+
+    // Ten first pillars, one every 31 steps while their clock is below 300.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03l") >= 300; }, 300, "the first pillars"));
+    EXPECT_EQ(Task05("ivent_bool03n"), GameHarnessValue(10));
+    EXPECT_EQ(CountOf("stage05_ending_right"), 10);
+
+    // Boarding: on the ground beside the flying actor the marker shows; pressing up opens "#s71".
+    // (The player's draw shows the marker and clears it, so it is looked at through the draw.)
+    ASSERT_TRUE(harness.Record("draw_sprite"));
+    harness.ClearCalls();
+    harness.Set("player", "ground_D", 0);
+    StepAt(6150 + 31, py);
+    EXPECT_FALSE(harness.Calls("draw_sprite").empty());
+    EXPECT_EQ(Task05("ivent_bool03i"), GameHarnessValue(0));
+    harness.PressKey(KEY_UP, harness.Frame() + 1);
+    harness.Set("player", "ground_D", 0);
+    StepAt(6150 + 31, py);
+    ASSERT_EQ(harness.Get("input_task", "button_up_count"), GameHarnessValue(1));
+    harness.Set("player", "ground_D", 0);
+    StepAt(6150 + 31, py);
+    ASSERT_EQ(Task05("ivent_bool03i"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    // The braced pose becomes the look up at the flying actor.
+    harness.Set("player_vision", "sprite_anim", 67);
+    StepAt(6150 + 40, py);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(68));
+    ASSERT_TRUE(RunHeldAt(
+        6150 + 40, py, [&] { return Task05("ivent_bool03j") == GameHarnessValue(1); }, 600, "#s71", true));
+    // Walked to the seat (the flying actor's x + 29): left while right of it, aboard within 4
+    // pixels of it.
+    harness.Set("input_task", "v_button_left", 0);
+    StepAt(6150 + 40, py);
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
+    EXPECT_EQ(Task05("ivent_bool03k"), GameHarnessValue(0));
+    harness.Set("player_vision", "sprite_anim", 68);
+    StepAt(6150 + 33, py);
+    EXPECT_EQ(Task05("ivent_bool03k"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("tesvi_stage05_ivent_ostel", "sprite_anim"), GameHarnessValue(858));
+    EXPECT_EQ(harness.Get("tesvi_stage05_ivent_ostel", "move_count"), GameHarnessValue(1000));
+    EXPECT_EQ(harness.Get("player_vision", "image_alpha"), GameHarnessValue(0));
+    EXPECT_EQ(Music(), "1");
+
+    // The flight: second pillars from 240, stones from 300, particles from 420.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03q") >= 420; }, 430, "the flight"));
+    EXPECT_GT(CountOf("stage05_ending_right"), 10);
+    EXPECT_GT(CountOf("stage05_ending_stone"), 0);
+    EXPECT_EQ(CountOf("stage05_ending_par"), 1);
+    EXPECT_EQ(Task05("white_count"), GameHarnessValue(0));
+    // Once the flying actor has gone: the white-out and, at 500, the room change.
+    harness.Destroy(flyer.id);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return harness.Room() == 13; }, 520, "room 13"));
+    EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(1));
+    const auto gotos = harness.Calls("room_goto");
+    ASSERT_FALSE(gotos.empty());
+    EXPECT_EQ(gotos.back().args.at(0).real, 13);
+    EXPECT_FALSE(harness.Calls("audio_stop_sound").empty());
+}
 } // namespace
 #endif

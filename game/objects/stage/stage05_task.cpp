@@ -5,9 +5,11 @@
 // "C"'s backdrop, boss and mist, the gem trails, the enemies and the disguise frames of the
 // disguised enemies of areas "h" and "u". Every step it counts, lets cherry petals fall in the
 // petal cells (row 1, columns 11 to 17) and clears them elsewhere, sends a low cloud across
-// the view every 20 steps outside area "x", locks the view in area "C"'s boss arena and, last,
-// advances the phase counter that sways the room's view unless the player's time stop is on.
-// Its draw events are in stage05_task_draw.cpp.
+// the view every 20 steps outside area "x" and locks the view in area "C"'s boss arena; then it
+// runs the scenes: area "C"'s boss scene, the boss fights' camera, the arrival of area "+",
+// the shopkeeper of area "i", the closing scene (Stage05Closing.h), the extra boss of area "o",
+// the stage title and the stage music; last it advances the counter that sways the room's view
+// unless the player's time stop is on. Its draw events are in stage05_task_draw.cpp.
 #include "game/objects/stage/Stage05Closing.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
@@ -243,7 +245,6 @@ constexpr StageArea STAGE05_GIMMICKS_AFTER_CELL[] = {
     {"D", STAGE05_GIMMICKS_D}, {"z", STAGE05_GIMMICKS_z}, {"A", STAGE05_GIMMICKS_A},
     {"B", STAGE05_GIMMICKS_B},
 };
-constexpr double STAGE05_CELL_16_3[] = {16, 3};
 
 // ---- Area "C": the shrine backdrop (which sets its own depth), the boss and the mist ----------
 
@@ -333,7 +334,6 @@ constexpr StageArea STAGE05_TRAILS[] = {
     {"t", STAGE05_TRAIL_t}, {"v", STAGE05_TRAIL_v},    {"z", STAGE05_TRAIL_z},
     {"A", STAGE05_TRAIL_A}, {"+", STAGE05_TRAIL_PLUS},
 };
-constexpr double STAGE05_CELL_9_6[] = {9, 6};
 
 // ---- The enemies (and area "c"'s and "h"'s drop-through floors, which stay in the room) -------
 
@@ -545,31 +545,35 @@ constexpr StageControllerValues STAGE05 = {
 
 // ---- The area set-up ----------------------------------------------------------------------------
 
-// Whether the pause map's current cell is the one given (column, row).
-bool Stage05InCell(const double (&cell)[2])
+// The two cells whose blocks go by their place (column, row) rather than their letter.
+struct Stage05Cell
 {
-    const int32_t scroll = Game_Object(OBJ_scroll);
-    return Game_VarOf(scroll, VAR_map_point_x) == GameValue(cell[0]) &&
-           Game_VarOf(scroll, VAR_map_point_y) == GameValue(cell[1]);
-}
+    int column;
+    int row;
+};
+constexpr Stage05Cell STAGE05_GIMMICK_CELL = {16, 3};
+constexpr Stage05Cell STAGE05_TRAIL_CELL = {9, 6};
 
 // The step of an area change, after the clean-up: every block whose letter (or cell) holds.
 void Stage05EnterArea(CInstance* self, CInstance* other)
 {
     const GameValue area = Game_Var(self, VAR_map_string_temp);
     StageController_RunPass(self, other, STAGE05_GIMMICKS_BEFORE_CELL, area);
-    if (Stage05InCell(STAGE05_CELL_16_3)) StageController_Make(self, other, STAGE05_GIMMICKS_CELL_16_3);
+    if (StoryScene_InCell(STAGE05_GIMMICK_CELL.column, STAGE05_GIMMICK_CELL.row))
+        StageController_Make(self, other, STAGE05_GIMMICKS_CELL_16_3);
     StageController_RunPass(self, other, STAGE05_GIMMICKS_AFTER_CELL, area);
     const bool arena = area == GameValue("C");
     if (arena) StageController_Make(self, other, STAGE05_BACKDROP_C);
     if (arena) StageController_Make(self, other, STAGE05_ARENA_C);
-    if (Stage05InCell(STAGE05_CELL_9_6)) StageController_Make(self, other, STAGE05_TRAIL_CELL_9_6);
+    if (StoryScene_InCell(STAGE05_TRAIL_CELL.column, STAGE05_TRAIL_CELL.row))
+        StageController_Make(self, other, STAGE05_TRAIL_CELL_9_6);
     StageController_RunPass(self, other, STAGE05_TRAILS, area);
     StageController_RunPass(self, other, STAGE05_ENEMIES, area);
     for (const Stage05Disguise& disguise : STAGE05_DISGUISES)
         if (area == GameValue(disguise.letter) && Game_Exists(self, other, OBJ_QVenemy_0_2g))
             Game_SetVarOn(Game_Object(OBJ_QVenemy_0_2g), VAR_fake_number, disguise.frame);
 }
+
 // ---- Every step -----------------------------------------------------------------------------
 
 constexpr double STAGE05_VIEW_W = 640;

@@ -392,6 +392,18 @@ TEST_F(Stage05Task, ThePauseHoldsTheCountAndTheAreaChangeUntilItEnds)
     EXPECT_EQ(Area05(), "e");
     EXPECT_EQ(Task05Real("room_count"), paused + 1);
     EXPECT_EQ(CountOf("w_or_b_ohuda"), 2);
+
+    // Without the pause map no change is seen, and the rest of the step runs on.
+    harness.Destroy(harness.FirstInstance("scroll"));
+    const double count = Task05Real("room_count");
+    for (int i = 0; i < 3; ++i)
+    {
+        HoldPlayer(CellX(14), CellY(6));
+        Step();
+    }
+    EXPECT_EQ(Area05(), "e");
+    EXPECT_EQ(CountOf("w_or_b_ohuda"), 2);
+    EXPECT_EQ(Task05Real("room_count"), count + 3);
 }
 
 // ---- Every step ---------------------------------------------------------------------------------

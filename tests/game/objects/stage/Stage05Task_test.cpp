@@ -834,7 +834,8 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
 {
     constexpr int32_t KEY_UP = 38;
     BootIntoArena();
-    for (const char* builtin : {"audio_play_sound", "audio_pause_sound", "audio_stop_sound", "room_goto"})
+    for (const char* builtin :
+         {"audio_play_sound", "audio_pause_sound", "audio_resume_sound", "audio_stop_sound", "room_goto"})
         ASSERT_TRUE(harness.Record(builtin));
     // The boss is gone by now.
     harness.Destroy(harness.FirstInstance("QVenemy_0_0a"));
@@ -860,10 +861,18 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     EXPECT_EQ(flyer.x, 6150);
     EXPECT_EQ(flyer.y, 316);
     EXPECT_EQ(flyer.depth, 420);
+    // With the flying actor to her right the player is left as she is.
+    harness.Set("player", "player_dir", 1);
+    harness.Set("player", "fighting_pose", 1);
+    StepAt(6100, py);
+    EXPECT_NE(harness.Get("scroll", "v_scrollx"), GameHarnessValue((6100 + 6150) / 2));
+    EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(0));
     harness.Set("player", "player_dir", 1);
     StepAt(px, py);
     EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue((px + 6150) / 2));
     EXPECT_EQ(harness.Get("player", "fighting_pose"), GameHarnessValue(0));
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
     // The robot at 450, the other actor at 550 beyond the view's right edge.
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return clock() >= 450; }, 460, "step 450"));
@@ -909,7 +918,10 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     harness.Set("player", "pause", 1);
     StepAt(px, py, 4);
     EXPECT_FALSE(harness.Calls("audio_pause_sound").empty());
+    EXPECT_TRUE(harness.Calls("audio_resume_sound").empty());
     harness.Set("player", "pause", 0);
+    StepAt(px, py);
+    EXPECT_FALSE(harness.Calls("audio_resume_sound").empty());
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return Task05Real("ivent_bool03e") >= 120; }, 100, "quake 120"));
     EXPECT_EQ(Music(), "ivent06");

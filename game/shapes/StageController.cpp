@@ -22,6 +22,9 @@ constexpr int STAGE_TITLE_FLAG_COUNT = 300;
 // The boss-room blocks' depth, and the exits' circle.
 constexpr int STAGE_BLOCK_DEPTH = 100;
 constexpr int STAGE_EXIT_RADIUS = 32;
+// The clouds of the sea of clouds are made at this depth across the view's width.
+constexpr double STAGE_CLOUD_DEPTH = 800;
+constexpr double STAGE_VIEW_WIDTH = 640;
 
 GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSetting& setting)
 {
@@ -55,21 +58,6 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
         break;
     }
     return setting.value;
-}
-
-void StageRunPass(CInstance* self, CInstance* other, StagePass pass, const GameValue& area)
-{
-    for (const StageArea& block : pass)
-    {
-        if (area != GameValue(block.letter)) continue;
-        for (const StageMake& make : block.makes)
-        {
-            const int32_t made = Game_Make(self, other, make.x, make.y, make.depth, make.object);
-            for (const StageSetting& setting : make.settings)
-                if (setting.kind != StageSetting::Kind::None)
-                    Game_SetVarOn(made, setting.variable, StageSettingValue(self, other, setting));
-        }
-    }
 }
 
 GameValue StageVarOf(GameObject object, GameVariable var)
@@ -122,9 +110,42 @@ bool StageController_Enter(CInstance* self, CInstance* other, const StageControl
             Game_Call(self, other, FN_instance_destroy, Game_Object(kind));
         const GameValue area = Game_Var(self, VAR_map_string_temp);
         for (StagePass pass : values.passes)
-            StageRunPass(self, other, pass, area);
+            StageController_RunPass(self, other, pass, area);
     }
     return true;
+}
+
+void StageController_Make(CInstance* self, CInstance* other, std::span<const StageMake> makes)
+{
+    for (const StageMake& make : makes)
+    {
+        const int32_t made = Game_Make(self, other, make.x, make.y, make.depth, make.object);
+        for (const StageSetting& setting : make.settings)
+            if (setting.kind != StageSetting::Kind::None)
+                Game_SetVarOn(made, setting.variable, StageSettingValue(self, other, setting));
+    }
+}
+
+void StageController_RunPass(CInstance* self, CInstance* other, StagePass pass, const GameValue& area)
+{
+    for (const StageArea& block : pass)
+        if (area == GameValue(block.letter)) StageController_Make(self, other, block.makes);
+}
+
+bool StageController_Stopped(CInstance* self, CInstance* other)
+{
+    bool stopped = false;
+    if (Game_Script(psl_Script_pause_code, self, other)) stopped = true;
+    if (Game_Script(psl_Script_theworld, self, other)) stopped = true;
+    return stopped;
+}
+
+int32_t StageController_Cloud(CInstance* self, CInstance* other, double above)
+{
+    const GameValue x =
+        Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) + Game_Call(self, other, FN_random_range, 0, STAGE_VIEW_WIDTH);
+    return Game_Make(self, other, x, Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + above, STAGE_CLOUD_DEPTH,
+                     OBJ_cloud_ob);
 }
 
 GameValue StageController_PlayerX(CInstance*)

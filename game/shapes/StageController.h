@@ -143,6 +143,17 @@ bool StageController_Begin(CInstance* self, CInstance* other, const StageControl
 // false when paused; otherwise the area-change test and, on a change, the clean-up and passes.
 bool StageController_Enter(CInstance* self, CInstance* other, const StageControllerValues& values);
 
+// One area block's makes, in order: each instance made, then its settings written on it.
+void StageController_Make(CInstance* self, CInstance* other, std::span<const StageMake> makes);
+// Every block of the pass whose letter is the area's.
+void StageController_RunPass(CInstance* self, CInstance* other, StagePass pass, const GameValue& area);
+
+// Whether this step is held: the pause, then the player's time stop (both asked every step).
+bool StageController_Stopped(CInstance* self, CInstance* other);
+// A cloud of the sea of clouds at a random x across the view, `above` pixels below the view's
+// top edge (from the view corner the HUD stored).
+int32_t StageController_Cloud(CInstance* self, CInstance* other, double above);
+
 // The player's x (the checked read: a room without a player is the engine's runtime error).
 GameValue StageController_PlayerX(CInstance* self);
 // Whether the progress element holds the text "1", and setting it so.

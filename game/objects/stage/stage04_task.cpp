@@ -393,39 +393,29 @@ void Stage04Mechanisms(CInstance* self, CInstance* other, const GameValue& area)
 
 // ---- Clouds ------------------------------------------------------------------------------------
 
-constexpr double STAGE04_CLOUD_DEPTH = 800;
 constexpr double STAGE04_UPPER_CLOUD_EVERY = 10;
 constexpr double STAGE04_LOWER_CLOUD_EVERY = 20;
 constexpr double STAGE04_UPPER_CLOUD_Y = 128;
 constexpr double STAGE04_LOWER_CLOUD_Y = 280;
-constexpr double STAGE04_VIEW_WIDTH = 640;
-
-int32_t Stage04Cloud(CInstance* self, CInstance* other, double above)
-{
-    const GameValue x = Stage04ViewX() + Game_Call(self, other, FN_random_range, 0, STAGE04_VIEW_WIDTH);
-    return Game_Make(self, other, x, Stage04ViewY() + above, STAGE04_CLOUD_DEPTH, OBJ_cloud_ob);
-}
 
 // Outside the boss arena, and while neither the pause nor the player's time stop holds, an
 // upper cloud every 10 steps and a lower one every 20 at normal speed (the timers run by the
 // game's time scale and start again from 0).
 void Stage04Clouds(CInstance* self, CInstance* other)
 {
-    bool stopped = false;
-    if (Game_Script(psl_Script_pause_code, self, other)) stopped = true;
-    if (Game_Script(psl_Script_theworld, self, other)) stopped = true;
+    const bool stopped = StageController_Stopped(self, other);
     if (Game_Var(self, VAR_map_string_temp) == GameValue("x") || stopped) return;
     Game_Var(self, VAR_cloud_count) += GameValue(1) * Game_Global(VAR_slow_speed);
     if (Game_Var(self, VAR_cloud_count) >= GameValue(STAGE04_UPPER_CLOUD_EVERY))
     {
         Game_Var(self, VAR_cloud_count) = 0;
-        Stage04Cloud(self, other, STAGE04_UPPER_CLOUD_Y);
+        StageController_Cloud(self, other, STAGE04_UPPER_CLOUD_Y);
     }
     Game_Var(self, VAR_cloud_count2) += GameValue(1) * Game_Global(VAR_slow_speed);
     if (Game_Var(self, VAR_cloud_count2) >= GameValue(STAGE04_LOWER_CLOUD_EVERY))
     {
         Game_Var(self, VAR_cloud_count2) = 0;
-        const int32_t cloud = Stage04Cloud(self, other, STAGE04_LOWER_CLOUD_Y);
+        const int32_t cloud = StageController_Cloud(self, other, STAGE04_LOWER_CLOUD_Y);
         Game_SetVarOn(cloud, VAR_under_mode, 1);
     }
 }

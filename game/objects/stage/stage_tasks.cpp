@@ -1,8 +1,6 @@
-// The stage controllers of stages 03 and 05, as far as the pause map reads them (stage
-// 00's is stage00_task.cpp, 01's stage01_task.cpp, 02's stage02_task.cpp, 04's
-// stage04_task.cpp and 06's stage06_task.cpp): each Create
-// lays its room into the world map at the cell of the room's top-left screen, and stage 05's
-// also starts the counter that sways its room's view.
+// The stage controller of stage 03, as far as the pause map reads it (the other stages'
+// controllers have files of their own): its Create lays its room into the world map at the
+// cell of the room's top-left screen.
 #include "game/runtime/Game_Runtime.h"
 
 namespace
@@ -28,12 +26,4 @@ void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
     SetStartCell(self, 3);
 }
 
-void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
-{
-    GameFrame frame;
-    SetStartCell(self, 5);
-    Game_Var(self, VAR_stage05_round) = 0;
-}
-
 GAME_PRECREATE_INHERITED(stage03_task)
-GAME_PRECREATE_INHERITED(stage05_task)

@@ -731,6 +731,9 @@ TEST_F(ScrollStage, Room10SwaysItsViewWithTheStage05Counter)
 {
     Boot(10);
     PlacePlayer(980, START_Y);
+    // The stage's controller advances its counter every step but in the player's time stop:
+    // the stop holds it at the values the test sets.
+    harness.Set("player", "pause", 1);
     harness.Run(40);
     // The camera point is (960, 959) in cell (9, 2): the view's top is 779 without a sway.
     ASSERT_EQ(Real("y"), 959);

@@ -230,6 +230,11 @@ class GearRoom10Stage : public GearStage
     {
         stageRoom = 10;
         BootHud({"draw_sprite", "draw_sprite_ext", "gpu_set_blendmode"});
+        if (HasFatalFailure()) return;
+        // The stage's controller clears the gears of the area it leaves: the gears are placed
+        // once it has set up the room's first area.
+        ASSERT_TRUE(harness.RunUntil([&] { return harness.Get("stage05_task", "map_string_temp").text != ""; }, 5,
+                                     "stage 05's first area"));
     }
 };
 

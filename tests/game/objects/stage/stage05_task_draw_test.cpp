@@ -89,7 +89,7 @@ TEST_F(Stage05LooksStage, TheClosingFadeGrowsWithWhiteCountAndTurnsBlackAfter300
     // The fade's calls from the alpha before its first rectangle: (built-in, first argument),
     // a rectangle given as its left edge.
     using Calls = std::vector<std::pair<std::string, double>>;
-    const double vx = HudReal("xx"), vy = HudReal("yy");
+    const double vx = HudReal("xx");
     struct
     {
         double count;
@@ -123,6 +123,8 @@ TEST_F(Stage05LooksStage, TheClosingFadeGrowsWithWhiteCountAndTurnsBlackAfter300
         SCOPED_TRACE(c.count);
         harness.Set("stage05_task", "white_count", c.count);
         Step();
+        // The view sways up and down with the stage's counter: the fade covers it where it is.
+        const double vy = HudReal("yy");
         const std::vector<GameHarnessCall> calls =
             LastFrameCalls({"draw_set_alpha", "draw_set_colour", "draw_rectangle"});
         size_t first = calls.size();

@@ -98,8 +98,8 @@ TEST(StandinBuild, QuickTestLoadsWithEveryResourceAtItsIndex)
     const std::string bytes = TestStandin_ReadBytes(scratch.Root() + "/out/quick-test/data.win");
     ASSERT_TRUE(data.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
 
-    EXPECT_EQ(Object_Count(), 449);
-    EXPECT_EQ(Sprite_Count(), 1350);
+    EXPECT_EQ(Object_Count(), 450);
+    EXPECT_EQ(Sprite_Count(), 1351);
     EXPECT_EQ(Room_CountExisting(), 16);
     EXPECT_EQ(Background_Count(), 42);
     EXPECT_EQ(GameInfo.instanceIdCounter, 300000u);

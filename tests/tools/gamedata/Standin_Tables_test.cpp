@@ -37,8 +37,8 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     StandinTables tables;
     std::string error;
     ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
-    EXPECT_EQ(tables.objects.size(), 449u);
-    EXPECT_EQ(tables.sprites.size(), 1350u);
+    EXPECT_EQ(tables.objects.size(), 450u);
+    EXPECT_EQ(tables.sprites.size(), 1351u);
     EXPECT_EQ(tables.sounds.size(), 200u);
     EXPECT_EQ(tables.fonts.size(), 8u);
     EXPECT_EQ(tables.tileSets.size(), 42u);

@@ -2,8 +2,8 @@
 // the boss-rush room (room 11) with what the room places (the player, the pause map, the HUD,
 // the room controller, the boss-rush controller and the glass cover) and the dialogue text
 // loaded. The stand-in room is the small test-stage copy, so the arenas far to the right lie
-// outside it; the player can be held where a move puts her. The glass cover's own events are
-// built elsewhere: the fixture lowers it by writing its `count`, as its step would.
+// outside it; the player can be held where a move puts her. The glass cover runs its own step;
+// the fixture can skip its 64-step travel by writing its `count` as fully down.
 #pragma once
 
 #include <cstdint>
@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestBossRushEntrance.h"
 #include "tests/support/TestStage01.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestBossRushRoom : public TestStage01
 {
   public:
-    static constexpr int32_t BOSS_RUSH_ROOM = 11;
+    static constexpr int32_t BOSS_RUSH_ROOM = TEST_BOSS_RUSH_ROOM;
     static constexpr uint32_t BOSS_RUSH_STORE_ID = 2187580;
     static constexpr int32_t KEY_UP = 38;
     static constexpr int32_t KEY_CONFIRM = 90; // Z, system button 05
@@ -36,7 +37,7 @@ class TestBossRushRoom : public TestStage01
             [this, sceneSeen](int32_t room)
             {
                 if (room != BOSS_RUSH_ROOM) return;
-                if (sceneSeen) SetProgress(235, "1");
+                if (sceneSeen) TestBossRush_MarkSceneSeen();
                 if (onRushRoom) onRushRoom();
             });
         ASSERT_TRUE(harness.Boot(options));
@@ -71,7 +72,7 @@ class TestBossRushRoom : public TestStage01
         Step(40);
         EXPECT_EQ(harness.Get("player", "ground_D"), GameHarnessValue(0)) << "landed";
     }
-    // The glass cover fully down, as its own step leaves it.
+    // The glass cover fully down at once, as its own step leaves it after 64 steps of closing.
     void LowerGlass() { harness.Set("stage06_vr_glass", "count", 64); }
 
     // Sound plays of one sound so far.

@@ -1,10 +1,12 @@
 // Stage06BackdropStage: the boss-rush stage's room (room 11) booted with its drawing recorded,
 // for the controller's draw events and the stage's backdrop, record line, line backdrops,
-// glass cover and figures. The controller `stage06_task` is the one the room places; its
-// create event is still a stub and it has no step yet, so the fixture writes the controller's
-// variables as the running controller holds them (all 0 at the start, as its create event
-// sets them) and nothing changes them between steps. Once the controller runs its own step
-// here, a value it moves outside a run (the white cover fading by 1 a step) is read one step on.
+// glass cover and figures. The room's controller `stage06_task` runs its own create event and
+// step. The entrance scene is marked as seen before the room's first step, so that step is an
+// ordinary entrance that hands the input straight back (the pause and time-stop buttons work
+// from the start) and no run is on. A test writes the controller's variables to draw a state;
+// the controller's step runs before the frame is drawn and moves, outside a run, the white
+// cover (down 1 a step while above 0), the result window (open 0.05 a step while it is up)
+// and the leaving fade (up 0.5 a step while the player leaves).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TestBossRushEntrance.h"
 #include "tests/support/TestStage00Looks.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -22,20 +25,19 @@ using Stage06DrawCall = std::pair<std::string, double>;
 class Stage06BackdropStage : public Stage00LooksStage
 {
   protected:
-    static constexpr int32_t STAGE06_ROOM = 11;
+    static constexpr int32_t STAGE06_ROOM = TEST_BOSS_RUSH_ROOM;
     static constexpr double WHITE = 16777215;
 
     void BootStage06()
     {
+        onStage = [] { TestBossRush_MarkSceneSeen(); };
         BootLooks(STAGE06_ROOM);
         if (HasFatalFailure()) return;
         for (const char* builtin : {"draw_text", "draw_line", "draw_set_font", "draw_set_halign", "layer_depth",
                                     "tilemap_set_at_pixel", "draw_sprite_part_ext", "audio_play_sound"})
             ASSERT_TRUE(harness.Record(builtin)) << builtin;
-        for (const char* variable : {"bosslash_white", "frame_x", "time_count", "result_open", "window_size",
-                                     "transport", "trans_count"})
-            SetTask(variable, 0);
         Step();
+        ASSERT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0)) << "the entrance gave the input back";
         ReadView();
     }
     // The view's corner as the HUD holds it after the last frame.

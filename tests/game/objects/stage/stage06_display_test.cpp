@@ -101,16 +101,21 @@ TEST_F(Stage06DisplayStage, TheWhiteCoverAndTheLeavingFadeFollowTheirLevels)
     for (const auto& c : covers)
     {
         SCOPED_TRACE(c.white);
-        SetTask("bosslash_white", c.white);
+        // Outside a run the controller's step lowers a cover above 0 by 1 before the frame is
+        // drawn: the cover is set one above the level the frame shows.
+        SetTask("bosslash_white", c.white > 0 ? c.white + 1 : c.white);
         Step();
+        EXPECT_EQ(harness.Get("stage06_task", "bosslash_white").real, c.white);
         EXPECT_EQ(AlphaOfRectangle(vx, vy, vx + 640, vy + 360), c.alpha);
     }
     SetTask("bosslash_white", 0);
 
-    // The leaving fade covers the whole screen in white over the GUI.
-    SetTask("trans_count", 50);
+    // The leaving fade covers the whole screen in white over the GUI. While the player leaves
+    // the controller's step raises it by 0.5 before the frame is drawn.
+    SetTask("trans_count", 49.5);
     SetTask("transport", 1);
     Step();
+    EXPECT_EQ(harness.Get("stage06_task", "trans_count").real, 50);
     // The calls of the frame from its white colour, its alpha, the screen-wide rectangle and
     // the alpha back to 1 (the stage's own fade draws the same rectangle in its own colours).
     const auto calls = FirstArgs({"draw_set_colour", "draw_set_alpha", "draw_rectangle"});
@@ -127,8 +132,12 @@ TEST_F(Stage06DisplayStage, TheResultWindowOpensWithItsSizeAndShowsTheRunOnceFul
     Step();
     EXPECT_TRUE(WindowParts().empty()) << "no window while the result is not open";
 
+    // While the window is up the controller's results section opens it by 0.05 before the
+    // frame is drawn: 0.45 is drawn as 0.5.
+    SetTask("window_size", 0.45);
     SetTask("result_open", 1);
     Step();
+    EXPECT_EQ(harness.Get("stage06_task", "window_size").real, 0.5);
     std::vector<GameHarnessCall> parts = WindowParts();
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts[0].args.at(6).real, vx - 16);

@@ -478,7 +478,7 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
 
     // A second clear, one step faster than the record: the record takes its time, and the
     // rewards and the clear mark come again.
-    harness.Set("stage06_vr_glass", "count", 0); // the glass has opened
+    EXPECT_EQ(harness.Get("stage06_vr_glass", "count"), GameHarnessValue(0)) << "the glass has opened";
     StandAt(1104);
     TapKey(KEY_UP);
     ASSERT_EQ(Rush("bosslash_start"), GameHarnessValue(1));

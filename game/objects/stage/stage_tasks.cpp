@@ -1,6 +1,6 @@
-// The stage controllers of stages 03, 05 and 06, as far as the pause map reads them (stage
-// 00's is stage00_task.cpp, 01's stage01_task.cpp, 02's stage02_task.cpp and 04's
-// stage04_task.cpp): each Create
+// The stage controllers of stages 05 and 06, as far as the pause map reads them (stage
+// 00's is stage00_task.cpp, 01's stage01_task.cpp, 02's stage02_task.cpp, 03's
+// stage03_task.cpp and 04's stage04_task.cpp): each Create
 // lays its room into the world map at the cell of the room's top-left screen, and stage 05's
 // also starts the counter that sways its room's view.
 #include "game/runtime/Game_Runtime.h"
@@ -22,12 +22,6 @@ void SetStartCell(CInstance* self, int stage)
 }
 } // namespace
 
-void psl_Object_stage03_task_Create_0(CInstance* self, CInstance*)
-{
-    GameFrame frame;
-    SetStartCell(self, 3);
-}
-
 void psl_Object_stage05_task_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
@@ -41,6 +35,5 @@ void psl_Object_stage06_task_Create_0(CInstance* self, CInstance*)
     SetStartCell(self, 6);
 }
 
-GAME_PRECREATE_INHERITED(stage03_task)
 GAME_PRECREATE_INHERITED(stage05_task)
 GAME_PRECREATE_INHERITED(stage06_task)

@@ -1,0 +1,385 @@
+// Stage 03's controller in the stand-in's stub stage-03 room (room 8), with the player held
+// where an area lies: every area's enemies and machinery made on entry, in order, with their
+// settings (those that depend on the player's side decided strictly at entry), and nothing of
+// the previous area left; the bridges of the upper level built and taken away at the block's
+// edges; the clouds by game time; the boss room's pan, message, companion's move and fight
+// start, with and without an earlier fight; the defeat camera and the poses at the defeat
+// dialogue's lines; the far layer shown only right of map column 26; the exits and the title.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
+#include "game/runtime/Game_Runtime.h"
+#include "tests/support/TestHudStage.h"
+#include "tests/support/TestInstanceArray.h"
+
+#ifdef PONDREL_STANDIN_DIR
+namespace
+{
+class Stage03TaskStage : public TestHudStage
+{
+  protected:
+    void BootStage03(const std::vector<std::string>& record = {"instance_create_depth"})
+    {
+        stageRoom = LOOK_ROOM;
+        BootHud(record);
+        if (HasFatalFailure()) return;
+        harness.SetGlobal("language", 1);
+        CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+        ASSERT_NE(input, nullptr);
+        Game_Script(psl_Script_load_text, input, input);
+    }
+    // The player put at (x, y) and held there for two steps, as a scene holds it.
+    void HoldPlayer(double x, double y)
+    {
+        harness.Set("player", "x", x);
+        harness.Set("player", "y", y);
+        harness.Set("player", "stop", 1);
+        harness.Set("player", "stop_count", 0);
+    }
+    // Holds the player at (x, y) until the controller has taken the area `letter`.
+    bool EnterArea(const std::string& letter, double x, double y)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (Area() == letter) return true;
+                HoldPlayer(x, y);
+                return false;
+            },
+            10, "area " + letter);
+    }
+    // Holds the player at (x, y) for `frames` steps.
+    void StepHeld(double x, double y, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            HoldPlayer(x, y);
+            Step();
+        }
+    }
+    std::string Area() { return harness.Get("stage03_task", "map_string_temp").text; }
+    double TaskReal(const char* variable) { return harness.Get("stage03_task", variable).real; }
+    // The live instances of the object, in the room's order.
+    std::vector<int32_t> Live(const char* object)
+    {
+        const int32_t index = harness.ObjectIndex(object);
+        std::vector<int32_t> ids;
+        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
+            if (i->IsLive() && i->object_index == index) ids.push_back(i->id);
+        return ids;
+    }
+    double VarOf(int32_t id, const char* variable)
+    {
+        return harness.Call("variable_instance_get", {id, variable}).real;
+    }
+    GameHarnessValue Progress(int index)
+    {
+        const GameValue element = Game_Element(Game_Global(VAR_save_temp), index);
+        return GameHarnessValue::From(&element.v);
+    }
+    std::string BoxMessage()
+    {
+        if (harness.FirstInstance("textbox") == NOONE) return "";
+        return harness.Get("textbox", "stringserial_H").text;
+    }
+    bool Ended(const char* id)
+    {
+        CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+        return Game_Script(psl_Script_message_end, input, input, id).Bool();
+    }
+    // Checks the instance's settings ("name=value" words; a list of numbers is
+    // "name=a,b,c,d").
+    void CheckSettings(int32_t id, const std::string& settings, const std::string& what)
+    {
+        std::istringstream words(settings);
+        std::string word;
+        while (words >> word)
+        {
+            const size_t eq = word.find('=');
+            const std::string name = word.substr(0, eq);
+            const std::string value = word.substr(eq + 1);
+            if (name == "move_array")
+            {
+                std::vector<double> expected;
+                std::istringstream numbers(value);
+                for (std::string number; std::getline(numbers, number, ',');)
+                    expected.push_back(std::stod(number));
+                EXPECT_EQ(TestInstanceArray(id, VAR_move_array), expected) << what;
+                continue;
+            }
+            EXPECT_EQ(harness.Call("variable_instance_get", {id, name.c_str()}).real, std::stod(value))
+                << what << " " << name;
+        }
+    }
+};
+
+// ---- Areas -----------------------------------------------------------------------------------
+
+// One instance an area makes: object, position, creation depth and settings ("name=value"
+// words; a list of numbers is "name=a,b,c,d").
+struct Stage03TaskMade
+{
+    const char* object;
+    double x;
+    double y;
+    double depth;
+    const char* settings;
+};
+struct Stage03TaskArea
+{
+    const char* letter;
+    double holdX; // where the player is held to enter the area
+    double holdY;
+    std::vector<Stage03TaskMade> made;
+};
+
+// The 19 areas with objects, entered with the player at the area's first instance (in "w" to
+// the right of the scene's start).
+const std::vector<Stage03TaskArea>& Stage03TaskAreas()
+{
+    static const std::vector<Stage03TaskArea> areas = {
+        {"a", 4760, 2048, {
+            {"QVenemy_0_50", 4760, 2048, 500, ""},
+        }},
+        {"b", 3952, 1872, {
+            {"QVenemy_0_84", 3952, 1872, 500, ""},
+            {"QVenemy_0_84", 4136, 1544, 500, ""},
+            {"QVenemy_a_03", 4224, 1992, 400, "rot_speed=-1 backobject=1"},
+            {"QVenemy_a_03", 4224, 1608, 400, "rot_speed=10 backobject=1"},
+            {"bat_machine_ob", 4160, 1800, 400, "rot_speed=1 hane_number=2 image=1"},
+        }},
+        {"c", 4952, 1344, {
+            {"QVenemy_0_23l", 4952, 1344, 500, ""},
+            {"QVenemy_0_23r", 4648, 1344, 500, ""},
+            {"gear_ob", 4800, 1632, 400, "gear_size=1 rot_speed=1"},
+            {"gear_ob", 4720, 984, 400, "gear_size=0 rot_speed=2"},
+            {"gear_ob", 4872, 984, 400, "gear_size=1 rot_speed=-1"},
+            {"move_platform", 4800, 1472, 400, "move_array=0,-128,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"move_platform", 4624, 1152, 400, "move_array=0,-128,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"conveyer_ob", 4672, 1248, 400, "x_size=8 move_speed=-1"},
+            {"QVenemy_a_03", 4672, 1560, 400, "rot_speed=-10 backobject=1"},
+            {"QVenemy_a_03", 4624, 1264, 400, "rot_speed=10 backobject=1"},
+            {"QVenemy_a_03", 4976, 1080, 400, "rot_speed=-10 backobject=1"},
+            {"QVenemy_a_03", 4872, 824, 400, "rot_speed=5 backobject=1 image=1"},
+        }},
+        {"d", 5552, 864, {
+            {"QVenemy_0_23l", 5552, 864, 500, ""},
+            {"QVenemy_0_23l", 5448, 1344, 500, ""},
+            {"bat_machine_ob", 5552, 912, 400, "rot_speed=1 hane_number=4 image=1"},
+            {"bat_machine_ob", 5328, 1168, 400, "rot_speed=1 hane_number=4 reverse=1 image=1"},
+        }},
+        {"e", 6080, 1216, {
+            {"QVenemy_0_82", 6080, 1216, 500, ""},
+            {"QVenemy_0_82", 6080, 1544, 500, ""},
+            {"QVenemy_0_82", 6080, 1696, 500, ""},
+            {"QVenemy_0_82", 6080, 1368, 500, ""},
+            {"QVenemy_a_03", 6160, 1328, 80, "rot_speed=10 green=1 backobject=1 rot=180"},
+            {"QVenemy_a_03", 6000, 1488, 80, "rot_speed=10 green=1 backobject=1 rot=0"},
+        }},
+        {"f", 6576, 1560, {
+            {"QVenemy_0_27", 6576, 1560, 500, ""},
+            {"QVenemy_0_27", 6616, 1600, 500, ""},
+            {"QVenemy_0_27", 6872, 960, 500, ""},
+            {"QVenemy_0_27", 6904, 1008, 500, ""},
+            {"QVenemy_a_00", 6496, 1728, 400, "xscale=14"},
+            {"gear_ob", 6880, 1664, 400, "gear_size=0 rot_speed=1"},
+            {"gear_ob", 6560, 1408, 400, "gear_size=0 rot_speed=3"},
+            {"gear_ob", 6720, 1280, 400, "gear_size=1 rot_speed=2 reverse=1"},
+            {"gear_ob", 6880, 1280, 400, "gear_size=0 rot_speed=-3"},
+            {"move_platform", 6560, 1664, 400, "move_array=192,0,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"move_platform", 6880, 1544, 400, "move_array=0,-64,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"move_platform", 6560, 1288, 400, "move_array=0,-64,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"move_platform", 6880, 1160, 400, "move_array=0,-64,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"conveyer_ob", 6624, 1440, 400, "x_size=6 move_speed=-2 backobject=1"},
+            {"conveyer_ob", 6656, 1024, 400, "x_size=4 move_speed=-2"},
+            {"bat_machine_ob", 6720, 1520, 400, "rot_speed=-1 hane_number=4 reverse=1 image=1 backobject=1"},
+            {"bat_machine_ob", 6720, 904, 400, "rot_speed=-1 hane_number=4 green=1 image=1 backobject=1"},
+            {"QVenemy_a_03", 6512, 1504, 400, "rot_speed=-5 backobject=1 image=1"},
+            {"QVenemy_a_03", 6928, 1376, 400, "rot_speed=5 backobject=1 image=1"},
+            {"QVenemy_a_03", 6720, 1120, 400, "rot_speed=5 rot=180 backobject=1 image=1"},
+            {"QVenemy_a_03", 6616, 1080, 400, "rot_speed=-10 backobject=1"},
+        }},
+        {"g", 7216, 1696, {
+            {"QVenemy_0_81", 7216, 1696, 500, ""},
+            {"QVenemy_0_81", 7256, 1672, 500, ""},
+            {"QVenemy_0_81", 7360, 1552, 500, ""},
+            {"QVenemy_0_81", 7360, 1504, 500, ""},
+            {"QVenemy_0_81", 7512, 1664, 500, ""},
+            {"QVenemy_0_81", 7544, 1696, 500, ""},
+            {"QVenemy_0_81", 7232, 1368, 500, ""},
+            {"QVenemy_0_81", 7192, 1400, 500, ""},
+            {"QVenemy_0_81", 7360, 1216, 500, ""},
+            {"QVenemy_0_81", 7512, 1216, 500, ""},
+            {"QVenemy_0_81", 7560, 1216, 500, ""},
+        }},
+        {"h", 7360, 752, {
+            {"gear_ob", 7360, 752, 400, "gear_size=1 rot_speed=-1 green=1"},
+            {"bat_machine_ob", 7216, 616, 400, "rot_speed=0.5 hane_number=4 green=1 image=1"},
+            {"QVenemy_a_00", 7104, 992, 400, "xscale=16"},
+        }},
+        {"i", 6016, 960, {
+            {"QVenemy_0_23r", 6016, 960, 500, ""},
+            {"QVenemy_0_23l", 5968, 800, 500, ""},
+            {"gear_ob", 6112, 840, 400, "gear_size=1 rot_speed=1 nonstop=1"},
+            {"gear_ob", 6256, 736, 400, "gear_size=0 rot_speed=2"},
+            {"bat_machine_ob", 6112, 840, 400, "rot_speed=1 hane_number=4 nonstop=1 image=1"},
+            {"bat_machine_ob", 6080, 488, 400, "rot_speed=1 hane_number=4 nonstop=1 image=1 backobject=1"},
+            {"conveyer_ob", 5952, 608, 400, "x_size=8 move_speed=2 reverse=1"},
+            {"QVenemy_a_03", 5904, 664, 400, "rot_speed=5 backobject=1 image=1"},
+            {"QVenemy_a_03", 6256, 840, 400, "rot_speed=-5 backobject=1"},
+        }},
+        {"k", 4864, 464, {
+            {"bat_machine_ob", 4864, 464, 400, "rot_speed=-0.5 hane_number=3 reverse=1 image=1 backobject=1"},
+            {"bat_machine_ob", 5376, 464, 400, "rot_speed=0.5 hane_number=3 green=1 image=1 backobject=1"},
+            {"move_platform", 5024, 568, 400, "move_array=-320,0,0,0 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"move_platform", 5536, 576, 400, "move_array=-320,0,0,0 reverse=1 sprite_numb=0 chain_mode=1 backobject=1"},
+            {"QVenemy_a_00", 4608, 640, 400, "xscale=32"},
+        }},
+        {"l", 4112, 768, {
+            {"QVenemy_0_49", 4112, 768, 500, ""},
+            {"QVenemy_0_49", 4368, 744, 500, ""},
+            {"QVenemy_0_49", 3952, 512, 500, ""},
+            {"QVenemy_0_49", 4112, 1056, 500, ""},
+            {"QVenemy_0_49", 4112, 1312, 500, ""},
+        }},
+        {"m", 2768, 920, {
+            {"QVenemy_0_81", 2768, 920, 500, ""},
+            {"QVenemy_0_81", 2800, 872, 500, ""},
+            {"QVenemy_0_81", 2872, 912, 500, ""},
+            {"QVenemy_0_81", 2904, 848, 500, ""},
+            {"QVenemy_0_81", 2968, 896, 500, ""},
+            {"QVenemy_0_81", 2352, 928, 500, ""},
+            {"QVenemy_0_81", 2408, 888, 500, ""},
+            {"QVenemy_0_81", 2296, 872, 500, ""},
+            {"QVenemy_0_81", 2096, 864, 500, ""},
+            {"QVenemy_0_81", 1704, 816, 500, ""},
+            {"QVenemy_0_81", 1760, 784, 500, ""},
+            {"QVenemy_0_81", 1640, 784, 500, ""},
+            {"QVenemy_0_81", 1624, 848, 500, ""},
+            {"QVenemy_0_81", 1512, 816, 500, ""},
+            {"QVenemy_0_81", 1448, 784, 500, ""},
+        }},
+        {"n", 888, 784, {
+            {"QVenemy_0_84", 888, 784, 500, ""},
+            {"QVenemy_0_84", 1040, 648, 500, ""},
+            {"QVenemy_0_81", 1016, 784, 500, ""},
+            {"QVenemy_0_81", 888, 648, 500, ""},
+        }},
+        {"o", 1608, 480, {
+            {"QVenemy_0_44", 1608, 480, 500, ""},
+            {"QVenemy_0_44", 1640, 512, 500, ""},
+            {"QVenemy_0_44", 1720, 480, 500, ""},
+            {"QVenemy_0_44", 2096, 496, 500, ""},
+            {"QVenemy_0_44", 2448, 504, 500, ""},
+            {"QVenemy_0_44", 2488, 480, 500, ""},
+            {"QVenemy_0_44", 2584, 512, 500, ""},
+            {"QVenemy_0_44", 2592, 432, 500, ""},
+        }},
+        {"q", 3440, 1376, {
+            {"QVenemy_0_49", 3440, 1376, 500, ""},
+            {"QVenemy_0_49", 3600, 1184, 500, ""},
+            {"QVenemy_0_49", 3440, 1504, 500, ""},
+            {"QVenemy_0_49", 3632, 1680, 500, ""},
+            {"QVenemy_0_49", 3440, 1864, 500, ""},
+            {"QVenemy_0_49", 3600, 1864, 500, ""},
+            {"QVenemy_0_84", 3528, 1512, 500, ""},
+            {"QVenemy_0_84", 3528, 1824, 500, ""},
+        }},
+        {"r", 2232, 2016, {
+            {"QVenemy_0_50", 2232, 2016, 500, ""},
+            {"QVenemy_0_50", 2880, 2016, 500, ""},
+        }},
+        {"s", 1600, 2064, {
+            {"QVenemy_0_82", 1600, 2064, 500, ""},
+            {"QVenemy_0_82", 1600, 1936, 500, ""},
+            {"QVenemy_0_82", 1600, 1792, 500, ""},
+            {"QVenemy_0_82", 1600, 1584, 500, ""},
+            {"QVenemy_0_84", 1440, 1872, 500, ""},
+            {"QVenemy_0_84", 1752, 1744, 500, ""},
+        }},
+        {"u", 2888, 1696, {
+            {"QVenemy_0_23l", 2888, 1696, 500, ""},
+            {"QVenemy_0_23r", 2800, 1536, 500, ""},
+            {"QVenemy_0_23r", 2800, 1280, 500, ""},
+            {"QVenemy_0_23l", 2888, 1408, 500, ""},
+        }},
+        {"w", 1500, 1200, {
+            {"QVenemy_0_46", 1280, 1200, 500, ""},
+            {"QVenemy_0_47", 1280, 1240, 500, ""},
+            {"QVenemy_a_00", 640, 1216, 400, "image_alpha=0"},
+            {"QVenemy_a_00", 672, 1232, 400, "image_alpha=0"},
+            {"QVenemy_a_00", 1856, 1232, 400, "image_alpha=0"},
+            {"QVenemy_a_00", 1888, 1216, 400, "image_alpha=0"},
+        }},
+    };
+    return areas;
+}
+
+// Everything the clean-up takes away on an area change.
+constexpr const char* STAGE03_TASK_CLEAN_UP[] = {
+    "water_ob",      "QVenemy_a_03",  "QVenemy_a_00",  "bat_machine_ob", "gear_ob",        "move_platform",
+    "conveyer_ob",   "chain_draw",    "rotate_draw",   "QVenemy_a_01",   "QVenemy_0_27",   "QVenemy_0_44",
+    "QVenemy_0_45",  "QVenemy_0_23l", "QVenemy_0_23r", "QVenemy_0_50",   "QVenemy_0_49",   "QVenemy_0_80",
+    "QVenemy_0_81",  "QVenemy_0_82",  "QVenemy_0_83",  "QVenemy_0_84",   "QVenemy_0_46",   "QVenemy_0_47",
+    "usagi_shader",
+};
+
+
+TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePreviousArea)
+{
+    BootStage03();
+    EXPECT_EQ(TaskReal("stage_start_x"), 22);
+    EXPECT_EQ(TaskReal("stage_start_y"), 5);
+    std::set<std::string> kinds;
+    std::map<double, std::string> names; // object index to name, of the areas' kinds
+    for (const Stage03TaskArea& area : Stage03TaskAreas())
+        for (const Stage03TaskMade& made : area.made)
+        {
+            kinds.insert(made.object);
+            names[harness.ObjectIndex(made.object)] = made.object;
+        }
+    for (const Stage03TaskArea& area : Stage03TaskAreas())
+    {
+        SCOPED_TRACE(std::string("area ") + area.letter);
+        ASSERT_TRUE(EnterArea(area.letter, area.holdX, area.holdY));
+        EXPECT_EQ(TaskReal("map_change"), 1);
+        // The change's makes of the areas' kinds, in order, at their creation depths.
+        std::vector<GameHarnessCall> calls;
+        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
+            if (call.frame == harness.Frame() && names.count(call.args[3].real)) calls.push_back(call);
+        ASSERT_EQ(calls.size(), area.made.size());
+        for (size_t i = 0; i < calls.size(); ++i)
+        {
+            const Stage03TaskMade& e = area.made[i];
+            EXPECT_EQ(names[calls[i].args[3].real], e.object) << "#" << i;
+            EXPECT_EQ(calls[i].args[0].real, e.x) << "#" << i;
+            EXPECT_EQ(calls[i].args[1].real, e.y) << "#" << i;
+            EXPECT_EQ(calls[i].args[2].real, e.depth) << "#" << i;
+        }
+        // Of the listed kinds only this area's instances are left, with their settings.
+        for (const char* kind : STAGE03_TASK_CLEAN_UP)
+        {
+            std::vector<const Stage03TaskMade*> expected;
+            for (const Stage03TaskMade& e : area.made)
+                if (kind == std::string(e.object)) expected.push_back(&e);
+            const std::vector<int32_t> live = Live(kind);
+            if (!kinds.count(kind)) continue; // made by the areas' own instances
+            ASSERT_EQ(live.size(), expected.size()) << kind;
+            for (size_t i = 0; i < live.size(); ++i)
+                CheckSettings(live[i], expected[i]->settings, std::string(kind) + " #" + std::to_string(i));
+        }
+    }
+    // A letter without blocks still clears the area: "j" (map cell (28, 5)) leaves nothing.
+    ASSERT_TRUE(EnterArea("j", 3900, 200));
+    for (const char* kind : STAGE03_TASK_CLEAN_UP)
+        EXPECT_TRUE(Live(kind).empty()) << kind;
+}
+} // namespace
+#endif

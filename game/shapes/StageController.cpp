@@ -44,9 +44,11 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
                    ? setting.value
                    : setting.otherwise;
     case StageSetting::Kind::PlayerHigher:
-        return StageController_PlayerY(self) < GameValue(setting.threshold) ? setting.value : setting.otherwise;
+        return StageController_PlayerY(self) < GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
     case StageSetting::Kind::PlayerLower:
-        return StageController_PlayerY(self) > GameValue(setting.threshold) ? setting.value : setting.otherwise;
+        return StageController_PlayerY(self) > GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
     case StageSetting::Kind::PlayerLeftHigher:
         return StageController_PlayerX(self) < GameValue(setting.threshold) &&
                        StageController_PlayerY(self) < GameValue(setting.last)
@@ -167,9 +169,7 @@ void StageController_Approach(CInstance* self, CInstance*, const StageBossValues
 {
     const GameValue x = StageController_PlayerX(self);
     const bool past = boss.fromRight ? x < GameValue(boss.approachX) : x > GameValue(boss.approachX);
-    if (!(past &&
-          Game_Var(self, VAR_map_string_temp) == GameValue(boss.area)))
-        return;
+    if (!(past && Game_Var(self, VAR_map_string_temp) == GameValue(boss.area))) return;
     if (StageVarOf(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
     StageSetOn(OBJ_scroll, VAR_scroll_mode, 1);
     StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
@@ -181,7 +181,8 @@ bool StageController_Pan(CInstance* self, CInstance*, const StageBossValues& bos
 {
     if (Game_Var(self, boss.panFlag) != GameValue(1)) return false;
     const GameValue target = StageVarOf(OBJ_scroll, VAR_v_scrollx);
-    const bool shortOf = boss.fromRight ? target > GameValue(boss.panTargetX) : target < GameValue(boss.panTargetX);
+    const bool shortOf =
+        boss.fromRight ? target > GameValue(boss.panTargetX) : target < GameValue(boss.panTargetX);
     if (shortOf)
     {
         StageSetOn(OBJ_scroll, VAR_v_scrollx, target + (boss.fromRight ? -1 : 1));

@@ -18,14 +18,14 @@ struct StageSetting
 {
     enum class Kind
     {
-        None,        // no setting (unused slot)
-        Value,       // `value`
-        PlayerLeft,  // `value` if the player's x < `threshold`, else `otherwise`
-        PlayerRight, // `value` if the player's x > `threshold`, else `otherwise`
-        Waypoints,   // the array [`value`, `threshold`, `otherwise`, `last`]
-        PlayerBelow, // `value` if the player's y >= `threshold`, else `otherwise`
-        PlayerAbove, // `value` if the player's y <= `threshold`, else `otherwise`
-        List,        // a new array of the elements of `list`
+        None,             // no setting (unused slot)
+        Value,            // `value`
+        PlayerLeft,       // `value` if the player's x < `threshold`, else `otherwise`
+        PlayerRight,      // `value` if the player's x > `threshold`, else `otherwise`
+        Waypoints,        // the array [`value`, `threshold`, `otherwise`, `last`]
+        PlayerBelow,      // `value` if the player's y >= `threshold`, else `otherwise`
+        PlayerAbove,      // `value` if the player's y <= `threshold`, else `otherwise`
+        List,             // a new array of the elements of `list`
         PlayerHigher,     // `value` if the player's y < `threshold`, else `otherwise`
         PlayerLower,      // `value` if the player's y > `threshold`, else `otherwise`
         PlayerLeftHigher, // `value` if the player's x < `threshold` and y < `last`, else `otherwise`

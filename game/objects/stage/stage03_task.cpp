@@ -124,8 +124,9 @@ constexpr double STAGE03_GIMMICK_DEPTH = 400;
 // The hazards of "e" turn in front of the machinery.
 constexpr double STAGE03_FRONT_DEPTH = 80;
 
-constexpr StageMake Stage03Make(GameObject object, double x, double y, StageSetting a = {}, StageSetting b = {},
-                                StageSetting c = {}, StageSetting d = {}, StageSetting e = {})
+constexpr StageMake Stage03Make(GameObject object, double x, double y, StageSetting a = {},
+                                StageSetting b = {}, StageSetting c = {}, StageSetting d = {},
+                                StageSetting e = {})
 {
     return {object, x, y, STAGE03_GIMMICK_DEPTH, {a, b, c, d, e}};
 }
@@ -146,7 +147,8 @@ constexpr StageMake Stage03Platform(double x, double y, double dx, double dy, St
 }
 constexpr StageMake Stage03Belt(double x, double y, double cells, double speed, StageSetting more = {})
 {
-    return Stage03Make(OBJ_conveyer_ob, x, y, StageSet(VAR_x_size, cells), StageSet(VAR_move_speed, speed), more);
+    return Stage03Make(OBJ_conveyer_ob, x, y, StageSet(VAR_x_size, cells), StageSet(VAR_move_speed, speed),
+                       more);
 }
 constexpr StageMake Stage03Strip(double x, double y, double widths)
 {
@@ -190,15 +192,16 @@ constexpr StageMake STAGE03_GIMMICKS_C[] = {
     Stage03Make(OBJ_QVenemy_a_03, 4872, 824, Stage03Speed(5), STAGE03_BACK, STAGE03_IMAGE),
 };
 constexpr StageMake STAGE03_GIMMICKS_D[] = {
-    Stage03Make(OBJ_bat_machine_ob, 5552, 912, StageSetIfPlayerHigher(VAR_rot_speed, 1080, 1, -1), Stage03Arms(4),
-                STAGE03_IMAGE),
-    Stage03Make(OBJ_bat_machine_ob, 5328, 1168, StageSetIfPlayerHigher(VAR_rot_speed, 1080, 1, -1), Stage03Arms(4),
-                STAGE03_REVERSE, STAGE03_IMAGE),
+    Stage03Make(OBJ_bat_machine_ob, 5552, 912, StageSetIfPlayerHigher(VAR_rot_speed, 1080, 1, -1),
+                Stage03Arms(4), STAGE03_IMAGE),
+    Stage03Make(OBJ_bat_machine_ob, 5328, 1168, StageSetIfPlayerHigher(VAR_rot_speed, 1080, 1, -1),
+                Stage03Arms(4), STAGE03_REVERSE, STAGE03_IMAGE),
 };
 // The two hazards of "e" start half a turn apart, whichever way the player comes in.
 constexpr StageMake Stage03FrontHazard(double x, double y, StageSetting start)
 {
-    StageMake make = Stage03Make(OBJ_QVenemy_a_03, x, y, Stage03Speed(10), STAGE03_GREEN, STAGE03_BACK, start);
+    StageMake make =
+        Stage03Make(OBJ_QVenemy_a_03, x, y, Stage03Speed(10), STAGE03_GREEN, STAGE03_BACK, start);
     make.depth = STAGE03_FRONT_DEPTH;
     return make;
 }
@@ -218,36 +221,39 @@ constexpr StageMake STAGE03_GIMMICKS_F[] = {
     Stage03Platform(6880, 1160, 0, -64),
     Stage03Belt(6624, 1440, 6, -2, STAGE03_BACK),
     Stage03Belt(6656, 1024, 4, -2),
-    Stage03Make(OBJ_bat_machine_ob, 6720, 1520, Stage03Speed(-1), Stage03Arms(4), STAGE03_REVERSE, STAGE03_IMAGE,
-                STAGE03_BACK),
+    Stage03Make(OBJ_bat_machine_ob, 6720, 1520, Stage03Speed(-1), Stage03Arms(4), STAGE03_REVERSE,
+                STAGE03_IMAGE, STAGE03_BACK),
     Stage03Make(OBJ_bat_machine_ob, 6720, 904, StageSetIfPlayerLeftHigher(VAR_rot_speed, 6720, 1340, 1, -1),
                 Stage03Arms(4), STAGE03_GREEN, STAGE03_IMAGE, STAGE03_BACK),
     Stage03Make(OBJ_QVenemy_a_03, 6512, 1504, Stage03Speed(-5), STAGE03_BACK, STAGE03_IMAGE),
     Stage03Make(OBJ_QVenemy_a_03, 6928, 1376, Stage03Speed(5), STAGE03_BACK, STAGE03_IMAGE),
-    Stage03Make(OBJ_QVenemy_a_03, 6720, 1120, Stage03Speed(5), StageSet(VAR_rot, 180), STAGE03_BACK, STAGE03_IMAGE),
+    Stage03Make(OBJ_QVenemy_a_03, 6720, 1120, Stage03Speed(5), StageSet(VAR_rot, 180), STAGE03_BACK,
+                STAGE03_IMAGE),
     Stage03Make(OBJ_QVenemy_a_03, 6616, 1080, Stage03Speed(-10), STAGE03_BACK),
 };
 constexpr StageMake STAGE03_GIMMICKS_H[] = {
     Stage03Gear(7360, 752, 1, Stage03Speed(-1), STAGE03_GREEN),
-    Stage03Make(OBJ_bat_machine_ob, 7216, 616, Stage03Speed(0.5), Stage03Arms(4), STAGE03_GREEN, STAGE03_IMAGE),
+    Stage03Make(OBJ_bat_machine_ob, 7216, 616, Stage03Speed(0.5), Stage03Arms(4), STAGE03_GREEN,
+                STAGE03_IMAGE),
     Stage03Strip(7104, 992, 16),
 };
 constexpr StageMake STAGE03_GIMMICKS_I[] = {
     Stage03Gear(6112, 840, 1, Stage03Speed(1), STAGE03_NONSTOP),
     Stage03Gear(6256, 736, 0, Stage03Speed(2)),
-    Stage03Make(OBJ_bat_machine_ob, 6112, 840, Stage03Speed(1), Stage03Arms(4), STAGE03_NONSTOP, STAGE03_IMAGE),
-    Stage03Make(OBJ_bat_machine_ob, 6080, 488, StageSetIfPlayerLeft(VAR_rot_speed, 6080, 1, -1), Stage03Arms(4),
-                STAGE03_NONSTOP, STAGE03_IMAGE, STAGE03_BACK),
+    Stage03Make(OBJ_bat_machine_ob, 6112, 840, Stage03Speed(1), Stage03Arms(4), STAGE03_NONSTOP,
+                STAGE03_IMAGE),
+    Stage03Make(OBJ_bat_machine_ob, 6080, 488, StageSetIfPlayerLeft(VAR_rot_speed, 6080, 1, -1),
+                Stage03Arms(4), STAGE03_NONSTOP, STAGE03_IMAGE, STAGE03_BACK),
     Stage03Belt(5952, 608, 8, 2, STAGE03_REVERSE),
     Stage03Make(OBJ_QVenemy_a_03, 5904, 664, Stage03Speed(5), STAGE03_BACK, STAGE03_IMAGE),
     Stage03Make(OBJ_QVenemy_a_03, 6256, 840, Stage03Speed(-5), STAGE03_BACK),
 };
 // The two rotors of "k" turn against each other, whichever side the player comes from.
 constexpr StageMake STAGE03_GIMMICKS_K[] = {
-    Stage03Make(OBJ_bat_machine_ob, 4864, 464, StageSetIfPlayerLeft(VAR_rot_speed, 5120, -0.5, 0.5), Stage03Arms(3),
-                STAGE03_REVERSE, STAGE03_IMAGE, STAGE03_BACK),
-    Stage03Make(OBJ_bat_machine_ob, 5376, 464, StageSetIfPlayerLeft(VAR_rot_speed, 5120, 0.5, -0.5), Stage03Arms(3),
-                STAGE03_GREEN, STAGE03_IMAGE, STAGE03_BACK),
+    Stage03Make(OBJ_bat_machine_ob, 4864, 464, StageSetIfPlayerLeft(VAR_rot_speed, 5120, -0.5, 0.5),
+                Stage03Arms(3), STAGE03_REVERSE, STAGE03_IMAGE, STAGE03_BACK),
+    Stage03Make(OBJ_bat_machine_ob, 5376, 464, StageSetIfPlayerLeft(VAR_rot_speed, 5120, 0.5, -0.5),
+                Stage03Arms(3), STAGE03_GREEN, STAGE03_IMAGE, STAGE03_BACK),
     Stage03Platform(5024, 568, -320, 0),
     Stage03Platform(5536, 576, -320, 0, STAGE03_REVERSE),
     Stage03Strip(4608, 640, 32),
@@ -269,11 +275,11 @@ constexpr StagePass STAGE03_PASSES[] = {STAGE03_ENEMY_PASS, STAGE03_GIMMICK_PASS
 // The kinds both passes make, what those make in turn (shots, glows, hazards and drive
 // wheels) and two kinds this room may hold from elsewhere.
 constexpr GameObject STAGE03_CLEAN_UP[] = {
-    OBJ_water_ob,      OBJ_QVenemy_a_03,  OBJ_QVenemy_a_00,  OBJ_bat_machine_ob, OBJ_gear_ob,
-    OBJ_move_platform, OBJ_conveyer_ob,   OBJ_chain_draw,    OBJ_rotate_draw,    OBJ_QVenemy_a_01,
-    OBJ_QVenemy_0_27,  OBJ_QVenemy_0_44,  OBJ_QVenemy_0_45,  OBJ_QVenemy_0_23l,  OBJ_QVenemy_0_23r,
-    OBJ_QVenemy_0_50,  OBJ_QVenemy_0_49,  OBJ_QVenemy_0_80,  OBJ_QVenemy_0_81,   OBJ_QVenemy_0_82,
-    OBJ_QVenemy_0_83,  OBJ_QVenemy_0_84,  OBJ_QVenemy_0_46,  OBJ_QVenemy_0_47,   OBJ_usagi_shader,
+    OBJ_water_ob,      OBJ_QVenemy_a_03, OBJ_QVenemy_a_00, OBJ_bat_machine_ob, OBJ_gear_ob,
+    OBJ_move_platform, OBJ_conveyer_ob,  OBJ_chain_draw,   OBJ_rotate_draw,    OBJ_QVenemy_a_01,
+    OBJ_QVenemy_0_27,  OBJ_QVenemy_0_44, OBJ_QVenemy_0_45, OBJ_QVenemy_0_23l,  OBJ_QVenemy_0_23r,
+    OBJ_QVenemy_0_50,  OBJ_QVenemy_0_49, OBJ_QVenemy_0_80, OBJ_QVenemy_0_81,   OBJ_QVenemy_0_82,
+    OBJ_QVenemy_0_83,  OBJ_QVenemy_0_84, OBJ_QVenemy_0_46, OBJ_QVenemy_0_47,   OBJ_usagi_shader,
 };
 constexpr GameVariable STAGE03_SCENE_FLAGS[] = {VAR_ivent_bool00b, VAR_ivent_bool00c, VAR_cloud_count,
                                                 VAR_ivent_bool01};
@@ -356,8 +362,8 @@ void Stage03Clouds(CInstance* self, CInstance* other)
     timer += Game_Global(VAR_slow_speed);
     if (timer < GameValue(STAGE03_CLOUD_EVERY)) return;
     timer = 0;
-    const GameValue x =
-        Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) + Game_Call(self, other, FN_random_range, 0, STAGE03_VIEW_WIDTH);
+    const GameValue x = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0) +
+                        Game_Call(self, other, FN_random_range, 0, STAGE03_VIEW_WIDTH);
     const GameValue y = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0) + STAGE03_CLOUD_Y;
     Game_Make(self, other, x, y, STAGE03_CLOUD_DEPTH, OBJ_cloud_ob);
 }
@@ -393,8 +399,8 @@ constexpr double STAGE03_STAND_SLACK = 8;
 
 // The line of the finger snap in "#s37" and of the feeling in "#s38", one per language.
 constexpr const char* STAGE03_SNAP_PHRASES[] = {
-    "この指を鳴らせば",           "When I snap my fingers", "Un claquement de doigts",
-    "이 손가락을 튕기면 모든 것이", "只要打响手指",            "Ich muss nur meine",
+    "この指を鳴らせば", "When I snap my fingers", "Un claquement de doigts", "이 손가락을 튕기면 모든 것이",
+    "只要打响手指",     "Ich muss nur meine",
 };
 constexpr const char* STAGE03_FEELING_PHRASES[] = {
     "この感じ…", "This feeling", "Non...", "이 느낌... ", "这种感觉……", "Aber wenn das so ist",
@@ -441,7 +447,8 @@ void Stage03BossRoom(CInstance* self, CInstance* other)
             }
         }
     }
-    if (Game_Var(self, VAR_ivent_bool00c) == GameValue(1)) StageController_FightStart(self, other, STAGE03_BOSS);
+    if (Game_Var(self, VAR_ivent_bool00c) == GameValue(1))
+        StageController_FightStart(self, other, STAGE03_BOSS);
 }
 
 // While the defeat sequence runs, the camera sits between the player and the fallen boss;
@@ -456,14 +463,16 @@ void Stage03DefeatCamera(CInstance* self, CInstance* other)
     Game_SetVarOn(scroll, VAR_v_scrollx, (playerX + defeatX) / 2);
     Game_SetVarOn(scroll, VAR_wall_mode, 1);
     if (!Game_FirstVarOr(defeat, VAR_landing, false)) return;
-    const GameValue point = Game_BuiltinOf(defeat, BV_image_xscale) == GameValue(1) ? defeatX - STAGE03_STAND_OFF
-                                                                                  : defeatX + STAGE03_STAND_OFF;
+    const GameValue point = Game_BuiltinOf(defeat, BV_image_xscale) == GameValue(1)
+                                ? defeatX - STAGE03_STAND_OFF
+                                : defeatX + STAGE03_STAND_OFF;
     const int32_t input = Game_Object(OBJ_input_task);
     if (playerX < point - STAGE03_STAND_SLACK) Game_SetVarOn(input, VAR_v_button_right, 1);
     if (playerX > point + STAGE03_STAND_SLACK) Game_SetVarOn(input, VAR_v_button_left, 1);
 }
 
-bool Stage03LineShown(CInstance* self, CInstance* other, std::span<const char* const> phrases, const char* message)
+bool Stage03LineShown(CInstance* self, CInstance* other, std::span<const char* const> phrases,
+                      const char* message)
 {
     for (const char* phrase : phrases)
         if (Game_Script(psl_Script_dial_find, self, other, phrase, message)) return true;

@@ -446,5 +446,199 @@ TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePre
     for (const char* kind : STAGE03_TASK_CLEAN_UP)
         EXPECT_TRUE(Live(kind).empty()) << kind;
 }
+// Settings decided by the player's side of a fixed x or y at entry, strictly: on the line the
+// "else" value.
+struct Stage03TaskSideCase
+{
+    const char* letter;
+    double x;
+    double y;
+    const char* object;
+    const char* variable;
+    std::vector<double> values; // of the object's instances, in order
+};
+
+TEST_F(Stage03TaskStage, SettingsByThePlayersSideTakeTheElseValueOnTheLine)
+{
+    const Stage03TaskSideCase cases[] = {
+        {"c", 4800, 1181, "gear_ob", "rot_speed", {1, 2, -1}},
+        {"c", 4800, 1180, "gear_ob", "rot_speed", {1, -2, 1}},
+        {"d", 5552, 1079, "bat_machine_ob", "rot_speed", {1, 1}},
+        {"d", 5552, 1080, "bat_machine_ob", "rot_speed", {-1, -1}},
+        {"e", 6080, 1439, "QVenemy_a_03", "rot", {180, 0}},
+        {"e", 6080, 1440, "QVenemy_a_03", "rot", {0, 180}},
+        {"f", 6719, 1339, "bat_machine_ob", "rot_speed", {-1, 1}},
+        {"f", 6720, 1339, "bat_machine_ob", "rot_speed", {-1, -1}},
+        {"f", 6719, 1340, "bat_machine_ob", "rot_speed", {-1, -1}},
+        {"i", 6079, 960, "bat_machine_ob", "rot_speed", {1, 1}},
+        {"i", 6080, 960, "bat_machine_ob", "rot_speed", {1, -1}},
+        {"k", 5119, 464, "bat_machine_ob", "rot_speed", {-0.5, 0.5}},
+        {"k", 5120, 464, "bat_machine_ob", "rot_speed", {0.5, -0.5}},
+    };
+    BootStage03();
+    for (const Stage03TaskSideCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.letter) + " at (" + std::to_string(c.x) + ", " + std::to_string(c.y) +
+                     ")");
+        // Through an area without machinery, so that the next entry is a change.
+        ASSERT_TRUE(EnterArea("a", 4760, 2048));
+        ASSERT_TRUE(EnterArea(c.letter, c.x, c.y));
+        const std::vector<int32_t> made = Live(c.object);
+        ASSERT_EQ(made.size(), c.values.size());
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_EQ(VarOf(made[i], c.variable), c.values[i]) << c.object << " #" << i;
+    }
+}
+
+// ---- Bridges ---------------------------------------------------------------------------------
+
+constexpr double STAGE03_TASK_BRIDGE_X[] = {1536, 1728, 2752, 2944, 2176, 2368};
+
+TEST_F(Stage03TaskStage, TheBridgesStandWhileThePlayerIsInColumns24To26UpToRow7AndComeBackWhole)
+{
+    BootStage03();
+    auto expectBuilt = [&](const char* where)
+    {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(TaskReal("bridge_create"), 1);
+        const std::vector<int32_t> segments = Live("break_bridge_ob");
+        ASSERT_EQ(segments.size(), 6u);
+        for (size_t i = 0; i < segments.size(); ++i)
+        {
+            EXPECT_EQ(VarOf(segments[i], "x"), STAGE03_TASK_BRIDGE_X[i]) << "#" << i;
+            EXPECT_EQ(VarOf(segments[i], "y"), 592) << "#" << i;
+            EXPECT_EQ(VarOf(segments[i], "reverse") == 1, i >= 4) << "#" << i;
+        }
+        std::vector<double> depths;
+        for (const GameHarnessCall& call : Made("break_bridge_ob"))
+            if (call.frame == harness.Frame()) depths.push_back(call.args[2].real);
+        EXPECT_EQ(depths, std::vector<double>(6, 0)) << "made in this step at depth 0";
+    };
+    auto expectGone = [&](const char* where)
+    {
+        SCOPED_TRACE(where);
+        EXPECT_EQ(TaskReal("bridge_create"), 0);
+        for (const char* piece : {"break_bridge_ob", "break_bridge_des_ob", "break_smoke", "hahen_ob"})
+            EXPECT_TRUE(Live(piece).empty()) << piece;
+    };
+    // Cell (23, 7) lies outside the block; (26, 7) inside.
+    StepHeld(1000, 900, 2);
+    EXPECT_EQ(harness.Get("scroll", "map_point_x").real, 23);
+    expectGone("cell (23, 7)");
+    StepHeld(2880, 900);
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 26);
+    ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 7);
+    expectBuilt("cell (26, 7)");
+
+    // A fallen segment with its debris stays fallen while the player is in the block.
+    harness.Destroy(Live("break_bridge_ob")[0]);
+    harness.Create("break_smoke", 1536, 592);
+    harness.Create("hahen_ob", 1536, 592);
+    StepHeld(1600, 500); // cell (24, 6)
+    EXPECT_EQ(Live("break_bridge_ob").size(), 5u);
+    EXPECT_EQ(TaskReal("bridge_create"), 1);
+
+    // Out to (27, 7): everything of the bridges goes; back in, all six stand again.
+    StepHeld(3300, 900);
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 27);
+    expectGone("cell (27, 7)");
+    StepHeld(2880, 900);
+    expectBuilt("back in (26, 7)");
+    // Down to (26, 8): gone again.
+    StepHeld(2880, 1250);
+    ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 8);
+    expectGone("cell (26, 8)");
+}
+// ---- Clouds, music and title -------------------------------------------------------------------
+
+constexpr int32_t STAGE03_TASK_KEY_SLOW = 90; // Z, held: slow motion
+
+TEST_F(Stage03TaskStage, CloudsComeByGameTimeTheMusicAtCount10AndTheTitleAt60WithItsFlagAt300)
+{
+    onStage = [this] { harness.SetGlobal("exitem_B", 1); }; // the time stop unlocked
+    BootStage03();
+    auto cloudFrames = [&](int64_t after)
+    {
+        std::vector<int64_t> frames;
+        for (const GameHarnessCall& call : Made("cloud_ob"))
+            if (call.frame > after) frames.push_back(call.frame);
+        return frames;
+    };
+    auto expectEvery = [&](const std::vector<int64_t>& frames, int64_t steps, const char* what)
+    {
+        ASSERT_GE(frames.size(), 2u) << what;
+        for (size_t i = 1; i < frames.size(); ++i)
+            EXPECT_EQ(frames[i] - frames[i - 1], steps) << what << " #" << i;
+    };
+
+    ASSERT_LT(TaskReal("room_count"), 10);
+    harness.SetGlobal("music_play", "0");
+    ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("room_count") == 10; }, 20, "count 10"));
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm03"));
+
+    // At normal speed one cloud every 10 steps, along the top of the view, far back.
+    int64_t from = harness.Frame();
+    Step(35);
+    expectEvery(cloudFrames(from), 10, "normal speed");
+    for (const GameHarnessCall& call : Made("cloud_ob"))
+    {
+        EXPECT_GE(call.args[0].real, HudReal("xx"));
+        EXPECT_LE(call.args[0].real, HudReal("xx") + 640);
+        EXPECT_EQ(call.args[1].real, HudReal("yy") + 128);
+        EXPECT_EQ(call.args[2].real, 800);
+    }
+
+    // The title at count 60, in its Japanese text, low in the view.
+    ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("room_count") == 60; }, 30, "count 60"));
+    const std::vector<int32_t> titles = Live("patapata_anim_j");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("蓋世の時計塔"));
+    EXPECT_EQ(VarOf(titles[0], "depth"), -1000);
+    const std::vector<GameHarnessCall> titleMade = Made("patapata_anim_j");
+    ASSERT_EQ(titleMade.size(), 1u);
+    EXPECT_EQ(titleMade[0].args[0].real, HudReal("xx") + 320);
+    EXPECT_EQ(titleMade[0].args[1].real, HudReal("yy") + 300);
+    EXPECT_EQ(HudReal("audio_name_true"), 1);
+
+    // While time is stopped no cloud comes and the timer holds; the count goes on.
+    const int64_t stopped = TapStop();
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    const double timer = TaskReal("cloud_count");
+    const double count = TaskReal("room_count");
+    Step(45); // past the stop's opening, after which it can be ended
+    ASSERT_EQ(PlayerReal("pause"), 1);
+    EXPECT_TRUE(cloudFrames(stopped).empty());
+    EXPECT_EQ(TaskReal("cloud_count"), timer);
+    EXPECT_EQ(TaskReal("room_count"), count + 45);
+    TapStop();
+    ASSERT_TRUE(harness.RunUntil([&] { return PlayerReal("pause") == 0; }, 60, "the stop's end"));
+
+    // In slow motion the interval doubles.
+    Press(STAGE03_TASK_KEY_SLOW, 45);
+    Step(46);
+    ASSERT_EQ(PlayerReal("slow"), 1);
+    Step(30);
+    ASSERT_EQ(harness.GetGlobal("slow_speed"), GameHarnessValue(0.5));
+    from = harness.Frame();
+    Step(65);
+    ASSERT_EQ(PlayerReal("slow"), 1);
+    expectEvery(cloudFrames(from), 20, "slow motion");
+
+    // The title's flag at count 300, not before.
+    ASSERT_TRUE(harness.RunUntil([&] { return TaskReal("room_count") == 299; }, 300, "count 299"));
+    EXPECT_NE(Progress(215), GameHarnessValue("1"));
+    Step();
+    EXPECT_EQ(Progress(215), GameHarnessValue("1"));
+
+    // Without the HUD the clouds come along the room's top edge.
+    harness.Destroy(harness.FirstInstance("gauge"));
+    from = harness.Frame();
+    Step(41);
+    const std::vector<int64_t> late = cloudFrames(from);
+    ASSERT_FALSE(late.empty());
+    const GameHarnessCall last = Made("cloud_ob").back();
+    EXPECT_EQ(last.args[1].real, 128);
+    EXPECT_LE(last.args[0].real, 640);
+}
 } // namespace
 #endif

@@ -640,5 +640,166 @@ TEST_F(Stage03TaskStage, CloudsComeByGameTimeTheMusicAtCount10AndTheTitleAt60Wit
     EXPECT_EQ(last.args[1].real, 128);
     EXPECT_LE(last.args[0].real, 640);
 }
+// ---- Boss room -------------------------------------------------------------------------------
+
+constexpr int32_t STAGE03_TASK_KEY_CONFIRM = 90; // Z
+constexpr double STAGE03_TASK_BOSS_Y = 1200;     // in area "w"
+constexpr double STAGE03_TASK_SCENE_X = 1375;    // just left of the scene's start
+
+class Stage03TaskBossRoom : public Stage03TaskStage
+{
+  protected:
+    // Keeps the player at (x, the boss room's height) and taps the confirm key every third
+    // frame until the message has been read to its end.
+    bool ReadToEnd(const char* id, double x)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (Ended(id)) return true;
+                HoldPlayer(x, STAGE03_TASK_BOSS_Y);
+                if (harness.Frame() % 3 == 0) harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            600, std::string("reading ") + id);
+    }
+    // Back into area "w" on a fresh visit of the room, the input given back.
+    void NewVisit()
+    {
+        ASSERT_TRUE(harness.GotoRoom(9));
+        ASSERT_TRUE(harness.RunUntilRoom(9, 5));
+        ASSERT_TRUE(harness.GotoRoom(LOOK_ROOM));
+        ASSERT_TRUE(harness.RunUntilRoom(LOOK_ROOM, 5));
+        harness.Set("input_task", "ignore_A", 0);
+    }
+};
+
+TEST_F(Stage03TaskBossRoom, ThePanToTheLeftOpensTheMessageItsEndMovesTheCompanionAndTheBossStartsTheFight)
+{
+    BootStage03();
+    Game_SetElement(Game_Global(VAR_save_temp), 215, "1"); // no title caption
+    ASSERT_TRUE(EnterArea("w", 1500, STAGE03_TASK_BOSS_Y));
+    ASSERT_EQ(Live("QVenemy_0_46").size(), 1u);
+    ASSERT_EQ(Live("QVenemy_0_47").size(), 1u);
+    EXPECT_EQ(VarOf(Live("QVenemy_0_46")[0], "x"), 1280);
+    for (int32_t strip : Live("QVenemy_a_00"))
+        EXPECT_EQ(VarOf(strip, "image_alpha"), 0);
+    // Right of x 1376, and on it, nothing starts.
+    StepHeld(1376, STAGE03_TASK_BOSS_Y, 3);
+    EXPECT_EQ(TaskReal("ivent_bool01"), 0);
+    EXPECT_NE(harness.Get("scroll", "scroll_mode").real, 1);
+
+    harness.SetGlobal("music_play", "bgm03");
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(TaskReal("ivent_bool01"), 1);
+    EXPECT_EQ(harness.Get("scroll", "scroll_mode").real, 1);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
+
+    // The camera target pans left by 1 a step down to 1280; meanwhile no message, and the
+    // battle stance shows the scene's stand instead.
+    harness.Set("scroll", "v_scrollx", 1283);
+    for (double expected = 1282; expected >= 1280; --expected)
+    {
+        harness.Set("player_vision", "sprite_anim", 67);
+        StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+        EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, expected);
+        EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 68);
+        EXPECT_EQ(BoxMessage(), "");
+    }
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, 1280);
+    EXPECT_EQ(BoxMessage(), "#s33");
+    EXPECT_EQ(TaskReal("ivent_bool00b"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent06"));
+    EXPECT_NE(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
+
+    // Its end sets the companion moving; the boss's arrival starts the fight.
+    ASSERT_TRUE(ReadToEnd("#s33", STAGE03_TASK_SCENE_X));
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (Progress(225) == GameHarnessValue("1")) return true;
+            HoldPlayer(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+            return false;
+        },
+        1500, "the fight's start"));
+    EXPECT_EQ(TaskReal("ivent_bool00c"), 1);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(HudReal("audio_name_true"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss03")) << "after the companion's \"0\"";
+    EXPECT_EQ(GlobalReal("notsave"), 4);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("開始"));
+    const std::vector<GameHarnessCall> caption = Made("patapata_anim_j");
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].args[0].real, HudReal("xx") + 320);
+    EXPECT_EQ(caption[0].args[1].real, HudReal("yy") + 180);
+    EXPECT_EQ(caption[0].args[2].real, -1000);
+    const std::vector<int32_t> blocks = Live("boss_brock_ob");
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(VarOf(blocks[0], "x"), 640);
+    EXPECT_EQ(VarOf(blocks[0], "y"), 1376);
+    EXPECT_EQ(VarOf(blocks[0], "image_xscale"), -1);
+    EXPECT_EQ(VarOf(blocks[1], "x"), 1920);
+    EXPECT_EQ(VarOf(blocks[1], "y"), 1376);
+    EXPECT_EQ(VarOf(blocks[1], "image_xscale"), 1);
+
+    // The fight camera: the midpoint of the player and the boss, the player held in the view.
+    ASSERT_EQ(VarOf(Live("QVenemy_0_46")[0], "camera_vs"), 1);
+    harness.Set("scroll", "wall_mode", 0);
+    StepHeld(1200, STAGE03_TASK_BOSS_Y);
+    // The boss's step comes first in the frame.
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (1200 + VarOf(Live("QVenemy_0_46")[0], "x")) / 2);
+    EXPECT_EQ(harness.Get("scroll", "wall_mode").real, 1);
+
+    // Out and back in: the fight begun, the boss and its companion are taken away at once.
+    ASSERT_TRUE(EnterArea("u", 2888, 1696));
+    ASSERT_TRUE(EnterArea("w", 1500, STAGE03_TASK_BOSS_Y));
+    EXPECT_TRUE(Live("QVenemy_0_46").empty());
+    EXPECT_TRUE(Live("QVenemy_0_47").empty());
+    EXPECT_EQ(Made("boss_brock_ob").size(), 2u) << "the fight starts once";
+}
+
+TEST_F(Stage03TaskBossRoom, AfterTheBossWasBeatenTheOtherMessageOpensAndAfterAnEarlierFightNone)
+{
+    BootStage03();
+    Game_SetElement(Game_Global(VAR_save_temp), 215, "1");
+    // The boss beaten before, the camera target left of 1280 once the scene has it: no pan,
+    // the other message.
+    harness.SetGlobal("notsave", 10);
+    ASSERT_TRUE(EnterArea("w", 1500, STAGE03_TASK_BOSS_Y));
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    ASSERT_EQ(TaskReal("ivent_bool01"), 1);
+    harness.Set("scroll", "v_scrollx", 1200);
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, 1200);
+    EXPECT_EQ(BoxMessage(), "#s79");
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent06"));
+    ASSERT_TRUE(ReadToEnd("#s79", STAGE03_TASK_SCENE_X));
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
+
+    // A fight begun before: after the pan no message, the companion moves at once and the
+    // music goes from "1" straight to "0".
+    harness.SetGlobal("notsave", 4);
+    ASSERT_NO_FATAL_FAILURE(NewVisit());
+    ASSERT_TRUE(EnterArea("w", 1500, STAGE03_TASK_BOSS_Y));
+    harness.SetGlobal("music_play", "bgm03");
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    ASSERT_EQ(TaskReal("ivent_bool01"), 1);
+    harness.Set("scroll", "v_scrollx", 1281);
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
+    EXPECT_NE(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
+    StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
+    EXPECT_EQ(BoxMessage(), "");
+    EXPECT_EQ(TaskReal("ivent_bool00b"), 0);
+    EXPECT_EQ(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
+}
 } // namespace
 #endif

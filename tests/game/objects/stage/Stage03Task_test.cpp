@@ -441,7 +441,10 @@ TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePre
                 CheckSettings(live[i], expected[i]->settings, std::string(kind) + " #" + std::to_string(i));
         }
     }
-    // A letter without blocks still clears the area: "j" (map cell (28, 5)) leaves nothing.
+    // A letter without blocks still clears the area: "j" (map cell (28, 5)) leaves nothing of
+    // the listed kinds, whoever made them (shots in flight, glows, drive wheels, water).
+    for (const char* kind : STAGE03_TASK_CLEAN_UP)
+        ASSERT_NE(harness.Create(kind, 1000, 900, 500), NOONE) << kind;
     ASSERT_TRUE(EnterArea("j", 3900, 200));
     for (const char* kind : STAGE03_TASK_CLEAN_UP)
         EXPECT_TRUE(Live(kind).empty()) << kind;
@@ -800,6 +803,201 @@ TEST_F(Stage03TaskBossRoom, AfterTheBossWasBeatenTheOtherMessageOpensAndAfterAnE
     EXPECT_EQ(TaskReal("ivent_bool00b"), 0);
     EXPECT_EQ(VarOf(Live("QVenemy_0_47")[0], "move_on"), 1);
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
+}
+// ---- Defeat ----------------------------------------------------------------------------------
+
+TEST_F(Stage03TaskBossRoom, TheDefeatCameraWalksThePlayerInFrontOfTheLandedBossAndTheDialogueSetsThePoses)
+{
+    BootStage03();
+    Game_SetElement(Game_Global(VAR_save_temp), 215, "1");
+    const double playerX = 900, playerY = 991;
+    const int32_t defeat = harness.Create("QVdestroy_0_46", 1100, 900);
+    ASSERT_NE(defeat, NOONE);
+    // Until it lands the camera sits between the two, the player held in the view (its
+    // caption's message read on the way).
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (VarOf(defeat, "landing") == 1) return true;
+            if (harness.Frame() % 3 == 0 && BoxMessage() != "")
+                harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
+            HoldPlayer(playerX, playerY);
+            harness.Set("scroll", "wall_mode", 0);
+            return false;
+        },
+        600, "the landing"));
+    StepHeld(playerX, playerY);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (playerX + VarOf(defeat, "x")) / 2);
+    EXPECT_EQ(harness.Get("scroll", "wall_mode").real, 1);
+
+    // Landed, the player is walked to 192 pixels in front of it, give or take 8.
+    const double front = VarOf(defeat, "image_xscale") == 1 ? -192 : 192;
+    const double point = VarOf(defeat, "x") + front;
+    struct WalkCase
+    {
+        double x;
+        double right;
+        double left;
+    };
+    for (const WalkCase& c : {WalkCase{point - 9, 1, 0}, WalkCase{point - 8, 0, 0}, WalkCase{point + 8, 0, 0},
+                              WalkCase{point + 9, 0, 1}})
+    {
+        harness.Set("input_task", "v_button_right", 0);
+        harness.Set("input_task", "v_button_left", 0);
+        StepHeld(c.x, playerY);
+        EXPECT_EQ(harness.Get("input_task", "v_button_right").real, c.right) << "at " << c.x - point;
+        EXPECT_EQ(harness.Get("input_task", "v_button_left").real, c.left) << "at " << c.x - point;
+    }
+
+    // The line of the finger snap: the boss's pose, the player's guard down.
+    harness.Set("player", "fighting_pose", 1);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (VarOf(defeat, "sprite_index") == 459) return true;
+            HoldPlayer(point, playerY);
+            if (harness.Frame() % 3 == 0 && BoxMessage() != "")
+                harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
+            return false;
+        },
+        900, "the line of the finger snap"));
+    EXPECT_EQ(BoxMessage(), "#s37");
+    EXPECT_EQ(VarOf(defeat, "not_fighting"), 1);
+    EXPECT_EQ(PlayerReal("fighting_pose"), 0);
+    EXPECT_EQ(PlayerReal("fighting_true"), 0);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 4);
+
+    // The line of the feeling: the stance again and its music.
+    ASSERT_TRUE(ReadToEnd("#s37", point));
+    ASSERT_TRUE(harness.RunUntil([&] { return BoxMessage() == ""; }, 30, "the box's close"));
+    CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+    Game_Script(psl_Script_message_create, input, input, "#s38");
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (harness.GetGlobal("music_play") == GameHarnessValue("ivent02")) return true;
+            HoldPlayer(point, playerY);
+            if (harness.Frame() % 3 == 0) harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
+            return false;
+        },
+        300, "the line of the feeling"));
+    EXPECT_EQ(PlayerReal("fighting_pose"), 1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 67);
+}
+// ---- Drawing and exits -----------------------------------------------------------------------
+
+TEST_F(Stage03TaskStage, DrawBeginPinsTheBackdropMovesTheFarTilesByAFifthAndShowsThemRightOfColumn26)
+{
+    BootStage03({"layer_x", "layer_y", "tilemap_x", "tilemap_y", "layer_set_visible"});
+    const double backdrop = harness.Call("layer_get_id", {"Background"}).real;
+    const double farLayer = harness.Call("layer_get_id", {"tile_map3"}).real;
+    const double farTiles = harness.Call("layer_tilemap_get_id", {farLayer}).real;
+    // The one call of the last frame on that layer or tile map: its value.
+    auto lastValue = [&](const char* builtin, double target)
+    {
+        std::vector<GameHarnessValue> values;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (call.frame == harness.Frame() && call.args.at(0) == GameHarnessValue(target))
+                values.push_back(call.args.at(1));
+        EXPECT_EQ(values.size(), 1u) << builtin;
+        return values.empty() ? GameHarnessValue() : values.back();
+    };
+    struct Column
+    {
+        double x;
+        double column;
+        bool shown;
+    };
+    for (const Column& c : {Column{2880, 26, false}, Column{3300, 27, true}, Column{1000, 23, false}})
+    {
+        SCOPED_TRACE("column " + std::to_string(c.column));
+        StepHeld(c.x, 900, 3);
+        ASSERT_EQ(harness.Get("scroll", "map_point_x").real, c.column);
+        EXPECT_EQ(lastValue("layer_set_visible", farLayer), GameHarnessValue(c.shown ? 1 : 0));
+        const int32_t camera =
+            Game_Builtin(Instance_FindByID(harness.FirstInstance("stage03_task")), BV_view_camera, 0).Int();
+        const double vx = harness.Call("camera_get_view_x", {camera}).real;
+        const double vy = harness.Call("camera_get_view_y", {camera}).real;
+        EXPECT_EQ(lastValue("layer_x", backdrop), GameHarnessValue(vx));
+        EXPECT_EQ(lastValue("layer_y", backdrop), GameHarnessValue(vy));
+        EXPECT_EQ(lastValue("tilemap_x", farTiles), GameHarnessValue(vx * 0.2));
+        EXPECT_EQ(lastValue("tilemap_y", farTiles), GameHarnessValue(vy * 0.2));
+    }
+    // Paused, the layer still follows the column in every frame.
+    StepHeld(3300, 900, 3);
+    TapPause();
+    ASSERT_TRUE(Game_Script(psl_Script_pause_code, Instance_FindByID(harness.FirstInstance("input_task")),
+                            Instance_FindByID(harness.FirstInstance("input_task")))
+                    .Bool());
+    Step();
+    EXPECT_EQ(lastValue("layer_set_visible", farLayer), GameHarnessValue(1));
+}
+
+TEST_F(Stage03TaskStage, EachExitFadesToItsRoomInEveryStepThePlayerStaysInIt)
+{
+    struct Stage03TaskExit
+    {
+        double x;
+        double y;
+        int32_t room;
+        double entry;
+    };
+    BootStage03();
+    for (const Stage03TaskExit& exit : {Stage03TaskExit{6464, 2049, 7, 1}, Stage03TaskExit{575, 1377, 9, 0}})
+    {
+        SCOPED_TRACE("exit to room " + std::to_string(exit.room));
+        // Away from the circle nothing happens.
+        StepHeld(exit.x + 120, exit.y, 2);
+        EXPECT_EQ(harness.Get("stage_task", "blackfade").real, 0);
+        for (int step = 0; step < 2; ++step)
+        {
+            harness.SetGlobal("music_play", "bgm03");
+            harness.SetGlobal("mapchange_pos", 5);
+            StepHeld(exit.x, exit.y);
+            EXPECT_EQ(harness.Get("stage_task", "blackfade").real, 1);
+            EXPECT_EQ(harness.Get("stage_task", "goto_room").real, exit.room);
+            EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("3"));
+            EXPECT_EQ(GlobalReal("mapchange_pos"), exit.entry);
+            EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 1);
+        }
+        // The room controller's fade then takes the player there.
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                if (harness.Room() == exit.room) return true;
+                HoldPlayer(exit.x, exit.y);
+                return false;
+            },
+            120, "the fade"));
+        ASSERT_TRUE(harness.GotoRoom(LOOK_ROOM));
+        ASSERT_TRUE(harness.RunUntilRoom(LOOK_ROOM, 5));
+        harness.Set("input_task", "ignore_A", 0);
+    }
+}
+TEST_F(Stage03TaskStage, WhilePausedNothingAdvancesAndAnAreaChangeIsTakenInTheFirstUnpausedStep)
+{
+    BootStage03();
+    ASSERT_TRUE(EnterArea("n", 888, 784));
+    TapPause();
+    ASSERT_TRUE(Game_Script(psl_Script_pause_code, Instance_FindByID(harness.FirstInstance("input_task")),
+                            Instance_FindByID(harness.FirstInstance("input_task")))
+                    .Bool());
+    const double count = TaskReal("room_count");
+    const double timer = TaskReal("cloud_count");
+    const size_t clouds = Made("cloud_ob").size();
+    // Into the bridges' block and area "m" while paused.
+    StepHeld(2768, 920, 15);
+    EXPECT_EQ(Area(), "n");
+    EXPECT_EQ(TaskReal("room_count"), count);
+    EXPECT_EQ(TaskReal("cloud_count"), timer);
+    EXPECT_EQ(Made("cloud_ob").size(), clouds);
+    EXPECT_EQ(TaskReal("bridge_create"), 0);
+    EXPECT_EQ(Live("QVenemy_0_84").size(), 2u);
+    TapPause();
+    ASSERT_TRUE(EnterArea("m", 2768, 920));
+    EXPECT_TRUE(Live("QVenemy_0_84").empty());
+    EXPECT_EQ(Live("QVenemy_0_81").size(), 15u);
+    EXPECT_EQ(TaskReal("bridge_create"), 1);
 }
 } // namespace
 #endif

@@ -18,6 +18,7 @@
 #include "host/window/window.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TestMadeCalls.h"
+#include "tests/support/TestQuietStageController.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestHudStage : public ::testing::Test
@@ -42,12 +43,17 @@ class TestHudStage : public ::testing::Test
         GameHarnessOptions options;
         options.frameMicroseconds = frameMicroseconds;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
-        options.install = Game_Install;
+        // The stub stage-03 room stands in as a plain stage room: its controller is silenced
+        // unless the test is about it.
+        options.install =
+            stageRoom == LOOK_ROOM && !liveStageController ? TestQuietStageController_Install : Game_Install;
         options.picture = picture;
         options.record = record;
-        harness.OnRoomStart([this](int32_t room) {
-            if (room == stageRoom && onStage) onStage();
-        });
+        harness.OnRoomStart(
+            [this](int32_t room)
+            {
+                if (room == stageRoom && onStage) onStage();
+            });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
         if (stageRoom == STAGE_ROOM) return;
@@ -57,9 +63,15 @@ class TestHudStage : public ::testing::Test
 
     GameHarnessValue Hud(const char* variable) { return harness.Get("gauge", variable); }
     double HudReal(const char* variable) { return harness.Get("gauge", variable).real; }
-    void SetHud(const char* variable, const GameHarnessValue& value) { harness.Set("gauge", variable, value); }
+    void SetHud(const char* variable, const GameHarnessValue& value)
+    {
+        harness.Set("gauge", variable, value);
+    }
     double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
-    void SetPlayer(const char* variable, const GameHarnessValue& value) { harness.Set("player", variable, value); }
+    void SetPlayer(const char* variable, const GameHarnessValue& value)
+    {
+        harness.Set("player", variable, value);
+    }
     double GlobalReal(const char* variable) { return harness.GetGlobal(variable).real; }
 
     // One step (frame) run.
@@ -90,7 +102,8 @@ class TestHudStage : public ::testing::Test
     {
         std::vector<GameHarnessCall> calls;
         for (const GameHarnessCall& call : harness.Calls(builtin))
-            if (!call.args.empty() && call.args[0].IsReal() && call.args[0].real == first) calls.push_back(call);
+            if (!call.args.empty() && call.args[0].IsReal() && call.args[0].real == first)
+                calls.push_back(call);
         return calls;
     }
     std::vector<int64_t> FramesWith(const char* builtin, double first)
@@ -133,6 +146,9 @@ class TestHudStage : public ::testing::Test
     // with its cells and placements (rooms 7 to 11) for what only a stage room does, such as
     // the looks of the time stop and the slow motion.
     int32_t stageRoom = STAGE_ROOM;
+    // With the stub stage-03 room as the stage: whether its controller runs (set before
+    // BootHud; only the controller's own tests want it).
+    bool liveStageController = false;
     // Draws the frames through offscreen OpenGL (set before BootHud).
     bool picture = false;
     GameHarness harness;

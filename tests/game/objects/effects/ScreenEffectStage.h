@@ -26,14 +26,13 @@ class ScreenEffectStage : public TestHudStage
     // The stage's black fade at the room's start is over after this many steps.
     static constexpr int64_t EFFECT_FADE_STEPS = 21;
 
-    // Boots, comes to the effect room (room 8 unless `effectRoom` says otherwise) and runs until
-    // its fade has cleared. With `drawn` frames are
+    // Boots, comes to room 8 and runs until its fade has cleared. With `drawn` frames are
     // drawn (the test is skipped without a video subsystem: check IsSkipped()). `onStage`
     // runs at every start of room 8, before that room's first step (set before the boot).
     void BootEffectRoom(bool drawn, const std::vector<std::string>& record = {})
     {
         picture = drawn;
-        stageRoom = effectRoom;
+        stageRoom = EFFECT_ROOM;
         BootHud(record);
         if (IsSkipped() || HasFatalFailure()) return;
         Step(EFFECT_FADE_STEPS);
@@ -47,7 +46,7 @@ class ScreenEffectStage : public TestHudStage
         Step(steps);
     }
 
-    // Leaves the effect room for room 9 and comes back, three times, two steps into each stay: the live
+    // Leaves room 8 for room 9 and comes back, three times, two steps into each stay: the live
     // surfaces are as many at every stay away as at the first, and `live` at every return.
     // `away` checks more at each stay away.
     void ExpectRoomVisitsKeepSurfaces(int32_t live, const std::function<void()>& away = {})
@@ -59,16 +58,10 @@ class ScreenEffectStage : public TestHudStage
             if (awayLive < 0) awayLive = LiveSurfaces();
             EXPECT_EQ(LiveSurfaces(), awayLive) << "visit " << visit;
             if (away) away();
-            ASSERT_NO_FATAL_FAILURE(VisitRoom(effectRoom, 2));
+            ASSERT_NO_FATAL_FAILURE(VisitRoom(EFFECT_ROOM, 2));
             EXPECT_EQ(LiveSurfaces(), live) << "visit " << visit;
         }
     }
-
-    // Room 8's stage controller clears and makes its area's objects, sends clouds across the
-    // view and pins the backdrop layer to view 0; tests that need the room's own layers and
-    // objects untouched take room 11, whose controller does none of that.
-    static constexpr int32_t EFFECT_QUIET_ROOM = 11;
-    int32_t effectRoom = EFFECT_ROOM;
 
     double Real(const char* object, const char* variable) { return harness.Get(object, variable).real; }
     double Builtin(const char* name, const std::vector<GameHarnessValue>& args = {})

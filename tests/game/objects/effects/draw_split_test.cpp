@@ -31,14 +31,10 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
 {
     BootEffectRoom(true, {"surface_create", "draw_surface_general", "view_set_visible"});
     if (IsSkipped()) return;
-    // The room's warp gate and save point, the enemies its stage controller made for the area
-    // and its clouds animate from frame to frame: they go (and no cloud comes in the next
-    // frames), so the two pictures below differ only where the split views would.
-    for (const char* animated :
-         {"warp", "save_object", "cloud_ob", "QVenemy_0_81", "QVenemy_0_84", "usagi_shader"})
-        for (int32_t id = harness.FirstInstance(animated); id != NOONE; id = harness.FirstInstance(animated))
-            harness.Destroy(id);
-    harness.Set("stage03_task", "cloud_count", 0);
+    // The room's warp gate and save point animate from frame to frame: they go, so the two
+    // pictures below differ only where the split views would.
+    for (const char* animated : {"warp", "save_object"})
+        if (harness.FirstInstance(animated) != NOONE) harness.Destroy(harness.FirstInstance(animated));
     // The pause screen's draw moves its object to (0, 0) in view 0, so views 1 and 2 would
     // read their camera from there: hidden, it keeps the camera point its step leaves.
     harness.Set("scroll", "visible", 0);
@@ -67,8 +63,8 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
     // The small surface's empty part, once per view drawn.
     const std::vector<GameHarnessCall> parts = harness.Calls("draw_surface_general");
     ASSERT_EQ(parts.size(), 3u);
-    const std::vector<GameHarnessValue> empty{small, 0, 0,        0,        0,        0,        0, 0,
-                                              0,     0, 16777215, 16777215, 16777215, 16777215, 1};
+    const std::vector<GameHarnessValue> empty{small, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16777215, 16777215, 16777215,
+                                              16777215, 1};
     EXPECT_EQ(parts[0].args, empty);
 
     // The views drawn into the surfaces show the room around their cameras; the screen shows
@@ -113,8 +109,6 @@ TEST_F(DrawSplitStage, ViewsOneAndTwoAreDrawnIntoTheirSurfacesInTheFirstFrame)
 // "tile_map3" at half its x and at its y.
 TEST_F(DrawSplitStage, ViewTwosCameraFollowsThePauseScreenAndTheArrowKeysShiftIt)
 {
-    // A room whose stage controller does not pin the backdrop to view 0 in every view.
-    effectRoom = EFFECT_QUIET_ROOM;
     BootEffectRoom(false);
     harness.Create("draw_split", 0, 0);
     Step(2);

@@ -28,6 +28,7 @@ class Stage03TaskStage : public TestHudStage
     void BootStage03(const std::vector<std::string>& record = {"instance_create_depth"})
     {
         stageRoom = LOOK_ROOM;
+        liveStageController = true;
         BootHud(record);
         if (HasFatalFailure()) return;
         harness.SetGlobal("language", 1);

@@ -13,7 +13,6 @@ namespace
 class WaterRoomSurfaceStage : public ScreenEffectStage
 {
   protected:
-    WaterRoomSurfaceStage() { effectRoom = EFFECT_QUIET_ROOM; }
     // A pool and a waterfall made at every start of the room, as the stage controllers make
     // them, with what their creators set.
     void MakeWaterOnEveryVisit()

@@ -49,11 +49,9 @@ class TestHudStage : public ::testing::Test
             stageRoom == LOOK_ROOM && !liveStageController ? TestQuietStageController_Install : Game_Install;
         options.picture = picture;
         options.record = record;
-        harness.OnRoomStart(
-            [this](int32_t room)
-            {
-                if (room == stageRoom && onStage) onStage();
-            });
+        harness.OnRoomStart([this](int32_t room) {
+            if (room == stageRoom && onStage) onStage();
+        });
         ASSERT_TRUE(harness.Boot(options));
         ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
         if (stageRoom == STAGE_ROOM) return;
@@ -63,15 +61,9 @@ class TestHudStage : public ::testing::Test
 
     GameHarnessValue Hud(const char* variable) { return harness.Get("gauge", variable); }
     double HudReal(const char* variable) { return harness.Get("gauge", variable).real; }
-    void SetHud(const char* variable, const GameHarnessValue& value)
-    {
-        harness.Set("gauge", variable, value);
-    }
+    void SetHud(const char* variable, const GameHarnessValue& value) { harness.Set("gauge", variable, value); }
     double PlayerReal(const char* variable) { return harness.Get("player", variable).real; }
-    void SetPlayer(const char* variable, const GameHarnessValue& value)
-    {
-        harness.Set("player", variable, value);
-    }
+    void SetPlayer(const char* variable, const GameHarnessValue& value) { harness.Set("player", variable, value); }
     double GlobalReal(const char* variable) { return harness.GetGlobal(variable).real; }
 
     // One step (frame) run.
@@ -102,8 +94,7 @@ class TestHudStage : public ::testing::Test
     {
         std::vector<GameHarnessCall> calls;
         for (const GameHarnessCall& call : harness.Calls(builtin))
-            if (!call.args.empty() && call.args[0].IsReal() && call.args[0].real == first)
-                calls.push_back(call);
+            if (!call.args.empty() && call.args[0].IsReal() && call.args[0].real == first) calls.push_back(call);
         return calls;
     }
     std::vector<int64_t> FramesWith(const char* builtin, double first)

@@ -46,6 +46,17 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
         return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) <= GameValue(setting.threshold)
                    ? setting.value
                    : setting.otherwise;
+    case StageSetting::Kind::PlayerHigher:
+        return StageController_PlayerY(self) < GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
+    case StageSetting::Kind::PlayerLower:
+        return StageController_PlayerY(self) > GameValue(setting.threshold) ? setting.value
+                                                                            : setting.otherwise;
+    case StageSetting::Kind::PlayerLeftHigher:
+        return StageController_PlayerX(self) < GameValue(setting.threshold) &&
+                       StageController_PlayerY(self) < GameValue(setting.last)
+                   ? setting.value
+                   : setting.otherwise;
     case StageSetting::Kind::List:
     {
         GameValue list = Game_Array(self, other);
@@ -54,15 +65,18 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
         return list;
     }
     case StageSetting::Kind::Value:
+    case StageSetting::Kind::Builtin:
     case StageSetting::Kind::None:
         break;
     }
     return setting.value;
 }
 
+// A variable of the pause map, the HUD or another play object: 0 when the room has none
+// (captions then sit relative to the room's corner).
 GameValue StageVarOf(GameObject object, GameVariable var)
 {
-    return Game_VarOf(Game_Object(object), var);
+    return Game_FirstVarOr(object, var, 0);
 }
 void StageSetOn(GameObject object, GameVariable var, const GameValue& value)
 {
@@ -121,8 +135,12 @@ void StageController_Make(CInstance* self, CInstance* other, std::span<const Sta
     {
         const int32_t made = Game_Make(self, other, make.x, make.y, make.depth, make.object);
         for (const StageSetting& setting : make.settings)
-            if (setting.kind != StageSetting::Kind::None)
+        {
+            if (setting.kind == StageSetting::Kind::Builtin)
+                Game_SetBuiltinOn(made, setting.builtin, setting.value);
+            else if (setting.kind != StageSetting::Kind::None)
                 Game_SetVarOn(made, setting.variable, StageSettingValue(self, other, setting));
+        }
     }
 }
 
@@ -153,6 +171,11 @@ GameValue StageController_PlayerX(CInstance*)
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
 }
 
+GameValue StageController_PlayerY(CInstance*)
+{
+    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+}
+
 bool StageController_Flag(int index)
 {
     return Game_Element(Game_Global(VAR_save_temp), index) == GameValue("1");
@@ -165,9 +188,9 @@ void StageController_SetFlag(int index)
 
 void StageController_Approach(CInstance* self, CInstance*, const StageBossValues& boss)
 {
-    if (!(StageController_PlayerX(self) > GameValue(boss.approachX) &&
-          Game_Var(self, VAR_map_string_temp) == GameValue(boss.area)))
-        return;
+    const GameValue x = StageController_PlayerX(self);
+    const bool past = boss.fromRight ? x < GameValue(boss.approachX) : x > GameValue(boss.approachX);
+    if (!(past && Game_Var(self, VAR_map_string_temp) == GameValue(boss.area))) return;
     if (StageVarOf(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
     StageSetOn(OBJ_scroll, VAR_scroll_mode, 1);
     StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
@@ -179,9 +202,11 @@ bool StageController_Pan(CInstance* self, CInstance*, const StageBossValues& bos
 {
     if (Game_Var(self, boss.panFlag) != GameValue(1)) return false;
     const GameValue target = StageVarOf(OBJ_scroll, VAR_v_scrollx);
-    if (target < GameValue(boss.panTargetX))
+    const bool shortOf =
+        boss.fromRight ? target > GameValue(boss.panTargetX) : target < GameValue(boss.panTargetX);
+    if (shortOf)
     {
-        StageSetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+        StageSetOn(OBJ_scroll, VAR_v_scrollx, target + (boss.fromRight ? -1 : 1));
         return false;
     }
     return true;

@@ -18,17 +18,22 @@ struct StageSetting
 {
     enum class Kind
     {
-        None,        // no setting (unused slot)
-        Value,       // `value`
-        PlayerLeft,  // `value` if the player's x < `threshold`, else `otherwise`
-        PlayerRight, // `value` if the player's x > `threshold`, else `otherwise`
-        Waypoints,   // the array [`value`, `threshold`, `otherwise`, `last`]
-        PlayerBelow, // `value` if the player's y >= `threshold`, else `otherwise`
-        PlayerAbove, // `value` if the player's y <= `threshold`, else `otherwise`
-        List,        // a new array of the elements of `list`
+        None,             // no setting (unused slot)
+        Value,            // `value`
+        PlayerLeft,       // `value` if the player's x < `threshold`, else `otherwise`
+        PlayerRight,      // `value` if the player's x > `threshold`, else `otherwise`
+        Waypoints,        // the array [`value`, `threshold`, `otherwise`, `last`]
+        PlayerBelow,      // `value` if the player's y >= `threshold`, else `otherwise`
+        PlayerAbove,      // `value` if the player's y <= `threshold`, else `otherwise`
+        List,             // a new array of the elements of `list`
+        PlayerHigher,     // `value` if the player's y < `threshold`, else `otherwise`
+        PlayerLower,      // `value` if the player's y > `threshold`, else `otherwise`
+        PlayerLeftHigher, // `value` if the player's x < `threshold` and y < `last`, else `otherwise`
+        Builtin,          // `value` into the built-in variable `builtin`
     };
     Kind kind = Kind::None;
     GameVariable variable{};
+    GameBuiltinVariable builtin{};
     double value = 0;
     double threshold = 0;
     double otherwise = 0;
@@ -37,38 +42,60 @@ struct StageSetting
 };
 constexpr StageSetting StageSet(GameVariable variable, double value)
 {
-    return {StageSetting::Kind::Value, variable, value};
+    return {StageSetting::Kind::Value, variable, {}, value};
 }
 constexpr StageSetting StageSetIfPlayerLeft(GameVariable variable, double threshold, double value,
                                             double otherwise)
 {
-    return {StageSetting::Kind::PlayerLeft, variable, value, threshold, otherwise};
+    return {StageSetting::Kind::PlayerLeft, variable, {}, value, threshold, otherwise};
 }
 constexpr StageSetting StageSetIfPlayerRight(GameVariable variable, double threshold, double value,
                                              double otherwise)
 {
-    return {StageSetting::Kind::PlayerRight, variable, value, threshold, otherwise};
+    return {StageSetting::Kind::PlayerRight, variable, {}, value, threshold, otherwise};
 }
 // Settings by the player's height against a fixed y (inclusive: level with it gives `value`).
 constexpr StageSetting StageSetIfPlayerBelow(GameVariable variable, double threshold, double value,
                                              double otherwise)
 {
-    return {StageSetting::Kind::PlayerBelow, variable, value, threshold, otherwise};
+    return {StageSetting::Kind::PlayerBelow, variable, {}, value, threshold, otherwise};
 }
 constexpr StageSetting StageSetIfPlayerAbove(GameVariable variable, double threshold, double value,
                                              double otherwise)
 {
-    return {StageSetting::Kind::PlayerAbove, variable, value, threshold, otherwise};
+    return {StageSetting::Kind::PlayerAbove, variable, {}, value, threshold, otherwise};
+}
+// The same by strict comparisons: level with the fixed y gives `otherwise`.
+constexpr StageSetting StageSetIfPlayerHigher(GameVariable variable, double threshold, double value,
+                                              double otherwise)
+{
+    return {StageSetting::Kind::PlayerHigher, variable, {}, value, threshold, otherwise};
+}
+constexpr StageSetting StageSetIfPlayerLower(GameVariable variable, double threshold, double value,
+                                             double otherwise)
+{
+    return {StageSetting::Kind::PlayerLower, variable, {}, value, threshold, otherwise};
+}
+// `value` while the player is both left of `thresholdX` and above `thresholdY` (strict).
+constexpr StageSetting StageSetIfPlayerLeftHigher(GameVariable variable, double thresholdX, double thresholdY,
+                                                  double value, double otherwise)
+{
+    return {StageSetting::Kind::PlayerLeftHigher, variable, {}, value, thresholdX, otherwise, thresholdY};
+}
+// A built-in instance variable (such as `image_alpha`) given a value.
+constexpr StageSetting StageSetBuiltin(GameBuiltinVariable builtin, double value)
+{
+    return {StageSetting::Kind::Builtin, {}, builtin, value};
 }
 // A flat list of waypoint offsets of any length.
 constexpr StageSetting StageSetList(GameVariable variable, std::span<const double> list)
 {
-    return {StageSetting::Kind::List, variable, 0, 0, 0, 0, list};
+    return {StageSetting::Kind::List, variable, {}, 0, 0, 0, 0, list};
 }
 // A flat list of two waypoint offsets (x0, y0, x1, y1).
 constexpr StageSetting StageSetWaypoints(GameVariable variable, double x0, double y0, double x1, double y1)
 {
-    return {StageSetting::Kind::Waypoints, variable, x0, y0, x1, y1};
+    return {StageSetting::Kind::Waypoints, variable, {}, x0, y0, x1, y1};
 }
 
 // One instance an area makes on entry: object, position, creation depth and its settings.
@@ -78,7 +105,7 @@ struct StageMake
     double x;
     double y;
     double depth;
-    StageSetting settings[3] = {};
+    StageSetting settings[5] = {};
 };
 
 // An area's block of one pass: the letter it runs for and what it makes, in order.
@@ -128,6 +155,8 @@ struct StageBossValues
     const char* bossTrack;          // the music of the fight
     double blocks[2][2];            // the boss-room blocks, the first one mirrored
     bool windowLock;                // whether the boss camera waits for `window_lock` 0
+    bool fromRight = false;         // the boss room lies left: the approach starts with the
+                                    // player's x short of `approachX` and the pan goes left
 };
 
 // ---- The events' pieces ---------------------------------------------------------------------
@@ -156,16 +185,19 @@ int32_t StageController_Cloud(CInstance* self, CInstance* other, double above);
 
 // The player's x (the checked read: a room without a player is the engine's runtime error).
 GameValue StageController_PlayerX(CInstance* self);
+GameValue StageController_PlayerY(CInstance* self);
 // Whether the progress element holds the text "1", and setting it so.
 bool StageController_Flag(int index);
 void StageController_SetFlag(int index);
 
-// Approach: with the player's x past the boss values' x in the boss room, the camera taken
+// Approach: with the player's x past the boss values' x in the boss room (short of it when the
+// room lies left, `fromRight`), the camera taken
 // over, the input ignored, the stage music faded out and the pan flag raised (once: while
 // `scroll_mode` is 1 nothing is set again).
 void StageController_Approach(CInstance* self, CInstance* other, const StageBossValues& boss);
-// The pan: with the pan flag raised, the camera target moves right by 1 while short of the
-// target and false is given; at or past it, true (the scene goes on).
+// The pan: with the pan flag raised, the camera target moves right by 1 (left by 1 when
+// `fromRight`) while short of the target and false is given; at or past it, true (the scene
+// goes on).
 bool StageController_Pan(CInstance* self, CInstance* other, const StageBossValues& boss);
 // Skipped dialogue: an earlier fight start of this stage that nothing has reset since.
 bool StageController_DialogueSkipped(const StageBossValues& boss);

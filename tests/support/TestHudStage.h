@@ -18,6 +18,7 @@
 #include "host/window/window.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TestMadeCalls.h"
+#include "tests/support/TestQuietStageController.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestHudStage : public ::testing::Test
@@ -42,7 +43,10 @@ class TestHudStage : public ::testing::Test
         GameHarnessOptions options;
         options.frameMicroseconds = frameMicroseconds;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/quick-test/data.win";
-        options.install = Game_Install;
+        // The stub stage-03 room stands in as a plain stage room: its controller is silenced
+        // unless the test is about it.
+        options.install =
+            stageRoom == LOOK_ROOM && !liveStageController ? TestQuietStageController_Install : Game_Install;
         options.picture = picture;
         options.record = record;
         harness.OnRoomStart([this](int32_t room) {
@@ -133,6 +137,9 @@ class TestHudStage : public ::testing::Test
     // with its cells and placements (rooms 7 to 11) for what only a stage room does, such as
     // the looks of the time stop and the slow motion.
     int32_t stageRoom = STAGE_ROOM;
+    // With the stub stage-03 room as the stage: whether its controller runs (set before
+    // BootHud; only the controller's own tests want it).
+    bool liveStageController = false;
     // Draws the frames through offscreen OpenGL (set before BootHud).
     bool picture = false;
     GameHarness harness;

@@ -10,6 +10,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TestInstanceArray.h"
+#include "tests/support/TestQuietStageController.h"
 #include "tests/support/TestStandin.h"
 #include "tools/gamedata/Standin_Build.h"
 
@@ -86,7 +87,8 @@ TEST(RoomCode, PlacedInstancesRunTheirRoomsCodeRightAfterTheirCreate)
     GameHarness harness;
     GameHarnessOptions options;
     options.gameFile = game;
-    options.install = Game_Install;
+    // Stage 03's controller would clear the placed platforms in its first step.
+    options.install = TestQuietStageController_Install;
     ASSERT_TRUE(harness.Boot(options));
     ASSERT_TRUE(harness.RunUntilRoom("test_stage", 120));
 

@@ -240,10 +240,16 @@ TEST_F(WingedEntryFight, TheRushEntryFoldedWingsThenTheBomberWavesAndTheBladeWin
     EXPECT_EQ(B("sprite_anim"), 536);
     EXPECT_EQ(B("move_dis_x"), x0);
     EXPECT_EQ(B("move_dis_y"), y0);
-    EXPECT_EQ(RealOf(rush, "ivent_bool00c"), 1);
+    // The rush's controller took the signal in its step and raised the boss bar.
+    EXPECT_EQ(RealOf(rush, "ivent_bool00c"), 0);
+    EXPECT_EQ(HudReal("boss_mode"), 1);
     EXPECT_EQ(B("invincible"), 1);
     EXPECT_EQ(Instances("QVenemy_0_71").size(), 14u);
     harness.Destroy(rush);
+    // The bar starts the cycle; the test holds it back until it has seen the wings fold.
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "attack_interval", 0);
 
     // The wings fold once the gems have shrunk away and grow back with the ring quickly on:
     // no gem and no spark more.

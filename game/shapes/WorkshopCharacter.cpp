@@ -403,3 +403,56 @@ void Workshop_Draw(CInstance* self, CInstance* other)
 {
     Game_StageObjectDrawSelf(self, other);
 }
+
+void Workshop_FlightCues(CInstance* self, CInstance* other, const WorkshopFlightCues& cues)
+{
+    constexpr double ARRIVAL_PUSH = -5;
+    constexpr int HUM_SOUND = 41;
+    constexpr int TURN_SOUND = 47;
+    constexpr int QUIET_PRIORITY = 0;
+    const GameValue clock = Game_Var(self, VAR_move_count);
+    if (clock == cues.arrive)
+    {
+        Game_Var(self, VAR_x_velo) = ARRIVAL_PUSH;
+        Game_Var(self, VAR_move_left) = 1;
+        Game_Var(self, cues.arrivalDrive) = 1;
+        Game_Sound(self, other, HUM_SOUND);
+    }
+    if (clock == cues.level) Game_Var(self, cues.arrivalDrive) = 0;
+    if (clock == cues.turn)
+    {
+        Game_Var(self, VAR_move_right) = 1;
+        Game_Var(self, VAR_move_left) = 0;
+        Game_SetBuiltin(self, BV_image_xscale, -1);
+        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
+        Game_Call(self, other, FN_audio_play_sound, TURN_SOUND, QUIET_PRIORITY, false);
+    }
+    if (clock == cues.sink) Game_Var(self, VAR_move_down) = 1;
+    if (clock == cues.drift)
+    {
+        Game_Var(self, VAR_move_right) = 0;
+        Game_Var(self, VAR_move_down) = 0;
+        Game_Var(self, VAR_up_velo) = 1;
+    }
+    if (clock == cues.fall)
+    {
+        Game_Var(self, VAR_up_velo) = 0;
+        Game_Var(self, VAR_fall) = 1;
+        Game_Var(self, VAR_tesvi_shake) = 0;
+        Game_Var(self, VAR_move) = 0;
+    }
+    if (clock == cues.depart)
+    {
+        Game_Var(self, VAR_move_right) = 1;
+        Game_Sound(self, other, HUM_SOUND);
+    }
+    if (clock == cues.turnAway)
+    {
+        Game_Var(self, VAR_move_right) = 0;
+        Game_Var(self, VAR_move_left) = 1;
+        Game_Var(self, VAR_move_up) = 1;
+        if (cues.turnAwayFreesCamera) Game_Var(self, VAR_camera_vs) = 0;
+        Game_SetBuiltin(self, BV_image_xscale, 1);
+        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
+    }
+}

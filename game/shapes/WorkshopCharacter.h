@@ -169,6 +169,19 @@ void Workshop_Blend(CInstance* self, int frontDepth, double shakesUntil);
 // `back_pan`, at full alpha.
 void Workshop_DrawBlended(CInstance* self, CInstance* other);
 
+// The cues of the flight her craft flies in her meeting scenes, by her clock (`move_count`):
+// the arrival (pushed left at 5 pixels a step, driving left and `arrivalDrive`, with its hum),
+// the drive's end, the turn back right (mirrored, with its quiet sound), the sink, the drift
+// up, the drop to the ground, and on her way out the departure right (the hum again) and the
+// last turn up and left (which also lets the camera go when `turnAwayFreesCamera`).
+struct WorkshopFlightCues
+{
+    int arrive, level, turn, sink, drift, fall, depart, turnAway;
+    GameVariable arrivalDrive;
+    bool turnAwayFreesCamera;
+};
+void Workshop_FlightCues(CInstance* self, CInstance* other, const WorkshopFlightCues& cues);
+
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);
 

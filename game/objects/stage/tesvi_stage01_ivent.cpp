@@ -35,10 +35,6 @@ constexpr int CUE_DEPART = 1280;
 constexpr int CUE_TURN_AWAY = 1320;
 constexpr int CUE_END = 1500;
 constexpr int CAMERA_UNTIL = 200; // before this the camera may follow her
-constexpr double ARRIVAL_SPEED = -5;
-constexpr int HUM_SOUND = 41;
-constexpr int TURN_SOUND = 47;
-constexpr int QUIET_PRIORITY = 0;
 
 // The ground line, where her drop ends.
 constexpr double GROUND_Y = 1008;
@@ -59,58 +55,13 @@ constexpr const char* TICKET_LINES[] = {"ショップチケットさ", "It's a s
                                         "是店铺召唤券",       "샵 티켓",
                                         "Un coupon Kappa",    "Ein Shop-Ticket."};
 
-void PlayQuiet(CInstance* self, CInstance* other, int sound)
-{
-    Game_Call(self, other, FN_audio_play_sound, sound, QUIET_PRIORITY, false);
-}
+constexpr WorkshopFlightCues MEETING_CUES = {CUE_ARRIVE, CUE_LEVEL,  CUE_TURN,      CUE_SINK,      CUE_DRIFT,
+                                             CUE_FALL,   CUE_DEPART, CUE_TURN_AWAY, VAR_move_down, true};
 
 void Cues(CInstance* self, CInstance* other)
 {
     const GameValue clock = Game_Var(self, VAR_move_count);
-    if (clock == CUE_ARRIVE)
-    {
-        Game_Var(self, VAR_x_velo) = ARRIVAL_SPEED;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_down) = 1;
-        Game_Sound(self, other, HUM_SOUND);
-    }
-    if (clock == CUE_LEVEL) Game_Var(self, VAR_move_down) = 0;
-    if (clock == CUE_TURN)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Var(self, VAR_move_left) = 0;
-        Game_SetBuiltin(self, BV_image_xscale, -1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-        PlayQuiet(self, other, TURN_SOUND);
-    }
-    if (clock == CUE_SINK) Game_Var(self, VAR_move_down) = 1;
-    if (clock == CUE_DRIFT)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_down) = 0;
-        Game_Var(self, VAR_up_velo) = 1;
-    }
-    if (clock == CUE_FALL)
-    {
-        Game_Var(self, VAR_up_velo) = 0;
-        Game_Var(self, VAR_fall) = 1;
-        Game_Var(self, VAR_tesvi_shake) = 0;
-        Game_Var(self, VAR_move) = 0;
-    }
-    if (clock == CUE_DEPART)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Sound(self, other, HUM_SOUND);
-    }
-    if (clock == CUE_TURN_AWAY)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_up) = 1;
-        Game_Var(self, VAR_camera_vs) = 0;
-        Game_SetBuiltin(self, BV_image_xscale, 1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-    }
+    Workshop_FlightCues(self, other, MEETING_CUES);
     if (clock == CUE_END)
     {
         Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);

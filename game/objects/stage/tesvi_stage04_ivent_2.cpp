@@ -37,10 +37,6 @@ constexpr int CUE_DEPART = 1280;
 constexpr int CUE_TURN_AWAY = 1300;
 constexpr int CUE_END = 1500;
 constexpr int CAMERA_UNTIL = 200; // before this the camera may follow it
-constexpr double ARRIVAL_SPEED = -5;
-constexpr int HUM_SOUND = 41;
-constexpr int TURN_SOUND = 47;
-constexpr int QUIET_PRIORITY = 0;
 
 // The burst: its counter restarts at -3 on reaching 5, so a sound and a shake every 8 steps.
 constexpr int BURST_AT = 5;
@@ -81,11 +77,6 @@ constexpr const char* TICKET_LINES[] = {"ほら、ショップチケットさ",
                                         "看，商店券哦",
                                         "Hier, ein wunderschönes"};
 
-void PlayQuiet(CInstance* self, CInstance* other, int sound)
-{
-    Game_Call(self, other, FN_audio_play_sound, sound, QUIET_PRIORITY, false);
-}
-
 // Between clock steps 200 and 250: a sound and a shake every eighth step.
 void Burst(CInstance* self, CInstance* other)
 {
@@ -109,25 +100,13 @@ void Blast(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, BLAST_SHAKE);
 }
 
+constexpr WorkshopFlightCues TICKET_CUES = {CUE_ARRIVE, CUE_LEVEL,  CUE_TURN,      CUE_SINK,    CUE_DRIFT,
+                                            CUE_FALL,   CUE_DEPART, CUE_TURN_AWAY, VAR_move_up, true};
+
 void Cues(CInstance* self, CInstance* other)
 {
     const GameValue clock = Game_Var(self, VAR_move_count);
-    if (clock == CUE_ARRIVE)
-    {
-        Game_Var(self, VAR_x_velo) = ARRIVAL_SPEED;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_up) = 1;
-        Game_Sound(self, other, HUM_SOUND);
-    }
-    if (clock == CUE_LEVEL) Game_Var(self, VAR_move_up) = 0;
-    if (clock == CUE_TURN)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Var(self, VAR_move_left) = 0;
-        Game_SetBuiltin(self, BV_image_xscale, -1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-        PlayQuiet(self, other, TURN_SOUND);
-    }
+    Workshop_FlightCues(self, other, TICKET_CUES);
     if (clock > BURST_AFTER && clock < BURST_BEFORE) Burst(self, other);
     if (clock == CUE_BLAST) Blast(self, other);
     if (clock == CUE_CLEAR && Game_Exists(self, other, OBJ_stage04_back_w_ob))
@@ -135,34 +114,6 @@ void Cues(CInstance* self, CInstance* other)
     if (clock > FRONT_AFTER && clock < FRONT_BEFORE && Game_X(self) >= FRONT_FROM_X)
         Game_Var(self, VAR_back_mode) = 0;
     if (clock > BACK_AFTER && Game_X(self) <= BACK_FROM_X) Game_Var(self, VAR_back_mode) = 1;
-    if (clock == CUE_SINK) Game_Var(self, VAR_move_down) = 1;
-    if (clock == CUE_DRIFT)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_down) = 0;
-        Game_Var(self, VAR_up_velo) = 1;
-    }
-    if (clock == CUE_FALL)
-    {
-        Game_Var(self, VAR_up_velo) = 0;
-        Game_Var(self, VAR_fall) = 1;
-        Game_Var(self, VAR_tesvi_shake) = 0;
-        Game_Var(self, VAR_move) = 0;
-    }
-    if (clock == CUE_DEPART)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Sound(self, other, HUM_SOUND);
-    }
-    if (clock == CUE_TURN_AWAY)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_up) = 1;
-        Game_Var(self, VAR_camera_vs) = 0;
-        Game_SetBuiltin(self, BV_image_xscale, 1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-    }
     if (clock >= CUE_END)
     {
         Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);

@@ -22,19 +22,7 @@ constexpr WorkshopFlight FLIGHT5_FLIGHT = {
     .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
 
 constexpr int FLIGHT5_SHAKES_UNTIL = 200;
-constexpr int FLIGHT5_ARRIVE = 10;
-constexpr int FLIGHT5_LEVEL = 50;
-constexpr int FLIGHT5_TURN = 110;
-constexpr int FLIGHT5_SINK = 230;
-constexpr int FLIGHT5_DRIFT = 275;
-constexpr int FLIGHT5_FALL = 440;
-constexpr int FLIGHT5_DEPART = 1280;
-constexpr int FLIGHT5_TURN_AWAY = 1320;
 constexpr int FLIGHT5_END = 1500;
-constexpr double FLIGHT5_ARRIVAL_SPEED = -5;
-constexpr int FLIGHT5_HUM = 41;
-constexpr int FLIGHT5_TURN_SOUND = 47;
-constexpr int FLIGHT5_QUIET = 0;
 constexpr double FLIGHT5_GROUND_Y = 624;
 // Ostel right of the craft, in front of it, facing left.
 constexpr double FLIGHT5_OSTEL_DX = 41;
@@ -48,53 +36,13 @@ constexpr WorkshopRowSound FLIGHT5_SOUNDS[] = {
     {859, 28, 59}, {859, 30, 68}, {859, 33, 60}, {859, 34, 67}, {826, 4, 9},
 };
 
+constexpr WorkshopFlightCues FLIGHT5_CUES = {10, 50, 110, 230, 275, 440, 1280, 1320, VAR_move_down, false};
+
 void Flight5Cues(CInstance* self, CInstance* other)
 {
     const GameValue clock = Game_Var(self, VAR_move_count);
     if (clock >= 1 && clock < FLIGHT5_SHAKES_UNTIL) Game_Var(self, VAR_tesvi_shake) = 1;
-    if (clock == FLIGHT5_ARRIVE)
-    {
-        Game_Var(self, VAR_x_velo) = FLIGHT5_ARRIVAL_SPEED;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_down) = 1;
-        Game_Sound(self, other, FLIGHT5_HUM);
-    }
-    if (clock == FLIGHT5_LEVEL) Game_Var(self, VAR_move_down) = 0;
-    if (clock == FLIGHT5_TURN)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Var(self, VAR_move_left) = 0;
-        Game_SetBuiltin(self, BV_image_xscale, -1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-        Game_Call(self, other, FN_audio_play_sound, FLIGHT5_TURN_SOUND, FLIGHT5_QUIET, false);
-    }
-    if (clock == FLIGHT5_SINK) Game_Var(self, VAR_move_down) = 1;
-    if (clock == FLIGHT5_DRIFT)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_down) = 0;
-        Game_Var(self, VAR_up_velo) = 1;
-    }
-    if (clock == FLIGHT5_FALL)
-    {
-        Game_Var(self, VAR_up_velo) = 0;
-        Game_Var(self, VAR_fall) = 1;
-        Game_Var(self, VAR_tesvi_shake) = 0;
-        Game_Var(self, VAR_move) = 0;
-    }
-    if (clock == FLIGHT5_DEPART)
-    {
-        Game_Var(self, VAR_move_right) = 1;
-        Game_Sound(self, other, FLIGHT5_HUM);
-    }
-    if (clock == FLIGHT5_TURN_AWAY)
-    {
-        Game_Var(self, VAR_move_right) = 0;
-        Game_Var(self, VAR_move_left) = 1;
-        Game_Var(self, VAR_move_up) = 1;
-        Game_SetBuiltin(self, BV_image_xscale, 1);
-        Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
-    }
+    Workshop_FlightCues(self, other, FLIGHT5_CUES);
     if (clock == FLIGHT5_END) Game_Call(self, other, FN_instance_destroy);
 }
 } // namespace

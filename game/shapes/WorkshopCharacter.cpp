@@ -456,3 +456,17 @@ void Workshop_FlightCues(CInstance* self, CInstance* other, const WorkshopFlight
         Game_Var(self, VAR_sprite_anim) = WORKSHOP_POSE_TURN;
     }
 }
+
+void Workshop_MeetingStep(CInstance* self, CInstance* other, const WorkshopMeeting& meeting)
+{
+    Workshop_Fly(self, other, meeting.flight);
+    Workshop_Fall(self, other, meeting.groundY, true);
+    Workshop_Ground(self, meeting.groundY);
+    Workshop_RowSounds(self, other, meeting.sounds);
+    Workshop_TakeOff(self, other);
+    Workshop_BlowSmoke(self, other);
+    Workshop_Boarding(self, other, meeting.message);
+    Workshop_Ticket(self, other, meeting.ticketLines, meeting.message);
+    Workshop_Animate(self, other);
+    Workshop_MeetingStart(self, other, meeting.propDx, -1, meeting.message);
+}

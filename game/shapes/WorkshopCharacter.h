@@ -182,6 +182,21 @@ struct WorkshopFlightCues
 };
 void Workshop_FlightCues(CInstance* self, CInstance* other, const WorkshopFlightCues& cues);
 
+// The rest of a meeting scene's step after her clock's cues, in order: her flight, the drop to
+// and the stay on the ground line, the frame sounds, the take-off, the smoke, the boarding
+// after the message, the shop ticket, the animation and the meeting's start beside her object
+// `propDx` to her right, facing left.
+struct WorkshopMeeting
+{
+    const WorkshopFlight& flight;
+    double groundY;
+    std::span<const WorkshopRowSound> sounds;
+    const char* message;
+    std::span<const char* const> ticketLines;
+    double propDx;
+};
+void Workshop_MeetingStep(CInstance* self, CInstance* other, const WorkshopMeeting& meeting);
+
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);
 

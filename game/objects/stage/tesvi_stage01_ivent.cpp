@@ -100,16 +100,7 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
         }
         Cues(self, other);
     }
-    Workshop_Fly(self, other, MEETING_FLIGHT);
-    Workshop_Fall(self, other, GROUND_Y, true);
-    Workshop_Ground(self, GROUND_Y);
-    Workshop_RowSounds(self, other, MEETING_SOUNDS);
-    Workshop_TakeOff(self, other);
-    Workshop_BlowSmoke(self, other);
-    Workshop_Boarding(self, other, MEETING_MESSAGE);
-    Workshop_Ticket(self, other, TICKET_LINES, MEETING_MESSAGE);
-    Workshop_Animate(self, other);
-    Workshop_MeetingStart(self, other, PROP_RIGHT, -1, MEETING_MESSAGE);
+    Workshop_MeetingStep(self, other, {MEETING_FLIGHT, GROUND_Y, MEETING_SOUNDS, MEETING_MESSAGE, TICKET_LINES, PROP_RIGHT});
 }
 
 void psl_Object_tesvi_stage01_ivent_Draw_0(CInstance* self, CInstance* other)

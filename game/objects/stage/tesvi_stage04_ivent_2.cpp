@@ -152,16 +152,7 @@ void psl_Object_tesvi_stage04_ivent_2_Step_0(CInstance* self, CInstance* other)
             Game_Var(self, VAR_camera_vs) = 1;
         Cues(self, other);
     }
-    Workshop_Fly(self, other, TICKET_FLIGHT);
-    Workshop_Fall(self, other, GROUND_Y, true);
-    Workshop_Ground(self, GROUND_Y);
-    Workshop_RowSounds(self, other, TICKET_SOUNDS);
-    Workshop_TakeOff(self, other);
-    Workshop_BlowSmoke(self, other);
-    Workshop_Boarding(self, other, TICKET_MESSAGE);
-    Workshop_Ticket(self, other, TICKET_LINES, TICKET_MESSAGE);
-    Workshop_Animate(self, other);
-    Workshop_MeetingStart(self, other, PROP_RIGHT, -1, TICKET_MESSAGE);
+    Workshop_MeetingStep(self, other, {TICKET_FLIGHT, GROUND_Y, TICKET_SOUNDS, TICKET_MESSAGE, TICKET_LINES, PROP_RIGHT});
 }
 
 // Greyer and smaller the further it is behind the stage.

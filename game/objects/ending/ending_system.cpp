@@ -52,7 +52,6 @@ constexpr double ENDING_CLOSE_FADE = 0.005;
 constexpr int ENDING_TRACK_X = 576, ENDING_SCENE_WIDTH = 320, ENDING_TRACK_Y = 16;
 // The view stands half a view left of the controller and 16 pixels below it.
 constexpr int ENDING_VIEW_HALF = 320, ENDING_VIEW_DROP = 16;
-constexpr int ENDING_VIEW_WIDTH = 640, ENDING_VIEW_HEIGHT = 360;
 // The exit: the cut-short fade, the countdown after the roll, the closing sequence's
 // animation, mark, message and the steps after the message.
 constexpr double ENDING_ENROUTE_FADE = 0.01;
@@ -71,8 +70,6 @@ struct EndingClose
 };
 constexpr EndingClose ENDING_NORMAL = {ENDING_SAVE_NORMAL_DONE, "end", "#s73", "morvane_10", 9};
 constexpr EndingClose ENDING_EXTRA = {ENDING_SAVE_EXTRA_DONE, "end2", "#s74", "morvane_11", 10};
-// Black and white for the Draw event.
-constexpr int ENDING_BLACK = 0, ENDING_WHITE = 16777215;
 
 bool EndingNormal(CInstance* self)
 {

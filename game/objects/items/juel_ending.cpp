@@ -5,6 +5,7 @@
 // 1000 or more it is background and touches nothing. When the winged boss orders a sweep, each
 // gem waits its own delay, then glides in 30 steps into its kind's slot on the boss and is gone.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/BossStart.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WhiteCopy.h"
@@ -31,10 +32,6 @@ constexpr double GEM_SWEEP_STEP = 3;
 constexpr double GEM_SWEEP_END = 90;
 constexpr int GEM_ENDING_ROOM = 13;
 
-GameValue GemTiles(CInstance* self, CInstance* other)
-{
-    return Game_StartCollisionMap(self, other);
-}
 GameValue GemKick(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -2, -1);
@@ -43,21 +40,13 @@ GameValue GemDrift(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -10, 10) * 0.1;
 }
-GameValue GemX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue GemY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue GemDelay(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 80);
 }
 
 constexpr GameStartValue GEM_START[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, GemTiles},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_juel_number, 0},
     {VAR_kabe_out, 0},
     {VAR_angle, 0},
@@ -67,8 +56,8 @@ constexpr GameStartValue GEM_START[] = {
     {VAR_velocity_X, 0, GameStartKind::Computed, GemDrift},
 };
 constexpr GameStartValue GEM_SWEEP_START[] = {
-    {VAR_start_x, 0, GameStartKind::Computed, GemX},
-    {VAR_start_y, 0, GameStartKind::Computed, GemY},
+    {VAR_start_x, 0, GameStartKind::Computed, BossStart_X},
+    {VAR_start_y, 0, GameStartKind::Computed, BossStart_Y},
     {VAR_end_x, 0},
     {VAR_end_y, 0},
     {VAR_sweep, 0},

@@ -65,11 +65,13 @@ void RoboTrail(CInstance* self, CInstance* other)
     }
 }
 
-int32_t RoboPiece(CInstance* self, CInstance* other, const GameValue& dir, const GameValue& speed)
+// A debris piece from the wreck, in front of it by its depth's speed (`depthSpeed`).
+int32_t RoboPiece(CInstance* self, CInstance* other, const GameValue& dir, const GameValue& speed,
+                  const GameValue& depthSpeed)
 {
     const int32_t piece =
         Game_Make(self, other, Game_X(self), Game_Y(self),
-                  Game_Builtin(self, BV_depth) - ROBO_PIECES_IN_FRONT + GameValue(10) * speed, OBJ_tesvi_hahen_ob);
+                  Game_Builtin(self, BV_depth) - ROBO_PIECES_IN_FRONT + GameValue(10) * depthSpeed, OBJ_tesvi_hahen_ob);
     Game_SetVarOn(piece, VAR_set_dir, dir);
     Game_SetVarOn(piece, VAR_set_speed, speed);
     Game_SetVarOn(piece, VAR_y_set_bottom, Game_Var(self, VAR_y_set_bottom));
@@ -87,7 +89,7 @@ void RoboCrash(CInstance* self, CInstance* other)
     {
         const GameValue dir = Game_Call(self, other, FN_random_range, 0, 360);
         speed = Game_Call(self, other, FN_random_range, 3, 7);
-        const int32_t piece = RoboPiece(self, other, dir, speed);
+        const int32_t piece = RoboPiece(self, other, dir, speed, speed);
         Game_SetBuiltinOn(piece, BV_image_angle, Game_Call(self, other, FN_random_range, 0, 360));
     }
     // The two large pieces fly off behind the way the wreck faces, at the last piece's depth.
@@ -98,12 +100,7 @@ void RoboCrash(CInstance* self, CInstance* other)
     };
     for (const Large& large : {Large{120, 5, 1}, Large{170, 8, 0}})
     {
-        const int32_t piece = Game_Make(self, other, Game_X(self), Game_Y(self),
-                                        Game_Builtin(self, BV_depth) - ROBO_PIECES_IN_FRONT + GameValue(10) * speed,
-                                        OBJ_tesvi_hahen_ob);
-        Game_SetVarOn(piece, VAR_set_dir, -side * large.dir);
-        Game_SetVarOn(piece, VAR_set_speed, large.speed);
-        Game_SetVarOn(piece, VAR_y_set_bottom, Game_Var(self, VAR_y_set_bottom));
+        const int32_t piece = RoboPiece(self, other, -side * large.dir, large.speed, speed);
         Game_SetVarOn(piece, VAR_set_mode, 1);
         Game_SetVarOn(piece, VAR_angle, side * 8);
         Game_SetBuiltinOn(piece, BV_image_index, large.frame);

@@ -105,6 +105,14 @@ class EndingSystemStage : public ::testing::Test
     static double Real(CInstance* i, GameVariable var) { return Game_FirstVarOr(i->id, var, 0).Real(); }
     static double Builtin(CInstance* i, GameBuiltinVariable var) { return Game_BuiltinOf(i->id, var).Real(); }
 
+    // The stage backdrops' visibility as the last frame's draw-begin set it (stage 00's first).
+    std::vector<double> BackdropsShown()
+    {
+        std::vector<double> shown;
+        for (const GameHarnessCall& call : harness.Calls("layer_set_visible"))
+            if (call.frame == harness.Frame()) shown.push_back(call.args.at(1).real);
+        return shown;
+    }
     GameHarnessValue E(const char* variable) { return harness.Get("ending_system", variable); }
     double ER(const char* variable) { return harness.Get("ending_system", variable).real; }
     // Runs until the controller's step counter reads `count`.
@@ -383,7 +391,7 @@ double EndingVar(GameVariable var)
 
 TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses)
 {
-    BootEnding({"camera_set_view_pos"});
+    BootEnding({"camera_set_view_pos", "layer_set_visible"});
     harness.SetGlobal("steam_api", 1);
     // Twelve pages of one character: the roll lasts into the last scene.
     std::vector<std::string> pages;
@@ -426,6 +434,9 @@ TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses
         const double sceneBefore = EndingVar(VAR_x_count), progressBefore = EndingVar(VAR_set_x);
         ASSERT_EQ(harness.Run(1), 1);
         const double scene = EndingVar(VAR_x_count), progress = EndingVar(VAR_set_x);
+        // Only the panel's own stage backdrop shows: stage 03's on panel 4 back to stage 00's on 7.
+        const auto on = [&](double panel) { return scene == panel ? 1.0 : 0.0; };
+        EXPECT_EQ(BackdropsShown(), (std::vector<double>{on(7), on(6), on(5), on(4)})) << scene;
         for (size_t i = 0; i < scenery.size(); ++i)
             if (startedAt[i] < 0 && Game_FirstVarOr(scenery[i], VAR_white_on, 0) == 1)
             {
@@ -583,7 +594,7 @@ TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses
 
 TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenPlaysItsClosingEvent)
 {
-    BootEnding({"camera_set_view_pos", "audio_play_sound"});
+    BootEnding({"camera_set_view_pos", "audio_play_sound", "layer_set_visible"});
     harness.SetGlobal("steam_api", 1);
     WriteStaff("staff.txt", {"AB C", "##", "D"});
     Enter(1);
@@ -712,6 +723,8 @@ TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenP
     ASSERT_TRUE(harness.RunUntil([&] { return ER("all_end") == 1; }, 600, "the roll's end"));
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));
     ASSERT_TRUE(harness.RunUntil([&] { return ER("ex_end_ivent") == 1; }, 120, "the closing event"));
+    // Stage 01's backdrop, hidden by the panel rule, is shown again behind the closing event.
+    EXPECT_EQ(BackdropsShown(), (std::vector<double>{0, 0, 1, 0, 0}));
     EXPECT_EQ(CountOf("ending_tesvi_bullet"), 0);
     EXPECT_NEAR(ER("tesvi_mode_black"), 1, 1e-5);
     const double countdown = ER("all_end_count");
@@ -822,9 +835,9 @@ TEST_F(EndingSystemStage, AnEndingFinishedBeforeCanBeCutShortOrEndsWithoutItsClo
     EXPECT_EQ(harness.End(), 0);
 }
 
-TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesTheSkipHintAndThePanelsBackdrop)
+TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesAndTheSkipHintOverScrollingBackdrops)
 {
-    BootEnding({"draw_text", "draw_sprite_ext", "layer_set_visible", "tilemap_x"});
+    BootEnding({"draw_text", "draw_sprite_ext", "tilemap_x"});
     Game_SetElement(Game_Global(VAR_save_temp), 234, "1");
     Game_SetElement(Game_Global(VAR_save_temp), 238, "#");
     Enter(1);
@@ -858,26 +871,11 @@ TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesTheSkipHintAndThePanelsBack
     ASSERT_TRUE(harness.RunUntil([&] { return ER("count") > 181; }, 300, "step 181"));
     EXPECT_EQ(textsAt(288, 328), std::vector<std::string>{"SKIP = PAUSE BUTTON"});
 
-    // The backdrops: only the panel's own, the others hidden, scrolled at half the camera.
-    struct Case
-    {
-        double panel;
-        std::vector<double> shown;
-    };
-    for (const Case& c : {Case{5, {0, 0, 1, 0}}, Case{7, {1, 0, 0, 0}}, Case{2, {0, 0, 0, 0}}})
-    {
-        SCOPED_TRACE(c.panel);
-        harness.Set("ending_system", "ex_end_ivent", 0);
-        harness.Set("ending_system", "x_count", c.panel);
-        harness.Run(1);
-        std::vector<double> shown, scrolled;
-        for (const GameHarnessCall& call : harness.Calls("layer_set_visible"))
-            if (call.frame == harness.Frame()) shown.push_back(call.args[1].real);
-        for (const GameHarnessCall& call : harness.Calls("tilemap_x"))
-            if (call.frame == harness.Frame()) scrolled.push_back(call.args[1].real);
-        EXPECT_EQ(shown, c.shown);
-        ASSERT_EQ(scrolled.size(), 4u);
-        EXPECT_EQ(scrolled[0], (ER("x") - 320) / 2);
-    }
+    // The backdrops scroll at half the camera's speed.
+    std::vector<double> scrolled;
+    for (const GameHarnessCall& call : harness.Calls("tilemap_x"))
+        if (call.frame == harness.Frame()) scrolled.push_back(call.args[1].real);
+    ASSERT_EQ(scrolled.size(), 4u);
+    EXPECT_EQ(scrolled[0], (ER("x") - 320) / 2);
 }
 #endif

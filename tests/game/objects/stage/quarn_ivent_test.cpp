@@ -88,7 +88,7 @@ TEST_F(QuarnIventStage, WhileItPlaysWithInputLockedOnlyTheStandingPosesAreHeld)
     }
     // Once the boss is made the poses are left alone.
     harness.Set("input_task", "ignore_A", 1);
-    SetOf(scene, "anim_count", 48);
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(scene, "boss_on") == 1; }, 170, "the boss"));
     harness.Set("player_vision", "sprite_anim", 4);
     Step();
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 4);

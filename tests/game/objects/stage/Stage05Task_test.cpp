@@ -712,8 +712,9 @@ TEST_F(Stage05Scenes, AStayStartingElsewhereSkipsTheArrivalForGood)
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
 }
 
-// The shopkeeper and her robot have no behaviour of their own yet: the test creates the
-// shopkeeper and lands her, and takes the robot away, as they will do themselves.
+// The stand-in room 10 has no ground at the scene's place (it lies outside the room), so the
+// robot's shopkeeper would never land: the test sets a landed shopkeeper beside the robot and,
+// once the talk has sent her back, takes the robot away instead of waiting out its flight home.
 TEST_F(Stage05Scenes, TheShopkeeperSceneOfIWaitsForTheGroundWalksThePlayerOverAndTalks)
 {
     BootIntoArena();
@@ -827,9 +828,9 @@ TEST_F(Stage05Scenes, TheExtraBossOfOClearsTheAreaPansAndComesOnceWhileTheSwitch
     EXPECT_EQ(CountOf("QVenemy_0_3a"), 1);
 }
 
-// The closing scene's actors have no behaviour of their own yet: the test opens the dialogues
-// they open, places the talking actor and takes the flying actor away, as they will do
-// themselves. The player stands right of the flying actor's arrival point.
+// The closing scene from the second-phase boss's last dialogue, which the test opens (its
+// defeat sequence opens it in the game), with the scene's own actors. The player stands right
+// of the flying actor's arrival point.
 TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
 {
     constexpr int32_t KEY_UP = 38;
@@ -886,17 +887,18 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     ASSERT_EQ(CountOf("drusk_stage05_ivent"), 1);
     EXPECT_EQ(InstancesOf("drusk_stage05_ivent")[0].x, harness.Get("gauge", "xx").real + 704);
 
-    // The talk: "#s67" changes the talking actor's look, its stopped animation opens "#s68".
-    const int32_t actor = harness.Create("ostel_stage05_ivent", 6100, 600);
-    harness.Create("tesvi_stage05_ivent", 5500, 600);
-    Game_Script(psl_Script_message_create, Input(), Input(), "#s67");
+    // The talk: the spirit, landed, opens "#s67"; its end gives the talking actor (ostel, whom
+    // the flying actor has set down beside itself) its action, whose end opens "#s68".
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Ended("#s67"); }, 600, "#s67", true));
+        px, py, [&] { return Ended("#s67"); }, 900, "#s67", true));
+    ASSERT_EQ(CountOf("ostel_stage05_ivent"), 1);
+    const int32_t actor = harness.FirstInstance("ostel_stage05_ivent");
     StepAt(px, py);
     EXPECT_EQ(Game_BuiltinOf(actor, BV_sprite_index).Real(), 540);
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return harness.FirstInstance("textbox") == NOONE; }, 600, "the box closed", true));
-    Game_SetVarOn(actor, VAR_anim_stop0, 1);
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Game_VarOf(actor, VAR_anim_stop0) == 1; }, 100, "the action's end"));
     StepAt(px, py);
     EXPECT_EQ(Task05("ivent_bool03c"), GameHarnessValue(1));
     ASSERT_TRUE(RunHeldAt(
@@ -1002,8 +1004,9 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     EXPECT_GT(CountOf("stage05_ending_stone"), 0);
     EXPECT_EQ(CountOf("stage05_ending_par"), 1);
     EXPECT_EQ(Task05("white_count"), GameHarnessValue(0));
-    // Once the flying actor has gone: the white-out and, at 500, the room change.
-    harness.Destroy(flyer.id);
+    // Once the flying actor has flown out of the scene: the white-out and, at 500, the room change.
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return CountOf("tesvi_stage05_ivent_ostel") == 0; }, 120, "the flying actor's end"));
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return harness.Room() == 13; }, 520, "room 13"));
     EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(1));

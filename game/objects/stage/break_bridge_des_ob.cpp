@@ -26,27 +26,14 @@ struct Turn
 };
 constexpr Turn TURNS[] = {{62, 3}, {20, 1}, {-36, -3}, {22, 1}};
 
-GameValue CollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_StartCollisionMap(self, other);
-}
-GameValue HereX(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_X(self));
-}
-GameValue HereY(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_Y(self));
-}
-
 constexpr GameStartValue PIECE_START_VALUES[] = {
     {VAR_rot, 16},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_gravity_C, 5},
     {VAR_drop_end, 0},
     {VAR_drop_count, 0},
-    {VAR_x_array, 0, GameStartKind::Computed, HereX},
-    {VAR_y_array, 0, GameStartKind::Computed, HereY},
+    {VAR_x_array, 0, GameStartKind::Computed, Game_StartArrayOfX},
+    {VAR_y_array, 0, GameStartKind::Computed, Game_StartArrayOfY},
     {VAR_rot_array, 16, GameStartKind::Array},
     {VAR_grav_array, 0, GameStartKind::Array},
     {VAR_parent_ob, -1},

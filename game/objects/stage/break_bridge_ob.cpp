@@ -49,19 +49,6 @@ struct Piece
 };
 constexpr Piece PIECES[] = {{-4, 33, 550, 3}, {57, -15, 549, 2}, {-8, -25, 548, 1}, {-62, 11, 547, 0}};
 
-GameValue CollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_StartCollisionMap(self, other);
-}
-GameValue HereX(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_X(self));
-}
-GameValue HereY(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_Y(self));
-}
-
 constexpr GameStartValue SEGMENT_START_VALUES[] = {
     {VAR_collision_on, 1},
     {VAR_platform_move, 10},
@@ -71,10 +58,10 @@ constexpr GameStartValue SEGMENT_START_VALUES[] = {
     {VAR_drop_count, 0},
     {VAR_gravity_C, 0},
     {VAR_anim, 0},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_drop_end, 0},
-    {VAR_x_array, 0, GameStartKind::Computed, HereX},
-    {VAR_y_array, 0, GameStartKind::Computed, HereY},
+    {VAR_x_array, 0, GameStartKind::Computed, Game_StartArrayOfX},
+    {VAR_y_array, 0, GameStartKind::Computed, Game_StartArrayOfY},
     {VAR_rot_array, 0, GameStartKind::Array},
     {VAR_grav_array, 0, GameStartKind::Array},
     {VAR_ivent_end, 0},

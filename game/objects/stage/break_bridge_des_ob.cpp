@@ -73,17 +73,6 @@ void Rewind(CInstance* self, CInstance* other)
     Game_Var(self, VAR_gravity_C) = Game_Element(Game_Var(self, VAR_grav_array), index);
 }
 
-void Record(CInstance* self)
-{
-    GameValue& at = Game_Var(self, VAR_drop_count);
-    const int32_t index = at.Int();
-    Game_SetElement(Game_Var(self, VAR_x_array), index, Game_X(self));
-    Game_SetElement(Game_Var(self, VAR_y_array), index, Game_Y(self));
-    Game_SetElement(Game_Var(self, VAR_rot_array), index, Game_Builtin(self, BV_image_angle));
-    Game_SetElement(Game_Var(self, VAR_grav_array), index, Game_Var(self, VAR_gravity_C));
-    at += 1;
-}
-
 void Smoke(CInstance* self, CInstance* other, double side)
 {
     const GameValue rx = Game_Call(self, other, FN_random_range, -SMOKE_SPREAD, SMOKE_SPREAD);
@@ -97,7 +86,7 @@ void Smoke(CInstance* self, CInstance* other, double side)
 
 void Fall(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_reverse) == 1) Record(self);
+    if (Game_Var(self, VAR_reverse) == 1) Machinery_RecordFall(self);
     if (Game_Var(self, VAR_drop_end) != 0) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     GameValue& fall = Game_Var(self, VAR_gravity_C);
@@ -172,8 +161,5 @@ void psl_Object_break_bridge_des_ob_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_break_bridge_des_ob_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_x_array) = 0;
-    Game_Var(self, VAR_y_array) = 0;
-    Game_Var(self, VAR_rot_array) = 0;
-    Game_Var(self, VAR_grav_array) = 0;
+    Machinery_ReleaseFallRecord(self);
 }

@@ -155,17 +155,6 @@ void Land(CInstance* self, CInstance* other)
     }
 }
 
-void Record(CInstance* self)
-{
-    GameValue& at = Game_Var(self, VAR_drop_count);
-    const int32_t index = at.Int();
-    Game_SetElement(Game_Var(self, VAR_x_array), index, Game_X(self));
-    Game_SetElement(Game_Var(self, VAR_y_array), index, Game_Y(self));
-    Game_SetElement(Game_Var(self, VAR_rot_array), index, Game_Builtin(self, BV_image_angle));
-    Game_SetElement(Game_Var(self, VAR_grav_array), index, Game_Var(self, VAR_gravity_C));
-    at += 1;
-}
-
 // One stopped step: a time-reversible segment, past the stop's opening, first plays back its
 // idle steps, then its fall one record a step, and then stays whole at its first record.
 void Replay(CInstance* self, bool joined)
@@ -245,7 +234,7 @@ void psl_Object_break_bridge_ob_Step_1(CInstance* self, CInstance* other)
         }
         else
         {
-            if (reverse) Record(self);
+            if (reverse) Machinery_RecordFall(self);
             const GameValue drop = Game_Var(self, VAR_gravity_C) * slow;
             Game_Var(self, VAR_y_move) = drop;
             Game_SetBuiltin(self, BV_y, Game_Y(self) + drop);
@@ -290,8 +279,5 @@ void psl_Object_break_bridge_ob_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_break_bridge_ob_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_x_array) = 0;
-    Game_Var(self, VAR_y_array) = 0;
-    Game_Var(self, VAR_rot_array) = 0;
-    Game_Var(self, VAR_grav_array) = 0;
+    Machinery_ReleaseFallRecord(self);
 }

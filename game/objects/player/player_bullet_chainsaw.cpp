@@ -10,10 +10,10 @@
 
 namespace
 {
-// Speed modes: full speed, the braking factor after a hit and the coasting one in stopped time.
+// Speed modes: full speed, the braking factor after a hit and the coasting one in stopped time
+// (on frame 0).
 constexpr int CHAINSAW_SPEED = 10;
-constexpr double CHAINSAW_BRAKE = 0.5;
-constexpr double CHAINSAW_COAST = 0.8;
+constexpr ThrowerSpeeds CHAINSAW_SPEEDS = {CHAINSAW_SPEED, 0.5, 0.8, true};
 // Every flight term is scaled by this part of `move_speed`.
 constexpr double CHAINSAW_SPEED_SCALE = 0.1;
 // The spin per step at full speed, the forward pace, the arc's start and its growth.
@@ -67,27 +67,6 @@ void ChainsawPlatform(CInstance* self, CInstance* other)
         return;
     }
     if (Game_Global(VAR_exaction) >= PLATFORM_EXACTION) Game_ThrowerPlatformAt(self, other, 0, PLATFORM_BELOW);
-}
-
-// Block 4: braking after a hit, coasting (on frame 0) in stopped time, else full speed.
-void ChainsawSpeed(CInstance* self)
-{
-    GameValue& speed = Game_Var(self, VAR_move_speed);
-    if (Game_Var(self, VAR_move_stop) == 1)
-    {
-        if (speed > 0) speed = speed * CHAINSAW_BRAKE;
-    }
-    else if (Game_ThrowerTimeStopped())
-    {
-        if (speed > 0) speed = speed * CHAINSAW_COAST;
-        Game_SetBuiltin(self, BV_image_speed, 0);
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    else
-    {
-        speed = CHAINSAW_SPEED;
-        Game_SetBuiltin(self, BV_image_speed, 1);
-    }
 }
 
 // Block 5: the facing shows the spin angle as it was before this step's turn.
@@ -206,7 +185,7 @@ void psl_Object_player_bullet_chainsaw_Step_0(CInstance* self, CInstance* other)
     ChainsawPlatform(self, other);
     if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_chainsaw, THROWER_SPREAD_CHAINSAW);
-    ChainsawSpeed(self);
+    Game_ThrowerSpeed(self, CHAINSAW_SPEEDS);
     ChainsawSpin(self);
     ChainsawArc(self);
     if (Game_Script(psl_Script_theworld, self, other)) return;

@@ -16,8 +16,7 @@ namespace
 {
 // Flight: the speed, the braking factor after a strike and the coasting one in stopped time.
 constexpr int STUN_SPEED = 10;
-constexpr double STUN_BRAKE = 0.5;
-constexpr double STUN_COAST = 0.8;
+constexpr ThrowerSpeeds STUN_SPEEDS = {STUN_SPEED, 0.5, 0.8, false};
 // The tilt a running step adds, and the direction that never tilts.
 constexpr double STUN_TILT = 0.25;
 constexpr int STUN_DIR_UP = 90;
@@ -99,26 +98,6 @@ void StunFoothold(CInstance* self)
     const GameValue top = Game_Builtin(self, BV_bbox_top);
     if (feet < top - STUN_FOOTHOLD_ON_ABOVE) foothold = 1;
     if (feet >= top + STUN_FOOTHOLD_OFF_BELOW) foothold = 0;
-}
-
-// Block 4: braking after a strike, coasting in stopped time, else full speed.
-void StunSpeed(CInstance* self)
-{
-    GameValue& speed = Game_Var(self, VAR_move_speed);
-    if (Game_Var(self, VAR_move_stop) == 1)
-    {
-        if (speed > 0) speed = speed * STUN_BRAKE;
-    }
-    else if (Game_ThrowerTimeStopped())
-    {
-        if (speed > 0) speed = speed * STUN_COAST;
-        Game_SetBuiltin(self, BV_image_speed, 0);
-    }
-    else
-    {
-        speed = STUN_SPEED;
-        Game_SetBuiltin(self, BV_image_speed, 1);
-    }
 }
 
 // Block 5: the facing by exact direction, the tilt of a running step, and the move.
@@ -253,7 +232,7 @@ void psl_Object_player_bullet_stanknife_Step_0(CInstance* self, CInstance* other
     StunFoothold(self);
     if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_stanknife, THROWER_SPREAD_STUN);
-    StunSpeed(self);
+    Game_ThrowerSpeed(self, STUN_SPEEDS);
     StunFly(self, other);
     if (Game_Script(psl_Script_theworld, self, other)) return;
     StunEndAnimation(self, other);

@@ -1,5 +1,5 @@
-// The weapon side of the hit rule: the enemy name test, the hit window, one hit's effects and
-// the weapon's pull toward the enemy.
+// The weapon side of the hit rule: the enemy name test, the hit window, one hit's effects, the
+// weapon's pull toward the enemy, its cool-down and its tremble.
 #include "game/shapes/WeaponHit.h"
 
 #include "game/shapes/EnemyContract.h"
@@ -20,6 +20,8 @@ constexpr int HIT_SCATTER_HALF = 16;
 constexpr int HIT_PULL = 10;
 // A weapon cooling down is ready again once it has counted past this many steps.
 constexpr int COOL_DOWN_STEPS = 5;
+// The tremble after a hit fades by this much a step.
+constexpr double TREMBLE_FADE = 0.1;
 
 // A point within the scatter of the enemy's coordinate.
 GameValue Scattered(CInstance* self, CInstance* other, const GameValue& at)
@@ -108,4 +110,11 @@ void Weapon_CoolDownOf(CInstance* self, GameVariable interval, GameVariable coun
         counted = 0;
         Game_Var(self, interval) = 0;
     }
+}
+
+void Weapon_TrembleFade(CInstance* self)
+{
+    GameValue& tremble = Game_Var(self, VAR_hit_friction);
+    if (tremble > 0) tremble -= TREMBLE_FADE;
+    if (tremble <= TREMBLE_FADE) tremble = 0;
 }

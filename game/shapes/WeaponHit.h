@@ -1,6 +1,7 @@
 // The weapon side of the hit rule that the player's weapons share: which instances are
-// enemies, which of them a weapon may hit, and what a hit does to an enemy (damage, flash,
-// shockwave, the floating number, the spark and the hit sound).
+// enemies, which of them a weapon may hit, what a hit does to an enemy (damage, flash,
+// shockwave, the floating number, the spark and the hit sound), the weapon's pull, its
+// cool-down and its tremble after a hit.
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
@@ -43,3 +44,6 @@ void Weapon_CoolDown(CInstance* self);
 // The same rest with the weapon's own flag and counter: ready again once the count passes
 // `steps`.
 void Weapon_CoolDownOf(CInstance* self, GameVariable interval, GameVariable count, int steps);
+// The tremble after a hit (`hit_friction`) fading out: a tenth less each step while above 0,
+// and 0 once it is at most a tenth.
+void Weapon_TrembleFade(CInstance* self);

@@ -38,8 +38,6 @@ constexpr int FALL_AFTER = 30;
 constexpr int FALL_TOP_SPEED = 8;
 constexpr double FALL_GROWTH = 0.15;
 constexpr double FALL_TURN = 1.5;
-// The tremble after a hit decays by a tenth a step.
-constexpr double TREMBLE_DECAY = 0.1;
 // The platform: the extra action it needs, and its offset below the knife.
 constexpr int PLATFORM_EXACTION = 3;
 constexpr int PLATFORM_BELOW = 6;
@@ -155,14 +153,6 @@ void ChainsawFall(CInstance* self)
     Game_SetBuiltin(self, BV_image_angle, turn);
 }
 
-// Block 11: the tremble after a hit fades out.
-void ChainsawTrembleDecay(CInstance* self)
-{
-    GameValue& tremble = Game_Var(self, VAR_hit_friction);
-    if (tremble > 0) tremble -= TREMBLE_DECAY;
-    if (tremble <= TREMBLE_DECAY) tremble = 0;
-}
-
 // Block 12: gone 48 pixels beside or below the view; high above it the knife stays in play.
 void ChainsawLeaveView(CInstance* self, CInstance* other)
 {
@@ -192,7 +182,7 @@ void psl_Object_player_bullet_chainsaw_Step_0(CInstance* self, CInstance* other)
     ChainsawGrind(self, other);
     Weapon_CoolDown(self);
     ChainsawFall(self);
-    ChainsawTrembleDecay(self);
+    Weapon_TrembleFade(self);
     ChainsawLeaveView(self, other);
 }
 

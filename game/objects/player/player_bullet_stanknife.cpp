@@ -46,8 +46,6 @@ constexpr int THUNDER_DEPTH = -10;
 constexpr int THUNDER_FAR_ABOVE = 180;
 constexpr int THUNDER_NEAR_TOP = 300;
 constexpr int THUNDER_BELOW_TOP = 60;
-// The tremble after a strike decays by a tenth a step.
-constexpr double STUN_TREMBLE_DECAY = 0.1;
 // A spark every seventh running step, somewhere within 32 pixels.
 constexpr int SPARK_EVERY = 6;
 constexpr int SPARK_SCATTER = 32;
@@ -187,14 +185,6 @@ void StunZap(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_ds_list_destroy, list);
 }
 
-// Block 11: the tremble after a strike fades out.
-void StunTrembleDecay(CInstance* self)
-{
-    GameValue& tremble = Game_Var(self, VAR_hit_friction);
-    if (tremble > 0) tremble -= STUN_TREMBLE_DECAY;
-    if (tremble <= STUN_TREMBLE_DECAY) tremble = 0;
-}
-
 // Block 12: the place is drawn every running step; a spark comes every seventh.
 void StunSparks(CInstance* self, CInstance* other)
 {
@@ -239,7 +229,7 @@ void psl_Object_player_bullet_stanknife_Step_0(CInstance* self, CInstance* other
     StunSink(self);
     StunZap(self, other);
     Weapon_CoolDown(self);
-    StunTrembleDecay(self);
+    Weapon_TrembleFade(self);
     StunSparks(self, other);
     StunLeaveView(self, other);
 }

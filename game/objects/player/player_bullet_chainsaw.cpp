@@ -22,8 +22,6 @@ constexpr int CHAINSAW_PACE = 2;
 constexpr int CHAINSAW_ARC_START = -8;
 constexpr int CHAINSAW_ARC_END = 8;
 constexpr double CHAINSAW_ARC_GROWTH = 0.2;
-// Degrees to radians as the game writes the factor.
-constexpr double CHAINSAW_RADIANS = 0.0174532925;
 // The colour that leaves the sprite as drawn.
 constexpr int CHAINSAW_WHITE = 16777215;
 // The grind: its circle, 3 pixels ahead of the origin, and the hit kind.
@@ -101,32 +99,23 @@ void ChainsawArc(CInstance* self)
 void ChainsawGrind(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_collision_interval) != 0) return;
-    const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * CHAINSAW_RADIANS;
-    const GameValue cx = Game_X(self) + GameValue(GRIND_AHEAD) * Game_Call(self, other, FN_sin, ahead);
-    const GameValue cy = Game_Y(self) + GameValue(GRIND_AHEAD) * Game_Call(self, other, FN_cos, ahead);
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, GRIND_RADIUS, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-    const GameValue list =
-        Game_Script(psl_Script_collision_c, self, other, cx, cy, GRIND_RADIUS, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        // The pull moves only the knife, so it may follow the enemy's marks.
-        Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_CHAINSAW);
-        Weapon_PullToward(self, other, Game_Target(enemy));
-        Game_Var(self, VAR_move_stop) = 1;
-        Game_Var(self, VAR_collision_interval) = 1;
-        Game_Script(psl_Script_window_shake, self, other, GRIND_SHAKE);
-        Game_RequestSound(VAR_loop_audio_1001);
-        Game_Var(self, VAR_hit_friction) = GRIND_TREMBLE;
-        if (Game_Var(self, VAR_hop) == 0)
-        {
-            Game_Var(self, VAR_gravity_C) = HOP_SPEED;
-            Game_Var(self, VAR_hop) = 1;
-        }
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
+    Weapon_StrikeCircleAhead(self, other, GRIND_AHEAD, GRIND_RADIUS,
+                             [&](const GameValue& enemy)
+                             {
+                                 // The pull moves only the knife, so it may follow the enemy's marks.
+                                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_CHAINSAW);
+                                 Weapon_PullToward(self, other, Game_Target(enemy));
+                                 Game_Var(self, VAR_move_stop) = 1;
+                                 Game_Var(self, VAR_collision_interval) = 1;
+                                 Game_Script(psl_Script_window_shake, self, other, GRIND_SHAKE);
+                                 Game_RequestSound(VAR_loop_audio_1001);
+                                 Game_Var(self, VAR_hit_friction) = GRIND_TREMBLE;
+                                 if (Game_Var(self, VAR_hop) == 0)
+                                 {
+                                     Game_Var(self, VAR_gravity_C) = HOP_SPEED;
+                                     Game_Var(self, VAR_hop) = 1;
+                                 }
+                             });
 }
 
 // Block 10: a braked knife falls once it has counted past 30 steps, turning as it drops.

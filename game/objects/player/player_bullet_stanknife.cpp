@@ -35,7 +35,6 @@ constexpr ThrowerSpreadBox THROWER_SPREAD_STUN = {16, 1.5, false};
 constexpr int STUN_CLOCK_PER_FRAME = 60;
 constexpr int STUN_SPRITE_SHOCK = 228;
 // The zap: its circle 3 pixels ahead, the hit kind, the shake and the tremble.
-constexpr double STUN_RADIANS = 0.0174532925;
 constexpr int ZAP_AHEAD = 3;
 constexpr int ZAP_RADIUS = 24;
 constexpr WeaponHitKind WEAPON_HIT_STUN = {6, 3, GameSoundHit::Counted, 1.5};
@@ -158,31 +157,23 @@ void CallThunder(CInstance* self, CInstance* other)
 void StunZap(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_collision_interval) != 0 || Game_ThrowerTimeStopped()) return;
-    const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * STUN_RADIANS;
-    const GameValue cx = Game_X(self) + Game_Call(self, other, FN_sin, ahead) * ZAP_AHEAD;
-    const GameValue cy = Game_Y(self) + Game_Call(self, other, FN_cos, ahead) * ZAP_AHEAD;
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, ZAP_RADIUS, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-    const GameValue list = Game_Script(psl_Script_collision_c, self, other, cx, cy, ZAP_RADIUS, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        Game_Var(self, VAR_des_anim) = 1;
-        Game_SetBuiltin(self, BV_sprite_index, STUN_SPRITE_SHOCK);
-        Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_STUN);
-        Game_Var(self, VAR_move_stop) = 1;
-        Game_Var(self, VAR_collision_interval) = 1;
-        Game_Script(psl_Script_window_shake, self, other, ZAP_SHAKE);
-        Game_RequestSound(VAR_loop_audio_18a);
-        if (Game_Var(self, VAR_first_attack) == 0)
-        {
-            Game_Var(self, VAR_first_attack) = 1;
-            CallThunder(self, other);
-        }
-        Game_Var(self, VAR_hit_friction) = ZAP_TREMBLE;
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
+    Weapon_StrikeCircleAhead(self, other, ZAP_AHEAD, ZAP_RADIUS,
+                             [&](const GameValue& enemy)
+                             {
+                                 Game_Var(self, VAR_des_anim) = 1;
+                                 Game_SetBuiltin(self, BV_sprite_index, STUN_SPRITE_SHOCK);
+                                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_STUN);
+                                 Game_Var(self, VAR_move_stop) = 1;
+                                 Game_Var(self, VAR_collision_interval) = 1;
+                                 Game_Script(psl_Script_window_shake, self, other, ZAP_SHAKE);
+                                 Game_RequestSound(VAR_loop_audio_18a);
+                                 if (Game_Var(self, VAR_first_attack) == 0)
+                                 {
+                                     Game_Var(self, VAR_first_attack) = 1;
+                                     CallThunder(self, other);
+                                 }
+                                 Game_Var(self, VAR_hit_friction) = ZAP_TREMBLE;
+                             });
 }
 
 // Block 12: the place is drawn every running step; a spark comes every seventh.

@@ -197,6 +197,10 @@ struct WorkshopMeeting
 };
 void Workshop_MeetingStep(CInstance* self, CInstance* other, const WorkshopMeeting& meeting);
 
+// The end of a scene of her craft: the player's buttons and the view handed back (`ignore_A`
+// and `scroll_mode` 0), the craft gone and `track` asked for.
+void Workshop_EndScene(CInstance* self, CInstance* other, const char* track);
+
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);
 

@@ -62,13 +62,7 @@ void Cues(CInstance* self, CInstance* other)
 {
     const GameValue clock = Game_Var(self, VAR_move_count);
     Workshop_FlightCues(self, other, MEETING_CUES);
-    if (clock == CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm01";
-    }
+    if (clock == CUE_END) Workshop_EndScene(self, other, "bgm01");
 }
 
 } // namespace

@@ -167,13 +167,7 @@ void Cues(CInstance* self, CInstance* other)
         Game_Sound(self, other, HUM_SOUND);
     }
     if (clock > CUE_DEPART && Game_X(self) > BACKGROUND_X) Game_Var(self, VAR_back_mode) = 1;
-    if (clock == CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm02";
-    }
+    if (clock == CUE_END) Workshop_EndScene(self, other, "bgm02");
 }
 
 // A gem that the craft touches is taken, one a step.

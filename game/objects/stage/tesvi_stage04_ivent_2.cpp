@@ -114,13 +114,7 @@ void Cues(CInstance* self, CInstance* other)
     if (clock > FRONT_AFTER && clock < FRONT_BEFORE && Game_X(self) >= FRONT_FROM_X)
         Game_Var(self, VAR_back_mode) = 0;
     if (clock > BACK_AFTER && Game_X(self) <= BACK_FROM_X) Game_Var(self, VAR_back_mode) = 1;
-    if (clock >= CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm04";
-    }
+    if (clock >= CUE_END) Workshop_EndScene(self, other, "bgm04");
 }
 } // namespace
 

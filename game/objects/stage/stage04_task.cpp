@@ -8,6 +8,7 @@
 // the white backdrop's removal, area "d"'s story event, the title, the music and two exits.
 // Its draw-begin pins the backdrop to the view and moves the far tiles at a fifth of the
 // view's position.
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
@@ -140,22 +141,12 @@ constexpr Stage04Piece STAGE04_ARENA_PIECES[] = {
 constexpr GameObject STAGE04_ARENA_LAYERS[] = {OBJ_boss_dark_ob, OBJ_stage04_mist_lastback,
                                                OBJ_stage04_mist_lastback2, OBJ_stage04_mist_back};
 
-// The view corner as the HUD stored it in its last draw (0 without the HUD).
-GameValue Stage04ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue Stage04ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
-
 void Stage04Arena(CInstance* self, CInstance* other)
 {
     for (const Stage04Piece& piece : STAGE04_ARENA_PIECES)
         Game_Make(self, other, piece.x, piece.y, STAGE04_ARENA_DEPTH, piece.object);
     for (GameObject layer : STAGE04_ARENA_LAYERS)
-        Game_Make(self, other, Stage04ViewX(), Stage04ViewY(), STAGE04_ARENA_DEPTH, layer);
+        Game_Make(self, other, Game_HudViewX(), Game_HudViewY(), STAGE04_ARENA_DEPTH, layer);
 }
 
 // ---- The mechanisms (area "d", then the second pass) ---------------------------------------------
@@ -533,7 +524,7 @@ void Stage04FightStart(CInstance* self, CInstance* other, const char* track)
 {
     Game_Script(psl_Script_window_shake, self, other, STAGE04_SHAKE);
     StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
-    SplitFlap_Make(self, other, Stage04ViewX() + STAGE04_CAPTION_DX, Stage04ViewY() + STAGE04_CAPTION_DY,
+    SplitFlap_Make(self, other, Game_HudViewX() + STAGE04_CAPTION_DX, Game_HudViewY() + STAGE04_CAPTION_DY,
                    STAGE04_CAPTION_DEPTH, OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? "开始" : "開始",
                    STAGE04_CAPTION_LEN, STAGE04_CAPTION_TIMER);
     StoryScene_Music(track);
@@ -674,7 +665,7 @@ void Stage04EndScene(CInstance* self, CInstance* other)
     {
         Game_Var(self, VAR_ivent_bool03a) = 1;
         const int32_t made =
-            Game_Make(self, other, Stage04ViewX() + STAGE04_FIGURE_DX, Stage04ViewY() + STAGE04_FIGURE_DY,
+            Game_Make(self, other, Game_HudViewX() + STAGE04_FIGURE_DX, Game_HudViewY() + STAGE04_FIGURE_DY,
                       Game_BuiltinOf(player, BV_depth), OBJ_drusk_stage04_ivent);
         const bool left =
             Game_Exists(self, other, OBJ_QVdestroy_0_70) &&

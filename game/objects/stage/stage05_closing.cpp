@@ -4,6 +4,7 @@
 // that ends in the white-out.
 #include "game/objects/stage/Stage05Closing.h"
 
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/StoryScene.h"
 
 namespace
@@ -78,14 +79,6 @@ constexpr double CLOSING_VIEW_W = 640;
 constexpr double CLOSING_VIEW_H = 360;
 constexpr double CLOSING_VIEW_HALF_W = 320;
 
-GameValue ClosingViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ClosingViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 GameValue ClosingPlayerX()
 {
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
@@ -100,7 +93,7 @@ GameValue ClosingCos(CInstance* self, CInstance* other, const GameValue& degrees
 }
 GameValue ClosingRandomX(CInstance* self, CInstance* other)
 {
-    return ClosingViewX() + Game_Call(self, other, FN_random_range, 0, CLOSING_VIEW_W);
+    return Game_HudViewX() + Game_Call(self, other, FN_random_range, 0, CLOSING_VIEW_W);
 }
 bool ClosingPose(std::initializer_list<int> poses)
 {
@@ -148,7 +141,7 @@ void ClosingArrival(CInstance* self, CInstance* other)
         Game_SetVarOn(robot, VAR_back_pattern, 1);
     }
     if (Game_Var(self, VAR_ivent_bool03b) == GameValue(CLOSING_VISITOR_AT))
-        Game_Make(self, other, ClosingViewX() + CLOSING_VISITOR_DX, ClosingViewY() + CLOSING_VISITOR_DY,
+        Game_Make(self, other, Game_HudViewX() + CLOSING_VISITOR_DX, Game_HudViewY() + CLOSING_VISITOR_DY,
                   CLOSING_VISITOR_DEPTH, OBJ_drusk_stage05_ivent);
 }
 
@@ -233,7 +226,7 @@ void ClosingDepartures(CInstance* self, CInstance* other)
 int32_t ClosingPillar(CInstance* self, CInstance* other, const GameValue& offset, double depth,
                       const GameValue& randomNumber)
 {
-    const int32_t pillar = Game_Make(self, other, ClosingViewX() + CLOSING_VIEW_HALF_W + offset, 0, depth,
+    const int32_t pillar = Game_Make(self, other, Game_HudViewX() + CLOSING_VIEW_HALF_W + offset, 0, depth,
                                      OBJ_stage05_ending_right);
     Game_SetVarOn(pillar, VAR_random_number, randomNumber);
     return pillar;
@@ -331,7 +324,7 @@ void ClosingFlight(CInstance* self, CInstance* other)
             {
                 Game_Var(self, VAR_ivent_bool03r) -= CLOSING_PARTICLE_STEP;
                 const int32_t particle = Game_Make(self, other, ClosingRandomX(self, other),
-                                                   ClosingViewY() + GameValue(CLOSING_VIEW_H),
+                                                   Game_HudViewY() + GameValue(CLOSING_VIEW_H),
                                                    CLOSING_PARTICLE_DEPTH, OBJ_stage05_ending_par);
                 Game_SetBuiltinOn(
                     particle, BV_image_index,

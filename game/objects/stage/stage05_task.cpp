@@ -11,6 +11,7 @@
 // the stage title and the stage music; last it advances the counter that sways the room's view
 // unless the player's time stop is on. Its draw events are in stage05_task_draw.cpp.
 #include "game/objects/stage/Stage05Closing.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
@@ -595,21 +596,13 @@ constexpr double STAGE05_CLOUD_Y = 280;
 // The boss arena of area "C" locks the view once the player is this far in.
 constexpr double STAGE05_ARENA_X = 5584;
 
-GameValue Stage05ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue Stage05ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 GameValue Stage05Random(CInstance* self, CInstance* other, double high)
 {
     return Game_Call(self, other, FN_random_range, 0, high);
 }
 void Stage05Petal(CInstance* self, CInstance* other, const GameValue& y)
 {
-    const GameValue x = Stage05ViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
+    const GameValue x = Game_HudViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
     Game_Make(self, other, x, y, STAGE05_PETAL_DEPTH, OBJ_stage05_sakura_ob);
 }
 
@@ -629,8 +622,8 @@ void Stage05Petals(CInstance* self, CInstance* other)
     {
         for (int i = 0; i < STAGE05_PETAL_BURST; ++i)
         {
-            const GameValue x = Stage05ViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
-            const GameValue y = Stage05ViewY() + Stage05Random(self, other, STAGE05_PETAL_BURST_H);
+            const GameValue x = Game_HudViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
+            const GameValue y = Game_HudViewY() + Stage05Random(self, other, STAGE05_PETAL_BURST_H);
             Game_Make(self, other, x, y, STAGE05_PETAL_DEPTH, OBJ_stage05_sakura_ob);
         }
         Game_Var(self, VAR_sakura_first) = 1;
@@ -638,7 +631,7 @@ void Stage05Petals(CInstance* self, CInstance* other)
     Game_Var(self, VAR_sakura_count) += GameValue(1) * Game_Global(VAR_slow_speed);
     if (Game_Var(self, VAR_sakura_count) >= GameValue(1))
     {
-        Stage05Petal(self, other, Stage05ViewY() - STAGE05_PETAL_ABOVE);
+        Stage05Petal(self, other, Game_HudViewY() - STAGE05_PETAL_ABOVE);
         Game_Var(self, VAR_sakura_count) = STAGE05_PETAL_AGAIN;
     }
 }
@@ -758,8 +751,8 @@ void Stage05ArenaScene(CInstance* self, CInstance* other)
     if (StoryScene_Is(self, VAR_ivent_bool00b, 1) && StoryScene_Is(self, VAR_ivent_bool00c, 0))
     {
         StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
-        SplitFlap_Make(self, other, Stage05ViewX() + STAGE05_CAPTION_DX, Stage05ViewY() + STAGE05_CAPTION_DY,
-                       STAGE05_CAPTION_DEPTH, OBJ_patapata_anim_j,
+        SplitFlap_Make(self, other, Game_HudViewX() + STAGE05_CAPTION_DX,
+                       Game_HudViewY() + STAGE05_CAPTION_DY, STAGE05_CAPTION_DEPTH, OBJ_patapata_anim_j,
                        Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE05_CAPTION_LEN,
                        STAGE05_CAPTION_TIMER);
         StoryScene_Music("boss07");

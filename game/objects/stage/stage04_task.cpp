@@ -502,10 +502,6 @@ constexpr StoryPhrases STAGE04_PROMISE_PHRASES = {
     "約束は約束だし",  "Since I did promise",     "约定就是约定",
     "약속은 약속이니", "Bon, je vais te montrer", "Versprochen ist"};
 
-GameValue Stage04PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 bool Stage04FightMarked()
 {
     const GameValue& notsave = Game_Global(VAR_notsave);
@@ -546,7 +542,7 @@ void Stage04ArenaEntry(CInstance* self, CInstance* other)
     // Walk-in.
     if (StoryScene_Is(self, VAR_ivent_bool01, 1) && StoryScene_Is(self, VAR_ivent_bool01a, 0))
     {
-        const GameValue x = Stage04PlayerX();
+        const GameValue x = StageController_PlayerX(self);
         if (x > GameValue(STAGE04_WALK_CAMERA_X)) StoryScene_Set(OBJ_scroll, VAR_v_scrollx, x);
         if (x > GameValue(STAGE04_WALK_STOP_X))
         {
@@ -634,25 +630,25 @@ void Stage04SecondFight(CInstance* self, CInstance* other)
 }
 
 // Block 4: the camera between the player and what the fight is about.
-void Stage04Frame(GameObject object)
+void Stage04Frame(CInstance* self, GameObject object)
 {
     const GameValue x = Game_BuiltinOf(Game_Object(object), BV_x);
-    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
+    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
     StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 void Stage04FightCamera(CInstance* self, CInstance* other)
 {
     if (Game_Exists(self, other, OBJ_QVenemy_0_60) && StoryScene_Read(OBJ_QVenemy_0_60, VAR_camera_vs))
-        Stage04Frame(OBJ_QVenemy_0_60);
+        Stage04Frame(self, OBJ_QVenemy_0_60);
     if (!Game_Exists(self, other, OBJ_QVdestroy_0_60)) return;
     if (Game_Exists(self, other, OBJ_QVenemy_0_70))
     {
-        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(OBJ_QVenemy_0_70);
+        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(self, OBJ_QVenemy_0_70);
     }
     else if (Game_Exists(self, other, OBJ_QVdestroy_0_70))
-        Stage04Frame(OBJ_QVdestroy_0_70);
+        Stage04Frame(self, OBJ_QVdestroy_0_70);
     else
-        Stage04Frame(OBJ_QVdestroy_0_60);
+        Stage04Frame(self, OBJ_QVdestroy_0_60);
 }
 
 // Block 5: the end scene. The figure's and the defeat sequence's built-ins are read only while
@@ -718,7 +714,8 @@ void Stage04WhiteBack(CInstance* self, CInstance* other)
 // Block 7: area "d"'s story event and its camera.
 void Stage04StoryEvent(CInstance* self, CInstance* other)
 {
-    if (!StageController_Flag(STAGE04_STORY_FLAG) && Stage04PlayerX() < GameValue(STAGE04_STORY_SIDE) &&
+    if (!StageController_Flag(STAGE04_STORY_FLAG) &&
+        StageController_PlayerX(self) < GameValue(STAGE04_STORY_SIDE) &&
         Game_Var(self, VAR_map_string_temp) == GameValue("d"))
     {
         StoryScene_Lock(true);
@@ -735,7 +732,7 @@ void Stage04StoryEvent(CInstance* self, CInstance* other)
         StoryScene_Read(OBJ_tesvi_stage04_ivent_2, VAR_camera_vs) && StoryScene_Is(self, VAR_window_lock, 0))
     {
         const GameValue x = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage04_ivent_2), BV_x);
-        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/objects/stage/Stage05Closing.h"
 
 #include "game/shapes/HudViewCorner.h"
+#include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
 
 namespace
@@ -79,10 +80,6 @@ constexpr double CLOSING_VIEW_W = 640;
 constexpr double CLOSING_VIEW_H = 360;
 constexpr double CLOSING_VIEW_HALF_W = 320;
 
-GameValue ClosingPlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 GameValue ClosingSin(CInstance* self, CInstance* other, const GameValue& degrees)
 {
     return Game_Script(psl_Script_sin360, self, other, degrees);
@@ -121,9 +118,9 @@ void ClosingArrival(CInstance* self, CInstance* other)
     if (Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel))
     {
         const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-        if (flyerX < ClosingPlayerX())
+        if (flyerX < StageController_PlayerX(self))
         {
-            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (ClosingPlayerX() + flyerX) / 2);
+            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + flyerX) / 2);
             if (Game_VarOf(Game_Object(OBJ_player), VAR_player_dir) == GameValue(1) &&
                 StoryScene_Is(self, VAR_ivent_bool03g, 0))
             {
@@ -255,7 +252,7 @@ void ClosingFirstPillarsAndOffer(CInstance* self, CInstance* other)
     }
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-    const GameValue x = ClosingPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x > flyerX - GameValue(CLOSING_BOARD_REACH) && x < flyerX + GameValue(CLOSING_BOARD_REACH) &&
         Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) == GameValue(0) &&
         StoryScene_Is(self, VAR_ivent_bool03i, 0))
@@ -278,7 +275,7 @@ void ClosingBoard(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue seat =
         Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x) + GameValue(CLOSING_SEAT_DX);
-    const GameValue x = ClosingPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x < seat - GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_right);
     if (x > seat + GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_left);
     if (x >= seat - GameValue(CLOSING_SEAT_HALF) && x <= seat + GameValue(CLOSING_SEAT_HALF) &&

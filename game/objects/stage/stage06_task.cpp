@@ -155,10 +155,6 @@ GameValue& Var(CInstance* self, GameVariable var)
 {
     return Game_Var(self, var);
 }
-GameValue RushPlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 void RushInput(const GameValue& ignore)
 {
     StoryScene_Set(OBJ_input_task, VAR_ignore_A, ignore);
@@ -215,7 +211,7 @@ void RushEntranceScene(CInstance* self, CInstance* other)
     if (Var(self, VAR_room_count) < GameValue(RUSH_FIRST_PRESS_COUNT)) return;
     if (Var(self, VAR_room_count) == GameValue(RUSH_FIRST_PRESS_COUNT)) RushPressLeft();
     if (Var(self, VAR_room_count) < GameValue(RUSH_WALK_COUNT)) return;
-    if (RushPlayerX() > GameValue(RUSH_WALK_END_X))
+    if (StageController_PlayerX(self) > GameValue(RUSH_WALK_END_X))
         RushPressLeft();
     else if (!Var(self, VAR_ivent_bool00))
     {
@@ -235,7 +231,7 @@ void RushEntranceScene(CInstance* self, CInstance* other)
 void RushStartPad(CInstance* self)
 {
     if (Var(self, VAR_bosslash_start)) return;
-    const GameValue x = RushPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x < GameValue(RUSH_PAD_LEFT) || x > GameValue(RUSH_PAD_RIGHT)) return;
     if (Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) != GameValue(0)) return;
     StoryScene_Set(OBJ_player, VAR_up_vision_on, 1);
@@ -254,7 +250,8 @@ void RushAfterRunFade(CInstance* self)
         if (white < GameValue(RUSH_GLASS_OPENS_BELOW) &&
             StoryScene_Read(OBJ_stage06_vr_glass, VAR_close).Bool())
             StoryScene_Set(OBJ_stage06_vr_glass, VAR_close, 0);
-        if (white < GameValue(RUSH_WALK_OFF_BELOW) && RushPlayerX() > GameValue(RUSH_PAD_WALK_OFF_X))
+        if (white < GameValue(RUSH_WALK_OFF_BELOW) &&
+            StageController_PlayerX(self) > GameValue(RUSH_PAD_WALK_OFF_X))
             RushPressLeft();
         return;
     }
@@ -273,7 +270,7 @@ void RushFightCamera(CInstance* self, CInstance* other)
         if (row.test == RushCameraTest::CameraFlag && !StoryScene_Read(row.object, VAR_camera_vs).Bool())
             continue;
         const GameValue bossX = Game_BuiltinOf(Game_Object(row.object), BV_x);
-        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (RushPlayerX() + bossX) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
         StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
     }
 }
@@ -296,7 +293,7 @@ void RushEntranceSignals(CInstance* self)
 
 void RushLeavingExit(CInstance* self, CInstance* other)
 {
-    if (RushPlayerX() < GameValue(RUSH_EXIT_X))
+    if (StageController_PlayerX(self) < GameValue(RUSH_EXIT_X))
     {
         if (!Var(self, VAR_transport)) Game_Sound(self, other, RUSH_EXIT_SOUND);
         Var(self, VAR_transport) = 1;

@@ -24,3 +24,13 @@ GameValue Game_StartCollisionMap(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_layer_tilemap_get_id, "collision_map");
 }
+
+GameValue Game_StartArrayOfX(CInstance* self, CInstance* other)
+{
+    return Game_Array(self, other, Game_X(self));
+}
+
+GameValue Game_StartArrayOfY(CInstance* self, CInstance* other)
+{
+    return Game_Array(self, other, Game_Y(self));
+}

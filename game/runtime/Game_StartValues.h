@@ -28,3 +28,7 @@ void Game_SetStartValues(CInstance* self, CInstance* other, std::span<const Game
 // A row's function: the id of the room's "collision_map" tile map, which TestCollision reads
 // through `collision_Tiles`.
 GameValue Game_StartCollisionMap(CInstance* self, CInstance* other);
+// Row functions: a new one-element array holding the caller's x (or y), the first entry of
+// a record of its places.
+GameValue Game_StartArrayOfX(CInstance* self, CInstance* other);
+GameValue Game_StartArrayOfY(CInstance* self, CInstance* other);

@@ -108,6 +108,21 @@ GameValue InstancesTouching(CInstance* self, CInstance* other, const GameValue& 
     }
     return list;
 }
+
+// The instances of obj touching the shape the engine's `test` spans between (x1, y1) and
+// (x2, y2): the arguments of the segment's and the rectangle's scripts.
+GameValue InstancesTouchingSpan(CInstance* self, CInstance* other, int argc, ScriptValue** args,
+                                GameBuiltin test)
+{
+    const GameValue& x1 = Game_Arg(argc, args, 0);
+    const GameValue& y1 = Game_Arg(argc, args, 1);
+    const GameValue& x2 = Game_Arg(argc, args, 2);
+    const GameValue& y2 = Game_Arg(argc, args, 3);
+    const GameValue& prec = Game_Arg(argc, args, 5);
+    return InstancesTouching(self, other, Game_Arg(argc, args, 4), Game_Arg(argc, args, 6),
+                             [&](CInstance* s, CInstance* o, const GameValue& id)
+                             { return Game_Call(s, o, test, x1, y1, x2, y2, id, prec, 0); });
+}
 } // namespace
 
 // Whether the point is solid: an instance of a listed object there (unless its collision_on
@@ -206,16 +221,7 @@ ScriptValue* psl_Script_collision_l(CInstance* self, CInstance* other, ScriptVal
                                     ScriptValue** args)
 {
     GameFrame frame;
-    const GameValue& x1 = Game_Arg(argc, args, 0);
-    const GameValue& y1 = Game_Arg(argc, args, 1);
-    const GameValue& x2 = Game_Arg(argc, args, 2);
-    const GameValue& y2 = Game_Arg(argc, args, 3);
-    const GameValue& prec = Game_Arg(argc, args, 5);
-    return Game_Return(
-        result, InstancesTouching(self, other, Game_Arg(argc, args, 4), Game_Arg(argc, args, 6),
-                                  [&](CInstance* s, CInstance* o, const GameValue& id) {
-                                      return Game_Call(s, o, FN_collision_line, x1, y1, x2, y2, id, prec, 0);
-                                  }));
+    return Game_Return(result, InstancesTouchingSpan(self, other, argc, args, FN_collision_line));
 }
 
 // The instances of obj touching the rectangle.
@@ -223,16 +229,7 @@ ScriptValue* psl_Script_collision_r(CInstance* self, CInstance* other, ScriptVal
                                     ScriptValue** args)
 {
     GameFrame frame;
-    const GameValue& x1 = Game_Arg(argc, args, 0);
-    const GameValue& y1 = Game_Arg(argc, args, 1);
-    const GameValue& x2 = Game_Arg(argc, args, 2);
-    const GameValue& y2 = Game_Arg(argc, args, 3);
-    const GameValue& prec = Game_Arg(argc, args, 5);
-    return Game_Return(
-        result,
-        InstancesTouching(self, other, Game_Arg(argc, args, 4), Game_Arg(argc, args, 6),
-                          [&](CInstance* s, CInstance* o, const GameValue& id)
-                          { return Game_Call(s, o, FN_collision_rectangle, x1, y1, x2, y2, id, prec, 0); }));
+    return Game_Return(result, InstancesTouchingSpan(self, other, argc, args, FN_collision_rectangle));
 }
 
 // Rebuilds the one-cell collision blocks of the 5 x 5 cells around the point from the

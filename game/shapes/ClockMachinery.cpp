@@ -51,3 +51,22 @@ void Machinery_Glow(CInstance* self, CInstance* other, int sprite, const GameVal
     Game_Call(self, other, FN_draw_sprite_ext, sprite, frame, x, y, xscale, 1, angle, WHITE, alpha);
     Game_Call(self, other, FN_gpu_set_blendmode, BLEND_NORMAL);
 }
+
+void Machinery_RecordFall(CInstance* self)
+{
+    GameValue& at = Game_Var(self, VAR_drop_count);
+    const int32_t index = at.Int();
+    Game_SetElement(Game_Var(self, VAR_x_array), index, Game_X(self));
+    Game_SetElement(Game_Var(self, VAR_y_array), index, Game_Y(self));
+    Game_SetElement(Game_Var(self, VAR_rot_array), index, Game_Builtin(self, BV_image_angle));
+    Game_SetElement(Game_Var(self, VAR_grav_array), index, Game_Var(self, VAR_gravity_C));
+    at += 1;
+}
+
+void Machinery_ReleaseFallRecord(CInstance* self)
+{
+    Game_Var(self, VAR_x_array) = 0;
+    Game_Var(self, VAR_y_array) = 0;
+    Game_Var(self, VAR_rot_array) = 0;
+    Game_Var(self, VAR_grav_array) = 0;
+}

@@ -1,5 +1,5 @@
-// The halted thrower's platform, the spreading of overlapping thrown weapons and the view
-// they leave.
+// The halted thrower's speed, its platform, the spreading of overlapping thrown weapons and
+// the view they leave.
 #include "game/shapes/HaltedThrower.h"
 
 #include "game/shapes/GameConstants.h"
@@ -117,4 +117,24 @@ bool Game_ThrowerOutsideView(CInstance* self, int margin, bool above)
     const GameValue y = Game_Y(self);
     return x < left - margin || x > left + GAME_VIEW_WIDTH + margin || (above && y < top - margin) ||
            y > top + GAME_VIEW_HEIGHT + margin;
+}
+
+void Game_ThrowerSpeed(CInstance* self, const ThrowerSpeeds& speeds)
+{
+    GameValue& speed = Game_Var(self, VAR_move_speed);
+    if (Game_Var(self, VAR_move_stop) == 1)
+    {
+        if (speed > 0) speed = speed * speeds.brake;
+    }
+    else if (Game_ThrowerTimeStopped())
+    {
+        if (speed > 0) speed = speed * speeds.coast;
+        Game_SetBuiltin(self, BV_image_speed, 0);
+        if (speeds.coastOnFirstFrame) Game_SetBuiltin(self, BV_image_index, 0);
+    }
+    else
+    {
+        speed = speeds.full;
+        Game_SetBuiltin(self, BV_image_speed, 1);
+    }
 }

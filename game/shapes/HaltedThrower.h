@@ -1,6 +1,6 @@
-// Shapes of a thrown weapon that hangs in stopped time: the time stop it reads, the view it
-// leaves, the platform it makes once it has all but halted, and the push that spreads
-// overlapping weapons apart.
+// Shapes of a thrown weapon that hangs in stopped time: the time stop it reads, its speed as it
+// brakes and coasts, the view it leaves, the platform it makes once it has all but halted, and
+// the push that spreads overlapping weapons apart.
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
@@ -10,6 +10,20 @@ inline bool Game_ThrowerTimeStopped()
 {
     return Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
 }
+
+// The speeds of a weapon that brakes after its hit and coasts to a halt in stopped time.
+struct ThrowerSpeeds
+{
+    int full;                // while time runs and nothing has been hit
+    double brake;            // the factor a step after a hit
+    double coast;            // the factor a step in stopped time
+    bool coastOnFirstFrame;  // coasting also shows frame 0
+};
+// One step of `move_speed`: after a hit (`move_stop` 1) it is multiplied by the braking factor
+// while above 0; else in the player's time stop by the coasting factor while above 0, with the
+// animation halted (on frame 0 where the weapon asks for it); else it is the full speed, with
+// the animation running.
+void Game_ThrowerSpeed(CInstance* self, const ThrowerSpeeds& speeds);
 
 // Whether the caller lies more than `margin` pixels outside the view whose top-left corner is
 // the HUD's (`xx`, `yy`) (a missing HUD puts it at the origin): beside it or below it, and

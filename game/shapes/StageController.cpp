@@ -2,6 +2,7 @@
 #include "game/shapes/StageController.h"
 
 #include "game/shapes/SplitFlap.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -72,16 +73,6 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
     return setting.value;
 }
 
-// A variable of the pause map, the HUD or another play object: 0 when the room has none
-// (captions then sit relative to the room's corner).
-GameValue StageVarOf(GameObject object, GameVariable var)
-{
-    return Game_FirstVarOr(object, var, 0);
-}
-void StageSetOn(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
-}
 } // namespace
 
 void StageController_Create(CInstance* self, const StageControllerValues& values)
@@ -111,7 +102,7 @@ bool StageController_Enter(CInstance* self, CInstance* other, const StageControl
     Game_Var(self, VAR_map_change) = 0;
     if (Game_Exists(self, other, OBJ_scroll))
     {
-        const GameValue area = StageVarOf(OBJ_scroll, VAR_map_string);
+        const GameValue area = StoryScene_Read(OBJ_scroll, VAR_map_string);
         if (Game_Var(self, VAR_map_string_temp) != area)
         {
             Game_Var(self, VAR_map_change) = 1;
@@ -191,9 +182,9 @@ void StageController_Approach(CInstance* self, CInstance*, const StageBossValues
     const GameValue x = StageController_PlayerX(self);
     const bool past = boss.fromRight ? x < GameValue(boss.approachX) : x > GameValue(boss.approachX);
     if (!(past && Game_Var(self, VAR_map_string_temp) == GameValue(boss.area))) return;
-    if (StageVarOf(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
-    StageSetOn(OBJ_scroll, VAR_scroll_mode, 1);
-    StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
+    if (StoryScene_Read(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
+    StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);
+    StoryScene_Set(OBJ_input_task, VAR_ignore_A, 1);
     Game_Global(VAR_music_play) = "1";
     Game_Var(self, boss.panFlag) = 1;
 }
@@ -201,12 +192,12 @@ void StageController_Approach(CInstance* self, CInstance*, const StageBossValues
 bool StageController_Pan(CInstance* self, CInstance*, const StageBossValues& boss)
 {
     if (Game_Var(self, boss.panFlag) != GameValue(1)) return false;
-    const GameValue target = StageVarOf(OBJ_scroll, VAR_v_scrollx);
+    const GameValue target = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
     const bool shortOf =
         boss.fromRight ? target > GameValue(boss.panTargetX) : target < GameValue(boss.panTargetX);
     if (shortOf)
     {
-        StageSetOn(OBJ_scroll, VAR_v_scrollx, target + (boss.fromRight ? -1 : 1));
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, target + (boss.fromRight ? -1 : 1));
         return false;
     }
     return true;
@@ -221,15 +212,15 @@ void StageController_FightStart(CInstance* self, CInstance* other, const StageBo
 {
     for (int flag : boss.bossFlags)
         StageController_SetFlag(flag);
-    StageSetOn(OBJ_input_task, VAR_ignore_A, 0);
-    StageSetOn(OBJ_gauge, VAR_boss_mode, 1);
-    const GameValue x = StageVarOf(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
-    const GameValue y = StageVarOf(OBJ_gauge, VAR_yy) + STAGE_FIGHT_CAPTION_Y;
+    StoryScene_Set(OBJ_input_task, VAR_ignore_A, 0);
+    StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
+    const GameValue x = StoryScene_Read(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
+    const GameValue y = StoryScene_Read(OBJ_gauge, VAR_yy) + STAGE_FIGHT_CAPTION_Y;
     SplitFlap_Make(self, other, x, y, STAGE_CAPTION_DEPTH, OBJ_patapata_anim_j,
                    Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE_FIGHT_CAPTION_LEN,
                    STAGE_FIGHT_CAPTION_TIMER);
     Game_Global(VAR_music_play) = boss.bossTrack;
-    StageSetOn(OBJ_gauge, VAR_audio_name_true, 1);
+    StoryScene_Set(OBJ_gauge, VAR_audio_name_true, 1);
     Game_Global(VAR_notsave) = boss.notsave;
     const int32_t first =
         Game_Make(self, other, boss.blocks[0][0], boss.blocks[0][1], STAGE_BLOCK_DEPTH, OBJ_boss_brock_ob);
@@ -244,8 +235,8 @@ void StageController_BossCamera(CInstance* self, CInstance* other, const StageBo
     if (!Game_FirstVarOr(boss.boss, VAR_camera_vs, false)) return;
     if (boss.windowLock && Game_Var(self, VAR_window_lock) != GameValue(0)) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(boss.boss), BV_x);
-    StageSetOn(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
-    StageSetOn(OBJ_scroll, VAR_wall_mode, 1);
+    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+    StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 
 void StageController_Title(CInstance* self, CInstance* other, const StageControllerValues& values)
@@ -255,12 +246,12 @@ void StageController_Title(CInstance* self, CInstance* other, const StageControl
     if (count == GameValue(STAGE_TITLE_COUNT))
     {
         const SplitFlapStageTitle& title = SPLIT_FLAP_STAGE_TITLES[values.stage];
-        const GameValue x = StageVarOf(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
-        const GameValue y = StageVarOf(OBJ_gauge, VAR_yy) + STAGE_TITLE_CAPTION_Y;
+        const GameValue x = StoryScene_Read(OBJ_gauge, VAR_xx) + STAGE_CAPTION_X;
+        const GameValue y = StoryScene_Read(OBJ_gauge, VAR_yy) + STAGE_TITLE_CAPTION_Y;
         SplitFlap_Make(self, other, x, y, STAGE_CAPTION_DEPTH, OBJ_patapata_anim_j,
                        Game_Global(VAR_steam_china) ? title.chinese : title.japanese, STAGE_TITLE_CAPTION_LEN,
                        STAGE_TITLE_CAPTION_TIMER);
-        StageSetOn(OBJ_gauge, VAR_audio_name_true, 1);
+        StoryScene_Set(OBJ_gauge, VAR_audio_name_true, 1);
     }
     if (Game_Var(self, VAR_room_count) == GameValue(STAGE_TITLE_FLAG_COUNT))
         StageController_SetFlag(values.titleFlag);
@@ -283,11 +274,11 @@ void StageController_Exit(CInstance* self, CInstance* other, const StageExit& ex
     if (Game_Call(self, other, FN_collision_circle, exit.x, exit.y, STAGE_EXIT_RADIUS,
                   Game_Object(OBJ_player), false, false) == GameValue(TARGET_NOONE))
         return;
-    StageSetOn(OBJ_stage_task, VAR_blackfade, 1);
-    StageSetOn(OBJ_stage_task, VAR_goto_room, exit.room);
+    StoryScene_Set(OBJ_stage_task, VAR_blackfade, 1);
+    StoryScene_Set(OBJ_stage_task, VAR_goto_room, exit.room);
     Game_Global(VAR_music_play) = "3";
     Game_Global(VAR_mapchange_pos) = exit.entry;
-    StageSetOn(OBJ_input_task, VAR_ignore_A, 1);
+    StoryScene_Set(OBJ_input_task, VAR_ignore_A, 1);
 }
 
 void StageController_DrawBegin(CInstance* self, CInstance* other, const StageControllerValues& values)

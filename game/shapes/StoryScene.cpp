@@ -16,6 +16,16 @@ GameValue StoryScene_Read(GameObject object, GameVariable var)
     return Game_FirstVarOr(object, var, 0);
 }
 
+void StoryScene_Set(GameObject object, GameVariable var, const GameValue& value)
+{
+    Game_SetVarOn(Game_Object(object), var, value);
+}
+
+bool StoryScene_Is(CInstance* self, GameVariable var, int value)
+{
+    return Game_Var(self, var) == GameValue(value);
+}
+
 bool StoryScene_InCell(int column, int row)
 {
     return StoryScene_Read(OBJ_scroll, VAR_map_point_x) == GameValue(column) &&

@@ -1,7 +1,8 @@
 // Small jobs that a stage controller's story scenes share: the player's input locked and
 // released, a music request, a message opened and its end, a variable of the input object, the camera or the
-// HUD read as 0 when the object is missing, the player's map cell, a dialogue line looked for in every
-// language of the dialogue text, and every instance of an object taken away.
+// HUD read as 0 when the object is missing and set on its instances, a scene flag's test, the player's map
+// cell, a dialogue line looked for in every language of the dialogue text, and every instance of an object
+// taken away.
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
@@ -17,6 +18,10 @@ void StoryScene_Lock(bool locked);
 void StoryScene_Music(const char* track);
 // A variable of the object's first instance: 0 when none exists (or it has not set it).
 GameValue StoryScene_Read(GameObject object, GameVariable var);
+// The variable set on every live instance of the object; nothing happens when there is none.
+void StoryScene_Set(GameObject object, GameVariable var, const GameValue& value);
+// Whether the scene's own variable (a flag or a count of the controller) equals the number.
+bool StoryScene_Is(CInstance* self, GameVariable var, int value);
 // Whether the player is in the camera's map cell (column, row).
 bool StoryScene_InCell(int column, int row);
 // Whether the open box shows the message at a line that begins with the phrase of one of the

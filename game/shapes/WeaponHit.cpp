@@ -1,5 +1,5 @@
-// The weapon side of the hit rule: the enemy name test, the hit window, one hit's effects and
-// the weapon's pull toward the enemy.
+// The weapon side of the hit rule: the enemy name test, the hit window, the strike circle, one
+// hit's effects, the weapon's pull toward the enemy, its cool-down and its tremble.
 #include "game/shapes/WeaponHit.h"
 
 #include "game/shapes/EnemyContract.h"
@@ -20,6 +20,10 @@ constexpr int HIT_SCATTER_HALF = 16;
 constexpr int HIT_PULL = 10;
 // A weapon cooling down is ready again once it has counted past this many steps.
 constexpr int COOL_DOWN_STEPS = 5;
+// Degrees to radians as the game writes the factor.
+constexpr double HIT_RADIANS = 0.0174532925;
+// The tremble after a hit fades by this much a step.
+constexpr double TREMBLE_FADE = 0.1;
 
 // A point within the scatter of the enemy's coordinate.
 GameValue Scattered(CInstance* self, CInstance* other, const GameValue& at)
@@ -46,6 +50,18 @@ bool Weapon_MayHit(CInstance* self, CInstance* other, const GameValue& enemy)
     const GameValue ey = Game_BuiltinOf(target, BV_y);
     return left - HIT_VIEW_MARGIN < ex && ex < left + GAME_VIEW_WIDTH + HIT_VIEW_MARGIN &&
            top - HIT_VIEW_MARGIN < ey && ey < top + GAME_VIEW_HEIGHT + HIT_VIEW_MARGIN;
+}
+
+GameValue Weapon_AheadX(CInstance* self, CInstance* other, int ahead)
+{
+    const GameValue angle = (Game_Var(self, VAR_dir) + 90) * HIT_RADIANS;
+    return Game_X(self) + Game_Call(self, other, FN_sin, angle) * ahead;
+}
+
+GameValue Weapon_AheadY(CInstance* self, CInstance* other, int ahead)
+{
+    const GameValue angle = (Game_Var(self, VAR_dir) + 90) * HIT_RADIANS;
+    return Game_Y(self) + Game_Call(self, other, FN_cos, angle) * ahead;
 }
 
 void Weapon_HitEnemy(CInstance* self, CInstance* other, const GameValue& enemy, const WeaponHitKind& kind)
@@ -108,4 +124,11 @@ void Weapon_CoolDownOf(CInstance* self, GameVariable interval, GameVariable coun
         counted = 0;
         Game_Var(self, interval) = 0;
     }
+}
+
+void Weapon_TrembleFade(CInstance* self)
+{
+    GameValue& tremble = Game_Var(self, VAR_hit_friction);
+    if (tremble > 0) tremble -= TREMBLE_FADE;
+    if (tremble <= TREMBLE_FADE) tremble = 0;
 }

@@ -470,3 +470,11 @@ void Workshop_MeetingStep(CInstance* self, CInstance* other, const WorkshopMeeti
     Workshop_Animate(self, other);
     Workshop_MeetingStart(self, other, meeting.propDx, -1, meeting.message);
 }
+
+void Workshop_EndScene(CInstance* self, CInstance* other, const char* track)
+{
+    Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
+    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
+    Game_Call(self, other, FN_instance_destroy);
+    Game_Global(VAR_music_play) = track;
+}

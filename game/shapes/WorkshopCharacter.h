@@ -46,6 +46,18 @@ struct WorkshopTables
     std::span<const WorkshopChain> chains;
 };
 
+// Her craft in the scenes that fly it: its one counted loop (sprite 4, never asked for), and
+// the chains of her meeting scenes (the one-shot poses through landing, work and final pose,
+// then boarding, climbing in and take-off).
+inline constexpr WorkshopLoop WORKSHOP_CRAFT_LOOPS[] = {{4, 7, 10}};
+inline constexpr WorkshopChain WORKSHOP_MEETING_CHAINS[] = {
+    {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
+    {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
+    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {WORKSHOP_POSE_BOARD, WORKSHOP_POSE_CLIMB},
+    {WORKSHOP_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
+};
+inline constexpr WorkshopTables WORKSHOP_MEETING_TABLES = {WORKSHOP_CRAFT_LOOPS, WORKSHOP_MEETING_CHAINS};
+
 // The start values every scene object of hers sets, in this order: the clock and its switch,
 // the three shared drives, the velocities, the lift, the shake and its counter, the smoke
 // counter, the room's collision map (`collision_Tiles`, read by TestCollision), the animation
@@ -78,6 +90,11 @@ struct WorkshopFlight
     // `right_velo` set drifts her right by 1 pixel a step, after the lift.
     bool drifts = false;
 };
+
+// Her craft's usual flight: it brakes, is held while landed, and its drives reach -4 left,
+// -3 up and 3 down.
+inline constexpr WorkshopFlight WORKSHOP_CRAFT_FLIGHT = {
+    .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
 
 // One step of flight, in order: the drives (left: - 0.05 while `x_velo` is above the left
 // limit; right: + 0.05 while `x_velo` < 4; up: - 0.02 while `y_velo` is above the up limit;
@@ -196,6 +213,10 @@ struct WorkshopMeeting
     double propDx;
 };
 void Workshop_MeetingStep(CInstance* self, CInstance* other, const WorkshopMeeting& meeting);
+
+// The end of a scene of her craft: the player's buttons and the view handed back (`ignore_A`
+// and `scroll_mode` 0), the craft gone and `track` asked for.
+void Workshop_EndScene(CInstance* self, CInstance* other, const char* track);
 
 // The animation driver over her tables (cnc_animation at the slow-motion rate).
 void Workshop_Animate(CInstance* self, CInstance* other);

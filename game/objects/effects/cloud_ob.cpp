@@ -4,6 +4,7 @@
 // until it goes. It lives in view coordinates, so it keeps its place in the view as the view
 // moves; the pause and the time stop hold its approach.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -22,21 +23,13 @@ constexpr double CLOUD_NEAR_RISE = 96;
 constexpr int CLOUD_UPPER_SPRITE = 788;
 constexpr int CLOUD_LOWER_SPRITE = 789;
 
-GameValue ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 } // namespace
 
 void psl_Object_cloud_ob_Create_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    const GameValue vx = ViewX();
-    const GameValue vy = ViewY();
+    const GameValue vx = Game_HudViewX();
+    const GameValue vy = Game_HudViewY();
     Game_Var(self, VAR_start_x1) = Game_X(self) - vx - CLOUD_HALF_WIDTH;
     Game_Var(self, VAR_start_x2) = Game_X(self) - vx + CLOUD_HALF_WIDTH;
     Game_Var(self, VAR_start_y) = Game_Y(self) - vy;
@@ -71,8 +64,8 @@ void psl_Object_cloud_ob_Step_2(CInstance* self, CInstance* other)
     Game_Var(self, VAR_z_sc2) =
         GameValue(1) - Game_Script(psl_Script_cos360, self, other, Game_Var(self, VAR_z_pos2));
     if (Game_Var(self, VAR_z_pos2) >= GameValue(CLOUD_GONE)) Game_Call(self, other, FN_instance_destroy);
-    Game_Var(self, VAR_xx) = ViewX();
-    Game_Var(self, VAR_yy) = ViewY();
+    Game_Var(self, VAR_xx) = Game_HudViewX();
+    Game_Var(self, VAR_yy) = Game_HudViewY();
 }
 
 void psl_Object_cloud_ob_Draw_0(CInstance* self, CInstance* other)

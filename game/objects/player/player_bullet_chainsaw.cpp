@@ -10,10 +10,10 @@
 
 namespace
 {
-// Speed modes: full speed, the braking factor after a hit and the coasting one in stopped time.
+// Speed modes: full speed, the braking factor after a hit and the coasting one in stopped time
+// (on frame 0).
 constexpr int CHAINSAW_SPEED = 10;
-constexpr double CHAINSAW_BRAKE = 0.5;
-constexpr double CHAINSAW_COAST = 0.8;
+constexpr ThrowerSpeeds CHAINSAW_SPEEDS = {CHAINSAW_SPEED, 0.5, 0.8, true};
 // Every flight term is scaled by this part of `move_speed`.
 constexpr double CHAINSAW_SPEED_SCALE = 0.1;
 // The spin per step at full speed, the forward pace, the arc's start and its growth.
@@ -22,8 +22,6 @@ constexpr int CHAINSAW_PACE = 2;
 constexpr int CHAINSAW_ARC_START = -8;
 constexpr int CHAINSAW_ARC_END = 8;
 constexpr double CHAINSAW_ARC_GROWTH = 0.2;
-// Degrees to radians as the game writes the factor.
-constexpr double CHAINSAW_RADIANS = 0.0174532925;
 // The colour that leaves the sprite as drawn.
 constexpr int CHAINSAW_WHITE = 16777215;
 // The grind: its circle, 3 pixels ahead of the origin, and the hit kind.
@@ -38,8 +36,6 @@ constexpr int FALL_AFTER = 30;
 constexpr int FALL_TOP_SPEED = 8;
 constexpr double FALL_GROWTH = 0.15;
 constexpr double FALL_TURN = 1.5;
-// The tremble after a hit decays by a tenth a step.
-constexpr double TREMBLE_DECAY = 0.1;
 // The platform: the extra action it needs, and its offset below the knife.
 constexpr int PLATFORM_EXACTION = 3;
 constexpr int PLATFORM_BELOW = 6;
@@ -67,27 +63,6 @@ void ChainsawPlatform(CInstance* self, CInstance* other)
         return;
     }
     if (Game_Global(VAR_exaction) >= PLATFORM_EXACTION) Game_ThrowerPlatformAt(self, other, 0, PLATFORM_BELOW);
-}
-
-// Block 4: braking after a hit, coasting (on frame 0) in stopped time, else full speed.
-void ChainsawSpeed(CInstance* self)
-{
-    GameValue& speed = Game_Var(self, VAR_move_speed);
-    if (Game_Var(self, VAR_move_stop) == 1)
-    {
-        if (speed > 0) speed = speed * CHAINSAW_BRAKE;
-    }
-    else if (Game_ThrowerTimeStopped())
-    {
-        if (speed > 0) speed = speed * CHAINSAW_COAST;
-        Game_SetBuiltin(self, BV_image_speed, 0);
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    else
-    {
-        speed = CHAINSAW_SPEED;
-        Game_SetBuiltin(self, BV_image_speed, 1);
-    }
 }
 
 // Block 5: the facing shows the spin angle as it was before this step's turn.
@@ -124,32 +99,23 @@ void ChainsawArc(CInstance* self)
 void ChainsawGrind(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_collision_interval) != 0) return;
-    const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * CHAINSAW_RADIANS;
-    const GameValue cx = Game_X(self) + GameValue(GRIND_AHEAD) * Game_Call(self, other, FN_sin, ahead);
-    const GameValue cy = Game_Y(self) + GameValue(GRIND_AHEAD) * Game_Call(self, other, FN_cos, ahead);
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, GRIND_RADIUS, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-    const GameValue list =
-        Game_Script(psl_Script_collision_c, self, other, cx, cy, GRIND_RADIUS, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        // The pull moves only the knife, so it may follow the enemy's marks.
-        Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_CHAINSAW);
-        Weapon_PullToward(self, other, Game_Target(enemy));
-        Game_Var(self, VAR_move_stop) = 1;
-        Game_Var(self, VAR_collision_interval) = 1;
-        Game_Script(psl_Script_window_shake, self, other, GRIND_SHAKE);
-        Game_RequestSound(VAR_loop_audio_1001);
-        Game_Var(self, VAR_hit_friction) = GRIND_TREMBLE;
-        if (Game_Var(self, VAR_hop) == 0)
-        {
-            Game_Var(self, VAR_gravity_C) = HOP_SPEED;
-            Game_Var(self, VAR_hop) = 1;
-        }
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
+    Weapon_StrikeCircleAhead(self, other, GRIND_AHEAD, GRIND_RADIUS,
+                             [&](const GameValue& enemy)
+                             {
+                                 // The pull moves only the knife, so it may follow the enemy's marks.
+                                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_CHAINSAW);
+                                 Weapon_PullToward(self, other, Game_Target(enemy));
+                                 Game_Var(self, VAR_move_stop) = 1;
+                                 Game_Var(self, VAR_collision_interval) = 1;
+                                 Game_Script(psl_Script_window_shake, self, other, GRIND_SHAKE);
+                                 Game_RequestSound(VAR_loop_audio_1001);
+                                 Game_Var(self, VAR_hit_friction) = GRIND_TREMBLE;
+                                 if (Game_Var(self, VAR_hop) == 0)
+                                 {
+                                     Game_Var(self, VAR_gravity_C) = HOP_SPEED;
+                                     Game_Var(self, VAR_hop) = 1;
+                                 }
+                             });
 }
 
 // Block 10: a braked knife falls once it has counted past 30 steps, turning as it drops.
@@ -176,14 +142,6 @@ void ChainsawFall(CInstance* self)
     Game_SetBuiltin(self, BV_image_angle, turn);
 }
 
-// Block 11: the tremble after a hit fades out.
-void ChainsawTrembleDecay(CInstance* self)
-{
-    GameValue& tremble = Game_Var(self, VAR_hit_friction);
-    if (tremble > 0) tremble -= TREMBLE_DECAY;
-    if (tremble <= TREMBLE_DECAY) tremble = 0;
-}
-
 // Block 12: gone 48 pixels beside or below the view; high above it the knife stays in play.
 void ChainsawLeaveView(CInstance* self, CInstance* other)
 {
@@ -206,14 +164,14 @@ void psl_Object_player_bullet_chainsaw_Step_0(CInstance* self, CInstance* other)
     ChainsawPlatform(self, other);
     if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_chainsaw, THROWER_SPREAD_CHAINSAW);
-    ChainsawSpeed(self);
+    Game_ThrowerSpeed(self, CHAINSAW_SPEEDS);
     ChainsawSpin(self);
     ChainsawArc(self);
     if (Game_Script(psl_Script_theworld, self, other)) return;
     ChainsawGrind(self, other);
     Weapon_CoolDown(self);
     ChainsawFall(self);
-    ChainsawTrembleDecay(self);
+    Weapon_TrembleFade(self);
     ChainsawLeaveView(self, other);
 }
 

@@ -16,8 +16,7 @@ namespace
 {
 // Flight: the speed, the braking factor after a strike and the coasting one in stopped time.
 constexpr int STUN_SPEED = 10;
-constexpr double STUN_BRAKE = 0.5;
-constexpr double STUN_COAST = 0.8;
+constexpr ThrowerSpeeds STUN_SPEEDS = {STUN_SPEED, 0.5, 0.8, false};
 // The tilt a running step adds, and the direction that never tilts.
 constexpr double STUN_TILT = 0.25;
 constexpr int STUN_DIR_UP = 90;
@@ -36,7 +35,6 @@ constexpr ThrowerSpreadBox THROWER_SPREAD_STUN = {16, 1.5, false};
 constexpr int STUN_CLOCK_PER_FRAME = 60;
 constexpr int STUN_SPRITE_SHOCK = 228;
 // The zap: its circle 3 pixels ahead, the hit kind, the shake and the tremble.
-constexpr double STUN_RADIANS = 0.0174532925;
 constexpr int ZAP_AHEAD = 3;
 constexpr int ZAP_RADIUS = 24;
 constexpr WeaponHitKind WEAPON_HIT_STUN = {6, 3, GameSoundHit::Counted, 1.5};
@@ -47,8 +45,6 @@ constexpr int THUNDER_DEPTH = -10;
 constexpr int THUNDER_FAR_ABOVE = 180;
 constexpr int THUNDER_NEAR_TOP = 300;
 constexpr int THUNDER_BELOW_TOP = 60;
-// The tremble after a strike decays by a tenth a step.
-constexpr double STUN_TREMBLE_DECAY = 0.1;
 // A spark every seventh running step, somewhere within 32 pixels.
 constexpr int SPARK_EVERY = 6;
 constexpr int SPARK_SCATTER = 32;
@@ -99,26 +95,6 @@ void StunFoothold(CInstance* self)
     const GameValue top = Game_Builtin(self, BV_bbox_top);
     if (feet < top - STUN_FOOTHOLD_ON_ABOVE) foothold = 1;
     if (feet >= top + STUN_FOOTHOLD_OFF_BELOW) foothold = 0;
-}
-
-// Block 4: braking after a strike, coasting in stopped time, else full speed.
-void StunSpeed(CInstance* self)
-{
-    GameValue& speed = Game_Var(self, VAR_move_speed);
-    if (Game_Var(self, VAR_move_stop) == 1)
-    {
-        if (speed > 0) speed = speed * STUN_BRAKE;
-    }
-    else if (Game_ThrowerTimeStopped())
-    {
-        if (speed > 0) speed = speed * STUN_COAST;
-        Game_SetBuiltin(self, BV_image_speed, 0);
-    }
-    else
-    {
-        speed = STUN_SPEED;
-        Game_SetBuiltin(self, BV_image_speed, 1);
-    }
 }
 
 // Block 5: the facing by exact direction, the tilt of a running step, and the move.
@@ -181,39 +157,23 @@ void CallThunder(CInstance* self, CInstance* other)
 void StunZap(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_collision_interval) != 0 || Game_ThrowerTimeStopped()) return;
-    const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * STUN_RADIANS;
-    const GameValue cx = Game_X(self) + Game_Call(self, other, FN_sin, ahead) * ZAP_AHEAD;
-    const GameValue cy = Game_Y(self) + Game_Call(self, other, FN_cos, ahead) * ZAP_AHEAD;
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, ZAP_RADIUS, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-    const GameValue list = Game_Script(psl_Script_collision_c, self, other, cx, cy, ZAP_RADIUS, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        Game_Var(self, VAR_des_anim) = 1;
-        Game_SetBuiltin(self, BV_sprite_index, STUN_SPRITE_SHOCK);
-        Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_STUN);
-        Game_Var(self, VAR_move_stop) = 1;
-        Game_Var(self, VAR_collision_interval) = 1;
-        Game_Script(psl_Script_window_shake, self, other, ZAP_SHAKE);
-        Game_RequestSound(VAR_loop_audio_18a);
-        if (Game_Var(self, VAR_first_attack) == 0)
-        {
-            Game_Var(self, VAR_first_attack) = 1;
-            CallThunder(self, other);
-        }
-        Game_Var(self, VAR_hit_friction) = ZAP_TREMBLE;
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
-}
-
-// Block 11: the tremble after a strike fades out.
-void StunTrembleDecay(CInstance* self)
-{
-    GameValue& tremble = Game_Var(self, VAR_hit_friction);
-    if (tremble > 0) tremble -= STUN_TREMBLE_DECAY;
-    if (tremble <= STUN_TREMBLE_DECAY) tremble = 0;
+    Weapon_StrikeCircleAhead(self, other, ZAP_AHEAD, ZAP_RADIUS,
+                             [&](const GameValue& enemy)
+                             {
+                                 Game_Var(self, VAR_des_anim) = 1;
+                                 Game_SetBuiltin(self, BV_sprite_index, STUN_SPRITE_SHOCK);
+                                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_STUN);
+                                 Game_Var(self, VAR_move_stop) = 1;
+                                 Game_Var(self, VAR_collision_interval) = 1;
+                                 Game_Script(psl_Script_window_shake, self, other, ZAP_SHAKE);
+                                 Game_RequestSound(VAR_loop_audio_18a);
+                                 if (Game_Var(self, VAR_first_attack) == 0)
+                                 {
+                                     Game_Var(self, VAR_first_attack) = 1;
+                                     CallThunder(self, other);
+                                 }
+                                 Game_Var(self, VAR_hit_friction) = ZAP_TREMBLE;
+                             });
 }
 
 // Block 12: the place is drawn every running step; a spark comes every seventh.
@@ -253,14 +213,14 @@ void psl_Object_player_bullet_stanknife_Step_0(CInstance* self, CInstance* other
     StunFoothold(self);
     if (Game_Exists(self, other, OBJ_player) && Game_ThrowerTimeStopped())
         Game_ThrowerSpread(self, other, OBJ_player_bullet_stanknife, THROWER_SPREAD_STUN);
-    StunSpeed(self);
+    Game_ThrowerSpeed(self, STUN_SPEEDS);
     StunFly(self, other);
     if (Game_Script(psl_Script_theworld, self, other)) return;
     StunEndAnimation(self, other);
     StunSink(self);
     StunZap(self, other);
     Weapon_CoolDown(self);
-    StunTrembleDecay(self);
+    Weapon_TrembleFade(self);
     StunSparks(self, other);
     StunLeaveView(self, other);
 }

@@ -26,27 +26,14 @@ struct Turn
 };
 constexpr Turn TURNS[] = {{62, 3}, {20, 1}, {-36, -3}, {22, 1}};
 
-GameValue CollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_StartCollisionMap(self, other);
-}
-GameValue HereX(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_X(self));
-}
-GameValue HereY(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_Y(self));
-}
-
 constexpr GameStartValue PIECE_START_VALUES[] = {
     {VAR_rot, 16},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_gravity_C, 5},
     {VAR_drop_end, 0},
     {VAR_drop_count, 0},
-    {VAR_x_array, 0, GameStartKind::Computed, HereX},
-    {VAR_y_array, 0, GameStartKind::Computed, HereY},
+    {VAR_x_array, 0, GameStartKind::Computed, Game_StartArrayOfX},
+    {VAR_y_array, 0, GameStartKind::Computed, Game_StartArrayOfY},
     {VAR_rot_array, 16, GameStartKind::Array},
     {VAR_grav_array, 0, GameStartKind::Array},
     {VAR_parent_ob, -1},
@@ -86,17 +73,6 @@ void Rewind(CInstance* self, CInstance* other)
     Game_Var(self, VAR_gravity_C) = Game_Element(Game_Var(self, VAR_grav_array), index);
 }
 
-void Record(CInstance* self)
-{
-    GameValue& at = Game_Var(self, VAR_drop_count);
-    const int32_t index = at.Int();
-    Game_SetElement(Game_Var(self, VAR_x_array), index, Game_X(self));
-    Game_SetElement(Game_Var(self, VAR_y_array), index, Game_Y(self));
-    Game_SetElement(Game_Var(self, VAR_rot_array), index, Game_Builtin(self, BV_image_angle));
-    Game_SetElement(Game_Var(self, VAR_grav_array), index, Game_Var(self, VAR_gravity_C));
-    at += 1;
-}
-
 void Smoke(CInstance* self, CInstance* other, double side)
 {
     const GameValue rx = Game_Call(self, other, FN_random_range, -SMOKE_SPREAD, SMOKE_SPREAD);
@@ -110,7 +86,7 @@ void Smoke(CInstance* self, CInstance* other, double side)
 
 void Fall(CInstance* self, CInstance* other)
 {
-    if (Game_Var(self, VAR_reverse) == 1) Record(self);
+    if (Game_Var(self, VAR_reverse) == 1) Machinery_RecordFall(self);
     if (Game_Var(self, VAR_drop_end) != 0) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     GameValue& fall = Game_Var(self, VAR_gravity_C);
@@ -185,8 +161,5 @@ void psl_Object_break_bridge_des_ob_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_break_bridge_des_ob_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_x_array) = 0;
-    Game_Var(self, VAR_y_array) = 0;
-    Game_Var(self, VAR_rot_array) = 0;
-    Game_Var(self, VAR_grav_array) = 0;
+    Machinery_ReleaseFallRecord(self);
 }

@@ -49,19 +49,6 @@ struct Piece
 };
 constexpr Piece PIECES[] = {{-4, 33, 550, 3}, {57, -15, 549, 2}, {-8, -25, 548, 1}, {-62, 11, 547, 0}};
 
-GameValue CollisionMap(CInstance* self, CInstance* other)
-{
-    return Game_StartCollisionMap(self, other);
-}
-GameValue HereX(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_X(self));
-}
-GameValue HereY(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_Y(self));
-}
-
 constexpr GameStartValue SEGMENT_START_VALUES[] = {
     {VAR_collision_on, 1},
     {VAR_platform_move, 10},
@@ -71,10 +58,10 @@ constexpr GameStartValue SEGMENT_START_VALUES[] = {
     {VAR_drop_count, 0},
     {VAR_gravity_C, 0},
     {VAR_anim, 0},
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, CollisionMap},
+    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_drop_end, 0},
-    {VAR_x_array, 0, GameStartKind::Computed, HereX},
-    {VAR_y_array, 0, GameStartKind::Computed, HereY},
+    {VAR_x_array, 0, GameStartKind::Computed, Game_StartArrayOfX},
+    {VAR_y_array, 0, GameStartKind::Computed, Game_StartArrayOfY},
     {VAR_rot_array, 0, GameStartKind::Array},
     {VAR_grav_array, 0, GameStartKind::Array},
     {VAR_ivent_end, 0},
@@ -168,17 +155,6 @@ void Land(CInstance* self, CInstance* other)
     }
 }
 
-void Record(CInstance* self)
-{
-    GameValue& at = Game_Var(self, VAR_drop_count);
-    const int32_t index = at.Int();
-    Game_SetElement(Game_Var(self, VAR_x_array), index, Game_X(self));
-    Game_SetElement(Game_Var(self, VAR_y_array), index, Game_Y(self));
-    Game_SetElement(Game_Var(self, VAR_rot_array), index, Game_Builtin(self, BV_image_angle));
-    Game_SetElement(Game_Var(self, VAR_grav_array), index, Game_Var(self, VAR_gravity_C));
-    at += 1;
-}
-
 // One stopped step: a time-reversible segment, past the stop's opening, first plays back its
 // idle steps, then its fall one record a step, and then stays whole at its first record.
 void Replay(CInstance* self, bool joined)
@@ -258,7 +234,7 @@ void psl_Object_break_bridge_ob_Step_1(CInstance* self, CInstance* other)
         }
         else
         {
-            if (reverse) Record(self);
+            if (reverse) Machinery_RecordFall(self);
             const GameValue drop = Game_Var(self, VAR_gravity_C) * slow;
             Game_Var(self, VAR_y_move) = drop;
             Game_SetBuiltin(self, BV_y, Game_Y(self) + drop);
@@ -303,8 +279,5 @@ void psl_Object_break_bridge_ob_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_break_bridge_ob_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_x_array) = 0;
-    Game_Var(self, VAR_y_array) = 0;
-    Game_Var(self, VAR_rot_array) = 0;
-    Game_Var(self, VAR_grav_array) = 0;
+    Machinery_ReleaseFallRecord(self);
 }

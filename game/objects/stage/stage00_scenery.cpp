@@ -7,6 +7,7 @@
 // keep between 320 pixels left of the view's edge and the edge itself by whole 320-pixel
 // periods, and are drawn only in the pause map's row 13 at its ends.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -42,15 +43,10 @@ constexpr int MIST_ROW = 13;
 constexpr int MIST_LEFT_LAST_COLUMN = 6;
 constexpr int MIST_RIGHT_FIRST_COLUMN = 13;
 
-GameValue ViewLeft()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-
 GameValue Follow(CInstance* self, double factor)
 {
     const GameValue& home = Game_Var(self, VAR_pos_x);
-    return home + (ViewLeft() - home) * factor;
+    return home + (Game_HudViewX() - home) * factor;
 }
 
 void CreateLayer(CInstance* self, int depth)
@@ -86,7 +82,7 @@ void WrapMist(CInstance* self, double factor)
     GameValue& temp = Game_Var(self, VAR_temp_x);
     temp = Follow(self, factor);
     GameValue& space = Game_Var(self, VAR_space);
-    const GameValue left = ViewLeft();
+    const GameValue left = Game_HudViewX();
     if (temp + space <= left - MIST_PERIOD) space += MIST_PERIOD;
     if (temp + space >= left) space -= MIST_PERIOD;
 }

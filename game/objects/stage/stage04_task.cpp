@@ -8,6 +8,7 @@
 // the white backdrop's removal, area "d"'s story event, the title, the music and two exits.
 // Its draw-begin pins the backdrop to the view and moves the far tiles at a fifth of the
 // view's position.
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
@@ -140,22 +141,12 @@ constexpr Stage04Piece STAGE04_ARENA_PIECES[] = {
 constexpr GameObject STAGE04_ARENA_LAYERS[] = {OBJ_boss_dark_ob, OBJ_stage04_mist_lastback,
                                                OBJ_stage04_mist_lastback2, OBJ_stage04_mist_back};
 
-// The view corner as the HUD stored it in its last draw (0 without the HUD).
-GameValue Stage04ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue Stage04ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
-
 void Stage04Arena(CInstance* self, CInstance* other)
 {
     for (const Stage04Piece& piece : STAGE04_ARENA_PIECES)
         Game_Make(self, other, piece.x, piece.y, STAGE04_ARENA_DEPTH, piece.object);
     for (GameObject layer : STAGE04_ARENA_LAYERS)
-        Game_Make(self, other, Stage04ViewX(), Stage04ViewY(), STAGE04_ARENA_DEPTH, layer);
+        Game_Make(self, other, Game_HudViewX(), Game_HudViewY(), STAGE04_ARENA_DEPTH, layer);
 }
 
 // ---- The mechanisms (area "d", then the second pass) ---------------------------------------------
@@ -511,41 +502,29 @@ constexpr StoryPhrases STAGE04_PROMISE_PHRASES = {
     "約束は約束だし",  "Since I did promise",     "约定就是约定",
     "약속은 약속이니", "Bon, je vais te montrer", "Versprochen ist"};
 
-GameValue Stage04PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-bool Stage04Is(CInstance* self, GameVariable flag, int value)
-{
-    return Game_Var(self, flag) == GameValue(value);
-}
 bool Stage04FightMarked()
 {
     const GameValue& notsave = Game_Global(VAR_notsave);
     return notsave == GameValue(STAGE04_FIRST_FIGHT) || notsave == GameValue(STAGE04_SECOND_FIGHT);
-}
-void Stage04SetOn(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
 }
 // The figure on the throne fades in by a hundredth a step while not yet whole; false once it is.
 bool Stage04FadeFigureIn()
 {
     const GameValue alpha = StoryScene_Read(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha);
     if (!(alpha < GameValue(1))) return false;
-    Stage04SetOn(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha, alpha + STAGE04_FADE_STEP);
+    StoryScene_Set(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha, alpha + STAGE04_FADE_STEP);
     return true;
 }
 // The fight's caption at the view's centre, the boss mode, the shake and the music.
 void Stage04FightStart(CInstance* self, CInstance* other, const char* track)
 {
     Game_Script(psl_Script_window_shake, self, other, STAGE04_SHAKE);
-    Stage04SetOn(OBJ_gauge, VAR_boss_mode, 1);
-    SplitFlap_Make(self, other, Stage04ViewX() + STAGE04_CAPTION_DX, Stage04ViewY() + STAGE04_CAPTION_DY,
+    StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
+    SplitFlap_Make(self, other, Game_HudViewX() + STAGE04_CAPTION_DX, Game_HudViewY() + STAGE04_CAPTION_DY,
                    STAGE04_CAPTION_DEPTH, OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? "开始" : "開始",
                    STAGE04_CAPTION_LEN, STAGE04_CAPTION_TIMER);
     StoryScene_Music(track);
-    Stage04SetOn(OBJ_gauge, VAR_audio_name_true, 1);
+    StoryScene_Set(OBJ_gauge, VAR_audio_name_true, 1);
 }
 
 // Block 1: the arena's entry scene, while its progress element is not set.
@@ -553,21 +532,21 @@ void Stage04ArenaEntry(CInstance* self, CInstance* other)
 {
     if (StageController_Flag(STAGE04_ARENA_DONE_FLAG)) return;
     // Arrival.
-    if (Game_Var(self, VAR_map_string_temp) == GameValue("x") && Stage04Is(self, VAR_ivent_bool01, 0))
+    if (Game_Var(self, VAR_map_string_temp) == GameValue("x") && StoryScene_Is(self, VAR_ivent_bool01, 0))
     {
         StoryScene_Lock(true);
         StoryScene_Music("1");
         Game_Var(self, VAR_ivent_bool01) = 1;
-        Stage04SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+        StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);
     }
     // Walk-in.
-    if (Stage04Is(self, VAR_ivent_bool01, 1) && Stage04Is(self, VAR_ivent_bool01a, 0))
+    if (StoryScene_Is(self, VAR_ivent_bool01, 1) && StoryScene_Is(self, VAR_ivent_bool01a, 0))
     {
-        const GameValue x = Stage04PlayerX();
-        if (x > GameValue(STAGE04_WALK_CAMERA_X)) Stage04SetOn(OBJ_scroll, VAR_v_scrollx, x);
+        const GameValue x = StageController_PlayerX(self);
+        if (x > GameValue(STAGE04_WALK_CAMERA_X)) StoryScene_Set(OBJ_scroll, VAR_v_scrollx, x);
         if (x > GameValue(STAGE04_WALK_STOP_X))
         {
-            Stage04SetOn(OBJ_input_task, VAR_v_button_left, 1);
+            StoryScene_Set(OBJ_input_task, VAR_v_button_left, 1);
             if (Stage04FightMarked()) Stage04FadeFigureIn();
         }
         if (x <= GameValue(STAGE04_WALK_STOP_X))
@@ -580,22 +559,22 @@ void Stage04ArenaEntry(CInstance* self, CInstance* other)
         }
     }
     // The first dialogue's end.
-    if (Stage04Is(self, VAR_ivent_bool01a, 1) && StoryScene_Ended(self, other, "#s40"))
+    if (StoryScene_Is(self, VAR_ivent_bool01a, 1) && StoryScene_Ended(self, other, "#s40"))
         Game_Var(self, VAR_ivent_bool01d) = 1;
     // The player's reaction.
-    if (Stage04Is(self, VAR_ivent_bool01b, 1))
+    if (StoryScene_Is(self, VAR_ivent_bool01b, 1))
     {
         Game_Var(self, VAR_ivent_bool01c) += 1;
-        if (Stage04Is(self, VAR_ivent_bool01c, 1))
+        if (StoryScene_Is(self, VAR_ivent_bool01c, 1))
         {
-            Stage04SetOn(OBJ_player, VAR_player_dir, 1);
-            Stage04SetOn(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK);
+            StoryScene_Set(OBJ_player, VAR_player_dir, 1);
+            StoryScene_Set(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK);
         }
-        if (Stage04Is(self, VAR_ivent_bool01c, STAGE04_REACTION_LATER_AT))
-            Stage04SetOn(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK_LATER);
+        if (StoryScene_Is(self, VAR_ivent_bool01c, STAGE04_REACTION_LATER_AT))
+            StoryScene_Set(OBJ_player_vision, VAR_sprite_anim, STAGE04_REACTION_LOOK_LATER);
     }
     // The figure fades in.
-    if (Stage04Is(self, VAR_ivent_bool01d, 1) && Stage04Is(self, VAR_ivent_bool01e, 0) &&
+    if (StoryScene_Is(self, VAR_ivent_bool01d, 1) && StoryScene_Is(self, VAR_ivent_bool01e, 0) &&
         Game_Exists(self, other, OBJ_stone_gyokuza_ob) && !Stage04FadeFigureIn())
     {
         Game_Var(self, VAR_ivent_bool01e) = 1;
@@ -606,13 +585,13 @@ void Stage04ArenaEntry(CInstance* self, CInstance* other)
         }
     }
     // The first fight.
-    if (Stage04Is(self, VAR_ivent_bool01e, 1) && Stage04Is(self, VAR_ivent_bool01f, 0) &&
+    if (StoryScene_Is(self, VAR_ivent_bool01e, 1) && StoryScene_Is(self, VAR_ivent_bool01f, 0) &&
         (StoryScene_Ended(self, other, "#s41") || Stage04FightMarked()))
     {
-        Stage04SetOn(OBJ_gauge, VAR_flash_effect, 1);
+        StoryScene_Set(OBJ_gauge, VAR_flash_effect, 1);
         for (GameObject piece : {OBJ_boss_cloud_ob, OBJ_stone_ob, OBJ_stone_gyokuza_ob,
                                  OBJ_stage04_mist_lastback2, OBJ_boss_dark_ob})
-            Stage04SetOn(piece, VAR_move_on, 1);
+            StoryScene_Set(piece, VAR_move_on, 1);
         Game_Var(self, VAR_ivent_bool01f) = 1;
         Stage04FightStart(self, other, "boss04");
         if (Game_Global(VAR_notsave) != GameValue(STAGE04_SECOND_FIGHT))
@@ -629,7 +608,7 @@ void Stage04LineTriggers(CInstance* self, CInstance* other)
         Game_Exists(self, other, OBJ_tesvi_stage04_ivent))
     {
         Game_SetBuiltinOn(Game_Object(OBJ_tesvi_stage04_ivent), BV_sprite_index, STAGE04_PROMISE_SPRITE);
-        Stage04SetOn(OBJ_QVdestroy_0_60, VAR_kemuri, 1);
+        StoryScene_Set(OBJ_QVdestroy_0_60, VAR_kemuri, 1);
     }
 }
 
@@ -638,10 +617,10 @@ void Stage04SecondFight(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_QVenemy_0_70)) return;
     if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_appearance_count) == GameValue(1))
-        Stage04SetOn(OBJ_stone_gyokuza_ob, VAR_red, 1);
+        StoryScene_Set(OBJ_stone_gyokuza_ob, VAR_red, 1);
     if ((StoryScene_Ended(self, other, "#s47") || StoryScene_Ended(self, other, "#s48") ||
          Game_Global(VAR_notsave) == GameValue(STAGE04_SECOND_FIGHT)) &&
-        Stage04Is(self, VAR_ivent_bool02a, 1) && Stage04Is(self, VAR_ivent_bool02, 0))
+        StoryScene_Is(self, VAR_ivent_bool02a, 1) && StoryScene_Is(self, VAR_ivent_bool02, 0))
     {
         Stage04FightStart(self, other, "boss06");
         Game_Global(VAR_notsave) = STAGE04_SECOND_FIGHT;
@@ -651,25 +630,25 @@ void Stage04SecondFight(CInstance* self, CInstance* other)
 }
 
 // Block 4: the camera between the player and what the fight is about.
-void Stage04Frame(GameObject object)
+void Stage04Frame(CInstance* self, GameObject object)
 {
     const GameValue x = Game_BuiltinOf(Game_Object(object), BV_x);
-    Stage04SetOn(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
-    Stage04SetOn(OBJ_scroll, VAR_wall_mode, 1);
+    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+    StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 void Stage04FightCamera(CInstance* self, CInstance* other)
 {
     if (Game_Exists(self, other, OBJ_QVenemy_0_60) && StoryScene_Read(OBJ_QVenemy_0_60, VAR_camera_vs))
-        Stage04Frame(OBJ_QVenemy_0_60);
+        Stage04Frame(self, OBJ_QVenemy_0_60);
     if (!Game_Exists(self, other, OBJ_QVdestroy_0_60)) return;
     if (Game_Exists(self, other, OBJ_QVenemy_0_70))
     {
-        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(OBJ_QVenemy_0_70);
+        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(self, OBJ_QVenemy_0_70);
     }
     else if (Game_Exists(self, other, OBJ_QVdestroy_0_70))
-        Stage04Frame(OBJ_QVdestroy_0_70);
+        Stage04Frame(self, OBJ_QVdestroy_0_70);
     else
-        Stage04Frame(OBJ_QVdestroy_0_60);
+        Stage04Frame(self, OBJ_QVdestroy_0_60);
 }
 
 // Block 5: the end scene. The figure's and the defeat sequence's built-ins are read only while
@@ -678,11 +657,11 @@ void Stage04EndScene(CInstance* self, CInstance* other)
 {
     const int32_t player = Game_Object(OBJ_player);
     const int32_t figure = Game_Object(OBJ_drusk_stage04_ivent);
-    if (StoryScene_Ended(self, other, "#s52") && Stage04Is(self, VAR_ivent_bool03a, 0))
+    if (StoryScene_Ended(self, other, "#s52") && StoryScene_Is(self, VAR_ivent_bool03a, 0))
     {
         Game_Var(self, VAR_ivent_bool03a) = 1;
         const int32_t made =
-            Game_Make(self, other, Stage04ViewX() + STAGE04_FIGURE_DX, Stage04ViewY() + STAGE04_FIGURE_DY,
+            Game_Make(self, other, Game_HudViewX() + STAGE04_FIGURE_DX, Game_HudViewY() + STAGE04_FIGURE_DY,
                       Game_BuiltinOf(player, BV_depth), OBJ_drusk_stage04_ivent);
         const bool left =
             Game_Exists(self, other, OBJ_QVdestroy_0_70) &&
@@ -690,12 +669,12 @@ void Stage04EndScene(CInstance* self, CInstance* other)
         Game_SetBuiltinOn(made, BV_image_xscale, left ? -1 : 1);
     }
     if (StoryScene_Ended(self, other, "#s53")) Game_Var(self, VAR_ivent_bool03b) = 1;
-    if (!Stage04Is(self, VAR_ivent_bool03b, 1)) return;
+    if (!StoryScene_Is(self, VAR_ivent_bool03b, 1)) return;
     Game_Var(self, VAR_ivent_bool03c) += 1;
     const bool figureHere = Game_Exists(self, other, OBJ_drusk_stage04_ivent);
-    if (Stage04Is(self, VAR_ivent_bool03c, 1) && figureHere)
+    if (StoryScene_Is(self, VAR_ivent_bool03c, 1) && figureHere)
         Game_SetBuiltinOn(figure, BV_sprite_index, STAGE04_FIGURE_SPRITE);
-    if (Stage04Is(self, VAR_ivent_bool03c, STAGE04_FIGURE_LATER_AT) && figureHere)
+    if (StoryScene_Is(self, VAR_ivent_bool03c, STAGE04_FIGURE_LATER_AT) && figureHere)
     {
         Game_SetBuiltinOn(figure, BV_sprite_index, STAGE04_FIGURE_SPRITE_LATER);
         for (int i = 0; i < STAGE04_PARTICLES; ++i)
@@ -710,10 +689,10 @@ void Stage04EndScene(CInstance* self, CInstance* other)
         }
         Game_Sound(self, other, STAGE04_PARTICLE_SOUND);
     }
-    if (Stage04Is(self, VAR_ivent_bool03c, STAGE04_WHITE_OUT_AT))
+    if (StoryScene_Is(self, VAR_ivent_bool03c, STAGE04_WHITE_OUT_AT))
     {
         Game_Sound(self, other, STAGE04_WHITE_OUT_SOUND);
-        Stage04SetOn(OBJ_QVdestroy_0_70, VAR_white_out, 1);
+        StoryScene_Set(OBJ_QVdestroy_0_70, VAR_white_out, 1);
         StoryScene_Music("0");
     }
     if (StoryScene_Read(OBJ_QVdestroy_0_70, VAR_white_count) >= GameValue(STAGE04_WHITE_DONE))
@@ -735,12 +714,13 @@ void Stage04WhiteBack(CInstance* self, CInstance* other)
 // Block 7: area "d"'s story event and its camera.
 void Stage04StoryEvent(CInstance* self, CInstance* other)
 {
-    if (!StageController_Flag(STAGE04_STORY_FLAG) && Stage04PlayerX() < GameValue(STAGE04_STORY_SIDE) &&
+    if (!StageController_Flag(STAGE04_STORY_FLAG) &&
+        StageController_PlayerX(self) < GameValue(STAGE04_STORY_SIDE) &&
         Game_Var(self, VAR_map_string_temp) == GameValue("d"))
     {
         StoryScene_Lock(true);
-        Stage04SetOn(OBJ_player, VAR_player_dir, -1);
-        Stage04SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+        StoryScene_Set(OBJ_player, VAR_player_dir, -1);
+        StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);
         if (!Game_Exists(self, other, OBJ_tesvi_stage04_ivent_2))
         {
             Game_Make(self, other, STAGE04_STORY_X, STAGE04_STORY_Y, 0, OBJ_tesvi_stage04_ivent_2);
@@ -749,10 +729,10 @@ void Stage04StoryEvent(CInstance* self, CInstance* other)
         StageController_SetFlag(STAGE04_STORY_FLAG);
     }
     if (Game_Exists(self, other, OBJ_tesvi_stage04_ivent_2) &&
-        StoryScene_Read(OBJ_tesvi_stage04_ivent_2, VAR_camera_vs) && Stage04Is(self, VAR_window_lock, 0))
+        StoryScene_Read(OBJ_tesvi_stage04_ivent_2, VAR_camera_vs) && StoryScene_Is(self, VAR_window_lock, 0))
     {
         const GameValue x = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage04_ivent_2), BV_x);
-        Stage04SetOn(OBJ_scroll, VAR_v_scrollx, (Stage04PlayerX() + x) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
     }
 }
 } // namespace

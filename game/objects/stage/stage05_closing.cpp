@@ -4,6 +4,8 @@
 // that ends in the white-out.
 #include "game/objects/stage/Stage05Closing.h"
 
+#include "game/shapes/HudViewCorner.h"
+#include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
 
 namespace
@@ -78,26 +80,6 @@ constexpr double CLOSING_VIEW_W = 640;
 constexpr double CLOSING_VIEW_H = 360;
 constexpr double CLOSING_VIEW_HALF_W = 320;
 
-bool ClosingIs(CInstance* self, GameVariable var, int value)
-{
-    return Game_Var(self, var) == GameValue(value);
-}
-void ClosingSetOn(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
-}
-GameValue ClosingViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ClosingViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
-GameValue ClosingPlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 GameValue ClosingSin(CInstance* self, CInstance* other, const GameValue& degrees)
 {
     return Game_Script(psl_Script_sin360, self, other, degrees);
@@ -108,7 +90,7 @@ GameValue ClosingCos(CInstance* self, CInstance* other, const GameValue& degrees
 }
 GameValue ClosingRandomX(CInstance* self, CInstance* other)
 {
-    return ClosingViewX() + Game_Call(self, other, FN_random_range, 0, CLOSING_VIEW_W);
+    return Game_HudViewX() + Game_Call(self, other, FN_random_range, 0, CLOSING_VIEW_W);
 }
 bool ClosingPose(std::initializer_list<int> poses)
 {
@@ -119,7 +101,7 @@ bool ClosingPose(std::initializer_list<int> poses)
 }
 void ClosingPress(GameVariable button)
 {
-    ClosingSetOn(OBJ_input_task, button, 1);
+    StoryScene_Set(OBJ_input_task, button, 1);
 }
 bool ClosingTimeStopped()
 {
@@ -136,15 +118,15 @@ void ClosingArrival(CInstance* self, CInstance* other)
     if (Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel))
     {
         const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-        if (flyerX < ClosingPlayerX())
+        if (flyerX < StageController_PlayerX(self))
         {
-            ClosingSetOn(OBJ_scroll, VAR_v_scrollx, (ClosingPlayerX() + flyerX) / 2);
+            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + flyerX) / 2);
             if (Game_VarOf(Game_Object(OBJ_player), VAR_player_dir) == GameValue(1) &&
-                ClosingIs(self, VAR_ivent_bool03g, 0))
+                StoryScene_Is(self, VAR_ivent_bool03g, 0))
             {
-                ClosingSetOn(OBJ_player, VAR_fighting_pose, 0);
-                ClosingSetOn(OBJ_player, VAR_fighting_true, 0);
-                ClosingSetOn(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_STAND);
+                StoryScene_Set(OBJ_player, VAR_fighting_pose, 0);
+                StoryScene_Set(OBJ_player, VAR_fighting_true, 0);
+                StoryScene_Set(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_STAND);
                 ClosingPress(VAR_v_button_left);
             }
         }
@@ -156,7 +138,7 @@ void ClosingArrival(CInstance* self, CInstance* other)
         Game_SetVarOn(robot, VAR_back_pattern, 1);
     }
     if (Game_Var(self, VAR_ivent_bool03b) == GameValue(CLOSING_VISITOR_AT))
-        Game_Make(self, other, ClosingViewX() + CLOSING_VISITOR_DX, ClosingViewY() + CLOSING_VISITOR_DY,
+        Game_Make(self, other, Game_HudViewX() + CLOSING_VISITOR_DX, Game_HudViewY() + CLOSING_VISITOR_DY,
                   CLOSING_VISITOR_DEPTH, OBJ_drusk_stage05_ivent);
 }
 
@@ -165,7 +147,7 @@ void ClosingTalk(CInstance* self, CInstance* other)
 {
     if (StoryScene_Ended(self, other, "#s67"))
         Game_SetBuiltinOn(Game_Object(OBJ_ostel_stage05_ivent), BV_sprite_index, CLOSING_TALK_SPRITE);
-    if (ClosingIs(self, VAR_ivent_bool03c, 0) && Game_Exists(self, other, OBJ_ostel_stage05_ivent) &&
+    if (StoryScene_Is(self, VAR_ivent_bool03c, 0) && Game_Exists(self, other, OBJ_ostel_stage05_ivent) &&
         StoryScene_Read(OBJ_ostel_stage05_ivent, VAR_anim_stop0).Bool())
     {
         Game_Var(self, VAR_ivent_bool03c) = 1;
@@ -177,7 +159,7 @@ void ClosingTalk(CInstance* self, CInstance* other)
 // The quake: the rumble (which follows the time stop), the shakes and the next dialogue.
 void ClosingQuake(CInstance* self, CInstance* other)
 {
-    if (!ClosingIs(self, VAR_ivent_bool03d, 1)) return;
+    if (!StoryScene_Is(self, VAR_ivent_bool03d, 1)) return;
     Game_Var(self, VAR_ivent_bool03e) += 1;
     const GameValue clock = Game_Var(self, VAR_ivent_bool03e);
     if (clock == GameValue(CLOSING_RUMBLE_AT))
@@ -185,8 +167,8 @@ void ClosingQuake(CInstance* self, CInstance* other)
         StoryScene_Music("3");
         Game_Call(self, other, FN_audio_play_sound, CLOSING_RUMBLE, GAME_SOUND_PRIORITY, true);
         Game_Call(self, other, FN_audio_sound_gain, CLOSING_RUMBLE, 1, 20);
-        ClosingSetOn(OBJ_player, VAR_fighting_pose, 1);
-        ClosingSetOn(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_BRACED);
+        StoryScene_Set(OBJ_player, VAR_fighting_pose, 1);
+        StoryScene_Set(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_BRACED);
     }
     if (clock > GameValue(CLOSING_RUMBLE_AT))
     {
@@ -231,7 +213,7 @@ void ClosingDepartures(CInstance* self, CInstance* other)
     for (const Departure& d : DEPARTURES)
     {
         if (clock != GameValue(d.at)) continue;
-        ClosingSetOn(d.who, VAR_back_on, 1);
+        StoryScene_Set(d.who, VAR_back_on, 1);
         if (d.sound) Game_Sound(self, other, CLOSING_LEAVE_SOUND);
     }
     if (clock == GameValue(CLOSING_LAST_TALK)) StoryScene_Message(self, other, "#s70");
@@ -241,7 +223,7 @@ void ClosingDepartures(CInstance* self, CInstance* other)
 int32_t ClosingPillar(CInstance* self, CInstance* other, const GameValue& offset, double depth,
                       const GameValue& randomNumber)
 {
-    const int32_t pillar = Game_Make(self, other, ClosingViewX() + CLOSING_VIEW_HALF_W + offset, 0, depth,
+    const int32_t pillar = Game_Make(self, other, Game_HudViewX() + CLOSING_VIEW_HALF_W + offset, 0, depth,
                                      OBJ_stage05_ending_right);
     Game_SetVarOn(pillar, VAR_random_number, randomNumber);
     return pillar;
@@ -270,12 +252,12 @@ void ClosingFirstPillarsAndOffer(CInstance* self, CInstance* other)
     }
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-    const GameValue x = ClosingPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x > flyerX - GameValue(CLOSING_BOARD_REACH) && x < flyerX + GameValue(CLOSING_BOARD_REACH) &&
         Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) == GameValue(0) &&
-        ClosingIs(self, VAR_ivent_bool03i, 0))
+        StoryScene_Is(self, VAR_ivent_bool03i, 0))
     {
-        ClosingSetOn(OBJ_player, VAR_up_vision_on, 1);
+        StoryScene_Set(OBJ_player, VAR_up_vision_on, 1);
         if (Game_VarOf(Game_Object(OBJ_input_task), VAR_button_up_count) == GameValue(1))
         {
             Game_Var(self, VAR_ivent_bool03i) = 1;
@@ -293,17 +275,17 @@ void ClosingBoard(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue seat =
         Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x) + GameValue(CLOSING_SEAT_DX);
-    const GameValue x = ClosingPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x < seat - GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_right);
     if (x > seat + GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_left);
     if (x >= seat - GameValue(CLOSING_SEAT_HALF) && x <= seat + GameValue(CLOSING_SEAT_HALF) &&
         ClosingPose({CLOSING_POSE_STAND, CLOSING_POSE_BRACED, CLOSING_POSE_LOOK}))
     {
-        ClosingSetOn(OBJ_tesvi_stage05_ivent_ostel, VAR_sprite_anim, CLOSING_FLYER_AWAY_SPRITE);
+        StoryScene_Set(OBJ_tesvi_stage05_ivent_ostel, VAR_sprite_anim, CLOSING_FLYER_AWAY_SPRITE);
         Game_SetBuiltinOn(Game_Object(OBJ_player_vision), BV_image_alpha, 0);
         StoryScene_Music("1");
-        ClosingSetOn(OBJ_tesvi_stage05_ivent_ostel, VAR_move, 1);
-        ClosingSetOn(OBJ_tesvi_stage05_ivent_ostel, VAR_move_count, CLOSING_FLYER_MOVE_COUNT);
+        StoryScene_Set(OBJ_tesvi_stage05_ivent_ostel, VAR_move, 1);
+        StoryScene_Set(OBJ_tesvi_stage05_ivent_ostel, VAR_move_count, CLOSING_FLYER_MOVE_COUNT);
         Game_Var(self, VAR_ivent_bool03k) = 1;
     }
 }
@@ -339,7 +321,7 @@ void ClosingFlight(CInstance* self, CInstance* other)
             {
                 Game_Var(self, VAR_ivent_bool03r) -= CLOSING_PARTICLE_STEP;
                 const int32_t particle = Game_Make(self, other, ClosingRandomX(self, other),
-                                                   ClosingViewY() + GameValue(CLOSING_VIEW_H),
+                                                   Game_HudViewY() + GameValue(CLOSING_VIEW_H),
                                                    CLOSING_PARTICLE_DEPTH, OBJ_stage05_ending_par);
                 Game_SetBuiltinOn(
                     particle, BV_image_index,
@@ -376,21 +358,21 @@ void ClosingFlight(CInstance* self, CInstance* other)
 void Stage05_ClosingScene(CInstance* self, CInstance* other)
 {
     if (StoryScene_Ended(self, other, "#s66")) Game_Var(self, VAR_ivent_bool03a) = 1;
-    if (!ClosingIs(self, VAR_ivent_bool03a, 1)) return;
+    if (!StoryScene_Is(self, VAR_ivent_bool03a, 1)) return;
     Game_Var(self, VAR_ivent_bool03b) += 1;
     ClosingArrival(self, other);
     ClosingTalk(self, other);
     ClosingQuake(self, other);
     if (StoryScene_Ended(self, other, "#s69")) Game_Var(self, VAR_ivent_bool03g) = 1;
-    if (ClosingIs(self, VAR_ivent_bool03g, 1)) ClosingDepartures(self, other);
+    if (StoryScene_Is(self, VAR_ivent_bool03g, 1)) ClosingDepartures(self, other);
     if (StoryScene_Ended(self, other, "#s70")) StoryScene_Lock(false);
-    if (ClosingIs(self, VAR_ivent_bool03g, 1)) ClosingFirstPillarsAndOffer(self, other);
-    if (ClosingIs(self, VAR_ivent_bool03j, 0) && ClosingIs(self, VAR_ivent_bool03i, 1) &&
+    if (StoryScene_Is(self, VAR_ivent_bool03g, 1)) ClosingFirstPillarsAndOffer(self, other);
+    if (StoryScene_Is(self, VAR_ivent_bool03j, 0) && StoryScene_Is(self, VAR_ivent_bool03i, 1) &&
         ClosingPose({CLOSING_POSE_STAND, CLOSING_POSE_BRACED}))
-        ClosingSetOn(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_LOOK);
+        StoryScene_Set(OBJ_player_vision, VAR_sprite_anim, CLOSING_POSE_LOOK);
     if (StoryScene_Ended(self, other, "#s71")) Game_Var(self, VAR_ivent_bool03j) = 1;
-    if (!ClosingIs(self, VAR_ivent_bool03j, 1)) return;
-    if (ClosingIs(self, VAR_ivent_bool03k, 0))
+    if (!StoryScene_Is(self, VAR_ivent_bool03j, 1)) return;
+    if (StoryScene_Is(self, VAR_ivent_bool03k, 0))
         ClosingBoard(self, other);
     else
         ClosingFlight(self, other);

@@ -4,6 +4,7 @@
 // the view's bottom edge and go 64 pixels above its top, and the stones that rise by a random
 // height, then rest, turning, and wrap around the view.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/HudViewCorner.h"
 
 namespace
 {
@@ -23,14 +24,6 @@ constexpr double RISE_END = 180;
 // The stones wrap within 4 pixels left of the view to 644 right of its left edge.
 constexpr double WRAP_LEFT = -4, WRAP_RIGHT = 644, WRAP_SPAN = 648;
 
-GameValue ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 GameValue CameraX(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_camera_get_view_x, Game_Builtin(self, BV_view_camera, 0));
@@ -82,7 +75,7 @@ void psl_Object_stage05_ending_right_Draw_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_set_alpha, Game_Var(self, VAR_back_mode) ? BACK_ALPHA : FRONT_ALPHA);
     const GameValue w =
         Game_Script(psl_Script_sin360, self, other, Game_Var(self, VAR_count)) * Game_Var(self, VAR_x_size);
-    const GameValue x = Game_X(self), vy = ViewY();
+    const GameValue x = Game_X(self), vy = Game_HudViewY();
     Game_Call(self, other, FN_draw_rectangle, x - w, vy + GameValue(BAND_TOP), x + w,
               vy + GameValue(BAND_BOTTOM), false);
     Game_Call(self, other, FN_draw_set_alpha, 1);
@@ -96,7 +89,8 @@ void psl_Object_stage05_ending_par_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_y,
                     Game_Y(self) - (GameValue(PARTICLE_RISE) - Game_Builtin(self, BV_image_index)));
-    if (Game_Y(self) < ViewY() - GameValue(PARTICLE_GONE_ABOVE)) Game_Call(self, other, FN_instance_destroy);
+    if (Game_Y(self) < Game_HudViewY() - GameValue(PARTICLE_GONE_ABOVE))
+        Game_Call(self, other, FN_instance_destroy);
 }
 
 void psl_Object_stage05_ending_stone_Create_0(CInstance* self, CInstance* other)
@@ -131,7 +125,7 @@ void psl_Object_stage05_ending_stone_Step_0(CInstance* self, CInstance* other)
               (Game_Var(self, VAR_len) - GameValue(STONE_LEN_LOW)) * GameValue(STONE_FRAME_RATE)));
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_image_angle, Game_Builtin(self, BV_image_angle) + Game_Var(self, VAR_rot));
-    const GameValue vx = ViewX();
+    const GameValue vx = Game_HudViewX();
     if (Game_X(self) < vx + GameValue(WRAP_LEFT))
         Game_SetBuiltin(self, BV_x, Game_X(self) + GameValue(WRAP_SPAN));
     if (Game_X(self) > vx + GameValue(WRAP_RIGHT))

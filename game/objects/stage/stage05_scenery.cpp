@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -30,14 +31,6 @@ constexpr int MIST_FIRST_COLUMN = 16, MIST_LAST_COLUMN = 17, MIST_ROW = 1;
 
 constexpr double THUNDER_LIFE = 20, THUNDER_FULL = 10, THUNDER_NARROWING = 0.1;
 
-GameValue ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 GameValue Sin(CInstance* self, CInstance* other, const GameValue& degrees)
 {
     return Game_Script(psl_Script_sin360, self, other, degrees);
@@ -50,7 +43,7 @@ GameValue Random(CInstance* self, CInstance* other, double low, double high)
 // Steps 4 to 6 of the mist's end step: its parallax place, and one wrap each way.
 void MistWrap(CInstance* self)
 {
-    const GameValue vx = ViewX();
+    const GameValue vx = Game_HudViewX();
     const GameValue anchor = Game_Var(self, VAR_pos_x);
     Game_Var(self, VAR_temp_x) = anchor - (vx - anchor) * GameValue(MIST_PARALLAX);
     const GameValue place = Game_Var(self, VAR_temp_x);
@@ -68,7 +61,7 @@ void Thunder(CInstance* self, CInstance* other, GameObject boss, const GameValue
     if (timer < 1) return;
     const GameValue tx =
         Game_BuiltinOf(Game_Object(boss), BV_x) + Random(self, other, -THUNDER_SPREAD, THUNDER_SPREAD);
-    const GameValue top = ViewY() + GameValue(THUNDER_TOP);
+    const GameValue top = Game_HudViewY() + GameValue(THUNDER_TOP);
     Game_Make(self, other, tx, top, THUNDER_DEPTH, OBJ_stage05_pink_thunder);
     Game_Make(self, other, tx, top + GameValue(THUNDER_LOWER), THUNDER_DEPTH, OBJ_stage05_pink_thunder);
     Game_Var(self, VAR_thunder_count) = Random(self, other, THUNDER_WAIT, 0);
@@ -104,8 +97,8 @@ void psl_Object_stage05_sakura_ob_Step_0(CInstance* self, CInstance* other)
                         Sin(self, other, Game_Var(self, VAR_y_rot)) * GameValue(PETAL_WOBBLE) * slow);
     Game_Var(self, VAR_x_rot) += GameValue(PETAL_SWAY_RATE) * slow;
     Game_Var(self, VAR_y_rot) += GameValue(PETAL_WOBBLE_RATE) * slow;
-    if (Game_Y(self) >= ViewY() + GameValue(VIEW_H)) Game_Call(self, other, FN_instance_destroy);
-    const GameValue vx = ViewX();
+    if (Game_Y(self) >= Game_HudViewY() + GameValue(VIEW_H)) Game_Call(self, other, FN_instance_destroy);
+    const GameValue vx = Game_HudViewX();
     if (Game_X(self) < vx) Game_SetBuiltin(self, BV_x, Game_X(self) + GameValue(VIEW_W));
     if (Game_X(self) > vx + GameValue(VIEW_W)) Game_SetBuiltin(self, BV_x, Game_X(self) - GameValue(VIEW_W));
     Game_SetBuiltin(self, BV_image_angle, Game_Builtin(self, BV_image_angle) + Game_Var(self, VAR_angle_rot));

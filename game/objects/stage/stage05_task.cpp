@@ -11,6 +11,7 @@
 // the stage title and the stage music; last it advances the counter that sways the room's view
 // unless the player's time stop is on. Its draw events are in stage05_task_draw.cpp.
 #include "game/objects/stage/Stage05Closing.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
@@ -595,21 +596,13 @@ constexpr double STAGE05_CLOUD_Y = 280;
 // The boss arena of area "C" locks the view once the player is this far in.
 constexpr double STAGE05_ARENA_X = 5584;
 
-GameValue Stage05ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue Stage05ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 GameValue Stage05Random(CInstance* self, CInstance* other, double high)
 {
     return Game_Call(self, other, FN_random_range, 0, high);
 }
 void Stage05Petal(CInstance* self, CInstance* other, const GameValue& y)
 {
-    const GameValue x = Stage05ViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
+    const GameValue x = Game_HudViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
     Game_Make(self, other, x, y, STAGE05_PETAL_DEPTH, OBJ_stage05_sakura_ob);
 }
 
@@ -629,8 +622,8 @@ void Stage05Petals(CInstance* self, CInstance* other)
     {
         for (int i = 0; i < STAGE05_PETAL_BURST; ++i)
         {
-            const GameValue x = Stage05ViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
-            const GameValue y = Stage05ViewY() + Stage05Random(self, other, STAGE05_PETAL_BURST_H);
+            const GameValue x = Game_HudViewX() + Stage05Random(self, other, STAGE05_VIEW_W);
+            const GameValue y = Game_HudViewY() + Stage05Random(self, other, STAGE05_PETAL_BURST_H);
             Game_Make(self, other, x, y, STAGE05_PETAL_DEPTH, OBJ_stage05_sakura_ob);
         }
         Game_Var(self, VAR_sakura_first) = 1;
@@ -638,7 +631,7 @@ void Stage05Petals(CInstance* self, CInstance* other)
     Game_Var(self, VAR_sakura_count) += GameValue(1) * Game_Global(VAR_slow_speed);
     if (Game_Var(self, VAR_sakura_count) >= GameValue(1))
     {
-        Stage05Petal(self, other, Stage05ViewY() - STAGE05_PETAL_ABOVE);
+        Stage05Petal(self, other, Game_HudViewY() - STAGE05_PETAL_ABOVE);
         Game_Var(self, VAR_sakura_count) = STAGE05_PETAL_AGAIN;
     }
 }
@@ -709,14 +702,6 @@ constexpr double STAGE05_EXTRA_BLOCK_X = 1952;
 constexpr double STAGE05_EXTRA_BLOCK_Y = 2432;
 constexpr double STAGE05_BLOCK_DEPTH = 100;
 
-bool Stage05Is(CInstance* self, GameVariable flag, int value)
-{
-    return Game_Var(self, flag) == GameValue(value);
-}
-void Stage05SetOn(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
-}
 bool Stage05FightMarked()
 {
     const GameValue& notsave = Game_Global(VAR_notsave);
@@ -731,26 +716,26 @@ void Stage05ArenaScene(CInstance* self, CInstance* other)
         return;
     if (StageController_PlayerX(self) >= GameValue(STAGE05_ARENA_X))
     {
-        if (Stage05Is(self, VAR_ivent_bool00, 0))
+        if (StoryScene_Is(self, VAR_ivent_bool00, 0))
         {
             StoryScene_Music("1");
-            Stage05SetOn(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_WAKES);
+            StoryScene_Set(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_WAKES);
         }
         Game_Var(self, VAR_ivent_bool00) = 1;
     }
-    if (Stage05Is(self, VAR_ivent_bool00, 1))
+    if (StoryScene_Is(self, VAR_ivent_bool00, 1))
     {
         const GameValue target = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
         if (target < GameValue(STAGE05_PAN_END))
         {
-            Stage05SetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, target + 1);
             if (target + 1 >= GameValue(STAGE05_PAN_TURN) &&
                 StoryScene_Read(OBJ_QVenemy_0_0a, VAR_sprite_anim) == GameValue(STAGE05_BOSS_WAKES))
-                Stage05SetOn(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_TURNS);
+                StoryScene_Set(OBJ_QVenemy_0_0a, VAR_sprite_anim, STAGE05_BOSS_TURNS);
         }
         else
             Game_Var(self, VAR_ivent_bool00a) += 1;
-        if (Stage05Is(self, VAR_ivent_bool00a, STAGE05_DIALOGUE_AT))
+        if (StoryScene_Is(self, VAR_ivent_bool00a, STAGE05_DIALOGUE_AT))
         {
             if (!Stage05FightMarked())
             {
@@ -763,18 +748,18 @@ void Stage05ArenaScene(CInstance* self, CInstance* other)
         if (StoryScene_Ended(self, other, "#s61") || Stage05FightMarked())
             Game_Var(self, VAR_ivent_bool00b) = 1;
     }
-    if (Stage05Is(self, VAR_ivent_bool00b, 1) && Stage05Is(self, VAR_ivent_bool00c, 0))
+    if (StoryScene_Is(self, VAR_ivent_bool00b, 1) && StoryScene_Is(self, VAR_ivent_bool00c, 0))
     {
-        Stage05SetOn(OBJ_gauge, VAR_boss_mode, 1);
-        SplitFlap_Make(self, other, Stage05ViewX() + STAGE05_CAPTION_DX, Stage05ViewY() + STAGE05_CAPTION_DY,
-                       STAGE05_CAPTION_DEPTH, OBJ_patapata_anim_j,
+        StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
+        SplitFlap_Make(self, other, Game_HudViewX() + STAGE05_CAPTION_DX,
+                       Game_HudViewY() + STAGE05_CAPTION_DY, STAGE05_CAPTION_DEPTH, OBJ_patapata_anim_j,
                        Game_Global(VAR_steam_china) ? "开始" : "開始", STAGE05_CAPTION_LEN,
                        STAGE05_CAPTION_TIMER);
         StoryScene_Music("boss07");
-        Stage05SetOn(OBJ_gauge, VAR_audio_name_true, 1);
+        StoryScene_Set(OBJ_gauge, VAR_audio_name_true, 1);
         if (Game_Global(VAR_notsave) != GameValue(STAGE05_SECOND_FIGHT))
             Game_Global(VAR_notsave) = STAGE05_FIGHT;
-        Stage05SetOn(OBJ_QVenemy_0_0a, VAR_camera_vs, 1);
+        StoryScene_Set(OBJ_QVenemy_0_0a, VAR_camera_vs, 1);
         StoryScene_Lock(false);
         Game_Var(self, VAR_ivent_bool00c) = 1;
     }
@@ -787,8 +772,8 @@ void Stage05BossCamera(CInstance* self, CInstance* other)
     {
         if (!Game_Exists(self, other, boss) || !StoryScene_Read(boss, VAR_camera_vs).Bool()) continue;
         const GameValue x = Game_BuiltinOf(Game_Object(boss), BV_x);
-        Stage05SetOn(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
-        Stage05SetOn(OBJ_scroll, VAR_wall_mode, 1);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
     }
 }
 
@@ -801,10 +786,10 @@ void Stage05Arrival(CInstance* self, CInstance* other)
     {
         Game_Var(self, VAR_ivent_bool01) = 1;
         StoryScene_Lock(true);
-        if (Stage05Is(self, VAR_ivent_bool01, 1))
+        if (StoryScene_Is(self, VAR_ivent_bool01, 1))
         {
             Game_Var(self, VAR_ivent_bool01a) += 1;
-            if (Stage05Is(self, VAR_ivent_bool01a, STAGE05_ARRIVAL_DIALOGUE_AT))
+            if (StoryScene_Is(self, VAR_ivent_bool01a, STAGE05_ARRIVAL_DIALOGUE_AT))
                 StoryScene_Message(self, other, "#s59");
         }
         if (StoryScene_Ended(self, other, "#s59"))
@@ -825,7 +810,7 @@ void Stage05Shopkeeper(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_map_string_temp) != GameValue("i") || StageController_Flag(STAGE05_SHOP_FLAG))
         return;
     const int32_t player = Game_Object(OBJ_player);
-    if (Stage05Is(self, VAR_ivent_bool02, 0))
+    if (StoryScene_Is(self, VAR_ivent_bool02, 0))
     {
         if (Game_BuiltinOf(player, BV_y) >= GameValue(STAGE05_SHOP_DOWN_Y))
         {
@@ -836,11 +821,11 @@ void Stage05Shopkeeper(CInstance* self, CInstance* other)
         return;
     }
     if (Game_VarOf(player, VAR_ground_D) == GameValue(0)) Game_Var(self, VAR_ivent_bool02a) += 1;
-    if (Stage05Is(self, VAR_ivent_bool02a, 1))
+    if (StoryScene_Is(self, VAR_ivent_bool02a, 1))
         Game_Make(self, other, STAGE05_ROBOT_X, STAGE05_ROBOT_Y,
                   Game_BuiltinOf(Game_Object(OBJ_player_vision), BV_depth) + 10,
                   OBJ_tesvi_stage05_ivent_robo);
-    if (Stage05Is(self, VAR_ivent_bool02c, 0) && Game_Exists(self, other, OBJ_tesvi_stage05_ivent) &&
+    if (StoryScene_Is(self, VAR_ivent_bool02c, 0) && Game_Exists(self, other, OBJ_tesvi_stage05_ivent) &&
         StoryScene_Read(OBJ_tesvi_stage05_ivent, VAR_landing).Bool())
     {
         StoryScene_Message(self, other, "#s60");
@@ -849,25 +834,25 @@ void Stage05Shopkeeper(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_ivent_bool02a) >= GameValue(STAGE05_SHOP_WALK_AFTER))
     {
         const GameValue x = Game_BuiltinOf(player, BV_x);
-        if (Stage05Is(self, VAR_ivent_bool02b, 0))
+        if (StoryScene_Is(self, VAR_ivent_bool02b, 0))
         {
-            if (x <= GameValue(STAGE05_MEET_LEFT)) Stage05SetOn(OBJ_input_task, VAR_v_button_right, 1);
-            if (x >= GameValue(STAGE05_MEET_RIGHT)) Stage05SetOn(OBJ_input_task, VAR_v_button_left, 1);
+            if (x <= GameValue(STAGE05_MEET_LEFT)) StoryScene_Set(OBJ_input_task, VAR_v_button_right, 1);
+            if (x >= GameValue(STAGE05_MEET_RIGHT)) StoryScene_Set(OBJ_input_task, VAR_v_button_left, 1);
         }
         if (x > GameValue(STAGE05_MEET_LEFT) && x < GameValue(STAGE05_MEET_RIGHT))
         {
             Game_Var(self, VAR_ivent_bool02b) = 1;
             if (Game_VarOf(player, VAR_player_dir) == GameValue(1))
-                Stage05SetOn(OBJ_input_task, VAR_v_button_left, 1);
+                StoryScene_Set(OBJ_input_task, VAR_v_button_left, 1);
         }
     }
     if (StoryScene_Ended(self, other, "#s60"))
     {
         StoryScene_Music("0");
         Game_Var(self, VAR_ivent_bool02c) = 1;
-        Stage05SetOn(OBJ_tesvi_stage05_ivent, VAR_back_on, 1);
+        StoryScene_Set(OBJ_tesvi_stage05_ivent, VAR_back_on, 1);
     }
-    if (Stage05Is(self, VAR_ivent_bool02c, 1) && !Game_Exists(self, other, OBJ_tesvi_stage05_ivent_robo))
+    if (StoryScene_Is(self, VAR_ivent_bool02c, 1) && !Game_Exists(self, other, OBJ_tesvi_stage05_ivent_robo))
     {
         StoryScene_Music("bgm05");
         StageController_SetFlag(STAGE05_SHOP_FLAG);
@@ -886,12 +871,12 @@ void Stage05ExtraBoss(CInstance* self, CInstance* other)
         return;
     for (GameObject kind : {OBJ_QVenemy_0_2a, OBJ_QVenemy_0_00, OBJ_QVitem_0_95})
         Game_Call(self, other, FN_instance_destroy, Game_Object(kind));
-    if (Stage05Is(self, VAR_ivent_bool04a, 0))
+    if (StoryScene_Is(self, VAR_ivent_bool04a, 0))
     {
         if (StageController_PlayerX(self) >= GameValue(STAGE05_EXTRA_WALK_X))
         {
             Game_Var(self, VAR_ivent_bool04a) = 1;
-            Stage05SetOn(OBJ_scroll, VAR_scroll_mode, 1);
+            StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);
             StoryScene_Lock(true);
             StoryScene_Music("1");
         }
@@ -900,7 +885,7 @@ void Stage05ExtraBoss(CInstance* self, CInstance* other)
     const GameValue target = StoryScene_Read(OBJ_scroll, VAR_v_scrollx);
     if (target < GameValue(STAGE05_EXTRA_PAN_END))
     {
-        Stage05SetOn(OBJ_scroll, VAR_v_scrollx, target + 1);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, target + 1);
         return;
     }
     if (Game_Exists(self, other, OBJ_QVenemy_0_3a)) return;

@@ -6,6 +6,7 @@
 // then; the backdrop is drawn every frame.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/BossRushRecord.h"
+#include "game/shapes/HudViewCorner.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -20,14 +21,6 @@ constexpr double BACKDROP_LEFT = -320, BACKDROP_TOP = -180, BACKDROP_RIGHT = 960
 constexpr double LINE_X = 320, LINE_Y = 330;
 constexpr int CENTRE = 1;
 
-GameValue ViewX()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-}
-GameValue ViewY()
-{
-    return Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
-}
 // Whether the player is in one of the arenas (the controller's arena number 1 or more).
 bool InArena()
 {
@@ -37,7 +30,8 @@ bool InArena()
 void DrawLine(CInstance* self, CInstance* other, const GameValue& text)
 {
     Game_Call(self, other, FN_draw_set_colour, BLACK);
-    Game_Call(self, other, FN_draw_text, ViewX() + GameValue(LINE_X), ViewY() + GameValue(LINE_Y), text);
+    Game_Call(self, other, FN_draw_text, Game_HudViewX() + GameValue(LINE_X),
+              Game_HudViewY() + GameValue(LINE_Y), text);
     Game_Call(self, other, FN_draw_set_colour, WHITE);
     Game_Call(self, other, FN_draw_set_alpha, 1);
 }
@@ -89,7 +83,7 @@ void psl_Object_stage06_back_white_Draw_0(CInstance* self, CInstance* other)
     Game_Call(self, other, FN_draw_set_alpha,
               GameValue(BACKDROP_ALPHA) +
                   GameValue(BACKDROP_SWING) * Game_Sin360(self, other, Game_Var(self, VAR_alpha)));
-    const GameValue vx = ViewX(), vy = ViewY();
+    const GameValue vx = Game_HudViewX(), vy = Game_HudViewY();
     Game_Call(self, other, FN_draw_rectangle, vx + GameValue(BACKDROP_LEFT), vy + GameValue(BACKDROP_TOP),
               vx + GameValue(BACKDROP_RIGHT), vy + GameValue(BACKDROP_BOTTOM), false);
     Game_Call(self, other, FN_draw_set_alpha, 1);

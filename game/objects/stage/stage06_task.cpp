@@ -8,6 +8,7 @@
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
+#include "game/shapes/StoryScene.h"
 
 namespace
 {
@@ -154,26 +155,13 @@ GameValue& Var(CInstance* self, GameVariable var)
 {
     return Game_Var(self, var);
 }
-// Another object's own variable: its first instance's, 0 when it has none.
-GameValue RushVarOf(GameObject object, GameVariable var)
-{
-    return Game_FirstVarOr(object, var, 0);
-}
-void RushSetOn(GameObject object, GameVariable var, const GameValue& value)
-{
-    Game_SetVarOn(Game_Object(object), var, value);
-}
-GameValue RushPlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 void RushInput(const GameValue& ignore)
 {
-    RushSetOn(OBJ_input_task, VAR_ignore_A, ignore);
+    StoryScene_Set(OBJ_input_task, VAR_ignore_A, ignore);
 }
 void RushPressLeft()
 {
-    RushSetOn(OBJ_input_task, VAR_v_button_left, 1);
+    StoryScene_Set(OBJ_input_task, VAR_v_button_left, 1);
 }
 GameValue RushRecord()
 {
@@ -223,7 +211,7 @@ void RushEntranceScene(CInstance* self, CInstance* other)
     if (Var(self, VAR_room_count) < GameValue(RUSH_FIRST_PRESS_COUNT)) return;
     if (Var(self, VAR_room_count) == GameValue(RUSH_FIRST_PRESS_COUNT)) RushPressLeft();
     if (Var(self, VAR_room_count) < GameValue(RUSH_WALK_COUNT)) return;
-    if (RushPlayerX() > GameValue(RUSH_WALK_END_X))
+    if (StageController_PlayerX(self) > GameValue(RUSH_WALK_END_X))
         RushPressLeft();
     else if (!Var(self, VAR_ivent_bool00))
     {
@@ -234,23 +222,23 @@ void RushEntranceScene(CInstance* self, CInstance* other)
     StageController_SetFlag(RUSH_SCENE_SEEN);
     RushInput(0);
     const SplitFlapStageTitle& title = SPLIT_FLAP_STAGE_TITLES[RUSH_STAGE];
-    SplitFlap_Make(self, other, RushVarOf(OBJ_gauge, VAR_xx) + RUSH_CAPTION_X,
-                   RushVarOf(OBJ_gauge, VAR_yy) + RUSH_CAPTION_Y, RUSH_CAPTION_DEPTH, OBJ_patapata_anim_j,
-                   Game_Global(VAR_steam_china) ? title.chinese : title.japanese, RUSH_CAPTION_LEN,
-                   RUSH_CAPTION_TIMER);
+    SplitFlap_Make(self, other, StoryScene_Read(OBJ_gauge, VAR_xx) + RUSH_CAPTION_X,
+                   StoryScene_Read(OBJ_gauge, VAR_yy) + RUSH_CAPTION_Y, RUSH_CAPTION_DEPTH,
+                   OBJ_patapata_anim_j, Game_Global(VAR_steam_china) ? title.chinese : title.japanese,
+                   RUSH_CAPTION_LEN, RUSH_CAPTION_TIMER);
 }
 
 void RushStartPad(CInstance* self)
 {
     if (Var(self, VAR_bosslash_start)) return;
-    const GameValue x = RushPlayerX();
+    const GameValue x = StageController_PlayerX(self);
     if (x < GameValue(RUSH_PAD_LEFT) || x > GameValue(RUSH_PAD_RIGHT)) return;
     if (Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) != GameValue(0)) return;
-    RushSetOn(OBJ_player, VAR_up_vision_on, 1);
-    if (RushVarOf(OBJ_input_task, VAR_button_up_count) != GameValue(1)) return;
+    StoryScene_Set(OBJ_player, VAR_up_vision_on, 1);
+    if (StoryScene_Read(OBJ_input_task, VAR_button_up_count) != GameValue(1)) return;
     Var(self, VAR_bosslash_start) = 1;
     Var(self, VAR_bosslash_x) = 1;
-    RushSetOn(OBJ_stage06_vr_glass, VAR_close, 1);
+    StoryScene_Set(OBJ_stage06_vr_glass, VAR_close, 1);
 }
 
 void RushAfterRunFade(CInstance* self)
@@ -259,9 +247,11 @@ void RushAfterRunFade(CInstance* self)
     if (white > GameValue(0))
     {
         white -= 1;
-        if (white < GameValue(RUSH_GLASS_OPENS_BELOW) && RushVarOf(OBJ_stage06_vr_glass, VAR_close).Bool())
-            RushSetOn(OBJ_stage06_vr_glass, VAR_close, 0);
-        if (white < GameValue(RUSH_WALK_OFF_BELOW) && RushPlayerX() > GameValue(RUSH_PAD_WALK_OFF_X))
+        if (white < GameValue(RUSH_GLASS_OPENS_BELOW) &&
+            StoryScene_Read(OBJ_stage06_vr_glass, VAR_close).Bool())
+            StoryScene_Set(OBJ_stage06_vr_glass, VAR_close, 0);
+        if (white < GameValue(RUSH_WALK_OFF_BELOW) &&
+            StageController_PlayerX(self) > GameValue(RUSH_PAD_WALK_OFF_X))
             RushPressLeft();
         return;
     }
@@ -274,12 +264,14 @@ void RushFightCamera(CInstance* self, CInstance* other)
 {
     for (const RushCameraRow& row : RUSH_CAMERA_ROWS)
     {
-        if (row.test == RushCameraTest::BossBar && !RushVarOf(OBJ_gauge, VAR_boss_mode).Bool()) continue;
+        if (row.test == RushCameraTest::BossBar && !StoryScene_Read(OBJ_gauge, VAR_boss_mode).Bool())
+            continue;
         if (!Game_Exists(self, other, row.object)) continue;
-        if (row.test == RushCameraTest::CameraFlag && !RushVarOf(row.object, VAR_camera_vs).Bool()) continue;
+        if (row.test == RushCameraTest::CameraFlag && !StoryScene_Read(row.object, VAR_camera_vs).Bool())
+            continue;
         const GameValue bossX = Game_BuiltinOf(Game_Object(row.object), BV_x);
-        RushSetOn(OBJ_scroll, VAR_v_scrollx, (RushPlayerX() + bossX) / 2);
-        RushSetOn(OBJ_scroll, VAR_wall_mode, 1);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
     }
 }
 
@@ -289,19 +281,19 @@ void RushEntranceSignals(CInstance* self)
     {
         if (!Var(self, signal)) continue;
         RushInput(0);
-        RushSetOn(OBJ_gauge, VAR_boss_mode, 1);
+        StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
         Var(self, signal) = 0;
     }
     if (Var(self, VAR_ivent_bool00c))
     {
-        RushSetOn(OBJ_gauge, VAR_boss_mode, 1);
+        StoryScene_Set(OBJ_gauge, VAR_boss_mode, 1);
         Var(self, VAR_ivent_bool00c) = 0;
     }
 }
 
 void RushLeavingExit(CInstance* self, CInstance* other)
 {
-    if (RushPlayerX() < GameValue(RUSH_EXIT_X))
+    if (StageController_PlayerX(self) < GameValue(RUSH_EXIT_X))
     {
         if (!Var(self, VAR_transport)) Game_Sound(self, other, RUSH_EXIT_SOUND);
         Var(self, VAR_transport) = 1;
@@ -316,7 +308,7 @@ void RushLeavingExit(CInstance* self, CInstance* other)
     if (Var(self, VAR_trans_inval) < GameValue(RUSH_EXIT_WAIT)) return;
     Game_Global(VAR_mapchange_pos) = RUSH_TRANSPORT_ENTRY;
     RushInput(1);
-    RushSetOn(OBJ_stage_task, VAR_goto_room, RUSH_EXIT_CONTROLLER_ROOM);
+    StoryScene_Set(OBJ_stage_task, VAR_goto_room, RUSH_EXIT_CONTROLLER_ROOM);
     Game_Call(self, other, FN_room_goto, RUSH_EXIT_ROOM);
 }
 
@@ -327,7 +319,7 @@ void RushLeavingExit(CInstance* self, CInstance* other)
 void RushResultsStart(CInstance* self, CInstance* other)
 {
     Var(self, VAR_time_stop) = 1;
-    RushSetOn(OBJ_scroll, VAR_wall_mode, 0);
+    StoryScene_Set(OBJ_scroll, VAR_wall_mode, 0);
     RushInput(1);
     Var(self, VAR_result_open) = 1;
     Game_Global(VAR_music_play) = RUSH_RESULT_TRACK;
@@ -372,7 +364,7 @@ void RushResults(CInstance* self, CInstance* other)
         Var(self, VAR_bosslash_x) += 1;
     Var(self, VAR_result_count) += 1;
     if (Var(self, VAR_result_count) >= GameValue(RUSH_DISMISS_FROM) &&
-        RushVarOf(OBJ_input_task, VAR_systembutton05_count) == GameValue(1))
+        StoryScene_Read(OBJ_input_task, VAR_systembutton05_count) == GameValue(1))
         Var(self, VAR_result_close) = 1;
 }
 
@@ -384,7 +376,7 @@ void RushMakeSpawner(CInstance* self, CInstance* other, const GameValue& x, cons
     const int32_t spawner = Game_Make(self, other, x, y, depth, OBJ_enemy_create_red);
     Game_SetBuiltinOn(spawner, BV_sprite_index, sprite);
     Game_Global(VAR_music_play) = track;
-    RushSetOn(OBJ_scroll, VAR_wall_mode, 1);
+    StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 
 // The way back: the player at the start pad, the run's numbers cleared, the stage's music.
@@ -393,15 +385,15 @@ void RushReturn(CInstance* self)
     const int32_t player = Game_Object(OBJ_player);
     Game_SetBuiltinOn(player, BV_x, RUSH_START_POINT.x);
     Game_SetBuiltinOn(player, BV_y, RUSH_START_POINT.y);
-    RushSetOn(OBJ_scroll, VAR_destination_x, Game_BuiltinOf(player, BV_x));
-    RushSetOn(OBJ_scroll, VAR_destination_y, Game_BuiltinOf(player, BV_y) - RUSH_VIEW_ABOVE_PLAYER);
+    StoryScene_Set(OBJ_scroll, VAR_destination_x, Game_BuiltinOf(player, BV_x));
+    StoryScene_Set(OBJ_scroll, VAR_destination_y, Game_BuiltinOf(player, BV_y) - RUSH_VIEW_ABOVE_PLAYER);
     for (GameVariable var :
          {VAR_ivent_bool00a, VAR_ivent_bool00b, VAR_ivent_bool00c, VAR_tesvi_to_ostel_bool,
           VAR_bosslash_start, VAR_bosslash_x, VAR_frame_x, VAR_enemy_x, VAR_ene_des_x, VAR_time_count,
           VAR_time_stop, VAR_result_open, VAR_result_count, VAR_window_size})
         Var(self, var) = 0;
     Game_Global(VAR_music_play) = RUSH_TRACK;
-    RushSetOn(OBJ_scroll, VAR_scroll_mode, 0);
+    StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 0);
 }
 
 // The screen is white: the player is put into the next arena (or back at the start).
@@ -416,9 +408,9 @@ void RushMove(CInstance* self, CInstance* other)
         Game_SetBuiltinOn(player, BV_x, RUSH_MOVES[row].x);
         Game_SetBuiltinOn(player, BV_y, RUSH_MOVES[row].y);
         const GameValue x = Game_BuiltinOf(player, BV_x);
-        RushSetOn(OBJ_scroll, VAR_destination_x, x);
-        RushSetOn(OBJ_scroll, VAR_destination_y, Game_BuiltinOf(player, BV_y) - RUSH_VIEW_ABOVE_PLAYER);
-        RushSetOn(OBJ_scroll, VAR_v_scrollx, x);
+        StoryScene_Set(OBJ_scroll, VAR_destination_x, x);
+        StoryScene_Set(OBJ_scroll, VAR_destination_y, Game_BuiltinOf(player, BV_y) - RUSH_VIEW_ABOVE_PLAYER);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, x);
     }
     Var(self, VAR_frame_x) = Var(self, VAR_bosslash_x);
     Game_Call(self, other, FN_instance_destroy, Game_Object(OBJ_hyper_bomb));
@@ -439,7 +431,7 @@ void RushSummonArena(CInstance* self, CInstance* other)
 void RushArenaCleared(CInstance* self)
 {
     Var(self, VAR_bosslash_x) += 1;
-    RushSetOn(OBJ_scroll, VAR_wall_mode, 0);
+    StoryScene_Set(OBJ_scroll, VAR_wall_mode, 0);
 }
 
 // The watch over the summoned arena: once its spawner is done and its bosses and defeat
@@ -461,7 +453,7 @@ void RushWatch(CInstance* self, CInstance* other)
             if (!Var(self, VAR_tesvi_to_ostel_bool))
             {
                 Var(self, VAR_tesvi_to_ostel_bool) = 1;
-                RushMakeSpawner(self, other, RushVarOf(OBJ_gauge, VAR_xx) + RUSH_SECOND_SUMMON_DX,
+                RushMakeSpawner(self, other, StoryScene_Read(OBJ_gauge, VAR_xx) + RUSH_SECOND_SUMMON_DX,
                                 RUSH_SECOND_SUMMON_Y, RUSH_SECOND_SUMMON_DEPTH, RUSH_SECOND_SUMMON_SPRITE,
                                 RUSH_SECOND_SUMMON_TRACK);
             }
@@ -479,15 +471,15 @@ void RushWatch(CInstance* self, CInstance* other)
 void RushRun(CInstance* self, CInstance* other)
 {
     if (Var(self, VAR_enemy_x) >= GameValue(1) && !Var(self, VAR_time_stop)) Var(self, VAR_time_count) += 1;
-    RushSetOn(OBJ_scroll, VAR_scroll_mode, 1);
+    StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);
     GameValue& white = Var(self, VAR_bosslash_white);
     if (Var(self, VAR_bosslash_x) > Var(self, VAR_frame_x))
     {
         RushInput(1);
         if (white < GameValue(RUSH_WHITE_FULL))
         {
-            if (RushVarOf(OBJ_stage06_vr_glass, VAR_close).Bool() &&
-                RushVarOf(OBJ_stage06_vr_glass, VAR_count) >= GameValue(RUSH_GLASS_CLOSED))
+            if (StoryScene_Read(OBJ_stage06_vr_glass, VAR_close).Bool() &&
+                StoryScene_Read(OBJ_stage06_vr_glass, VAR_count) >= GameValue(RUSH_GLASS_CLOSED))
             {
                 if (white == GameValue(0)) Game_Sound(self, other, RUSH_WHITE_SOUND);
                 white += RUSH_WHITE_RISE;

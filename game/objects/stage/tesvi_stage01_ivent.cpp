@@ -11,19 +11,6 @@
 
 namespace
 {
-constexpr int POSE_BOARD = 840;                        // boarding after the dialogue
-constexpr int POSE_CLIMB = 838;                        // climbing in, then the take-off
-constexpr WorkshopLoop MEETING_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never asked for
-constexpr WorkshopChain MEETING_CHAINS[] = {
-    {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
-    {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
-    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {WORKSHOP_POSE_BOARD, WORKSHOP_POSE_CLIMB},
-    {WORKSHOP_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
-};
-constexpr WorkshopTables MEETING_TABLES = {MEETING_LOOPS, MEETING_CHAINS};
-constexpr WorkshopFlight MEETING_FLIGHT = {
-    .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
-
 // The clock's cues.
 constexpr int CUE_ARRIVE = 10;
 constexpr int CUE_LEVEL = 50;
@@ -62,13 +49,7 @@ void Cues(CInstance* self, CInstance* other)
 {
     const GameValue clock = Game_Var(self, VAR_move_count);
     Workshop_FlightCues(self, other, MEETING_CUES);
-    if (clock == CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm01";
-    }
+    if (clock == CUE_END) Workshop_EndScene(self, other, "bgm01");
 }
 
 } // namespace
@@ -78,7 +59,7 @@ GAME_PRECREATE_INHERITED(tesvi_stage01_ivent)
 void psl_Object_tesvi_stage01_ivent_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Workshop_StartMeeting(self, other, MEETING_TABLES, std::size(MEETING_SOUNDS));
+    Workshop_StartMeeting(self, other, WORKSHOP_MEETING_TABLES, std::size(MEETING_SOUNDS));
     Game_Var(self, VAR_camera_vs) = 0;
     Game_Var(self, VAR_item_on) = 0;
 }
@@ -100,7 +81,7 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
         }
         Cues(self, other);
     }
-    Workshop_MeetingStep(self, other, {MEETING_FLIGHT, GROUND_Y, MEETING_SOUNDS, MEETING_MESSAGE, TICKET_LINES, PROP_RIGHT});
+    Workshop_MeetingStep(self, other, {WORKSHOP_CRAFT_FLIGHT, GROUND_Y, MEETING_SOUNDS, MEETING_MESSAGE, TICKET_LINES, PROP_RIGHT});
 }
 
 void psl_Object_tesvi_stage01_ivent_Draw_0(CInstance* self, CInstance* other)

@@ -8,10 +8,9 @@
 
 namespace
 {
-constexpr int POSE_AIM = 837;                        // before the fire loop
-constexpr int POSE_FIRE = 839;                       // the fire loop: two shots each pass
-constexpr int POSE_FIRE_END = 842;                   // after the fire loop
-constexpr WorkshopLoop CRAFT_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never asked for
+constexpr int POSE_AIM = 837;      // before the fire loop
+constexpr int POSE_FIRE = 839;     // the fire loop: two shots each pass
+constexpr int POSE_FIRE_END = 842; // after the fire loop
 constexpr WorkshopChain CRAFT_CHAINS[] = {
     {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
     {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
@@ -19,7 +18,7 @@ constexpr WorkshopChain CRAFT_CHAINS[] = {
     {WORKSHOP_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},  {POSE_AIM, POSE_FIRE},
     {POSE_FIRE_END, WORKSHOP_POSE_FLYING},
 };
-constexpr WorkshopTables CRAFT_TABLES = {CRAFT_LOOPS, CRAFT_CHAINS};
+constexpr WorkshopTables CRAFT_TABLES = {WORKSHOP_CRAFT_LOOPS, CRAFT_CHAINS};
 constexpr WorkshopFlight CRAFT_FLIGHT = {.brakes = true,
                                          .landingStops = true,
                                          .leftLimit = -4,
@@ -167,13 +166,7 @@ void Cues(CInstance* self, CInstance* other)
         Game_Sound(self, other, HUM_SOUND);
     }
     if (clock > CUE_DEPART && Game_X(self) > BACKGROUND_X) Game_Var(self, VAR_back_mode) = 1;
-    if (clock == CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm02";
-    }
+    if (clock == CUE_END) Workshop_EndScene(self, other, "bgm02");
 }
 
 // A gem that the craft touches is taken, one a step.

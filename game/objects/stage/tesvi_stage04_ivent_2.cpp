@@ -11,17 +11,6 @@
 
 namespace
 {
-constexpr WorkshopLoop TICKET_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never asked for
-constexpr WorkshopChain TICKET_CHAINS[] = {
-    {WORKSHOP_POSE_TAKE_OFF, WORKSHOP_POSE_FLYING}, {WORKSHOP_POSE_TURN, WORKSHOP_POSE_FLYING},
-    {WORKSHOP_POSE_LANDING, WORKSHOP_POSE_LANDED},  {WORKSHOP_POSE_WORK, WORKSHOP_POSE_WORK_END},
-    {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {WORKSHOP_POSE_BOARD, WORKSHOP_POSE_CLIMB},
-    {WORKSHOP_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
-};
-constexpr WorkshopTables TICKET_TABLES = {TICKET_LOOPS, TICKET_CHAINS};
-constexpr WorkshopFlight TICKET_FLIGHT = {
-    .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
-
 // The clock's cues.
 constexpr int CUE_ARRIVE = 10;
 constexpr int CUE_LEVEL = 100;
@@ -114,13 +103,7 @@ void Cues(CInstance* self, CInstance* other)
     if (clock > FRONT_AFTER && clock < FRONT_BEFORE && Game_X(self) >= FRONT_FROM_X)
         Game_Var(self, VAR_back_mode) = 0;
     if (clock > BACK_AFTER && Game_X(self) <= BACK_FROM_X) Game_Var(self, VAR_back_mode) = 1;
-    if (clock >= CUE_END)
-    {
-        Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_Call(self, other, FN_instance_destroy);
-        Game_Global(VAR_music_play) = "bgm04";
-    }
+    if (clock >= CUE_END) Workshop_EndScene(self, other, "bgm04");
 }
 } // namespace
 
@@ -129,7 +112,7 @@ GAME_PRECREATE_INHERITED(tesvi_stage04_ivent_2)
 void psl_Object_tesvi_stage04_ivent_2_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Workshop_StartMeeting(self, other, TICKET_TABLES, std::size(TICKET_SOUNDS));
+    Workshop_StartMeeting(self, other, WORKSHOP_MEETING_TABLES, std::size(TICKET_SOUNDS));
     Game_Var(self, VAR_camera_vs) = 0;
     Game_Var(self, VAR_back_mode) = 1;
     Game_Var(self, VAR_back_pan) = 1;
@@ -152,7 +135,7 @@ void psl_Object_tesvi_stage04_ivent_2_Step_0(CInstance* self, CInstance* other)
             Game_Var(self, VAR_camera_vs) = 1;
         Cues(self, other);
     }
-    Workshop_MeetingStep(self, other, {TICKET_FLIGHT, GROUND_Y, TICKET_SOUNDS, TICKET_MESSAGE, TICKET_LINES, PROP_RIGHT});
+    Workshop_MeetingStep(self, other, {WORKSHOP_CRAFT_FLIGHT, GROUND_Y, TICKET_SOUNDS, TICKET_MESSAGE, TICKET_LINES, PROP_RIGHT});
 }
 
 // Greyer and smaller the further it is behind the stage.

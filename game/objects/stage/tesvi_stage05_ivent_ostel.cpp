@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr WorkshopLoop FLIGHT5_LOOPS[] = {{4, 7, 10}}; // sprite 4 is never asked for
 constexpr int FLIGHT5_POSE_DEPART = 858;
 constexpr int FLIGHT5_POSE_CLIMB = 859;
 constexpr WorkshopChain FLIGHT5_CHAINS[] = {
@@ -17,9 +16,7 @@ constexpr WorkshopChain FLIGHT5_CHAINS[] = {
     {WORKSHOP_POSE_WORK_END, WORKSHOP_POSE_FINAL},  {FLIGHT5_POSE_DEPART, FLIGHT5_POSE_CLIMB},
     {FLIGHT5_POSE_CLIMB, WORKSHOP_POSE_TAKE_OFF},
 };
-constexpr WorkshopTables FLIGHT5_TABLES = {FLIGHT5_LOOPS, FLIGHT5_CHAINS};
-constexpr WorkshopFlight FLIGHT5_FLIGHT = {
-    .brakes = true, .landingStops = true, .leftLimit = -4, .upLimit = -3, .downLimit = 3};
+constexpr WorkshopTables FLIGHT5_TABLES = {WORKSHOP_CRAFT_LOOPS, FLIGHT5_CHAINS};
 
 constexpr int FLIGHT5_SHAKES_UNTIL = 200;
 constexpr int FLIGHT5_END = 1500;
@@ -72,7 +69,7 @@ void psl_Object_tesvi_stage05_ivent_ostel_Step_0(CInstance* self, CInstance* oth
         Game_Var(self, VAR_move_count) += 1;
         Flight5Cues(self, other);
     }
-    Workshop_Fly(self, other, FLIGHT5_FLIGHT);
+    Workshop_Fly(self, other, WORKSHOP_CRAFT_FLIGHT);
     Workshop_Fall(self, other, FLIGHT5_GROUND_Y, true);
     Workshop_Ground(self, FLIGHT5_GROUND_Y);
     Workshop_RowSounds(self, other, FLIGHT5_SOUNDS);

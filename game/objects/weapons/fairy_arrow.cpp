@@ -29,7 +29,6 @@ constexpr double ARROW_DEGREES = 57.324840764;
 // The hit: its circle 8 pixels ahead of the origin, and its mark on the enemy.
 constexpr int ARROW_HIT_AHEAD = 8;
 constexpr int ARROW_HIT_RADIUS = 16;
-constexpr double ARROW_RADIANS = 0.0174532925;
 constexpr WeaponHitKind WEAPON_HIT_ARROW = {6, 4, GameSoundHit::Counted, 0.6};
 // The burst's depth, the platform's extra action and the view margin.
 constexpr int ARROW_BURST_DEPTH = 10;
@@ -92,20 +91,12 @@ void ArrowAim(CInstance* self, CInstance* other)
 void ArrowHit(CInstance* self, CInstance* other)
 {
     if (Game_ThrowerTimeStopped()) return;
-    const GameValue ahead = (Game_Var(self, VAR_dir) + 90) * ARROW_RADIANS;
-    const GameValue cx = Game_X(self) + Game_Call(self, other, FN_sin, ahead) * ARROW_HIT_AHEAD;
-    const GameValue cy = Game_Y(self) + Game_Call(self, other, FN_cos, ahead) * ARROW_HIT_AHEAD;
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, ARROW_HIT_RADIUS, TARGET_ALL, 1, 1) == TARGET_NOONE)
-        return;
-    const GameValue list = Game_Script(psl_Script_collision_c, self, other, cx, cy, ARROW_HIT_RADIUS, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_ARROW);
-        Game_Var(self, VAR_des_anim) = 1;
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
+    Weapon_StrikeCircleAhead(self, other, ARROW_HIT_AHEAD, ARROW_HIT_RADIUS,
+                             [&](const GameValue& enemy)
+                             {
+                                 Weapon_HitEnemy(self, other, enemy, WEAPON_HIT_ARROW);
+                                 Game_Var(self, VAR_des_anim) = 1;
+                             });
 }
 } // namespace
 

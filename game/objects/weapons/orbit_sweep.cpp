@@ -11,18 +11,14 @@ void Orbit_Sweep(CInstance* self, CInstance* other, const GameValue& cx, const G
                  const WeaponHitKind& kind)
 {
     if (Game_Var(self, VAR_collision_interval) != 0) return;
-    if (Game_Call(self, other, FN_collision_circle, cx, cy, radius, TARGET_ALL, 1, 1) == TARGET_NOONE) return;
-    const GameValue list = Game_Script(psl_Script_collision_c, self, other, cx, cy, radius, TARGET_ALL, 1, 1);
-    for (GameValue i = 0; i < Game_Call(self, other, FN_ds_list_size, list); i += 1)
-    {
-        const GameValue enemy = Game_Call(self, other, FN_ds_list_find_value, list, i);
-        if (!Weapon_MayHit(self, other, enemy)) continue;
-        // The pull uses no random numbers and moves only the caller, so it may follow the
-        // hit's number, spark and sound.
-        Weapon_HitEnemy(self, other, enemy, kind);
-        Weapon_PullToward(self, other, Game_Target(enemy));
-        Game_Var(self, VAR_collision_interval) = 1;
-        Game_Script(psl_Script_window_shake, self, other, ORBIT_SHAKE);
-    }
-    Game_Call(self, other, FN_ds_list_destroy, list);
+    Weapon_StrikeCircle(self, other, cx, cy, radius,
+                        [&](const GameValue& enemy)
+                        {
+                            // The pull uses no random numbers and moves only the caller, so it
+                            // may follow the hit's number, spark and sound.
+                            Weapon_HitEnemy(self, other, enemy, kind);
+                            Weapon_PullToward(self, other, Game_Target(enemy));
+                            Game_Var(self, VAR_collision_interval) = 1;
+                            Game_Script(psl_Script_window_shake, self, other, ORBIT_SHAKE);
+                        });
 }

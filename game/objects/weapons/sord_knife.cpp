@@ -63,14 +63,6 @@ GameValue SordStartY(CInstance* self, CInstance*)
 {
     return Game_Y(self);
 }
-GameValue SordTrailX(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_X(self));
-}
-GameValue SordTrailY(CInstance* self, CInstance* other)
-{
-    return Game_Array(self, other, Game_Y(self));
-}
 
 // clang-format off
 constexpr GameStartValue SORD_START_VALUES[] = {
@@ -80,7 +72,7 @@ constexpr GameStartValue SORD_START_VALUES[] = {
     {VAR_end_x, 0, COMPUTED, SordStartX}, {VAR_end_y, 0, COMPUTED, SordStartY},
     {VAR_over_170, 0}, {VAR_rot_mode, 0}, {VAR_t_x, 0}, {VAR_t_y, 0}, {VAR_t_dir, 0}, {VAR_rot_count, 0},
     {VAR_count, 0}, {VAR_collision_interval, 0}, {VAR_interval_count, 0},
-    {VAR_afterarray_x, 0, COMPUTED, SordTrailX}, {VAR_afterarray_y, 0, COMPUTED, SordTrailY},
+    {VAR_afterarray_x, 0, COMPUTED, Game_StartArrayOfX}, {VAR_afterarray_y, 0, COMPUTED, Game_StartArrayOfY},
     {VAR_afterarray_a, 0, GameStartKind::Array}, {VAR_huwahuwa_round, 0}, {VAR_app, 0}, {VAR_app_count, 0},
 };
 // clang-format on

@@ -108,6 +108,15 @@ void SetReal(ScriptValue* result, double d)
     SetSlotGeneral(result, slot);
 }
 
+// A container's copy of another, by ids the caller converted: both before either is looked up,
+// since a script object's valueOf run by the source's conversion may destroy the destination.
+template <typename T> void Copy(int32_t kind, int32_t id, int32_t sourceId)
+{
+    T* container = LookupId<T>(kind, id);
+    if (!container) return;
+    if (T* source = LookupId<T>(kind, sourceId)) container->Assign(source);
+}
+
 template <typename T> void Write(ScriptValue* result, const T* container)
 {
     char* text = nullptr;
@@ -149,12 +158,8 @@ DS_BUILTIN(ds_stack_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up: a script object's valueOf run by the
-    // source's conversion may destroy the destination.
     const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
-    CDS_Stack* stack = LookupId<CDS_Stack>(DS_TYPE_STACK, id);
-    if (!stack) return;
-    if (CDS_Stack* source = LookupId<CDS_Stack>(DS_TYPE_STACK, sourceId)) stack->Assign(source);
+    Copy<CDS_Stack>(DS_TYPE_STACK, id, sourceId);
 }
 DS_BUILTIN(ds_stack_size)
 {
@@ -238,11 +243,8 @@ DS_BUILTIN(ds_queue_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up, as ds_stack_copy's.
     const int32_t id = IdArg(args, 0), sourceId = IdArg(args, 1);
-    CDS_Queue* queue = LookupId<CDS_Queue>(DS_TYPE_QUEUE, id);
-    if (!queue) return;
-    if (CDS_Queue* source = LookupId<CDS_Queue>(DS_TYPE_QUEUE, sourceId)) queue->Assign(source);
+    Copy<CDS_Queue>(DS_TYPE_QUEUE, id, sourceId);
 }
 DS_BUILTIN(ds_queue_size)
 {
@@ -485,11 +487,8 @@ DS_BUILTIN(ds_priority_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up, as ds_stack_copy's.
     const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
-    CDS_Priority* priority = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, id);
-    if (!priority) return;
-    if (CDS_Priority* source = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, sourceId)) priority->Assign(source);
+    Copy<CDS_Priority>(DS_TYPE_PRIORITY, id, sourceId);
 }
 DS_BUILTIN(ds_priority_size)
 {

@@ -750,13 +750,22 @@ int32_t DsMap_CreateFromPairs(int count, ...)
     return id;
 }
 
+namespace
+{
+// A built-in called on the container of that id alone, its result let go.
+void CallIdBuiltin(BuiltinFunction function, int32_t id)
+{
+    ScriptValue arg, result;
+    ScriptValue_SetReal(&arg, id);
+    ScriptValue_SetUndefined(&result);
+    function(&result, nullptr, nullptr, 1, &arg);
+    ScriptValue_Release(&result);
+}
+} // namespace
+
 void DsMap_DestroyIndex(int32_t id)
 {
-    ScriptValue result, arg;
-    ScriptValue_SetUndefined(&result);
-    ScriptValue_SetReal(&arg, id);
-    F_ds_map_destroy(&result, nullptr, nullptr, 1, &arg);
-    ScriptValue_Release(&result);
+    CallIdBuiltin(F_ds_map_destroy, id);
 }
 
 bool DsMap_AddKeyReal(int32_t id, const char* key, double value)
@@ -861,9 +870,5 @@ void DsMap_AddList(int32_t map, const char* key, int32_t list)
 
 void DsMap_ClearIndex(int32_t map)
 {
-    ScriptValue arg, result;
-    ScriptValue_SetReal(&arg, map);
-    ScriptValue_SetUndefined(&result);
-    F_ds_map_clear(&result, nullptr, nullptr, 1, &arg);
-    ScriptValue_Release(&result);
+    CallIdBuiltin(F_ds_map_clear, map);
 }

@@ -954,37 +954,41 @@ BUFFER_BUILTIN(buffer_resize)
     buffer->Resize(newSize);
 }
 
-BUFFER_BUILTIN(buffer_md5)
+namespace
 {
-    if (!Function_ArgsPassed(argc, 3)) return;
-    BUFFER_UNUSED;
+// A text made of a byte range of the buffer argument 0 (its digest or its base64 form), the
+// range's offset and size the arguments 1 and 2; the buffer is found again once they are
+// converted.
+void RangeText(ScriptValue* result, const ScriptValue* args,
+               void (IBuffer::*form)(ScriptValue*, int32_t, int32_t))
+{
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
     const int32_t offset = Arg_GetInt32(args, 1);
     const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Md5(result, offset, size);
+    if (IBuffer* buffer = BufferAt(index)) (buffer->*form)(result, offset, size);
+}
+} // namespace
+
+BUFFER_BUILTIN(buffer_md5)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    BUFFER_UNUSED;
+    RangeText(result, args, &IBuffer::Md5);
 }
 
 BUFFER_BUILTIN(buffer_sha1)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Sha1(result, offset, size);
+    RangeText(result, args, &IBuffer::Sha1);
 }
 
 BUFFER_BUILTIN(buffer_base64_encode)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Base64Encode(result, offset, size);
+    RangeText(result, args, &IBuffer::Base64Encode);
 }
 
 BUFFER_BUILTIN(buffer_base64_decode)

@@ -1179,21 +1179,21 @@ BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
     const int32_t count = Arg_GetInt32(args, 2);
     // The vertex buffer and the destination are checked before the later arguments are
     // converted and again after them: a script object's conversion may delete either.
+    auto checkVertices = [&]()
+    {
+        return CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
+                                "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
+                                "Can't copy from empty vertex buffer.", nullptr, &range);
+    };
     auto check = [&](IBuffer** dest, int32_t destIndex)
     {
-        if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
-                              "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
-                              "Can't copy from empty vertex buffer.", nullptr, &range))
-            return false;
+        if (!checkVertices()) return false;
         *dest = Buffer_Get(destIndex);
         if (*dest) return true;
         Error_ReportAction("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
         return false;
     };
-    if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
-                          "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
-                          "Can't copy from empty vertex buffer.", nullptr, &range))
-        return;
+    if (!checkVertices()) return;
     const int32_t destIndex = Arg_GetInt32(args, 3);
     IBuffer* dest = nullptr;
     if (!check(&dest, destIndex)) return;

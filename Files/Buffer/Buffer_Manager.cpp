@@ -308,6 +308,14 @@ bool ValidAlignment(int32_t alignment)
     return alignment >= 1 && alignment <= BUFFER_MAX_ALIGNMENT;
 }
 
+// The buffer an index names, or null after the action error with the message.
+IBuffer* BufferOrActionError(int32_t index, const char* message)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer) Error_ReportAction(message, false);
+    return buffer;
+}
+
 // Stores a block made by compression as a new table buffer; -1 for none.
 int32_t BlockToBuffer(void* block, int32_t length)
 {
@@ -1212,22 +1220,14 @@ BUFFER_BUILTIN(buffer_compress)
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
+    const char* const missing = "Error in buffer_compress(): Illegal Buffer Index";
     const int32_t index = Arg_GetInt32(args, 0);
-    IBuffer* buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
+    if (!BufferOrActionError(index, missing)) return;
     const int32_t offset = Arg_GetInt32(args, 1);
     const int32_t size = Arg_GetInt32(args, 2);
     // Found again: converting a script object runs its script, which may delete the buffer.
-    buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
+    IBuffer* buffer = BufferOrActionError(index, missing);
+    if (!buffer) return;
     int32_t length = 0;
     void* block = buffer->Compress(offset, size, &length);
     result->real = BlockToBuffer(block, length);
@@ -1238,12 +1238,9 @@ BUFFER_BUILTIN(buffer_decompress)
     if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
-    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_decompress(): Illegal Buffer Index", false);
-        return;
-    }
+    IBuffer* buffer =
+        BufferOrActionError(Arg_GetInt32(args, 0), "Error in buffer_decompress(): Illegal Buffer Index");
+    if (!buffer) return;
     int32_t length = 0;
     void* block = buffer->Decompress(&length);
     result->real = BlockToBuffer(block, length);

@@ -522,16 +522,9 @@ void CDS_Priority::DeleteAt(int32_t i, ScriptValue* out)
     // The last pair moves into the hole as raw bytes; its old slots keep no reference.
     m_values[i] = m_values[last];
     m_priorities[i] = m_priorities[last];
-    if (last != i)
-    {
-        ScriptValue_SetReal(&m_values[last], 0.0);
-        ScriptValue_SetReal(&m_priorities[last], 0.0);
-    }
-    else
-    {
-        ScriptValue_SetReal(&m_values[i], 0.0);
-        ScriptValue_SetReal(&m_priorities[i], 0.0);
-    }
+    // The last slots are emptied (the hole itself when it was the last pair).
+    ScriptValue_SetReal(&m_values[last], 0.0);
+    ScriptValue_SetReal(&m_priorities[last], 0.0);
     --m_count;
 }
 

@@ -528,20 +528,23 @@ void CDS_Priority::DeleteAt(int32_t i, ScriptValue* out)
     --m_count;
 }
 
-void CDS_Priority::DeleteMax(ScriptValue* out)
+// The pair of the highest (or the lowest) priority removed, its value into out.
+void CDS_Priority::DeleteSelected(bool maximum, ScriptValue* out)
 {
     ScriptValue_Release(out);
     ScriptValue_SetReal(out, 0.0);
     if (m_count == 0) return;
-    DeleteAt(Select(true), out);
+    DeleteAt(Select(maximum), out);
+}
+
+void CDS_Priority::DeleteMax(ScriptValue* out)
+{
+    DeleteSelected(true, out);
 }
 
 void CDS_Priority::DeleteMin(ScriptValue* out)
 {
-    ScriptValue_Release(out);
-    ScriptValue_SetReal(out, 0.0);
-    if (m_count == 0) return;
-    DeleteAt(Select(false), out);
+    DeleteSelected(false, out);
 }
 
 void CDS_Priority::DeleteValue(const ScriptValue* value)

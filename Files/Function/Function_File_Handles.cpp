@@ -106,6 +106,15 @@ std::string Mapped(int (*map)(char*, size_t, const char*), const char* name)
     return path;
 }
 
+// The path of a file opened for reading: the save area's copy, else the one shipped with the
+// game; empty when there is neither.
+std::string ExistingFilePath(const char* name)
+{
+    if (LoadSave_SaveFileExists(name)) return Mapped(LoadSave_MapToSave, name);
+    if (LoadSave_BundleFileExists(name)) return Mapped(LoadSave_MapToBundle, name);
+    return {};
+}
+
 // ---- Text files ---------------------------------------------------------------------------------
 
 // The first free text slot, or 0 after the report.
@@ -463,11 +472,7 @@ FILE_BUILTIN(file_text_open_read)
     const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    std::string path;
-    if (LoadSave_SaveFileExists(name))
-        path = Mapped(LoadSave_MapToSave, name);
-    else if (LoadSave_BundleFileExists(name))
-        path = Mapped(LoadSave_MapToBundle, name);
+    const std::string path = ExistingFilePath(name);
     if (path.empty())
     {
         ReleaseConsole->Printf("ERROR!!! :: Failed to open file: %s\n", name);
@@ -839,12 +844,7 @@ FILE_BUILTIN(file_open_read)
     UNUSED_CALL_ARGS;
     (void)result;
     CloseLegacy();
-    const char* name = Arg_GetString(args, 0);
-    std::string path;
-    if (LoadSave_SaveFileExists(name))
-        path = Mapped(LoadSave_MapToSave, name);
-    else if (LoadSave_BundleFileExists(name))
-        path = Mapped(LoadSave_MapToBundle, name);
+    const std::string path = ExistingFilePath(Arg_GetString(args, 0));
     if (!path.empty() && OS_IsFile(path.c_str())) OpenLegacy(path, "r", 1);
 }
 

@@ -106,6 +106,15 @@ std::string Mapped(int (*map)(char*, size_t, const char*), const char* name)
     return path;
 }
 
+// The path a file opened for writing takes: the name mapped into the save area (and its
+// folders made); empty for a name the mapping refuses, which opens nothing.
+std::string SaveAreaWritePath(const char* name)
+{
+    std::string path = Mapped(LoadSave_MapToSave, name);
+    if (!path.empty()) File_CreateParentDirectory(path.c_str());
+    return path;
+}
+
 // The path of a file opened for reading: the save area's copy, else the one shipped with the
 // game; empty when there is neither.
 std::string ExistingFilePath(const char* name)
@@ -449,15 +458,6 @@ bool LegacyWriting()
     Report("File not opened for writing.");
     return false;
 }
-
-// The legacy file is written into the save area: the name is mapped there (and its folders
-// made); a name the mapping refuses opens nothing.
-std::string LegacyWritePath(const char* name)
-{
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty()) File_CreateParentDirectory(path.c_str());
-    return path;
-}
 } // namespace
 
 // ---- Text files ---------------------------------------------------------------------------------
@@ -491,9 +491,7 @@ FILE_BUILTIN(file_text_open_write)
     const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty()) File_CreateParentDirectory(path.c_str());
-    SetReal(result, OpenTextSlot(slot, path, "w", 2, name));
+    SetReal(result, OpenTextSlot(slot, SaveAreaWritePath(name), "w", 2, name));
 }
 
 FILE_BUILTIN(file_text_open_append)
@@ -506,20 +504,16 @@ FILE_BUILTIN(file_text_open_append)
     const char* name = Arg_GetString(args, 0);
     int32_t slot = ClaimTextSlot();
     if (slot == 0) return;
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty())
+    const std::string path = SaveAreaWritePath(name);
+    // A file shipped with the game is copied into the save area first; the game's own copy is
+    // never changed.
+    if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name))
     {
-        File_CreateParentDirectory(path.c_str());
-        // A file shipped with the game is copied into the save area first; the game's own
-        // copy is never changed.
-        if (!LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name))
+        int size = 0;
+        if (char* bytes = LoadSave_ReadBundleFile(name, &size))
         {
-            int size = 0;
-            if (char* bytes = LoadSave_ReadBundleFile(name, &size))
-            {
-                LoadSave_WriteSaveFile(name, bytes, size);
-                MemoryManager::Free(bytes);
-            }
+            LoadSave_WriteSaveFile(name, bytes, size);
+            MemoryManager::Free(bytes);
         }
     }
     SetReal(result, OpenTextSlot(slot, path, "a+", 2, name));
@@ -859,7 +853,7 @@ FILE_BUILTIN(file_open_write)
         Report("Error opening file for writing.");
         return;
     }
-    OpenLegacy(LegacyWritePath(name), "w+", 2);
+    OpenLegacy(SaveAreaWritePath(name), "w+", 2);
 }
 
 FILE_BUILTIN(file_open_append)
@@ -873,7 +867,7 @@ FILE_BUILTIN(file_open_append)
         Report("Error opening file for appending.");
         return;
     }
-    OpenLegacy(LegacyWritePath(name), "a+", 2);
+    OpenLegacy(SaveAreaWritePath(name), "a+", 2);
 }
 
 FILE_BUILTIN(file_close)

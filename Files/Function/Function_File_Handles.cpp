@@ -445,6 +445,19 @@ void OpenLegacy(const std::string& path, const char* mode, int32_t state)
     s_legacy.state = state;
 }
 
+// Opens the legacy file for writing on the name argument mapped into the save area; an empty
+// name is reported with the text and opens nothing.
+void OpenLegacyForWriting(const ScriptValue* args, const char* mode, const char* emptyNameText)
+{
+    const char* name = Arg_GetString(args, 0);
+    if (!*name)
+    {
+        Report(emptyNameText);
+        return;
+    }
+    OpenLegacy(SaveAreaWritePath(name), mode, 2);
+}
+
 bool LegacyReading(const char* message)
 {
     if (s_legacy.state == 1 && s_legacy.stream) return true;
@@ -847,13 +860,7 @@ FILE_BUILTIN(file_open_write)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    const char* name = Arg_GetString(args, 0);
-    if (!*name)
-    {
-        Report("Error opening file for writing.");
-        return;
-    }
-    OpenLegacy(SaveAreaWritePath(name), "w+", 2);
+    OpenLegacyForWriting(args, "w+", "Error opening file for writing.");
 }
 
 FILE_BUILTIN(file_open_append)
@@ -861,13 +868,7 @@ FILE_BUILTIN(file_open_append)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    const char* name = Arg_GetString(args, 0);
-    if (!*name)
-    {
-        Report("Error opening file for appending.");
-        return;
-    }
-    OpenLegacy(SaveAreaWritePath(name), "a+", 2);
+    OpenLegacyForWriting(args, "a+", "Error opening file for appending.");
 }
 
 FILE_BUILTIN(file_close)

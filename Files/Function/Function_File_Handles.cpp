@@ -230,6 +230,15 @@ int32_t ClaimTextSlot()
     return slot;
 }
 
+// The name argument of a text file's opener and a claimed slot (0 after the report). The name
+// is converted before the slot is claimed: a script object's toString, run by the conversion,
+// may open files of its own, and it takes the free slot it finds then.
+int32_t ClaimTextSlotForName(const ScriptValue* args, const char** name)
+{
+    *name = Arg_GetString(args, 0);
+    return ClaimTextSlot();
+}
+
 // The file's bytes from the position to the end (none when the position is past it).
 std::string_view Remaining(const LoadSaveFile* file)
 {
@@ -480,10 +489,8 @@ FILE_BUILTIN(file_text_open_read)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
     const std::string path = ExistingFilePath(name);
     if (path.empty())
@@ -499,10 +506,8 @@ FILE_BUILTIN(file_text_open_write)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
     SetReal(result, OpenTextSlot(slot, SaveAreaWritePath(name), "w", 2, name));
 }
@@ -512,10 +517,8 @@ FILE_BUILTIN(file_text_open_append)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
     const std::string path = SaveAreaWritePath(name);
     // A file shipped with the game is copied into the save area first; the game's own copy is

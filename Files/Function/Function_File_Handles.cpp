@@ -410,12 +410,13 @@ BinarySlot* OpenBinary(int32_t id)
     return &s_binary[id];
 }
 
-// The slot of the binary file of that id, or null after the report; found again, as the text
-// writers do, by the built-ins that convert a later argument.
-BinarySlot* OpenBinaryOrReportId(int32_t id)
+// The slot of the binary file of that id, or null after the report (the built-in's own text,
+// else the common one); found again, as the text writers do, by the built-ins that convert a
+// later argument.
+BinarySlot* OpenBinaryOrReportId(int32_t id, const char* notOpenText = "File is not opened.")
 {
     BinarySlot* slot = OpenBinary(id);
-    if (!slot) Report("File is not opened.");
+    if (!slot) Report(notOpenText);
     return slot;
 }
 
@@ -760,12 +761,8 @@ FILE_BUILTIN(file_bin_rewrite)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
-    if (!b)
-    {
-        Report("Trying to rewrite unopened file.");
-        return;
-    }
+    BinarySlot* b = OpenBinaryOrReportId(Arg_GetInt32(args, 0), "Trying to rewrite unopened file.");
+    if (!b) return;
     LoadSave_CloseFile(b->handle);
     b->handle = LoadSave_OpenFile(b->name, "wb+");
     LoadSave_Seek(b->handle, 0, 0);
@@ -777,12 +774,8 @@ FILE_BUILTIN(file_bin_close)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
-    if (!b)
-    {
-        Report("Trying to close unopened file.");
-        return;
-    }
+    BinarySlot* b = OpenBinaryOrReportId(Arg_GetInt32(args, 0), "Trying to close unopened file.");
+    if (!b) return;
     CloseBinarySlot(*b);
 }
 

@@ -110,20 +110,8 @@ TBObjectBase* NewStore(int64_t capacity)
     return store;
 }
 
-// Index names: digits only, the empty name meaning 0.
-bool IndexName(const char* name, int64_t* index)
-{
-    if (!name) name = "";
-    int64_t value = 0;
-    for (const char* p = name; *p; ++p)
-    {
-        if (*p < '0' || *p > '9') return false;
-        value = value * 10 + (*p - '0');
-        if (value > 0xFFFFFFFFll) value = 0x100000000ll; // past every index
-    }
-    *index = value;
-    return true;
-}
+// What an index name too large for any index counts as: past every index.
+constexpr int64_t PAST_EVERY_INDEX = 0x100000000ll;
 
 void RealValue(ScriptValue* v, double d)
 {
@@ -383,6 +371,20 @@ TBObjectBase* MakeArrayObject(ScriptValue* result, TBObjectBase* store)
 }
 } // namespace
 
+bool JS_IndexOfDigitsName(const char* name, int64_t cap, int64_t* index)
+{
+    if (!name) name = "";
+    int64_t value = 0;
+    for (const char* p = name; *p; ++p)
+    {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > cap) value = cap;
+    }
+    *index = value;
+    return true;
+}
+
 // ---- The element store ---------------------------------------------------------------------------
 
 bool JS_IsArrayObject(const TBObjectBase* object)
@@ -488,7 +490,7 @@ bool JS_SetIndexed(const ScriptValue* array, const ScriptValue* key, const Scrip
 bool JS_PutIndexAware(TBObjectBase* object, const char* name, const ScriptValue* value)
 {
     int64_t index = 0;
-    if (JS_IsArrayObject(object) && IndexName(name, &index))
+    if (JS_IsArrayObject(object) && JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index))
     {
         ScriptValue array, key;
         array.obj = object;
@@ -503,7 +505,7 @@ bool JS_PutIndexAware(TBObjectBase* object, const char* name, const ScriptValue*
 void JS_Array_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name)
 {
     int64_t index = 0;
-    if (!IndexName(name, &index))
+    if (!JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index))
     {
         JS_DefaultGetOwnProperty(object, out, name);
         return;
@@ -522,7 +524,7 @@ void JS_Array_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char*
 int JS_Array_DefineOwnProperty(TBObjectBase* object, const char* name, const ScriptValue* value, bool throwFlag)
 {
     int64_t index = 0;
-    if (!IndexName(name, &index)) return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
+    if (!JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index)) return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
     ScriptValue array, key;
     array.obj = object;
     array.flags = 0;

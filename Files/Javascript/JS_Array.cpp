@@ -1535,12 +1535,6 @@ void F_ArrayProto_sort(ScriptValue* result, CInstance* self, CInstance*, int arg
     JS_SetObjectResult(result, array);
 }
 
-struct MethodRow
-{
-    const char* name;
-    BuiltinFunction function;
-    double length;
-};
 } // namespace
 
 void JS_Array_Init()
@@ -1549,7 +1543,7 @@ void JS_Array_Init()
     TBObjectBase* prototype = ScriptValue_NewObject(&prototypeValue);
     JS_InitPlainObject(prototype);
     prototype->className = "[[Array]]";
-    const MethodRow methods[] = {
+    const JS_BuiltinMethod methods[] = {
         {"toString", F_ArrayProto_toString, 0},     {"toLocaleString", F_ArrayProto_toLocaleString, 0},
         {"concat", F_ArrayProto_concat, 1},         {"join", F_ArrayProto_join, 0},
         {"pop", F_ArrayProto_pop, 0},               {"push", F_ArrayProto_push, 1},
@@ -1562,8 +1556,7 @@ void JS_Array_Init()
         {"filter", F_ArrayProto_filter, 1},         {"reduce", F_ArrayProto_reduce, 1},
         {"reduceRight", F_ArrayProto_reduceRight, 1},
     };
-    for (const MethodRow& m : methods)
-        JS_AddBuiltinFunction(prototype, m.name, m.function, m.length, 6);
+    JS_AddBuiltinMethods(prototype, methods, 6);
     CScriptRef* constructor = JS_NewBuiltinFunction(&constructorValue, JS_Array_Construct, 0);
     constructor->constructHook = JS_Array_Construct;
     JS_SetInternalSlotObject(constructor, JS_SLOT_PROTOTYPE, prototype, 0);

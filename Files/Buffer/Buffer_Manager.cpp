@@ -1044,22 +1044,45 @@ BUFFER_BUILTIN(buffer_get_address)
     result->ptr = buffer->data;
 }
 
+namespace
+{
+// The arguments of a copy between a buffer and a surface, converted in order: the buffer
+// (argument 0), the surface (1), the mode (2, for a copy that has one), the offset (3) and
+// the row gap (4).
+struct SurfaceCopy
+{
+    int32_t surface = 0;
+    int32_t mode = 0;
+    int32_t offset = 0;
+    int32_t modulo = 0;
+};
+
+// The buffer of a surface copy with its arguments; null after the report when the buffer or
+// the surface is missing, checked as each is converted and again after the later arguments
+// (their conversion may run a script that deletes either).
+IBuffer* SurfaceCopyArgs(const ScriptValue* args, bool withMode, SurfaceCopy* out)
+{
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return nullptr;
+    out->surface = Arg_GetInt32(args, 1);
+    if (!SurfaceAt(out->surface)) return nullptr;
+    if (withMode) out->mode = Arg_GetInt32(args, 2);
+    out->offset = Arg_GetInt32(args, 3);
+    out->modulo = Arg_GetInt32(args, 4);
+    IBuffer* buffer = BufferAt(index);
+    if (!buffer || !SurfaceAt(out->surface)) return nullptr;
+    return buffer;
+}
+} // namespace
+
 BUFFER_BUILTIN(buffer_get_surface)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    int32_t surface = Arg_GetInt32(args, 1);
-    if (!SurfaceAt(surface)) return;
-    const int32_t mode = Arg_GetInt32(args, 2);
-    const int32_t offset = Arg_GetInt32(args, 3);
-    const int32_t modulo = Arg_GetInt32(args, 4);
-    IBuffer* buffer = BufferAt(index);
-    if (!buffer) return;
-    if (!SurfaceAt(surface)) return;
-    buffer->GetSurface(surface, mode, offset, modulo);
+    SurfaceCopy copy;
+    if (IBuffer* buffer = SurfaceCopyArgs(args, true, &copy))
+        buffer->GetSurface(copy.surface, copy.mode, copy.offset, copy.modulo);
 }
 
 BUFFER_BUILTIN(buffer_set_surface)
@@ -1067,16 +1090,9 @@ BUFFER_BUILTIN(buffer_set_surface)
     if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    int32_t surface = Arg_GetInt32(args, 1);
-    if (!SurfaceAt(surface)) return;
-    const int32_t offset = Arg_GetInt32(args, 3);
-    const int32_t modulo = Arg_GetInt32(args, 4);
-    IBuffer* buffer = BufferAt(index);
-    if (!buffer) return;
-    if (!SurfaceAt(surface)) return;
-    buffer->SetSurface(surface, offset, modulo);
+    SurfaceCopy copy;
+    if (IBuffer* buffer = SurfaceCopyArgs(args, false, &copy))
+        buffer->SetSurface(copy.surface, copy.offset, copy.modulo);
 }
 
 namespace

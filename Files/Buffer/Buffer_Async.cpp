@@ -233,39 +233,60 @@ BUFFER_BUILTIN(buffer_async_group_begin)
     s_group.name = name;
 }
 
+namespace
+{
+// The arguments of a queued save or load: the buffer's index, the file name, the offset and the
+// size, converted in that order.
+struct AsyncRequest
+{
+    int32_t index = 0;
+    const char* name = nullptr;
+    int32_t offset = 0;
+    int32_t size = 0;
+};
+
+// Whether the group holds requests of the other direction (`others`), after the report.
+bool MixesDirections(AsyncBufferEntry* const* others)
+{
+    if (!*others) return false;
+    VM_RuntimeError("mixing async save and loads in the same group");
+    return true;
+}
+
+IBuffer* BufferOrError(int32_t index)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer) VM_RuntimeError("Illegal Buffer Index %d", index);
+    return buffer;
+}
+
+// The buffer of a queued save or load, its arguments into *out; null after the report when the
+// group holds requests of the other direction or the index names no buffer, tested before the
+// arguments are converted and again after them: converting a script object runs its script,
+// which may delete the buffer or queue a request of the other direction into the open group.
+IBuffer* AsyncRequestBuffer(const ScriptValue* args, AsyncBufferEntry* const* others, AsyncRequest* out)
+{
+    if (MixesDirections(others)) return nullptr;
+    out->index = Arg_GetInt32(args, 0);
+    if (!BufferOrError(out->index)) return nullptr;
+    out->name = Arg_GetString(args, 1);
+    out->offset = Arg_GetInt32(args, 2);
+    out->size = Arg_GetInt32(args, 3);
+    IBuffer* buffer = BufferOrError(out->index);
+    if (!buffer || MixesDirections(others)) return nullptr;
+    return buffer;
+}
+} // namespace
+
 BUFFER_BUILTIN(buffer_save_async)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     ASYNC_UNUSED;
     SetReal(result, -1.0);
-    if (s_group.loads)
-    {
-        VM_RuntimeError("mixing async save and loads in the same group");
-        return;
-    }
-    int32_t index = Arg_GetInt32(args, 0);
-    IBuffer* buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        VM_RuntimeError("Illegal Buffer Index %d", index);
-        return;
-    }
-    const char* name = Arg_GetString(args, 1);
-    int32_t offset = Arg_GetInt32(args, 2);
-    int32_t size = Arg_GetInt32(args, 3);
-    // Found again: converting a script object runs its script, which may delete the buffer
-    // or queue a load into the open group.
-    buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        VM_RuntimeError("Illegal Buffer Index %d", index);
-        return;
-    }
-    if (s_group.loads)
-    {
-        VM_RuntimeError("mixing async save and loads in the same group");
-        return;
-    }
+    AsyncRequest request;
+    IBuffer* buffer = AsyncRequestBuffer(args, &s_group.loads, &request);
+    if (!buffer) return;
+    const int32_t offset = request.offset, size = request.size;
     // Only bytes inside the buffer are ever copied: other ranges are refused.
     if (offset < 0 || size < 0 || static_cast<int64_t>(offset) + size > buffer->size)
     {
@@ -274,7 +295,7 @@ BUFFER_BUILTIN(buffer_save_async)
         return;
     }
     auto* entry = new AsyncBufferEntry;
-    entry->fileName = CopyText(name);
+    entry->fileName = CopyText(request.name);
     entry->size = size;
     entry->offset = offset;
     if (size > 0)
@@ -293,34 +314,10 @@ BUFFER_BUILTIN(buffer_load_async)
     if (!Function_ArgsPassed(argc, 4)) return;
     ASYNC_UNUSED;
     SetReal(result, -1.0);
-    if (s_group.saves)
-    {
-        VM_RuntimeError("mixing async save and loads in the same group");
-        return;
-    }
-    int32_t index = Arg_GetInt32(args, 0);
-    IBuffer* buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        VM_RuntimeError("Illegal Buffer Index %d", index);
-        return;
-    }
-    const char* name = Arg_GetString(args, 1);
-    int32_t offset = Arg_GetInt32(args, 2);
-    int32_t size = Arg_GetInt32(args, 3);
-    // Found again: converting a script object runs its script, which may delete the buffer
-    // or queue a save into the open group.
-    buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        VM_RuntimeError("Illegal Buffer Index %d", index);
-        return;
-    }
-    if (s_group.saves)
-    {
-        VM_RuntimeError("mixing async save and loads in the same group");
-        return;
-    }
+    AsyncRequest request;
+    IBuffer* buffer = AsyncRequestBuffer(args, &s_group.saves, &request);
+    if (!buffer) return;
+    const int32_t offset = request.offset;
     // The bytes go in at the offset: one before the buffer, or past the end of a buffer that
     // cannot grow, is refused.
     if (offset < 0 || (offset > buffer->size && buffer->kind != buffer_grow))
@@ -330,10 +327,10 @@ BUFFER_BUILTIN(buffer_load_async)
     }
     ++buffer->refCount;
     auto* entry = new AsyncBufferEntry;
-    entry->buffer = index;
+    entry->buffer = request.index;
     entry->bufferSerial = buffer->serial;
-    entry->fileName = CopyText(name);
-    entry->size = size;
+    entry->fileName = CopyText(request.name);
+    entry->size = request.size;
     entry->offset = offset;
     entry->next = s_group.loads;
     s_group.loads = entry;

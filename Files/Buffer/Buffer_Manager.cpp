@@ -308,6 +308,14 @@ bool ValidAlignment(int32_t alignment)
     return alignment >= 1 && alignment <= BUFFER_MAX_ALIGNMENT;
 }
 
+// The buffer an index names, or null after the action error with the message.
+IBuffer* BufferOrActionError(int32_t index, const char* message)
+{
+    IBuffer* buffer = Buffer_Get(index);
+    if (!buffer) Error_ReportAction(message, false);
+    return buffer;
+}
+
 // Stores a block made by compression as a new table buffer; -1 for none.
 int32_t BlockToBuffer(void* block, int32_t length)
 {
@@ -954,37 +962,41 @@ BUFFER_BUILTIN(buffer_resize)
     buffer->Resize(newSize);
 }
 
-BUFFER_BUILTIN(buffer_md5)
+namespace
 {
-    if (!Function_ArgsPassed(argc, 3)) return;
-    BUFFER_UNUSED;
+// A text made of a byte range of the buffer argument 0 (its digest or its base64 form), the
+// range's offset and size the arguments 1 and 2; the buffer is found again once they are
+// converted.
+void RangeText(ScriptValue* result, const ScriptValue* args,
+               void (IBuffer::*form)(ScriptValue*, int32_t, int32_t))
+{
     const int32_t index = IntArg(args, 0);
     if (!BufferAt(index)) return;
     const int32_t offset = Arg_GetInt32(args, 1);
     const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Md5(result, offset, size);
+    if (IBuffer* buffer = BufferAt(index)) (buffer->*form)(result, offset, size);
+}
+} // namespace
+
+BUFFER_BUILTIN(buffer_md5)
+{
+    if (!Function_ArgsPassed(argc, 3)) return;
+    BUFFER_UNUSED;
+    RangeText(result, args, &IBuffer::Md5);
 }
 
 BUFFER_BUILTIN(buffer_sha1)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Sha1(result, offset, size);
+    RangeText(result, args, &IBuffer::Sha1);
 }
 
 BUFFER_BUILTIN(buffer_base64_encode)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    const int32_t offset = Arg_GetInt32(args, 1);
-    const int32_t size = Arg_GetInt32(args, 2);
-    if (IBuffer* buffer = BufferAt(index)) buffer->Base64Encode(result, offset, size);
+    RangeText(result, args, &IBuffer::Base64Encode);
 }
 
 BUFFER_BUILTIN(buffer_base64_decode)
@@ -1032,22 +1044,45 @@ BUFFER_BUILTIN(buffer_get_address)
     result->ptr = buffer->data;
 }
 
+namespace
+{
+// The arguments of a copy between a buffer and a surface, converted in order: the buffer
+// (argument 0), the surface (1), the mode (2, for a copy that has one), the offset (3) and
+// the row gap (4).
+struct SurfaceCopy
+{
+    int32_t surface = 0;
+    int32_t mode = 0;
+    int32_t offset = 0;
+    int32_t modulo = 0;
+};
+
+// The buffer of a surface copy with its arguments; null after the report when the buffer or
+// the surface is missing, checked as each is converted and again after the later arguments
+// (their conversion may run a script that deletes either).
+IBuffer* SurfaceCopyArgs(const ScriptValue* args, bool withMode, SurfaceCopy* out)
+{
+    const int32_t index = IntArg(args, 0);
+    if (!BufferAt(index)) return nullptr;
+    out->surface = Arg_GetInt32(args, 1);
+    if (!SurfaceAt(out->surface)) return nullptr;
+    if (withMode) out->mode = Arg_GetInt32(args, 2);
+    out->offset = Arg_GetInt32(args, 3);
+    out->modulo = Arg_GetInt32(args, 4);
+    IBuffer* buffer = BufferAt(index);
+    if (!buffer || !SurfaceAt(out->surface)) return nullptr;
+    return buffer;
+}
+} // namespace
+
 BUFFER_BUILTIN(buffer_get_surface)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    int32_t surface = Arg_GetInt32(args, 1);
-    if (!SurfaceAt(surface)) return;
-    const int32_t mode = Arg_GetInt32(args, 2);
-    const int32_t offset = Arg_GetInt32(args, 3);
-    const int32_t modulo = Arg_GetInt32(args, 4);
-    IBuffer* buffer = BufferAt(index);
-    if (!buffer) return;
-    if (!SurfaceAt(surface)) return;
-    buffer->GetSurface(surface, mode, offset, modulo);
+    SurfaceCopy copy;
+    if (IBuffer* buffer = SurfaceCopyArgs(args, true, &copy))
+        buffer->GetSurface(copy.surface, copy.mode, copy.offset, copy.modulo);
 }
 
 BUFFER_BUILTIN(buffer_set_surface)
@@ -1055,16 +1090,9 @@ BUFFER_BUILTIN(buffer_set_surface)
     if (!Function_ArgsPassed(argc, 5)) return;
     BUFFER_UNUSED;
     (void)result;
-    const int32_t index = IntArg(args, 0);
-    if (!BufferAt(index)) return;
-    int32_t surface = Arg_GetInt32(args, 1);
-    if (!SurfaceAt(surface)) return;
-    const int32_t offset = Arg_GetInt32(args, 3);
-    const int32_t modulo = Arg_GetInt32(args, 4);
-    IBuffer* buffer = BufferAt(index);
-    if (!buffer) return;
-    if (!SurfaceAt(surface)) return;
-    buffer->SetSurface(surface, offset, modulo);
+    SurfaceCopy copy;
+    if (IBuffer* buffer = SurfaceCopyArgs(args, false, &copy))
+        buffer->SetSurface(copy.surface, copy.offset, copy.modulo);
 }
 
 namespace
@@ -1175,21 +1203,21 @@ BUFFER_BUILTIN(buffer_copy_from_vertex_buffer)
     const int32_t count = Arg_GetInt32(args, 2);
     // The vertex buffer and the destination are checked before the later arguments are
     // converted and again after them: a script object's conversion may delete either.
+    auto checkVertices = [&]()
+    {
+        return CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
+                                "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
+                                "Can't copy from empty vertex buffer.", nullptr, &range);
+    };
     auto check = [&](IBuffer** dest, int32_t destIndex)
     {
-        if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
-                              "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
-                              "Can't copy from empty vertex buffer.", nullptr, &range))
-            return false;
+        if (!checkVertices()) return false;
         *dest = Buffer_Get(destIndex);
         if (*dest) return true;
         Error_ReportAction("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index", false);
         return false;
     };
-    if (!CheckVertexRange("buffer_copy_from_vertex_buffer: ", vbuff, true, start, count,
-                          "Illegal Vertex Buffer Index", "Can't copy from frozen vertex buffer.",
-                          "Can't copy from empty vertex buffer.", nullptr, &range))
-        return;
+    if (!checkVertices()) return;
     const int32_t destIndex = Arg_GetInt32(args, 3);
     IBuffer* dest = nullptr;
     if (!check(&dest, destIndex)) return;
@@ -1208,22 +1236,14 @@ BUFFER_BUILTIN(buffer_compress)
     if (!Function_ArgsPassed(argc, 3)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
+    const char* const missing = "Error in buffer_compress(): Illegal Buffer Index";
     const int32_t index = Arg_GetInt32(args, 0);
-    IBuffer* buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
+    if (!BufferOrActionError(index, missing)) return;
     const int32_t offset = Arg_GetInt32(args, 1);
     const int32_t size = Arg_GetInt32(args, 2);
     // Found again: converting a script object runs its script, which may delete the buffer.
-    buffer = Buffer_Get(index);
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_compress(): Illegal Buffer Index", false);
-        return;
-    }
+    IBuffer* buffer = BufferOrActionError(index, missing);
+    if (!buffer) return;
     int32_t length = 0;
     void* block = buffer->Compress(offset, size, &length);
     result->real = BlockToBuffer(block, length);
@@ -1234,12 +1254,9 @@ BUFFER_BUILTIN(buffer_decompress)
     if (!Function_ArgsPassed(argc, 1)) return;
     BUFFER_UNUSED;
     SetReal(result, -1.0);
-    IBuffer* buffer = Buffer_Get(Arg_GetInt32(args, 0));
-    if (!buffer)
-    {
-        Error_ReportAction("Error in buffer_decompress(): Illegal Buffer Index", false);
-        return;
-    }
+    IBuffer* buffer =
+        BufferOrActionError(Arg_GetInt32(args, 0), "Error in buffer_decompress(): Illegal Buffer Index");
+    if (!buffer) return;
     int32_t length = 0;
     void* block = buffer->Decompress(&length);
     result->real = BlockToBuffer(block, length);

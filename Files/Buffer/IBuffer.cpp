@@ -94,30 +94,22 @@ inline uint64_t GetLE(const uint8_t* in, int32_t n)
 
 uint32_t FloatBits(float f)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    return bits;
+    return std::bit_cast<uint32_t>(f);
 }
 
 float BitsFloat(uint32_t bits)
 {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
+    return std::bit_cast<float>(bits);
 }
 
 uint64_t DoubleBits(double d)
 {
-    uint64_t bits;
-    std::memcpy(&bits, &d, sizeof bits);
-    return bits;
+    return std::bit_cast<uint64_t>(d);
 }
 
 double BitsDouble(uint64_t bits)
 {
-    double d;
-    std::memcpy(&d, &bits, sizeof d);
-    return d;
+    return std::bit_cast<double>(bits);
 }
 
 // Narrows a real to a float with IEEE rounding; magnitudes that round past the largest

@@ -181,11 +181,7 @@ bool Extension_Load(const uint8_t* chunk, uint32_t size)
     if (!chunk || chunk < image.base) return false;
     uint64_t at = static_cast<uint64_t>(chunk - image.base);
     uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_ChunkCount(image, at, size, &count)) return false;
     ExtensionArray_Resize(s_packages, count);
     for (uint32_t i = 0; i < count; ++i)
     {

@@ -38,6 +38,18 @@ inline CDS_List* ListAfterIndexArg(CDS_List* list, int32_t id, const ScriptValue
     return RunsScript(&args[n]) ? DsList_FromIndex(id) : list;
 }
 
+// The list the id argument names and the index argument 1, converted in that order (the id
+// also into *id when asked); null after the report when the id names no list or the index's
+// conversion ran a script that destroyed it.
+inline CDS_List* ListAndIndexArgs(const ScriptValue* args, int32_t* pos, int32_t* id = nullptr)
+{
+    const int32_t listId = Arg_GetInt32(args, 0);
+    if (id) *id = listId;
+    CDS_List* list = DsList_FromIndex(listId);
+    if (!list) return nullptr;
+    return ListAfterIndexArg(list, listId, args, 1, pos);
+}
+
 // Map built-ins hold the DsMutex; the lookup reports a bad id.
 CDS_Map* LookupMap(const ScriptValue* args, int n)
 {
@@ -177,11 +189,8 @@ DS_BUILTIN(ds_list_insert)
     if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Insert(pos, &args[2]);
+    if (CDS_List* list = ListAndIndexArgs(args, &pos)) list->Insert(pos, &args[2]);
 }
 
 DS_BUILTIN(ds_list_replace)
@@ -189,11 +198,8 @@ DS_BUILTIN(ds_list_replace)
     if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Replace(pos, &args[2]);
+    if (CDS_List* list = ListAndIndexArgs(args, &pos)) list->Replace(pos, &args[2]);
 }
 
 DS_BUILTIN(ds_list_delete)
@@ -201,11 +207,8 @@ DS_BUILTIN(ds_list_delete)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if ((list = ListAfterIndexArg(list, id, args, 1, &pos))) list->Delete(pos);
+    if (CDS_List* list = ListAndIndexArgs(args, &pos)) list->Delete(pos);
 }
 
 DS_BUILTIN(ds_list_find_index)
@@ -236,11 +239,9 @@ namespace
 void MarkItem(ScriptValue* result, ScriptValue* args, uint32_t mark)
 {
     SetResultReal(result, -1.0);
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    CDS_List* list = ListAndIndexArgs(args, &pos);
+    if (!list) return;
     ScriptValue* item = list->GetItem(pos);
     if (!item) return;
     item->kind |= mark;
@@ -307,11 +308,9 @@ DS_BUILTIN(ds_list_set)
     if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
     (void)result;
-    int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
+    int32_t id = 0, pos = 0;
+    CDS_List* list = ListAndIndexArgs(args, &pos, &id);
     if (!list) return;
-    int32_t pos = 0;
-    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
     if (pos < 0)
     {
         DebugConsole->Printf("LIST %d index is negative (%d)\n", id, pos);
@@ -324,11 +323,9 @@ DS_BUILTIN(ds_list_set_pre)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    CDS_List* list = ListAndIndexArgs(args, &pos);
+    if (!list) return;
     list->Set(pos, &args[2], nullptr);
     SetResultCopy(result, &args[2]);
 }
@@ -337,11 +334,9 @@ DS_BUILTIN(ds_list_set_post)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     DS_UNUSED;
-    const int32_t id = Arg_GetInt32(args, 0);
-    CDS_List* list = DsList_FromIndex(id);
-    if (!list) return;
     int32_t pos = 0;
-    if (!(list = ListAfterIndexArg(list, id, args, 1, &pos))) return;
+    CDS_List* list = ListAndIndexArgs(args, &pos);
+    if (!list) return;
     list->Set(pos, &args[2], result);
 }
 
@@ -755,13 +750,22 @@ int32_t DsMap_CreateFromPairs(int count, ...)
     return id;
 }
 
+namespace
+{
+// A built-in called on the container of that id alone, its result let go.
+void CallIdBuiltin(BuiltinFunction function, int32_t id)
+{
+    ScriptValue arg, result;
+    ScriptValue_SetReal(&arg, id);
+    ScriptValue_SetUndefined(&result);
+    function(&result, nullptr, nullptr, 1, &arg);
+    ScriptValue_Release(&result);
+}
+} // namespace
+
 void DsMap_DestroyIndex(int32_t id)
 {
-    ScriptValue result, arg;
-    ScriptValue_SetUndefined(&result);
-    ScriptValue_SetReal(&arg, id);
-    F_ds_map_destroy(&result, nullptr, nullptr, 1, &arg);
-    ScriptValue_Release(&result);
+    CallIdBuiltin(F_ds_map_destroy, id);
 }
 
 bool DsMap_AddKeyReal(int32_t id, const char* key, double value)
@@ -866,9 +870,5 @@ void DsMap_AddList(int32_t map, const char* key, int32_t list)
 
 void DsMap_ClearIndex(int32_t map)
 {
-    ScriptValue arg, result;
-    ScriptValue_SetReal(&arg, map);
-    ScriptValue_SetUndefined(&result);
-    F_ds_map_clear(&result, nullptr, nullptr, 1, &arg);
-    ScriptValue_Release(&result);
+    CallIdBuiltin(F_ds_map_clear, map);
 }

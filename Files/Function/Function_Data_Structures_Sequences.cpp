@@ -108,6 +108,35 @@ void SetReal(ScriptValue* result, double d)
     SetSlotGeneral(result, slot);
 }
 
+// A container's copy of another, by ids the caller converted: both before either is looked up,
+// since a script object's valueOf run by the source's conversion may destroy the destination.
+template <typename T> void Copy(int32_t kind, int32_t id, int32_t sourceId)
+{
+    T* container = LookupId<T>(kind, id);
+    if (!container) return;
+    if (T* source = LookupId<T>(kind, sourceId)) container->Assign(source);
+}
+
+// Whether a read's third argument asks for the legacy form: a positive integer.
+bool PositiveArg(const ScriptValue* args, int n)
+{
+    return Arg_GetInt32(args, n) > 0;
+}
+
+// A container's read of its text form: the id, the text and, with a third argument, whether the
+// text is in the legacy form are converted in that order; a missing container or text reads
+// nothing.
+template <typename T>
+void Read(int32_t kind, int argc, const ScriptValue* args,
+          bool (*legacyArg)(const ScriptValue*, int) = PositiveArg)
+{
+    const int32_t id = Arg_GetInt32(args, 0);
+    const char* text = Arg_GetString(args, 1);
+    const bool legacy = argc == 3 && legacyArg(args, 2);
+    T* container = LookupId<T>(kind, id);
+    if (container && text) container->ReadFromString(text, legacy);
+}
+
 template <typename T> void Write(ScriptValue* result, const T* container)
 {
     char* text = nullptr;
@@ -149,12 +178,8 @@ DS_BUILTIN(ds_stack_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up: a script object's valueOf run by the
-    // source's conversion may destroy the destination.
     const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
-    CDS_Stack* stack = LookupId<CDS_Stack>(DS_TYPE_STACK, id);
-    if (!stack) return;
-    if (CDS_Stack* source = LookupId<CDS_Stack>(DS_TYPE_STACK, sourceId)) stack->Assign(source);
+    Copy<CDS_Stack>(DS_TYPE_STACK, id, sourceId);
 }
 DS_BUILTIN(ds_stack_size)
 {
@@ -205,11 +230,7 @@ DS_BUILTIN(ds_stack_read)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    const char* text = Arg_GetString(args, 1);
-    const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
-    CDS_Stack* stack = LookupId<CDS_Stack>(DS_TYPE_STACK, id);
-    if (stack && text) stack->ReadFromString(text, legacy);
+    Read<CDS_Stack>(DS_TYPE_STACK, argc, args);
 }
 
 // ---- Queues -----------------------------------------------------------------------------------
@@ -238,11 +259,8 @@ DS_BUILTIN(ds_queue_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up, as ds_stack_copy's.
     const int32_t id = IdArg(args, 0), sourceId = IdArg(args, 1);
-    CDS_Queue* queue = LookupId<CDS_Queue>(DS_TYPE_QUEUE, id);
-    if (!queue) return;
-    if (CDS_Queue* source = LookupId<CDS_Queue>(DS_TYPE_QUEUE, sourceId)) queue->Assign(source);
+    Copy<CDS_Queue>(DS_TYPE_QUEUE, id, sourceId);
 }
 DS_BUILTIN(ds_queue_size)
 {
@@ -433,11 +451,7 @@ DS_BUILTIN(ds_queue_read)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    const char* text = Arg_GetString(args, 1);
-    const bool legacy = argc == 3 && Arg_GetInt32(args, 2) > 0;
-    CDS_Queue* queue = LookupId<CDS_Queue>(DS_TYPE_QUEUE, id);
-    if (queue && text) queue->ReadFromString(text, legacy);
+    Read<CDS_Queue>(DS_TYPE_QUEUE, argc, args);
 }
 
 void DsQueue_Dequeue(int32_t id, ScriptValue* out)
@@ -485,11 +499,8 @@ DS_BUILTIN(ds_priority_copy)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    // Both ids are converted before either is looked up, as ds_stack_copy's.
     const int32_t id = Arg_GetInt32(args, 0), sourceId = Arg_GetInt32(args, 1);
-    CDS_Priority* priority = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, id);
-    if (!priority) return;
-    if (CDS_Priority* source = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, sourceId)) priority->Assign(source);
+    Copy<CDS_Priority>(DS_TYPE_PRIORITY, id, sourceId);
 }
 DS_BUILTIN(ds_priority_size)
 {
@@ -565,9 +576,5 @@ DS_BUILTIN(ds_priority_read)
     if (!Function_ArgsPassed(argc, 2)) return;
     DS_UNUSED;
     (void)result;
-    const int32_t id = Arg_GetInt32(args, 0);
-    const char* text = Arg_GetString(args, 1);
-    const bool legacy = argc == 3 && Arg_GetBool(args, 2);
-    CDS_Priority* priority = LookupId<CDS_Priority>(DS_TYPE_PRIORITY, id);
-    if (priority && text) priority->ReadFromString(text, legacy);
+    Read<CDS_Priority>(DS_TYPE_PRIORITY, argc, args, Arg_GetBool);
 }

@@ -7,6 +7,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -257,18 +258,7 @@ DISPLAY_BUILTIN(window_get_visible_rects)
     double* rects = nullptr;
     const int32_t count = Window_GetVisibleRects(Arg_GetReal(args, 0), Arg_GetReal(args, 1),
                                                  Arg_GetReal(args, 2), Arg_GetReal(args, 3), &rects);
-    ScriptValue_Release(result);
-    ScriptValue_SetKind(result, ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (result->arr)
-    {
-        for (int32_t i = 0; i < count * 8; ++i)
-        {
-            ScriptValue v;
-            ScriptValue_SetReal(&v, rects[i]);
-            ValueArray_SetElement(result, &v, i);
-        }
-    }
+    Value_MakeRealArray(result, count * 8, rects);
     if (rects) MemoryManager::Free(rects);
 }
 

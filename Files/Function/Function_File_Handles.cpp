@@ -106,6 +106,24 @@ std::string Mapped(int (*map)(char*, size_t, const char*), const char* name)
     return path;
 }
 
+// The path a file opened for writing takes: the name mapped into the save area (and its
+// folders made); empty for a name the mapping refuses, which opens nothing.
+std::string SaveAreaWritePath(const char* name)
+{
+    std::string path = Mapped(LoadSave_MapToSave, name);
+    if (!path.empty()) File_CreateParentDirectory(path.c_str());
+    return path;
+}
+
+// The path of a file opened for reading: the save area's copy, else the one shipped with the
+// game; empty when there is neither.
+std::string ExistingFilePath(const char* name)
+{
+    if (LoadSave_SaveFileExists(name)) return Mapped(LoadSave_MapToSave, name);
+    if (LoadSave_BundleFileExists(name)) return Mapped(LoadSave_MapToBundle, name);
+    return {};
+}
+
 // ---- Text files ---------------------------------------------------------------------------------
 
 // The first free text slot, or 0 after the report.
@@ -210,6 +228,15 @@ int32_t ClaimTextSlot()
     FreeName(&s_text[slot].name);
     if (s_text[slot].handle) CloseTextSlot(s_text[slot]);
     return slot;
+}
+
+// The name argument of a text file's opener and a claimed slot (0 after the report). The name
+// is converted before the slot is claimed: a script object's toString, run by the conversion,
+// may open files of its own, and it takes the free slot it finds then.
+int32_t ClaimTextSlotForName(const ScriptValue* args, const char** name)
+{
+    *name = Arg_GetString(args, 0);
+    return ClaimTextSlot();
 }
 
 // The file's bytes from the position to the end (none when the position is past it).
@@ -383,12 +410,13 @@ BinarySlot* OpenBinary(int32_t id)
     return &s_binary[id];
 }
 
-// The slot of the binary file of that id, or null after the report; found again, as the text
-// writers do, by the built-ins that convert a later argument.
-BinarySlot* OpenBinaryOrReportId(int32_t id)
+// The slot of the binary file of that id, or null after the report (the built-in's own text,
+// else the common one); found again, as the text writers do, by the built-ins that convert a
+// later argument.
+BinarySlot* OpenBinaryOrReportId(int32_t id, const char* notOpenText = "File is not opened.")
 {
     BinarySlot* slot = OpenBinary(id);
-    if (!slot) Report("File is not opened.");
+    if (!slot) Report(notOpenText);
     return slot;
 }
 
@@ -427,6 +455,19 @@ void OpenLegacy(const std::string& path, const char* mode, int32_t state)
     s_legacy.state = state;
 }
 
+// Opens the legacy file for writing on the name argument mapped into the save area; an empty
+// name is reported with the text and opens nothing.
+void OpenLegacyForWriting(const ScriptValue* args, const char* mode, const char* emptyNameText)
+{
+    const char* name = Arg_GetString(args, 0);
+    if (!*name)
+    {
+        Report(emptyNameText);
+        return;
+    }
+    OpenLegacy(SaveAreaWritePath(name), mode, 2);
+}
+
 bool LegacyReading(const char* message)
 {
     if (s_legacy.state == 1 && s_legacy.stream) return true;
@@ -440,15 +481,6 @@ bool LegacyWriting()
     Report("File not opened for writing.");
     return false;
 }
-
-// The legacy file is written into the save area: the name is mapped there (and its folders
-// made); a name the mapping refuses opens nothing.
-std::string LegacyWritePath(const char* name)
-{
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty()) File_CreateParentDirectory(path.c_str());
-    return path;
-}
 } // namespace
 
 // ---- Text files ---------------------------------------------------------------------------------
@@ -458,16 +490,10 @@ FILE_BUILTIN(file_text_open_read)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
-    std::string path;
-    if (LoadSave_SaveFileExists(name))
-        path = Mapped(LoadSave_MapToSave, name);
-    else if (LoadSave_BundleFileExists(name))
-        path = Mapped(LoadSave_MapToBundle, name);
+    const std::string path = ExistingFilePath(name);
     if (path.empty())
     {
         ReleaseConsole->Printf("ERROR!!! :: Failed to open file: %s\n", name);
@@ -481,14 +507,10 @@ FILE_BUILTIN(file_text_open_write)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty()) File_CreateParentDirectory(path.c_str());
-    SetReal(result, OpenTextSlot(slot, path, "w", 2, name));
+    SetReal(result, OpenTextSlot(slot, SaveAreaWritePath(name), "w", 2, name));
 }
 
 FILE_BUILTIN(file_text_open_append)
@@ -496,25 +518,19 @@ FILE_BUILTIN(file_text_open_append)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     SetReal(result, -1.0);
-    // The name is converted before a slot is claimed: a script object's toString, run by the
-    // conversion, may open files of its own, and it takes the free slot it finds then.
-    const char* name = Arg_GetString(args, 0);
-    int32_t slot = ClaimTextSlot();
+    const char* name = nullptr;
+    const int32_t slot = ClaimTextSlotForName(args, &name);
     if (slot == 0) return;
-    std::string path = Mapped(LoadSave_MapToSave, name);
-    if (!path.empty())
+    const std::string path = SaveAreaWritePath(name);
+    // A file shipped with the game is copied into the save area first; the game's own copy is
+    // never changed.
+    if (!path.empty() && !LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name))
     {
-        File_CreateParentDirectory(path.c_str());
-        // A file shipped with the game is copied into the save area first; the game's own
-        // copy is never changed.
-        if (!LoadSave_SaveFileExists(name) && LoadSave_BundleFileExists(name))
+        int size = 0;
+        if (char* bytes = LoadSave_ReadBundleFile(name, &size))
         {
-            int size = 0;
-            if (char* bytes = LoadSave_ReadBundleFile(name, &size))
-            {
-                LoadSave_WriteSaveFile(name, bytes, size);
-                MemoryManager::Free(bytes);
-            }
+            LoadSave_WriteSaveFile(name, bytes, size);
+            MemoryManager::Free(bytes);
         }
     }
     SetReal(result, OpenTextSlot(slot, path, "a+", 2, name));
@@ -745,12 +761,8 @@ FILE_BUILTIN(file_bin_rewrite)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
-    if (!b)
-    {
-        Report("Trying to rewrite unopened file.");
-        return;
-    }
+    BinarySlot* b = OpenBinaryOrReportId(Arg_GetInt32(args, 0), "Trying to rewrite unopened file.");
+    if (!b) return;
     LoadSave_CloseFile(b->handle);
     b->handle = LoadSave_OpenFile(b->name, "wb+");
     LoadSave_Seek(b->handle, 0, 0);
@@ -762,12 +774,8 @@ FILE_BUILTIN(file_bin_close)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    BinarySlot* b = OpenBinary(Arg_GetInt32(args, 0));
-    if (!b)
-    {
-        Report("Trying to close unopened file.");
-        return;
-    }
+    BinarySlot* b = OpenBinaryOrReportId(Arg_GetInt32(args, 0), "Trying to close unopened file.");
+    if (!b) return;
     CloseBinarySlot(*b);
 }
 
@@ -839,12 +847,7 @@ FILE_BUILTIN(file_open_read)
     UNUSED_CALL_ARGS;
     (void)result;
     CloseLegacy();
-    const char* name = Arg_GetString(args, 0);
-    std::string path;
-    if (LoadSave_SaveFileExists(name))
-        path = Mapped(LoadSave_MapToSave, name);
-    else if (LoadSave_BundleFileExists(name))
-        path = Mapped(LoadSave_MapToBundle, name);
+    const std::string path = ExistingFilePath(Arg_GetString(args, 0));
     if (!path.empty() && OS_IsFile(path.c_str())) OpenLegacy(path, "r", 1);
 }
 
@@ -853,13 +856,7 @@ FILE_BUILTIN(file_open_write)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    const char* name = Arg_GetString(args, 0);
-    if (!*name)
-    {
-        Report("Error opening file for writing.");
-        return;
-    }
-    OpenLegacy(LegacyWritePath(name), "w+", 2);
+    OpenLegacyForWriting(args, "w+", "Error opening file for writing.");
 }
 
 FILE_BUILTIN(file_open_append)
@@ -867,13 +864,7 @@ FILE_BUILTIN(file_open_append)
     if (!Function_ArgsPassed(argc, 1)) return;
     UNUSED_CALL_ARGS;
     (void)result;
-    const char* name = Arg_GetString(args, 0);
-    if (!*name)
-    {
-        Report("Error opening file for appending.");
-        return;
-    }
-    OpenLegacy(LegacyWritePath(name), "a+", 2);
+    OpenLegacyForWriting(args, "a+", "Error opening file for appending.");
 }
 
 FILE_BUILTIN(file_close)

@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Font/Font_Class.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Support/Support_Error.h"
@@ -29,32 +30,11 @@ void F_font_get_uvs(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
     if (argc < 1 && !Function_ReportArgCount("font_get_uvs")) return;
     const CFontPN* font = FontArg(args);
     if (!font) return;
-    float uvs[4] = {0, 0, 1, 1};
-    if (const TexturePageEntry* e = font->pageEntry)
-    {
-        // Divided by the size the page's pixels are stored in; a page whose texture is gone
-        // leaves the whole-image answer.
-        int32_t pageWidth = 0, pageHeight = 0;
-        GR_Texture_GetStoredSize(e->tp, &pageWidth, &pageHeight);
-        const auto w = static_cast<float>(pageWidth), h = static_cast<float>(pageHeight);
-        if (w > 0.0f && h > 0.0f)
-        {
-            uvs[0] = static_cast<float>(e->x) / w;
-            uvs[1] = static_cast<float>(e->y) / h;
-            uvs[2] = static_cast<float>(e->x + e->cropWidth) / w;
-            uvs[3] = static_cast<float>(e->y + e->cropHeight) / h;
-        }
-    }
-    ScriptValue_Release(result);
-    ScriptValue_SetKind(result, ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, uvs[i]);
-        ValueArray_SetElement(result, &v, i);
-    }
+    // The first four of the page entry's texture coordinates: a page whose texture is gone
+    // leaves the whole-image answer.
+    double uvs[8];
+    Texture_PageEntryUvs(font->pageEntry, uvs);
+    Value_MakeRealArray(result, 4, uvs);
 }
 
 void F_font_get_texture(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)

@@ -261,25 +261,8 @@ void F_sprite_get_uvs(ScriptValue* result, CInstance* self, CInstance*, int argc
         Error_ReportAction("sprite_get_uvs: not supported for vector sprites", false);
         return;
     }
-    double uvs[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-    const TextureHandle texture = sprite->GetFrameTexture(frame);
-    if (const TexturePageEntry* e = texture.entry)
-    {
-        // Texture coordinates: divided by the size the page's pixels are stored in.
-        int32_t pageWidth = 0, pageHeight = 0;
-        if (GR_Texture_GetStoredSize(e->tp, &pageWidth, &pageHeight) && pageWidth > 0 && pageHeight > 0)
-        {
-            const auto w = static_cast<float>(pageWidth), h = static_cast<float>(pageHeight);
-            uvs[0] = static_cast<float>(e->x) / w;
-            uvs[1] = static_cast<float>(e->y) / h;
-            uvs[2] = static_cast<float>(e->x + e->cropWidth) / w;
-            uvs[3] = static_cast<float>(e->y + e->cropHeight) / h;
-        }
-        uvs[4] = e->xOffset;
-        uvs[5] = e->yOffset;
-        if (e->ow != 0) uvs[6] = static_cast<float>(e->w) / static_cast<float>(e->ow);
-        if (e->oh != 0) uvs[7] = static_cast<float>(e->h) / static_cast<float>(e->oh);
-    }
+    double uvs[8];
+    Texture_PageEntryUvs(sprite->GetFrameTexture(frame).entry, uvs, true);
     Value_MakeRealArray(result, 8, uvs);
 }
 

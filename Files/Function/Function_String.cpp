@@ -128,6 +128,18 @@ void TakeText(ScriptValue* result, char* text)
     SetText(result, text ? text : "");
     MemoryManager::Free(text);
 }
+
+// The text argument with the pattern argument replaced by the replacement argument (the
+// arguments converted in that order): at its first match, or at every one.
+void Replace(ScriptValue* result, const ScriptValue* args, bool all)
+{
+    const char* text = Arg_GetString(args, 0);
+    const char* pattern = Arg_GetString(args, 1);
+    const char* replacement = Arg_GetString(args, 2);
+    char* replaced = nullptr;
+    Utf8_Replace(&replaced, text, pattern, replacement, all);
+    TakeText(result, replaced);
+}
 } // namespace
 
 char* Value_ToNewString(const ScriptValue* value)
@@ -426,23 +438,13 @@ MATH_BUILTIN(string_lettersdigits)
 MATH_BUILTIN(string_replace)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    const char* text = Arg_GetString(args, 0);
-    const char* pattern = Arg_GetString(args, 1);
-    const char* replacement = Arg_GetString(args, 2);
-    char* replaced = nullptr;
-    Utf8_Replace(&replaced, text, pattern, replacement, false);
-    TakeText(result, replaced);
+    Replace(result, args, false);
 }
 
 MATH_BUILTIN(string_replace_all)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    const char* text = Arg_GetString(args, 0);
-    const char* pattern = Arg_GetString(args, 1);
-    const char* replacement = Arg_GetString(args, 2);
-    char* replaced = nullptr;
-    Utf8_Replace(&replaced, text, pattern, replacement, true);
-    TakeText(result, replaced);
+    Replace(result, args, true);
 }
 
 MATH_BUILTIN(string_count)

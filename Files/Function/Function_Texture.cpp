@@ -139,7 +139,7 @@ bool PositivePowerOfTwo(int32_t n)
 }
 } // namespace
 
-void Texture_PageEntryUvs(const TexturePageEntry* e, double uvs[8])
+void Texture_PageEntryUvs(const TexturePageEntry* e, double uvs[8], bool singleScales)
 {
     const double defaults[8] = {0, 0, 1, 1, 0, 0, 1, 1};
     std::memcpy(uvs, defaults, sizeof defaults);
@@ -157,6 +157,12 @@ void Texture_PageEntryUvs(const TexturePageEntry* e, double uvs[8])
     }
     uvs[4] = e->xOffset;
     uvs[5] = e->yOffset;
+    if (singleScales)
+    {
+        if (e->ow != 0) uvs[6] = static_cast<float>(e->w) / static_cast<float>(e->ow);
+        if (e->oh != 0) uvs[7] = static_cast<float>(e->h) / static_cast<float>(e->oh);
+        return;
+    }
     if (e->ow != 0) uvs[6] = static_cast<double>(e->w) / e->ow;
     if (e->oh != 0) uvs[7] = static_cast<double>(e->h) / e->oh;
 }

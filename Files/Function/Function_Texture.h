@@ -53,7 +53,9 @@ struct TexturePageEntry;
 // precision), target x, target y, source width / untrimmed width, source height / untrimmed
 // height] on its page of W x H; [0, 0, 1, 1, 0, 0, 1, 1] for null. A page whose texture is
 // missing or empty, or an entry without an untrimmed size, keeps the default of those parts.
-void Texture_PageEntryUvs(const TexturePageEntry* entry, double uvs[8]);
+// With singleScales the last two are divided in single precision as well (as sprite frames
+// report them).
+void Texture_PageEntryUvs(const TexturePageEntry* entry, double uvs[8], bool singleScales = false);
 
 // ---- Registration (each in its place of the drawing family's order) ------------------------
 

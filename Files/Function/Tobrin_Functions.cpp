@@ -16,6 +16,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Texture.h"
 #include "Files/Function/Function_Win8.h"
 #include "Files/Function/Tobrin_Services.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
@@ -970,16 +971,8 @@ TOBRIN_BUILTIN(ApplicationGetPosition)
     TOBRIN_UNUSED;
     int32_t corners[4] = {0, 0, 0, 0};
     Window_GetAppSurfaceRect(&corners[0], &corners[1], &corners[2], &corners[3]);
-    ScriptValue_Release(result);
-    ScriptValue_SetKind(result, ValueKind::Array);
-    result->arr = ValueArray_Create(result);
-    if (!result->arr) return;
-    for (int32_t i = 0; i < 4; ++i)
-    {
-        ScriptValue v;
-        ScriptValue_SetReal(&v, corners[i]);
-        ValueArray_SetElement(result, &v, i);
-    }
+    Value_MakeRealArray(result, {static_cast<double>(corners[0]), static_cast<double>(corners[1]),
+                                 static_cast<double>(corners[2]), static_cast<double>(corners[3])});
 }
 
 TOBRIN_BUILTIN(DisplayGetDpiX)

@@ -110,20 +110,8 @@ TBObjectBase* NewStore(int64_t capacity)
     return store;
 }
 
-// Index names: digits only, the empty name meaning 0.
-bool IndexName(const char* name, int64_t* index)
-{
-    if (!name) name = "";
-    int64_t value = 0;
-    for (const char* p = name; *p; ++p)
-    {
-        if (*p < '0' || *p > '9') return false;
-        value = value * 10 + (*p - '0');
-        if (value > 0xFFFFFFFFll) value = 0x100000000ll; // past every index
-    }
-    *index = value;
-    return true;
-}
+// What an index name too large for any index counts as: past every index.
+constexpr int64_t PAST_EVERY_INDEX = 0x100000000ll;
 
 void RealValue(ScriptValue* v, double d)
 {
@@ -383,6 +371,20 @@ TBObjectBase* MakeArrayObject(ScriptValue* result, TBObjectBase* store)
 }
 } // namespace
 
+bool JS_IndexOfDigitsName(const char* name, int64_t cap, int64_t* index)
+{
+    if (!name) name = "";
+    int64_t value = 0;
+    for (const char* p = name; *p; ++p)
+    {
+        if (*p < '0' || *p > '9') return false;
+        value = value * 10 + (*p - '0');
+        if (value > cap) value = cap;
+    }
+    *index = value;
+    return true;
+}
+
 // ---- The element store ---------------------------------------------------------------------------
 
 bool JS_IsArrayObject(const TBObjectBase* object)
@@ -488,7 +490,7 @@ bool JS_SetIndexed(const ScriptValue* array, const ScriptValue* key, const Scrip
 bool JS_PutIndexAware(TBObjectBase* object, const char* name, const ScriptValue* value)
 {
     int64_t index = 0;
-    if (JS_IsArrayObject(object) && IndexName(name, &index))
+    if (JS_IsArrayObject(object) && JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index))
     {
         ScriptValue array, key;
         array.obj = object;
@@ -503,7 +505,7 @@ bool JS_PutIndexAware(TBObjectBase* object, const char* name, const ScriptValue*
 void JS_Array_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char* name)
 {
     int64_t index = 0;
-    if (!IndexName(name, &index))
+    if (!JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index))
     {
         JS_DefaultGetOwnProperty(object, out, name);
         return;
@@ -522,7 +524,7 @@ void JS_Array_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char*
 int JS_Array_DefineOwnProperty(TBObjectBase* object, const char* name, const ScriptValue* value, bool throwFlag)
 {
     int64_t index = 0;
-    if (!IndexName(name, &index)) return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
+    if (!JS_IndexOfDigitsName(name, PAST_EVERY_INDEX, &index)) return JS_DefaultDefineOwnProperty(object, name, value, throwFlag);
     ScriptValue array, key;
     array.obj = object;
     array.flags = 0;
@@ -1533,12 +1535,6 @@ void F_ArrayProto_sort(ScriptValue* result, CInstance* self, CInstance*, int arg
     JS_SetObjectResult(result, array);
 }
 
-struct MethodRow
-{
-    const char* name;
-    BuiltinFunction function;
-    double length;
-};
 } // namespace
 
 void JS_Array_Init()
@@ -1547,7 +1543,7 @@ void JS_Array_Init()
     TBObjectBase* prototype = ScriptValue_NewObject(&prototypeValue);
     JS_InitPlainObject(prototype);
     prototype->className = "[[Array]]";
-    const MethodRow methods[] = {
+    const JS_BuiltinMethod methods[] = {
         {"toString", F_ArrayProto_toString, 0},     {"toLocaleString", F_ArrayProto_toLocaleString, 0},
         {"concat", F_ArrayProto_concat, 1},         {"join", F_ArrayProto_join, 0},
         {"pop", F_ArrayProto_pop, 0},               {"push", F_ArrayProto_push, 1},
@@ -1560,8 +1556,7 @@ void JS_Array_Init()
         {"filter", F_ArrayProto_filter, 1},         {"reduce", F_ArrayProto_reduce, 1},
         {"reduceRight", F_ArrayProto_reduceRight, 1},
     };
-    for (const MethodRow& m : methods)
-        JS_AddBuiltinFunction(prototype, m.name, m.function, m.length, 6);
+    JS_AddBuiltinMethods(prototype, methods, 6);
     CScriptRef* constructor = JS_NewBuiltinFunction(&constructorValue, JS_Array_Construct, 0);
     constructor->constructHook = JS_Array_Construct;
     JS_SetInternalSlotObject(constructor, JS_SLOT_PROTOTYPE, prototype, 0);

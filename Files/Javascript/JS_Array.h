@@ -19,6 +19,9 @@ void JS_Array_Construct(ScriptValue* result, CInstance* self, CInstance* other, 
 void JS_NewArray(ScriptValue* result, CInstance* self, CInstance* other, int capacity, ScriptValue* args);
 // A new Array holding copies of the values as elements 0 .. count - 1.
 TBObjectBase* JS_NewArrayOf(ScriptValue* result, int count, const ScriptValue* values);
+// A digits-only name (the empty name counts as 0) as an index, a value above cap counting as
+// cap; false for any other name.
+bool JS_IndexOfDigitsName(const char* name, int64_t cap, int64_t* index);
 bool JS_IsArray(const ScriptValue* value);
 bool JS_IsArrayObject(const TBObjectBase* object);
 // The element store of an Array (slot 1), or null.

@@ -342,24 +342,6 @@ void JS_CallSetter(TBObjectBase* self, const ScriptValue* value, const ScriptVal
 
 // ---- Arguments objects ------------------------------------------------------------------------------
 
-namespace
-{
-// A digits-only name (the empty name counts as 0) as an index; false for other names.
-bool IndexOfName(const char* name, int64_t* index)
-{
-    if (!name) name = "";
-    int64_t value = 0;
-    for (const char* p = name; *p; ++p)
-    {
-        if (*p < '0' || *p > '9') return false;
-        value = value * 10 + (*p - '0');
-        if (value > INT32_MAX) value = INT32_MAX;
-    }
-    *index = value;
-    return true;
-}
-} // namespace
-
 void JS_MakeArguments(ScriptValue* out, CScriptRef* function, int argc, const ScriptValue* args, bool leaveOutCallee)
 {
     if (argc < 0 || !args) argc = 0;
@@ -398,7 +380,7 @@ void JS_Arguments_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const c
     GC_PushContext(nullptr);
     int64_t index = 0;
     TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
-    if (IndexOfName(name, &index) && store && index < store->slotCount)
+    if (JS_IndexOfDigitsName(name, INT32_MAX, &index) && store && index < store->slotCount)
     {
         // Cells of the store that were never written read as undefined (its default kind).
         *out = *store->GetVarRef(static_cast<int32_t>(index));
@@ -415,7 +397,7 @@ void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char
     GC_PushContext(object);
     int64_t index = 0;
     TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
-    if (IndexOfName(name, &index) && store)
+    if (JS_IndexOfDigitsName(name, INT32_MAX, &index) && store)
     {
         // An index past the count makes a cell that the count never covers.
         GC_PushContext(store);

@@ -287,11 +287,7 @@ void JS_Global_Init()
     const char* const fixed[] = {"undefined", "NaN", "Infinity"};
     for (int i = 0; i < 3; ++i)
         JS_FixedGlobalIds[i] = JS_FindNameId(global, fixed[i]);
-    const struct
-    {
-        const char* name;
-        BuiltinFunction function;
-    } functions[] = {
+    const JS_BuiltinMethod functions[] = {
         {"isNaN", F_JS_isNaN},
         {"isFinite", F_JS_isFinite},
         {"parseInt", F_JS_parseInt},
@@ -301,8 +297,7 @@ void JS_Global_Init()
         {"encodeURI", F_JS_Unimplemented},
         {"encodeURIComponent", F_JS_Unimplemented},
     };
-    for (const auto& f : functions)
-        JS_AddBuiltinFunction(global, f.name, f.function, 0, 6);
+    JS_AddBuiltinMethods(global, functions, 6);
     JS_InitPlainObject(global);
 
     ScriptValue pnValue;

@@ -191,11 +191,7 @@ void JS_Math_Init()
     };
     for (const auto& c : constants)
         math->AddReal(c.name, Bits(c.bits), 0);
-    const struct
-    {
-        const char* name;
-        BuiltinFunction function;
-    } functions[] = {
+    const JS_BuiltinMethod functions[] = {
         {"abs", OneArgument<Abs>},     {"acos", OneArgument<Acos>},   {"asin", OneArgument<Asin>},
         {"atan", OneArgument<Atan>},   {"atan2", F_JS_Math_atan2},    {"ceil", OneArgument<Ceil>},
         {"cos", OneArgument<Cos>},     {"exp", OneArgument<Exp>},     {"floor", OneArgument<Floor>},
@@ -203,7 +199,6 @@ void JS_Math_Init()
         {"pow", F_JS_Math_pow},        {"random", F_JS_Math_random},  {"round", OneArgument<Round>},
         {"sin", OneArgument<Sin>},     {"sqrt", OneArgument<Sqrt>},   {"tan", OneArgument<Tan>},
     };
-    for (const auto& f : functions)
-        JS_AddBuiltinFunction(math, f.name, f.function, 0, 0);
+    JS_AddBuiltinMethods(math, functions, 0);
     GlobalObject->AddObject("Math", math, 0);
 }

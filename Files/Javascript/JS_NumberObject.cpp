@@ -299,18 +299,12 @@ void JS_Number_Init()
     TBObjectBase* prototype = JS_NewPlainObject(&prototypeValue);
     prototype->className = "Number";
     JS_NumberPrototype = prototype;
-    const struct
-    {
-        const char* name;
-        BuiltinFunction function;
-        double length;
-    } methods[] = {
+    const JS_BuiltinMethod methods[] = {
         {"toString", F_JS_Number_toString, 0},   {"toLocaleString", F_JS_Number_toLocaleString, 0},
         {"valueOf", F_JS_Number_valueOf, 0},     {"toFixed", F_JS_Number_toFixed, 1},
         {"toExponential", F_JS_Number_toExponential, 1}, {"toPrecision", F_JS_Number_toPrecision, 1},
     };
-    for (const auto& m : methods)
-        JS_AddBuiltinFunction(prototype, m.name, m.function, m.length, 6);
+    JS_AddBuiltinMethods(prototype, methods, 6);
     prototype->AddReal("[[PrimitiveValue]]", 0.0, 0);
     CScriptRef* constructor = JS_NewBuiltinFunction(&constructorValue, F_JS_Number_Call, 0);
     constructor->constructHook = F_JS_Number_Construct;

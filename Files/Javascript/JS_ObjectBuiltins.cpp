@@ -466,12 +466,6 @@ void F_Object_Construct(ScriptValue* result, CInstance*, CInstance*, int argc, S
     }
 }
 
-struct MethodRow
-{
-    const char* name;
-    BuiltinFunction function;
-    double length;
-};
 } // namespace
 
 void JS_Object_Init()
@@ -485,7 +479,7 @@ void JS_Object_Init()
     prototype->prototype = nullptr;
     prototype->className = "[[Object]]";
     prototype->AddObject("constructor", constructor, 6);
-    const MethodRow methods[] = {
+    const JS_BuiltinMethod methods[] = {
         {"toString", F_ObjectProto_toString, 0},
         {"toLocaleString", F_ObjectProto_toLocaleString, 0},
         {"valueOf", F_ObjectProto_valueOf, 0},
@@ -493,8 +487,7 @@ void JS_Object_Init()
         {"isPrototypeOf", F_ObjectProto_isPrototypeOf, 0},
         {"propertyIsEnumerable", F_ObjectProto_propertyIsEnumerable, 0},
     };
-    for (const MethodRow& m : methods)
-        JS_AddBuiltinFunction(prototype, m.name, m.function, m.length, 6);
+    JS_AddBuiltinMethods(prototype, methods, 6);
     prototype->getOwnPropertyHook = JS_DefaultGetOwnProperty;
     prototype->deletePropertyHook = JS_DefaultDelete;
     prototype->defineOwnPropertyHook = JS_DefaultDefineOwnProperty;
@@ -507,7 +500,7 @@ void JS_Object_Init()
     }
 
     constructor->AddReal("length", 1, 0);
-    const MethodRow functions[] = {
+    const JS_BuiltinMethod functions[] = {
         {"getPrototypeOf", F_Object_getPrototypeOf, 1},
         {"getOwnPropertyDescriptor", F_Object_getOwnPropertyDescriptor, 2},
         {"getOwnPropertyNames", F_Object_getOwnPropertyNames, 1},
@@ -522,8 +515,7 @@ void JS_Object_Init()
         {"isFrozen", F_Object_isFrozen, 1},
         {"isExtensible", F_Object_isExtensible, 1},
     };
-    for (const MethodRow& f : functions)
-        JS_AddBuiltinFunction(constructor, f.name, f.function, f.length, 6);
+    JS_AddBuiltinMethods(constructor, functions, 6);
     constructor->constructHook = F_Object_Construct;
     JS_SetInternalSlotObject(constructor, JS_SLOT_PROTOTYPE, prototype, 6);
 

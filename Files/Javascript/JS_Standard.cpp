@@ -72,6 +72,12 @@ CScriptRef* JS_AddBuiltinFunction(TBObjectBase* holder, const char* name, Builti
     return f;
 }
 
+void JS_AddBuiltinMethods(TBObjectBase* holder, std::span<const JS_BuiltinMethod> methods, uint32_t flags)
+{
+    for (const JS_BuiltinMethod& m : methods)
+        JS_AddBuiltinFunction(holder, m.name, m.function, m.length, flags);
+}
+
 CScriptRef* JS_MakeNativeFunction(BuiltinFunction function, double count)
 {
     ScriptValue value;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Files/Code/Code_Function.h"
 
@@ -43,6 +44,16 @@ CScriptRef* JS_NewBuiltinFunction(ScriptValue* out, BuiltinFunction function, do
 // The same, stored under its name on the holder with the flags.
 CScriptRef* JS_AddBuiltinFunction(TBObjectBase* holder, const char* name, BuiltinFunction function, double length,
                                   uint32_t flags);
+// One row of a table of built-in methods: the name, the native function and its "length".
+struct JS_BuiltinMethod
+{
+    const char* name;
+    BuiltinFunction function;
+    double length = 0;
+};
+// Every method of the table stored on the holder as JS_AddBuiltinFunction stores it, in table
+// order, each with the flags.
+void JS_AddBuiltinMethods(TBObjectBase* holder, std::span<const JS_BuiltinMethod> methods, uint32_t flags);
 // A bare function object whose "[[Call_Cpp_Builtin]]" holds the native pointer, with the
 // hasInstance hook and JS_NativeConstruct as its construct hook.
 CScriptRef* JS_MakeNativeFunction(BuiltinFunction function, double count);

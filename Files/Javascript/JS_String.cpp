@@ -927,12 +927,7 @@ void JS_String_Init()
     TBObjectBase* prototype = ScriptValue_NewObject(&prototypeValue);
     JS_InitClassObject(prototype, "[[String]]", JS_ObjectPrototype);
     JS_StringPrototype = prototype;
-    const struct
-    {
-        const char* name;
-        BuiltinFunction function;
-        double length;
-    } methods[] = {
+    const JS_BuiltinMethod methods[] = {
         {"toString", JS_String_toString, 0},         {"valueOf", JS_String_toString, 0},
         {"charAt", JS_String_charAt, 1},             {"charCodeAt", JS_String_charCodeAt, 1},
         {"concat", JS_String_concat, 1},             {"indexOf", JS_String_indexOf, 1},
@@ -944,8 +939,7 @@ void JS_String_Init()
         {"toUpperCase", JS_String_toUpperCase, 0},   {"toLocaleUpperCase", F_JS_Unimplemented, 0},
         {"trim", JS_String_trim, 0},
     };
-    for (const auto& m : methods)
-        JS_AddBuiltinFunction(prototype, m.name, m.function, m.length, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
+    JS_AddBuiltinMethods(prototype, methods, JS_PROP_WRITABLE | JS_PROP_CONFIGURABLE);
     prototype->AddReal("length", 0.0, 0);
     prototype->AddString("[[PrimitiveValue]]", "", 0);
     CScriptRef* constructor = JS_NewBuiltinFunction(&constructorValue, JS_String_Call, 1);

@@ -33,6 +33,24 @@ bool PastLimit(uint64_t start)
     return Now() - start > NetworkConfig.ConnectLimitMicros();
 }
 
+// What AwaitHandshakeBytes answers when the bytes have come.
+constexpr int HANDSHAKE_BYTES_CAME = -1;
+
+// The wait of a handshake step for `need` bytes, with its console lines (the bytes waiting, then
+// the late text once the time limit has passed): HANDSHAKE_BYTES_CAME when they have come, else
+// what the handshake's poll answers (1 while the step waits, 0 once the late socket is closed).
+int AwaitHandshakeBytes(tbSocket& socket, int need, const char* what, const char* late)
+{
+    const int waiting = socket.Available();
+    ReleaseConsole->Printf("Socket(%d): Waiting for %s (have %d, need %d)\n", socket.id, what, waiting, need);
+    if (waiting >= need) return HANDSHAKE_BYTES_CAME;
+    if (!PastLimit(socket.handshakeStart)) return 1;
+    ReleaseConsole->Printf("Socket(%d): %s (start=%lld, now=%lld).\n", socket.id, late,
+                           static_cast<long long>(socket.handshakeStart), static_cast<long long>(Now()));
+    socket.Close();
+    return 0;
+}
+
 // A framed packet's payload of at least this many bytes counts as large: while they come,
 // a socket reads them into a block of their own that the data event's buffer takes over.
 constexpr int32_t LARGE_PAYLOAD = 16384;
@@ -593,17 +611,9 @@ int tbSocket::PollHandshake()
         return 1;
     case HANDSHAKE_AWAITING_GREETING:
     {
-        int waiting = Available();
-        ReleaseConsole->Printf("Socket(%d): Waiting for handshake step 1 (have %d, need %d)\n", id, waiting,
-                               HANDSHAKE_GREETING_SIZE);
-        if (waiting < HANDSHAKE_GREETING_SIZE)
-        {
-            if (!PastLimit(handshakeStart)) return 1;
-            ReleaseConsole->Printf("Socket(%d): Handshake step 1 timed out (start=%lld, now=%lld).\n", id,
-                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
-            Close();
-            return 0;
-        }
+        const int poll = AwaitHandshakeBytes(*this, HANDSHAKE_GREETING_SIZE, "handshake step 1",
+                                             "Handshake step 1 timed out");
+        if (poll != HANDSHAKE_BYTES_CAME) return poll;
         if (AnswerGreeting(0, nullptr, 0))
         {
             ReleaseConsole->Printf("Socket(%d): Handshake step 1 completed.\n", id);
@@ -617,17 +627,9 @@ int tbSocket::PollHandshake()
     }
     case HANDSHAKE_AWAITING_REPLY:
     {
-        int waiting = Available();
-        ReleaseConsole->Printf("Socket(%d): Waiting for handshake step 2 (have %d, need %d)\n", id, waiting,
-                               HANDSHAKE_REPLY_SIZE);
-        if (waiting < HANDSHAKE_REPLY_SIZE)
-        {
-            if (!PastLimit(handshakeStart)) return 1;
-            ReleaseConsole->Printf("Socket(%d): Handshake step 2 timed out (start=%lld, now=%lld).\n", id,
-                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
-            Close();
-            return 0;
-        }
+        const int poll = AwaitHandshakeBytes(*this, HANDSHAKE_REPLY_SIZE, "handshake step 2",
+                                             "Handshake step 2 timed out");
+        if (poll != HANDSHAKE_BYTES_CAME) return poll;
         if (CheckHandshakeReply(0))
         {
             ReleaseConsole->Printf("Socket(%d): Handshake completed.\n", id);
@@ -639,16 +641,8 @@ int tbSocket::PollHandshake()
     }
     case HANDSHAKE_AWAITING_UPGRADE:
     {
-        int waiting = Available();
-        ReleaseConsole->Printf("Socket(%d): Waiting for websocket handshake (have %d, need %d)\n", id, waiting, 13);
-        if (waiting < 13)
-        {
-            if (!PastLimit(handshakeStart)) return 1;
-            ReleaseConsole->Printf("Socket(%d): WebSocket handshake expired (start=%lld, now=%lld).\n", id,
-                                   static_cast<long long>(handshakeStart), static_cast<long long>(Now()));
-            Close();
-            return 0;
-        }
+        const int poll = AwaitHandshakeBytes(*this, 13, "websocket handshake", "WebSocket handshake expired");
+        if (poll != HANDSHAKE_BYTES_CAME) return poll;
         int r = ReadWebSocketResponse(0, wantHandshake);
         if (r <= 0) return 0;
         ReleaseConsole->Printf("Socket(%d): WebSocket handshake completed.\n", id);

@@ -321,36 +321,35 @@ struct FourNumbers
     float v[4];
 };
 
-PHYSICS_BUILTIN(physics_apply_force)
+// A force or an impulse at a point: the point's x and y and the vector's are the first four
+// number arguments, converted in order, and the point is scaled into the world.
+void ApplyAtPoint(CInstance* self, int argc, const ScriptValue* args,
+                  void (CPhysicsObject::*apply)(float, float, float, float))
 {
     const FourNumbers n(argc, args);
     CPhysicsWorld* w = nullptr;
     if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyForce(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
+        (o->*apply)(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
+}
+
+PHYSICS_BUILTIN(physics_apply_force)
+{
+    ApplyAtPoint(self, argc, args, &CPhysicsObject::ApplyForce);
 }
 
 PHYSICS_BUILTIN(physics_apply_impulse)
 {
-    const FourNumbers n(argc, args);
-    CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyImpulse(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
+    ApplyAtPoint(self, argc, args, &CPhysicsObject::ApplyImpulse);
 }
 
 PHYSICS_BUILTIN(physics_apply_local_force)
 {
-    const FourNumbers n(argc, args);
-    CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyLocalForce(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
+    ApplyAtPoint(self, argc, args, &CPhysicsObject::ApplyLocalForce);
 }
 
 PHYSICS_BUILTIN(physics_apply_local_impulse)
 {
-    const FourNumbers n(argc, args);
-    CPhysicsWorld* w = nullptr;
-    if (CPhysicsObject* o = BodyAndWorld(self, &w))
-        o->ApplyLocalImpulse(n.v[0] * w->scale, n.v[1] * w->scale, n.v[2], n.v[3]);
+    ApplyAtPoint(self, argc, args, &CPhysicsObject::ApplyLocalImpulse);
 }
 
 PHYSICS_BUILTIN(physics_apply_angular_impulse)

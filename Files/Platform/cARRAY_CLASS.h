@@ -32,6 +32,25 @@ inline void Release(void** storage)
     *storage = nullptr;
 }
 
+// Sets an array's length to n: n equal to the length does nothing, 0 calls `empty` (which lets
+// the entries and the storage go and zeroes the length), any other n resizes the storage,
+// new entries zeroed. False when the storage could not be resized (the array is unchanged).
+template <typename Empty>
+bool SetLength(void** storage, size_t entrySize, int* length, int n, int line, Empty empty)
+{
+    if (n == *length)
+        return true;
+    if (n == 0)
+    {
+        empty();
+        return true;
+    }
+    if (!Resize(storage, entrySize, *length, n, line))
+        return false;
+    *length = n;
+    return true;
+}
+
 // True for a block the memory manager made (pooled, header or aligned).
 inline bool IsManagerBlock(const void* block)
 {
@@ -67,19 +86,13 @@ struct cARRAY_POINTERS
     // the storage could not be resized (the array is unchanged).
     bool SetLength(int n)
     {
-        if (n == length)
-            return true;
-        if (n == 0)
-        {
-            DeleteAll();
-            cARRAY_Support::Release(reinterpret_cast<void**>(&elements));
-            length = 0;
-            return true;
-        }
-        if (!cARRAY_Support::Resize(reinterpret_cast<void**>(&elements), sizeof(T), length, n, __LINE__))
-            return false;
-        length = n;
-        return true;
+        return cARRAY_Support::SetLength(reinterpret_cast<void**>(&elements), sizeof(T), &length, n, __LINE__,
+                                         [this]
+                                         {
+                                             DeleteAll();
+                                             cARRAY_Support::Release(reinterpret_cast<void**>(&elements));
+                                             length = 0;
+                                         });
     }
 
     T Get(int index) const { return index >= 0 && index < length ? elements[index] : nullptr; }
@@ -193,18 +206,12 @@ struct cARRAY_STRUCTURE
     // 0 frees the storage; any other n resizes it, new records zeroed.
     bool SetLength(int n)
     {
-        if (n == length)
-            return true;
-        if (n == 0)
-        {
-            cARRAY_Support::Release(reinterpret_cast<void**>(&elements));
-            length = 0;
-            return true;
-        }
-        if (!cARRAY_Support::Resize(reinterpret_cast<void**>(&elements), sizeof(T), length, n, __LINE__))
-            return false;
-        length = n;
-        return true;
+        return cARRAY_Support::SetLength(reinterpret_cast<void**>(&elements), sizeof(T), &length, n, __LINE__,
+                                         [this]
+                                         {
+                                             cARRAY_Support::Release(reinterpret_cast<void**>(&elements));
+                                             length = 0;
+                                         });
     }
 
     T& operator[](int index) { return elements[index]; }
@@ -230,17 +237,8 @@ struct cARRAY_MEMORY
     // 0 frees the blocks and the storage; any other n resizes the storage, new entries null.
     bool SetLength(int n)
     {
-        if (n == length)
-            return true;
-        if (n == 0)
-        {
-            Clear();
-            return true;
-        }
-        if (!cARRAY_Support::Resize(reinterpret_cast<void**>(&elements), sizeof(T), length, n, __LINE__))
-            return false;
-        length = n;
-        return true;
+        return cARRAY_Support::SetLength(reinterpret_cast<void**>(&elements), sizeof(T), &length, n, __LINE__,
+                                         [this] { Clear(); });
     }
 
     // Frees every element that is a memory-manager block, then the storage.

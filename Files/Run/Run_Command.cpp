@@ -254,28 +254,31 @@ void Room_Restart()
     Room_Goto(CurrentRoomIndex);
 }
 
-void Room_GotoNext()
+namespace
 {
-    if (CurrentRoomIndex == Room_Last())
+// Goes to the room beside the current one in the room order (`step` finds it); from the room at
+// that end of the order (`end`) the move is an error that ends the game instead.
+void GotoBeside(int32_t end, int32_t (*step)(int32_t), const char* pastEndText)
+{
+    if (CurrentRoomIndex == end)
     {
         BuiltinGlobals.transitionKind = 0;
-        Error_ReportAction("Moving to next room after the last room.", true);
+        Error_ReportAction(pastEndText, true);
         RoomSwitchCode = ROOM_SWITCH_QUIT;
         return;
     }
-    Room_Goto(Room_Next(CurrentRoomIndex));
+    Room_Goto(step(CurrentRoomIndex));
+}
+} // namespace
+
+void Room_GotoNext()
+{
+    GotoBeside(Room_Last(), Room_Next, "Moving to next room after the last room.");
 }
 
 void Room_GotoPrevious()
 {
-    if (CurrentRoomIndex == Room_First())
-    {
-        BuiltinGlobals.transitionKind = 0;
-        Error_ReportAction("Moving to previous room before the first room.", true);
-        RoomSwitchCode = ROOM_SWITCH_QUIT;
-        return;
-    }
-    Room_Goto(Room_Previous(CurrentRoomIndex));
+    GotoBeside(Room_First(), Room_Previous, "Moving to previous room before the first room.");
 }
 
 // ---- Ending and restarting ----------------------------------------------------------------------

@@ -194,11 +194,7 @@ void ReadRoomOrder(const GameDataReader& r, uint64_t countAt)
 bool ReadIndexList(const GameDataReader& r, uint64_t data, uint32_t size, int32_t* count, const uint8_t** list)
 {
     uint32_t n;
-    if (!r.CountedList(data, size, &n))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_ChunkCount(r, data, size, &n)) return false;
     *count = static_cast<int32_t>(n);
     *list = r.base + data + 4;
     return true;
@@ -209,11 +205,7 @@ bool ReadIndexList(const GameDataReader& r, uint64_t data, uint32_t size, int32_
 bool KeepPageEntries(const GameDataReader& r, uint64_t data, uint32_t size)
 {
     uint32_t count;
-    if (!r.CountedList(data, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_ChunkCount(r, data, size, &count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t entry = 0;
@@ -430,6 +422,13 @@ void GameData_Damaged(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(s_damageDetail, sizeof s_damageDetail, format, args);
     va_end(args);
+}
+
+bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count)
+{
+    if (r.CountedList(at, size, count)) return true;
+    GameData_Damaged("its count does not fit its size of %u bytes", size);
+    return false;
 }
 
 std::string GameData_Printable(const char* text, size_t length, bool tag)
@@ -859,11 +858,7 @@ bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size)
     const GameDataReader& image = GameDataView;
     GameDataReader r(chunk, size);
     uint32_t count;
-    if (!r.CountedList(0, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_ChunkCount(r, 0, size, &count)) return false;
     MemoryManager::Free(TextureIds);
     TextureIds = nullptr;
     TextureIdCount = 0;

@@ -77,6 +77,9 @@ bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* 
 // A chunk reader's word on the record it refuses ("sprite 3 (spr_x): ..."): the walk prints
 // it after the damaged chunk's tag. The first detail of a chunk is kept.
 void GameData_Damaged(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The count of a chunk's counted list of 4-byte entries at `at`, as r.CountedList over the
+// chunk's size; false, with the chunk's damage noted, when the count does not fit it.
+bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count);
 // Text for messages: bytes that do not print are written as \xNN (in names a valid UTF-8
 // sequence prints as it is; tags are plain ASCII).
 std::string GameData_Printable(const char* text, size_t length, bool tag);

@@ -522,33 +522,29 @@ void CDS_Priority::DeleteAt(int32_t i, ScriptValue* out)
     // The last pair moves into the hole as raw bytes; its old slots keep no reference.
     m_values[i] = m_values[last];
     m_priorities[i] = m_priorities[last];
-    if (last != i)
-    {
-        ScriptValue_SetReal(&m_values[last], 0.0);
-        ScriptValue_SetReal(&m_priorities[last], 0.0);
-    }
-    else
-    {
-        ScriptValue_SetReal(&m_values[i], 0.0);
-        ScriptValue_SetReal(&m_priorities[i], 0.0);
-    }
+    // The last slots are emptied (the hole itself when it was the last pair).
+    ScriptValue_SetReal(&m_values[last], 0.0);
+    ScriptValue_SetReal(&m_priorities[last], 0.0);
     --m_count;
+}
+
+// The pair of the highest (or the lowest) priority removed, its value into out.
+void CDS_Priority::DeleteSelected(bool maximum, ScriptValue* out)
+{
+    ScriptValue_Release(out);
+    ScriptValue_SetReal(out, 0.0);
+    if (m_count == 0) return;
+    DeleteAt(Select(maximum), out);
 }
 
 void CDS_Priority::DeleteMax(ScriptValue* out)
 {
-    ScriptValue_Release(out);
-    ScriptValue_SetReal(out, 0.0);
-    if (m_count == 0) return;
-    DeleteAt(Select(true), out);
+    DeleteSelected(true, out);
 }
 
 void CDS_Priority::DeleteMin(ScriptValue* out)
 {
-    ScriptValue_Release(out);
-    ScriptValue_SetReal(out, 0.0);
-    if (m_count == 0) return;
-    DeleteAt(Select(false), out);
+    DeleteSelected(false, out);
 }
 
 void CDS_Priority::DeleteValue(const ScriptValue* value)

@@ -263,6 +263,7 @@ class CDS_Priority
     int32_t Select(bool maximum) const;
     int32_t FindValue(const ScriptValue* value) const;
     void DeleteAt(int32_t i, ScriptValue* out);
+    void DeleteSelected(bool maximum, ScriptValue* out);
     bool Reserve(int32_t slots);
 
     int32_t m_count = 0;

@@ -5,6 +5,7 @@
 // for the after-images its Draw paints. Beaten, it hands the fight's end to its defeat object.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/BossStart.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
@@ -243,53 +244,24 @@ void ToInterval(CInstance* self)
     Game_Var(self, VAR_attack_number) = 1;
 }
 
-// ---- Defeat, flash and jolt -------------------------------------------------------------------
+// ---- Defeat and the Step's frame ----------------------------------------------------------------
 
-constexpr int BOSS_FAST_DEFEAT = 600;
 void Defeat(CInstance* self, CInstance* other)
 {
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
-    const int32_t ending = Game_Make(
-        self, other, x, y, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10, OBJ_QVdestroy_0_28);
+    const int32_t ending = Boss_MakeDefeatSequence(self, other, OBJ_QVdestroy_0_28);
     Game_SetBuiltinOn(ending, BV_image_xscale, Game_Builtin(self, BV_image_xscale));
-    for (GameVariable field : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
-        Game_SetVarOn(ending, field, Game_Var(self, field));
-    Game_Make(self, other, x, y, -100, OBJ_boss_destroy_ring);
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
-    Game_RequestSound(VAR_loop_audio_15);
-    Shake(self, other, 3);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, -500, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob))
-        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
-    if (Game_Var(self, VAR_speed_clear) <= BOSS_FAST_DEFEAT)
-        Game_Script(psl_Script_ach_send, self, other, "morvane_16");
+    Boss_FinishDefeat(self, other);
 }
 
-// The white flash lasts 6 steps; the hit's jolt is cleared in the step after the hit.
-void FlashAndJolt(CInstance* self)
+// Its depth follows the player's only while `back_on` is cleared (it starts set).
+constexpr int BOSS_BEHIND_PLAYER = 10;
+void DepthUnlessInFront(CInstance* self, CInstance* other)
 {
-    constexpr int FLASH_STEPS = 6;
-    constexpr double JOLT_END = 0.1;
-    GameValue& flashCount = Game_Var(self, VAR_flash_count);
-    if (Game_Var(self, VAR_damage_flash).Bool()) flashCount += 1;
-    if (flashCount >= FLASH_STEPS)
-    {
-        flashCount = 0;
-        Game_Var(self, VAR_damage_flash) = 0;
-    }
-    GameValue& phase = Game_Var(self, VAR_shockwave_count);
-    GameValue& jolt = Game_Var(self, VAR_dmage_shockwave);
-    phase += 1;
-    if (phase >= 1 && jolt != 0)
-    {
-        jolt = 0;
-        phase = -1;
-    }
-    if (jolt > -JOLT_END && jolt < JOLT_END) jolt = 0;
+    if (Game_Var(self, VAR_back_on) == 0) Enemy_DepthFromPlayer(self, other, BOSS_BEHIND_PLAYER);
 }
+
+// It takes its depth by its own rule; the graze points refill by 0.002 a live step while below 4.
+constexpr BossStepFrame BOOK_BOSS_FRAME = {BOSS_NO_LOOP_SOUND, 0, Defeat, nullptr, DepthUnlessInFront, true, 4, 0.002};
 
 // ---- Entrance, motion and facing --------------------------------------------------------------
 
@@ -1052,18 +1024,7 @@ GAME_PRECREATE_INHERITED(QVenemy_0_28)
 void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Exists(self, other, OBJ_player) && Game_Var(self, VAR_back_on) == 0)
-        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) Defeat(self, other);
-    FlashAndJolt(self);
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) return;
-
-    Game_Var(self, VAR_speed_clear) += 1;
-    constexpr double MP_LOW = 4, MP_REGROWTH = 0.002;
-    if (Game_Var(self, VAR_enemy_mp) < MP_LOW) Game_Var(self, VAR_enemy_mp) += GameValue(MP_REGROWTH);
+    if (!Boss_StepFrame(self, other, BOOK_BOSS_FRAME)) return;
     if (Game_Var(self, VAR_appearance) == 0) Entrance(self, other);
     Motion(self);
     Facing(self);

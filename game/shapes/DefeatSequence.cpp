@@ -141,6 +141,12 @@ void Defeat_Create(CInstance* self, CInstance* other, const DefeatArena& arena,
     Game_Var(self, VAR_bosslash_mode) = 0;
 }
 
+void Defeat_Create(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, DEFEAT_START_VALUES);
+    Game_Var(self, VAR_bosslash_mode) = 0;
+}
+
 bool Defeat_Gate(CInstance* self, CInstance* other)
 {
     if (Game_Script(psl_Script_pause_code, self, other)) return false;

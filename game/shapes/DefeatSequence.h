@@ -33,6 +33,9 @@ enum class DefeatBody
 // order, and last the boss-rush flag.
 void Defeat_Create(CInstance* self, CInstance* other, const DefeatArena& arena,
                    std::span<const GameStartValue> own = {});
+// The create event of a member that takes its arena from the boss alone: the shared variables,
+// then the boss-rush flag.
+void Defeat_Create(CInstance* self, CInstance* other);
 
 // The step's gate: false (the step ends) while the game is paused or time is stopped.
 bool Defeat_Gate(CInstance* self, CInstance* other);

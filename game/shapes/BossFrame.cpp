@@ -17,13 +17,6 @@ constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
 constexpr int BOSS_HISTORY_LIMIT = 15;
 constexpr int BOSS_WHITE = 16777215;
 constexpr double BOSS_AFTER_ALPHAS[3] = {0.25, 0.5, 0.75};
-
-void Record(CInstance* self, CInstance* other, GameVariable history, const GameValue& now)
-{
-    GameValue& array = Game_Var(self, history);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, BOSS_HISTORY_LIMIT);
-    Game_SetElement(Game_Var(self, history), 0, now);
-}
 } // namespace
 
 bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
@@ -64,13 +57,23 @@ void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
         Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
 }
 
+void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,
+                        int last)
+{
+    GameValue& array = Game_Var(self, history);
+    array = Game_Script(psl_Script_array_shift, self, other, array, 0, last);
+    Game_SetElement(Game_Var(self, history), 0, now);
+}
+
 void Boss_RecordAfterImages(CInstance* self, CInstance* other)
 {
-    Record(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index));
-    Record(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index));
-    Record(self, other, VAR_afterarray_x, Game_Builtin(self, BV_x));
-    Record(self, other, VAR_afterarray_y, Game_Builtin(self, BV_y));
-    Record(self, other, VAR_afterarray_xscale, Game_Builtin(self, BV_image_xscale));
+    const auto record = [&](GameVariable history, GameBuiltinVariable now)
+    { Boss_RecordHistory(self, other, history, Game_Builtin(self, now), BOSS_HISTORY_LIMIT); };
+    record(VAR_afterarray_index, BV_sprite_index);
+    record(VAR_afterarray_image, BV_image_index);
+    record(VAR_afterarray_x, BV_x);
+    record(VAR_afterarray_y, BV_y);
+    record(VAR_afterarray_xscale, BV_image_xscale);
 }
 
 void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3])

@@ -43,6 +43,9 @@ bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame);
 // crumbled when the boss has them, and the quick-defeat achievement within 600 steps.
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat);
 
+// One history shifted one place up to at most `last` + 1 elements, element 0 `now`.
+void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,
+                        int last);
 // The after-image history at the end of an active step: each of `afterarray_index`,
 // `afterarray_image`, `afterarray_x`, `afterarray_y` and `afterarray_xscale` shifted one place
 // up to at most 16 elements, element 0 this step's `sprite_index`, `image_index`, `x`, `y` and

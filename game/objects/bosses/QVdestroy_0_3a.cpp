@@ -7,6 +7,7 @@
 // position, facing) for its afterimages and its three pairs of wings, which lag behind it.
 #include <cmath>
 
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/DefeatSequence.h"
 
 namespace
@@ -37,8 +38,6 @@ constexpr double DESTROY3A_TARGET_ABOVE = 112;
 constexpr double DESTROY3A_FLIGHT_GAIN = 0.1, DESTROY3A_FLIGHT_MAX = 4;
 constexpr double DESTROY3A_ARRIVAL = 4;
 
-// The history: 16 entries, newest first.
-constexpr int DESTROY3A_HISTORY_LIMIT = 15;
 constexpr double DESTROY3A_WING_TURN = 0.1;
 constexpr int DESTROY3A_WHITE = 16777215;
 
@@ -65,20 +64,6 @@ const GameStartValue DESTROY3A_START_VALUES[] = {
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
     {VAR_wing_dir, 0},
     {VAR_star_count, 0},
-};
-
-// The history arrays and what each records.
-struct Destroy3aTrack
-{
-    GameVariable history;
-    GameBuiltinVariable value;
-};
-constexpr Destroy3aTrack DESTROY3A_TRACKS[] = {
-    {VAR_afterarray_index, BV_sprite_index},
-    {VAR_afterarray_image, BV_image_index},
-    {VAR_afterarray_x, BV_x},
-    {VAR_afterarray_y, BV_y},
-    {VAR_afterarray_xscale, BV_image_xscale},
 };
 
 void Destroy3aMist(CInstance* self, CInstance* other)
@@ -152,16 +137,6 @@ void Destroy3aFlight(CInstance* self, CInstance* other)
     if (cx - DESTROY3A_ARRIVAL <= x && x <= cx + DESTROY3A_ARRIVAL && ty - DESTROY3A_ARRIVAL <= y &&
         y <= ty + DESTROY3A_ARRIVAL)
         Destroy3aArrive(self, other, cx, ty);
-}
-
-void Destroy3aRecord(CInstance* self, CInstance* other)
-{
-    for (const Destroy3aTrack& track : DESTROY3A_TRACKS)
-    {
-        Game_Var(self, track.history) = Game_Script(
-            psl_Script_array_shift, self, other, Game_Var(self, track.history), 0, DESTROY3A_HISTORY_LIMIT);
-        Game_SetElement(Game_Var(self, track.history), 0, Game_Builtin(self, track.value));
-    }
 }
 
 void Destroy3aTurnWings(CInstance* self)
@@ -247,7 +222,7 @@ void psl_Object_QVdestroy_0_3a_Step_0(CInstance* self, CInstance* other)
     }
     Defeat_Caption(self, other, DESTROY3A_TITLE, Defeat_TitleShown(self));
     Defeat_MusicFade(self);
-    Destroy3aRecord(self, other);
+    Boss_RecordAfterImages(self, other);
     Destroy3aTurnWings(self);
 }
 

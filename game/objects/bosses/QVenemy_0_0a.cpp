@@ -268,10 +268,8 @@ void PemrithClear(CInstance* self, CInstance* other)
 
 // The defeat sequence takes its facing and arena; the arena has no wall blocks to crumble.
 // The hand-over runs even while time is stopped.
-constexpr BossFrame PEMRITH_FRAME = {{OBJ_QVdestroy_0_0a, true, false, PemrithClear},
-                                     ENEMY_SHAKE_KEEP,
-                                     PEMRITH_MP_FULL,
-                                     PEMRITH_MP_REGROW};
+constexpr BossFrame PEMRITH_FRAME = {
+    {OBJ_QVdestroy_0_0a, true, false, PemrithClear}, ENEMY_SHAKE_KEEP, PEMRITH_MP_FULL, PEMRITH_MP_REGROW};
 
 // ---- The choice of the next pattern ----------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
@@ -1278,13 +1279,6 @@ void KovethSweep(CInstance* self, CInstance* other)
 
 // ---- Step end: trails, pendulums, sparks, thunder, gadgets -------------------------------------
 
-void KovethRecord(CInstance* self, CInstance* other, GameVariable trail, int limit, const GameValue& value)
-{
-    GameValue& array = Var(self, trail);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, limit);
-    Game_SetElement(Var(self, trail), 0, value);
-}
-
 int32_t TrailLength(CInstance* self, CInstance* other, GameVariable trail)
 {
     return Game_Call(self, other, FN_array_length_1d, Var(self, trail)).Int();
@@ -1391,22 +1385,22 @@ void KovethStepEnd(CInstance* self, CInstance* other)
 {
     Var(self, VAR_animation) += Slow();
     Var(self, VAR_tama_rot) += 1;
-    KovethRecord(self, other, VAR_afterarray_index, TRAIL_BODY, Game_Builtin(self, BV_sprite_index));
-    KovethRecord(self, other, VAR_afterarray_image, TRAIL_BODY, Game_Builtin(self, BV_image_index));
-    KovethRecord(self, other, VAR_afterarray_x, TRAIL_POSITION, Game_X(self));
-    KovethRecord(self, other, VAR_afterarray_y, TRAIL_POSITION, Game_Y(self));
-    KovethRecord(self, other, VAR_afterarray_xscale, TRAIL_BODY, Game_Builtin(self, BV_image_xscale));
-    KovethRecord(self, other, VAR_afterarray_yscale, TRAIL_BODY, Game_Builtin(self, BV_image_yscale));
+    Boss_RecordHistory(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), TRAIL_POSITION);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), TRAIL_POSITION);
+    Boss_RecordHistory(self, other, VAR_afterarray_xscale, Game_Builtin(self, BV_image_xscale), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_yscale, Game_Builtin(self, BV_image_yscale), TRAIL_BODY);
     const int32_t positions = TrailLength(self, other, VAR_afterarray_x);
     if (positions > TORII_SWING.delay)
     {
         KovethSwing(self, TORII_SWING);
-        KovethRecord(self, other, VAR_afterarray_tnx, TRAIL_TORII_SWING, Var(self, VAR_torii_nusa_rot));
+        Boss_RecordHistory(self, other, VAR_afterarray_tnx, Var(self, VAR_torii_nusa_rot), TRAIL_TORII_SWING);
     }
     if (positions > SIDE_SWING.delay)
     {
         KovethSwing(self, SIDE_SWING);
-        KovethRecord(self, other, VAR_afterarray_snx, TRAIL_SIDE_SWING, Var(self, VAR_side_nusa_rot));
+        Boss_RecordHistory(self, other, VAR_afterarray_snx, Var(self, VAR_side_nusa_rot), TRAIL_SIDE_SWING);
     }
     KovethSparks(self, other);
     KovethThunder(self, other);

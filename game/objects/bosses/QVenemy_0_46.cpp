@@ -6,6 +6,7 @@
 // a while after enough knife hits and knocks the player's knives away meanwhile. At its
 // defeat it clears its attack objects and hands the arena to its defeat sequence.
 #include "game/objects/bosses/FlameBoss.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
@@ -465,13 +466,6 @@ constexpr FlameBossOrbCharge FLAME_BOSS_CHARGES[] = {
     {VAR_obu_chage_r2, VAR_obu_chage_r2c}, {VAR_obu_chage_r3, VAR_obu_chage_r3c},
 };
 
-void FlameBossRecord(CInstance* self, CInstance* other, GameVariable history, const GameValue& value)
-{
-    GameValue& array = Game_Var(self, history);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, FLAME_BOSS_HISTORY_LIMIT);
-    Game_SetElement(Game_Var(self, history), 0, value);
-}
-
 void FlameBossGrow(CInstance* self, GameVariable value, GameVariable on, const GameValue& slow)
 {
     if (Game_Var(self, on).Bool() && Game_Var(self, value) < 1)
@@ -538,8 +532,8 @@ void FlameBossLowerWings(CInstance* self, CInstance* other, const GameValue& slo
 
 void FlameBossBodyParts(CInstance* self, CInstance* other)
 {
-    FlameBossRecord(self, other, VAR_afterarray_x, Game_X(self));
-    FlameBossRecord(self, other, VAR_afterarray_y, Game_Y(self));
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), FLAME_BOSS_HISTORY_LIMIT);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), FLAME_BOSS_HISTORY_LIMIT);
     Game_Var(self, VAR_draw_anim) += 1;
     const GameValue a = Game_Var(self, VAR_draw_anim) * FLAME_BOSS_WING_PACE;
     for (const FlameBossWing& wing : FLAME_BOSS_WINGS)

@@ -4,6 +4,7 @@
 // points it calls two more books in its next pause. Its step keeps a trail of its last states
 // for the after-images its Draw paints. Beaten, it hands the fight's end to its defeat object.
 #include "game/shapes/EnemyContract.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
@@ -261,7 +262,8 @@ void DepthUnlessInFront(CInstance* self, CInstance* other)
 }
 
 // It takes its depth by its own rule; the graze points refill by 0.002 a live step while below 4.
-constexpr BossStepFrame BOOK_BOSS_FRAME = {BOSS_NO_LOOP_SOUND, 0, Defeat, nullptr, DepthUnlessInFront, true, 4, 0.002};
+constexpr BossStepFrame BOOK_BOSS_FRAME = {BOSS_NO_LOOP_SOUND, 0,    Defeat, nullptr,
+                                           DepthUnlessInFront, true, 4,      0.002};
 
 // ---- Entrance, motion and facing --------------------------------------------------------------
 
@@ -1001,9 +1003,7 @@ void KeepTrail(CInstance* self, CInstance* other)
     };
     for (const TrailRow& row : TRAIL_ROWS)
     {
-        GameValue& trail = Game_Var(self, row.trail);
-        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, BOSS_TRAIL_LAST);
-        Game_SetElement(Game_Var(self, row.trail), 0, Game_Builtin(self, row.value));
+        Boss_RecordHistory(self, other, row.trail, Game_Builtin(self, row.value), BOSS_TRAIL_LAST);
     }
 }
 } // namespace

@@ -5,6 +5,7 @@
 // points and never destroys itself; it hurts on contact and the weapons pass through it.
 #include <cmath>
 
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
@@ -95,13 +96,6 @@ constexpr GameStartValue APPARITION_START_VALUES[] = {
 int32_t ApparitionBoss()
 {
     return Game_Object(OBJ_QVenemy_0_46);
-}
-
-void ApparitionRecord(CInstance* self, CInstance* other, GameVariable trail, const GameValue& value)
-{
-    GameValue& history = Game_Var(self, trail);
-    history = Game_Script(psl_Script_array_shift, self, other, history, 0, APPARITION_TRAIL_LAST);
-    Game_SetElement(history, 0, value);
 }
 
 // The flames fade in, spread and trail while `span_on` holds, and close, fold and fade after;
@@ -282,8 +276,8 @@ void psl_Object_QVenemy_0_47_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_depth, 0);
     if (Game_Script(psl_Script_theworld, self, other).Bool()) return;
     Game_Var(self, VAR_anim) += 1;
-    ApparitionRecord(self, other, VAR_afterarray_x, Game_X(self));
-    ApparitionRecord(self, other, VAR_afterarray_y, Game_Y(self));
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), APPARITION_TRAIL_LAST);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), APPARITION_TRAIL_LAST);
     const GameValue slow = Game_Global(VAR_slow_speed);
     ApparitionSpread(self, slow);
 

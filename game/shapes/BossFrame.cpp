@@ -97,3 +97,9 @@ void Boss_ReleaseAfterImages(CInstance* self)
                                  VAR_afterarray_y, VAR_afterarray_xscale})
         Game_Var(self, history) = 0;
 }
+
+void Boss_ReleaseTrail(CInstance* self)
+{
+    Game_Var(self, VAR_afterarray_x) = 0;
+    Game_Var(self, VAR_afterarray_y) = 0;
+}

@@ -57,3 +57,5 @@ void Boss_RecordAfterImages(CInstance* self, CInstance* other);
 void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3]);
 // The five histories of sprite, image, position and x scale set to 0, which releases them.
 void Boss_ReleaseAfterImages(CInstance* self);
+// The position histories `afterarray_x` and `afterarray_y` set to 0, which releases them.
+void Boss_ReleaseTrail(CInstance* self);

@@ -1114,7 +1114,6 @@ void psl_Object_QVenemy_0_0a_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Boss_ReleaseAfterImages(self);
-    for (GameObject object : {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10})
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    constexpr GameObject PEMRITH_LEFT_BEHIND[] = {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10};
+    Boss_DestroyEach(self, other, PEMRITH_LEFT_BEHIND);
 }

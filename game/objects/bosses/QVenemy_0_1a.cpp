@@ -1681,9 +1681,7 @@ void psl_Object_QVenemy_0_1a_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_1a_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable var : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                             VAR_afterarray_xscale})
-        Game_Var(self, var) = 0;
+    Boss_ReleaseAfterImages(self);
     Boss_DestroyEach(self, other, KOVETH_DESTROY_CLEARED);
 }
 

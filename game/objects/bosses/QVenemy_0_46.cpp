@@ -816,6 +816,5 @@ void psl_Object_QVenemy_0_46_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_46_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }

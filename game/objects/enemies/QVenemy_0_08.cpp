@@ -5,6 +5,7 @@
 #include "game/objects/enemies/Pemrith.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossFrame.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -254,6 +255,6 @@ void psl_Object_QVenemy_0_08_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Boss_ReleaseAfterImages(self);
-    for (GameObject shot : {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10})
-        if (Game_Exists(self, other, shot)) Game_Call(self, other, FN_instance_destroy, Game_Object(shot));
+    constexpr GameObject PEMRITH_SHOTS[] = {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10};
+    Boss_DestroyEach(self, other, PEMRITH_SHOTS);
 }

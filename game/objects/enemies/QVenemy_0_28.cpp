@@ -1040,15 +1040,11 @@ void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_28_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                               VAR_afterarray_xscale})
-        Game_Var(self, trail) = 0;
+    Boss_ReleaseAfterImages(self);
     constexpr GameObject LEFT_BEHIND[] = {OBJ_wall_water_ob, OBJ_QVenemy_0_30, OBJ_QVenemy_0_31,
                                           OBJ_QVenemy_0_32,  OBJ_QVenemy_0_33, OBJ_QVenemy_0_34,
                                           OBJ_QVenemy_0_35,  OBJ_QVenemy_0_36, OBJ_QVenemy_0_37};
-    for (GameObject object : LEFT_BEHIND)
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    Boss_DestroyEach(self, other, LEFT_BEHIND);
 }
 
 void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)

@@ -6,6 +6,7 @@
 // stop, flashes and jolts when hit, and hands over to its defeat sequence at 0 hit points.
 #include "game/objects/enemies/GunBoss.h"
 #include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
@@ -325,8 +326,7 @@ void psl_Object_QVenemy_0_60_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     (void)other;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_60)

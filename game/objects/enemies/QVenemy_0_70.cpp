@@ -16,6 +16,7 @@
 #include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossAttack.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -683,8 +684,7 @@ void psl_Object_QVenemy_0_70_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     (void)other;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_70)

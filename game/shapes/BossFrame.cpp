@@ -3,6 +3,7 @@
 
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
+#include "game/shapes/HoverPoint.h"
 #include "game/shapes/SoundRequests.h"
 
 namespace
@@ -102,4 +103,15 @@ void Boss_ReleaseTrail(CInstance* self)
 {
     Game_Var(self, VAR_afterarray_x) = 0;
     Game_Var(self, VAR_afterarray_y) = 0;
+}
+
+void Boss_Hover(CInstance* self, CInstance* other)
+{
+    const GameValue slow = Game_Global(VAR_slow_speed);
+    Game_Var(self, VAR_huwahuwa_round) += slow;
+    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
+    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
+    const GameValue span = Game_Var(self, VAR_huwahuwa_span);
+    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + HoverPoint_BobX(self, other) * span);
+    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + HoverPoint_BobY(self, other) * span);
 }

@@ -59,3 +59,9 @@ void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3
 void Boss_ReleaseAfterImages(CInstance* self);
 // The position histories `afterarray_x` and `afterarray_y` set to 0, which releases them.
 void Boss_ReleaseTrail(CInstance* self);
+
+// The hover of a flying boss after its glide's steer: the hover phase `huwahuwa_round`
+// advances and the base point (`temp_x`, `temp_y`) moves by its velocity, both at the
+// slow-motion rate, and the body stands off the base point by the figure-eight bob (5 pixels
+// sideways, 10 up and down at twice the phase) scaled by `huwahuwa_span`.
+void Boss_Hover(CInstance* self, CInstance* other);

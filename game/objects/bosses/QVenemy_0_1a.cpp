@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -495,26 +496,6 @@ void KovethFightFadeIns(CInstance* self, CInstance* other)
 }
 
 // ---- Floating movement -------------------------------------------------------------------------
-
-void KovethFloat(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Slow();
-    GameValue targetX = Var(self, VAR_move_dis_x) + Var(self, VAR_dis_space_x);
-    if (targetX < Var(self, VAR_x_set_left)) targetX = Var(self, VAR_x_set_left);
-    if (targetX > Var(self, VAR_x_set_right)) targetX = Var(self, VAR_x_set_right);
-    // Each velocity builds up a little a step until it meets 2 % of the way still to go,
-    // which then takes over and brings the boss in smoothly.
-    HoverPoint_Approach(self, other, Var(self, VAR_move_x), (targetX - Var(self, VAR_temp_x)) * 0.02, 0.1,
-                        false);
-    HoverPoint_Approach(self, other, Var(self, VAR_move_y),
-                        (Var(self, VAR_move_dis_y) - Var(self, VAR_temp_y)) * 0.02, 0.05, false);
-    Var(self, VAR_huwahuwa_round) += slow;
-    Var(self, VAR_temp_x) += Var(self, VAR_move_x) * slow;
-    Var(self, VAR_temp_y) += Var(self, VAR_move_y) * slow;
-    const GameValue round = Var(self, VAR_huwahuwa_round), span = Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x, Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * 5 * span);
-    Game_SetBuiltin(self, BV_y, Var(self, VAR_temp_y) + Game_Cos360(self, other, round * 2) * 10 * span);
-}
 
 // ---- The choice of the next pattern ----------------------------------------------------------
 
@@ -1618,7 +1599,8 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     else
         KovethStartShakes(self, other);
     Game_Call(self, other, FN_audio_sound_gain, SOUND_PRESENCE, Game_Var(self, VAR_genei_alpha), 0);
-    KovethFloat(self, other);
+    Boss_GlideSteer(self);
+    Boss_Hover(self, other);
     if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0))
     {
         if (Game_Var(self, VAR_attack_number) == KOVETH_NOT_STARTED)

@@ -6,6 +6,7 @@
 // a while after enough knife hits and knocks the player's knives away meanwhile. At its
 // defeat it clears its attack objects and hands the arena to its defeat sequence.
 #include "game/objects/bosses/FlameBoss.h"
+#include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -309,51 +310,6 @@ void FlameBossEntry(CInstance* self, CInstance* other)
             }
     }
     if (at == FLAME_BOSS_FIGHT_AT) FlameBossStartFight(self, other);
-}
-
-// ---- Glide and hover --------------------------------------------------------------------------
-
-constexpr double FLAME_BOSS_GLIDE_SHARE = 0.02;
-constexpr double FLAME_BOSS_GLIDE_STEP_X = 0.1;
-constexpr double FLAME_BOSS_GLIDE_STEP_Y = 0.05;
-constexpr double FLAME_BOSS_HOVER_X = 5;
-constexpr double FLAME_BOSS_HOVER_Y = 10;
-
-// One axis: the wanted speed closes 2 % of the distance; the speed grows toward it by at most
-// the step, and takes it at once when it is no larger.
-void FlameBossGlideAxis(CInstance* self, CInstance* other, GameVariable speed, const GameValue& wanted,
-                        double step, const GameValue& slow)
-{
-    GameValue& v = Game_Var(self, speed);
-    if (Game_Call(self, other, FN_abs, v) < Game_Call(self, other, FN_abs, wanted))
-    {
-        if (wanted < 0) v -= GameValue(step) * slow;
-        if (wanted > 0) v += GameValue(step) * slow;
-    }
-    else
-        v = wanted;
-}
-
-void FlameBossGlide(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Game_Global(VAR_slow_speed);
-    GameValue tx = Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x);
-    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
-    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    FlameBossGlideAxis(self, other, VAR_move_x, (tx - Game_Var(self, VAR_temp_x)) * FLAME_BOSS_GLIDE_SHARE,
-                       FLAME_BOSS_GLIDE_STEP_X, slow);
-    FlameBossGlideAxis(self, other, VAR_move_y,
-                       (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * FLAME_BOSS_GLIDE_SHARE,
-                       FLAME_BOSS_GLIDE_STEP_Y, slow);
-    Game_Var(self, VAR_huwahuwa_round) += slow;
-    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
-    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
-    const GameValue round = Game_Var(self, VAR_huwahuwa_round), span = Game_Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * FLAME_BOSS_HOVER_X * span);
-    Game_SetBuiltin(self, BV_y,
-                    Game_Var(self, VAR_temp_y) +
-                        Game_Cos360(self, other, round * 2) * FLAME_BOSS_HOVER_Y * span);
 }
 
 // ---- Attack selection ---------------------------------------------------------------------------
@@ -788,7 +744,8 @@ void psl_Object_QVenemy_0_46_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Boss_StepFrame(self, other, FLAME_BOSS_FRAME)) return;
     if (Game_Var(self, VAR_appearance).Bool()) FlameBossEntry(self, other);
-    FlameBossGlide(self, other);
+    Boss_GlideSteer(self);
+    Boss_Hover(self, other);
     FlameBossSelect(self, other);
     using Attack = void (*)(CInstance*, CInstance*);
     constexpr Attack attacks[] = {FlameBoss_OrbVolley,   FlameBoss_DoubleDash, FlameBoss_DropLine,

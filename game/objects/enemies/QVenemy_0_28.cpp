@@ -4,6 +4,7 @@
 // points it calls two more books in its next pause. Its step keeps a trail of its last states
 // for the after-images its Draw paints. Beaten, it hands the fight's end to its defeat object.
 #include "game/shapes/EnemyContract.h"
+#include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -305,30 +306,6 @@ void Entrance(CInstance* self, CInstance* other)
     }
 }
 
-// One axis of the eased motion: the speed gathers by `gain` a step until it reaches the wanted
-// 2 % of the way left, which it then takes over.
-void Ease(GameValue& speed, const GameValue& wanted, double gain)
-{
-    if (GameValue(std::fabs(speed.Real())) < GameValue(std::fabs(wanted.Real())))
-    {
-        if (wanted < 0) speed -= GameValue(gain) * Slow();
-        if (wanted > 0) speed += GameValue(gain) * Slow();
-    }
-    else
-        speed = wanted;
-}
-
-void Motion(CInstance* self)
-{
-    constexpr double EASE_SHARE = 0.02;
-    GameValue tx = Game_Var(self, VAR_move_dis_x) + Game_Var(self, VAR_dis_space_x);
-    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
-    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    Ease(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * EASE_SHARE, 0.1);
-    Ease(Game_Var(self, VAR_move_y),
-         (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * EASE_SHARE, 0.05);
-}
-
 // The facing goal follows the player's side beyond 96 pixels; the facing eases by a tenth a
 // step; the pose follows the facing.
 struct FacingPose
@@ -383,17 +360,6 @@ void Facing(CInstance* self)
 }
 
 // The base point moves by its speed; the drawn position adds the bob.
-void Hover(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Slow();
-    Game_Var(self, VAR_huwahuwa_round) += slow;
-    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
-    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
-    const GameValue round = Game_Var(self, VAR_huwahuwa_round), span = Game_Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * 5 * span);
-    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + Game_Cos360(self, other, round * 2) * 10 * span);
-}
-
 // ---- The pause between attacks and the half-health event -------------------------------------
 
 constexpr double INTERVAL_FROM_START = 200;
@@ -1026,9 +992,9 @@ void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Boss_StepFrame(self, other, BOOK_BOSS_FRAME)) return;
     if (Game_Var(self, VAR_appearance) == 0) Entrance(self, other);
-    Motion(self);
+    Boss_GlideSteer(self);
     Facing(self);
-    Hover(self, other);
+    Boss_Hover(self, other);
     Interval(self, other);
     for (const AttackBlock& block : ATTACK_BLOCKS)
         if (Game_Var(self, VAR_attack_number) == block.state) block.run(self, other);

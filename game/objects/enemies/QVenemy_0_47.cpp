@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/HoverPoint.h"
 
 namespace
 {
@@ -136,19 +137,13 @@ void ApparitionSpread(CInstance* self, const GameValue& slow)
     }
 }
 
-// One axis of the drift: the speed steps toward the wanted one, and takes it once within reach.
+// One axis of the drift: the speed steps toward 2 % of the way to the target, and takes it
+// once within reach.
 void ApparitionDrift(CInstance* self, CInstance* other, GameVariable speed, const GameValue& target,
-                     GameVariable from, double step, const GameValue& slow)
+                     GameVariable from, double step)
 {
-    const GameValue wanted = (target - Game_Var(self, from)) * APPARITION_DRIFT_SHARE;
-    GameValue& v = Game_Var(self, speed);
-    if (Game_Call(self, other, FN_abs, v) < Game_Call(self, other, FN_abs, wanted))
-    {
-        if (wanted < 0) v -= GameValue(step) * slow;
-        if (wanted > 0) v += GameValue(step) * slow;
-    }
-    else
-        v = wanted;
+    HoverPoint_Approach(self, other, Game_Var(self, speed),
+                        (target - Game_Var(self, from)) * APPARITION_DRIFT_SHARE, step, false);
 }
 
 void ApparitionTimeline(CInstance* self, CInstance* other)
@@ -288,9 +283,9 @@ void psl_Object_QVenemy_0_47_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_move_dis_y) = Game_BuiltinOf(boss, BV_y);
     }
     ApparitionDrift(self, other, VAR_move_x, Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x),
-                    VAR_temp_x, APPARITION_DRIFT_STEP_X, slow);
+                    VAR_temp_x, APPARITION_DRIFT_STEP_X);
     ApparitionDrift(self, other, VAR_move_y, Game_Var(self, VAR_move_dis_y), VAR_temp_y,
-                    APPARITION_DRIFT_STEP_Y, slow);
+                    APPARITION_DRIFT_STEP_Y);
     Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
     Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
     GameValue pullX = 0, pullY = 0;

@@ -1,19 +1,14 @@
 // The bosses' shared Step gates, defeat and after-image history.
 #include "game/shapes/BossFrame.h"
 
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/HoverPoint.h"
-#include "game/shapes/SoundRequests.h"
 
 namespace
 {
 constexpr int BOSS_BEHIND_PLAYER = 10;
-constexpr int BOSS_RING_DEPTH = -100;
-constexpr int BOSS_POPUP_DEPTH = -500;
-constexpr int BOSS_DEFEAT_SHAKE = 3;
-constexpr int BOSS_QUICK_STEPS = 600;
-constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
 // The history keeps elements 0 to 15.
 constexpr int BOSS_HISTORY_LIMIT = 15;
 constexpr int BOSS_WHITE = 16777215;
@@ -45,17 +40,7 @@ void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
         for (GameVariable arena : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom})
             Game_SetVarOn(sequence, arena, Game_Var(self, arena));
     Game_SetVarOn(sequence, VAR_bosslash_mode, Game_Var(self, VAR_bosslash_mode));
-    Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
-    Game_RequestSound(VAR_loop_audio_15);
-    Game_Script(psl_Script_window_shake, self, other, BOSS_DEFEAT_SHAKE);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, BOSS_POPUP_DEPTH, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (defeat.breaksWalls && Game_Exists(self, other, OBJ_boss_brock_ob))
-        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
-    if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
-        Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
+    Boss_FinishDefeat(self, other, defeat.breaksWalls);
 }
 
 void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,

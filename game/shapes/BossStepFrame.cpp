@@ -97,7 +97,7 @@ int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject se
     return made;
 }
 
-void Boss_FinishDefeat(CInstance* self, CInstance* other)
+void Boss_FinishDefeat(CInstance* self, CInstance* other, bool opensArena)
 {
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
@@ -107,7 +107,7 @@ void Boss_FinishDefeat(CInstance* self, CInstance* other)
     Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
     Game_Make(self, other, x, y, BOSS_STATUS_DEPTH, OBJ_mini_status);
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+    if (opensArena && Game_Exists(self, other, OBJ_boss_brock_ob))
         Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
     if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
         Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);

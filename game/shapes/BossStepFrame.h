@@ -48,6 +48,6 @@ int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject se
 // The rest of the defeat: the ring (`boss_destroy_ring`, depth -100), the boss destroyed with
 // its destroy event (the Step runs on), the large explosion's sound request, a shake of 3, the
 // boss's experience added to the player's, the status pop-up (depth -500), the HUD's boss
-// mode off, the arena's blocks told to open, and the quick-defeat achievement for a boss
-// defeated within 600 live steps (`speed_clear`).
-void Boss_FinishDefeat(CInstance* self, CInstance* other);
+// mode off, the arena's blocks told to open (for a boss whose arena has them), and the
+// quick-defeat achievement for a boss defeated within 600 live steps (`speed_clear`).
+void Boss_FinishDefeat(CInstance* self, CInstance* other, bool opensArena = true);

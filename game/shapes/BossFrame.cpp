@@ -1,33 +1,16 @@
-// The bosses' shared Step gates, defeat and after-image history.
+// The bosses' shared defeat on their own depth, histories, after-images and hover.
 #include "game/shapes/BossFrame.h"
 
 #include "game/shapes/BossStepFrame.h"
-#include "game/shapes/EnemyContract.h"
-#include "game/shapes/EnemyFrame.h"
 #include "game/shapes/HoverPoint.h"
 
 namespace
 {
-constexpr int BOSS_BEHIND_PLAYER = 10;
 // The history keeps elements 0 to 15.
 constexpr int BOSS_HISTORY_LIMIT = 15;
 constexpr int BOSS_WHITE = 16777215;
 constexpr double BOSS_AFTER_ALPHAS[3] = {0.25, 0.5, 0.75};
 } // namespace
-
-bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
-{
-    if (Enemy_PauseGate(self, other)) return false;
-    Enemy_DepthFromPlayer(self, other, BOSS_BEHIND_PLAYER);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) Boss_Defeat(self, other, frame.defeat);
-    Enemy_FlashAndShake(self, frame.joltKeep);
-    if (Game_Script(psl_Script_theworld, self, other)) return false;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) return false;
-    Game_Var(self, VAR_speed_clear) += 1;
-    if (Game_Var(self, VAR_enemy_mp) < frame.mpBelow) Game_Var(self, VAR_enemy_mp) += frame.mpRegrowth;
-    return true;
-}
 
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
 {

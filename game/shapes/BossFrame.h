@@ -1,7 +1,6 @@
-// The frame the bosses' Steps share: the gates before a boss's own logic (pause, depth behind
-// the player, the defeat, the hit's flash and jolt, time stop, slow motion, no hit points
-// left), the count of the fight's steps and the regrowth of magic points; the defeat that
-// hands over to the boss's defeat sequence; and the after-image history the Draw paints.
+// What the bosses' Steps and Draws share beside their Step frame (BossStepFrame.h): the defeat
+// that hands over to a defeat sequence made on the boss's own depth, the histories a Step
+// records and the after-images the Draw paints from them, and the flying bosses' hover.
 #pragma once
 
 #include "game/runtime/Game_Runtime.h"
@@ -21,27 +20,16 @@ struct BossDefeat
     void (*clearFirst)(CInstance* self, CInstance* other) = nullptr;
 };
 
-struct BossFrame
-{
-    BossDefeat defeat;
-    // The share of the hit's jolt kept, with its side turned, at each flip (0: cleared at the
-    // first flip).
-    double joltKeep = 0.8;
-    // Magic points grow back by `mpRegrowth` a step while below `mpBelow`.
-    double mpBelow = 4;
-    double mpRegrowth = 0.005;
-};
-
-// The gates in order; false when the Step ends here (paused, time stopped, or no hit points
-// left: the defeat has run earlier in the same Step). Past them `speed_clear` has counted this
-// step and the magic points have grown back.
-bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame);
-
 // The defeat: the explosion chain, the defeat sequence with the boss's facing (and arena) and
 // `bosslash_mode`, the destroy ring, the boss destroyed with its Destroy event, the explosion
 // sound, a shake of 3, the boss's experience given, the popup, the HUD's fight over, the walls
 // crumbled when the boss has them, and the quick-defeat achievement within 600 steps.
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat);
+// That defeat as a boss's Step frame calls it.
+template <const BossDefeat& DEFEAT> void Boss_DefeatAs(CInstance* self, CInstance* other)
+{
+    Boss_Defeat(self, other, DEFEAT);
+}
 
 // One history shifted one place up to at most `last` + 1 elements, element 0 `now`.
 void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,

@@ -37,14 +37,15 @@ void FlashAndJolt(CInstance* self, CInstance* other, const BossStepFrame& frame)
         Game_Var(self, VAR_flash_count) = 0;
         Game_Var(self, VAR_damage_flash) = 0;
     }
-    // The jolt shows in the step of the hit and is gone in the next (one later when the hit
-    // came right after a clear, while the counter is still below 1).
+    // The jolt flips in the step after the hit (one later when the hit came right after a
+    // flip, while the counter is still below 1): it ends, or swings back to the other side at
+    // the kept share until it is too small to show.
     GameValue& count = Game_Var(self, VAR_shockwave_count);
     GameValue& jolt = Game_Var(self, VAR_dmage_shockwave);
     count += 1;
     if (count >= 1 && jolt != 0)
     {
-        jolt = 0;
+        jolt = frame.joltKeep == 0 ? GameValue(0) : GameValue(0) - jolt * frame.joltKeep;
         count = -1;
     }
     if (jolt > -BOSS_JOLT_END && jolt < BOSS_JOLT_END) jolt = 0;

@@ -1,9 +1,9 @@
 // The frame a boss's Step runs its behaviour in: the pause gate, the depth behind the player
-// (unless the boss keeps its own), its own work before the defeat,
-// the defeat, the hit's flash and sideways jolt, the time-stop gate, the slow-motion rate, the
-// looping attack sound held through both gates and resumed after them, and the bookkeeping of
-// every live step (the quick-defeat count and the slow refill of the graze points). The
-// defeat's shared work is given in pieces that each boss calls in its own order.
+// (unless the boss keeps its own), its own work before the defeat, the defeat, the hit's flash
+// and sideways jolt (ended, or swung back at a kept share), the time-stop gate, the slow-motion
+// rate, the looping attack sound held through both gates and resumed after them, and the
+// bookkeeping of every live step (the quick-defeat count and the slow refill of the graze
+// points). The defeat's shared work is given in pieces that each boss calls in its own order.
 #pragma once
 
 #include <span>
@@ -31,6 +31,9 @@ struct BossStepFrame
     // Graze points refill by `mpRefill` a live step while fewer than `mpRefillBelow` are left.
     double mpRefillBelow = 4;
     double mpRefill = 0.001;
+    // The share of the hit's jolt kept, with its side turned, at each flip (0: the jolt ends at
+    // the first flip).
+    double joltKeep = 0;
 };
 
 // The frame's blocks in order. False when the step ends here: the game is paused, time is

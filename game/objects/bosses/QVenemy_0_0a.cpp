@@ -38,10 +38,6 @@ constexpr int PEMRITH_HEALTH_NO_SEVEN = 4000;
 constexpr int PEMRITH_PATTERN_SEVEN = 7;
 constexpr const char* PEMRITH_HALF_MESSAGE = "#t62";
 
-// Magic regrows by this much a counted step up to this level.
-constexpr int PEMRITH_MP_FULL = 8;
-constexpr double PEMRITH_MP_REGROW = 0.001;
-
 // Sprites.
 constexpr int PEMRITH_LOOK_START = 281;
 constexpr int LOOK_IDLE = 562;
@@ -266,10 +262,14 @@ void PemrithClear(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
 }
 
-// The defeat sequence takes its facing and arena; the arena has no wall blocks to crumble.
-// The hand-over runs even while time is stopped.
-constexpr BossFrame PEMRITH_FRAME = {
-    {OBJ_QVdestroy_0_0a, true, false, PemrithClear}, ENEMY_SHAKE_KEEP, PEMRITH_MP_FULL, PEMRITH_MP_REGROW};
+// It stays 10 behind the player; the graze reserve refills by a thousandth a step while below
+// 8; a hit's jolt swings back at four fifths each time. The defeat sequence takes its facing
+// and arena; the arena has no wall blocks to crumble. The hand-over runs even while time is
+// stopped.
+constexpr BossDefeat PEMRITH_DEFEAT = {OBJ_QVdestroy_0_0a, true, false, PemrithClear};
+constexpr BossStepFrame PEMRITH_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<PEMRITH_DEFEAT>, nullptr, nullptr, false, 8, 0.001,
+    ENEMY_SHAKE_KEEP};
 
 // ---- The choice of the next pattern ----------------------------------------------------------
 

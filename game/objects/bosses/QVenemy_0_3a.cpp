@@ -105,9 +105,12 @@ void IceBossClearAttacks(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
 }
 
-// The graze reserve refills by a thousandth a step while below 8; a hit's jolt swings back at
-// four fifths each time.
-constexpr BossFrame ICE_BOSS_FRAME = {{OBJ_QVdestroy_0_3a, true, true, IceBossClearAttacks}, 0.8, 8, 0.001};
+// It stays 10 behind the player; the graze reserve refills by a thousandth a step while below
+// 8; a hit's jolt swings back at four fifths each time.
+constexpr BossDefeat ICE_BOSS_DEFEAT = {OBJ_QVdestroy_0_3a, true, true, IceBossClearAttacks};
+constexpr BossStepFrame ICE_BOSS_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<ICE_BOSS_DEFEAT>, nullptr, nullptr, false, 8, 0.001,
+    ENEMY_SHAKE_KEEP};
 
 // ---- Entry scene ------------------------------------------------------------------------------
 

@@ -88,7 +88,12 @@ constexpr GameStartValue PEMRITH_LAST_START_VALUES[] = {
 constexpr int PEMRITH_LOOPS[3][3] = {{277, 4, 15}, {270, 2, 10}, {274, 6, 20}};
 constexpr int PEMRITH_CHAINS[2][2] = {{278, PEMRITH_STAND}, {269, PEMRITH_STAND}};
 
-constexpr BossFrame PEMRITH_FRAME = {{OBJ_QVdestroy_0_08}};
+// It stays 10 behind the player and hands only its facing to its defeat sequence; the graze
+// reserve refills by 0.005 a step while below 4; a hit's jolt swings back at four fifths.
+constexpr BossDefeat PEMRITH_DEFEAT = {OBJ_QVdestroy_0_08};
+constexpr BossStepFrame PEMRITH_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<PEMRITH_DEFEAT>, nullptr, nullptr, false, 4, 0.005,
+    ENEMY_SHAKE_KEEP};
 
 // The entrance: a flight of 60 steps, 14 pixels left and 7 down a step, to the landing 528
 // pixels inside the right limit, on the floor.

@@ -7,6 +7,7 @@
 // defeat it clears its attack objects and hands the arena to its defeat sequence.
 #include "game/objects/bosses/FlameBoss.h"
 #include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossAttack.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
@@ -654,12 +655,7 @@ void FlameBossDraw(CInstance* self, CInstance* other)
         FlameBossPiece(self, other, FLAME_BOSS_LOWER_WING, 0, lowerRight, -1, 1, -(sin3 * ks) - f, wa);
     }
     FlameBossBody(self, other);
-    if (Game_Var(self, VAR_damage_flash).Bool())
-    {
-        Game_Call(self, other, FN_gpu_set_fog, true, FLAME_BOSS_WHITE, 0, 1);
-        FlameBossBody(self, other);
-        Game_Call(self, other, FN_gpu_set_fog, false, FLAME_BOSS_WHITE, 0, 0);
-    }
+    BossAttack_FlashOver(self, other, FlameBossBody);
     if (has13 && orbs)
     {
         FlameBossChain(self, other, orbFrame, upperLeft, middleLeft);

@@ -705,12 +705,7 @@ void psl_Object_QVenemy_0_70_Draw_0(CInstance* self, CInstance* other)
         WingedLinks(self, other);
     Game_Call(self, other, FN_draw_set_colour, WINGED_WHITE);
     WingedBody(self, other);
-    if (Game_Var(self, VAR_damage_flash))
-    {
-        Game_Call(self, other, FN_gpu_set_fog, true, WINGED_WHITE, 0, 1);
-        WingedBody(self, other);
-        Game_Call(self, other, FN_gpu_set_fog, false, WINGED_WHITE, 0, 0);
-    }
+    BossAttack_FlashOver(self, other, WingedBody);
     Game_Script(psl_Script_mp_sweeper, self, other, WINGED_GRAZE_RADIUS);
 }
 

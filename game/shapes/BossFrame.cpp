@@ -45,7 +45,7 @@ void Boss_RecordAfterImages(CInstance* self, CInstance* other)
     record(VAR_afterarray_xscale, BV_image_xscale);
 }
 
-void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3])
+void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3], bool yScaled)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -55,8 +55,9 @@ void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3
                   Game_Element(Game_Var(self, VAR_afterarray_image), age),
                   Game_Element(Game_Var(self, VAR_afterarray_x), age),
                   Game_Element(Game_Var(self, VAR_afterarray_y), age),
-                  Game_Element(Game_Var(self, VAR_afterarray_xscale), age), 1, 0, BOSS_WHITE,
-                  BOSS_AFTER_ALPHAS[i]);
+                  Game_Element(Game_Var(self, VAR_afterarray_xscale), age),
+                  yScaled ? Game_Element(Game_Var(self, VAR_afterarray_yscale), age) : GameValue(1), 0,
+                  BOSS_WHITE, BOSS_AFTER_ALPHAS[i]);
     }
 }
 

@@ -40,9 +40,9 @@ void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history,
 // `image_xscale`.
 void Boss_RecordAfterImages(CInstance* self, CInstance* other);
 // Three fading after-images, oldest first, from the history elements of the three ages with
-// alpha 0.25, 0.5 and 0.75, each once the history is longer than its age; at y scale 1, angle
-// 0, untinted.
-void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3]);
+// alpha 0.25, 0.5 and 0.75, each once the history is longer than its age; at y scale 1 (or, for
+// a boss that records it, the y scale of `afterarray_yscale`), angle 0, untinted.
+void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3], bool yScaled = false);
 // The five histories of sprite, image, position and x scale set to 0, which releases them.
 void Boss_ReleaseAfterImages(CInstance* self);
 // The position histories `afterarray_x` and `afterarray_y` set to 0, which releases them.

@@ -18,7 +18,6 @@ namespace
 constexpr EnemyStats BOOK_BOSS_STATS = {3500, 8, 22, 180, "koveth", 8, 10, ENEMY_WEAPONS_ONLY};
 // Below this the second phase begins in the next pause.
 constexpr double BOOK_BOSS_HALF_HP = 1750;
-constexpr int BOOK_BOSS_WHITE = 16777215;
 
 // Its looks: facing the viewer, half turned, fully turned (they face left; a negative x scale
 // mirrors them), the casting pose and what follows it, the look it asks for at creation.
@@ -44,12 +43,7 @@ constexpr int BOSS_CHAIN[][2] = {{377, 370}, {363, 370}, {308, 302}, {313, 307}}
 
 // The trail: entry 0 this step, up to 15 steps back; the Draw shows 12, 8 and 4 steps back.
 constexpr int BOSS_TRAIL_LAST = 15;
-struct BossAfterImage
-{
-    int back;
-    double alpha;
-};
-constexpr BossAfterImage BOSS_AFTER_IMAGES[] = {{12, 0.25}, {8, 0.5}, {4, 0.75}};
+constexpr int BOSS_AFTER_AGES[3] = {12, 8, 4};
 
 // The rows after the record, in the order the Create sets them. `free_move`, the walking and
 // guard fields from `left_move` to `damage_count` (`hp_temp` among them) and those from
@@ -1018,16 +1012,7 @@ void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     constexpr double HIDE_MARGIN = 128;
     if (Game_Script(psl_Script_frameout, self, other, HIDE_MARGIN, HIDE_MARGIN)) return;
-    const GameValue trailLength =
-        Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
-    for (const BossAfterImage& image : BOSS_AFTER_IMAGES)
-    {
-        if (!(trailLength > image.back)) continue;
-        const auto at = [&](GameVariable trail) { return Game_Element(Game_Var(self, trail), image.back); };
-        Game_Call(self, other, FN_draw_sprite_ext, at(VAR_afterarray_index), at(VAR_afterarray_image),
-                  at(VAR_afterarray_x), at(VAR_afterarray_y), at(VAR_afterarray_xscale),
-                  at(VAR_afterarray_yscale), 0, BOOK_BOSS_WHITE, image.alpha);
-    }
+    Boss_DrawAfterImages(self, other, BOSS_AFTER_AGES, true);
     Enemy_DrawBodyAndFlash(self, other, EnemySpriteCall::Extended);
     const GameValue streamClock = Game_Var(self, VAR_attack_02a);
     if (Game_Var(self, VAR_attack_number) == 4 && streamClock >= STREAM_FROM && streamClock < STREAM_UNTIL)

@@ -26,6 +26,13 @@ void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
     Boss_FinishDefeat(self, other, defeat.breaksWalls);
 }
 
+void Boss_TellStage(CInstance* self, CInstance* other, GameObject stage, GameVariable flag)
+{
+    if (!Game_Exists(self, other, stage)) return;
+    Game_SetVarOn(Game_Object(stage), flag, 1);
+    Game_Var(self, VAR_camera_vs) = 1;
+}
+
 void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,
                         int last)
 {

@@ -31,6 +31,10 @@ template <const BossDefeat& DEFEAT> void Boss_DefeatAs(CInstance* self, CInstanc
     Boss_Defeat(self, other, DEFEAT);
 }
 
+// A stage controller told of the fight, when the room has one: its flag set to 1 and the boss's
+// `camera_vs` set.
+void Boss_TellStage(CInstance* self, CInstance* other, GameObject stage, GameVariable flag);
+
 // One history shifted one place up to at most `last` + 1 elements, element 0 `now`.
 void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,
                         int last);

@@ -254,16 +254,8 @@ void FlameBossHudFlash()
 void FlameBossStartFight(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_sprite_anim) = FLAME_BOSS_IDLE;
-    if (Game_Exists(self, other, OBJ_stage03_task))
-    {
-        Game_SetVarOn(Game_Object(OBJ_stage03_task), VAR_ivent_bool00c, 1);
-        Game_Var(self, VAR_camera_vs) = 1;
-    }
-    if (Game_Exists(self, other, OBJ_stage06_task))
-    {
-        Game_SetVarOn(Game_Object(OBJ_stage06_task), VAR_ivent_bool00b, 1);
-        Game_Var(self, VAR_camera_vs) = 1;
-    }
+    Boss_TellStage(self, other, OBJ_stage03_task, VAR_ivent_bool00c);
+    Boss_TellStage(self, other, OBJ_stage06_task, VAR_ivent_bool00b);
     Game_Var(self, VAR_invincible) = ENEMY_WEAPONS_ONLY;
     Game_Var(self, VAR_attack_number) = FLAME_BOSS_RESTING;
 }

@@ -287,16 +287,8 @@ void Entrance(CInstance* self, CInstance* other)
     if (At(self, other, now, 220))
     {
         Game_Var(self, VAR_appearance) = 1;
-        if (Game_Exists(self, other, OBJ_stage02_task))
-        {
-            Game_SetVarOn(Game_Object(OBJ_stage02_task), VAR_ivent_bool00c, 1);
-            Game_Var(self, VAR_camera_vs) = 1;
-        }
-        if (Game_Exists(self, other, OBJ_stage06_task))
-        {
-            Game_SetVarOn(Game_Object(OBJ_stage06_task), VAR_ivent_bool00a, 1);
-            Game_Var(self, VAR_camera_vs) = 1;
-        }
+        Boss_TellStage(self, other, OBJ_stage02_task, VAR_ivent_bool00c);
+        Boss_TellStage(self, other, OBJ_stage06_task, VAR_ivent_bool00a);
     }
 }
 

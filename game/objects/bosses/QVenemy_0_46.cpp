@@ -405,16 +405,6 @@ constexpr int FLAME_BOSS_CATCH_BELOW = 58;
 constexpr double FLAME_BOSS_CATCH_SHAKE = 0.5;
 constexpr double FLAME_BOSS_CHARGE_FULL = 100;
 
-struct FlameBossOrbCharge
-{
-    GameVariable flag, timer;
-};
-constexpr FlameBossOrbCharge FLAME_BOSS_CHARGES[] = {
-    {VAR_obu_chage_l1, VAR_obu_chage_l1c}, {VAR_obu_chage_l2, VAR_obu_chage_l2c},
-    {VAR_obu_chage_l3, VAR_obu_chage_l3c}, {VAR_obu_chage_r1, VAR_obu_chage_r1c},
-    {VAR_obu_chage_r2, VAR_obu_chage_r2c}, {VAR_obu_chage_r3, VAR_obu_chage_r3c},
-};
-
 void FlameBossGrow(CInstance* self, GameVariable value, GameVariable on, const GameValue& slow)
 {
     if (Game_Var(self, on).Bool() && Game_Var(self, value) < 1)
@@ -496,14 +486,14 @@ void FlameBossBodyParts(CInstance* self, CInstance* other)
     else if (Game_Var(self, VAR_hontai_visible) > 0)
         Game_Var(self, VAR_hontai_visible) -= GameValue(FLAME_BOSS_FADE) * slow;
     FlameBossLowerWings(self, other, slow);
-    for (const FlameBossOrbCharge& orb : FLAME_BOSS_CHARGES)
+    for (const FlameBossOrbState& orb : FLAME_BOSS_ORBS)
     {
-        if (!Game_Var(self, orb.flag).Bool()) continue;
+        if (!Game_Var(self, orb.charge).Bool()) continue;
         if (Game_Var(self, orb.timer) < FLAME_BOSS_CHARGE_FULL)
             Game_Var(self, orb.timer) += slow;
         else
         {
-            Game_Var(self, orb.flag) = 0;
+            Game_Var(self, orb.charge) = 0;
             Game_Var(self, orb.timer) = 0;
         }
     }
@@ -576,19 +566,6 @@ void FlameBossBody(CInstance* self, CInstance* other)
               Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),
               Game_Builtin(self, BV_image_angle), FLAME_BOSS_WHITE, Game_Var(self, VAR_hontai_visible));
 }
-
-struct FlameBossGlowOrb
-{
-    GameVariable flag, timer, x, y;
-};
-constexpr FlameBossGlowOrb FLAME_BOSS_GLOWS[] = {
-    {VAR_obu_chage_l1, VAR_obu_chage_l1c, VAR_obu_l1x, VAR_obu_l1y},
-    {VAR_obu_chage_l2, VAR_obu_chage_l2c, VAR_obu_l2x, VAR_obu_l2y},
-    {VAR_obu_chage_l3, VAR_obu_chage_l3c, VAR_obu_l3x, VAR_obu_l3y},
-    {VAR_obu_chage_r1, VAR_obu_chage_r1c, VAR_obu_r1x, VAR_obu_r1y},
-    {VAR_obu_chage_r2, VAR_obu_chage_r2c, VAR_obu_r2x, VAR_obu_r2y},
-    {VAR_obu_chage_r3, VAR_obu_chage_r3c, VAR_obu_r3x, VAR_obu_r3y},
-};
 
 // A history point k steps back, when the history reaches that far.
 bool FlameBossHistory(CInstance* self, CInstance* other, int k, FlameBossPoint& point)
@@ -684,9 +661,9 @@ void FlameBossDraw(CInstance* self, CInstance* other)
         if (orbs) FlameBossOrb(self, other, orbFrame, lowerRight, VAR_obu_r3x, VAR_obu_r3y);
         FlameBossPiece(self, other, FLAME_BOSS_LOWER_WING, 1, lowerRight, -1, 1, -(sin3 * ks) - f, wa);
     }
-    for (const FlameBossGlowOrb& glow : FLAME_BOSS_GLOWS)
+    for (const FlameBossOrbState& glow : FLAME_BOSS_ORBS)
     {
-        if (!Game_Var(self, glow.flag).Bool()) continue;
+        if (!Game_Var(self, glow.charge).Bool()) continue;
         GameValue g = Game_Var(self, glow.timer) * FLAME_BOSS_GLOW_GROWTH;
         if (g > 1) g = 1;
         FlameBossPiece(self, other, FLAME_BOSS_GLOW, glowFrame,

@@ -26,6 +26,12 @@ void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
     Boss_FinishDefeat(self, other, defeat.breaksWalls);
 }
 
+void Boss_HalfHealthMessage(CInstance* self, CInstance* other, const char* message)
+{
+    Game_Var(self, VAR_hp_herf_message) = 1;
+    if (!Game_Var(self, VAR_bosslash_mode)) Game_Script(psl_Script_message_create, self, other, message);
+}
+
 void Boss_TellStage(CInstance* self, CInstance* other, GameObject stage, GameVariable flag)
 {
     if (!Game_Exists(self, other, stage)) return;

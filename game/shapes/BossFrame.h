@@ -31,6 +31,9 @@ template <const BossDefeat& DEFEAT> void Boss_DefeatAs(CInstance* self, CInstanc
     Boss_Defeat(self, other, DEFEAT);
 }
 
+// The half-health message, once: `hp_herf_message` set and, outside the boss rush, the message
+// opened.
+void Boss_HalfHealthMessage(CInstance* self, CInstance* other, const char* message);
 // A stage controller told of the fight, when the room has one: its flag set to 1 and the boss's
 // `camera_vs` set.
 void Boss_TellStage(CInstance* self, CInstance* other, GameObject stage, GameVariable flag);

@@ -280,9 +280,7 @@ void PemrithChoose(CInstance* self, CInstance* other)
     if (at >= 0 && at < PEMRITH_CYCLE_LENGTH) Game_Var(self, VAR_attack_number) = PEMRITH_CYCLE[at];
     if (at == PEMRITH_POSITION_SEVEN && Game_Var(self, VAR_hp_herf_message) == 0)
     {
-        Game_Var(self, VAR_hp_herf_message) = 1;
-        if (!Game_Var(self, VAR_bosslash_mode))
-            Game_Script(psl_Script_message_create, self, other, PEMRITH_HALF_MESSAGE);
+        Boss_HalfHealthMessage(self, other, PEMRITH_HALF_MESSAGE);
     }
     position += 1;
     const GameValue hp = Game_Var(self, VAR_enemy_hp);

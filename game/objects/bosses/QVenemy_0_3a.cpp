@@ -218,9 +218,7 @@ void IceBossSelect(CInstance* self, CInstance* other)
         if (place != i || ICE_BOSS_CYCLE[i] == ICE_BOSS_NOTHING) continue;
         if (i == ICE_BOSS_LOW_PLACE && Game_Var(self, VAR_hp_herf_message) == 0)
         {
-            Game_Var(self, VAR_hp_herf_message) = 1;
-            if (!Game_Var(self, VAR_bosslash_mode))
-                Game_Script(psl_Script_message_create, self, other, ICE_BOSS_HALF_MESSAGE);
+            Boss_HalfHealthMessage(self, other, ICE_BOSS_HALF_MESSAGE);
         }
         Game_Var(self, VAR_attack_number) = ICE_BOSS_CYCLE[i];
         break;

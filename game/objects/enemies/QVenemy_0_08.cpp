@@ -194,9 +194,7 @@ void Pemrith_Rotation(CInstance* self, CInstance* other)
         if (place != i) continue;
         if (PEMRITH_ROTATION[i] == PEMRITH_CHARGE && Game_Var(self, VAR_hp_herf_message) == 0)
         {
-            Game_Var(self, VAR_hp_herf_message) = 1;
-            if (!Game_Var(self, VAR_bosslash_mode))
-                Game_Script(psl_Script_message_create, self, other, "#t07");
+            Boss_HalfHealthMessage(self, other, "#t07");
         }
         Game_Var(self, VAR_attack_number) = PEMRITH_ROTATION[i];
         break;

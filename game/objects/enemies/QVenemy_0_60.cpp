@@ -223,9 +223,7 @@ void GunSelect(CInstance* self, CInstance* other)
     GameValue& next = Game_Var(self, VAR_attack_number00);
     if (next == GUN_LAST_ATTACK && !Game_Var(self, VAR_hp_herf_message))
     {
-        Game_Var(self, VAR_hp_herf_message) = 1;
-        if (!Game_Var(self, VAR_bosslash_mode))
-            Game_Script(psl_Script_message_create, self, other, GUN_HALF_MESSAGE);
+        Boss_HalfHealthMessage(self, other, GUN_HALF_MESSAGE);
     }
     for (int position = 0; position < GUN_CYCLE_LENGTH; ++position)
         if (next == position) Game_Var(self, VAR_attack_number) = GUN_FIRST_ATTACK + position;

@@ -23,7 +23,6 @@ constexpr const char* DESTROY3A_STAGE_TRACK = "bgm05";
 constexpr int DESTROY3A_BREAK_SOUND = 194;
 constexpr int DESTROY3A_PUFF_SOUND = 9;
 constexpr int DESTROY3A_ARRIVAL_SOUND = 197;
-constexpr int DESTROY3A_CAMERA_SHAKE = 6;
 constexpr int DESTROY3A_PUFF_SHAKE = 3;
 constexpr int DESTROY3A_MIST_SPRITE = 337;
 constexpr int DESTROY3A_MIST_BEHIND = 10;
@@ -76,13 +75,7 @@ void Destroy3aMist(CInstance* self, CInstance* other)
 
 void Destroy3aBreakUp(CInstance* self, CInstance* other)
 {
-    if (!Game_Script(psl_Script_message_end, self, other, DESTROY3A_DIALOGUE) || Game_Var(self, VAR_break_up))
-        return;
-    Game_Var(self, VAR_break_up) = 1;
-    Game_Sound(self, other, DESTROY3A_BREAK_SOUND);
-    const int32_t scroll = Game_Object(OBJ_scroll);
-    Game_SetVarOn(scroll, VAR_scroll_mode, 0);
-    Game_SetVarOn(scroll, VAR_vertical_shake, DESTROY3A_CAMERA_SHAKE);
+    if (!DefeatHover_BreakUp(self, other, DESTROY3A_DIALOGUE, DESTROY3A_BREAK_SOUND)) return;
     Destroy3aMist(self, other);
     Game_Sound(self, other, DESTROY3A_PUFF_SOUND);
     Game_Script(psl_Script_window_shake, self, other, DESTROY3A_PUFF_SHAKE);

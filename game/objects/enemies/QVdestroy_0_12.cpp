@@ -23,13 +23,7 @@ constexpr int DEFEAT_BEATEN_LOOK = 330;
 // The line after the landing, and the break-away at its end.
 constexpr const char* DEFEAT_FIRST_LINE = "#s22";
 constexpr int DEFEAT_BREAK_SOUND = 44;
-constexpr int DEFEAT_BREAK_SHAKE = 6;
-// The flight up: 0.1 faster a step up to 8; gone once 64 pixels outside the view; the last
-// line 60 steps later.
-constexpr double DEFEAT_LIFT = 0.1;
-constexpr double DEFEAT_LIFT_MAX = -8;
-constexpr int DEFEAT_GONE_MARGIN = 64;
-constexpr double DEFEAT_LAST_LINE_AFTER = 60;
+// The line once it has flown out of the view.
 constexpr const char* DEFEAT_LAST_LINE = "#s23";
 // The boss's line with the caption.
 constexpr const char* DEFEAT_TITLE_LINE = "#t21";
@@ -46,31 +40,6 @@ void DefeatPause(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_sprite_index, DEFEAT_BEATEN_LOOK);
         Game_SetBuiltin(self, BV_image_index, 0);
         Game_Script(psl_Script_enemy_direction, self, other);
-    }
-}
-
-void DefeatFlyAway(CInstance* self, CInstance* other)
-{
-    if (Game_Var(self, VAR_message_count) <= 0)
-    {
-        GameValue& lift = Game_Var(self, VAR_up_velo);
-        if (lift > DEFEAT_LIFT_MAX) lift -= DEFEAT_LIFT;
-        Game_Var(self, VAR_temp_y) += lift;
-    }
-    if (Game_Script(psl_Script_frameout, self, other, DEFEAT_GONE_MARGIN, DEFEAT_GONE_MARGIN))
-    {
-        if (Game_Var(self, VAR_out_true) == 0) Game_SetVarOn(Game_Object(OBJ_player), VAR_fighting_pose, 0);
-        Game_Var(self, VAR_out_true) = 1;
-    }
-    if (Game_Var(self, VAR_out_true) == 1)
-    {
-        GameValue& waited = Game_Var(self, VAR_message_count);
-        waited += 1;
-        if (waited > DEFEAT_LAST_LINE_AFTER && Game_Var(self, VAR_message_true) == 0)
-        {
-            Game_Script(psl_Script_message_create, self, other, DEFEAT_LAST_LINE);
-            Game_Var(self, VAR_message_true) = 1;
-        }
     }
 }
 } // namespace
@@ -111,14 +80,8 @@ void psl_Object_QVdestroy_0_12_Step_0(CInstance* self, CInstance* other)
     DefeatHover_Rest(self, other, DEFEAT_FIRST_LINE);
     DefeatHover_Place(self, other);
 
-    if (Game_Script(psl_Script_message_end, self, other, DEFEAT_FIRST_LINE) && Game_Var(self, VAR_break_up) == 0)
-    {
-        Game_Var(self, VAR_break_up) = 1;
-        Game_Sound(self, other, DEFEAT_BREAK_SOUND);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 0);
-        Game_SetVarOn(Game_Object(OBJ_scroll), VAR_vertical_shake, DEFEAT_BREAK_SHAKE);
-    }
-    if (Game_Var(self, VAR_break_up) == 1) DefeatFlyAway(self, other);
+    DefeatHover_BreakUp(self, other, DEFEAT_FIRST_LINE, DEFEAT_BREAK_SOUND);
+    DefeatHover_FlyOff(self, other, DEFEAT_LAST_LINE);
     if (Game_Script(psl_Script_message_end, self, other, DEFEAT_LAST_LINE))
         Defeat_Close(self, other, "bgm01", false);
     Defeat_Caption(self, other, DEFEAT_TITLE_LINE, Defeat_TitleShown(self));

@@ -1,44 +1,16 @@
-// The bosses' shared Step gates, defeat and after-image history.
+// The bosses' shared defeat on their own depth, histories, after-images and hover.
 #include "game/shapes/BossFrame.h"
 
-#include "game/shapes/EnemyContract.h"
-#include "game/shapes/EnemyFrame.h"
-#include "game/shapes/SoundRequests.h"
+#include "game/shapes/BossStepFrame.h"
+#include "game/shapes/HoverPoint.h"
 
 namespace
 {
-constexpr int BOSS_BEHIND_PLAYER = 10;
-constexpr int BOSS_RING_DEPTH = -100;
-constexpr int BOSS_POPUP_DEPTH = -500;
-constexpr int BOSS_DEFEAT_SHAKE = 3;
-constexpr int BOSS_QUICK_STEPS = 600;
-constexpr const char* BOSS_QUICK_ACHIEVEMENT = "morvane_16";
 // The history keeps elements 0 to 15.
 constexpr int BOSS_HISTORY_LIMIT = 15;
 constexpr int BOSS_WHITE = 16777215;
 constexpr double BOSS_AFTER_ALPHAS[3] = {0.25, 0.5, 0.75};
-
-void Record(CInstance* self, CInstance* other, GameVariable history, const GameValue& now)
-{
-    GameValue& array = Game_Var(self, history);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, BOSS_HISTORY_LIMIT);
-    Game_SetElement(Game_Var(self, history), 0, now);
-}
 } // namespace
-
-bool Boss_StepFrame(CInstance* self, CInstance* other, const BossFrame& frame)
-{
-    if (Enemy_PauseGate(self, other)) return false;
-    Enemy_DepthFromPlayer(self, other, BOSS_BEHIND_PLAYER);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) Boss_Defeat(self, other, frame.defeat);
-    Enemy_FlashAndShake(self, frame.joltKeep);
-    if (Game_Script(psl_Script_theworld, self, other)) return false;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) return false;
-    Game_Var(self, VAR_speed_clear) += 1;
-    if (Game_Var(self, VAR_enemy_mp) < frame.mpBelow) Game_Var(self, VAR_enemy_mp) += frame.mpRegrowth;
-    return true;
-}
 
 void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
 {
@@ -51,29 +23,42 @@ void Boss_Defeat(CInstance* self, CInstance* other, const BossDefeat& defeat)
         for (GameVariable arena : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom})
             Game_SetVarOn(sequence, arena, Game_Var(self, arena));
     Game_SetVarOn(sequence, VAR_bosslash_mode, Game_Var(self, VAR_bosslash_mode));
-    Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
-    Game_RequestSound(VAR_loop_audio_15);
-    Game_Script(psl_Script_window_shake, self, other, BOSS_DEFEAT_SHAKE);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, BOSS_POPUP_DEPTH, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (defeat.breaksWalls && Game_Exists(self, other, OBJ_boss_brock_ob))
-        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
-    if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
-        Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);
+    Boss_FinishDefeat(self, other, defeat.breaksWalls);
+}
+
+void Boss_HalfHealthMessage(CInstance* self, CInstance* other, const char* message)
+{
+    Game_Var(self, VAR_hp_herf_message) = 1;
+    if (!Game_Var(self, VAR_bosslash_mode)) Game_Script(psl_Script_message_create, self, other, message);
+}
+
+void Boss_TellStage(CInstance* self, CInstance* other, GameObject stage, GameVariable flag)
+{
+    if (!Game_Exists(self, other, stage)) return;
+    Game_SetVarOn(Game_Object(stage), flag, 1);
+    Game_Var(self, VAR_camera_vs) = 1;
+}
+
+void Boss_RecordHistory(CInstance* self, CInstance* other, GameVariable history, const GameValue& now,
+                        int last)
+{
+    GameValue& array = Game_Var(self, history);
+    array = Game_Script(psl_Script_array_shift, self, other, array, 0, last);
+    Game_SetElement(Game_Var(self, history), 0, now);
 }
 
 void Boss_RecordAfterImages(CInstance* self, CInstance* other)
 {
-    Record(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index));
-    Record(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index));
-    Record(self, other, VAR_afterarray_x, Game_Builtin(self, BV_x));
-    Record(self, other, VAR_afterarray_y, Game_Builtin(self, BV_y));
-    Record(self, other, VAR_afterarray_xscale, Game_Builtin(self, BV_image_xscale));
+    const auto record = [&](GameVariable history, GameBuiltinVariable now)
+    { Boss_RecordHistory(self, other, history, Game_Builtin(self, now), BOSS_HISTORY_LIMIT); };
+    record(VAR_afterarray_index, BV_sprite_index);
+    record(VAR_afterarray_image, BV_image_index);
+    record(VAR_afterarray_x, BV_x);
+    record(VAR_afterarray_y, BV_y);
+    record(VAR_afterarray_xscale, BV_image_xscale);
 }
 
-void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3])
+void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3], bool yScaled)
 {
     for (int i = 0; i < 3; ++i)
     {
@@ -83,8 +68,9 @@ void Boss_DrawAfterImages(CInstance* self, CInstance* other, const int (&ages)[3
                   Game_Element(Game_Var(self, VAR_afterarray_image), age),
                   Game_Element(Game_Var(self, VAR_afterarray_x), age),
                   Game_Element(Game_Var(self, VAR_afterarray_y), age),
-                  Game_Element(Game_Var(self, VAR_afterarray_xscale), age), 1, 0, BOSS_WHITE,
-                  BOSS_AFTER_ALPHAS[i]);
+                  Game_Element(Game_Var(self, VAR_afterarray_xscale), age),
+                  yScaled ? Game_Element(Game_Var(self, VAR_afterarray_yscale), age) : GameValue(1), 0,
+                  BOSS_WHITE, BOSS_AFTER_ALPHAS[i]);
     }
 }
 
@@ -93,4 +79,21 @@ void Boss_ReleaseAfterImages(CInstance* self)
     for (GameVariable history : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
                                  VAR_afterarray_y, VAR_afterarray_xscale})
         Game_Var(self, history) = 0;
+}
+
+void Boss_ReleaseTrail(CInstance* self)
+{
+    Game_Var(self, VAR_afterarray_x) = 0;
+    Game_Var(self, VAR_afterarray_y) = 0;
+}
+
+void Boss_Hover(CInstance* self, CInstance* other)
+{
+    const GameValue slow = Game_Global(VAR_slow_speed);
+    Game_Var(self, VAR_huwahuwa_round) += slow;
+    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
+    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
+    const GameValue span = Game_Var(self, VAR_huwahuwa_span);
+    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + HoverPoint_BobX(self, other) * span);
+    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + HoverPoint_BobY(self, other) * span);
 }

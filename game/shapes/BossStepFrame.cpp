@@ -37,14 +37,15 @@ void FlashAndJolt(CInstance* self, CInstance* other, const BossStepFrame& frame)
         Game_Var(self, VAR_flash_count) = 0;
         Game_Var(self, VAR_damage_flash) = 0;
     }
-    // The jolt shows in the step of the hit and is gone in the next (one later when the hit
-    // came right after a clear, while the counter is still below 1).
+    // The jolt flips in the step after the hit (one later when the hit came right after a
+    // flip, while the counter is still below 1): it ends, or swings back to the other side at
+    // the kept share until it is too small to show.
     GameValue& count = Game_Var(self, VAR_shockwave_count);
     GameValue& jolt = Game_Var(self, VAR_dmage_shockwave);
     count += 1;
     if (count >= 1 && jolt != 0)
     {
-        jolt = 0;
+        jolt = frame.joltKeep == 0 ? GameValue(0) : GameValue(0) - jolt * frame.joltKeep;
         count = -1;
     }
     if (jolt > -BOSS_JOLT_END && jolt < BOSS_JOLT_END) jolt = 0;
@@ -97,7 +98,7 @@ int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject se
     return made;
 }
 
-void Boss_FinishDefeat(CInstance* self, CInstance* other)
+void Boss_FinishDefeat(CInstance* self, CInstance* other, bool opensArena)
 {
     const GameValue x = Game_X(self), y = Game_Y(self);
     Game_Make(self, other, x, y, BOSS_RING_DEPTH, OBJ_boss_destroy_ring);
@@ -107,7 +108,7 @@ void Boss_FinishDefeat(CInstance* self, CInstance* other)
     Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
     Game_Make(self, other, x, y, BOSS_STATUS_DEPTH, OBJ_mini_status);
     Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob))
+    if (opensArena && Game_Exists(self, other, OBJ_boss_brock_ob))
         Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
     if (Game_Var(self, VAR_speed_clear) <= BOSS_QUICK_STEPS)
         Game_Script(psl_Script_ach_send, self, other, BOSS_QUICK_ACHIEVEMENT);

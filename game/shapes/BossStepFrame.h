@@ -1,9 +1,9 @@
 // The frame a boss's Step runs its behaviour in: the pause gate, the depth behind the player
-// (unless the boss keeps its own), its own work before the defeat,
-// the defeat, the hit's flash and sideways jolt, the time-stop gate, the slow-motion rate, the
-// looping attack sound held through both gates and resumed after them, and the bookkeeping of
-// every live step (the quick-defeat count and the slow refill of the graze points). The
-// defeat's shared work is given in pieces that each boss calls in its own order.
+// (unless the boss keeps its own), its own work before the defeat, the defeat, the hit's flash
+// and sideways jolt (ended, or swung back at a kept share), the time-stop gate, the slow-motion
+// rate, the looping attack sound held through both gates and resumed after them, and the
+// bookkeeping of every live step (the quick-defeat count and the slow refill of the graze
+// points). The defeat's shared work is given in pieces that each boss calls in its own order.
 #pragma once
 
 #include <span>
@@ -31,6 +31,9 @@ struct BossStepFrame
     // Graze points refill by `mpRefill` a live step while fewer than `mpRefillBelow` are left.
     double mpRefillBelow = 4;
     double mpRefill = 0.001;
+    // The share of the hit's jolt kept, with its side turned, at each flip (0: the jolt ends at
+    // the first flip).
+    double joltKeep = 0;
 };
 
 // The frame's blocks in order. False when the step ends here: the game is paused, time is
@@ -48,6 +51,6 @@ int32_t Boss_MakeDefeatSequence(CInstance* self, CInstance* other, GameObject se
 // The rest of the defeat: the ring (`boss_destroy_ring`, depth -100), the boss destroyed with
 // its destroy event (the Step runs on), the large explosion's sound request, a shake of 3, the
 // boss's experience added to the player's, the status pop-up (depth -500), the HUD's boss
-// mode off, the arena's blocks told to open, and the quick-defeat achievement for a boss
-// defeated within 600 live steps (`speed_clear`).
-void Boss_FinishDefeat(CInstance* self, CInstance* other);
+// mode off, the arena's blocks told to open (for a boss whose arena has them), and the
+// quick-defeat achievement for a boss defeated within 600 live steps (`speed_clear`).
+void Boss_FinishDefeat(CInstance* self, CInstance* other, bool opensArena = true);

@@ -55,6 +55,10 @@ constexpr double HOVER_BRAKE = 0.05;
 constexpr double HOVER_LANDED_ABOVE = 52;
 constexpr int HOVER_REST_STEPS = 120;
 constexpr double HOVER_SWAY = 3, HOVER_BOB = 4;
+constexpr int HOVER_BREAK_SHAKE = 6;
+constexpr double HOVER_CLIMB = 0.1, HOVER_CLIMB_MAX = -8;
+constexpr double HOVER_OUT_MARGIN = 64;
+constexpr int HOVER_MESSAGE_AFTER = 60;
 
 GameValue DefeatStartX(CInstance* self, CInstance*)
 {
@@ -138,6 +142,12 @@ void Defeat_Create(CInstance* self, CInstance* other, const DefeatArena& arena,
     Game_Var(self, VAR_x_set_right) = arena.right;
     Game_Var(self, VAR_y_set_bottom) = arena.bottom;
     Game_SetStartValues(self, other, own);
+    Game_Var(self, VAR_bosslash_mode) = 0;
+}
+
+void Defeat_Create(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, DEFEAT_START_VALUES);
     Game_Var(self, VAR_bosslash_mode) = 0;
 }
 
@@ -344,6 +354,43 @@ void DefeatHover_Rest(CInstance* self, CInstance* other, const char* message)
     if (Game_Var(self, VAR_landing_count) != GameValue(HOVER_REST_STEPS)) return;
     Game_Script(psl_Script_message_create, self, other, message);
     Defeat_TurnPlayer(self);
+}
+
+bool DefeatHover_BreakUp(CInstance* self, CInstance* other, const char* message, int sound)
+{
+    if (!Game_Script(psl_Script_message_end, self, other, message) || Game_Var(self, VAR_break_up))
+        return false;
+    Game_Var(self, VAR_break_up) = 1;
+    Game_Sound(self, other, sound);
+    const int32_t scroll = Game_Object(OBJ_scroll);
+    Game_SetVarOn(scroll, VAR_scroll_mode, 0);
+    Game_SetVarOn(scroll, VAR_vertical_shake, HOVER_BREAK_SHAKE);
+    return true;
+}
+
+void DefeatHover_FlyOff(CInstance* self, CInstance* other, const char* message)
+{
+    if (!Game_Var(self, VAR_break_up)) return;
+    if (Game_Var(self, VAR_message_count) <= GameValue(0))
+    {
+        GameValue& climb = Game_Var(self, VAR_up_velo);
+        if (climb > GameValue(HOVER_CLIMB_MAX)) climb -= HOVER_CLIMB;
+        Game_Var(self, VAR_temp_y) += climb;
+    }
+    if (Game_Script(psl_Script_frameout, self, other, HOVER_OUT_MARGIN, HOVER_OUT_MARGIN))
+    {
+        if (Game_Var(self, VAR_out_true) == GameValue(0))
+            Game_SetVarOn(Game_Object(OBJ_player), VAR_fighting_pose, 0);
+        Game_Var(self, VAR_out_true) = 1;
+    }
+    if (Game_Var(self, VAR_out_true) != GameValue(1)) return;
+    Game_Var(self, VAR_message_count) += 1;
+    if (Game_Var(self, VAR_message_count) > GameValue(HOVER_MESSAGE_AFTER) &&
+        !Game_Var(self, VAR_message_true))
+    {
+        Game_Script(psl_Script_message_create, self, other, message);
+        Game_Var(self, VAR_message_true) = 1;
+    }
 }
 
 void DefeatHover_Place(CInstance* self, CInstance* other)

@@ -33,6 +33,9 @@ enum class DefeatBody
 // order, and last the boss-rush flag.
 void Defeat_Create(CInstance* self, CInstance* other, const DefeatArena& arena,
                    std::span<const GameStartValue> own = {});
+// The create event of a member that takes its arena from the boss alone: the shared variables,
+// then the boss-rush flag.
+void Defeat_Create(CInstance* self, CInstance* other);
 
 // The step's gate: false (the step ends) while the game is paused or time is stopped.
 bool Defeat_Gate(CInstance* self, CInstance* other);
@@ -97,6 +100,13 @@ void DefeatHover_Fall(CInstance* self, CInstance* other);
 // The rest after the landing: on its 120th step the message opens and the player turns to
 // the body.
 void DefeatHover_Rest(CInstance* self, CInstance* other, const char* message);
+// Once the dialogue has ended, in the first such step: `break_up` set, the sound, the camera
+// back to the player and the view's shake of 6. True in that step.
+bool DefeatHover_BreakUp(CInstance* self, CInstance* other, const char* message, int sound);
+// While `break_up` is set: the resting point climbs, 0.1 faster a step up to 8, until the wait
+// for the message begins; 64 pixels out of the view the player's fighting pose ends, and 60
+// steps after that the message opens, once.
+void DefeatHover_FlyOff(CInstance* self, CInstance* other, const char* message);
 // Every step: the hover phase advances at the slow-motion rate, the resting point stays 24
 // pixels inside the arena, and the position is the resting point plus the hover.
 void DefeatHover_Place(CInstance* self, CInstance* other);

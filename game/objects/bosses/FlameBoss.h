@@ -14,6 +14,21 @@ GameValue FlameBoss_PlayerY();
 GameValue FlameBoss_DirectionTo(CInstance* self, CInstance* other, const GameValue& x1, const GameValue& y1,
                                 const GameValue& x2, const GameValue& y2);
 
+// The six orbs, left then right, each its charge flag, the charge's timer and its place (which
+// the Draw sets), in the order the Step and the Draw take them.
+struct FlameBossOrbState
+{
+    GameVariable charge, timer, x, y;
+};
+inline constexpr FlameBossOrbState FLAME_BOSS_ORBS[] = {
+    {VAR_obu_chage_l1, VAR_obu_chage_l1c, VAR_obu_l1x, VAR_obu_l1y},
+    {VAR_obu_chage_l2, VAR_obu_chage_l2c, VAR_obu_l2x, VAR_obu_l2y},
+    {VAR_obu_chage_l3, VAR_obu_chage_l3c, VAR_obu_l3x, VAR_obu_l3y},
+    {VAR_obu_chage_r1, VAR_obu_chage_r1c, VAR_obu_r1x, VAR_obu_r1y},
+    {VAR_obu_chage_r2, VAR_obu_chage_r2c, VAR_obu_r2x, VAR_obu_r2y},
+    {VAR_obu_chage_r3, VAR_obu_chage_r3c, VAR_obu_r3x, VAR_obu_r3y},
+};
+
 // Attack numbers: 1 between attacks, attack k while `attack_number` is k + 2.
 constexpr int FLAME_BOSS_RESTING = 1;
 constexpr int FLAME_BOSS_FIRST_ATTACK = 2;

@@ -24,10 +24,6 @@ void FlameAttackEnd(CInstance* self, std::initializer_list<GameVariable> counter
 
 // ---- Attack 00: the orb volley ------------------------------------------------------------------
 
-struct FlameVolleyOrb
-{
-    GameVariable flag, timer, x, y;
-};
 // The charge marks, one orb each.
 struct FlameVolleyMark
 {
@@ -37,15 +33,6 @@ struct FlameVolleyMark
 constexpr FlameVolleyMark FLAME_VOLLEY_MARKS[] = {
     {30, VAR_obu_chage_l1}, {90, VAR_obu_chage_r1},  {150, VAR_obu_chage_l2},
     {180, VAR_obu_chage_r2}, {210, VAR_obu_chage_l3}, {240, VAR_obu_chage_r3},
-};
-// The shots, tested in this order.
-constexpr FlameVolleyOrb FLAME_VOLLEY_ORBS[] = {
-    {VAR_obu_chage_l1, VAR_obu_chage_l1c, VAR_obu_l1x, VAR_obu_l1y},
-    {VAR_obu_chage_l2, VAR_obu_chage_l2c, VAR_obu_l2x, VAR_obu_l2y},
-    {VAR_obu_chage_l3, VAR_obu_chage_l3c, VAR_obu_l3x, VAR_obu_l3y},
-    {VAR_obu_chage_r1, VAR_obu_chage_r1c, VAR_obu_r1x, VAR_obu_r1y},
-    {VAR_obu_chage_r2, VAR_obu_chage_r2c, VAR_obu_r2x, VAR_obu_r2y},
-    {VAR_obu_chage_r3, VAR_obu_chage_r3c, VAR_obu_r3x, VAR_obu_r3y},
 };
 constexpr double FLAME_VOLLEY_CHARGED = 100;
 constexpr double FLAME_VOLLEY_END = 450;
@@ -167,7 +154,8 @@ void FlameBoss_OrbVolley(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_00a) += FlameAttackSlow();
     for (const FlameVolleyMark& mark : FLAME_VOLLEY_MARKS)
         if (FlameBoss_At(self, other, VAR_attack_00a, mark.at)) Game_Var(self, mark.flag) = 1;
-    for (const FlameVolleyOrb& orb : FLAME_VOLLEY_ORBS)
+    // The shots, tested in the orbs' order.
+    for (const FlameBossOrbState& orb : FLAME_BOSS_ORBS)
     {
         if (!FlameBoss_At(self, other, orb.timer, FLAME_VOLLEY_CHARGED)) continue;
         const int32_t shot = Game_Make(self, other, Game_Var(self, orb.x), Game_Var(self, orb.y), 0, OBJ_QVenemy_0_48);

@@ -11,10 +11,6 @@ namespace
 constexpr DefeatArena DESTROY28_ARENA = {2656, 3744, 1024};
 constexpr int DESTROY28_FALLING_SPRITE = 389;
 constexpr int DESTROY28_BREAK_SOUND = 44;
-constexpr int DESTROY28_BREAK_SHAKE = 6;
-constexpr double DESTROY28_CLIMB = 0.1, DESTROY28_CLIMB_MAX = -8;
-constexpr double DESTROY28_OUT_MARGIN = 64;
-constexpr int DESTROY28_SECOND_AFTER = 60;
 constexpr const char* DESTROY28_TITLE = "#t26";
 constexpr const char* DESTROY28_FIRST = "#s27";
 constexpr const char* DESTROY28_SECOND = "#s28";
@@ -36,44 +32,6 @@ const GameStartValue DESTROY28_START_VALUES[] = {
     {VAR_huwahuwa_round, 0},
     {VAR_up_velo, 0},
 };
-
-// When the first dialogue ends: the sound, the camera back to the player and the view's shake.
-void Destroy28BreakUp(CInstance* self, CInstance* other)
-{
-    if (!Game_Script(psl_Script_message_end, self, other, DESTROY28_FIRST) || Game_Var(self, VAR_break_up))
-        return;
-    Game_Var(self, VAR_break_up) = 1;
-    Game_Sound(self, other, DESTROY28_BREAK_SOUND);
-    const int32_t scroll = Game_Object(OBJ_scroll);
-    Game_SetVarOn(scroll, VAR_scroll_mode, 0);
-    Game_SetVarOn(scroll, VAR_vertical_shake, DESTROY28_BREAK_SHAKE);
-}
-
-// The climb out of the view, up to 8 pixels a step, then the count to the second dialogue.
-void Destroy28Flight(CInstance* self, CInstance* other)
-{
-    if (!Game_Var(self, VAR_break_up)) return;
-    if (Game_Var(self, VAR_message_count) <= GameValue(0))
-    {
-        GameValue& climb = Game_Var(self, VAR_up_velo);
-        if (climb > GameValue(DESTROY28_CLIMB_MAX)) climb -= DESTROY28_CLIMB;
-        Game_Var(self, VAR_temp_y) += climb;
-    }
-    if (Game_Script(psl_Script_frameout, self, other, DESTROY28_OUT_MARGIN, DESTROY28_OUT_MARGIN))
-    {
-        if (Game_Var(self, VAR_out_true) == GameValue(0))
-            Game_SetVarOn(Game_Object(OBJ_player), VAR_fighting_pose, 0);
-        Game_Var(self, VAR_out_true) = 1;
-    }
-    if (Game_Var(self, VAR_out_true) != GameValue(1)) return;
-    Game_Var(self, VAR_message_count) += 1;
-    if (Game_Var(self, VAR_message_count) > GameValue(DESTROY28_SECOND_AFTER) &&
-        !Game_Var(self, VAR_message_true))
-    {
-        Game_Script(psl_Script_message_create, self, other, DESTROY28_SECOND);
-        Game_Var(self, VAR_message_true) = 1;
-    }
-}
 } // namespace
 
 GAME_PRECREATE_INHERITED(QVdestroy_0_28)
@@ -102,8 +60,8 @@ void psl_Object_QVdestroy_0_28_Step_0(CInstance* self, CInstance* other)
         DefeatHover_Fall(self, other);
     DefeatHover_Rest(self, other, DESTROY28_FIRST);
     DefeatHover_Place(self, other);
-    Destroy28BreakUp(self, other);
-    Destroy28Flight(self, other);
+    DefeatHover_BreakUp(self, other, DESTROY28_FIRST, DESTROY28_BREAK_SOUND);
+    DefeatHover_FlyOff(self, other, DESTROY28_SECOND);
     if (Game_Script(psl_Script_message_end, self, other, DESTROY28_SECOND))
         Defeat_Close(self, other, DESTROY28_STAGE_TRACK, false);
     Defeat_Caption(self, other, DESTROY28_TITLE, Defeat_TitleShown(self));

@@ -7,6 +7,7 @@
 // position, facing) for its afterimages and its three pairs of wings, which lag behind it.
 #include <cmath>
 
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/DefeatSequence.h"
 
 namespace
@@ -22,7 +23,6 @@ constexpr const char* DESTROY3A_STAGE_TRACK = "bgm05";
 constexpr int DESTROY3A_BREAK_SOUND = 194;
 constexpr int DESTROY3A_PUFF_SOUND = 9;
 constexpr int DESTROY3A_ARRIVAL_SOUND = 197;
-constexpr int DESTROY3A_CAMERA_SHAKE = 6;
 constexpr int DESTROY3A_PUFF_SHAKE = 3;
 constexpr int DESTROY3A_MIST_SPRITE = 337;
 constexpr int DESTROY3A_MIST_BEHIND = 10;
@@ -37,8 +37,6 @@ constexpr double DESTROY3A_TARGET_ABOVE = 112;
 constexpr double DESTROY3A_FLIGHT_GAIN = 0.1, DESTROY3A_FLIGHT_MAX = 4;
 constexpr double DESTROY3A_ARRIVAL = 4;
 
-// The history: 16 entries, newest first.
-constexpr int DESTROY3A_HISTORY_LIMIT = 15;
 constexpr double DESTROY3A_WING_TURN = 0.1;
 constexpr int DESTROY3A_WHITE = 16777215;
 
@@ -67,20 +65,6 @@ const GameStartValue DESTROY3A_START_VALUES[] = {
     {VAR_star_count, 0},
 };
 
-// The history arrays and what each records.
-struct Destroy3aTrack
-{
-    GameVariable history;
-    GameBuiltinVariable value;
-};
-constexpr Destroy3aTrack DESTROY3A_TRACKS[] = {
-    {VAR_afterarray_index, BV_sprite_index},
-    {VAR_afterarray_image, BV_image_index},
-    {VAR_afterarray_x, BV_x},
-    {VAR_afterarray_y, BV_y},
-    {VAR_afterarray_xscale, BV_image_xscale},
-};
-
 void Destroy3aMist(CInstance* self, CInstance* other)
 {
     const int32_t mist =
@@ -91,13 +75,7 @@ void Destroy3aMist(CInstance* self, CInstance* other)
 
 void Destroy3aBreakUp(CInstance* self, CInstance* other)
 {
-    if (!Game_Script(psl_Script_message_end, self, other, DESTROY3A_DIALOGUE) || Game_Var(self, VAR_break_up))
-        return;
-    Game_Var(self, VAR_break_up) = 1;
-    Game_Sound(self, other, DESTROY3A_BREAK_SOUND);
-    const int32_t scroll = Game_Object(OBJ_scroll);
-    Game_SetVarOn(scroll, VAR_scroll_mode, 0);
-    Game_SetVarOn(scroll, VAR_vertical_shake, DESTROY3A_CAMERA_SHAKE);
+    if (!DefeatHover_BreakUp(self, other, DESTROY3A_DIALOGUE, DESTROY3A_BREAK_SOUND)) return;
     Destroy3aMist(self, other);
     Game_Sound(self, other, DESTROY3A_PUFF_SOUND);
     Game_Script(psl_Script_window_shake, self, other, DESTROY3A_PUFF_SHAKE);
@@ -152,16 +130,6 @@ void Destroy3aFlight(CInstance* self, CInstance* other)
     if (cx - DESTROY3A_ARRIVAL <= x && x <= cx + DESTROY3A_ARRIVAL && ty - DESTROY3A_ARRIVAL <= y &&
         y <= ty + DESTROY3A_ARRIVAL)
         Destroy3aArrive(self, other, cx, ty);
-}
-
-void Destroy3aRecord(CInstance* self, CInstance* other)
-{
-    for (const Destroy3aTrack& track : DESTROY3A_TRACKS)
-    {
-        Game_Var(self, track.history) = Game_Script(
-            psl_Script_array_shift, self, other, Game_Var(self, track.history), 0, DESTROY3A_HISTORY_LIMIT);
-        Game_SetElement(Game_Var(self, track.history), 0, Game_Builtin(self, track.value));
-    }
 }
 
 void Destroy3aTurnWings(CInstance* self)
@@ -247,7 +215,7 @@ void psl_Object_QVdestroy_0_3a_Step_0(CInstance* self, CInstance* other)
     }
     Defeat_Caption(self, other, DESTROY3A_TITLE, Defeat_TitleShown(self));
     Defeat_MusicFade(self);
-    Destroy3aRecord(self, other);
+    Boss_RecordAfterImages(self, other);
     Destroy3aTurnWings(self);
 }
 

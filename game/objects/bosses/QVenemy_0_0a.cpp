@@ -9,7 +9,9 @@
 // input and hands over to its defeat sequence with the explosion, the ring, the experience,
 // and the speed achievement when it fell within 600 counted steps.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -35,20 +37,6 @@ constexpr int PEMRITH_HEALTH_SHORT_CYCLE = 6000;
 constexpr int PEMRITH_HEALTH_NO_SEVEN = 4000;
 constexpr int PEMRITH_PATTERN_SEVEN = 7;
 constexpr const char* PEMRITH_HALF_MESSAGE = "#t62";
-
-// Magic regrows by this much a counted step up to this level.
-constexpr int PEMRITH_MP_FULL = 8;
-constexpr double PEMRITH_MP_REGROW = 0.001;
-// The speed achievement: defeated within this many counted steps.
-constexpr int PEMRITH_SPEED_STEPS = 600;
-constexpr const char* PEMRITH_SPEED_ACHIEVEMENT = "morvane_16";
-constexpr int PEMRITH_DEFEAT_SHAKE = 3;
-constexpr int PEMRITH_RING_DEPTH = -100;
-constexpr int PEMRITH_STATUS_DEPTH = -500;
-constexpr int PEMRITH_BEHIND_PLAYER = 10;
-
-// The trail keeps entries 0 to 15; the draw shows entries 15, 10 and 5.
-constexpr int PEMRITH_TRAIL_LAST = 15;
 
 // Sprites.
 constexpr int PEMRITH_LOOK_START = 281;
@@ -265,29 +253,23 @@ void Mist(CInstance* self, CInstance* other, const GameValue& x, const GameValue
 
 // ---- Defeat ------------------------------------------------------------------------------------
 
-void PemrithHandOver(CInstance* self, CInstance* other)
+// What the hand-over clears first: its attack objects, and the input it may hold.
+void PemrithClear(CInstance* self, CInstance* other)
 {
-    for (GameObject object : {OBJ_QVenemy_0_0b, OBJ_QVenemy_0_0c, OBJ_QVenemy_0_0d, OBJ_salwe_rokusei_effect})
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    constexpr GameObject PEMRITH_ATTACK_OBJECTS[] = {OBJ_QVenemy_0_0b, OBJ_QVenemy_0_0c, OBJ_QVenemy_0_0d,
+                                                     OBJ_salwe_rokusei_effect};
+    Boss_DestroyEach(self, other, PEMRITH_ATTACK_OBJECTS);
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
-    const int32_t sequence = Game_Make(self, other, x, y, Depth(self), OBJ_QVdestroy_0_0a);
-    Game_SetBuiltinOn(sequence, BV_image_xscale, Facing(self));
-    for (GameVariable var : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
-        Game_SetVarOn(sequence, var, Game_Var(self, var));
-    Game_Make(self, other, x, y, PEMRITH_RING_DEPTH, OBJ_boss_destroy_ring);
-    // The step runs on to its end.
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
-    Game_RequestSound(VAR_loop_audio_15);
-    Shake(self, other, PEMRITH_DEFEAT_SHAKE);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, PEMRITH_STATUS_DEPTH, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Var(self, VAR_speed_clear) <= PEMRITH_SPEED_STEPS)
-        Game_Script(psl_Script_ach_send, self, other, PEMRITH_SPEED_ACHIEVEMENT);
 }
+
+// It stays 10 behind the player; the graze reserve refills by a thousandth a step while below
+// 8; a hit's jolt swings back at four fifths each time. The defeat sequence takes its facing
+// and arena; the arena has no wall blocks to crumble. The hand-over runs even while time is
+// stopped.
+constexpr BossDefeat PEMRITH_DEFEAT = {OBJ_QVdestroy_0_0a, true, false, PemrithClear};
+constexpr BossStepFrame PEMRITH_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<PEMRITH_DEFEAT>, nullptr, nullptr, false, 8, 0.001,
+    ENEMY_SHAKE_KEEP};
 
 // ---- The choice of the next pattern ----------------------------------------------------------
 
@@ -298,9 +280,7 @@ void PemrithChoose(CInstance* self, CInstance* other)
     if (at >= 0 && at < PEMRITH_CYCLE_LENGTH) Game_Var(self, VAR_attack_number) = PEMRITH_CYCLE[at];
     if (at == PEMRITH_POSITION_SEVEN && Game_Var(self, VAR_hp_herf_message) == 0)
     {
-        Game_Var(self, VAR_hp_herf_message) = 1;
-        if (!Game_Var(self, VAR_bosslash_mode))
-            Game_Script(psl_Script_message_create, self, other, PEMRITH_HALF_MESSAGE);
+        Boss_HalfHealthMessage(self, other, PEMRITH_HALF_MESSAGE);
     }
     position += 1;
     const GameValue hp = Game_Var(self, VAR_enemy_hp);
@@ -997,13 +977,6 @@ constexpr struct
 
 // ---- The trail and the draw --------------------------------------------------------------------
 
-void PemrithRecord(CInstance* self, CInstance* other, GameVariable var, const GameValue& value)
-{
-    GameValue& trail = Game_Var(self, var);
-    trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, PEMRITH_TRAIL_LAST);
-    Game_SetElement(trail, 0, value);
-}
-
 // The echoes: trail entry, the entries the trail must have more than, and the glow colour.
 constexpr struct
 {
@@ -1084,16 +1057,7 @@ GAME_PRECREATE_INHERITED(QVenemy_0_0a)
 void psl_Object_QVenemy_0_0a_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Enemy_PauseGate(self, other)) return;
-    Enemy_DepthFromPlayer(self, other, PEMRITH_BEHIND_PLAYER);
-    // The hand-over runs even while time is stopped.
-    if (Game_Var(self, VAR_enemy_hp) <= 0) PemrithHandOver(self, other);
-    Enemy_FlashAndShake(self);
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (!(Game_Var(self, VAR_enemy_hp) > 0)) return;
-    Game_Var(self, VAR_speed_clear) += 1;
-    if (Game_Var(self, VAR_enemy_mp) < PEMRITH_MP_FULL) Game_Var(self, VAR_enemy_mp) += PEMRITH_MP_REGROW;
+    if (!Boss_StepFrame(self, other, PEMRITH_FRAME)) return;
 
     if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0) &&
         Game_Var(self, VAR_attack_number) == PEMRITH_NOT_STARTED)
@@ -1115,11 +1079,7 @@ void psl_Object_QVenemy_0_0a_Step_0(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_left));
     if (Game_X(self) >= Game_Var(self, VAR_x_set_right))
         Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_x_set_right));
-    PemrithRecord(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index));
-    PemrithRecord(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index));
-    PemrithRecord(self, other, VAR_afterarray_x, Game_X(self));
-    PemrithRecord(self, other, VAR_afterarray_y, Game_Y(self));
-    PemrithRecord(self, other, VAR_afterarray_xscale, Facing(self));
+    Boss_RecordAfterImages(self, other);
     Game_Script(psl_Script_cnc_animation, self, other, 0);
 }
 
@@ -1151,10 +1111,7 @@ void psl_Object_QVenemy_0_0a_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_0a_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable var : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                             VAR_afterarray_xscale})
-        Game_Var(self, var) = 0;
-    for (GameObject object : {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10})
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    Boss_ReleaseAfterImages(self);
+    constexpr GameObject PEMRITH_LEFT_BEHIND[] = {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10};
+    Boss_DestroyEach(self, other, PEMRITH_LEFT_BEHIND);
 }

@@ -6,6 +6,7 @@
 // trails the swing like a whip. A chain with `set_dir` 1 is the mirrored one, on the left.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/BossAttack.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/Travel.h"
 
@@ -194,9 +195,7 @@ void ChainStepHead(CInstance* self, CInstance* other, const GameValue& slow)
         if (Game_Var(self, VAR_bullet_on) == 1) Game_Var(self, VAR_bullet_on) = 0;
         if (Game_Var(self, VAR_move_count) >= CHAIN_END) ChainRemove(self, other);
     }
-    GameValue& history = Game_Var(self, VAR_afterarray);
-    history = Game_Script(psl_Script_array_shift, self, other, history, 0, CHAIN_HISTORY_LAST);
-    Game_SetElement(history, 0, Game_Var(self, VAR_set_rot));
+    Boss_RecordHistory(self, other, VAR_afterarray, Game_Var(self, VAR_set_rot), CHAIN_HISTORY_LAST);
 }
 
 void ChainLook(CInstance* self)

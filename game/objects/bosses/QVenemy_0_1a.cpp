@@ -13,6 +13,8 @@
 #include <utility>
 
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
@@ -494,26 +496,6 @@ void KovethFightFadeIns(CInstance* self, CInstance* other)
 }
 
 // ---- Floating movement -------------------------------------------------------------------------
-
-void KovethFloat(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Slow();
-    GameValue targetX = Var(self, VAR_move_dis_x) + Var(self, VAR_dis_space_x);
-    if (targetX < Var(self, VAR_x_set_left)) targetX = Var(self, VAR_x_set_left);
-    if (targetX > Var(self, VAR_x_set_right)) targetX = Var(self, VAR_x_set_right);
-    // Each velocity builds up a little a step until it meets 2 % of the way still to go,
-    // which then takes over and brings the boss in smoothly.
-    HoverPoint_Approach(self, other, Var(self, VAR_move_x), (targetX - Var(self, VAR_temp_x)) * 0.02, 0.1,
-                        false);
-    HoverPoint_Approach(self, other, Var(self, VAR_move_y),
-                        (Var(self, VAR_move_dis_y) - Var(self, VAR_temp_y)) * 0.02, 0.05, false);
-    Var(self, VAR_huwahuwa_round) += slow;
-    Var(self, VAR_temp_x) += Var(self, VAR_move_x) * slow;
-    Var(self, VAR_temp_y) += Var(self, VAR_move_y) * slow;
-    const GameValue round = Var(self, VAR_huwahuwa_round), span = Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x, Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * 5 * span);
-    Game_SetBuiltin(self, BV_y, Var(self, VAR_temp_y) + Game_Cos360(self, other, round * 2) * 10 * span);
-}
 
 // ---- The choice of the next pattern ----------------------------------------------------------
 
@@ -1278,13 +1260,6 @@ void KovethSweep(CInstance* self, CInstance* other)
 
 // ---- Step end: trails, pendulums, sparks, thunder, gadgets -------------------------------------
 
-void KovethRecord(CInstance* self, CInstance* other, GameVariable trail, int limit, const GameValue& value)
-{
-    GameValue& array = Var(self, trail);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, limit);
-    Game_SetElement(Var(self, trail), 0, value);
-}
-
 int32_t TrailLength(CInstance* self, CInstance* other, GameVariable trail)
 {
     return Game_Call(self, other, FN_array_length_1d, Var(self, trail)).Int();
@@ -1391,22 +1366,22 @@ void KovethStepEnd(CInstance* self, CInstance* other)
 {
     Var(self, VAR_animation) += Slow();
     Var(self, VAR_tama_rot) += 1;
-    KovethRecord(self, other, VAR_afterarray_index, TRAIL_BODY, Game_Builtin(self, BV_sprite_index));
-    KovethRecord(self, other, VAR_afterarray_image, TRAIL_BODY, Game_Builtin(self, BV_image_index));
-    KovethRecord(self, other, VAR_afterarray_x, TRAIL_POSITION, Game_X(self));
-    KovethRecord(self, other, VAR_afterarray_y, TRAIL_POSITION, Game_Y(self));
-    KovethRecord(self, other, VAR_afterarray_xscale, TRAIL_BODY, Game_Builtin(self, BV_image_xscale));
-    KovethRecord(self, other, VAR_afterarray_yscale, TRAIL_BODY, Game_Builtin(self, BV_image_yscale));
+    Boss_RecordHistory(self, other, VAR_afterarray_index, Game_Builtin(self, BV_sprite_index), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_image, Game_Builtin(self, BV_image_index), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), TRAIL_POSITION);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), TRAIL_POSITION);
+    Boss_RecordHistory(self, other, VAR_afterarray_xscale, Game_Builtin(self, BV_image_xscale), TRAIL_BODY);
+    Boss_RecordHistory(self, other, VAR_afterarray_yscale, Game_Builtin(self, BV_image_yscale), TRAIL_BODY);
     const int32_t positions = TrailLength(self, other, VAR_afterarray_x);
     if (positions > TORII_SWING.delay)
     {
         KovethSwing(self, TORII_SWING);
-        KovethRecord(self, other, VAR_afterarray_tnx, TRAIL_TORII_SWING, Var(self, VAR_torii_nusa_rot));
+        Boss_RecordHistory(self, other, VAR_afterarray_tnx, Var(self, VAR_torii_nusa_rot), TRAIL_TORII_SWING);
     }
     if (positions > SIDE_SWING.delay)
     {
         KovethSwing(self, SIDE_SWING);
-        KovethRecord(self, other, VAR_afterarray_snx, TRAIL_SIDE_SWING, Var(self, VAR_side_nusa_rot));
+        Boss_RecordHistory(self, other, VAR_afterarray_snx, Var(self, VAR_side_nusa_rot), TRAIL_SIDE_SWING);
     }
     KovethSparks(self, other);
     KovethThunder(self, other);
@@ -1624,7 +1599,8 @@ void psl_Object_QVenemy_0_1a_Step_0(CInstance* self, CInstance* other)
     else
         KovethStartShakes(self, other);
     Game_Call(self, other, FN_audio_sound_gain, SOUND_PRESENCE, Game_Var(self, VAR_genei_alpha), 0);
-    KovethFloat(self, other);
+    Boss_GlideSteer(self);
+    Boss_Hover(self, other);
     if (Game_FirstVarOr(OBJ_gauge, VAR_boss_mode, 0))
     {
         if (Game_Var(self, VAR_attack_number) == KOVETH_NOT_STARTED)
@@ -1687,9 +1663,7 @@ void psl_Object_QVenemy_0_1a_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_1a_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable var : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                             VAR_afterarray_xscale})
-        Game_Var(self, var) = 0;
+    Boss_ReleaseAfterImages(self);
     Boss_DestroyEach(self, other, KOVETH_DESTROY_CLEARED);
 }
 

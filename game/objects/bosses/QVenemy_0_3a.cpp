@@ -105,9 +105,12 @@ void IceBossClearAttacks(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 0);
 }
 
-// The graze reserve refills by a thousandth a step while below 8; a hit's jolt swings back at
-// four fifths each time.
-constexpr BossFrame ICE_BOSS_FRAME = {{OBJ_QVdestroy_0_3a, true, true, IceBossClearAttacks}, 0.8, 8, 0.001};
+// It stays 10 behind the player; the graze reserve refills by a thousandth a step while below
+// 8; a hit's jolt swings back at four fifths each time.
+constexpr BossDefeat ICE_BOSS_DEFEAT = {OBJ_QVdestroy_0_3a, true, true, IceBossClearAttacks};
+constexpr BossStepFrame ICE_BOSS_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<ICE_BOSS_DEFEAT>, nullptr, nullptr, false, 8, 0.001,
+    ENEMY_SHAKE_KEEP};
 
 // ---- Entry scene ------------------------------------------------------------------------------
 
@@ -215,9 +218,7 @@ void IceBossSelect(CInstance* self, CInstance* other)
         if (place != i || ICE_BOSS_CYCLE[i] == ICE_BOSS_NOTHING) continue;
         if (i == ICE_BOSS_LOW_PLACE && Game_Var(self, VAR_hp_herf_message) == 0)
         {
-            Game_Var(self, VAR_hp_herf_message) = 1;
-            if (!Game_Var(self, VAR_bosslash_mode))
-                Game_Script(psl_Script_message_create, self, other, ICE_BOSS_HALF_MESSAGE);
+            Boss_HalfHealthMessage(self, other, ICE_BOSS_HALF_MESSAGE);
         }
         Game_Var(self, VAR_attack_number) = ICE_BOSS_CYCLE[i];
         break;

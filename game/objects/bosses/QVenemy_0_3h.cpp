@@ -5,6 +5,7 @@
 // hit; its route leaves the view, so it has no removal off screen.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/BossAttack.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HeadingMove.h"
@@ -182,12 +183,6 @@ void RoamingPillarRoute(CInstance* self, CInstance* other, const GameValue& slow
     }
 }
 
-void RoamingPillarRecord(CInstance* self, CInstance* other, GameVariable record, const GameValue& now)
-{
-    Game_Var(self, record) = Game_Script(psl_Script_array_shift, self, other, Game_Var(self, record), 0,
-                                         ROAMING_PILLAR_RECORD_LIMIT);
-    Game_SetElement(Game_Var(self, record), 0, now);
-}
 } // namespace
 
 void psl_Object_QVenemy_0_3h_Create_0(CInstance* self, CInstance* other)
@@ -209,9 +204,10 @@ void psl_Object_QVenemy_0_3h_Step_0(CInstance* self, CInstance* other)
     const GameValue scale = Game_Var(self, VAR_scale);
     Game_SetBuiltin(self, BV_image_xscale, scale);
     Game_SetBuiltin(self, BV_image_yscale, scale);
-    RoamingPillarRecord(self, other, VAR_afterarray_x, Game_X(self));
-    RoamingPillarRecord(self, other, VAR_afterarray_y, Game_Y(self));
-    RoamingPillarRecord(self, other, VAR_afterarray_angle, Game_Builtin(self, BV_image_angle));
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), ROAMING_PILLAR_RECORD_LIMIT);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), ROAMING_PILLAR_RECORD_LIMIT);
+    Boss_RecordHistory(self, other, VAR_afterarray_angle, Game_Builtin(self, BV_image_angle),
+                       ROAMING_PILLAR_RECORD_LIMIT);
 }
 
 void psl_Object_QVenemy_0_3h_Draw_0(CInstance* self, CInstance* other)

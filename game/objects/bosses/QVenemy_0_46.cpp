@@ -6,6 +6,9 @@
 // a while after enough knife hits and knocks the player's knives away meanwhile. At its
 // defeat it clears its attack objects and hands the arena to its defeat sequence.
 #include "game/objects/bosses/FlameBoss.h"
+#include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossAttack.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
@@ -251,16 +254,8 @@ void FlameBossHudFlash()
 void FlameBossStartFight(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_sprite_anim) = FLAME_BOSS_IDLE;
-    if (Game_Exists(self, other, OBJ_stage03_task))
-    {
-        Game_SetVarOn(Game_Object(OBJ_stage03_task), VAR_ivent_bool00c, 1);
-        Game_Var(self, VAR_camera_vs) = 1;
-    }
-    if (Game_Exists(self, other, OBJ_stage06_task))
-    {
-        Game_SetVarOn(Game_Object(OBJ_stage06_task), VAR_ivent_bool00b, 1);
-        Game_Var(self, VAR_camera_vs) = 1;
-    }
+    Boss_TellStage(self, other, OBJ_stage03_task, VAR_ivent_bool00c);
+    Boss_TellStage(self, other, OBJ_stage06_task, VAR_ivent_bool00b);
     Game_Var(self, VAR_invincible) = ENEMY_WEAPONS_ONLY;
     Game_Var(self, VAR_attack_number) = FLAME_BOSS_RESTING;
 }
@@ -308,51 +303,6 @@ void FlameBossEntry(CInstance* self, CInstance* other)
             }
     }
     if (at == FLAME_BOSS_FIGHT_AT) FlameBossStartFight(self, other);
-}
-
-// ---- Glide and hover --------------------------------------------------------------------------
-
-constexpr double FLAME_BOSS_GLIDE_SHARE = 0.02;
-constexpr double FLAME_BOSS_GLIDE_STEP_X = 0.1;
-constexpr double FLAME_BOSS_GLIDE_STEP_Y = 0.05;
-constexpr double FLAME_BOSS_HOVER_X = 5;
-constexpr double FLAME_BOSS_HOVER_Y = 10;
-
-// One axis: the wanted speed closes 2 % of the distance; the speed grows toward it by at most
-// the step, and takes it at once when it is no larger.
-void FlameBossGlideAxis(CInstance* self, CInstance* other, GameVariable speed, const GameValue& wanted,
-                        double step, const GameValue& slow)
-{
-    GameValue& v = Game_Var(self, speed);
-    if (Game_Call(self, other, FN_abs, v) < Game_Call(self, other, FN_abs, wanted))
-    {
-        if (wanted < 0) v -= GameValue(step) * slow;
-        if (wanted > 0) v += GameValue(step) * slow;
-    }
-    else
-        v = wanted;
-}
-
-void FlameBossGlide(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Game_Global(VAR_slow_speed);
-    GameValue tx = Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x);
-    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
-    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    FlameBossGlideAxis(self, other, VAR_move_x, (tx - Game_Var(self, VAR_temp_x)) * FLAME_BOSS_GLIDE_SHARE,
-                       FLAME_BOSS_GLIDE_STEP_X, slow);
-    FlameBossGlideAxis(self, other, VAR_move_y,
-                       (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * FLAME_BOSS_GLIDE_SHARE,
-                       FLAME_BOSS_GLIDE_STEP_Y, slow);
-    Game_Var(self, VAR_huwahuwa_round) += slow;
-    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
-    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
-    const GameValue round = Game_Var(self, VAR_huwahuwa_round), span = Game_Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * FLAME_BOSS_HOVER_X * span);
-    Game_SetBuiltin(self, BV_y,
-                    Game_Var(self, VAR_temp_y) +
-                        Game_Cos360(self, other, round * 2) * FLAME_BOSS_HOVER_Y * span);
 }
 
 // ---- Attack selection ---------------------------------------------------------------------------
@@ -455,23 +405,6 @@ constexpr int FLAME_BOSS_CATCH_BELOW = 58;
 constexpr double FLAME_BOSS_CATCH_SHAKE = 0.5;
 constexpr double FLAME_BOSS_CHARGE_FULL = 100;
 
-struct FlameBossOrbCharge
-{
-    GameVariable flag, timer;
-};
-constexpr FlameBossOrbCharge FLAME_BOSS_CHARGES[] = {
-    {VAR_obu_chage_l1, VAR_obu_chage_l1c}, {VAR_obu_chage_l2, VAR_obu_chage_l2c},
-    {VAR_obu_chage_l3, VAR_obu_chage_l3c}, {VAR_obu_chage_r1, VAR_obu_chage_r1c},
-    {VAR_obu_chage_r2, VAR_obu_chage_r2c}, {VAR_obu_chage_r3, VAR_obu_chage_r3c},
-};
-
-void FlameBossRecord(CInstance* self, CInstance* other, GameVariable history, const GameValue& value)
-{
-    GameValue& array = Game_Var(self, history);
-    array = Game_Script(psl_Script_array_shift, self, other, array, 0, FLAME_BOSS_HISTORY_LIMIT);
-    Game_SetElement(Game_Var(self, history), 0, value);
-}
-
 void FlameBossGrow(CInstance* self, GameVariable value, GameVariable on, const GameValue& slow)
 {
     if (Game_Var(self, on).Bool() && Game_Var(self, value) < 1)
@@ -538,8 +471,8 @@ void FlameBossLowerWings(CInstance* self, CInstance* other, const GameValue& slo
 
 void FlameBossBodyParts(CInstance* self, CInstance* other)
 {
-    FlameBossRecord(self, other, VAR_afterarray_x, Game_X(self));
-    FlameBossRecord(self, other, VAR_afterarray_y, Game_Y(self));
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), FLAME_BOSS_HISTORY_LIMIT);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), FLAME_BOSS_HISTORY_LIMIT);
     Game_Var(self, VAR_draw_anim) += 1;
     const GameValue a = Game_Var(self, VAR_draw_anim) * FLAME_BOSS_WING_PACE;
     for (const FlameBossWing& wing : FLAME_BOSS_WINGS)
@@ -553,14 +486,14 @@ void FlameBossBodyParts(CInstance* self, CInstance* other)
     else if (Game_Var(self, VAR_hontai_visible) > 0)
         Game_Var(self, VAR_hontai_visible) -= GameValue(FLAME_BOSS_FADE) * slow;
     FlameBossLowerWings(self, other, slow);
-    for (const FlameBossOrbCharge& orb : FLAME_BOSS_CHARGES)
+    for (const FlameBossOrbState& orb : FLAME_BOSS_ORBS)
     {
-        if (!Game_Var(self, orb.flag).Bool()) continue;
+        if (!Game_Var(self, orb.charge).Bool()) continue;
         if (Game_Var(self, orb.timer) < FLAME_BOSS_CHARGE_FULL)
             Game_Var(self, orb.timer) += slow;
         else
         {
-            Game_Var(self, orb.flag) = 0;
+            Game_Var(self, orb.charge) = 0;
             Game_Var(self, orb.timer) = 0;
         }
     }
@@ -634,19 +567,6 @@ void FlameBossBody(CInstance* self, CInstance* other)
               Game_Builtin(self, BV_image_angle), FLAME_BOSS_WHITE, Game_Var(self, VAR_hontai_visible));
 }
 
-struct FlameBossGlowOrb
-{
-    GameVariable flag, timer, x, y;
-};
-constexpr FlameBossGlowOrb FLAME_BOSS_GLOWS[] = {
-    {VAR_obu_chage_l1, VAR_obu_chage_l1c, VAR_obu_l1x, VAR_obu_l1y},
-    {VAR_obu_chage_l2, VAR_obu_chage_l2c, VAR_obu_l2x, VAR_obu_l2y},
-    {VAR_obu_chage_l3, VAR_obu_chage_l3c, VAR_obu_l3x, VAR_obu_l3y},
-    {VAR_obu_chage_r1, VAR_obu_chage_r1c, VAR_obu_r1x, VAR_obu_r1y},
-    {VAR_obu_chage_r2, VAR_obu_chage_r2c, VAR_obu_r2x, VAR_obu_r2y},
-    {VAR_obu_chage_r3, VAR_obu_chage_r3c, VAR_obu_r3x, VAR_obu_r3y},
-};
-
 // A history point k steps back, when the history reaches that far.
 bool FlameBossHistory(CInstance* self, CInstance* other, int k, FlameBossPoint& point)
 {
@@ -704,12 +624,7 @@ void FlameBossDraw(CInstance* self, CInstance* other)
         FlameBossPiece(self, other, FLAME_BOSS_LOWER_WING, 0, lowerRight, -1, 1, -(sin3 * ks) - f, wa);
     }
     FlameBossBody(self, other);
-    if (Game_Var(self, VAR_damage_flash).Bool())
-    {
-        Game_Call(self, other, FN_gpu_set_fog, true, FLAME_BOSS_WHITE, 0, 1);
-        FlameBossBody(self, other);
-        Game_Call(self, other, FN_gpu_set_fog, false, FLAME_BOSS_WHITE, 0, 0);
-    }
+    BossAttack_FlashOver(self, other, FlameBossBody);
     if (has13 && orbs)
     {
         FlameBossChain(self, other, orbFrame, upperLeft, middleLeft);
@@ -746,9 +661,9 @@ void FlameBossDraw(CInstance* self, CInstance* other)
         if (orbs) FlameBossOrb(self, other, orbFrame, lowerRight, VAR_obu_r3x, VAR_obu_r3y);
         FlameBossPiece(self, other, FLAME_BOSS_LOWER_WING, 1, lowerRight, -1, 1, -(sin3 * ks) - f, wa);
     }
-    for (const FlameBossGlowOrb& glow : FLAME_BOSS_GLOWS)
+    for (const FlameBossOrbState& glow : FLAME_BOSS_ORBS)
     {
-        if (!Game_Var(self, glow.flag).Bool()) continue;
+        if (!Game_Var(self, glow.charge).Bool()) continue;
         GameValue g = Game_Var(self, glow.timer) * FLAME_BOSS_GLOW_GROWTH;
         if (g > 1) g = 1;
         FlameBossPiece(self, other, FLAME_BOSS_GLOW, glowFrame,
@@ -794,7 +709,8 @@ void psl_Object_QVenemy_0_46_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Boss_StepFrame(self, other, FLAME_BOSS_FRAME)) return;
     if (Game_Var(self, VAR_appearance).Bool()) FlameBossEntry(self, other);
-    FlameBossGlide(self, other);
+    Boss_GlideSteer(self);
+    Boss_Hover(self, other);
     FlameBossSelect(self, other);
     using Attack = void (*)(CInstance*, CInstance*);
     constexpr Attack attacks[] = {FlameBoss_OrbVolley,   FlameBoss_DoubleDash, FlameBoss_DropLine,
@@ -822,6 +738,5 @@ void psl_Object_QVenemy_0_46_Draw_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_46_Destroy_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }

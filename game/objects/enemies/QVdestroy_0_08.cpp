@@ -4,57 +4,15 @@
 // first speech, its leap off the screen and its second speech follow, and then the player's
 // control, the stage music and the normal camera come back. In the boss rush it ends right
 // after the large explosion.
-#include "game/runtime/Game_StartValues.h"
+#include "game/shapes/DefeatSequence.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/Travel.h"
 
 namespace
 {
-GameValue BeatenX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-constexpr GameStartValue BEATEN_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
-    {VAR_bomb_count, 0},
-    {VAR_bomb_count2, 0},
-    {VAR_count, 0},
-    {VAR_drop, 0},
-    {VAR_x_pos, 0, GameStartKind::Computed, BeatenX},
-    {VAR_x_shake, 0},
-    {VAR_gravity_C, 0},
-    {VAR_landing, 0},
-    {VAR_landing_count, 0},
-    {VAR_interval, 0},
-    {VAR_interval_count, 0},
-    {VAR_out_true, 0},
-    {VAR_break_up, 0},
-    {VAR_message_true, 0},
-    {VAR_message_count, 0},
-    {VAR_bosslash_mode, 0},
-};
-
-// The explosion chain: 24 small explosions 11 steps apart within 48 pixels, each with smoke
-// and a shake of 3; the tremble of 2 pixels over 8 steps and the rise of 0.2 a step.
-constexpr int BEATEN_SMALL_EXPLOSIONS = 24;
-constexpr int BEATEN_EXPLOSION_RESTART = -10;
-constexpr int BEATEN_SPREAD = 48;
-constexpr int BEATEN_SMALL_SHAKE = 3;
-constexpr int BEATEN_TREMBLE = 2;
-constexpr int BEATEN_TREMBLE_PHASE = 45;
-constexpr double BEATEN_RISE = 0.2;
-// The large explosion's flash and ring, its shake and its achievement.
-constexpr int BEATEN_FLASH_DEPTH = -500;
-constexpr int BEATEN_RING_DEPTH = -100;
-constexpr int BEATEN_BIG_SHAKE = 16;
+// The large explosion's achievement.
 constexpr const char* BEATEN_ACHIEVEMENT = "morvane_03";
-// Pad rumbles on the console platform.
-constexpr int BEATEN_CONSOLE = 6;
-constexpr int BEATEN_SMALL_RUMBLE[4] = {0, 1, 40, 1280};
-constexpr int BEATEN_BIG_RUMBLE[4] = {0, 1, 160, 320};
-// The hang after the large explosion, the knock-up and the fall.
-constexpr int BEATEN_HANG = 40;
-constexpr double BEATEN_KNOCK_UP = -4;
+// The fall after the hang.
 constexpr double BEATEN_GRAVITY = 0.3;
 constexpr int BEATEN_FALL_LIMIT = 8;
 constexpr int BEATEN_DRIFT = 3;
@@ -84,23 +42,10 @@ constexpr int BEATEN_SECOND_SPEECH_AFTER = 60;
 constexpr int BEATEN_DUST_OFFSET = 32;
 constexpr int BEATEN_DUST_DEPTH = 500;
 constexpr int BEATEN_CAPTION_AT = 15;
-constexpr int BEATEN_MUSIC_OFF_AT = 20;
 constexpr int BEATEN_CAPTION_DEPTH = -1000;
 constexpr int BEATEN_CAPTION_LEN = 15;
 constexpr int BEATEN_CAPTION_TIMER = 60;
 
-void Rumble(CInstance* self, CInstance* other, const int (&rumble)[4])
-{
-    Game_Script(psl_Script_swc_pad_shake, self, other, rumble[0], rumble[1], rumble[2], rumble[3]);
-}
-bool OnConsole()
-{
-    return Game_Global(VAR_OS) == BEATEN_CONSOLE;
-}
-GameValue Spread(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -BEATEN_SPREAD, BEATEN_SPREAD);
-}
 bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
 {
     return Game_Script(psl_Script_TestCollision, self, other, x, y).Bool();
@@ -108,54 +53,6 @@ bool Solid(CInstance* self, CInstance* other, const GameValue& x, const GameValu
 void Look(CInstance* self, int sprite)
 {
     Game_SetBuiltin(self, BV_sprite_index, sprite);
-}
-
-void Exploding(CInstance* self, CInstance* other)
-{
-    Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_x_pos) +
-                        GameValue(BEATEN_TREMBLE) *
-                            Game_Sin360(self, other, GameValue(BEATEN_TREMBLE_PHASE) * Game_Var(self, VAR_x_shake)));
-    Game_SetBuiltin(self, BV_y, Game_Y(self) - GameValue(BEATEN_RISE));
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    if (Game_Var(self, VAR_bomb_count2) < BEATEN_SMALL_EXPLOSIONS)
-    {
-        if (Game_Var(self, VAR_bomb_count) >= 1)
-        {
-            Game_Var(self, VAR_bomb_count) = BEATEN_EXPLOSION_RESTART;
-            Game_Var(self, VAR_bomb_count2) += 1;
-            const GameValue bx = x + Spread(self, other);
-            const GameValue by = y + Spread(self, other);
-            Game_Make(self, other, bx, by, 0, OBJ_bomb_maker);
-            const GameValue sx = x + Spread(self, other);
-            const GameValue sy = y + Spread(self, other);
-            Game_Make(self, other, sx, sy, 0, OBJ_smoke);
-            Game_Script(psl_Script_window_shake, self, other, BEATEN_SMALL_SHAKE);
-        }
-        if (OnConsole() && !Game_Exists(self, other, OBJ_textbox)) Rumble(self, other, BEATEN_SMALL_RUMBLE);
-        return;
-    }
-    Game_SetVarOn(Game_Make(self, other, x, y, 0, OBJ_bomb_maker), VAR_is_big, 1);
-    Game_Make(self, other, x, y, BEATEN_FLASH_DEPTH, OBJ_hyper_bomb);
-    Game_Var(self, VAR_interval) = 1;
-    Game_Script(psl_Script_window_shake, self, other, BEATEN_BIG_SHAKE);
-    Game_Make(self, other, x, y, BEATEN_RING_DEPTH, OBJ_boss_destroy_ring);
-    Game_Script(psl_Script_ach_send, self, other, BEATEN_ACHIEVEMENT);
-    if (OnConsole()) Rumble(self, other, BEATEN_BIG_RUMBLE);
-}
-
-void Hanging(CInstance* self, CInstance* other)
-{
-    // In the boss rush the sequence ends here; the rest of this step still runs.
-    if (Game_Var(self, VAR_bosslash_mode) == 1) Game_Call(self, other, FN_instance_destroy);
-    GameValue& count = Game_Var(self, VAR_interval_count);
-    count += 1;
-    if (count < BEATEN_HANG) return;
-    Game_Var(self, VAR_drop) = 1;
-    Game_Var(self, VAR_gravity_C) = BEATEN_KNOCK_UP;
-    Look(self, BEATEN_KNOCKED);
-    Game_SetBuiltin(self, BV_image_index, 0);
-    Game_Script(psl_Script_enemy_direction, self, other);
 }
 
 void Falling(CInstance* self, CInstance* other)
@@ -206,8 +103,7 @@ void Lying(CInstance* self, CInstance* other)
         Look(self, BEATEN_LYING);
     if (Game_Var(self, VAR_landing_count) != BEATEN_FIRST_SPEECH_AT) return;
     Game_Script(psl_Script_message_create, self, other, "#s09");
-    const int32_t player = Game_Object(OBJ_player);
-    Game_SetVarOn(player, VAR_player_dir, Game_BuiltinOf(player, BV_x) < Game_X(self) ? 1 : -1);
+    Defeat_TurnPlayer(self);
 }
 
 void LeapAway(CInstance* self, CInstance* other)
@@ -269,7 +165,7 @@ void Caption(CInstance* self, CInstance* other)
 void psl_Object_QVdestroy_0_08_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Game_SetStartValues(self, other, BEATEN_START_VALUES);
+    Defeat_Create(self, other);
 }
 
 GAME_PRECREATE_INHERITED(QVdestroy_0_08)
@@ -277,15 +173,14 @@ GAME_PRECREATE_INHERITED(QVdestroy_0_08)
 void psl_Object_QVdestroy_0_08_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other).Bool()) return;
-    if (Game_Script(psl_Script_theworld, self, other).Bool()) return;
-    Game_Var(self, VAR_x_shake) += 1;
-    Game_Var(self, VAR_count) += 1;
-    Game_Var(self, VAR_bomb_count) += 1;
+    if (!Defeat_Gate(self, other)) return;
+    Defeat_Count(self);
+    // In the boss rush the hang after the large explosion ends the sequence; the rest of that
+    // step still runs.
     if (Game_Var(self, VAR_drop) == 0 && Game_Var(self, VAR_interval) == 0)
-        Exploding(self, other);
+        Defeat_Chain(self, other, DefeatBody::Position, BEATEN_ACHIEVEMENT);
     else if (Game_Var(self, VAR_drop) == 0 && Game_Var(self, VAR_interval) == 1)
-        Hanging(self, other);
+        Defeat_Pause(self, other, BEATEN_KNOCKED);
     else if (Game_Var(self, VAR_drop) == 1)
         Falling(self, other);
     if (Game_Var(self, VAR_landing) == 1) Lying(self, other);
@@ -294,8 +189,7 @@ void psl_Object_QVdestroy_0_08_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_break_up) == 1) Flight(self, other);
     if (Game_Script(psl_Script_message_end, self, other, "#s10").Bool()) HandBack(self, other);
     if (Game_Var(self, VAR_count) == BEATEN_CAPTION_AT) Caption(self, other);
-    if (Game_Var(self, VAR_count) == BEATEN_MUSIC_OFF_AT && Game_Var(self, VAR_bosslash_mode) == 0)
-        Game_Global(VAR_music_play) = "0";
+    Defeat_MusicFade(self);
 }
 
 void psl_Object_QVdestroy_0_08_Draw_0(CInstance* self, CInstance* other)

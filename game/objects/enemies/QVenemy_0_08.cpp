@@ -5,6 +5,7 @@
 #include "game/objects/enemies/Pemrith.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossFrame.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -87,7 +88,12 @@ constexpr GameStartValue PEMRITH_LAST_START_VALUES[] = {
 constexpr int PEMRITH_LOOPS[3][3] = {{277, 4, 15}, {270, 2, 10}, {274, 6, 20}};
 constexpr int PEMRITH_CHAINS[2][2] = {{278, PEMRITH_STAND}, {269, PEMRITH_STAND}};
 
-constexpr BossFrame PEMRITH_FRAME = {{OBJ_QVdestroy_0_08}};
+// It stays 10 behind the player and hands only its facing to its defeat sequence; the graze
+// reserve refills by 0.005 a step while below 4; a hit's jolt swings back at four fifths.
+constexpr BossDefeat PEMRITH_DEFEAT = {OBJ_QVdestroy_0_08};
+constexpr BossStepFrame PEMRITH_FRAME = {
+    BOSS_NO_LOOP_SOUND, 10, Boss_DefeatAs<PEMRITH_DEFEAT>, nullptr, nullptr, false, 4, 0.005,
+    ENEMY_SHAKE_KEEP};
 
 // The entrance: a flight of 60 steps, 14 pixels left and 7 down a step, to the landing 528
 // pixels inside the right limit, on the floor.
@@ -188,9 +194,7 @@ void Pemrith_Rotation(CInstance* self, CInstance* other)
         if (place != i) continue;
         if (PEMRITH_ROTATION[i] == PEMRITH_CHARGE && Game_Var(self, VAR_hp_herf_message) == 0)
         {
-            Game_Var(self, VAR_hp_herf_message) = 1;
-            if (!Game_Var(self, VAR_bosslash_mode))
-                Game_Script(psl_Script_message_create, self, other, "#t07");
+            Boss_HalfHealthMessage(self, other, "#t07");
         }
         Game_Var(self, VAR_attack_number) = PEMRITH_ROTATION[i];
         break;
@@ -254,6 +258,6 @@ void psl_Object_QVenemy_0_08_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Boss_ReleaseAfterImages(self);
-    for (GameObject shot : {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10})
-        if (Game_Exists(self, other, shot)) Game_Call(self, other, FN_instance_destroy, Game_Object(shot));
+    constexpr GameObject PEMRITH_SHOTS[] = {OBJ_QVenemy_0_09, OBJ_QVenemy_0_10};
+    Boss_DestroyEach(self, other, PEMRITH_SHOTS);
 }

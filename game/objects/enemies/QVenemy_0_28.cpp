@@ -4,7 +4,10 @@
 // points it calls two more books in its next pause. Its step keeps a trail of its last states
 // for the after-images its Draw paints. Beaten, it hands the fight's end to its defeat object.
 #include "game/shapes/EnemyContract.h"
+#include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
+#include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
@@ -15,7 +18,6 @@ namespace
 constexpr EnemyStats BOOK_BOSS_STATS = {3500, 8, 22, 180, "koveth", 8, 10, ENEMY_WEAPONS_ONLY};
 // Below this the second phase begins in the next pause.
 constexpr double BOOK_BOSS_HALF_HP = 1750;
-constexpr int BOOK_BOSS_WHITE = 16777215;
 
 // Its looks: facing the viewer, half turned, fully turned (they face left; a negative x scale
 // mirrors them), the casting pose and what follows it, the look it asks for at creation.
@@ -41,12 +43,7 @@ constexpr int BOSS_CHAIN[][2] = {{377, 370}, {363, 370}, {308, 302}, {313, 307}}
 
 // The trail: entry 0 this step, up to 15 steps back; the Draw shows 12, 8 and 4 steps back.
 constexpr int BOSS_TRAIL_LAST = 15;
-struct BossAfterImage
-{
-    int back;
-    double alpha;
-};
-constexpr BossAfterImage BOSS_AFTER_IMAGES[] = {{12, 0.25}, {8, 0.5}, {4, 0.75}};
+constexpr int BOSS_AFTER_AGES[3] = {12, 8, 4};
 
 // The rows after the record, in the order the Create sets them. `free_move`, the walking and
 // guard fields from `left_move` to `damage_count` (`hp_temp` among them) and those from
@@ -243,53 +240,25 @@ void ToInterval(CInstance* self)
     Game_Var(self, VAR_attack_number) = 1;
 }
 
-// ---- Defeat, flash and jolt -------------------------------------------------------------------
+// ---- Defeat and the Step's frame ----------------------------------------------------------------
 
-constexpr int BOSS_FAST_DEFEAT = 600;
 void Defeat(CInstance* self, CInstance* other)
 {
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
-    const int32_t ending = Game_Make(
-        self, other, x, y, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10, OBJ_QVdestroy_0_28);
+    const int32_t ending = Boss_MakeDefeatSequence(self, other, OBJ_QVdestroy_0_28);
     Game_SetBuiltinOn(ending, BV_image_xscale, Game_Builtin(self, BV_image_xscale));
-    for (GameVariable field : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
-        Game_SetVarOn(ending, field, Game_Var(self, field));
-    Game_Make(self, other, x, y, -100, OBJ_boss_destroy_ring);
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id), true);
-    Game_RequestSound(VAR_loop_audio_15);
-    Shake(self, other, 3);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, -500, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob))
-        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
-    if (Game_Var(self, VAR_speed_clear) <= BOSS_FAST_DEFEAT)
-        Game_Script(psl_Script_ach_send, self, other, "morvane_16");
+    Boss_FinishDefeat(self, other);
 }
 
-// The white flash lasts 6 steps; the hit's jolt is cleared in the step after the hit.
-void FlashAndJolt(CInstance* self)
+// Its depth follows the player's only while `back_on` is cleared (it starts set).
+constexpr int BOSS_BEHIND_PLAYER = 10;
+void DepthUnlessInFront(CInstance* self, CInstance* other)
 {
-    constexpr int FLASH_STEPS = 6;
-    constexpr double JOLT_END = 0.1;
-    GameValue& flashCount = Game_Var(self, VAR_flash_count);
-    if (Game_Var(self, VAR_damage_flash).Bool()) flashCount += 1;
-    if (flashCount >= FLASH_STEPS)
-    {
-        flashCount = 0;
-        Game_Var(self, VAR_damage_flash) = 0;
-    }
-    GameValue& phase = Game_Var(self, VAR_shockwave_count);
-    GameValue& jolt = Game_Var(self, VAR_dmage_shockwave);
-    phase += 1;
-    if (phase >= 1 && jolt != 0)
-    {
-        jolt = 0;
-        phase = -1;
-    }
-    if (jolt > -JOLT_END && jolt < JOLT_END) jolt = 0;
+    if (Game_Var(self, VAR_back_on) == 0) Enemy_DepthFromPlayer(self, other, BOSS_BEHIND_PLAYER);
 }
+
+// It takes its depth by its own rule; the graze points refill by 0.002 a live step while below 4.
+constexpr BossStepFrame BOOK_BOSS_FRAME = {BOSS_NO_LOOP_SOUND, 0,    Defeat, nullptr,
+                                           DepthUnlessInFront, true, 4,      0.002};
 
 // ---- Entrance, motion and facing --------------------------------------------------------------
 
@@ -318,41 +287,9 @@ void Entrance(CInstance* self, CInstance* other)
     if (At(self, other, now, 220))
     {
         Game_Var(self, VAR_appearance) = 1;
-        if (Game_Exists(self, other, OBJ_stage02_task))
-        {
-            Game_SetVarOn(Game_Object(OBJ_stage02_task), VAR_ivent_bool00c, 1);
-            Game_Var(self, VAR_camera_vs) = 1;
-        }
-        if (Game_Exists(self, other, OBJ_stage06_task))
-        {
-            Game_SetVarOn(Game_Object(OBJ_stage06_task), VAR_ivent_bool00a, 1);
-            Game_Var(self, VAR_camera_vs) = 1;
-        }
+        Boss_TellStage(self, other, OBJ_stage02_task, VAR_ivent_bool00c);
+        Boss_TellStage(self, other, OBJ_stage06_task, VAR_ivent_bool00a);
     }
-}
-
-// One axis of the eased motion: the speed gathers by `gain` a step until it reaches the wanted
-// 2 % of the way left, which it then takes over.
-void Ease(GameValue& speed, const GameValue& wanted, double gain)
-{
-    if (GameValue(std::fabs(speed.Real())) < GameValue(std::fabs(wanted.Real())))
-    {
-        if (wanted < 0) speed -= GameValue(gain) * Slow();
-        if (wanted > 0) speed += GameValue(gain) * Slow();
-    }
-    else
-        speed = wanted;
-}
-
-void Motion(CInstance* self)
-{
-    constexpr double EASE_SHARE = 0.02;
-    GameValue tx = Game_Var(self, VAR_move_dis_x) + Game_Var(self, VAR_dis_space_x);
-    if (tx < Game_Var(self, VAR_x_set_left)) tx = Game_Var(self, VAR_x_set_left);
-    if (tx > Game_Var(self, VAR_x_set_right)) tx = Game_Var(self, VAR_x_set_right);
-    Ease(Game_Var(self, VAR_move_x), (tx - Game_Var(self, VAR_temp_x)) * EASE_SHARE, 0.1);
-    Ease(Game_Var(self, VAR_move_y),
-         (Game_Var(self, VAR_move_dis_y) - Game_Var(self, VAR_temp_y)) * EASE_SHARE, 0.05);
 }
 
 // The facing goal follows the player's side beyond 96 pixels; the facing eases by a tenth a
@@ -409,17 +346,6 @@ void Facing(CInstance* self)
 }
 
 // The base point moves by its speed; the drawn position adds the bob.
-void Hover(CInstance* self, CInstance* other)
-{
-    const GameValue slow = Slow();
-    Game_Var(self, VAR_huwahuwa_round) += slow;
-    Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
-    Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
-    const GameValue round = Game_Var(self, VAR_huwahuwa_round), span = Game_Var(self, VAR_huwahuwa_span);
-    Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, round) * 5 * span);
-    Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + Game_Cos360(self, other, round * 2) * 10 * span);
-}
-
 // ---- The pause between attacks and the half-health event -------------------------------------
 
 constexpr double INTERVAL_FROM_START = 200;
@@ -1029,9 +955,7 @@ void KeepTrail(CInstance* self, CInstance* other)
     };
     for (const TrailRow& row : TRAIL_ROWS)
     {
-        GameValue& trail = Game_Var(self, row.trail);
-        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, BOSS_TRAIL_LAST);
-        Game_SetElement(Game_Var(self, row.trail), 0, Game_Builtin(self, row.value));
+        Boss_RecordHistory(self, other, row.trail, Game_Builtin(self, row.value), BOSS_TRAIL_LAST);
     }
 }
 } // namespace
@@ -1052,22 +976,11 @@ GAME_PRECREATE_INHERITED(QVenemy_0_28)
 void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Exists(self, other, OBJ_player) && Game_Var(self, VAR_back_on) == 0)
-        Game_SetBuiltin(self, BV_depth, Game_BuiltinOf(Game_Object(OBJ_player), BV_depth) + 10);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) Defeat(self, other);
-    FlashAndJolt(self);
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
-    if (Game_Var(self, VAR_enemy_hp) <= 0) return;
-
-    Game_Var(self, VAR_speed_clear) += 1;
-    constexpr double MP_LOW = 4, MP_REGROWTH = 0.002;
-    if (Game_Var(self, VAR_enemy_mp) < MP_LOW) Game_Var(self, VAR_enemy_mp) += GameValue(MP_REGROWTH);
+    if (!Boss_StepFrame(self, other, BOOK_BOSS_FRAME)) return;
     if (Game_Var(self, VAR_appearance) == 0) Entrance(self, other);
-    Motion(self);
+    Boss_GlideSteer(self);
     Facing(self);
-    Hover(self, other);
+    Boss_Hover(self, other);
     Interval(self, other);
     for (const AttackBlock& block : ATTACK_BLOCKS)
         if (Game_Var(self, VAR_attack_number) == block.state) block.run(self, other);
@@ -1079,15 +992,11 @@ void psl_Object_QVenemy_0_28_Step_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_28_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    for (GameVariable trail : {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x, VAR_afterarray_y,
-                               VAR_afterarray_xscale})
-        Game_Var(self, trail) = 0;
+    Boss_ReleaseAfterImages(self);
     constexpr GameObject LEFT_BEHIND[] = {OBJ_wall_water_ob, OBJ_QVenemy_0_30, OBJ_QVenemy_0_31,
                                           OBJ_QVenemy_0_32,  OBJ_QVenemy_0_33, OBJ_QVenemy_0_34,
                                           OBJ_QVenemy_0_35,  OBJ_QVenemy_0_36, OBJ_QVenemy_0_37};
-    for (GameObject object : LEFT_BEHIND)
-        if (Game_Exists(self, other, object))
-            Game_Call(self, other, FN_instance_destroy, Game_Object(object));
+    Boss_DestroyEach(self, other, LEFT_BEHIND);
 }
 
 void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)
@@ -1095,16 +1004,7 @@ void psl_Object_QVenemy_0_28_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     constexpr double HIDE_MARGIN = 128;
     if (Game_Script(psl_Script_frameout, self, other, HIDE_MARGIN, HIDE_MARGIN)) return;
-    const GameValue trailLength =
-        Game_Call(self, other, FN_array_length_1d, Game_Var(self, VAR_afterarray_index));
-    for (const BossAfterImage& image : BOSS_AFTER_IMAGES)
-    {
-        if (!(trailLength > image.back)) continue;
-        const auto at = [&](GameVariable trail) { return Game_Element(Game_Var(self, trail), image.back); };
-        Game_Call(self, other, FN_draw_sprite_ext, at(VAR_afterarray_index), at(VAR_afterarray_image),
-                  at(VAR_afterarray_x), at(VAR_afterarray_y), at(VAR_afterarray_xscale),
-                  at(VAR_afterarray_yscale), 0, BOOK_BOSS_WHITE, image.alpha);
-    }
+    Boss_DrawAfterImages(self, other, BOSS_AFTER_AGES, true);
     Enemy_DrawBodyAndFlash(self, other, EnemySpriteCall::Extended);
     const GameValue streamClock = Game_Var(self, VAR_attack_02a);
     if (Game_Var(self, VAR_attack_number) == 4 && streamClock >= STREAM_FROM && streamClock < STREAM_UNTIL)

@@ -5,9 +5,11 @@
 // points and never destroys itself; it hurts on contact and the weapons pass through it.
 #include <cmath>
 
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/HoverPoint.h"
 
 namespace
 {
@@ -97,13 +99,6 @@ int32_t ApparitionBoss()
     return Game_Object(OBJ_QVenemy_0_46);
 }
 
-void ApparitionRecord(CInstance* self, CInstance* other, GameVariable trail, const GameValue& value)
-{
-    GameValue& history = Game_Var(self, trail);
-    history = Game_Script(psl_Script_array_shift, self, other, history, 0, APPARITION_TRAIL_LAST);
-    Game_SetElement(history, 0, value);
-}
-
 // The flames fade in, spread and trail while `span_on` holds, and close, fold and fade after;
 // the first fading step back at the boss hands the body over to it.
 void ApparitionSpread(CInstance* self, const GameValue& slow)
@@ -142,19 +137,13 @@ void ApparitionSpread(CInstance* self, const GameValue& slow)
     }
 }
 
-// One axis of the drift: the speed steps toward the wanted one, and takes it once within reach.
+// One axis of the drift: the speed steps toward 2 % of the way to the target, and takes it
+// once within reach.
 void ApparitionDrift(CInstance* self, CInstance* other, GameVariable speed, const GameValue& target,
-                     GameVariable from, double step, const GameValue& slow)
+                     GameVariable from, double step)
 {
-    const GameValue wanted = (target - Game_Var(self, from)) * APPARITION_DRIFT_SHARE;
-    GameValue& v = Game_Var(self, speed);
-    if (Game_Call(self, other, FN_abs, v) < Game_Call(self, other, FN_abs, wanted))
-    {
-        if (wanted < 0) v -= GameValue(step) * slow;
-        if (wanted > 0) v += GameValue(step) * slow;
-    }
-    else
-        v = wanted;
+    HoverPoint_Approach(self, other, Game_Var(self, speed),
+                        (target - Game_Var(self, from)) * APPARITION_DRIFT_SHARE, step, false);
 }
 
 void ApparitionTimeline(CInstance* self, CInstance* other)
@@ -282,8 +271,8 @@ void psl_Object_QVenemy_0_47_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_depth, 0);
     if (Game_Script(psl_Script_theworld, self, other).Bool()) return;
     Game_Var(self, VAR_anim) += 1;
-    ApparitionRecord(self, other, VAR_afterarray_x, Game_X(self));
-    ApparitionRecord(self, other, VAR_afterarray_y, Game_Y(self));
+    Boss_RecordHistory(self, other, VAR_afterarray_x, Game_X(self), APPARITION_TRAIL_LAST);
+    Boss_RecordHistory(self, other, VAR_afterarray_y, Game_Y(self), APPARITION_TRAIL_LAST);
     const GameValue slow = Game_Global(VAR_slow_speed);
     ApparitionSpread(self, slow);
 
@@ -294,9 +283,9 @@ void psl_Object_QVenemy_0_47_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_move_dis_y) = Game_BuiltinOf(boss, BV_y);
     }
     ApparitionDrift(self, other, VAR_move_x, Game_Var(self, VAR_dis_space_x) + Game_Var(self, VAR_move_dis_x),
-                    VAR_temp_x, APPARITION_DRIFT_STEP_X, slow);
+                    VAR_temp_x, APPARITION_DRIFT_STEP_X);
     ApparitionDrift(self, other, VAR_move_y, Game_Var(self, VAR_move_dis_y), VAR_temp_y,
-                    APPARITION_DRIFT_STEP_Y, slow);
+                    APPARITION_DRIFT_STEP_Y);
     Game_Var(self, VAR_temp_x) += Game_Var(self, VAR_move_x) * slow;
     Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
     GameValue pullX = 0, pullY = 0;

@@ -6,11 +6,11 @@
 // stop, flashes and jolts when hit, and hands over to its defeat sequence at 0 hit points.
 #include "game/objects/enemies/GunBoss.h"
 #include "game/shapes/ArenaBoss.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
-#include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -106,37 +106,17 @@ constexpr GameObject GUN_LEFTOVERS[] = {OBJ_tesvi_bit_ob, OBJ_QVenemy_0_61, OBJ_
                                         OBJ_QVenemy_0_63, OBJ_QVenemy_0_65, OBJ_QVenemy_0_66,
                                         OBJ_QVenemy_0_67, OBJ_QVenemy_0_68, OBJ_QVenemy_0_69};
 constexpr int GUN_BEHIND_PLAYER = 10;
-constexpr int GUN_RING_DEPTH = -100;
-constexpr int GUN_STATUS_DEPTH = -500;
-constexpr int GUN_DEFEAT_SHAKE = 3;
-constexpr double GUN_QUICK_DEFEAT = 600;
-constexpr const char* GUN_QUICK_ACHIEVEMENT = "morvane_16";
 
+// The wreck faces as the boss did and takes its facing as its `dir` too.
 void GunDefeat(CInstance* self, CInstance* other)
 {
     Boss_DestroyEach(self, other, GUN_LEFTOVERS);
     Game_Call(self, other, FN_audio_stop_sound, GUN_LOOP_SOUND);
-    const GameValue x = Game_X(self), y = Game_Y(self);
-    Game_Make(self, other, x, y, 0, OBJ_bomb_maker);
-    const GameValue playerDepth = Game_BuiltinOf(Game_Object(OBJ_player), BV_depth);
-    const int32_t wreck =
-        Game_Make(self, other, x, y, playerDepth + GameValue(GUN_BEHIND_PLAYER), OBJ_QVdestroy_0_60);
+    const int32_t wreck = Boss_MakeDefeatSequence(self, other, OBJ_QVdestroy_0_60);
     const GameValue facing = Game_Builtin(self, BV_image_xscale);
     Game_SetBuiltinOn(wreck, BV_image_xscale, facing);
     Game_SetVarOn(wreck, VAR_dir, facing);
-    for (GameVariable handed : {VAR_x_set_left, VAR_x_set_right, VAR_y_set_bottom, VAR_bosslash_mode})
-        Game_SetVarOn(wreck, handed, Game_Var(self, handed));
-    Game_Make(self, other, x, y, GUN_RING_DEPTH, OBJ_boss_destroy_ring);
-    Game_Call(self, other, FN_instance_destroy, Game_Builtin(self, BV_id));
-    Game_RequestSound(VAR_loop_audio_15);
-    Game_Script(psl_Script_window_shake, self, other, GUN_DEFEAT_SHAKE);
-    Game_Global(VAR_experience) += Game_Var(self, VAR_experience);
-    Game_Make(self, other, x, y, GUN_STATUS_DEPTH, OBJ_mini_status);
-    Game_SetVarOn(Game_Object(OBJ_gauge), VAR_boss_mode, 0);
-    if (Game_Exists(self, other, OBJ_boss_brock_ob))
-        Game_SetVarOn(Game_Object(OBJ_boss_brock_ob), VAR_destroy, 1);
-    if (Game_Var(self, VAR_speed_clear) <= GUN_QUICK_DEFEAT)
-        Game_Script(psl_Script_ach_send, self, other, GUN_QUICK_ACHIEVEMENT);
+    Boss_FinishDefeat(self, other);
 }
 
 // The arena's throne shows the boss's hits on its monitor.
@@ -243,9 +223,7 @@ void GunSelect(CInstance* self, CInstance* other)
     GameValue& next = Game_Var(self, VAR_attack_number00);
     if (next == GUN_LAST_ATTACK && !Game_Var(self, VAR_hp_herf_message))
     {
-        Game_Var(self, VAR_hp_herf_message) = 1;
-        if (!Game_Var(self, VAR_bosslash_mode))
-            Game_Script(psl_Script_message_create, self, other, GUN_HALF_MESSAGE);
+        Boss_HalfHealthMessage(self, other, GUN_HALF_MESSAGE);
     }
     for (int position = 0; position < GUN_CYCLE_LENGTH; ++position)
         if (next == position) Game_Var(self, VAR_attack_number) = GUN_FIRST_ATTACK + position;
@@ -346,8 +324,7 @@ void psl_Object_QVenemy_0_60_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     (void)other;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_60)

@@ -16,6 +16,7 @@
 #include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/ArenaBoss.h"
 #include "game/shapes/BossAttack.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/BossStart.h"
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -683,8 +684,7 @@ void psl_Object_QVenemy_0_70_Destroy_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     (void)other;
-    Game_Var(self, VAR_afterarray_x) = 0;
-    Game_Var(self, VAR_afterarray_y) = 0;
+    Boss_ReleaseTrail(self);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_70)
@@ -705,12 +705,7 @@ void psl_Object_QVenemy_0_70_Draw_0(CInstance* self, CInstance* other)
         WingedLinks(self, other);
     Game_Call(self, other, FN_draw_set_colour, WINGED_WHITE);
     WingedBody(self, other);
-    if (Game_Var(self, VAR_damage_flash))
-    {
-        Game_Call(self, other, FN_gpu_set_fog, true, WINGED_WHITE, 0, 1);
-        WingedBody(self, other);
-        Game_Call(self, other, FN_gpu_set_fog, false, WINGED_WHITE, 0, 0);
-    }
+    BossAttack_FlashOver(self, other, WingedBody);
     Game_Script(psl_Script_mp_sweeper, self, other, WINGED_GRAZE_RADIUS);
 }
 

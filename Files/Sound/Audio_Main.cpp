@@ -250,20 +250,30 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
     return candidate;
 }
 
-int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
+CSound* Audio_SoundForPlay(int32_t soundId, int32_t groupNotLoaded, int32_t* refused)
 {
-    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {
         DebugConsole->Printf("Error: no sound exists for soundid %d\n", soundId);
-        return 0;
+        *refused = 0;
+        return nullptr;
     }
     if (!GroupLoaded(sound))
     {
         DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
-        return -1;
+        *refused = groupNotLoaded;
+        return nullptr;
     }
+    return sound;
+}
+
+int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
+{
+    if (!Audio_IsActive()) return -1;
+    int32_t refused = 0;
+    CSound* sound = Audio_SoundForPlay(soundId, -1, &refused);
+    if (!sound) return refused;
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
     if (Audio_IsQueueId(soundId) && SourceState(voice) == AL_PLAYING) return -1;
@@ -290,17 +300,9 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority)
 {
     if (!Audio_IsActive()) return -1;
-    CSound* sound = Audio_GetSound(soundId);
-    if (!sound)
-    {
-        DebugConsole->Printf("Error: no sound exists for soundid %d\n", soundId);
-        return 0;
-    }
-    if (!GroupLoaded(sound))
-    {
-        DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
-        return 0;
-    }
+    int32_t refused = 0;
+    CSound* sound = Audio_SoundForPlay(soundId, 0, &refused);
+    if (!sound) return refused;
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
     Audio_InitVoiceForPlay(voice, soundId, loops, priority);

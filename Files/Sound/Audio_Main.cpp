@@ -268,6 +268,14 @@ CSound* Audio_SoundForPlay(int32_t soundId, int32_t groupNotLoaded, int32_t* ref
     return sound;
 }
 
+void Audio_FindStreamPath(CSound* sound)
+{
+    if (!sound->streamPath.empty()) return;
+    char path[1024];
+    LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
+    if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
+}
+
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
 {
     if (!Audio_IsActive()) return -1;
@@ -336,12 +344,7 @@ bool Audio_StartVoice(CSound* sound, CAudioVoice* voice)
     }
     else if (sound->DecodedOnPlay())
     {
-        if (sound->streamed && sound->streamPath.empty())
-        {
-            char path[1024];
-            LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
-            if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
-        }
+        if (sound->streamed) Audio_FindStreamPath(sound);
         started = g_OggAudio.PlaySound(voice->sourceIndex, sound, voice->looping != 0, sound->startOffset,
                                        voice->listenerMask, -1) != -1;
     }

@@ -39,12 +39,7 @@ constexpr float SOFT_STOP_PRIORITY = -1e9f;
 
 ALuint SourceOf(const CAudioVoice* voice) { return Audio_VoiceSource(voice); }
 
-ALint SourceState(const CAudioVoice* voice)
-{
-    ALint state = AL_INITIAL;
-    alGetSourcei(SourceOf(voice), AL_SOURCE_STATE, &state);
-    return state;
-}
+ALint SourceState(const CAudioVoice* voice) { return TBOpenAL_SourceState(SourceOf(voice)); }
 
 void DetachEmitter(CAudioVoice* voice)
 {

@@ -9,6 +9,7 @@
 #include "Files/Object/Object_Main.h"
 #include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Files/Timeline/Timeline_Class.h"
 
 namespace
@@ -31,14 +32,9 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     // Shrinking the arrays does not delete what lies past the new length.
     for (int32_t i = static_cast<int32_t>(count); i < s_timelines.Length(); ++i)
         s_timelines.EmptySlot(i);

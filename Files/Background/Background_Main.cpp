@@ -33,9 +33,7 @@ bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
     if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     // The tile sets are read from version-2 game data only.
     const bool version2 = GameInfo.read && GameInfo.major >= 2;
-    for (int32_t i = static_cast<int32_t>(count); i < s_backgrounds.Length(); ++i)
-        s_backgrounds.EmptySlot(i);
-    if (!s_backgrounds.Resize(static_cast<int32_t>(count))) return false;
+    if (!GameData_SizeNamedTable(s_backgrounds, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t slot = static_cast<int32_t>(i);

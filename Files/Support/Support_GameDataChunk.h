@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Runner/Runner_Form.h"
 
 // A chunk of the loaded image that opens with a count followed by that many record offsets:
@@ -22,4 +23,15 @@ inline bool GameData_OpenCountedChunk(const uint8_t* chunk, uint32_t size, uint6
         return false;
     }
     return true;
+}
+
+// Readies a named resource table for a chunk of count records: the slots from count on are
+// emptied (shrinking the arrays does not delete what lies past the new length) and the table
+// is sized to count. False when the arrays cannot take the new size.
+template <typename T>
+bool GameData_SizeNamedTable(cNAMED_TABLE<T>& table, uint32_t count)
+{
+    for (int32_t i = static_cast<int32_t>(count); i < table.Length(); ++i)
+        table.EmptySlot(i);
+    return table.Resize(static_cast<int32_t>(count));
 }

@@ -35,10 +35,7 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
     uint64_t at = 0;
     uint32_t count = 0;
     if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
-    // Shrinking the arrays does not delete what lies past the new length.
-    for (int32_t i = static_cast<int32_t>(count); i < s_timelines.Length(); ++i)
-        s_timelines.EmptySlot(i);
-    if (!s_timelines.Resize(static_cast<int32_t>(count))) return false;
+    if (!GameData_SizeNamedTable(s_timelines, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t record = 0, nameOffset = 0;

@@ -12,6 +12,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_GameDataChunk.h"
 
 namespace
 {
@@ -27,19 +28,12 @@ bool LoadFailed(uint32_t index, const char* what)
 bool Background_LoadChunk(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint64_t at = 0;
     uint32_t count = 0;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     // The tile sets are read from version-2 game data only.
     const bool version2 = GameInfo.read && GameInfo.major >= 2;
-    for (int32_t i = static_cast<int32_t>(count); i < s_backgrounds.Length(); ++i)
-        s_backgrounds.EmptySlot(i);
-    if (!s_backgrounds.Resize(static_cast<int32_t>(count))) return false;
+    if (!GameData_SizeNamedTable(s_backgrounds, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t slot = static_cast<int32_t>(i);

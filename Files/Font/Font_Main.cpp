@@ -12,6 +12,7 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_GameDataChunk.h"
 
 namespace
 {
@@ -120,14 +121,9 @@ void Font_Release()
 bool Font_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count) || count > 0x7FFFFFFEu)
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count, 0x7FFFFFFEu)) return false;
     s_fonts.FreeAll();
     s_count = 0;
     if (!s_fonts.Resize(static_cast<int32_t>(count))) return false;

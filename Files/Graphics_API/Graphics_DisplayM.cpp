@@ -462,6 +462,23 @@ void GR_Display_ApplyPendingWindowSize()
 // ---------------------------------------------------------------------------------------------
 // Device loss and shutdown
 
+namespace
+{
+// What the device holds for the runner: the screen textures, the vertex builder's buffers, the
+// shaders and every texture's resources.
+void ReleaseTexturesAndShaders()
+{
+    GR_D3D_FreeScreenTextures();
+    GR_VertexBuilder_ReleaseDeviceObjects();
+    if (s_services.shadersRelease)
+        s_services.shadersRelease();
+    if (s_services.textureFlushAll)
+        s_services.textureFlushAll();
+    for (DeviceTexture* t = GR_D3D_FirstTexture(); t; t = t->next)
+        GR_D3D_ReleaseTextureResources(t);
+}
+} // namespace
+
 void GR_D3D_RecreateDevice()
 {
     // Flushing the textures takes every one out of the render-target levels; a frame that was
@@ -477,14 +494,7 @@ void GR_D3D_RecreateDevice()
     }
     if (s_services.surfaceFreeAllTextures)
         s_services.surfaceFreeAllTextures();
-    GR_D3D_FreeScreenTextures();
-    GR_VertexBuilder_ReleaseDeviceObjects();
-    if (s_services.shadersRelease)
-        s_services.shadersRelease();
-    if (s_services.textureFlushAll)
-        s_services.textureFlushAll();
-    for (DeviceTexture* t = GR_D3D_FirstTexture(); t; t = t->next)
-        GR_D3D_ReleaseTextureResources(t);
+    ReleaseTexturesAndShaders();
     StateManager_Release();
     if (s_device)
         s_device->ReleaseDevice();
@@ -506,14 +516,7 @@ void GR_D3D_RecreateDevice()
 
 void GR_D3D_ReleaseDeviceObjects()
 {
-    GR_D3D_FreeScreenTextures();
-    GR_VertexBuilder_ReleaseDeviceObjects();
-    if (s_services.shadersRelease)
-        s_services.shadersRelease();
-    if (s_services.textureFlushAll)
-        s_services.textureFlushAll();
-    for (DeviceTexture* t = GR_D3D_FirstTexture(); t; t = t->next)
-        GR_D3D_ReleaseTextureResources(t);
+    ReleaseTexturesAndShaders();
     StateManager_ReleaseStates();
     GR_Render_SetDevice(nullptr);
 }

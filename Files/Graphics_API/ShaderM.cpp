@@ -14,6 +14,7 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Support/Support_ErrorDialog.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Pondrel.h"
 
 namespace
@@ -332,14 +333,10 @@ bool Shader_LoadChunk(const uint8_t* chunk, uint32_t size)
     ResourceNames_Touch();
     Shader_Release();
     const GameDataReader& image = GameDataView;
-    if (chunk == nullptr || chunk < image.base || chunk > image.base + image.size) return false;
-    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    if (chunk > image.base + image.size) return false;
+    uint64_t at = 0;
     uint32_t count = 0;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t entry = 0;

@@ -76,6 +76,17 @@ struct RowCopy
     RowCopy& operator=(const RowCopy&) = delete;
 };
 
+// The row's first length values as floats, with four zeros after them for the device's last
+// whole vector.
+std::vector<float> RowFloats(const ArrayRow* row, int32_t length)
+{
+    const RowCopy copy(row, length);
+    std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);
+    for (int32_t i = 0; i < length; ++i)
+        values[i] = Arg_GetFloat(copy.values.data(), i);
+    return values;
+}
+
 // Argument n as a texture value, read whole: the device texture it names (null for none).
 // False when it is a page entry whose page does not exist.
 bool TextureOfValue(const ScriptValue* args, int n, DeviceTexture** out)
@@ -178,10 +189,7 @@ SHADER_BUILTIN(shader_set_uniform_f_array)
     const ArrayRow* row = ArrayArgument(args, 1);
     if (row == nullptr) return;
     const int32_t length = row->length;
-    const RowCopy row0(row, length);
-    std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);
-    for (int32_t i = 0; i < length; ++i)
-        values[i] = Arg_GetFloat(row0.values.data(), i);
+    const std::vector<float> values = RowFloats(row, length);
     GR_Shader_SetUniformFArray(Arg_GetInt32(args, 0), length, values.data());
 }
 
@@ -206,10 +214,7 @@ SHADER_BUILTIN(shader_set_uniform_matrix_array)
         Error_ReportAction("Illegal array count", false);
         return;
     }
-    const RowCopy row0(row, length);
-    std::vector<float> values(static_cast<size_t>(length) + 4, 0.0f);
-    for (int32_t i = 0; i < length; ++i)
-        values[i] = Arg_GetFloat(row0.values.data(), i);
+    const std::vector<float> values = RowFloats(row, length);
     GR_Shader_SetUniformMatrixArray(Arg_GetInt32(args, 0), length / 16, values.data());
 }
 

@@ -345,39 +345,32 @@ bool CGamepad::ButtonDown(int32_t flags) const
     return buttons_[static_cast<size_t>(flags)] >= buttonThreshold;
 }
 
-bool CGamepad::ButtonPressed(int32_t flags) const
+bool CGamepad::ButtonNowAndBefore(int32_t flags, float* now, float* before) const
 {
     if (flags < 0) return false;
-    float now, before;
     if (flags & GAMEPAD_FLAG_AXIS_BUTTON)
     {
-        now = AxisAsButton(flags, false);
-        before = AxisAsButton(flags, true);
+        *now = AxisAsButton(flags, false);
+        *before = AxisAsButton(flags, true);
+        return true;
     }
-    else
-    {
-        if (flags >= buttonCount_) return false;
-        now = buttons_[static_cast<size_t>(flags)];
-        before = previousButtons_[static_cast<size_t>(flags)];
-    }
+    if (flags >= buttonCount_) return false;
+    *now = buttons_[static_cast<size_t>(flags)];
+    *before = previousButtons_[static_cast<size_t>(flags)];
+    return true;
+}
+
+bool CGamepad::ButtonPressed(int32_t flags) const
+{
+    float now, before;
+    if (!ButtonNowAndBefore(flags, &now, &before)) return false;
     return now >= buttonThreshold && before < buttonThreshold;
 }
 
 bool CGamepad::ButtonReleased(int32_t flags) const
 {
-    if (flags < 0) return false;
     float now, before;
-    if (flags & GAMEPAD_FLAG_AXIS_BUTTON)
-    {
-        now = AxisAsButton(flags, false);
-        before = AxisAsButton(flags, true);
-    }
-    else
-    {
-        if (flags >= buttonCount_) return false;
-        now = buttons_[static_cast<size_t>(flags)];
-        before = previousButtons_[static_cast<size_t>(flags)];
-    }
+    if (!ButtonNowAndBefore(flags, &now, &before)) return false;
     return now < buttonThreshold && before >= buttonThreshold;
 }
 

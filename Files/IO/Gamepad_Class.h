@@ -91,6 +91,9 @@ public:
 
 private:
     float AxisAsButton(int32_t flags, bool previous) const;
+    // The button's (or axis-as-button's) value now and at the last frame; false for no such
+    // button.
+    bool ButtonNowAndBefore(int32_t flags, float* now, float* before) const;
     void ReleaseMapping();
 
     bool connected_ = false;

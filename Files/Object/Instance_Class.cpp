@@ -140,6 +140,22 @@ void InstanceList::InsertByDepth(InstanceList* list, CInstance* instance)
     instance->inList = list;
 }
 
+void InstanceList::Append(InstanceList* list, CInstance* instance)
+{
+    if (instance->inList) Remove(instance->inList, instance);
+    list->Touch();
+    instance->listPrev = list->last;
+    instance->listNext = nullptr;
+    if (list->last)
+        list->last->listNext = instance;
+    else
+        list->first = instance;
+    list->last = instance;
+    instance->sortedDepth = instance->depth;
+    instance->inList = list;
+    ++list->count;
+}
+
 void InstanceList::Remove(InstanceList* list, CInstance* instance)
 {
     if (!instance || instance->inList != list) return;

@@ -94,6 +94,9 @@ struct InstanceList
 
     // After the last element whose sortedDepth is not greater than the instance's depth.
     static void InsertByDepth(InstanceList* list, CInstance* instance);
+    // After the last element, whatever its depth (the deactivated list keeps the order of
+    // deactivation). Either way an instance in a list leaves it first.
+    static void Append(InstanceList* list, CInstance* instance);
     static void Remove(InstanceList* list, CInstance* instance);
     bool Contains(const CInstance* instance) const;
     // Every change of the linkage calls this.

@@ -16,6 +16,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Platform/MemoryManager.h"
 
 int32_t CurrentEventType = 0;
@@ -272,14 +273,9 @@ bool Object_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     if (count > OBJECT_INDEX_LIMIT + 1u)
     {
         GameData_Damaged("its count of %u objects is above the object index limit", count);

@@ -9,6 +9,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_GameDataChunk.h"
 
 namespace
 {
@@ -34,18 +35,10 @@ void Path_Release()
 bool Path_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
+    uint64_t at = 0;
     uint32_t count = 0;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
-    // Shrinking the arrays does not delete what lies past the new length.
-    for (int32_t i = static_cast<int32_t>(count); i < s_paths.Length(); ++i)
-        s_paths.EmptySlot(i);
-    if (!s_paths.Resize(static_cast<int32_t>(count))) return false;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
+    if (!GameData_SizeNamedTable(s_paths, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         int32_t slot = static_cast<int32_t>(i);

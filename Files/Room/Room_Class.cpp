@@ -666,24 +666,6 @@ InstanceList* CRoom::DeactivatedList()
 
 namespace
 {
-// Links the instance after the list's last element, whatever its depth (the deactivated list
-// keeps the order of deactivation).
-void AppendToList(InstanceList* list, CInstance* instance)
-{
-    if (instance->inList) InstanceList::Remove(instance->inList, instance);
-    list->Touch();
-    instance->listPrev = list->last;
-    instance->listNext = nullptr;
-    if (list->last)
-        list->last->listNext = instance;
-    else
-        list->first = instance;
-    list->last = instance;
-    instance->sortedDepth = instance->depth;
-    instance->inList = list;
-    ++list->count;
-}
-
 // Moves every element of `from` to `to` (which is empty), keeping the order.
 void MoveList(InstanceList* from, InstanceList* to)
 {
@@ -824,7 +806,7 @@ void CRoom::UpdateActivation()
     {
         next = instance->listNext;
         if (!(instance->instFlags & INSTANCE_FLAG_DEACTIVATED)) continue;
-        AppendToList(deactivated, instance);
+        InstanceList::Append(deactivated, instance);
         if (CObjectPN* object = instance->ObjectRecord()) object->RemoveInstance(instance);
         Layer_InstanceActivationChanged(this, instance);
     }

@@ -309,22 +309,6 @@ void CheckVirtualKeys(SaveReader& r)
 
 // ---- Rooms ---------------------------------------------------------------------------------------
 
-// Links the instance after the deactivated list's last element.
-void AppendToDeactivated(InstanceList* list, CInstance* instance)
-{
-    list->Touch();
-    instance->listPrev = list->last;
-    instance->listNext = nullptr;
-    if (list->last)
-        list->last->listNext = instance;
-    else
-        list->first = instance;
-    list->last = instance;
-    instance->sortedDepth = instance->depth;
-    instance->inList = list;
-    ++list->count;
-}
-
 int32_t ListLength(const InstanceList* list)
 {
     int32_t n = 0;
@@ -544,7 +528,7 @@ bool CRoom::Load(IBuffer* buffer, bool currentRoom)
             if (list == 0)
                 InstanceList::InsertByDepth(ActiveList(), instance);
             else
-                AppendToDeactivated(DeactivatedList(), instance);
+                InstanceList::Append(DeactivatedList(), instance);
             if (currentRoom)
             {
                 Instance_AddToIdTable(instance);

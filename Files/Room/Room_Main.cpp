@@ -14,6 +14,7 @@
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 
@@ -122,14 +123,10 @@ bool Room_Load(const uint8_t* chunk, uint32_t size)
 {
     ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
-    if (!chunk || !image.base || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count) || count > static_cast<uint32_t>(INT32_MAX))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    if (!image.base) return false;
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count, static_cast<uint32_t>(INT32_MAX))) return false;
     if (!Reserve(static_cast<int32_t>(count))) return false;
     for (int32_t i = static_cast<int32_t>(count); i < s_count; ++i)
         Store(i, nullptr, nullptr);

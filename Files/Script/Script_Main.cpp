@@ -17,6 +17,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Platform/MemoryManager.h"
 
 CScript** ScriptTable = nullptr;
@@ -100,14 +101,9 @@ bool Script_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     if (!Script_SetCount(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)
     {

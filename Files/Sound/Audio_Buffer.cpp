@@ -440,12 +440,7 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId)
         DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
         return -1;
     }
-    if (sound->streamPath.empty())
-    {
-        char path[1024] = {};
-        LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
-        if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
-    }
+    Audio_FindStreamPath(sound);
     return g_OggAudio.PlaySound(-1, sound, false, 0.0f, 1, group);
 }
 

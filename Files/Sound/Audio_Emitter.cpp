@@ -242,17 +242,9 @@ int32_t Audio_PlaySoundOn(int32_t number, int32_t soundId, int32_t loops, double
         DebugConsole->Printf("Audio_PlaySound Attempting to play sound on inactive emitter %d\n", number);
         return -1;
     }
-    CSound* sound = Audio_GetSound(soundId);
-    if (!sound)
-    {
-        DebugConsole->Printf("Error: no sound exists for soundid %d\n", soundId);
-        return 0;
-    }
-    if (!AudioGroups_IsLoaded(sound->group))
-    {
-        DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
-        return 0;
-    }
+    int32_t refused = 0;
+    CSound* sound = Audio_SoundForPlay(soundId, 0, &refused);
+    if (!sound) return refused;
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
     Audio_InitVoiceForPlay(voice, soundId, loops, priority);

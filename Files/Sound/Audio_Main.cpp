@@ -39,12 +39,7 @@ constexpr float SOFT_STOP_PRIORITY = -1e9f;
 
 ALuint SourceOf(const CAudioVoice* voice) { return Audio_VoiceSource(voice); }
 
-ALint SourceState(const CAudioVoice* voice)
-{
-    ALint state = AL_INITIAL;
-    alGetSourcei(SourceOf(voice), AL_SOURCE_STATE, &state);
-    return state;
-}
+ALint SourceState(const CAudioVoice* voice) { return TBOpenAL_SourceState(SourceOf(voice)); }
 
 void DetachEmitter(CAudioVoice* voice)
 {
@@ -250,20 +245,38 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, double priority)
     return candidate;
 }
 
-int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
+CSound* Audio_SoundForPlay(int32_t soundId, int32_t groupNotLoaded, int32_t* refused)
 {
-    if (!Audio_IsActive()) return -1;
     CSound* sound = Audio_GetSound(soundId);
     if (!sound)
     {
         DebugConsole->Printf("Error: no sound exists for soundid %d\n", soundId);
-        return 0;
+        *refused = 0;
+        return nullptr;
     }
     if (!GroupLoaded(sound))
     {
         DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
-        return -1;
+        *refused = groupNotLoaded;
+        return nullptr;
     }
+    return sound;
+}
+
+void Audio_FindStreamPath(CSound* sound)
+{
+    if (!sound->streamPath.empty()) return;
+    char path[1024];
+    LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
+    if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
+}
+
+int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops)
+{
+    if (!Audio_IsActive()) return -1;
+    int32_t refused = 0;
+    CSound* sound = Audio_SoundForPlay(soundId, -1, &refused);
+    if (!sound) return refused;
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
     if (Audio_IsQueueId(soundId) && SourceState(voice) == AL_PLAYING) return -1;
@@ -290,17 +303,9 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority)
 {
     if (!Audio_IsActive()) return -1;
-    CSound* sound = Audio_GetSound(soundId);
-    if (!sound)
-    {
-        DebugConsole->Printf("Error: no sound exists for soundid %d\n", soundId);
-        return 0;
-    }
-    if (!GroupLoaded(sound))
-    {
-        DebugConsole->Printf("%s: Audio Group %d is not loaded\n", Audio_GetName(soundId), sound->group);
-        return 0;
-    }
+    int32_t refused = 0;
+    CSound* sound = Audio_SoundForPlay(soundId, 0, &refused);
+    if (!sound) return refused;
     CAudioVoice* voice = Audio_AllocVoice(soundId, priority);
     if (!voice) return -1;
     Audio_InitVoiceForPlay(voice, soundId, loops, priority);
@@ -334,12 +339,7 @@ bool Audio_StartVoice(CSound* sound, CAudioVoice* voice)
     }
     else if (sound->DecodedOnPlay())
     {
-        if (sound->streamed && sound->streamPath.empty())
-        {
-            char path[1024];
-            LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
-            if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
-        }
+        if (sound->streamed) Audio_FindStreamPath(sound);
         started = g_OggAudio.PlaySound(voice->sourceIndex, sound, voice->looping != 0, sound->startOffset,
                                        voice->listenerMask, -1) != -1;
     }

@@ -130,6 +130,13 @@ void Audio_InitVoiceForPlay(CAudioVoice* voice, int32_t soundId, int32_t loops, 
 // The mixer source of a voice (0 when it has none).
 ALuint Audio_VoiceSource(const CAudioVoice* voice);
 
+// The sound a play of soundId starts, or null after the console line that says why not: then
+// *refused is what the play gives back, 0 for no such sound and groupNotLoaded for a sound
+// whose audio group is not loaded.
+CSound* Audio_SoundForPlay(int32_t soundId, int32_t groupNotLoaded, int32_t* refused);
+// Gives a sound without a stream path the bundle path of its file, when that file exists.
+void Audio_FindStreamPath(CSound* sound);
+
 int32_t Audio_PlaySound(int32_t soundId, double priority, int32_t loops);
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffReference,
                           double falloffMaximum, double falloffFactor, int32_t loops, double priority);

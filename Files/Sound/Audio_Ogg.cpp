@@ -213,9 +213,7 @@ void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
         else
             channel->state = 3;
     }
-    ALint state = AL_INITIAL;
-    alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
-    if (state != AL_STOPPED) return;
+    if (TBOpenAL_SourceState(channel->source) != AL_STOPPED) return;
     if (channel->state == 3)
     {
         OggChannel_Finish(channel);
@@ -228,8 +226,7 @@ void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
 void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
 {
     if (channel->state == 0) return;
-    ALint before = AL_INITIAL;
-    alGetSourcei(channel->source, AL_SOURCE_STATE, &before);
+    const ALint before = TBOpenAL_SourceState(channel->source);
     alSourceStop(channel->source);
     UnqueueAll(channel->source);
     channel->refillCount = 0;
@@ -615,9 +612,7 @@ void COggAudio::PauseVoice(int32_t voice)
     const ALuint source = g_AudioSources[voice];
     if (!EnsureWorker(voice))
     {
-        ALint state = AL_INITIAL;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state == AL_PLAYING) alSourcePause(source);
+        if (TBOpenAL_SourceState(source) == AL_PLAYING) alSourcePause(source);
         return;
     }
     // Under the worker's lock the worker cannot start the source between the look at its
@@ -625,8 +620,7 @@ void COggAudio::PauseVoice(int32_t voice)
     SOggThread* worker = WorkerFor(voice);
     worker->lock.Lock();
     SOggChannel* channel = &worker->channels[voice / m_workerCount];
-    ALint state = AL_INITIAL;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    const ALint state = TBOpenAL_SourceState(source);
     if (state == AL_PLAYING)
         alSourcePause(source);
     else if (state != AL_PAUSED && channel->active)
@@ -640,17 +634,13 @@ void COggAudio::ResumeVoice(int32_t voice)
     const ALuint source = g_AudioSources[voice];
     if (!EnsureWorker(voice))
     {
-        ALint state = AL_INITIAL;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        if (state == AL_PAUSED) alSourcePlay(source);
+        if (TBOpenAL_SourceState(source) == AL_PAUSED) alSourcePlay(source);
         return;
     }
     SOggThread* worker = WorkerFor(voice);
     worker->lock.Lock();
     SOggChannel* channel = &worker->channels[voice / m_workerCount];
-    ALint state = AL_INITIAL;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state == AL_PAUSED)
+    if (TBOpenAL_SourceState(source) == AL_PAUSED)
         TBOpenAL_PlayWithMask(source, channel->listenerMask);
     channel->pauseRequested = 0; // a pause still waiting for the start is withdrawn
     worker->lock.Unlock();

@@ -215,8 +215,7 @@ int OggSyncThread(Thread* thread)
         group->lock.Unlock();
         if (stop) break;
 
-        ALint state = AL_INITIAL;
-        alGetSourcei(group->source, AL_SOURCE_STATE, &state);
+        const ALint state = TBOpenAL_SourceState(group->source);
         if (play)
         {
             if (state == AL_PLAYING)
@@ -247,8 +246,7 @@ int OggSyncThread(Thread* thread)
             alSourcePlay(group->source);
             ++group->fails;
         }
-        ALint now = AL_INITIAL;
-        alGetSourcei(group->source, AL_SOURCE_STATE, &now);
+        const ALint now = TBOpenAL_SourceState(group->source);
         if (pause && now == AL_PLAYING) alSourcePause(group->source);
         if (resume && now == AL_PAUSED) alSourcePlay(group->source);
 

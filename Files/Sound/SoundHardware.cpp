@@ -186,8 +186,7 @@ bool SoundHardware::Playing(SoundHardwareSample* sample)
     bool playing = false;
     for (ALuint source : sample->sources)
     {
-        ALint state = AL_INITIAL;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        const ALint state = TBOpenAL_SourceState(source);
         CheckError();
         if (state == AL_PLAYING) playing = true;
     }
@@ -266,9 +265,7 @@ void SoundHardware::Tick()
         --sample->fadeStepsLeft;
         for (ALuint source : sample->sources)
         {
-            ALint state = AL_INITIAL;
-            alGetSourcei(source, AL_SOURCE_STATE, &state);
-            if (state == AL_PLAYING) alSourcef(source, AL_GAIN, masterVolume * sample->volume);
+            if (TBOpenAL_SourceState(source) == AL_PLAYING) alSourcef(source, AL_GAIN, masterVolume * sample->volume);
             CheckError();
         }
     }

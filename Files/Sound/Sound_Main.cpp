@@ -14,6 +14,7 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Files/Support/Support_Stream.h"
 #include "Platform/MemoryManager.h"
 
@@ -186,14 +187,9 @@ bool Sound_Init(const uint8_t* chunk, uint32_t size, const uint8_t*)
     DebugConsole->Printf("Sound_Init()\n");
     Sound_Clear();
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     s_sounds.resize(count);
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -225,14 +221,9 @@ bool Wave_Init(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     DebugConsole->Printf("Wave_Init()\n");
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     for (size_t i = 0; i < s_sounds.size(); ++i)
     {
         CSoundLegacy* sound = s_sounds[i].object;

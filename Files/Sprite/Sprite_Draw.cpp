@@ -114,6 +114,26 @@ void DrawVector(CSprite* sprite, int32_t frame, float xOrigin, float yOrigin, fl
         SpriteHooks.drawVector(sprite, frame, xOrigin, yOrigin, x, y, xscale, yscale, angle, colour, alpha);
 }
 
+// Whether a bitmap or vector sprite at (x, y) drawn at these scales lies outside the cull
+// area: in 2D only, with the cull bypass off (a skeleton is never culled here).
+inline bool CulledAtScale(const CSprite* sprite, float x, float y, float xscale, float yscale)
+{
+    return !GR_Get3DMode() && !GR_GetCullBypass() && sprite->kind != SPRITE_KIND_SKELETON &&
+           !Visible(x, y, ScaledRadius(sprite->cullRadius, xscale, yscale));
+}
+
+// One frame of a bitmap or a vector sprite around its origin (a skeleton draws by its
+// animation position instead).
+void DrawFrameAtOrigin(CSprite* sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                       int32_t colour, float alpha)
+{
+    if (sprite->kind == SPRITE_KIND_BITMAP)
+        DrawBitmapFrame(sprite, frame, x, y, xscale, yscale, angle, colour, alpha);
+    else
+        DrawVector(sprite, frame, static_cast<float>(sprite->xOrigin), static_cast<float>(sprite->yOrigin), x, y,
+                   xscale, yscale, angle, colour, alpha);
+}
+
 // The frame of a negative subimg in the entry points: the integer part of image_index.
 inline int32_t EntryFrame(const CInstance* self, int32_t subimg)
 {
@@ -136,18 +156,13 @@ void CSprite::Draw(float subimg, float x, float y, float xscale, float yscale, f
 {
     ProfileScope region(PROFILE_REGION, PROFILE_SPRITE_DRAW);
     if (numb <= 0) return;
-    if (!GR_Get3DMode() && !GR_GetCullBypass() && kind != SPRITE_KIND_SKELETON &&
-        !Visible(x, y, ScaledRadius(cullRadius, xscale, yscale)))
-        return;
+    if (CulledAtScale(this, x, y, xscale, yscale)) return;
     const int32_t frame = WrapFrame(Real_TruncToInt32(std::floor(subimg)), numb);
     switch (kind)
     {
     case SPRITE_KIND_BITMAP:
-        DrawBitmapFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
-        break;
     case SPRITE_KIND_VECTOR:
-        DrawVector(this, frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale, angle,
-                   colour, alpha);
+        DrawFrameAtOrigin(this, frame, x, y, xscale, yscale, angle, colour, alpha);
         break;
     case SPRITE_KIND_SKELETON:
     {
@@ -174,9 +189,7 @@ void CSprite::DrawForInstance(CInstance* instance)
     if (!instance || numb <= 0) return;
     const float x = instance->x, y = instance->y;
     const float xscale = instance->image_xscale, yscale = instance->image_yscale;
-    if (!GR_Get3DMode() && !GR_GetCullBypass() && kind != SPRITE_KIND_SKELETON &&
-        !Visible(x, y, ScaledRadius(cullRadius, xscale, yscale)))
-        return;
+    if (CulledAtScale(this, x, y, xscale, yscale)) return;
     const float angle = instance->image_angle;
     const auto colour = static_cast<int32_t>(instance->image_blend);
     const float alpha = instance->image_alpha;
@@ -184,11 +197,8 @@ void CSprite::DrawForInstance(CInstance* instance)
     switch (kind)
     {
     case SPRITE_KIND_BITMAP:
-        DrawBitmapFrame(this, frame, x, y, xscale, yscale, angle, colour, alpha);
-        break;
     case SPRITE_KIND_VECTOR:
-        DrawVector(this, frame, static_cast<float>(xOrigin), static_cast<float>(yOrigin), x, y, xscale, yscale, angle,
-                   colour, alpha);
+        DrawFrameAtOrigin(this, frame, x, y, xscale, yscale, angle, colour, alpha);
         break;
     case SPRITE_KIND_SKELETON:
     {

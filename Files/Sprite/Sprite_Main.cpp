@@ -13,6 +13,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Platform/NameIndexMap.h"
 #include "Pondrel.h"
 
@@ -171,14 +172,9 @@ void Sprite_Release()
 bool Sprite_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    const uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
     Sprite_Init();
     if (!s_sprites.Resize(static_cast<int32_t>(count))) return false;
     for (uint32_t i = 0; i < count; ++i)

@@ -7,34 +7,19 @@
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Object/Object_Main.h"
-#include "Files/Platform/cARRAY_CLASS.h"
+#include "Files/Platform/cNAMED_TABLE.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_GameDataChunk.h"
 #include "Files/Timeline/Timeline_Class.h"
 
 namespace
 {
-cARRAY_CLASS<CTimeLine*> s_timelines;
-cARRAY_MEMORY<char*> s_names;
-
-bool Resize(int32_t count)
-{
-    ResourceNames_Touch();
-    int32_t old = s_timelines.length;
-    if (!s_timelines.SetLength(count)) return false;
-    if (!s_names.SetLength(count))
-    {
-        s_timelines.SetLength(old);
-        return false;
-    }
-    return true;
-}
+cNAMED_TABLE<CTimeLine> s_timelines;
 } // namespace
 
 void TimeLine_Init()
 {
-    ResourceNames_Touch();
-    s_timelines.SetLength(0);
-    s_names.SetLength(0);
+    s_timelines.FreeAll();
 }
 
 void TimeLine_Release()
@@ -47,32 +32,16 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 {
     ResourceNames_Touch();
     const GameDataReader& image = GameDataView;
-    if (!chunk || chunk < image.base) return false;
-    uint64_t at = static_cast<uint64_t>(chunk - image.base);
-    uint32_t count;
-    if (!image.CountedList(at, size, &count))
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
-    // Shrinking the arrays does not delete what lies past the new length.
-    for (int32_t i = static_cast<int32_t>(count); i < s_timelines.length; ++i)
-    {
-        delete s_timelines[i];
-        s_timelines[i] = nullptr;
-        MemoryManager::Free(s_names[i]);
-        s_names[i] = nullptr;
-    }
-    if (!Resize(static_cast<int32_t>(count))) return false;
+    uint64_t at = 0;
+    uint32_t count = 0;
+    if (!GameData_OpenCountedChunk(chunk, size, &at, &count)) return false;
+    if (!GameData_SizeNamedTable(s_timelines, count)) return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         uint32_t record = 0, nameOffset = 0;
         const char* name = nullptr;
         if (!image.U32(at + 4 + 4ull * i, &record)) return false;
-        delete s_timelines[static_cast<int32_t>(i)];
-        s_timelines[static_cast<int32_t>(i)] = nullptr;
-        MemoryManager::Free(s_names[static_cast<int32_t>(i)]);
-        s_names[static_cast<int32_t>(i)] = nullptr;
+        s_timelines.EmptySlot(static_cast<int32_t>(i));
         if (record == 0) continue;
         if (!image.U32(record, &nameOffset) || !image.String(nameOffset, &name))
         {
@@ -95,7 +64,7 @@ bool TimeLine_Load(const uint8_t* chunk, uint32_t size, const uint8_t*)
 int32_t TimeLine_Add()
 {
     ResourceNames_Touch();
-    int32_t index = s_timelines.length;
+    int32_t index = s_timelines.Length();
     char name[32];
     std::snprintf(name, sizeof name, "__newtimeline%d", index);
     auto* timeline = new CTimeLine();
@@ -111,11 +80,10 @@ bool TimeLine_Set(int32_t index, CTimeLine* timeline, const char* name)
 {
     ResourceNames_Touch();
     if (index < 0) return false;
-    if (index >= s_timelines.length && !Resize(index + 1)) return false;
-    delete s_timelines[index];
-    MemoryManager::Free(s_names[index]);
+    if (index >= s_timelines.Length() && !s_timelines.Resize(index + 1)) return false;
+    s_timelines.EmptySlot(index);
     s_timelines[index] = timeline;
-    s_names[index] = name ? Text_Duplicate(name) : nullptr;
+    s_timelines.names[index] = name ? Text_Duplicate(name) : nullptr;
     return true;
 }
 
@@ -131,28 +99,28 @@ bool TimeLine_Exists(int32_t index)
 
 const char* TimeLine_GetName(int32_t index)
 {
-    if (!TimeLine_Exists(index) || !s_names[index]) return "<undefined>";
-    return s_names[index];
+    if (!TimeLine_Exists(index) || !s_timelines.Name(index)) return "<undefined>";
+    return s_timelines.Name(index);
 }
 
 int32_t TimeLine_Count()
 {
-    return s_timelines.length;
+    return s_timelines.Length();
 }
 
 int32_t TimeLine_CountExisting()
 {
     int32_t n = 0;
-    for (int32_t i = 0; i < s_timelines.length; ++i)
-        if (s_timelines[i]) ++n;
+    for (int32_t i = 0; i < s_timelines.Length(); ++i)
+        if (s_timelines.Get(i)) ++n;
     return n;
 }
 
 int32_t TimeLine_Find(const char* name)
 {
     if (!name) return -1;
-    for (int32_t i = 0; i < s_timelines.length; ++i)
-        if (s_timelines[i] && s_names[i] && std::strcmp(s_names[i], name) == 0) return i;
+    for (int32_t i = 0; i < s_timelines.Length(); ++i)
+        if (s_timelines.Get(i) && s_timelines.Name(i) && std::strcmp(s_timelines.Name(i), name) == 0) return i;
     return -1;
 }
 
@@ -160,26 +128,25 @@ bool TimeLine_Delete(int32_t index)
 {
     ResourceNames_Touch();
     if (!TimeLine_Exists(index)) return false;
-    delete s_timelines[index];
-    MemoryManager::Free(s_names[index]);
-    int32_t last = s_timelines.length - 1;
+    s_timelines.EmptySlot(index);
+    int32_t last = s_timelines.Length() - 1;
     for (int32_t i = index; i < last; ++i)
     {
-        s_timelines[i] = s_timelines[i + 1];
-        s_names[i] = s_names[i + 1];
+        s_timelines.records[i] = s_timelines.records[i + 1];
+        s_timelines.names[i] = s_timelines.names[i + 1];
     }
-    s_timelines[last] = nullptr;
-    s_names[last] = nullptr;
+    s_timelines.records[last] = nullptr;
+    s_timelines.names[last] = nullptr;
     return true;
 }
 
 bool TimeLine_Prepare()
 {
-    for (int32_t i = 0; i < s_timelines.length; ++i)
+    for (int32_t i = 0; i < s_timelines.Length(); ++i)
     {
-        if (!s_timelines[i]) continue;
+        if (!s_timelines.Get(i)) continue;
         CurrentEventObject = i;
-        if (!s_timelines[i]->CheckMoments()) return false;
+        if (!s_timelines.Get(i)->CheckMoments()) return false;
     }
     return true;
 }

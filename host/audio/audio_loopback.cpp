@@ -1,5 +1,6 @@
 // Loopback back end: renders the output on demand and takes capture packets by hand.
 #include "host/audio/audio_loopback.h"
+#include "host/audio/audio_capture_queue.h"
 
 #include <cstring>
 
@@ -99,32 +100,15 @@ public:
         *granted = m_format;
         return true;
     }
-    bool NextPacket(CapturePacket* packet, int32_t timeoutMs) override
-    {
-        std::unique_lock<std::mutex> hold(m_lock);
-        if (!m_ready.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !m_packets.empty(); }))
-            return false;
-        *packet = std::move(m_packets.front());
-        m_packets.pop_front();
-        return true;
-    }
+    bool NextPacket(CapturePacket* packet, int32_t timeoutMs) override { return m_queue.Pop(packet, timeoutMs); }
     void Close() override {}
 
-    void Push(const CapturePacket& packet)
-    {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_packets.push_back(packet);
-        }
-        m_ready.notify_one();
-    }
+    void Push(const CapturePacket& packet) { m_queue.Push(packet); }
 
 private:
     LoopbackBackend::State* m_state;
     MixFormat m_format;
-    std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::deque<CapturePacket> m_packets;
+    CapturePacketQueue m_queue;
 };
 
 LoopbackBackend::LoopbackBackend(const LoopbackOptions& options) : m_state(new State), m_options(options)

@@ -1,13 +1,11 @@
 // SDL2 back end of the audio device layer: the default output runs a callback on SDL's audio
 // thread; capture devices are SDL's recording devices, their callbacks queue packets.
 #include "host/audio/audio_device.h"
+#include "host/audio/audio_capture_queue.h"
 
 #include <SDL.h>
 
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <mutex>
 
 namespace audio
 {
@@ -150,15 +148,7 @@ public:
         return true;
     }
 
-    bool NextPacket(CapturePacket* packet, int32_t timeoutMs) override
-    {
-        std::unique_lock<std::mutex> hold(m_lock);
-        if (!m_ready.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return !m_packets.empty(); }))
-            return false;
-        *packet = std::move(m_packets.front());
-        m_packets.pop_front();
-        return true;
-    }
+    bool NextPacket(CapturePacket* packet, int32_t timeoutMs) override { return m_queue.Pop(packet, timeoutMs); }
 
     void Close() override
     {
@@ -186,22 +176,14 @@ private:
         CapturePacket packet;
         packet.bytes.assign(stream, stream + length);
         packet.frames = length / frameBytes;
-        {
-            std::lock_guard<std::mutex> hold(self->m_lock);
-            if (self->m_packets.size() >= kMaxQueuedPackets)
-                self->m_packets.pop_front(); // nobody is reading: keep the newest
-            self->m_packets.push_back(std::move(packet));
-        }
-        self->m_ready.notify_one();
+        self->m_queue.Push(std::move(packet), kMaxQueuedPackets);
     }
 
     std::string m_name;
     SDL_AudioDeviceID m_device = 0;
     bool m_subsystem = false;
     MixFormat m_format;
-    std::mutex m_lock;
-    std::condition_variable m_ready;
-    std::deque<CapturePacket> m_packets;
+    CapturePacketQueue m_queue;
 };
 
 class SdlBackendImpl final : public Backend

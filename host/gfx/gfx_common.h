@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "host/gfx/gfx_device.h"
 
@@ -15,6 +16,17 @@ auto FindByHandle(Table& table, uint32_t id) -> decltype(&table.begin()->second)
 {
     auto it = table.find(id);
     return it == table.end() ? nullptr : &it->second;
+}
+
+// Stores an object a back end has made in its table under the next handle id and counts it in
+// `live`; gives the id.
+template <typename Table, typename Object>
+uint32_t AddByHandle(Table& table, uint32_t& next, uint64_t& live, Object&& object)
+{
+    const uint32_t id = next++;
+    table[id] = std::forward<Object>(object);
+    ++live;
+    return id;
 }
 
 // A device whose swap chain is a back-buffer texture of its own plus a fullscreen flag. The

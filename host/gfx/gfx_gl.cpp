@@ -534,10 +534,7 @@ public:
             glDeleteTextures(1, &t.name);
             return err == GL_OUT_OF_MEMORY ? kErrOutOfMemory : kErrInvalidArg;
         }
-        uint32_t id = m_next++;
-        m_textures[id] = t;
-        ++m_stats.liveTextures;
-        out->id = id;
+        out->id = AddByHandle(m_textures, m_next, m_stats.liveTextures, t);
         return kOk;
     }
     // Every level of a block-format texture (bound at GL_TEXTURE_2D): compressed as given, or
@@ -735,10 +732,7 @@ public:
             glDeleteBuffers(1, &b.name);
             return kErrOutOfMemory;
         }
-        uint32_t id = m_next++;
-        m_buffers[id] = b;
-        ++m_stats.liveBuffers;
-        out->id = id;
+        out->id = AddByHandle(m_buffers, m_next, m_stats.liveBuffers, b);
         return kOk;
     }
     void ReleaseBuffer(GfxBuffer buffer) override
@@ -839,10 +833,7 @@ public:
                 glGetError(); // not every driver knows it
             }
         }
-        uint32_t id = m_next++;
-        m_samplers[id] = pair;
-        ++m_stats.liveStates;
-        out->id = id;
+        out->id = AddByHandle(m_samplers, m_next, m_stats.liveStates, pair);
         return kOk;
     }
     void ReleaseBlendState(GfxBlendState s) override { Drop(m_blends, s.id); }
@@ -908,10 +899,7 @@ public:
                 if (std::find(layout.names.begin(), layout.names.end(), input) == layout.names.end())
                     return kErrInvalidArg;
         }
-        uint32_t id = m_next++;
-        m_layouts[id] = std::move(layout);
-        ++m_stats.liveStates;
-        out->id = id;
+        out->id = AddByHandle(m_layouts, m_next, m_stats.liveStates, std::move(layout));
         return kOk;
     }
     void ReleaseInputLayout(GfxInputLayout l) override
@@ -1130,10 +1118,7 @@ private:
         *out = 0;
         if (!m_context)
             return kErrInvalidCall;
-        uint32_t id = m_next++;
-        map[id] = d;
-        ++m_stats.liveStates;
-        *out = id;
+        *out = AddByHandle(map, m_next, m_stats.liveStates, d);
         return kOk;
     }
     template <class Map>
@@ -1183,10 +1168,7 @@ private:
             glDeleteShader(s);
             return kErrInvalidArg;
         }
-        uint32_t id = m_next++;
-        m_shaders[id] = GLShader{s, kind == GL_VERTEX_SHADER, src};
-        ++m_stats.liveStates;
-        *out = id;
+        *out = AddByHandle(m_shaders, m_next, m_stats.liveStates, GLShader{s, kind == GL_VERTEX_SHADER, src});
         return kOk;
     }
     GLuint Program()

@@ -370,10 +370,7 @@ public:
                 pitch = std::max<uint32_t>(static_cast<uint32_t>(bpp), pitch / 2);
             }
         }
-        uint32_t id = m_next++;
-        m_textures[id] = std::move(t);
-        ++m_stats.liveTextures;
-        out->id = id;
+        out->id = AddByHandle(m_textures, m_next, m_stats.liveTextures, std::move(t));
         return kOk;
     }
     void ReleaseTexture(GfxTexture texture) override
@@ -502,10 +499,7 @@ public:
         b.bytes.assign(desc.byteWidth, 0);
         if (data)
             std::memcpy(b.bytes.data(), data, desc.byteWidth);
-        uint32_t id = m_next++;
-        m_buffers[id] = std::move(b);
-        ++m_stats.liveBuffers;
-        out->id = id;
+        out->id = AddByHandle(m_buffers, m_next, m_stats.liveBuffers, std::move(b));
         return kOk;
     }
     void ReleaseBuffer(GfxBuffer buffer) override
@@ -544,10 +538,7 @@ public:
         *out = 0;
         if (!m_device)
             return kErrInvalidCall;
-        uint32_t id = m_next++;
-        m_states[id] = true;
-        ++m_stats.liveStates;
-        *out = id;
+        *out = AddByHandle(m_states, m_next, m_stats.liveStates, true);
         return kOk;
     }
     void DropState(uint32_t id)

@@ -89,28 +89,31 @@ uint32_t ToFramePosition(double value)
     return static_cast<uint32_t>(value);
 }
 
-void AppendSource(ALCcontext_struct* context, SALSource* source)
+// The context keeps its sources and its buffers in doubly linked lists through next/prev.
+template <typename Node>
+void ListAppend(Node*& head, Node*& tail, Node* node)
 {
-    source->next = nullptr;
-    source->prev = context->sourceTail;
-    if (context->sourceTail)
-        context->sourceTail->next = source;
+    node->next = nullptr;
+    node->prev = tail;
+    if (tail)
+        tail->next = node;
     else
-        context->sourceHead = source;
-    context->sourceTail = source;
+        head = node;
+    tail = node;
 }
 
-void UnlinkSource(ALCcontext_struct* context, SALSource* source)
+template <typename Node>
+void ListUnlink(Node*& head, Node*& tail, Node* node)
 {
-    if (source->prev)
-        source->prev->next = source->next;
+    if (node->prev)
+        node->prev->next = node->next;
     else
-        context->sourceHead = source->next;
-    if (source->next)
-        source->next->prev = source->prev;
+        head = node->next;
+    if (node->next)
+        node->next->prev = node->prev;
     else
-        context->sourceTail = source->prev;
-    source->next = source->prev = nullptr;
+        tail = node->prev;
+    node->next = node->prev = nullptr;
 }
 
 // Whether a source plays the buffer or holds it in its queue.
@@ -258,7 +261,7 @@ void alGenSources(ALsizei n, ALuint* names)
             source = new SALSource();
             source->name = context->nextSourceName++;
         }
-        AppendSource(context, source);
+        ListAppend(context->sourceHead, context->sourceTail, source);
         names[i] = source->name;
     }
 }
@@ -274,7 +277,7 @@ void alDeleteSources(ALsizei n, const ALuint* names)
         SALSource* source = TBOpenAL_FindSource(context, names[i]);
         if (!source)
             continue;
-        UnlinkSource(context, source);
+        ListUnlink(context->sourceHead, context->sourceTail, source);
         source->next = context->freeSources;
         context->freeSources = source;
     }
@@ -640,12 +643,7 @@ void alGenBuffers(ALsizei n, ALuint* names)
         auto* buffer = new SALBuffer();
         buffer->name = context->nextBufferName++;
         buffer->debugName = CopyText("test");
-        buffer->prev = context->bufferTail;
-        if (context->bufferTail)
-            context->bufferTail->next = buffer;
-        else
-            context->bufferHead = buffer;
-        context->bufferTail = buffer;
+        ListAppend(context->bufferHead, context->bufferTail, buffer);
         names[i] = buffer->name;
     }
 }
@@ -667,14 +665,7 @@ void alDeleteBuffers(ALsizei n, const ALuint* names)
             SetError(AL_INVALID_OPERATION);
             continue;
         }
-        if (buffer->prev)
-            buffer->prev->next = buffer->next;
-        else
-            context->bufferHead = buffer->next;
-        if (buffer->next)
-            buffer->next->prev = buffer->prev;
-        else
-            context->bufferTail = buffer->prev;
+        ListUnlink(context->bufferHead, context->bufferTail, buffer);
         FreeBuffer(buffer);
     }
 }

@@ -219,6 +219,13 @@ void alSourceListenerMask(ALuint name, int32_t mask);
 // lock, so that no other thread's mask lands between the two (the source takes `mask`); with
 // `thenPause` the source is paused in the same step, before any period mixes it.
 void TBOpenAL_PlayWithMask(ALuint name, int32_t mask, bool thenPause = false);
+// The source's AL_SOURCE_STATE; AL_INITIAL for a name that is no source.
+inline ALint TBOpenAL_SourceState(ALuint name)
+{
+    ALint state = AL_INITIAL;
+    alGetSourcei(name, AL_SOURCE_STATE, &state);
+    return state;
+}
 
 // Buffers.
 void alGenBuffers(ALsizei n, ALuint* names);

@@ -424,9 +424,9 @@ void GameData_Damaged(const char* format, ...)
     va_end(args);
 }
 
-bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count)
+bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count, uint32_t maxCount)
 {
-    if (r.CountedList(at, size, count)) return true;
+    if (r.CountedList(at, size, count) && *count <= maxCount) return true;
     GameData_Damaged("its count does not fit its size of %u bytes", size);
     return false;
 }

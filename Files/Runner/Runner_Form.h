@@ -78,8 +78,10 @@ bool GameData_ListEntry(const uint8_t* list, int32_t count, int32_t i, int32_t* 
 // it after the damaged chunk's tag. The first detail of a chunk is kept.
 void GameData_Damaged(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The count of a chunk's counted list of 4-byte entries at `at`, as r.CountedList over the
-// chunk's size; false, with the chunk's damage noted, when the count does not fit it.
-bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count);
+// chunk's size; false, with the chunk's damage noted, when the count does not fit it or is
+// above maxCount.
+bool GameData_ChunkCount(const GameDataReader& r, uint64_t at, uint32_t size, uint32_t* count,
+                         uint32_t maxCount = UINT32_MAX);
 // Text for messages: bytes that do not print are written as \xNN (in names a valid UTF-8
 // sequence prints as it is; tags are plain ASCII).
 std::string GameData_Printable(const char* text, size_t length, bool tag);

@@ -17,12 +17,7 @@ inline bool GameData_OpenCountedChunk(const uint8_t* chunk, uint32_t size, uint6
     const GameDataReader& image = GameDataView;
     if (!chunk || chunk < image.base) return false;
     *at = static_cast<uint64_t>(chunk - image.base);
-    if (!image.CountedList(*at, size, count) || *count > maxCount)
-    {
-        GameData_Damaged("its count does not fit its size of %u bytes", size);
-        return false;
-    }
-    return true;
+    return GameData_ChunkCount(image, *at, size, count, maxCount);
 }
 
 // Readies a named resource table for a chunk of count records: the slots from count on are

@@ -1,7 +1,8 @@
 // cNAMED_TABLE: a resource table of owned records with an owned name per slot, the two
-// arrays kept at one length. Used by the path, background, font and sprite tables. Every
-// access that may change a slot (the writable record reference included) counts as a change
-// of resource names (Code_AssetNames); plain reads go through Get and Name.
+// arrays kept at one length. Used by the path, background, font, sprite and timeline
+// tables. Every access that may change a slot (the writable record reference included)
+// counts as a change of resource names (Code_AssetNames); plain reads go through Get and
+// Name.
 #pragma once
 
 #include "Files/Code/Code_AssetNames.h"

@@ -1,6 +1,7 @@
 // The pouncing walkers' shared pieces.
 #include "game/objects/enemies/EnemyPouncer.h"
 
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WaterSurface.h"
@@ -9,7 +10,6 @@ namespace
 {
 constexpr GameVariable POUNCER_TRAILS[] = {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
                                            VAR_afterarray_y, VAR_afterarray_xscale};
-constexpr int POUNCER_TRAIL_LAST = 15;
 struct PouncerAfterimage
 {
     int entry;
@@ -62,18 +62,6 @@ bool HeadInCeiling(CInstance* self, CInstance* other)
     const GameValue half = EnemyGround_HalfWidth(self);
     return EnemyGround_Solid(self, other, Game_X(self) - half, head) ||
            EnemyGround_Solid(self, other, Game_X(self) + half, head);
-}
-
-void RecordTrail(CInstance* self, CInstance* other)
-{
-    const GameValue values[] = {Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
-                                Game_X(self), Game_Y(self), Game_Builtin(self, BV_image_xscale)};
-    for (size_t i = 0; i < std::size(POUNCER_TRAILS); ++i)
-    {
-        GameValue& trail = Game_Var(self, POUNCER_TRAILS[i]);
-        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, POUNCER_TRAIL_LAST);
-        Game_SetElement(trail, 0, values[i]);
-    }
 }
 
 // Entering water stirs its surface under the enemy once, splashes and asks for the splash
@@ -171,7 +159,7 @@ void EnemyPouncer_Finish(CInstance* self, CInstance* other)
 {
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
-    RecordTrail(self, other);
+    Boss_RecordAfterImages(self, other);
     PouncerWater(self, other);
 }
 
@@ -201,6 +189,5 @@ void EnemyPouncer_Draw(CInstance* self, CInstance* other, bool attackTrailOnly,
 
 void EnemyPouncer_Destroy(CInstance* self)
 {
-    for (GameVariable trail : POUNCER_TRAILS)
-        Game_Var(self, trail) = 0;
+    Boss_ReleaseAfterImages(self);
 }

@@ -5,6 +5,7 @@
 // it removes itself once it has left the view or hurt the player. Its drawing angle follows
 // its recent path.
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -110,8 +111,7 @@ void CrawlerStride(CInstance* self, CInstance* other, int sign)
 {
     const GameValue& dir = Game_Var(self, VAR_move_dir);
     const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed) * sign;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, dir) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, dir) * step);
+    Game_HeadingMove(self, other, dir, step);
 }
 
 // The heading of the surface side: a quarter clockwise of the heading with `set_dir` 0,

@@ -4,6 +4,7 @@
 // it hurts.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -72,8 +73,7 @@ void psl_Object_QVenemy_0_86_Step_0(CInstance* self, CInstance* other)
     }
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue speed = Game_Var(self, VAR_set_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * speed);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * speed);
+    Game_HeadingMove(self, other, heading, speed);
 }
 
 void psl_Object_QVenemy_0_86_Draw_0(CInstance* self, CInstance* other)

@@ -90,10 +90,13 @@ void PouncerWater(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void EnemyPouncer_StartTrail(CInstance* self, CInstance* other)
+void EnemyPouncer_Create(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                         std::span<const GameStartValue> own)
 {
+    Enemy_SetBaseRecord(self, other, stats, own);
     for (GameVariable trail : POUNCER_TRAILS)
         Game_Var(self, trail) = Game_Array(self, other, 0);
+    Game_Var(self, VAR_watar_in) = 0;
 }
 
 void EnemyPouncer_FirstFacing(CInstance* self)

@@ -2,6 +2,7 @@
 #include "game/objects/enemies/ColumnRaiser.h"
 
 #include "game/objects/enemies/EnemyGround.h"
+#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/Stage2Frame.h"
@@ -24,9 +25,26 @@ constexpr int RAISER_SHAKE_WEAK = 2, RAISER_SHAKE_STRONG = 5, RAISER_SHAKE_RESTA
 // The position: the bob's and the tremble's heights and the tremble's width.
 constexpr int RAISER_BOB = 48, RAISER_TREMBLE = 6;
 
+// Its rest point and the attack's start where it was made, and the attack's state.
+constexpr GameStartValue RAISER_REST_VALUES[] = {
+    {VAR_huwahuwa_round, 0},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_x_velo, 0},
+    {VAR_attack_round, 0},
+    {VAR_attack_span, 0},
+    {VAR_attack_on, 0},
+    {VAR_attack_count, 0},
+    {VAR_atk_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_atk_y, 0, GameStartKind::Computed, Game_StartY},
+};
+// After the first cooldown: the shake's count and the afterimages' history.
 constexpr GameStartValue RAISER_TRAIL_VALUES[] = {
-    {VAR_afterarray_index, 0, GameStartKind::Array},  {VAR_afterarray_image, 0, GameStartKind::Array},
-    {VAR_afterarray_x, 0, GameStartKind::Array},      {VAR_afterarray_y, 0, GameStartKind::Array},
+    {VAR_attack_shake, 0},
+    {VAR_afterarray_index, 0, GameStartKind::Array},
+    {VAR_afterarray_image, 0, GameStartKind::Array},
+    {VAR_afterarray_x, 0, GameStartKind::Array},
+    {VAR_afterarray_y, 0, GameStartKind::Array},
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
 };
 
@@ -129,20 +147,10 @@ void ColumnRaiser_Create(CInstance* self, CInstance* other, const ColumnRaiser& 
     Stage2_SetRecord(self, other, RAISER_STATS);
     Game_Var(self, VAR_frame_on) = 0;
     Stage2_SetCollisionMap(self, other);
-    Game_Var(self, VAR_huwahuwa_round) = 0;
-    Game_Var(self, VAR_temp_y) = Game_Y(self);
-    Game_Var(self, VAR_temp_x) = Game_X(self);
-    Game_Var(self, VAR_x_velo) = 0;
-    Game_Var(self, VAR_attack_round) = 0;
-    Game_Var(self, VAR_attack_span) = 0;
-    Game_Var(self, VAR_attack_on) = 0;
-    Game_Var(self, VAR_attack_count) = 0;
-    Game_Var(self, VAR_atk_x) = Game_X(self);
-    Game_Var(self, VAR_atk_y) = Game_Y(self);
+    Game_SetStartValues(self, other, RAISER_REST_VALUES);
     Game_Var(self, VAR_attack_interval) =
         raiser.firstCoolDownMost ? Game_Call(self, other, FN_random_range, 0, raiser.firstCoolDownMost)
                                  : GameValue(0);
-    Game_Var(self, VAR_attack_shake) = 0;
     Game_SetStartValues(self, other, RAISER_TRAIL_VALUES);
 }
 

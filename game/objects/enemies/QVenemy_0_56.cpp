@@ -3,6 +3,7 @@
 // between its launch point and the player, speeds up to 5 and bends its path by `rot` degrees
 // a step. It bursts into mist as soon as its position is inside something solid; one hit
 // brings it down; far off it leaves silently.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -23,15 +24,6 @@ constexpr double CURVING_MIST_SCALE = 0.5;
 // The engine's directions (0 to the right, counter-clockwise) turned into headings (0 down).
 constexpr int CURVING_HEADING_TURN = 90;
 
-GameValue CurvingStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue CurvingStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue CURVING_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_set_dir, 0},
@@ -40,8 +32,8 @@ constexpr GameStartValue CURVING_START_VALUES[] = {
     {VAR_move_speed, 8},
     {VAR_second_speed, 0},
     {VAR_effect_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, CurvingStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, CurvingStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_rot, 0},
 };
 

@@ -2,6 +2,7 @@
 // once, showing a yellow tracer for two steps, and ends on its third step; while the player's
 // slow mode is on it is a bullet flying at 8 pixels a step. Weapons pass through it; touching
 // it hurts.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/HeadingMove.h"
@@ -9,10 +10,6 @@
 namespace
 {
 constexpr EnemyStats TRACER_STATS = {20, ENEMY_SHOT_ID, 27, 2, nullptr, 1, 2, ENEMY_CONTACT_ONLY};
-GameValue TracerStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
 constexpr GameStartValue TRACER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_set_dir, 0},
@@ -21,7 +18,7 @@ constexpr GameStartValue TRACER_START_VALUES[] = {
 };
 constexpr GameStartValue TRACER_LAST_START_VALUES[] = {
     {VAR_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, TracerStartX},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
 };
 constexpr EnemyShotFrame TRACER_FRAME = {};
 constexpr int TRACER_LIFE = 3;

@@ -4,6 +4,7 @@
 // and a sound, then waits again. A glint cycle of 101 steps flashes sprite 527 over it three
 // times and sweeps it up across it as a band. Its hit points spent, it dies with the large
 // explosion and its reward.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -17,11 +18,6 @@ GameValue ShooterIdleExtra(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
 }
-GameValue ShooterHeight(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 // The rows after the record; `xsize` to `hotspot`, `move_speed`, `player_distance` to
 // `right_move`, `move_count` to `attack` and the dashes are kept though nothing reads them.
 constexpr GameStartValue SHOOTER_START_VALUES[] = {
@@ -50,7 +46,7 @@ constexpr GameStartValue SHOOTER_START_VALUES[] = {
     {VAR_right_dash, 0},
     {VAR_shot_count, 0},
     {VAR_attack_anim, 0},
-    {VAR_temp_y, 0, GameStartKind::Computed, ShooterHeight},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_anim, 0},
 };

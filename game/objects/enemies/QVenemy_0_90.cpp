@@ -4,6 +4,7 @@
 // and a sound, then waits again. A glint cycle of 101 steps flashes sprite 527 over it three
 // times and sweeps it up across it as a band. Its hit points spent, it dies with the large
 // explosion and its reward.
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -14,10 +15,6 @@ namespace
 {
 constexpr EnemyStats SHOOTER_STATS = {500, 4, 30, 5, "yadokai", 6, 7.2, 0};
 
-GameValue ShooterIdleExtra(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
 // The rows after the record; `xsize` to `hotspot`, `move_speed`, `player_distance` to
 // `right_move`, `move_count` to `attack` and the dashes are kept though nothing reads them.
 constexpr GameStartValue SHOOTER_START_VALUES[] = {
@@ -29,7 +26,7 @@ constexpr GameStartValue SHOOTER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_move_speed, 2},
     {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, ShooterIdleExtra},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
     {VAR_player_distance, 64},
     {VAR_left_move, 0},
     {VAR_right_move, 0},

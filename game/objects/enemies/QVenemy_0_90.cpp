@@ -103,11 +103,6 @@ constexpr int SHOOTER_SWEEP_HALF_HEIGHT = 48;
 constexpr int SHOOTER_SWEEP_WIDTH = 64;
 constexpr int SHOOTER_SWEEP_HALF_WIDTH = 32;
 
-GameValue PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-
 void ShooterFire(CInstance* self, CInstance* other)
 {
     const GameValue x = Game_X(self) - GameValue(SHOOTER_MUZZLE_X) * Game_Builtin(self, BV_image_xscale);
@@ -192,14 +187,14 @@ void psl_Object_QVenemy_0_90_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_count) == 1)
     {
         // On its first step it turns to the player (level with her it keeps facing 1).
-        const GameValue px = PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         if (Game_X(self) > px) Game_Var(self, VAR_dir) = 1;
         if (Game_X(self) < px) Game_Var(self, VAR_dir) = -1;
     }
     if (Game_Var(self, VAR_frame_on))
     {
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += slow;
-        Game_Var(self, VAR_dir) = Game_X(self) > PlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
     }
     if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_system_count),
                     GameValue(SHOOTER_IDLE) + Game_Var(self, VAR_system_random))

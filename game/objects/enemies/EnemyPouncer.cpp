@@ -1,6 +1,7 @@
 // The pouncing walkers' shared pieces.
 #include "game/objects/enemies/EnemyPouncer.h"
 
+#include "game/objects/enemies/EnemyLeaper.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
@@ -10,12 +11,8 @@ namespace
 {
 constexpr GameVariable POUNCER_TRAILS[] = {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
                                            VAR_afterarray_y, VAR_afterarray_xscale};
-struct PouncerAfterimage
-{
-    int entry;
-    double alpha;
-};
-constexpr PouncerAfterimage POUNCER_AFTERIMAGES[] = {{15, 0.25}, {10, 0.5}, {5, 0.75}};
+// The afterimages, oldest first.
+constexpr int POUNCER_AFTER_AGES[3] = {15, 10, 5};
 constexpr int POUNCER_WALK_AT = 30;
 constexpr int POUNCER_CYCLE_END = 100;
 constexpr int POUNCER_REACH_X = 192;
@@ -26,7 +23,6 @@ constexpr int POUNCER_CEILING_PASSES = 16;
 constexpr double POUNCER_CEILING_PUSH = 0.5;
 constexpr int POUNCER_HIDE_MARGIN = 128;
 constexpr int POUNCER_GRAZE = 32;
-constexpr int POUNCER_WHITE = 16777215;
 // Entering water: the surface's push, and where the splash lands about the enemy and below
 // the surface's line.
 constexpr int POUNCER_WATER_PUSH = 2;
@@ -170,19 +166,10 @@ void EnemyPouncer_Draw(CInstance* self, CInstance* other, bool attackTrailOnly,
                        void (*body)(CInstance* self, CInstance* other))
 {
     if (Game_Script(psl_Script_frameout, self, other, POUNCER_HIDE_MARGIN, POUNCER_HIDE_MARGIN)) return;
-    const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
-    const GameValue recorded = Game_Call(self, other, FN_array_length_1d, sprites);
-    for (const PouncerAfterimage& image : POUNCER_AFTERIMAGES)
-    {
-        if (!(recorded > image.entry)) continue;
-        if (attackTrailOnly && Game_Element(sprites, image.entry) != Game_Var(self, VAR_attack)) continue;
-        Game_Call(self, other, FN_draw_sprite_ext, Game_Element(sprites, image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_image), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_x), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_y), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, POUNCER_WHITE,
-                  image.alpha);
-    }
+    if (attackTrailOnly)
+        EnemyLeaper_DrawAfterimages(self, other);
+    else
+        Boss_DrawAfterImages(self, other, POUNCER_AFTER_AGES);
     if (body)
         body(self, other);
     else

@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/ShotBurst.h"
 #include "game/shapes/ShotGate.h"
 
 namespace
@@ -90,12 +91,7 @@ void psl_Object_QVenemy_0_56_Step_0(CInstance* self, CInstance* other)
         if (Game_Var(self, VAR_move_speed) < CURVING_TOP_SPEED)
             Game_Var(self, VAR_move_speed) += GameValue(CURVING_GAIN) * slow;
     }
-    if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)).Bool())
-    {
-        Shot_Mist(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), CURVING_MIST,
-                  CURVING_MIST_SCALE);
-        Game_Call(self, other, FN_instance_destroy);
-    }
+    Shot_MistOnSolid(self, other, CURVING_MIST, CURVING_MIST_SCALE);
 }
 
 void psl_Object_QVenemy_0_56_Draw_0(CInstance* self, CInstance* other)

@@ -156,6 +156,27 @@ void EnemyGround_WalkBothWays(CInstance* self, CInstance* other)
     EnemyGround_WallPush(self, other, -1, reach, EnemyGround_Stride(self));
 }
 
+bool EnemyGround_StandingAttack(CInstance* self, CInstance* other, const EnemyGroundAttack& attack)
+{
+    GameValue& count = Game_Var(self, VAR_attack_count);
+    count += Game_Global(VAR_slow_speed);
+    if (EnemyGround_Reached(self, other, count, attack.poseAt))
+    {
+        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, attack.pose));
+        Game_SetBuiltin(self, BV_image_index, 0);
+    }
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_attack_count), attack.fireAt))
+        attack.fire(self, other);
+    if (!(Game_Var(self, VAR_attack_count) >= attack.endAt)) return false;
+    Game_Var(self, VAR_attack_count) = 0;
+    Game_Var(self, VAR_attack_on) = 0;
+    Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
+    Game_Var(self, VAR_system_count) =
+        GameValue(0) - Game_Call(self, other, FN_round,
+                                 Game_Call(self, other, FN_random_range, attack.restLeast, attack.restMost));
+    return true;
+}
+
 void EnemyGround_Fall(CInstance* self)
 {
     GameValue& fall = Game_Var(self, VAR_gravity_C);

@@ -53,6 +53,24 @@ void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt);
 // above the feet, pushing back one stride).
 void EnemyGround_WalkBothWays(CInstance* self, CInstance* other);
 
+// An attack made standing still: its marks, the variable holding its pose look (`attack` or
+// `chage`), the enemy's own firing, and the bounds of the rest drawn after it.
+struct EnemyGroundAttack
+{
+    int poseAt;        // the pose look shows from here
+    GameVariable pose; // the variable holding the pose look
+    int fireAt;        // the firing runs here
+    void (*fire)(CInstance* self, CInstance* other);
+    int endAt;         // the attack ends from here on
+    int restMost;      // the rest drawn after it: up to this,
+    int restLeast = 0; // from this
+};
+// One step of it: `attack_count` grows at the game's speed; reaching `poseAt` shows the pose
+// look from its first frame, reaching `fireAt` fires, and from `endAt` on the attack ends: its
+// count and flag cleared, the standing look (`stand`) back and `system_count` set back by a
+// whole number drawn between the rest's bounds. Whether it ended in this step.
+bool EnemyGround_StandingAttack(CInstance* self, CInstance* other, const EnemyGroundAttack& attack);
+
 // Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
 void EnemyGround_Fall(CInstance* self);
 // Whether either foot stands in something solid.

@@ -1,6 +1,7 @@
 // The stationary gunners' record, attack cycle and Draw.
 #include "game/objects/enemies/EnemyGunner.h"
 
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -14,17 +15,12 @@ constexpr EnemyStats GUNNER_STATS = {300, 4, 15, 5, "yadokai", 6, 7.2, 0};
 constexpr int GUNNER_STAND = 508;
 constexpr int GUNNER_ATTACK = 507;
 
-GameValue GunnerDelay(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
-
 constexpr GameStartValue GUNNER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_count, 0},
     {VAR_frame_on, 0},
     {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, GunnerDelay},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
 };
 // The rows after the facing: its looks and the attack's counters, then the rows nothing reads.
 constexpr GameStartValue GUNNER_MORE_START_VALUES[] = {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/objects/enemies/EnemyGround.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WaterSurface.h"
@@ -25,11 +26,6 @@ constexpr GameStartValue LEAPER_LEAP_VALUES[] = {
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
     {VAR_watar_in, 0},
 };
-// The trail's variables in the order they are recorded (and released).
-constexpr GameVariable LEAPER_TRAILS[] = {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
-                                          VAR_afterarray_y, VAR_afterarray_xscale};
-// The trail's last index kept (16 entries).
-constexpr int LEAPER_TRAIL_LAST = 15;
 // The afterimages: the entries drawn, oldest first, and their alphas.
 struct LeaperAfterimage
 {
@@ -148,19 +144,6 @@ void Floor(CInstance* self, CInstance* other)
     EnemyGround_LiftOutOfFloor(self, other);
 }
 
-// Every trail moves one entry older (16 at most) and takes this step's value first.
-void RecordTrail(CInstance* self, CInstance* other)
-{
-    const GameValue values[] = {Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index), Game_X(self),
-                                Game_Y(self), Game_Builtin(self, BV_image_xscale)};
-    for (size_t i = 0; i < std::size(LEAPER_TRAILS); ++i)
-    {
-        GameValue& trail = Game_Var(self, LEAPER_TRAILS[i]);
-        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, LEAPER_TRAIL_LAST);
-        Game_SetElement(trail, 0, values[i]);
-    }
-}
-
 // A splash at the enemy's place across, at the surface's height, and its sound asked for.
 void Splash(CInstance* self, CInstance* other, const GameValue& surfaceY)
 {
@@ -247,7 +230,7 @@ void EnemyLeaper_ActAfterPace(CInstance* self, CInstance* other, const EnemyLeap
     Floor(self, other);
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
-    RecordTrail(self, other);
+    Boss_RecordAfterImages(self, other);
     Water(self, other, leaper);
 }
 
@@ -260,13 +243,12 @@ void EnemyLeaper_Draw(CInstance* self, CInstance* other)
 
 void EnemyLeaper_Destroy(CInstance* self)
 {
-    for (GameVariable trail : LEAPER_TRAILS)
-        Game_Var(self, trail) = 0;
+    Boss_ReleaseAfterImages(self);
 }
 
 void EnemyLeaper_RecordTrail(CInstance* self, CInstance* other)
 {
-    RecordTrail(self, other);
+    Boss_RecordAfterImages(self, other);
 }
 
 void EnemyLeaper_Splashes(CInstance* self, CInstance* other, double entryPush, double exitPush)

@@ -1,6 +1,8 @@
 // The pouncing walkers' shared pieces.
 #include "game/objects/enemies/EnemyPouncer.h"
 
+#include "game/objects/enemies/EnemyLeaper.h"
+#include "game/shapes/BossFrame.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WaterSurface.h"
@@ -9,13 +11,8 @@ namespace
 {
 constexpr GameVariable POUNCER_TRAILS[] = {VAR_afterarray_index, VAR_afterarray_image, VAR_afterarray_x,
                                            VAR_afterarray_y, VAR_afterarray_xscale};
-constexpr int POUNCER_TRAIL_LAST = 15;
-struct PouncerAfterimage
-{
-    int entry;
-    double alpha;
-};
-constexpr PouncerAfterimage POUNCER_AFTERIMAGES[] = {{15, 0.25}, {10, 0.5}, {5, 0.75}};
+// The afterimages, oldest first.
+constexpr int POUNCER_AFTER_AGES[3] = {15, 10, 5};
 constexpr int POUNCER_WALK_AT = 30;
 constexpr int POUNCER_CYCLE_END = 100;
 constexpr int POUNCER_REACH_X = 192;
@@ -26,7 +23,6 @@ constexpr int POUNCER_CEILING_PASSES = 16;
 constexpr double POUNCER_CEILING_PUSH = 0.5;
 constexpr int POUNCER_HIDE_MARGIN = 128;
 constexpr int POUNCER_GRAZE = 32;
-constexpr int POUNCER_WHITE = 16777215;
 // Entering water: the surface's push, and where the splash lands about the enemy and below
 // the surface's line.
 constexpr int POUNCER_WATER_PUSH = 2;
@@ -64,18 +60,6 @@ bool HeadInCeiling(CInstance* self, CInstance* other)
            EnemyGround_Solid(self, other, Game_X(self) + half, head);
 }
 
-void RecordTrail(CInstance* self, CInstance* other)
-{
-    const GameValue values[] = {Game_Builtin(self, BV_sprite_index), Game_Builtin(self, BV_image_index),
-                                Game_X(self), Game_Y(self), Game_Builtin(self, BV_image_xscale)};
-    for (size_t i = 0; i < std::size(POUNCER_TRAILS); ++i)
-    {
-        GameValue& trail = Game_Var(self, POUNCER_TRAILS[i]);
-        trail = Game_Script(psl_Script_array_shift, self, other, trail, 0, POUNCER_TRAIL_LAST);
-        Game_SetElement(trail, 0, values[i]);
-    }
-}
-
 // Entering water stirs its surface under the enemy once, splashes and asks for the splash
 // sound; out of all water the flag clears.
 void PouncerWater(CInstance* self, CInstance* other)
@@ -102,10 +86,13 @@ void PouncerWater(CInstance* self, CInstance* other)
 }
 } // namespace
 
-void EnemyPouncer_StartTrail(CInstance* self, CInstance* other)
+void EnemyPouncer_Create(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
+                         std::span<const GameStartValue> own)
 {
+    Enemy_SetBaseRecord(self, other, stats, own);
     for (GameVariable trail : POUNCER_TRAILS)
         Game_Var(self, trail) = Game_Array(self, other, 0);
+    Game_Var(self, VAR_watar_in) = 0;
 }
 
 void EnemyPouncer_FirstFacing(CInstance* self)
@@ -171,7 +158,7 @@ void EnemyPouncer_Finish(CInstance* self, CInstance* other)
 {
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
-    RecordTrail(self, other);
+    Boss_RecordAfterImages(self, other);
     PouncerWater(self, other);
 }
 
@@ -179,19 +166,10 @@ void EnemyPouncer_Draw(CInstance* self, CInstance* other, bool attackTrailOnly,
                        void (*body)(CInstance* self, CInstance* other))
 {
     if (Game_Script(psl_Script_frameout, self, other, POUNCER_HIDE_MARGIN, POUNCER_HIDE_MARGIN)) return;
-    const GameValue& sprites = Game_Var(self, VAR_afterarray_index);
-    const GameValue recorded = Game_Call(self, other, FN_array_length_1d, sprites);
-    for (const PouncerAfterimage& image : POUNCER_AFTERIMAGES)
-    {
-        if (!(recorded > image.entry)) continue;
-        if (attackTrailOnly && Game_Element(sprites, image.entry) != Game_Var(self, VAR_attack)) continue;
-        Game_Call(self, other, FN_draw_sprite_ext, Game_Element(sprites, image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_image), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_x), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_y), image.entry),
-                  Game_Element(Game_Var(self, VAR_afterarray_xscale), image.entry), 1, 0, POUNCER_WHITE,
-                  image.alpha);
-    }
+    if (attackTrailOnly)
+        EnemyLeaper_DrawAfterimages(self, other);
+    else
+        Boss_DrawAfterImages(self, other, POUNCER_AFTER_AGES);
     if (body)
         body(self, other);
     else
@@ -201,6 +179,5 @@ void EnemyPouncer_Draw(CInstance* self, CInstance* other, bool attackTrailOnly,
 
 void EnemyPouncer_Destroy(CInstance* self)
 {
-    for (GameVariable trail : POUNCER_TRAILS)
-        Game_Var(self, trail) = 0;
+    Boss_ReleaseAfterImages(self);
 }

@@ -2,6 +2,7 @@
 // player, through walls, gathering speed up to a pixel a step; it hurts only by touching.
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -35,8 +36,7 @@ void SpiritHome(CInstance* self, CInstance* other)
                   Game_BuiltinOf(player, BV_y) - SPIRIT_AIM_ABOVE - y) *
         SPIRIT_DEGREES;
     const GameValue step = speed * Game_Global(VAR_slow_speed);
-    Game_SetBuiltin(self, BV_x, x + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, y + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
 }
 } // namespace
 

@@ -71,25 +71,8 @@ void Launch(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, LAUNCHER_SHAKE);
 }
 
-void Attack(CInstance* self, CInstance* other)
-{
-    GameValue& count = Game_Var(self, VAR_attack_count);
-    count += Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, count, LAUNCHER_POSE_AT))
-    {
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_attack));
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    if (EnemyGround_Reached(self, other, count, LAUNCHER_LAUNCH_AT)) Launch(self, other);
-    if (Game_Var(self, VAR_attack_count) >= LAUNCHER_END_AT)
-    {
-        Game_Var(self, VAR_attack_count) = 0;
-        Game_Var(self, VAR_attack_on) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
-        Game_Var(self, VAR_system_count) =
-            GameValue(0) - Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, LAUNCHER_REST_MAX));
-    }
-}
+constexpr EnemyGroundAttack LAUNCHER_ATTACK_MARKS = {LAUNCHER_POSE_AT, VAR_attack,      LAUNCHER_LAUNCH_AT,
+                                                     Launch,           LAUNCHER_END_AT, LAUNCHER_REST_MAX};
 } // namespace
 
 void psl_Object_QVenemy_0_04_Create_0(CInstance* self, CInstance* other)
@@ -118,7 +101,7 @@ void psl_Object_QVenemy_0_04_Step_0(CInstance* self, CInstance* other)
                         Game_Var(self, VAR_system_random) + LAUNCHER_IDLE_STEPS) &&
         Game_Var(self, VAR_attack_on) == 0)
         Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) Attack(self, other);
+    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, LAUNCHER_ATTACK_MARKS);
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }

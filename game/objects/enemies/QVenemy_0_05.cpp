@@ -5,7 +5,9 @@
 // it removes itself once it has left the view or hurt the player. Its drawing angle follows
 // its recent path.
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/WallCrawl.h"
 
 namespace
 {
@@ -28,13 +30,12 @@ constexpr GameStartValue CRAWLER_START_VALUES[] = {
 // It waits far off, and a room transition holds it too.
 constexpr EnemyShotFrame CRAWLER_FRAME = {true, true};
 
-// The probe tests the four points this far below, right of, above and left of a point.
-constexpr int CRAWLER_PROBE_REACH = 5;
-// Stuck in a wall it tries this many places, the first this far away and each further one
+// The probe tests the four points 5 pixels below, right of, above and left of a point.
+constexpr GameWallCrawl CRAWLER_PROBE = {.probePoints = 4};
+// Stuck in a wall it tries this many places, the first 5 pixels away and each further one
 // this much further, turning a quarter each time (down, right, up, left).
 constexpr int CRAWLER_FREEING_TRIES = 25;
-constexpr int CRAWLER_FREEING_FIRST = 5;
-constexpr int CRAWLER_FREEING_GROWTH = 4;
+constexpr double CRAWLER_FREEING_GROWTH = 4;
 // The surface search's offsets run from this far toward the surface side (k = 0) to as far
 // away from it (k = 10).
 constexpr int CRAWLER_SEARCH_REACH = 5;
@@ -67,42 +68,16 @@ void CrawlerPlace(CInstance* self, const GameValue& x, const GameValue& y)
 // Whether any of the four points around self is solid; all four are always tested.
 bool CrawlerProbe(CInstance* self, CInstance* other)
 {
-    const GameValue x = Game_X(self);
-    const GameValue y = Game_Y(self);
-    bool hit = false;
-    for (int i = 0; i < 4; ++i)
-    {
-        const GameValue dir = i * CRAWLER_QUARTER;
-        const GameValue px = x + Game_Sin360(self, other, dir) * CRAWLER_PROBE_REACH;
-        const GameValue py = y + Game_Cos360(self, other, dir) * CRAWLER_PROBE_REACH;
-        if (Game_Script(psl_Script_TestCollision, self, other, px, py) > 0.5) hit = true;
-    }
-    return hit;
+    return Game_WallCrawlProbe(self, other, CRAWLER_PROBE, Game_X(self), Game_Y(self));
 }
 
 // Stands clear (`kabe_out` 1) where it is, or at the first clear place of its tries; with
 // none clear it is left at the last (101 pixels below) and tries again next step.
 void CrawlerFree(CInstance* self, CInstance* other)
 {
-    if (!CrawlerProbe(self, other))
-    {
+    if (Game_WallCrawlEscape(self, other, CRAWLER_PROBE, CRAWLER_FREEING_TRIES, CRAWLER_QUARTER,
+                             CRAWLER_FREEING_GROWTH))
         Game_Var(self, VAR_kabe_out) = 1;
-        return;
-    }
-    const GameValue startX = Game_X(self);
-    const GameValue startY = Game_Y(self);
-    for (int i = 0; i < CRAWLER_FREEING_TRIES; ++i)
-    {
-        const GameValue dir = i * CRAWLER_QUARTER;
-        const GameValue reach = CRAWLER_FREEING_FIRST + CRAWLER_FREEING_GROWTH * i;
-        CrawlerPlace(self, startX + Game_Sin360(self, other, dir) * reach,
-                     startY + Game_Cos360(self, other, dir) * reach);
-        if (!CrawlerProbe(self, other))
-        {
-            Game_Var(self, VAR_kabe_out) = 1;
-            return;
-        }
-    }
 }
 
 // One stride along its heading at the game's speed (back again with sign -1).
@@ -110,8 +85,7 @@ void CrawlerStride(CInstance* self, CInstance* other, int sign)
 {
     const GameValue& dir = Game_Var(self, VAR_move_dir);
     const GameValue step = Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed) * sign;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, dir) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, dir) * step);
+    Game_HeadingMove(self, other, dir, step);
 }
 
 // The heading of the surface side: a quarter clockwise of the heading with `set_dir` 0,

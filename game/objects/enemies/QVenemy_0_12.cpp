@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -345,7 +346,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
         tempY = floor - GameValue(KOVETH_FIRST_HEIGHT);
         Game_Var(self, VAR_after_kirakira) += KOVETH_NEAR_SPARKLE;
         if (Koveth_InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
-        if (tempX > Koveth_PlayerX() && PlayerDir() == -1) PressButton(VAR_v_button_right);
+        if (tempX > EnemyGround_PlayerX() && PlayerDir() == -1) PressButton(VAR_v_button_right);
     }
     if (c >= KOVETH_SECOND_PASS && c < KOVETH_THIRD_PASS)
     {
@@ -374,7 +375,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
             Game_Var(self, VAR_appearance_stop) = 1;
             Koveth_Pose(self, VAR_sprite_stop);
             Game_Var(self, VAR_free_move) = 1;
-            Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() + GameValue(KOVETH_APPROACH_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(KOVETH_APPROACH_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(KOVETH_APPROACH_HEIGHT);
             Game_Var(self, VAR_move_x) = KOVETH_APPROACH_SPEED;
             Game_Var(self, VAR_move_y) = 0;
@@ -386,7 +387,7 @@ void KovethLandingApproach(CInstance* self)
 {
     const GameValue floor = Game_Var(self, VAR_y_set_bottom);
     const GameValue tempX = Game_Var(self, VAR_temp_x);
-    const GameValue px = Koveth_PlayerX();
+    const GameValue px = EnemyGround_PlayerX();
     if (Game_Var(self, VAR_camera_vs) == 0) Game_Var(self, VAR_after_kirakira) += KOVETH_LANDING_SPARKLE;
     if (tempX >= px) Game_Var(self, VAR_camera_vs) = 1;
     if (tempX > px + GameValue(KOVETH_OVERSHOOT))
@@ -503,7 +504,7 @@ void KovethEase(CInstance* self)
     if (!Game_Var(self, VAR_houkou_lock) && Abs(moveX) < KOVETH_TURN_BELOW &&
         !Koveth_PoseIs(self, VAR_sprite_dir_change_down) && !Koveth_PoseIs(self, VAR_sprite_dir_change))
     {
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         if (Game_Builtin(self, BV_image_xscale) == 1 && tempX < px) KovethTurnTo(self, -1);
         if (Game_Builtin(self, BV_image_xscale) == -1 && tempX > px) KovethTurnTo(self, 1);
     }
@@ -594,14 +595,6 @@ void KovethDrawBody(CInstance* self, CInstance* other)
 }
 } // namespace
 
-GameValue Koveth_PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-GameValue Koveth_PlayerY()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
-}
 bool Koveth_InView(CInstance* self)
 {
     const GameValue left = ViewLeft();

@@ -15,10 +15,6 @@ constexpr int KOVETH_DASH = 5;
 constexpr int KOVETH_ORB_WHEEL = 6;
 constexpr int KOVETH_BEAM = 7;
 
-// The player's position (a read of the player that must find her).
-GameValue Koveth_PlayerX();
-GameValue Koveth_PlayerY();
-
 // Whether the boss's drawn x lies strictly inside the 640-pixel view whose left edge the HUD keeps.
 bool Koveth_InView(CInstance* self);
 // Whether the requested pose is the one the boss keeps in the field (`sprite_stand`, ...).

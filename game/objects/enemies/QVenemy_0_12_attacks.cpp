@@ -7,6 +7,7 @@
 // the part that fires, and return to the interval state.
 #include <cmath>
 
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/objects/enemies/QVenemy_0_12.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/Travel.h"
@@ -184,7 +185,7 @@ void ChooseSide(CInstance* self, GameVariable state, int right, int left, double
 {
     GameValue& chosen = Game_Var(self, state);
     if (chosen != 0) return;
-    const GameValue px = Koveth_PlayerX();
+    const GameValue px = EnemyGround_PlayerX();
     const GameValue tempX = Game_Var(self, VAR_temp_x);
     if (!(tempX < px) && !(tempX > px)) return;
     const bool isRight = tempX > px;
@@ -243,14 +244,14 @@ void LowSweep(CInstance* self, CInstance* other)
         const GameValue target = Game_Var(self, VAR_move_dis_x);
         if (state == 1 && (tempX >= target - GameValue(LOW_SWEEP_REACHED) || tempX >= NearRightWall(self)))
         {
-            Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() - GameValue(LOW_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() - GameValue(LOW_SWEEP_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(LOW_SWEEP_HEIGHT);
             state = 3;
             Game_Var(self, VAR_houkou_lock) = 1;
         }
         else if (state == 2 && (tempX <= target + GameValue(LOW_SWEEP_REACHED) || tempX <= NearLeftWall(self)))
         {
-            Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() + GameValue(LOW_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(LOW_SWEEP_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(LOW_SWEEP_HEIGHT);
             state = 4;
             Game_Var(self, VAR_houkou_lock) = 1;
@@ -260,14 +261,14 @@ void LowSweep(CInstance* self, CInstance* other)
     if (state == 3)
     {
         Game_Var(self, VAR_attack_00b) += slow;
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         Game_Var(self, VAR_move_dis_x) = px - GameValue(LOW_SWEEP_AHEAD);
         if (tempX <= px - GameValue(LOW_SWEEP_PAST) || tempX <= NearLeftWall(self)) LowSweepEnd(self);
     }
     if (Game_Var(self, VAR_attack_00a) == 4)
     {
         Game_Var(self, VAR_attack_00b) += slow;
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         Game_Var(self, VAR_move_dis_x) = px + GameValue(LOW_SWEEP_AHEAD);
         if (tempX >= px + GameValue(LOW_SWEEP_PAST) || tempX >= NearRightWall(self)) LowSweepEnd(self);
     }
@@ -350,7 +351,7 @@ void HighSweepEnd(CInstance* self)
 // the wall it heads for.
 void HighSweepLeg(CInstance* self, double ahead, bool toRight)
 {
-    const GameValue px = Koveth_PlayerX();
+    const GameValue px = EnemyGround_PlayerX();
     Game_Var(self, VAR_move_dis_x) = px + GameValue(ahead);
     Koveth_Pose(self, VAR_sprite_underattack);
     Game_Var(self, VAR_houkou_lock) = 1;
@@ -374,12 +375,12 @@ void HighSweep(CInstance* self, CInstance* other)
         if (state == 1 && (tempX <= target + GameValue(HIGH_SWEEP_REACHED) || tempX <= NearLeftWall(self)))
         {
             state = 3;
-            Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() + GameValue(HIGH_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(HIGH_SWEEP_AHEAD);
         }
         else if (state == 2 && (tempX >= target - GameValue(HIGH_SWEEP_REACHED) || tempX >= NearRightWall(self)))
         {
             state = 4;
-            Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() - GameValue(HIGH_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() - GameValue(HIGH_SWEEP_AHEAD);
         }
     }
     if (Game_Var(self, VAR_attack_02a) == 3) HighSweepLeg(self, HIGH_SWEEP_AHEAD, true);
@@ -443,7 +444,7 @@ void DashBrake(CInstance* self, int facing, double ahead)
     Game_SetBuiltin(self, BV_image_xscale, facing);
     Koveth_Pose(self, VAR_sprite_stop);
     Game_Var(self, VAR_houkou_lock) = 0;
-    Game_Var(self, VAR_move_dis_x) = Koveth_PlayerX() + GameValue(ahead);
+    Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(ahead);
 }
 void DashEnd(CInstance* self)
 {
@@ -469,7 +470,7 @@ void Dash(CInstance* self, CInstance* other)
     if (state == 0) Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(DASH_HEIGHT);
     if (RiseToStand(self) && AtHeight(self, DASH_HEIGHT) && state == 0)
     {
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         const GameValue tempX = Game_Var(self, VAR_temp_x);
         if (tempX < px)
         {
@@ -492,7 +493,7 @@ void Dash(CInstance* self, CInstance* other)
             state = 3;
             Game_Sound(self, other, DASH_PASS_SOUND);
         }
-        if (tempX >= Koveth_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
+        if (tempX >= EnemyGround_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
     }
     if (state == 2)
     {
@@ -503,7 +504,7 @@ void Dash(CInstance* self, CInstance* other)
             state = 4;
             Game_Sound(self, other, DASH_PASS_SOUND);
         }
-        if (tempX <= Koveth_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
+        if (tempX <= EnemyGround_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
     }
     if (state == 3)
     {
@@ -571,14 +572,14 @@ void Dash(CInstance* self, CInstance* other)
     if (state == 9)
     {
         DashBrake(self, 1, -DASH_BRAKE_AHEAD);
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         if (tempX <= px || tempX <= NearLeftWall(self)) DashEnd(self);
         if (Game_Var(self, VAR_temp_x) <= px) Game_Var(self, VAR_camera_vs) = 1;
     }
     if (state == 10)
     {
         DashBrake(self, -1, DASH_BRAKE_AHEAD);
-        const GameValue px = Koveth_PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         if (tempX >= px || tempX >= NearRightWall(self)) DashEnd(self);
         if (Game_Var(self, VAR_temp_x) >= px) Game_Var(self, VAR_camera_vs) = 1;
     }
@@ -599,7 +600,7 @@ void WheelRelease(CInstance* self, CInstance* other, int sense)
         Game_SetVarOn(orb, VAR_set_pos, i % WHEEL_SPOKES);
         Game_SetVarOn(orb, VAR_set_sep, i / WHEEL_SPOKES);
     }
-    Game_Var(self, VAR_attack_04a) = Game_Var(self, VAR_temp_x) < Koveth_PlayerX() ? 3 : 4;
+    Game_Var(self, VAR_attack_04a) = Game_Var(self, VAR_temp_x) < EnemyGround_PlayerX() ? 3 : 4;
 }
 
 // One step of the sweep, 2 a step with its target; over once `past` beyond the player or near
@@ -619,7 +620,7 @@ void WheelSweep(CInstance* self, CInstance* other, bool toRight)
         tempX -= step;
         target -= step;
     }
-    const GameValue px = Koveth_PlayerX();
+    const GameValue px = EnemyGround_PlayerX();
     const bool over =
         toRight ? (tempX >= px + GameValue(WHEEL_PAST) ||
                    tempX >= Game_Var(self, VAR_x_set_right) - GameValue(WHEEL_WALL))
@@ -686,7 +687,7 @@ void BeamCharge(CInstance* self, CInstance* other)
     Game_Var(self, VAR_houkou_lock) = 1;
     Game_Var(self, VAR_attack_05a) = 3;
     Game_Sound(self, other, BEAM_FIRE_SOUND);
-    const int side = Game_Var(self, VAR_temp_x) < Koveth_PlayerX() ? 0 : 1;
+    const int side = Game_Var(self, VAR_temp_x) < EnemyGround_PlayerX() ? 0 : 1;
     for (int sep = 0; sep < BEAM_SEGMENTS; ++sep)
     {
         const int32_t segment = Game_Make(self, other, Game_X(self), Game_Y(self) - GameValue(BEAM_SEGMENTS_ABOVE),
@@ -737,14 +738,14 @@ void BeamFire(CInstance* self, CInstance* other)
     {
         tempX += step;
         target += step;
-        if (tempX >= Koveth_PlayerX() + GameValue(BEAM_PAST) || tempX >= NearRightWall(self))
+        if (tempX >= EnemyGround_PlayerX() + GameValue(BEAM_PAST) || tempX >= NearRightWall(self))
             Game_Var(self, VAR_attack_05a) = 4;
     }
     if (side == 1 && Game_Var(self, VAR_attack_05c) >= BEAM_WIDTH)
     {
         tempX -= step;
         target -= step;
-        if (tempX <= Koveth_PlayerX() - GameValue(BEAM_PAST) || tempX <= NearLeftWall(self))
+        if (tempX <= EnemyGround_PlayerX() - GameValue(BEAM_PAST) || tempX <= NearLeftWall(self))
             Game_Var(self, VAR_attack_05a) = 4;
     }
 }

@@ -1,6 +1,7 @@
 // The lunging flier: near the view it hovers beside and above the player, bobbing, and once
 // its hover point has spent long enough close to her it stops, winds up and lunges 135 pixels
 // towards her with an easing that slows down at the end, then hovers on from there.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"
@@ -14,15 +15,6 @@ GameValue LungerWanderPhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 360);
 }
-GameValue LungerStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue LungerStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue LUNGER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
@@ -33,8 +25,8 @@ constexpr GameStartValue LUNGER_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, LungerStartX},
-    {VAR_temp_y, 0, GameStartKind::Computed, LungerStartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
 };
 // Its gems are of grade 1.

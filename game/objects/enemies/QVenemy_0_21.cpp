@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"
@@ -43,15 +44,6 @@ GameValue GunnerWanderPhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 360);
 }
-GameValue GunnerStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue GunnerStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue GUNNER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
@@ -61,8 +53,8 @@ constexpr GameStartValue GUNNER_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, GunnerStartX},
-    {VAR_temp_y, 0, GameStartKind::Computed, GunnerStartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     // The orbit's phase (280 degrees past whole turns).
     {VAR_spining, 10000},

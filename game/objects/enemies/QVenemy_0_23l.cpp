@@ -90,27 +90,8 @@ void CannonLaunch(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, CANNON_AFTER_SHAKE);
 }
 
-void CannonAttack(CInstance* self, CInstance* other)
-{
-    GameValue& count = Game_Var(self, VAR_attack_count);
-    count += GameValue(1) * Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, count, CANNON_CHARGE_AT))
-    {
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_chage));
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_attack_count), CANNON_LAUNCH_AT))
-        CannonLaunch(self, other);
-    if (Game_Var(self, VAR_attack_count) >= CANNON_END_AT)
-    {
-        Game_Var(self, VAR_attack_count) = 0;
-        Game_Var(self, VAR_attack_on) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
-        Game_Var(self, VAR_system_count) =
-            GameValue(0) -
-            Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, CANNON_REST_MAX));
-    }
-}
+constexpr EnemyGroundAttack CANNON_ATTACK = {CANNON_CHARGE_AT, VAR_chage,     CANNON_LAUNCH_AT,
+                                             CannonLaunch,     CANNON_END_AT, CANNON_REST_MAX};
 
 void CannonEffect(CInstance* self, CInstance* other, int sprite, const GameValue& frame)
 {
@@ -154,7 +135,7 @@ void psl_Object_QVenemy_0_23l_Step_0(CInstance* self, CInstance* other)
                             Game_Var(self, VAR_system_random) + CANNON_IDLE_STEPS) &&
         Game_Var(self, VAR_attack_on) == 0)
         Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) CannonAttack(self, other);
+    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, CANNON_ATTACK);
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }

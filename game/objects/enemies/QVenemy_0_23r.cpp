@@ -81,26 +81,8 @@ void TurretFire(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, TURRET_AFTER_SHAKE);
 }
 
-void TurretAttack(CInstance* self, CInstance* other)
-{
-    Game_Var(self, VAR_attack_count) += GameValue(1) * Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_attack_count), TURRET_CHARGE_AT))
-    {
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_chage));
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_attack_count), TURRET_FIRE_AT))
-        TurretFire(self, other);
-    if (Game_Var(self, VAR_attack_count) >= TURRET_END_AT)
-    {
-        Game_Var(self, VAR_attack_count) = 0;
-        Game_Var(self, VAR_attack_on) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
-        Game_Var(self, VAR_system_count) =
-            GameValue(0) -
-            Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, TURRET_REST_MAX));
-    }
-}
+constexpr EnemyGroundAttack TURRET_ATTACK = {TURRET_CHARGE_AT, VAR_chage,     TURRET_FIRE_AT,
+                                             TurretFire,       TURRET_END_AT, TURRET_REST_MAX};
 
 void TurretGauge(CInstance* self, CInstance* other, int sprite, const GameValue& frame)
 {
@@ -151,7 +133,7 @@ void psl_Object_QVenemy_0_23r_Step_0(CInstance* self, CInstance* other)
                             GameValue(TURRET_WAIT_STEPS) + Game_Var(self, VAR_system_random)) &&
         !Game_Var(self, VAR_attack_on))
         Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on)) TurretAttack(self, other);
+    if (Game_Var(self, VAR_attack_on)) EnemyGround_StandingAttack(self, other, TURRET_ATTACK);
     Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
     Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }

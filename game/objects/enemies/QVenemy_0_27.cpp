@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -56,12 +57,6 @@ constexpr int WISP_JUMP = 32;
 // It is open to contact and to the weapons again on this step past the far-off gate.
 constexpr int WISP_OPEN_AT = 15;
 constexpr int TARGET_NOONE = -4;
-
-void WispMove(CInstance* self, CInstance* other, const GameValue& heading, const GameValue& distance)
-{
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, heading) * distance);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, heading) * distance);
-}
 
 bool KnifeIn(CInstance* self, CInstance* other, const GameValue& top, const GameValue& bottom)
 {
@@ -116,10 +111,10 @@ void WispQuickMove(CInstance* self, CInstance* other)
     if (q >= WISP_DASH_AT && q < WISP_JUMP_AT)
     {
         Game_SetBuiltin(self, BV_image_index, WISP_DASH_FRAME);
-        WispMove(self, other, heading, GameValue(WISP_DASH_STRIDE) * slow);
+        Game_HeadingMove(self, other, heading, GameValue(WISP_DASH_STRIDE) * slow);
     }
     if (Game_Script(psl_Script_slow_round, self, other, q, WISP_JUMP_AT))
-        WispMove(self, other, heading, WISP_JUMP);
+        Game_HeadingMove(self, other, heading, WISP_JUMP);
     if (q >= WISP_JUMP_AT && q < WISP_END_AT)
     {
         Game_SetBuiltin(self, BV_image_index, GameValue(WISP_DASH_FRAME) - (q - WISP_JUMP_AT));
@@ -144,7 +139,7 @@ void WispBehaviour(CInstance* self, CInstance* other)
     const GameValue heading =
         Game_Call(self, other, FN_arctan2, px - Game_X(self), (py - WISP_AIM_ABOVE) - Game_Y(self)) *
         WISP_DEGREES;
-    WispMove(self, other, heading, Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed));
+    Game_HeadingMove(self, other, heading, Game_Var(self, VAR_move_speed) * Game_Global(VAR_slow_speed));
     if (Game_Var(self, VAR_quick_move) == 1)
         WispQuickMove(self, other);
     else

@@ -57,29 +57,16 @@ void Shots(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, CALLER_SHOTS_SHAKE);
 }
 
+constexpr EnemyGroundAttack CALLER_ATTACK_MARKS = {
+    CALLER_LOOK_AT, VAR_attack,           CALLER_SHOTS_AT,      Shots,
+    CALLER_END_AT,  CALLER_SET_BACK_MOST, CALLER_SET_BACK_LEAST};
+
+// Its attack, and after it a new extra wait for the next cycle.
 void Attack(CInstance* self, CInstance* other)
 {
-    GameValue& count = Game_Var(self, VAR_attack_count);
-    count += Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, count, CALLER_LOOK_AT))
-    {
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_attack));
-        Game_SetBuiltin(self, BV_image_index, 0);
-    }
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_attack_count), CALLER_SHOTS_AT))
-        Shots(self, other);
-    if (Game_Var(self, VAR_attack_count) >= CALLER_END_AT)
-    {
-        Game_Var(self, VAR_attack_count) = 0;
-        Game_Var(self, VAR_attack_on) = 0;
-        Game_SetBuiltin(self, BV_sprite_index, Game_Var(self, VAR_stand));
-        Game_Var(self, VAR_system_count) =
-            GameValue(0) -
-            Game_Call(self, other, FN_round,
-                      Game_Call(self, other, FN_random_range, CALLER_SET_BACK_LEAST, CALLER_SET_BACK_MOST));
+    if (EnemyGround_StandingAttack(self, other, CALLER_ATTACK_MARKS))
         Game_Var(self, VAR_system_random) = Game_Call(
             self, other, FN_round, Game_Call(self, other, FN_random_range, 0, CALLER_GROUND.randomTop));
-    }
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 // not after, the knives pass through it, and newer pieces are drawn in front of older ones.
 // Only the first 40 steps of a time stop hold it.
 #include "game/shapes/EnemyContract.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Stage2Frame.h"
 #include "game/shapes/Travel.h"
 
@@ -48,8 +49,7 @@ void psl_Object_QVenemy_0_2e_Step_0(CInstance* self, CInstance* other)
     const GameValue& slow = Game_Global(VAR_slow_speed);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue stride = Game_Var(self, VAR_set_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, heading) * stride);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, heading) * stride);
+    Game_HeadingMove(self, other, heading, stride);
     Game_SetBuiltin(self, BV_image_angle, heading - TRAIL_UPRIGHT);
     GameValue& speed = Game_Var(self, VAR_set_speed);
     if (speed < TRAIL_TOP_SPEED) speed += GameValue(TRAIL_SPEED_UP) * slow;

@@ -5,6 +5,7 @@
 // and is gone 49 steps later.
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Stage2Frame.h"
 #include "game/shapes/Travel.h"
 
@@ -111,8 +112,7 @@ void psl_Object_QVenemy_0_2i_Step_0(CInstance* self, CInstance* other)
     if (!Game_Var(self, VAR_hanabi_on))
     {
         const GameValue stride = GameValue(FIREWORK_SPEED) * Game_Global(VAR_slow_speed);
-        Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, heading) * stride);
-        Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, heading) * stride);
+        Game_HeadingMove(self, other, heading, stride);
         Game_SetBuiltin(self, BV_image_angle, heading + FIREWORK_POINTING);
     }
     const GameValue x = Game_X(self), y = Game_Y(self);

@@ -39,7 +39,6 @@ constexpr GameStartValue POUNCER_START_VALUES[] = {
     {VAR_right_dash, 0},
     {VAR_sound, 0},
 };
-constexpr GameStartValue POUNCER_WATER_VALUES[] = {{VAR_watar_in, 0}};
 
 // The pounce's marks: the crouch, then the leap.
 constexpr int POUNCER_CROUCH_AT = 1;
@@ -99,9 +98,7 @@ void PouncerFootsteps(CInstance* self)
 void psl_Object_QVenemy_0_38_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetBaseRecord(self, other, POUNCER_STATS, POUNCER_START_VALUES);
-    EnemyPouncer_StartTrail(self, other);
-    Game_SetStartValues(self, other, POUNCER_WATER_VALUES);
+    EnemyPouncer_Create(self, other, POUNCER_STATS, POUNCER_START_VALUES);
 }
 
 void psl_Object_QVenemy_0_38_Destroy_0(CInstance* self, CInstance*)

@@ -41,7 +41,6 @@ constexpr GameStartValue HEAVY_START_VALUES[] = {
     {VAR_absorber_count, 0},
     {VAR_ivent_freez, 0},
 };
-constexpr GameStartValue HEAVY_WATER_VALUES[] = {{VAR_watar_in, 0}};
 
 constexpr int HEAVY_ATTACK = 28;
 constexpr int HEAVY_LEAP_ATTACK = 40;
@@ -162,9 +161,7 @@ constexpr EnemyFrame HEAVY_FRAME = {EnemyDepthRule::BehindPlayer,
 void psl_Object_QVenemy_0_40_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetBaseRecord(self, other, HEAVY_STATS, HEAVY_START_VALUES);
-    EnemyPouncer_StartTrail(self, other);
-    Game_SetStartValues(self, other, HEAVY_WATER_VALUES);
+    EnemyPouncer_Create(self, other, HEAVY_STATS, HEAVY_START_VALUES);
 }
 
 void psl_Object_QVenemy_0_40_Destroy_0(CInstance* self, CInstance*)

@@ -42,7 +42,6 @@ constexpr GameStartValue DASHER_START_VALUES[] = {
     {VAR_move_on, 0},
     {VAR_move_on_count, 0},
 };
-constexpr GameStartValue DASHER_WATER_VALUES[] = {{VAR_watar_in, 0}};
 
 // Hidden: it notices the player within this, and waits this deep behind the scenery.
 constexpr int DASHER_NOTICE = 64;
@@ -181,9 +180,7 @@ constexpr EnemyFrame DASHER_FRAME = {EnemyDepthRule::BehindPlayer, DASHER_GEM_GR
 void psl_Object_QVenemy_0_41_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetBaseRecord(self, other, DASHER_STATS, DASHER_START_VALUES);
-    EnemyPouncer_StartTrail(self, other);
-    Game_SetStartValues(self, other, DASHER_WATER_VALUES);
+    EnemyPouncer_Create(self, other, DASHER_STATS, DASHER_START_VALUES);
 }
 
 void psl_Object_QVenemy_0_41_Destroy_0(CInstance* self, CInstance*)

@@ -4,6 +4,7 @@
 // space before its mouth is free, it halts and spits a stream of small self-aiming shots.
 #include <cmath>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -20,15 +21,6 @@ GameValue SpitterTurn(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 360);
 }
-GameValue SpitterX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue SpitterY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr EnemyBaseStats SPITTER_STATS = {43, 20, 2.5, 6, 7, ENEMY_OPEN};
 constexpr GameStartValue SPITTER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
@@ -41,8 +33,8 @@ constexpr GameStartValue SPITTER_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, SpitterX},
-    {VAR_temp_y, 0, GameStartKind::Computed, SpitterY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
 };
 

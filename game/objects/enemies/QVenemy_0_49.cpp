@@ -2,6 +2,7 @@
 // that, once the flame has been seen, creeps toward the player; on a 270-step cycle it turns
 // ghostly (half transparent, out of the weapons' reach) and solid again, and it turns to face
 // the player with a turning animation. Far off it waits where it is.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -43,14 +44,6 @@ constexpr int FLAME_CYCLE_LENGTH = 270;
 constexpr int FLAME_HOVER_REACH = 128;
 constexpr double FLAME_HOVER_PACE = 0.1;
 
-GameValue FlameX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue FlameY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue FlamePhase(CInstance* self, CInstance*)
 {
     return Game_X(self) + Game_Y(self);
@@ -60,8 +53,8 @@ constexpr GameStartValue FLAME_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_move_speed, 0},
     {VAR_system_count, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, FlameX},
-    {VAR_temp_y, 0, GameStartKind::Computed, FlameY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_count, 0, GameStartKind::Computed, FlamePhase},
     {VAR_count, 0},
 };

@@ -2,6 +2,7 @@
 // looping figure of 48 pixels round a travelling centre, gathers 256 pixels to the boss's side
 // of the player and 32 above her, and once 100 counts old sweeps past her across the screen,
 // leaving 32 pixels beyond the view's far edge. It dies at one hit; far off it waits.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -49,14 +50,6 @@ GameValue FlierPlayerY(CInstance*, CInstance*)
 {
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
 }
-GameValue FlierX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue FlierY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue FlierPhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 960);
@@ -75,8 +68,8 @@ GameValue FlierDistance(CInstance* self, CInstance* other)
 constexpr GameStartValue FLIER_START_VALUES[] = {
     {VAR_dis_x, 0, GameStartKind::Computed, FlierPlayerX},
     {VAR_dis_y, 0, GameStartKind::Computed, FlierPlayerY},
-    {VAR_temp_x, 0, GameStartKind::Computed, FlierX},
-    {VAR_temp_y, 0, GameStartKind::Computed, FlierY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_rot, 0, GameStartKind::Computed, FlierPhase},
     {VAR_dir, 0, GameStartKind::Computed, FlierHeading},
     {VAR_move_speed, 0, GameStartKind::Computed, FlierDistance},

@@ -5,6 +5,7 @@
 // is over, `green` moves only then, `reverse` winds back along its recorded path then.
 #include <cmath>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/RouteTravel.h"
@@ -43,15 +44,6 @@ GameValue MistY(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other, Game_Y(self));
 }
-GameValue MistStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue MistStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue MIST_START_VALUES[] = {
     {VAR_atk_on, 0},
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
@@ -68,8 +60,8 @@ constexpr GameStartValue MIST_START_VALUES[] = {
     {VAR_bottom_pos, 0},
     {VAR_set_x, 0},
     {VAR_set_y, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, MistStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, MistStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
 };
 
 GameValue MistPlayer(GameVariable var)

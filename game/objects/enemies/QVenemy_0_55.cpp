@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/ShotBurst.h"
 #include "game/shapes/ShotGate.h"
 
 namespace
@@ -51,12 +52,7 @@ void psl_Object_QVenemy_0_55_Step_0(CInstance* self, CInstance* other)
         Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), Game_Var(self, VAR_move_speed), slow);
     if (Game_Var(self, VAR_move_speed) < LEAPING_TOP_SPEED)
         Game_Var(self, VAR_move_speed) += GameValue(LEAPING_GAIN) * slow;
-    if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)).Bool())
-    {
-        Shot_Mist(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), LEAPING_MIST,
-                  LEAPING_MIST_SCALE);
-        Game_Call(self, other, FN_instance_destroy);
-    }
+    Shot_MistOnSolid(self, other, LEAPING_MIST, LEAPING_MIST_SCALE);
 }
 
 void psl_Object_QVenemy_0_55_Draw_0(CInstance* self, CInstance* other)

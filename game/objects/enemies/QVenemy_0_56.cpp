@@ -3,11 +3,13 @@
 // between its launch point and the player, speeds up to 5 and bends its path by `rot` degrees
 // a step. It bursts into mist as soon as its position is inside something solid; one hit
 // brings it down; far off it leaves silently.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/ShotBurst.h"
 #include "game/shapes/ShotGate.h"
 
 namespace
@@ -23,15 +25,6 @@ constexpr double CURVING_MIST_SCALE = 0.5;
 // The engine's directions (0 to the right, counter-clockwise) turned into headings (0 down).
 constexpr int CURVING_HEADING_TURN = 90;
 
-GameValue CurvingStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue CurvingStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue CURVING_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_set_dir, 0},
@@ -40,8 +33,8 @@ constexpr GameStartValue CURVING_START_VALUES[] = {
     {VAR_move_speed, 8},
     {VAR_second_speed, 0},
     {VAR_effect_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, CurvingStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, CurvingStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_rot, 0},
 };
 
@@ -98,12 +91,7 @@ void psl_Object_QVenemy_0_56_Step_0(CInstance* self, CInstance* other)
         if (Game_Var(self, VAR_move_speed) < CURVING_TOP_SPEED)
             Game_Var(self, VAR_move_speed) += GameValue(CURVING_GAIN) * slow;
     }
-    if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)).Bool())
-    {
-        Shot_Mist(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), CURVING_MIST,
-                  CURVING_MIST_SCALE);
-        Game_Call(self, other, FN_instance_destroy);
-    }
+    Shot_MistOnSolid(self, other, CURVING_MIST, CURVING_MIST_SCALE);
 }
 
 void psl_Object_QVenemy_0_56_Draw_0(CInstance* self, CInstance* other)

@@ -7,6 +7,7 @@
 // them while time is stopped.
 #include <cmath>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -90,14 +91,6 @@ constexpr int EMITTER_BEAM_SPRITE = 446;
 constexpr int EMITTER_DISSOLVE_SPRITE = 447;
 constexpr int EMITTER_GRAZE_RADIUS = 48;
 
-GameValue EmitterStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue EmitterStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue EmitterImpactStart(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -8, 1);
@@ -131,8 +124,8 @@ constexpr GameStartValue EMITTER_START_VALUES[] = {
     {VAR_pause, 0},
     {VAR_auto, 0},
     {VAR_auto_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, EmitterStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, EmitterStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_dis_x, 0},
     {VAR_dis_y, 0},
 };

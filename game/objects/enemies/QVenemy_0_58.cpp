@@ -3,6 +3,7 @@
 // hurts on touch, the weapons pass through it, and it neither moves nor draws itself: the
 // room draws its sprite. Its own step only decides whether it animates in a time stop, by the
 // flags the leader copied onto it, and picks the look of a flagged beam.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
@@ -16,15 +17,6 @@ GameValue BeamSpread(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -8, 1);
 }
-GameValue BeamStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BeamStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 // The enemy template's variables, most of which this object never reads; the random draw of
 // `bomb_count` still happens.
 constexpr GameStartValue BEAM_START_VALUES[] = {
@@ -56,8 +48,8 @@ constexpr GameStartValue BEAM_START_VALUES[] = {
     {VAR_pause, 0},
     {VAR_auto, 0},
     {VAR_auto_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, BeamStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, BeamStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_dis_x, 0},
     {VAR_dis_y, 0},
     {VAR_nonstop, 0},

@@ -3,6 +3,7 @@
 // down; nothing removes it for leaving the view but the boss's own defeat.
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/ShotBurst.h"
 #include "game/shapes/ShotGate.h"
 
 namespace
@@ -47,12 +48,7 @@ void psl_Object_QVenemy_0_61_Step_0(CInstance* self, CInstance* other)
     else
         Game_SetBuiltin(self, BV_x, Game_X(self) - step);
     Game_SetBuiltin(self, BV_y, Game_Y(self) + step);
-    if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)))
-    {
-        Shot_Mist(self, other, Game_X(self), Game_Y(self), Game_Builtin(self, BV_depth), DIAGONAL_MIST_SPRITE,
-                  DIAGONAL_MIST_SCALE);
-        Game_Call(self, other, FN_instance_destroy);
-    }
+    Shot_MistOnSolid(self, other, DIAGONAL_MIST_SPRITE, DIAGONAL_MIST_SCALE);
 }
 
 void psl_Object_QVenemy_0_61_Draw_0(CInstance* self, CInstance* other)

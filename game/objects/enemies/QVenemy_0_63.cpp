@@ -4,6 +4,7 @@
 // floor line. It leaves a puff of smoke behind it every counted step.
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/ShotGate.h"
 #include "game/shapes/Travel.h"
 
@@ -102,8 +103,7 @@ void psl_Object_QVenemy_0_63_Step_0(CInstance* self, CInstance* other)
 
     const GameValue dir = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_move_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, dir) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, dir) * step);
+    Game_HeadingMove(self, other, dir, step);
     Game_SetBuiltin(self, BV_image_angle, dir + MISSILE_HEADING);
 
     GameValue& smoke = Game_Var(self, VAR_smoke_count);

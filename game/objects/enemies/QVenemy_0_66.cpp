@@ -2,6 +2,7 @@
 // turns its gun toward her, fires one hanging shot with a green ring, hovers, and after a
 // while picks a new point and goes again. Closed to touch and knives until a third of the way
 // into its first flight.
+#include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
@@ -50,21 +51,16 @@ constexpr int DRONE_RING_GREEN = 65280;
 constexpr int DRONE_GO_SOUND = 38;
 constexpr int DRONE_FIRE_SOUND = 15;
 
-GameValue DronePlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-
 // A new target: x near the player (each band correction once), y `low` to `high` above the
 // floor line, and the heading and speed direction toward it.
 void DroneTarget(CInstance* self, CInstance* other, int low, int high)
 {
     GameValue& px = Game_Var(self, VAR_dis_px);
-    px = DronePlayerX() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
+    px = EnemyGround_PlayerX() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
     if (px < Game_Var(self, VAR_x_set_left) + DRONE_BAND_MARGIN)
-        px = DronePlayerX() + Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
+        px = EnemyGround_PlayerX() + Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
     if (px > Game_Var(self, VAR_x_set_right) - DRONE_BAND_MARGIN)
-        px = DronePlayerX() - Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
+        px = EnemyGround_PlayerX() - Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
     Game_Var(self, VAR_dis_py) =
         Game_Var(self, VAR_y_set_bottom) + Game_Call(self, other, FN_random_range, -low, -high);
     const GameValue direction = Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),

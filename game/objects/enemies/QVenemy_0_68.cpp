@@ -3,6 +3,7 @@
 // steps, whatever the slow motion) and smashes on a stone block within 48 pixels in a puff of
 // mist, or else passes to the front and fades out. Harmless in flight; from its landing it
 // hurts on touch, and the knives never hurt it.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
@@ -22,21 +23,12 @@ GameValue LobbedTargetY(CInstance*, CInstance*)
 {
     return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
 }
-GameValue LobbedStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue LobbedStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue LOBBED_START_VALUES[] = {
     {VAR_set_pos_x, 0, GameStartKind::Computed, LobbedTargetX},
     {VAR_set_pos_y, 0, GameStartKind::Computed, LobbedTargetY},
     {VAR_rot, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, LobbedStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, LobbedStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
 };
 constexpr ShotGate LOBBED_GATE = {true, ShotDeath::Small, true};
 

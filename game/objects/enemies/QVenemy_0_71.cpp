@@ -3,6 +3,7 @@
 // that hurt on touch, steady for the boss's beam and, when the boss asks, turn white over
 // 120 steps and report it for one step. It follows the boss only through the variables the
 // boss writes and reads; it removes itself once no boss is left. Weapons never hurt it.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 
@@ -10,14 +11,6 @@ namespace
 {
 constexpr EnemyStats JEWEL_STATS = {20, ENEMY_SHOT_ID, 45, 2, nullptr, 1, 2, ENEMY_CLOSED};
 
-GameValue JewelStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue JewelStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue JewelShakePhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 1000);
@@ -30,8 +23,8 @@ constexpr GameStartValue JEWEL_START_VALUES[] = {
     {VAR_white_on, 0},
     {VAR_white_alpha, 0},
     {VAR_white_out, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, JewelStartX},
-    {VAR_temp_y, 0, GameStartKind::Computed, JewelStartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_shake_rot, 0, GameStartKind::Computed, JewelShakePhase},
     {VAR_shake_scale, 0},
     {VAR_juel_rot_scale, 1},

@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
 #include "game/shapes/WallBounce.h"
 
@@ -118,8 +119,7 @@ void CatFly(CInstance* self, CInstance* other, const GameValue& slow)
     if (heading >= CAT_UP && heading <= CAT_CONE_LEFT) heading = CAT_CONE_LEFT;
     const GameValue d = heading;
     const GameValue speed = Game_Var(self, VAR_move_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Sin360(self, other, d) * speed);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Cos360(self, other, d) * speed);
+    Game_HeadingMove(self, other, d, speed);
 }
 
 void CatSmoke(CInstance* self, CInstance* other, const GameValue& slow)

@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
 
@@ -132,8 +133,7 @@ void psl_Object_QVenemy_0_73_Step_0(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_image_yscale, size);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_set_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
 }
 
 void psl_Object_QVenemy_0_73_Draw_0(CInstance* self, CInstance* other)

@@ -3,6 +3,7 @@
 // the view it goes. Weapons pass through it; touching it hurts.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/StepGate.h"
 
 namespace
@@ -35,8 +36,7 @@ void psl_Object_QVenemy_0_74_Step_0(CInstance* self, CInstance* other)
     Game_StepGateLeftView(self, other, ENEMY_SHOT_FAR_X, ENEMY_SHOT_FAR_Y);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_set_speed) * Game_Global(VAR_slow_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
     Game_SetBuiltin(self, BV_image_angle, heading + GameValue(90));
     if (Game_Y(self) < Game_Var(self, VAR_y_set_bottom)) return;
     const int32_t ring = Game_Make(self, other, Game_X(self), Game_Y(self), 0, OBJ_white_ring);

@@ -4,6 +4,7 @@
 // boss opens it, or by the boss itself). Grazing it gives nothing.
 #include <cmath>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
@@ -12,20 +13,11 @@ namespace
 {
 constexpr EnemyStats DECOY_STATS = {10, 3, 20, 0, "suiko", 3, 7.2, 2};
 
-GameValue DecoyStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue DecoyStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr int DECOY_LOOK = 538;
 constexpr GameStartValue DECOY_START_VALUES[] = {
     {VAR_huwahuwa_round, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, DecoyStartX},
-    {VAR_temp_y, 0, GameStartKind::Computed, DecoyStartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_span, 1},
     {VAR_draw_anim, 0},
     {VAR_sprite_anim, DECOY_LOOK},

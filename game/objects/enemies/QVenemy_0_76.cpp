@@ -7,6 +7,7 @@
 
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
 
 namespace
@@ -54,8 +55,7 @@ void LineMove(CInstance* self, CInstance* other, const GameValue& speed, const G
 {
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = speed * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
 }
 
 // In a stop that has lasted long enough, a spirit whose drift is over turns and flies.

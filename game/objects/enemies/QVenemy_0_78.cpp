@@ -6,6 +6,7 @@
 
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
 
 namespace
@@ -44,8 +45,7 @@ void psl_Object_QVenemy_0_78_Step_0(CInstance* self, CInstance* other)
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_set_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
     GameValue& wait = Game_Var(self, VAR_interval);
     if (wait < DROPPED_WAIT)
         wait += slow;

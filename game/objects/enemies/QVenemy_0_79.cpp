@@ -5,6 +5,7 @@
 // it hurts; weapons pass through it.
 #include <cmath>
 
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/StepGate.h"
@@ -13,23 +14,14 @@ namespace
 {
 constexpr EnemyStats BLADE_STATS = {20, ENEMY_SHOT_ID, 33, 2, nullptr, 1, 2, ENEMY_CONTACT_ONLY};
 
-GameValue BladeStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BladeStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue BLADE_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_des, 0},
     {VAR_scale, 0},
     {VAR_anim, 0},
     {VAR_number, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BladeStartX},
-    {VAR_temp_y, 0, GameStartKind::Computed, BladeStartY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_white_on, 0},
     {VAR_white_alpha, 0},
     {VAR_white_out, 0},

@@ -3,6 +3,7 @@
 // still with the air before it clear it starts an attack that never ends: it throws returning
 // shots with alternating hands and keeps two or three of them in the air, throwing each one
 // it catches again at once.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverCat.h"
@@ -12,14 +13,6 @@ namespace
 {
 constexpr EnemyStats BALLOON_CAT_STATS = {43, 2, 20, 3, "nekomata", 6, 7, 0};
 
-GameValue BalloonCatX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BalloonCatY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue BalloonCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -150, 0);
@@ -43,8 +36,8 @@ constexpr GameStartValue BALLOON_CAT_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BalloonCatX},
-    {VAR_temp_y, 0, GameStartKind::Computed, BalloonCatY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_husen_rot1, 0, GameStartKind::Computed, BalloonPhase},
     {VAR_husen_rot2, 0, GameStartKind::Computed, BalloonPhase},

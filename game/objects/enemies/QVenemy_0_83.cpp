@@ -4,6 +4,7 @@
 // Weapons pass through it; touching it hurts.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -64,8 +65,7 @@ void psl_Object_QVenemy_0_83_Step_0(CInstance* self, CInstance* other)
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_set_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
     GameValue& speed = Game_Var(self, VAR_set_speed);
     if (speed > RETURNING_TOP_BACK) speed -= GameValue(RETURNING_SLOWING) * slow;
 }

@@ -4,6 +4,7 @@
 // shrinks again, drawn by its companion as a colour-inverting disc; the player inside is held
 // in place, and after 10 held steps in a row a sound plays and the wisp heads for her other
 // side. It dies for good, with its reward, and takes its companion with it.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
@@ -13,14 +14,6 @@ namespace
 {
 constexpr EnemyStats FREEZER_STATS = {50, 0, 32, 4, "hitodama", 3, 5.2, 0};
 
-GameValue FreezerX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue FreezerY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue FreezerSchedule(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 600);
@@ -47,8 +40,8 @@ constexpr GameStartValue FREEZER_START_VALUES[] = {
     {VAR_attack_count, 0, GameStartKind::Computed, FreezerCircleWait},
     {VAR_attack, 0},
     {VAR_attack_rot, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, FreezerX},
-    {VAR_temp_y, 0, GameStartKind::Computed, FreezerY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_count, 0, GameStartKind::Computed, FreezerFloat},
     {VAR_shader_ob, 0, GameStartKind::Computed, FreezerCompanion},
     {VAR_shader_x_pos, 0},

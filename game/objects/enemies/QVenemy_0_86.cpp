@@ -2,16 +2,14 @@
 // once, showing a yellow tracer for two steps, and ends on its third step; while the player's
 // slow mode is on it is a bullet flying at 8 pixels a step. Weapons pass through it; touching
 // it hurts.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
 constexpr EnemyStats TRACER_STATS = {20, ENEMY_SHOT_ID, 27, 2, nullptr, 1, 2, ENEMY_CONTACT_ONLY};
-GameValue TracerStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
 constexpr GameStartValue TRACER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_set_dir, 0},
@@ -20,7 +18,7 @@ constexpr GameStartValue TRACER_START_VALUES[] = {
 };
 constexpr GameStartValue TRACER_LAST_START_VALUES[] = {
     {VAR_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, TracerStartX},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
 };
 constexpr EnemyShotFrame TRACER_FRAME = {};
 constexpr int TRACER_LIFE = 3;
@@ -72,8 +70,7 @@ void psl_Object_QVenemy_0_86_Step_0(CInstance* self, CInstance* other)
     }
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue speed = Game_Var(self, VAR_set_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * speed);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * speed);
+    Game_HeadingMove(self, other, heading, speed);
 }
 
 void psl_Object_QVenemy_0_86_Draw_0(CInstance* self, CInstance* other)

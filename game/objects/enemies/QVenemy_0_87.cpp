@@ -1,6 +1,7 @@
 // The poison-breathing flying cat: asleep until it comes into the view, then it keeps station
 // beside the player, bobbing, and every 150 to 250 hovering steps, nearly still and with its
 // mouth clear, it stops and breathes seven puffs of poison mist toward the side it faces.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -10,14 +11,6 @@ namespace
 {
 constexpr EnemyStats POISON_CAT_STATS = {43, 2, 20, 2.5, "nekomata", 6, 7, 0};
 
-GameValue PoisonCatX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue PoisonCatY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue PoisonCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -200, 100);
@@ -43,8 +36,8 @@ constexpr GameStartValue POISON_CAT_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, PoisonCatX},
-    {VAR_temp_y, 0, GameStartKind::Computed, PoisonCatY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_sound_on, 0},
 };

@@ -3,6 +3,7 @@
 // phase is a volley phase: it stops, shudders from step 20 and from step 50 fires a fan of
 // three shots toward the side it faces every 10 steps until step 120, each volley with a sound
 // and a shake. Its magic points refill slowly while they are low.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -12,14 +13,6 @@ namespace
 {
 constexpr EnemyStats VOLLEY_CAT_STATS = {420, 2, 21, 7, "nekomata", 10, 15, 0};
 
-GameValue VolleyCatX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue VolleyCatY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue VolleyCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -200, 100);
@@ -50,8 +43,8 @@ constexpr GameStartValue VOLLEY_CAT_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, VolleyCatX},
-    {VAR_temp_y, 0, GameStartKind::Computed, VolleyCatY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
 };
 

@@ -3,6 +3,7 @@
 // solid; far off the view it goes. Weapons pass through it; touching it hurts.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
 #include "game/shapes/StepGate.h"
 
@@ -33,8 +34,7 @@ void psl_Object_QVenemy_0_89_Step_0(CInstance* self, CInstance* other)
     Game_StepGateLeftView(self, other, ENEMY_SHOT_FAR_X, ENEMY_SHOT_FAR_Y);
     const GameValue heading = Game_Var(self, VAR_set_dir);
     const GameValue step = Game_Var(self, VAR_set_speed) * Game_Global(VAR_slow_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, heading) * step);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, heading) * step);
+    Game_HeadingMove(self, other, heading, step);
     Game_SetBuiltin(self, BV_image_angle, heading + GameValue(90));
     Game_SetBuiltin(self, BV_depth, FAN_SHOT_DEPTH);
     if (Game_Script(psl_Script_TestCollision, self, other, Game_X(self), Game_Y(self)))

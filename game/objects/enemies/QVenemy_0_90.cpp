@@ -4,6 +4,8 @@
 // and a sound, then waits again. A glint cycle of 101 steps flashes sprite 527 over it three
 // times and sweeps it up across it as a band. Its hit points spent, it dies with the large
 // explosion and its reward.
+#include "game/objects/enemies/EnemyGround.h"
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -12,15 +14,6 @@
 namespace
 {
 constexpr EnemyStats SHOOTER_STATS = {500, 4, 30, 5, "yadokai", 6, 7.2, 0};
-
-GameValue ShooterIdleExtra(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 15));
-}
-GameValue ShooterHeight(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 
 // The rows after the record; `xsize` to `hotspot`, `move_speed`, `player_distance` to
 // `right_move`, `move_count` to `attack` and the dashes are kept though nothing reads them.
@@ -33,7 +26,7 @@ constexpr GameStartValue SHOOTER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_move_speed, 2},
     {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, ShooterIdleExtra},
+    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
     {VAR_player_distance, 64},
     {VAR_left_move, 0},
     {VAR_right_move, 0},
@@ -50,7 +43,7 @@ constexpr GameStartValue SHOOTER_START_VALUES[] = {
     {VAR_right_dash, 0},
     {VAR_shot_count, 0},
     {VAR_attack_anim, 0},
-    {VAR_temp_y, 0, GameStartKind::Computed, ShooterHeight},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_anim, 0},
 };
@@ -109,11 +102,6 @@ constexpr double SHOOTER_SWEEP_RATE = 0.05;
 constexpr int SHOOTER_SWEEP_HALF_HEIGHT = 48;
 constexpr int SHOOTER_SWEEP_WIDTH = 64;
 constexpr int SHOOTER_SWEEP_HALF_WIDTH = 32;
-
-GameValue PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
 
 void ShooterFire(CInstance* self, CInstance* other)
 {
@@ -199,14 +187,14 @@ void psl_Object_QVenemy_0_90_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_count) == 1)
     {
         // On its first step it turns to the player (level with her it keeps facing 1).
-        const GameValue px = PlayerX();
+        const GameValue px = EnemyGround_PlayerX();
         if (Game_X(self) > px) Game_Var(self, VAR_dir) = 1;
         if (Game_X(self) < px) Game_Var(self, VAR_dir) = -1;
     }
     if (Game_Var(self, VAR_frame_on))
     {
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += slow;
-        Game_Var(self, VAR_dir) = Game_X(self) > PlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
     }
     if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_system_count),
                     GameValue(SHOOTER_IDLE) + Game_Var(self, VAR_system_random))

@@ -2,6 +2,7 @@
 // and 160 beside the player with offsets of its own, its base moving at half the rate; its
 // second phase is a breath: it stops, shudders from step 20 and from step 40 breathes a breath
 // shot every 5 steps toward the side it faces, swaying 10 degrees, until step 120.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
@@ -12,14 +13,6 @@ namespace
 {
 constexpr EnemyStats BREATH_CAT_STATS = {200, 2, 21, 5, "nekomata", 6, 7, 0};
 
-GameValue BreathCatX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BreathCatY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue BreathCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -200, 100);
@@ -50,8 +43,8 @@ constexpr GameStartValue BREATH_CAT_START_VALUES[] = {
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BreathCatX},
-    {VAR_temp_y, 0, GameStartKind::Computed, BreathCatY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_fire_angle, 0},
 };

@@ -5,6 +5,7 @@
 // leader finds the orb numbered one higher and raises and lowers a lightning beam to it by its
 // timetable, keeps the beam stretched between the two, drops sparks along it and asks for a
 // crackle while it is in view.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/KnifeRelease.h"
@@ -26,14 +27,6 @@ GameValue OrbEmptyRoute(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other);
 }
-GameValue OrbStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue OrbStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue OrbFloatPhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, ORB_FLOAT_PHASES);
@@ -51,8 +44,8 @@ constexpr GameStartValue ORB_START_VALUES[] = {
     {VAR_on_off, -1, GameStartKind::Array},
     {VAR_on_count, 0},
     {VAR_count, 0},
-    {VAR_start_x, 0, GameStartKind::Computed, OrbStartX},
-    {VAR_start_y, 0, GameStartKind::Computed, OrbStartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_temp_x, 0},
     {VAR_temp_y, 0},
     {VAR_move_count, 0},

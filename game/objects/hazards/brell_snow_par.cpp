@@ -3,6 +3,7 @@
 // falls below 1 and is gone in the step after its speed has run out. Slow motion slows its
 // flight only; a pause or a time stop holds it.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -52,8 +53,7 @@ void psl_Object_brell_snow_par_Step_0(CInstance* self, CInstance* other)
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue dir = Game_Var(self, VAR_set_dir);
     const GameValue move = Game_Var(self, VAR_set_speed) * slow;
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, dir) * move);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, dir) * move);
+    Game_HeadingMove(self, other, dir, move);
     GameValue& speed = Game_Var(self, VAR_set_speed);
     if (speed > 0)
         speed -= PUFF_SLOWING;

@@ -4,6 +4,7 @@
 // when its speed is spent, when its animation reaches its last half frame, or far outside the
 // view; nothing ends it with its shot. It carries no record: it never hurts and is never hit.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/HeadingMove.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -65,8 +66,7 @@ void psl_Object_druskel_part_Step_0(CInstance* self, CInstance* other)
     // The drift and the fade-in are not slowed; only the life is.
     const GameValue dir = Game_Var(self, VAR_set_dir);
     GameValue& speed = Game_Var(self, VAR_move_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, dir) * speed);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Cos360(self, other, dir) * speed);
+    Game_HeadingMove(self, other, dir, speed);
     GameValue& life = Game_Var(self, VAR_life);
     if (life > 0)
         life -= Game_Global(VAR_slow_speed);

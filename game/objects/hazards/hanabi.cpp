@@ -4,6 +4,7 @@
 // record. Slow motion scales its flight, hang and drop counts, but each drop step falls the
 // drop count's tenth whatever the speed.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -48,8 +49,7 @@ void psl_Object_hanabi_Step_0(CInstance* self, CInstance* other)
         const GameValue left = (GameValue(SPARK_FLIGHT) - count) * SPARK_FLIGHT_SHARE;
         const GameValue dir = Game_Var(self, VAR_set_dir);
         const GameValue move = Game_Var(self, VAR_set_speed) * SPARK_SPEED_SHARE * left * slow;
-        Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, dir) * move);
-        Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, dir) * move);
+        Game_HeadingMove(self, other, dir, move);
         if (count >= SPARK_FLIGHT)
         {
             Game_Var(self, VAR_set_speed) = 0;

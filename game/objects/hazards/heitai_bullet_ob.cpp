@@ -3,6 +3,7 @@
 // once it is 35 steps old, it bursts into a rising poison cloud with its sound. Slow motion
 // slows its growth, age and wobble but not its flight; it has no screen test and no age limit.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/HeadingMove.h"
 
 namespace
 {
@@ -71,8 +72,7 @@ void psl_Object_heitai_bullet_ob_Step_0(CInstance* self, CInstance* other)
     count += slow;
 
     const GameValue dir = Game_Var(self, VAR_set_dir);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Script(psl_Script_sin360, self, other, dir) * speed);
-    Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Script(psl_Script_cos360, self, other, dir) * speed);
+    Game_HeadingMove(self, other, dir, speed);
     GameValue& angle = Game_Var(self, VAR_angle);
     angle += slow * SHOT_WOBBLE_STEP;
     Game_SetBuiltin(self, BV_image_angle,

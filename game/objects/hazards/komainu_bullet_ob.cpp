@@ -4,14 +4,19 @@
 // for a clear place. Far outside the view it freezes; wholly outside the view, stuck in place
 // or at the end of its life it is gone. Only the first 40 steps of a time stop hold it.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/WallCrawl.h"
 
 namespace
 {
+// The probe: the four points 5 pixels below, right of, above and left of a point.
+constexpr GameWallCrawl PROBE = {.probePoints = 4};
+// The side scan's farthest offset toward the surface.
 constexpr int PROBE_REACH = 5;
-// The unstick search: 25 places, each 4 pixels farther out, turning a quarter each time.
+// The unstick search: 25 places, from 5 pixels out and each 4 pixels farther, turning a
+// quarter each time.
 constexpr int UNSTICK_TRIES = 25;
-constexpr int UNSTICK_FIRST = 5;
-constexpr int UNSTICK_GROWTH = 4;
+constexpr double UNSTICK_TURN = 90;
+constexpr double UNSTICK_GROWTH = 4;
 // The side scan runs from 5 pixels toward the surface to 5 pixels away from it.
 constexpr int SCAN_OFFSETS = 11;
 // More wall-lost scans in a row than this and it flies straight on.
@@ -59,38 +64,11 @@ void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
     Game_SetBuiltin(self, BV_y, y);
 }
 
-// Solid at one of the four points 5 pixels below, right of, above and left of (px, py).
-bool Probe(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py)
-{
-    bool contact = false;
-    for (int j = 0; j < 4; ++j)
-    {
-        const GameValue turn = GameValue(90 * j);
-        const GameValue x = px + Sin(self, other, turn) * PROBE_REACH;
-        const GameValue y = py + Cos(self, other, turn) * PROBE_REACH;
-        if (Game_Script(psl_Script_TestCollision, self, other, x, y)) contact = true;
-    }
-    return contact;
-}
-
 // Inside solid ground: the first clear place of the search, or the last one tried.
 void Unstick(CInstance* self, CInstance* other)
 {
-    const bool contact = Probe(self, other, Game_X(self), Game_Y(self));
-    if (!contact) Game_Var(self, VAR_kabe_out) = 1;
-    const GameValue x0 = Game_X(self), y0 = Game_Y(self);
-    if (!contact) return;
-    for (int i = 0; i < UNSTICK_TRIES; ++i)
-    {
-        const GameValue turn = GameValue(90 * i);
-        const GameValue reach = GameValue(UNSTICK_FIRST + UNSTICK_GROWTH * i);
-        MoveTo(self, x0 + Sin(self, other, turn) * reach, y0 + Cos(self, other, turn) * reach);
-        if (!Probe(self, other, Game_X(self), Game_Y(self)))
-        {
-            Game_Var(self, VAR_kabe_out) = 1;
-            return;
-        }
-    }
+    if (Game_WallCrawlEscape(self, other, PROBE, UNSTICK_TRIES, UNSTICK_TURN, UNSTICK_GROWTH))
+        Game_Var(self, VAR_kabe_out) = 1;
 }
 
 enum class Scan
@@ -110,7 +88,7 @@ Scan SideScan(CInstance* self, CInstance* other, const GameValue& bx, const Game
     {
         const GameValue offset = GameValue(PROBE_REACH - i);
         MoveTo(self, bx + sx * offset, by + sy * offset);
-        const bool contact = Probe(self, other, Game_X(self), Game_Y(self));
+        const bool contact = Game_WallCrawlProbe(self, other, PROBE, Game_X(self), Game_Y(self));
         if (i == 0)
         {
             if (contact) continue;

@@ -2,6 +2,7 @@
 // boss along a quarter wave (slow at first, fastest on arrival), arrives after 30 steps, and on
 // its 31st asks the music manager for the chime and goes. It has no record and no test of
 // any kind: it is only seen. Slow motion does not slow it; the pause and the time stop hold it.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
@@ -12,18 +13,9 @@ namespace
 constexpr double GEM_PHASE_STEP = 3;
 constexpr double GEM_PHASE_END = 90;
 
-GameValue GemX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue GemY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue GEM_START_VALUES[] = {
-    {VAR_start_x, 0, GameStartKind::Computed, GemX},
-    {VAR_start_y, 0, GameStartKind::Computed, GemY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_end_x, 0},
     {VAR_end_y, 0},
     {VAR_count, 0},

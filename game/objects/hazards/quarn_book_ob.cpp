@@ -3,6 +3,7 @@
 // figure-eight, flaps its pages in a loop, opens and closes when the boss asks, and glows with
 // a growing coloured rim when the boss announces an attack. It carries no record: it never
 // hurts, is never hit and creates nothing; it ends in the first step that finds no boss.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/ScreenSurface.h"
 #include "game/shapes/Travel.h"
@@ -45,14 +46,6 @@ constexpr int BOOK_BLACK = 0;
 constexpr int BOOK_BLEND_NORMAL = 0;
 constexpr int BOOK_BLEND_ADD = 1;
 
-GameValue BookX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BookY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue BookCanvas(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_surface_create, BOOK_CANVAS, BOOK_CANVAS);
@@ -67,18 +60,18 @@ constexpr GameStartValue BOOK_START_VALUES[] = {
     {VAR_scale, 0},
     {VAR_anim_count, 0},
     {VAR_sprite_dir, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BookX},
-    {VAR_temp_y, 0, GameStartKind::Computed, BookY},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, BookX},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, BookY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_move_space_x, 0},
     {VAR_move_space_y, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
     {VAR_huwahuwa_round, 0},
     {VAR_huwahuwa_span, 0},
-    {VAR_create_x, 0, GameStartKind::Computed, BookX},
-    {VAR_create_y, 0, GameStartKind::Computed, BookY},
+    {VAR_create_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_create_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_anim, 0},
     {VAR_x_set_left, 7168},
     {VAR_x_set_right, 8192},

@@ -2,6 +2,7 @@
 // it was made toward `end_x`, `end_y` for 20 steps of its slow-motion age, spinning and
 // narrowing as it goes, and on arrival raises the burning hazard on the floor below the place it
 // last reached, with a screen shake and its sound, and is gone. Its spin keeps full speed.
+#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 
 namespace
@@ -16,24 +17,16 @@ constexpr int TALISMAN_SOUND = 9;
 // It narrows as the cosine of four times its age.
 constexpr int TALISMAN_NARROW_RATE = 4;
 
-GameValue TalismanX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue TalismanY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue TalismanSpin(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -TALISMAN_SPIN_MOST, TALISMAN_SPIN_MOST);
 }
 
 constexpr GameStartValue TALISMAN_START_VALUES[] = {
-    {VAR_start_x, 0, GameStartKind::Computed, TalismanX},
-    {VAR_start_y, 0, GameStartKind::Computed, TalismanY},
-    {VAR_end_x, 0, GameStartKind::Computed, TalismanX},
-    {VAR_end_y, 0, GameStartKind::Computed, TalismanY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
+    {VAR_end_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_end_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_drop_rot, 0, GameStartKind::Computed, TalismanSpin},
     {VAR_drop_count, 0},
     {VAR_y_set_bottom, TALISMAN_FLOOR},

@@ -34,3 +34,13 @@ GameValue Game_StartArrayOfY(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other, Game_Y(self));
 }
+
+GameValue Game_StartX(CInstance* self, CInstance*)
+{
+    return Game_X(self);
+}
+
+GameValue Game_StartY(CInstance* self, CInstance*)
+{
+    return Game_Y(self);
+}

@@ -32,3 +32,7 @@ GameValue Game_StartCollisionMap(CInstance* self, CInstance* other);
 // a record of its places.
 GameValue Game_StartArrayOfX(CInstance* self, CInstance* other);
 GameValue Game_StartArrayOfY(CInstance* self, CInstance* other);
+// Row functions: the caller's own x (or y), for a Create that keeps where it was made (its
+// rest point, its start, its anchor).
+GameValue Game_StartX(CInstance* self, CInstance* other);
+GameValue Game_StartY(CInstance* self, CInstance* other);

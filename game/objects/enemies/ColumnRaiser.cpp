@@ -2,7 +2,6 @@
 #include "game/objects/enemies/ColumnRaiser.h"
 
 #include "game/objects/enemies/EnemyGround.h"
-#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/Stage2Frame.h"

@@ -1,7 +1,6 @@
 // The lunging flier: near the view it hovers beside and above the player, bobbing, and once
 // its hover point has spent long enough close to her it stops, winds up and lunges 135 pixels
 // towards her with an easing that slows down at the end, then hovers on from there.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"

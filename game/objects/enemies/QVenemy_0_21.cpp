@@ -6,7 +6,6 @@
 #include <cmath>
 #include <utility>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverPoint.h"

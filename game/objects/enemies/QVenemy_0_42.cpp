@@ -4,7 +4,6 @@
 // space before its mouth is free, it halts and spits a stream of small self-aiming shots.
 #include <cmath>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"

@@ -2,7 +2,6 @@
 // that, once the flame has been seen, creeps toward the player; on a 270-step cycle it turns
 // ghostly (half transparent, out of the weapons' reach) and solid again, and it turns to face
 // the player with a turning animation. Far off it waits where it is.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"

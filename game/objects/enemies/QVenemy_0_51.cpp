@@ -2,7 +2,6 @@
 // looping figure of 48 pixels round a travelling centre, gathers 256 pixels to the boss's side
 // of the player and 32 above her, and once 100 counts old sweeps past her across the screen,
 // leaving 32 pixels beyond the view's far edge. It dies at one hit; far off it waits.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"

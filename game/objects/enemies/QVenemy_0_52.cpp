@@ -5,7 +5,6 @@
 // is over, `green` moves only then, `reverse` winds back along its recorded path then.
 #include <cmath>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/RouteTravel.h"

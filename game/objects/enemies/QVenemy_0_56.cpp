@@ -3,7 +3,6 @@
 // between its launch point and the player, speeds up to 5 and bends its path by `rot` degrees
 // a step. It bursts into mist as soon as its position is inside something solid; one hit
 // brings it down; far off it leaves silently.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"

@@ -7,7 +7,6 @@
 // them while time is stopped.
 #include <cmath>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"

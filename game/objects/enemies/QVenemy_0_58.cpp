@@ -3,7 +3,6 @@
 // hurts on touch, the weapons pass through it, and it neither moves nor draws itself: the
 // room draws its sprite. Its own step only decides whether it animates in a time stop, by the
 // flags the leader copied onto it, and picks the look of a flagged beam.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"

@@ -3,7 +3,6 @@
 // steps, whatever the slow motion) and smashes on a stone block within 48 pixels in a puff of
 // mist, or else passes to the front and fades out. Harmless in flight; from its landing it
 // hurts on touch, and the knives never hurt it.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"

@@ -3,7 +3,6 @@
 // that hurt on touch, steady for the boss's beam and, when the boss asks, turn white over
 // 120 steps and report it for one step. It follows the boss only through the variables the
 // boss writes and reads; it removes itself once no boss is left. Weapons never hurt it.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 

@@ -4,7 +4,6 @@
 // boss opens it, or by the boss itself). Grazing it gives nothing.
 #include <cmath>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SpawnedEnemyFrame.h"

@@ -5,7 +5,6 @@
 // it hurts; weapons pass through it.
 #include <cmath>
 
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/StepGate.h"

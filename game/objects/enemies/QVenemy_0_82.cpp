@@ -3,7 +3,6 @@
 // still with the air before it clear it starts an attack that never ends: it throws returning
 // shots with alternating hands and keeps two or three of them in the air, throwing each one
 // it catches again at once.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverCat.h"

@@ -4,7 +4,6 @@
 // shrinks again, drawn by its companion as a colour-inverting disc; the player inside is held
 // in place, and after 10 held steps in a row a sound plays and the wisp heads for her other
 // side. It dies for good, with its reward, and takes its companion with it.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"

@@ -2,7 +2,6 @@
 // once, showing a yellow tracer for two steps, and ends on its third step; while the player's
 // slow mode is on it is a bullet flying at 8 pixels a step. Weapons pass through it; touching
 // it hurts.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/HeadingMove.h"

@@ -1,7 +1,6 @@
 // The poison-breathing flying cat: asleep until it comes into the view, then it keeps station
 // beside the player, bobbing, and every 150 to 250 hovering steps, nearly still and with its
 // mouth clear, it stops and breathes seven puffs of poison mist toward the side it faces.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"

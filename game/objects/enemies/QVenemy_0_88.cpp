@@ -3,7 +3,6 @@
 // phase is a volley phase: it stops, shudders from step 20 and from step 50 fires a fan of
 // three shots toward the side it faces every 10 steps until step 120, each volley with a sound
 // and a shake. Its magic points refill slowly while they are low.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"

@@ -5,7 +5,6 @@
 // times and sweeps it up across it as a band. Its hit points spent, it dies with the large
 // explosion and its reward.
 #include "game/objects/enemies/EnemyGround.h"
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"

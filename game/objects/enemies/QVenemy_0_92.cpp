@@ -2,7 +2,6 @@
 // and 160 beside the player with offsets of its own, its base moving at half the rate; its
 // second phase is a breath: it stops, shudders from step 20 and from step 40 breathes a breath
 // shot every 5 steps toward the side it faces, swaying 10 degrees, until step 120.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"

@@ -5,7 +5,6 @@
 // leader finds the orb numbered one higher and raises and lowers a lightning beam to it by its
 // timetable, keeps the beam stretched between the two, drops sparks along it and asks for a
 // crackle while it is in view.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/KnifeRelease.h"

@@ -2,7 +2,6 @@
 // boss along a quarter wave (slow at first, fastest on arrival), arrives after 30 steps, and on
 // its 31st asks the music manager for the chime and goes. It has no record and no test of
 // any kind: it is only seen. Slow motion does not slow it; the pause and the time stop hold it.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"

@@ -3,7 +3,6 @@
 // figure-eight, flaps its pages in a loop, opens and closes when the boss asks, and glows with
 // a growing coloured rim when the boss announces an attack. It carries no record: it never
 // hurts, is never hit and creates nothing; it ends in the first step that finds no boss.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/ScreenSurface.h"
 #include "game/shapes/Travel.h"

@@ -2,7 +2,6 @@
 // it was made toward `end_x`, `end_y` for 20 steps of its slow-motion age, spinning and
 // narrowing as it goes, and on arrival raises the burning hazard on the floor below the place it
 // last reached, with a screen shake and its sound, and is gone. Its spin keeps full speed.
-#include "game/runtime/Game_StartPlace.h"
 #include "game/runtime/Game_StartValues.h"
 
 namespace

@@ -17,6 +17,7 @@
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage01 : public ::testing::Test
@@ -95,25 +96,12 @@ class TestStage01 : public ::testing::Test
 
     // The player put at (x, y) and held there, as a scene holds it (its step does nothing for
     // two steps), so it stays where it is put.
-    void HoldPlayer(double x, double y)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void HoldPlayer(double x, double y) { TestHoldPlayerAt(harness, x, y); }
     // Holds the player at (x, y) before every frame until the controller has taken the area
     // `letter`; the change's frame has run when this returns.
     bool EnterArea(const std::string& letter, double x, double y)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (Area() == letter) return true;
-                HoldPlayer(x, y);
-                return false;
-            },
-            10, "area " + letter + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        return TestEnterArea(harness, "stage01_task", letter, x, y);
     }
 
     // An element of the global progress array, and setting one.

@@ -18,28 +18,10 @@ namespace
 {
 using Stage01Task = TestStage01;
 
-// One instance an area makes: its object, position, creation depth and settings ("name=value"
-// words; a list of numbers is "name=a,b,c,d").
-struct Stage01Expected
-{
-    const char* object;
-    double x;
-    double y;
-    double depth;
-    const char* settings;
-};
-struct Stage01AreaCase
-{
-    const char* letter;
-    double holdX; // where the player is held to enter the area
-    double holdY;
-    std::vector<Stage01Expected> made;
-};
-
 // The 16 areas with objects, entered with the player at the area's first enemy.
-const std::vector<Stage01AreaCase>& Stage01Areas()
+const std::vector<TestAreaCase>& Stage01Areas()
 {
-    static const std::vector<Stage01AreaCase> areas = {
+    static const std::vector<TestAreaCase> areas = {
         {"a",
          1584,
          1672,
@@ -266,10 +248,10 @@ const std::vector<Stage01AreaCase>& Stage01Areas()
 }
 
 // The object names an area's table uses, each once.
-std::vector<std::string> Stage01Kinds(const Stage01AreaCase& area)
+std::vector<std::string> Stage01Kinds(const TestAreaCase& area)
 {
     std::vector<std::string> kinds;
-    for (const Stage01Expected& e : area.made)
+    for (const TestAreaMade& e : area.made)
         if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
     return kinds;
 }
@@ -323,12 +305,12 @@ void Stage01CheckSettings(int32_t id, const char* settings, const std::string& w
 
 // Checks that the area's objects are there, made as its table says, and nothing else of
 // those kinds.
-void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
+void Stage01CheckArea(TestStage01& stage, const TestAreaCase& area)
 {
     for (const std::string& kind : Stage01Kinds(area))
     {
-        std::vector<Stage01Expected> expected;
-        for (const Stage01Expected& e : area.made)
+        std::vector<TestAreaMade> expected;
+        for (const TestAreaMade& e : area.made)
             if (kind == e.object) expected.push_back(e);
         const auto made = stage.InstancesOf(kind.c_str());
         ASSERT_EQ(made.size(), expected.size()) << "area " << area.letter << " " << kind;
@@ -353,8 +335,8 @@ void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
 TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
 {
     BootStage01();
-    const Stage01AreaCase* previous = nullptr;
-    for (const Stage01AreaCase& area : Stage01Areas())
+    const TestAreaCase* previous = nullptr;
+    for (const TestAreaCase& area : Stage01Areas())
     {
         SCOPED_TRACE(std::string("area ") + area.letter);
         ASSERT_TRUE(EnterArea(area.letter, area.holdX, area.holdY));
@@ -374,9 +356,9 @@ TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
     }
     // Back to the first area: its objects made again, once each, at their places; then to the
     // second and back once more.
-    const Stage01AreaCase& a = Stage01Areas()[0];
-    const Stage01AreaCase& b = Stage01Areas()[1];
-    for (const Stage01AreaCase* area : {&a, &b, &a})
+    const TestAreaCase& a = Stage01Areas()[0];
+    const TestAreaCase& b = Stage01Areas()[1];
+    for (const TestAreaCase* area : {&a, &b, &a})
     {
         SCOPED_TRACE(std::string("again ") + area->letter);
         ASSERT_TRUE(EnterArea(area->letter, area->holdX, area->holdY));

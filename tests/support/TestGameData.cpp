@@ -19,6 +19,7 @@
 #include "Files/Timeline/Timeline_Main.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
+#include "tests/support/TestCode.h"
 
 namespace
 {
@@ -125,6 +126,37 @@ GameDataDescription TestGameData::DescribeOneRoom(int32_t width, int32_t height,
     room.creationCode = creationCode;
     d.rooms = {room};
     return d;
+}
+
+namespace
+{
+// A record of the resource kind with only its name set.
+template <class Record> Record NamedRecord(const char* name)
+{
+    Record record;
+    record.name = name;
+    return record;
+}
+} // namespace
+
+void TestGameData::AddNamedResources(GameDataDescription& d)
+{
+    d.objects = {NamedRecord<GDObject>("obj_a"), NamedRecord<GDObject>("both")};
+    GDSound sound = NamedRecord<GDSound>("snd_a");
+    sound.audioIndex = -1;
+    d.sounds = {sound};
+    GDBackground background = NamedRecord<GDBackground>("bg_a");
+    background.format = 1;
+    d.backgrounds = {background};
+    d.paths = {NamedRecord<GDPath>("pth_a")};
+    d.fonts = {NamedRecord<GDFont>("fnt_a")};
+    d.timelines = {NamedRecord<GDTimeline>("tl_a")};
+    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
+    d.rooms = {NamedRecord<GDRoom>("rm_a")};
+    GDShader shader = NamedRecord<GDShader>("shd_a");
+    shader.type = 2;
+    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
+    d.shaders = {shader};
 }
 
 TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)

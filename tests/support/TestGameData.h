@@ -33,6 +33,10 @@ class TestGameData
     // whose creation code is the given entry.
     static GameDataDescription DescribeOneRoom(int32_t width, int32_t height, const char* roomName,
                                                int32_t creationCode);
+    // Sets one named resource of every kind but sprites: objects "obj_a" and "both", sound
+    // "snd_a" (no audio), background "bg_a", path "pth_a", font "fnt_a", timeline "tl_a",
+    // script "scr_a" (script function 0), room "rm_a" and shader "shd_a".
+    static void AddNamedResources(GameDataDescription& d);
 };
 
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given

@@ -126,36 +126,8 @@ GameDataDescription ResAssetSample(uint32_t major)
         s.frames = {0};
         d.sprites.push_back(s);
     }
-    GDObject first, second;
-    first.name = "obj_a";
-    second.name = "both";
-    d.objects = {first, second};
-    GDSound sound;
-    sound.name = "snd_a";
-    sound.audioIndex = -1;
-    d.sounds = {sound};
-    GDBackground background;
-    background.name = "bg_a";
-    background.format = 1;
-    if (major < 2) d.backgrounds = {background};
-    GDPath path;
-    path.name = "pth_a";
-    d.paths = {path};
-    GDFont font;
-    font.name = "fnt_a";
-    d.fonts = {font};
-    GDTimeline timeline;
-    timeline.name = "tl_a";
-    d.timelines = {timeline};
-    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
-    GDRoom room;
-    room.name = "rm_a";
-    d.rooms = {room};
-    GDShader shader;
-    shader.name = "shd_a";
-    shader.type = 2;
-    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
-    d.shaders = {shader};
+    TestGameData::AddNamedResources(d);
+    if (major >= 2) d.backgrounds.clear(); // from version 2 on the sample has no background
     d.writeOptions = true;
     d.options.constants = {{"usr_text", "hello"}, {"usr_number", "42"}};
     return d;

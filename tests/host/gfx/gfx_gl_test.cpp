@@ -186,6 +186,19 @@ void MakeWhiteStrip(GfxDevice* dev, GfxBuffer* vb)
     ASSERT_EQ(dev->CreateBuffer(bd, kWhiteStrip, vb), kOk);
 }
 
+// A rasterizer state of cull mode 1 (with the scissor test when `scissor`) and a depth state
+// with the depth test off.
+void MakeStatesWithoutDepth(GfxDevice* dev, bool scissor, GfxRasterizerState* rs, GfxDepthStencilState* ds)
+{
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    rd.scissorEnable = scissor;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, rs), kOk);
+    GfxDepthStencilDesc dd;
+    dd.depthEnable = false;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, ds), kOk);
+}
+
 // The program, its tint and the vertices bound for drawing as `primitive`.
 void BindColourDraw(GfxDevice* dev, const ColourProgram& program, GfxBuffer cb, GfxBuffer vb,
                     GfxPrimitive primitive)
@@ -221,14 +234,9 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     GfxBuffer cb;
     ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
 
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), false, &rs, &ds));
 
     GfxTexture rt = Target(8, 8);
     const float black[4] = {0, 0, 0, 1};
@@ -325,15 +333,9 @@ TEST_F(GLDeviceTest, ScissorLimitsDrawingToTheRectangleFromTheTop)
     GfxBuffer vb, cb;
     ASSERT_NO_FATAL_FAILURE(MakeWhiteStrip(dev.get(), &vb));
     ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
-    rd.scissorEnable = true;
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), true, &rs, &ds));
 
     GfxTexture rt = Target(8, 8);
     const float black[4] = {0, 0, 0, 1};
@@ -512,14 +514,9 @@ TEST_F(GLDeviceTest, BlockCompressedTextureSamplesAsItsColours)
     sd.addressU = sd.addressV = 3;
     GfxSamplerState sampler;
     ASSERT_EQ(dev->CreateSamplerState(sd, &sampler), kOk);
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), false, &rs, &ds));
 
     GfxTexture rt = Target(4, 4);
     dev->SetRenderTargets(&rt, 1, GfxTexture{});

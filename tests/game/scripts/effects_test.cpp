@@ -154,14 +154,7 @@ class EffectNineSlice : public RendererTest
     // Each quad drawn since the last call: its left, top, width, height and left u.
     std::vector<std::vector<float>> Quads()
     {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> v;
-        for (const RecordedDraw& d : device.draws)
-        {
-            const auto* first = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            v.insert(v.end(), first, first + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
         std::vector<std::vector<float>> quads;
         for (size_t q = 0; q + 6 <= v.size(); q += 6)
         {

@@ -1,6 +1,8 @@
 // TestGameData: loads a game-data image written by the writer the way the runner does.
 #include "tests/support/TestGameData.h"
 
+#include <cstring>
+
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
@@ -126,6 +128,14 @@ GameDataDescription TestGameData::DescribeOneRoom(int32_t width, int32_t height,
     room.creationCode = creationCode;
     d.rooms = {room};
     return d;
+}
+
+std::vector<uint8_t> TestGameData::WhiteRawPage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
+    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
+    std::memcpy(block.data(), words, sizeof words);
+    return block;
 }
 
 namespace

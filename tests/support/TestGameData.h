@@ -37,6 +37,9 @@ class TestGameData
     // "snd_a" (no audio), background "bg_a", path "pth_a", font "fnt_a", timeline "tl_a",
     // script "scr_a" (script function 0), room "rm_a" and shader "shd_a".
     static void AddNamedResources(GameDataDescription& d);
+    // A texture page block in the raw form: "RAW ", the width, the height and a zero word, then
+    // width x height opaque white 32-bit pixels.
+    static std::vector<uint8_t> WhiteRawPage(uint32_t width, uint32_t height);
 };
 
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given

@@ -38,20 +38,12 @@ namespace
 {
 constexpr int32_t PAGE = 64; // the texture page is 64 x 16; entries are 16 x 16 squares side by side
 
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // Entry i shows the page's square i, drawn 2 pixels right and 1 down of the 20 x 18 frame.
 GameDataDescription Sample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, RawPage(PAGE, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE, 16)}};
     for (int16_t i = 0; i < 4; ++i)
         d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 2, 1, 16, 16, 20, 18, 0});
     if (major >= 2)

@@ -39,14 +39,6 @@ using testvalues::Str;
 
 namespace
 {
-std::vector<uint8_t> ResAssetRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // A texture-group chunk whose records and lists lie inside the chunk, which starts at `base`
 // in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tileset 4; "Empty"
 // lists nothing.
@@ -116,7 +108,7 @@ GameDataDescription ResAssetSample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, ResAssetRawPage(32, 16)}, {0, 0, ResAssetRawPage(16, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(32, 16)}, {0, 0, TestGameData::WhiteRawPage(16, 16)}};
     d.pageEntries.push_back({0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
     for (const char* name : {"spr_a", "both"})
     {

@@ -46,19 +46,11 @@ constexpr int32_t TEXTFONT_HEIGHT = 16; // every glyph's height, so the line hei
 // except 'W' (101) and '_' (0).
 const char TEXTFONT_CODES[] = " .0123456789MW_abcdefghijklmnopqrstuvwxyz";
 
-std::vector<uint8_t> TextFontRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GameDataDescription TextFontSample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, TextFontRawPage(TEXTFONT_PAGE_W, TEXTFONT_PAGE_H)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(TEXTFONT_PAGE_W, TEXTFONT_PAGE_H)}};
     d.pageEntries = {{0, 0, TEXTFONT_PAGE_W, TEXTFONT_PAGE_H, 0, 0, TEXTFONT_PAGE_W, TEXTFONT_PAGE_H,
                       TEXTFONT_PAGE_W, TEXTFONT_PAGE_H, 0}};
     GDFont font;

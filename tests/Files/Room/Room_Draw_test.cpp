@@ -74,14 +74,6 @@ constexpr int32_t PLAIN = 1;   // object drawn by its sprite
 constexpr int32_t ENTRY_DRAW = 0, ENTRY_BEGIN = 1, ENTRY_END = 2, ENTRY_PRE = 3;
 const int32_t BEGIN_SCRIPT = 0, END_SCRIPT = 1; // script indices
 
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GDLayer InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> instances)
 {
     GDLayer l;
@@ -188,7 +180,7 @@ class RoomDraw : public RendererTest
         GameDataDescription d = TestGameData::Describe();
         d.general.major = major;
         d.general.roomOrder = {0};
-        d.textures = {{0, 0, RawPage(PAGE, PAGE)}};
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE, PAGE)}};
         d.pageEntries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0},
                          {0, 16, 64, 32, 0, 0, 64, 32, 64, 32, 0},
                          {0, 16, 64, 32, 0, 0, 64, 32, 64, 48, 0}};

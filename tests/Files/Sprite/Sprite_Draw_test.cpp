@@ -46,20 +46,11 @@ constexpr int32_t MISSING = 9; // no sprite
 
 constexpr int32_t PAGE_WIDTH = 64, PAGE_HEIGHT = 16;
 
-// A "RAW " block: tag, width, height, a zero word, then opaque white 32-bit pixels.
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GameDataDescription Sample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, RawPage(PAGE_WIDTH, PAGE_HEIGHT)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE_WIDTH, PAGE_HEIGHT)}};
     for (int16_t i = 0; i < 4; ++i)
         d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
     GDSprite four;

@@ -20,6 +20,7 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestGameLibrary.h"
 
 namespace
@@ -126,10 +127,7 @@ class EffectNineSlice : public RendererTest
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
         GameDataDescription d = GameLibraryLoad::Describe();
-        std::vector<uint8_t> page(16 + 4 * 48 * 48, 0xFF); // a "RAW " block of opaque white
-        const uint32_t words[4] = {0x20574152u, 48, 48, 0};
-        std::memcpy(page.data(), words, sizeof words);
-        d.textures = {{0, 0, page}};
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(48, 48)}};
         d.pageEntries = {{0, 0, 48, 48, 0, 0, 48, 48, 48, 48, 0}};
         GDSprite box;
         box.name = "nineslice_box";

@@ -68,6 +68,23 @@ inline GDRoomInstance TestGameData_Placed(int32_t object, int32_t id, int32_t x 
     return i;
 }
 
+// Room 0 of the description, the only one in the room order: named `name`, at 60 steps a second
+// in record format 0, with one instance of each of the objects in that order, their ids counting
+// up from firstId.
+inline void TestGameData_PlaceRoom(GameDataDescription& d, const char* name,
+                                   const std::vector<int32_t>& objects, int32_t firstId = 100001)
+{
+    GDRoom room;
+    room.name = name;
+    room.speed = 60;
+    room.recordFormat = 0;
+    int32_t id = firstId;
+    for (int32_t object : objects)
+        room.instances.push_back(TestGameData_Placed(object, id++));
+    d.general.roomOrder = {0};
+    d.rooms = {room};
+}
+
 class TestGameHeader
 {
   public:

@@ -13,12 +13,14 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
 
+using testbuffers::FilledBuffer;
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
@@ -26,16 +28,6 @@ using testvalues::Real;
 
 namespace
 {
-// A byte buffer holding `bytes` bytes (written, so all of them are used).
-int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
-{
-    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
-    IBuffer* buffer = Buffer_Get(index);
-    std::memset(buffer->data, value, static_cast<size_t>(bytes));
-    buffer->usedSize = bytes;
-    return index;
-}
-
 const char* const NAMES[] = {"sound_play",
                              "sound_loop",
                              "sound_stop",

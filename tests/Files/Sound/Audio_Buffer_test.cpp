@@ -18,12 +18,14 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestAsync.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestValues.h"
 
+using testbuffers::FilledBuffer;
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testvalues::Real;
@@ -31,15 +33,6 @@ using testvalues::Str;
 
 namespace
 {
-int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
-{
-    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
-    IBuffer* buffer = Buffer_Get(index);
-    std::memset(buffer->data, value, static_cast<size_t>(bytes));
-    buffer->usedSize = bytes;
-    return index;
-}
-
 double CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
                          int32_t channels)
 {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -81,6 +82,32 @@ class TestStage01 : public ::testing::Test
         return made;
     }
     int CountOf(const char* object) { return static_cast<int>(InstancesOf(object).size()); }
+    // The objects a table's entries name (their `object`), each once, in the order they first
+    // stand in.
+    template <class Entry> static std::vector<std::string> KindsOf(const std::vector<Entry>& entries)
+    {
+        std::vector<std::string> kinds;
+        for (const Entry& e : entries)
+            if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
+        return kinds;
+    }
+    // An instance with its object's name.
+    struct MadeOf
+    {
+        std::string object;
+        Made made;
+    };
+    // Every live instance of the objects, in creation order (by id).
+    std::vector<MadeOf> InstancesInCreationOrder(const std::vector<std::string>& objects)
+    {
+        std::vector<MadeOf> seen;
+        for (const std::string& object : objects)
+            for (const Made& m : InstancesOf(object.c_str()))
+                seen.push_back({object, m});
+        std::sort(seen.begin(), seen.end(),
+                  [](const MadeOf& a, const MadeOf& b) { return a.made.id < b.made.id; });
+        return seen;
+    }
     // Every live instance of the room.
     int CountAll()
     {

@@ -247,15 +247,6 @@ const std::vector<TestAreaCase>& Stage01Areas()
     return areas;
 }
 
-// The object names an area's table uses, each once.
-std::vector<std::string> Stage01Kinds(const TestAreaCase& area)
-{
-    std::vector<std::string> kinds;
-    for (const TestAreaMade& e : area.made)
-        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
-    return kinds;
-}
-
 // The variables the areas' settings name.
 GameVariable Stage01SettingVariable(const std::string& name)
 {
@@ -307,7 +298,7 @@ void Stage01CheckSettings(int32_t id, const char* settings, const std::string& w
 // those kinds.
 void Stage01CheckArea(TestStage01& stage, const TestAreaCase& area)
 {
-    for (const std::string& kind : Stage01Kinds(area))
+    for (const std::string& kind : TestStage01::KindsOf(area.made))
     {
         std::vector<TestAreaMade> expected;
         for (const TestAreaMade& e : area.made)
@@ -345,8 +336,8 @@ TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
         // What the last area made is gone, unless this area makes the same kinds.
         if (previous)
         {
-            const std::vector<std::string> now = Stage01Kinds(area);
-            for (const std::string& kind : Stage01Kinds(*previous))
+            const std::vector<std::string> now = TestStage01::KindsOf(area.made);
+            for (const std::string& kind : TestStage01::KindsOf(previous->made))
             {
                 if (std::find(now.begin(), now.end(), kind) != now.end()) continue;
                 EXPECT_EQ(CountOf(kind.c_str()), 0) << kind << " of area " << previous->letter;

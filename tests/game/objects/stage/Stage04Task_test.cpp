@@ -150,19 +150,7 @@ void Stage04CheckSettings(int32_t id, const std::string& settings, const std::st
 // The area's instances of the listed kinds, in creation order (by id), against the list.
 void Stage04CheckMade(TestStage04& stage, const std::vector<Stage04Made>& expected, const std::string& area)
 {
-    std::vector<std::string> kinds;
-    for (const Stage04Made& e : expected)
-        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
-    struct Seen
-    {
-        std::string object;
-        TestStage01::Made made;
-    };
-    std::vector<Seen> seen;
-    for (const std::string& kind : kinds)
-        for (const TestStage01::Made& m : stage.InstancesOf(kind.c_str()))
-            seen.push_back({kind, m});
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.made.id < b.made.id; });
+    const auto seen = stage.InstancesInCreationOrder(TestStage01::KindsOf(expected));
     ASSERT_EQ(seen.size(), expected.size()) << area;
     for (size_t i = 0; i < seen.size(); ++i)
     {

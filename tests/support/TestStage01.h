@@ -27,6 +27,7 @@ class TestStage01 : public ::testing::Test
     static constexpr int32_t STAGE01_ROOM = 6;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;
+    static constexpr int32_t KEY_CONFIRM = 90; // Z
 
     // One instance as a test sees it.
     struct Made
@@ -60,6 +61,40 @@ class TestStage01 : public ::testing::Test
         CInstance* input = Instance("input_task");
         ASSERT_NE(input, nullptr);
         Game_Script(psl_Script_load_text, input, input);
+    }
+
+    CInstance* Input() { return Instance("input_task"); }
+    // Whether the message `id` has been read to its end.
+    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
+    // The open text box's text ("" when none is open).
+    std::string BoxMessage()
+    {
+        if (harness.FirstInstance("textbox") == NOONE) return "";
+        return harness.Get("textbox", "stringserial_H").text;
+    }
+    // Holds the player at (x, y) before every frame until `done`, tapping the confirm key every
+    // third frame when `confirm`.
+    bool RunHeldAt(double x, double y, const std::function<bool()>& done, int64_t budget,
+                   const std::string& what, bool confirm = true)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (done()) return true;
+                HoldPlayer(x, y);
+                if (confirm && harness.Frame() % 3 == 0) harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            budget, what);
+    }
+    // Holds the player at (x, y) for `frames` steps.
+    void StepAt(double x, double y, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            HoldPlayer(x, y);
+            Step();
+        }
     }
 
     // The object's first live instance (null when none).

@@ -402,45 +402,24 @@ TEST_F(Stage01Task, TheHubsTurnByThePlayersSideOfTheThresholdAtEntry)
 }
 // ---- Boss room --------------------------------------------------------------------------
 
-constexpr int32_t STAGE01_KEY_CONFIRM = 90;  // Z
 constexpr double STAGE01_BOSS_ROOM_X = 3300; // in area "i", right of the approach's x
 constexpr double STAGE01_BOSS_ROOM_Y = 928;
 
 class Stage01BossRoom : public TestStage01
 {
   public:
-    CInstance* Input() { return Instance("input_task"); }
-    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
-    std::string BoxMessage()
-    {
-        if (harness.FirstInstance("textbox") == NOONE) return "";
-        return harness.Get("textbox", "stringserial_H").text;
-    }
     // Keeps the player in the boss room and taps the confirm key every third frame until the
     // message has been read to its end.
     bool ReadToEnd(const char* id)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (Ended(id)) return true;
-                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
-                if (harness.Frame() % 3 == 0) harness.PressKey(STAGE01_KEY_CONFIRM, harness.Frame() + 1);
-                return false;
-            },
-            400, std::string("reading ") + id);
+        return RunHeldAt(
+            STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y, [&] { return Ended(id); }, 400,
+            std::string("reading ") + id);
     }
     // Runs held in the boss room until `done`.
     bool RunHeld(const std::function<bool()>& done, int64_t budget, const std::string& what)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (done()) return true;
-                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
-                return false;
-            },
-            budget, what);
+        return RunHeldAt(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y, done, budget, what, false);
     }
     void SetBoss(const char* variable, double value) { harness.Set("QVenemy_0_12", variable, value); }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,26 @@ class TestStage01 : public ::testing::Test
         for (const Entry& e : entries)
             if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
         return kinds;
+    }
+    // Checks a variable's value against a setting's text: a number, or when `list` the numbers
+    // "a,b,c" element by element and then the array's length.
+    static void ExpectSetting(const GameValue& got, const std::string& value, bool list,
+                              const std::string& what)
+    {
+        if (!list)
+        {
+            EXPECT_EQ(got.Real(), std::stod(value)) << what;
+            return;
+        }
+        std::istringstream numbers(value);
+        std::string number;
+        int i = 0;
+        while (std::getline(numbers, number, ','))
+        {
+            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number)) << what << "[" << i << "]";
+            ++i;
+        }
+        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what;
     }
     // An instance with its object's name.
     struct MadeOf

@@ -275,22 +275,8 @@ void Stage01CheckSettings(int32_t id, const char* settings, const std::string& w
         const size_t eq = word.find('=');
         const std::string name = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
-        const GameValue got = Game_VarOf(id, Stage01SettingVariable(name));
-        if (value.find(',') == std::string::npos)
-        {
-            EXPECT_EQ(got.Real(), std::stod(value)) << what << " " << name;
-            continue;
-        }
-        std::istringstream numbers(value);
-        std::string number;
-        int i = 0;
-        while (std::getline(numbers, number, ','))
-        {
-            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number))
-                << what << " " << name << "[" << i << "]";
-            ++i;
-        }
-        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what << " " << name;
+        TestStage01::ExpectSetting(Game_VarOf(id, Stage01SettingVariable(name)), value,
+                                   value.find(',') != std::string::npos, what + " " + name);
     }
 }
 

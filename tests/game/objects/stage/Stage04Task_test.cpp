@@ -128,22 +128,9 @@ void Stage04CheckSettings(int32_t id, const std::string& settings, const std::st
             EXPECT_EQ(Game_BuiltinOf(id, BV_image_yscale).Real(), std::stod(value)) << what;
             continue;
         }
-        const GameValue got = Game_VarOf(id, Stage04SettingVariable(name));
-        if (value.find(',') == std::string::npos && name != "on_off")
-        {
-            EXPECT_EQ(got.Real(), std::stod(value)) << what << " " << name;
-            continue;
-        }
-        std::istringstream numbers(value);
-        std::string number;
-        int i = 0;
-        while (std::getline(numbers, number, ','))
-        {
-            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number))
-                << what << " " << name << "[" << i << "]";
-            ++i;
-        }
-        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what << " " << name;
+        TestStage01::ExpectSetting(Game_VarOf(id, Stage04SettingVariable(name)), value,
+                                   value.find(',') != std::string::npos || name == "on_off",
+                                   what + " " + name);
     }
 }
 

@@ -56,6 +56,9 @@
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestRunner.h"
 
+using testvalues::Real;
+using testvalues::Str;
+
 namespace
 {
 constexpr int32_t ROOM_CREATION = 3;
@@ -543,18 +546,6 @@ void CallBuiltin(const char* name, CInstance* self, ScriptValue* result, std::ve
     for (ScriptValue& a : args)
         ScriptValue_Release(&a);
 }
-ScriptValue Text(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
-ScriptValue Real(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
 } // namespace
 
 TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlobals)
@@ -567,7 +558,7 @@ TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlo
                    {
                        ScriptValue ignored;
                        ScriptValue_SetUndefined(&ignored);
-                       CallBuiltin("variable_global_set", self, &ignored, {Text("gate"), Real(40.0)});
+                       CallBuiltin("variable_global_set", self, &ignored, {Str("gate"), Real(40.0)});
                    });
     code.SetAction(SECOND_INIT,
                    [](CInstance* self, CInstance*)
@@ -575,9 +566,9 @@ TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlo
                        ScriptValue value, ignored;
                        ScriptValue_SetUndefined(&value);
                        ScriptValue_SetUndefined(&ignored);
-                       CallBuiltin("variable_global_get", self, &value, {Text("gate")});
+                       CallBuiltin("variable_global_get", self, &value, {Str("gate")});
                        CallBuiltin("variable_global_set", self, &ignored,
-                                   {Text("gate"), Real(ScriptValue::ToReal(&value) + 1.0)});
+                                   {Str("gate"), Real(ScriptValue::ToReal(&value) + 1.0)});
                        ScriptValue_Release(&value);
                    });
     code.SetAction(ROOM_CREATION,
@@ -585,7 +576,7 @@ TEST_F(RunnerProcess, GlobalInitialisationCodesRunBeforeTheFirstRoomAndSetItsGlo
                    {
                        ScriptValue value;
                        ScriptValue_SetUndefined(&value);
-                       CallBuiltin("variable_global_get", self, &value, {Text("gate")});
+                       CallBuiltin("variable_global_get", self, &value, {Str("gate")});
                        seen = ScriptValue::ToReal(&value);
                        ScriptValue_Release(&value);
                    });

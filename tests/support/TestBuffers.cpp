@@ -1,6 +1,8 @@
 // Test fixtures for the buffer built-ins.
 #include "tests/support/TestBuffers.h"
 
+#include <cstring>
+
 #include "Files/Buffer/Buffer_Async.h"
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Function.h"
@@ -10,6 +12,15 @@
 
 namespace testbuffers
 {
+int32_t FilledBuffer(int32_t bytes, uint8_t value)
+{
+    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
+    IBuffer* buffer = Buffer_Get(index);
+    std::memset(buffer->data, value, static_cast<size_t>(bytes));
+    buffer->usedSize = bytes;
+    return index;
+}
+
 void RegisterOnce()
 {
     int32_t id = -1;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -27,6 +28,16 @@ inline ScriptValue CallBuiltinFor(CInstance* self, const char* name, std::vector
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
+    return result;
+}
+
+// CallBuiltinFor with the arguments released after the call (the built-in got copies without a
+// reference, so arrays and objects made for the call go with it). The result starts undefined.
+inline ScriptValue CallBuiltinReleasingArgs(CInstance* self, const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue result = CallBuiltinFor(self, name, args);
+    for (ScriptValue& a : args)
+        ScriptValue_Release(&a);
     return result;
 }
 

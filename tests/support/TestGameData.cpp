@@ -1,6 +1,8 @@
 // TestGameData: loads a game-data image written by the writer the way the runner does.
 #include "tests/support/TestGameData.h"
 
+#include <cstring>
+
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
@@ -19,6 +21,7 @@
 #include "Files/Timeline/Timeline_Main.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
+#include "tests/support/TestCode.h"
 
 namespace
 {
@@ -125,6 +128,45 @@ GameDataDescription TestGameData::DescribeOneRoom(int32_t width, int32_t height,
     room.creationCode = creationCode;
     d.rooms = {room};
     return d;
+}
+
+std::vector<uint8_t> TestGameData::WhiteRawPage(uint32_t width, uint32_t height)
+{
+    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
+    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
+    std::memcpy(block.data(), words, sizeof words);
+    return block;
+}
+
+namespace
+{
+// A record of the resource kind with only its name set.
+template <class Record> Record NamedRecord(const char* name)
+{
+    Record record;
+    record.name = name;
+    return record;
+}
+} // namespace
+
+void TestGameData::AddNamedResources(GameDataDescription& d)
+{
+    d.objects = {NamedRecord<GDObject>("obj_a"), NamedRecord<GDObject>("both")};
+    GDSound sound = NamedRecord<GDSound>("snd_a");
+    sound.audioIndex = -1;
+    d.sounds = {sound};
+    GDBackground background = NamedRecord<GDBackground>("bg_a");
+    background.format = 1;
+    d.backgrounds = {background};
+    d.paths = {NamedRecord<GDPath>("pth_a")};
+    d.fonts = {NamedRecord<GDFont>("fnt_a")};
+    d.timelines = {NamedRecord<GDTimeline>("tl_a")};
+    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
+    d.rooms = {NamedRecord<GDRoom>("rm_a")};
+    GDShader shader = NamedRecord<GDShader>("shd_a");
+    shader.type = 2;
+    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
+    d.shaders = {shader};
 }
 
 TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)

@@ -33,6 +33,13 @@ class TestGameData
     // whose creation code is the given entry.
     static GameDataDescription DescribeOneRoom(int32_t width, int32_t height, const char* roomName,
                                                int32_t creationCode);
+    // Sets one named resource of every kind but sprites: objects "obj_a" and "both", sound
+    // "snd_a" (no audio), background "bg_a", path "pth_a", font "fnt_a", timeline "tl_a",
+    // script "scr_a" (script function 0), room "rm_a" and shader "shd_a".
+    static void AddNamedResources(GameDataDescription& d);
+    // A texture page block in the raw form: "RAW ", the width, the height and a zero word, then
+    // width x height opaque white 32-bit pixels.
+    static std::vector<uint8_t> WhiteRawPage(uint32_t width, uint32_t height);
 };
 
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given
@@ -59,6 +66,23 @@ inline GDRoomInstance TestGameData_Placed(int32_t object, int32_t id, int32_t x 
     i.x = x;
     i.y = y;
     return i;
+}
+
+// Room 0 of the description, the only one in the room order: named `name`, at 60 steps a second
+// in record format 0, with one instance of each of the objects in that order, their ids counting
+// up from firstId.
+inline void TestGameData_PlaceRoom(GameDataDescription& d, const char* name,
+                                   const std::vector<int32_t>& objects, int32_t firstId = 100001)
+{
+    GDRoom room;
+    room.name = name;
+    room.speed = 60;
+    room.recordFormat = 0;
+    int32_t id = firstId;
+    for (int32_t object : objects)
+        room.instances.push_back(TestGameData_Placed(object, id++));
+    d.general.roomOrder = {0};
+    d.rooms = {room};
 }
 
 class TestGameHeader

@@ -31,6 +31,14 @@ class TestGimmickStage : public TimeStopStage
 
     CInstance* InstanceOf(int32_t id) { return Instance_FindByID(id); }
 
+    // One step with the view's edges the HUD last recorded set to (vx, vy).
+    void StepAtView(double vx, double vy)
+    {
+        SetHud("xx", vx);
+        SetHud("yy", vy);
+        Step();
+    }
+
     // A route (or any array) written on the instance as its creator writes it.
     void SetArray(int32_t id, GameVariable variable, const std::vector<double>& values)
     {

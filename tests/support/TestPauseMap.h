@@ -14,6 +14,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
+#include "tests/support/TestAchievements.h"
 #include "tests/support/TestHudStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -130,11 +131,7 @@ class TestPauseMap : public TestHudStage
     static double Colour(int r, int g, int b) { return r + g * 256.0 + b * 65536.0; }
 
     // The achievement queue's newest id ("" when none), with the store's flag on.
-    std::string NewestAchievement()
-    {
-        const GameValue newest = Game_Element(Game_Global(VAR_steam_ach), 0);
-        return newest.Text() ? newest.Text() : "";
-    }
+    std::string NewestAchievement() { return TestNewestAchievement(); }
 
     // Runs before the room's first step, after the flags are written (set before BootMap).
     std::function<void()> onMapStage;

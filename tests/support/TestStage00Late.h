@@ -16,6 +16,7 @@
 
 #include "tests/support/TestInstanceAccess.h"
 #include "tests/support/TestStage00Story.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage00Late : public TestInstanceAccess<TestStage00Story>
@@ -58,8 +59,7 @@ class TestStage00Late : public TestInstanceAccess<TestStage00Story>
     void Hold(double x, double y)
     {
         PutPlayer(x, y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
+        TestHoldPlayer(harness);
     }
     // The time-stop button tapped in the next frame, which runs; that frame.
     int64_t TapStop()

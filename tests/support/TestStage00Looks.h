@@ -12,6 +12,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceAccess.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class Stage00LooksStage : public TestInstanceAccess<TestHudStage>
@@ -38,8 +39,7 @@ class Stage00LooksStage : public TestInstanceAccess<TestHudStage>
             harness.Set(part, "x", 640.0 * column + 320);
             harness.Set(part, "y", 360.0 * (row - STAGE00_FIRST_ROW) + 180);
         }
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
+        TestHoldPlayer(harness);
         Step();
     }
 

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage01 : public ::testing::Test
@@ -25,6 +28,7 @@ class TestStage01 : public ::testing::Test
     static constexpr int32_t STAGE01_ROOM = 6;
     static constexpr int32_t KEY_PAUSE = 27; // Esc
     static constexpr int32_t NOONE = -4;
+    static constexpr int32_t KEY_CONFIRM = 90; // Z
 
     // One instance as a test sees it.
     struct Made
@@ -60,6 +64,40 @@ class TestStage01 : public ::testing::Test
         Game_Script(psl_Script_load_text, input, input);
     }
 
+    CInstance* Input() { return Instance("input_task"); }
+    // Whether the message `id` has been read to its end.
+    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
+    // The open text box's text ("" when none is open).
+    std::string BoxMessage()
+    {
+        if (harness.FirstInstance("textbox") == NOONE) return "";
+        return harness.Get("textbox", "stringserial_H").text;
+    }
+    // Holds the player at (x, y) before every frame until `done`, tapping the confirm key every
+    // third frame when `confirm`.
+    bool RunHeldAt(double x, double y, const std::function<bool()>& done, int64_t budget,
+                   const std::string& what, bool confirm = true)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (done()) return true;
+                HoldPlayer(x, y);
+                if (confirm && harness.Frame() % 3 == 0) harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            budget, what);
+    }
+    // Holds the player at (x, y) for `frames` steps.
+    void StepAt(double x, double y, int frames = 1)
+    {
+        for (int i = 0; i < frames; ++i)
+        {
+            HoldPlayer(x, y);
+            Step();
+        }
+    }
+
     // The object's first live instance (null when none).
     CInstance* Instance(const char* object)
     {
@@ -80,6 +118,52 @@ class TestStage01 : public ::testing::Test
         return made;
     }
     int CountOf(const char* object) { return static_cast<int>(InstancesOf(object).size()); }
+    // The objects a table's entries name (their `object`), each once, in the order they first
+    // stand in.
+    template <class Entry> static std::vector<std::string> KindsOf(const std::vector<Entry>& entries)
+    {
+        std::vector<std::string> kinds;
+        for (const Entry& e : entries)
+            if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
+        return kinds;
+    }
+    // Checks a variable's value against a setting's text: a number, or when `list` the numbers
+    // "a,b,c" element by element and then the array's length.
+    static void ExpectSetting(const GameValue& got, const std::string& value, bool list,
+                              const std::string& what)
+    {
+        if (!list)
+        {
+            EXPECT_EQ(got.Real(), std::stod(value)) << what;
+            return;
+        }
+        std::istringstream numbers(value);
+        std::string number;
+        int i = 0;
+        while (std::getline(numbers, number, ','))
+        {
+            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number)) << what << "[" << i << "]";
+            ++i;
+        }
+        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what;
+    }
+    // An instance with its object's name.
+    struct MadeOf
+    {
+        std::string object;
+        Made made;
+    };
+    // Every live instance of the objects, in creation order (by id).
+    std::vector<MadeOf> InstancesInCreationOrder(const std::vector<std::string>& objects)
+    {
+        std::vector<MadeOf> seen;
+        for (const std::string& object : objects)
+            for (const Made& m : InstancesOf(object.c_str()))
+                seen.push_back({object, m});
+        std::sort(seen.begin(), seen.end(),
+                  [](const MadeOf& a, const MadeOf& b) { return a.made.id < b.made.id; });
+        return seen;
+    }
     // Every live instance of the room.
     int CountAll()
     {
@@ -95,25 +179,12 @@ class TestStage01 : public ::testing::Test
 
     // The player put at (x, y) and held there, as a scene holds it (its step does nothing for
     // two steps), so it stays where it is put.
-    void HoldPlayer(double x, double y)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void HoldPlayer(double x, double y) { TestHoldPlayerAt(harness, x, y); }
     // Holds the player at (x, y) before every frame until the controller has taken the area
     // `letter`; the change's frame has run when this returns.
     bool EnterArea(const std::string& letter, double x, double y)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (Area() == letter) return true;
-                HoldPlayer(x, y);
-                return false;
-            },
-            10, "area " + letter + " at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        return TestEnterArea(harness, "stage01_task", letter, x, y);
     }
 
     // An element of the global progress array, and setting one.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tests/support/TestStage01.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage04 : public TestStage01
@@ -58,8 +59,7 @@ class TestStage04 : public TestStage01
     {
         for (int64_t i = 0; i < frames; ++i)
         {
-            harness.Set("player", "stop", 1);
-            harness.Set("player", "stop_count", 0);
+            TestHoldPlayer(harness);
             Step();
         }
     }

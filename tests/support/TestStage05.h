@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/TestStage01.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestStage05 : public TestStage01
@@ -57,8 +58,7 @@ class TestStage05 : public TestStage01
     {
         for (int64_t i = 0; i < frames; ++i)
         {
-            harness.Set("player", "stop", 1);
-            harness.Set("player", "stop_count", 0);
+            TestHoldPlayer(harness);
             Step();
         }
     }

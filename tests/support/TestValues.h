@@ -2,6 +2,9 @@
 // test releases (ScriptValue_Release).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Files/Code/Code_Main.h"
 
 namespace testvalues
@@ -43,4 +46,22 @@ inline ScriptValue Kind(ValueKind k)
     return v;
 }
 inline ScriptValue Undefined() { return Kind(ValueKind::Undefined); }
+
+// The reals of an array's elements, in order, the array released; {-999} for a value that is no
+// array (which is left as it is).
+inline std::vector<double> ArrayReals(ScriptValue v)
+{
+    std::vector<double> out;
+    if (!v.Is(ValueKind::Array)) return {-999};
+    for (int32_t i = 0;; ++i)
+    {
+        ScriptValue e;
+        ScriptValue_SetUndefined(&e);
+        if (!ScriptValue_GetElement(&e, &v, i)) break;
+        out.push_back(e.real);
+        ScriptValue_Release(&e);
+    }
+    ScriptValue_Release(&v);
+    return out;
+}
 } // namespace testvalues

@@ -16,6 +16,7 @@
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 class TestWarpStage : public ::testing::Test
@@ -86,13 +87,7 @@ class TestWarpStage : public ::testing::Test
     }
     // The player put at (x, y) and held there as a scene holds it (its step does nothing for
     // two steps), so it stays exactly where it is put.
-    void HoldPlayer(double x, double y)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void HoldPlayer(double x, double y) { TestHoldPlayerAt(harness, x, y); }
     double PlayerX() { return harness.Get("player", "x").real; }
     double Input(const char* variable) { return harness.Get("input_task", variable).real; }
 

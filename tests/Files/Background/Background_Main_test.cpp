@@ -13,6 +13,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 
 namespace
 {
@@ -51,21 +52,6 @@ GameDataDescription Backgrounds(uint32_t major)
     return d;
 }
 
-uint32_t Word(const std::vector<uint8_t>& image, size_t at)
-{
-    return image[at] | (image[at + 1] << 8) | (image[at + 2] << 16) | (static_cast<uint32_t>(image[at + 3]) << 24);
-}
-void SetWord(std::vector<uint8_t>& image, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        image[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-size_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Word(image, at + 4))
-        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
-    return 0;
-}
 } // namespace
 
 TEST(BackgroundMain, VersionTwoRecordsReadBackWithTheirTileSets)
@@ -233,32 +219,37 @@ TEST(BackgroundMain, TableOperationsKeepIndicesAndNames)
 TEST(BackgroundMain, MalformedRecordsFailTheLoadWithAMessage)
 {
     // Record words: +16 page entry, +20 format, +44 frames per tile, +48 tile count.
-    auto record = [](std::vector<uint8_t>& im, size_t chunk) { return Word(im, chunk + 4); };
+    auto record = [](std::vector<uint8_t>& im, size_t chunk) { return TestImageWord(im, chunk + 4); };
     struct Case
     {
         const char* what;
         std::function<void(std::vector<uint8_t>&, size_t)> damage;
     } cases[] = {
-        {"chunk count past its end", [](std::vector<uint8_t>& im, size_t c) { SetWord(im, c, 0x40000000u); }},
-        {"record outside the file", [](std::vector<uint8_t>& im, size_t c) { SetWord(im, c + 4, 0xFFFFFFF0u); }},
-        {"name outside the file", [&](std::vector<uint8_t>& im, size_t c) { SetWord(im, record(im, c), 0x7FFFFFF0u); }},
-        {"page entry outside the file",
-         [&](std::vector<uint8_t>& im, size_t c) { SetWord(im, record(im, c) + 16, static_cast<uint32_t>(im.size()) - 4); }},
+        {"chunk count past its end",
+         [](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, c, 0x40000000u); }},
+        {"record outside the file",
+         [](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, c + 4, 0xFFFFFFF0u); }},
+        {"name outside the file",
+         [&](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, record(im, c), 0x7FFFFFF0u); }},
+        {"page entry outside the file", [&](std::vector<uint8_t>& im, size_t c)
+         { TestSetImageWord(im, record(im, c) + 16, static_cast<uint32_t>(im.size()) - 4); }},
         {"tile count past the file",
-         [&](std::vector<uint8_t>& im, size_t c) { SetWord(im, record(im, c) + 48, 0x01000000u); }},
+         [&](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, record(im, c) + 48, 0x01000000u); }},
         {"tile table of 2^62 entries",
-         [&](std::vector<uint8_t>& im, size_t c) {
-             SetWord(im, record(im, c) + 44, 0x7FFFFFFFu);
-             SetWord(im, record(im, c) + 48, 0x7FFFFFFFu);
+         [&](std::vector<uint8_t>& im, size_t c)
+         {
+             TestSetImageWord(im, record(im, c) + 44, 0x7FFFFFFFu);
+             TestSetImageWord(im, record(im, c) + 48, 0x7FFFFFFFu);
          }},
-        {"negative tile count", [&](std::vector<uint8_t>& im, size_t c) { SetWord(im, record(im, c) + 48, 0xFFFFFFFFu); }},
+        {"negative tile count",
+         [&](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, record(im, c) + 48, 0xFFFFFFFFu); }},
     };
     for (const Case& c : cases)
     {
         TestCode code;
         TestGameData data;
         std::vector<uint8_t> image = GameData_Write(Backgrounds(2));
-        size_t chunk = ChunkData(image, "BGND");
+        size_t chunk = TestChunkData(image, "BGND");
         ASSERT_NE(chunk, 0u);
         c.damage(image, chunk);
         CapturedConsole console;

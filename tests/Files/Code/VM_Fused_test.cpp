@@ -1279,13 +1279,27 @@ VMFusedOutcome VMFusedRun(TestBytecode& bc, const char* name, bool tableOnly, CI
 
 // The body run through the fused loop, after checking that the loop of single instructions
 // gives the same kind, text and report.
-VMFusedOutcome VMFusedRunAgreeing(TestBytecode& bc, const char* name)
+VMFusedOutcome VMFusedRunAgreeing(TestBytecode& bc, const char* name, CInstance* self = nullptr)
 {
-    const VMFusedOutcome fused = VMFusedRun(bc, name, false);
-    const VMFusedOutcome plain = VMFusedRun(bc, name, true);
+    const VMFusedOutcome fused = VMFusedRun(bc, name, false, self);
+    const VMFusedOutcome plain = VMFusedRun(bc, name, true, self);
     EXPECT_EQ(fused.kind, plain.kind);
     EXPECT_EQ(fused.text, plain.text);
     EXPECT_EQ(fused.report, plain.report);
+    return fused;
+}
+
+// A case of a table: the body run through both loops, which must agree, then its fused result's
+// text checked (unless `text` is "", which checks only that the loops agree) and whether it
+// reported a runtime error. Gives the fused outcome.
+VMFusedOutcome VMFusedExpectCase(TestBytecode& bc, const char* code, const char* text, bool reports)
+{
+    const VMFusedOutcome fused = VMFusedRunAgreeing(bc, code);
+    if (*text)
+    {
+        EXPECT_EQ(fused.text, text);
+    }
+    EXPECT_EQ(!fused.report.empty(), reports) << fused.report;
     return fused;
 }
 } // namespace
@@ -1353,12 +1367,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
-        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
-        if (*c.text)
-        {
-            EXPECT_EQ(fused.text, c.text);
-        }
-        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+        VMFusedExpectCase(bc, c.code, c.text, c.reports);
     }
 }
 
@@ -1444,11 +1453,7 @@ TEST(VMFused, EveryFormOfAnArgumentReadGivesWhatItsInstructionsGive)
             {
                 const std::string code = std::string(program) + form;
                 SCOPED_TRACE(code + (who ? " with self" : " without self"));
-                const VMFusedOutcome fused = VMFusedRun(bc, code.c_str(), false, who);
-                const VMFusedOutcome plain = VMFusedRun(bc, code.c_str(), true, who);
-                EXPECT_EQ(fused.kind, plain.kind);
-                EXPECT_EQ(fused.text, plain.text);
-                EXPECT_EQ(fused.report, plain.report);
+                const VMFusedOutcome fused = VMFusedRunAgreeing(bc, code.c_str(), who);
                 const bool hasArgument = std::string(program) != "run_past_";
                 const bool readsSelf = std::string(form) == "plain";
                 if (!hasArgument || (readsSelf && !who)) continue;
@@ -1499,13 +1504,11 @@ TEST(VMFused, ReturnedOperationsGiveWhatTheOperationAndReturnGive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
-        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
+        const VMFusedOutcome fused = VMFusedExpectCase(bc, c.code, c.text, c.reports);
         if (*c.text)
         {
-            EXPECT_EQ(fused.text, c.text);
             EXPECT_EQ(fused.kind, c.kind);
         }
-        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
     }
     for (bool tableOnly : {false, true})
     {
@@ -1553,12 +1556,7 @@ TEST(VMFused, CounterStepsGiveWhatTheirInstructionsGive)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.code);
-        const VMFusedOutcome fused = VMFusedRunAgreeing(bc, c.code);
-        if (*c.text)
-        {
-            EXPECT_EQ(fused.text, c.text);
-        }
-        EXPECT_EQ(!fused.report.empty(), c.reports) << fused.report;
+        VMFusedExpectCase(bc, c.code, c.text, c.reports);
     }
 }
 #endif

@@ -15,6 +15,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 
 namespace
 {
@@ -127,23 +128,6 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, FontLoad, ::testing::Values(15, 17));
 
 namespace
 {
-uint32_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size();)
-    {
-        uint32_t size;
-        std::memcpy(&size, &image[at + 4], 4);
-        if (std::memcmp(&image[at], tag, 4) == 0) return static_cast<uint32_t>(at + 8);
-        at += 8 + size;
-    }
-    return 0;
-}
-uint32_t Word(const std::vector<uint8_t>& image, uint32_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, &image[at], 4);
-    return v;
-}
 void Patch(std::vector<uint8_t>& image, uint32_t at, uint32_t v, int bytes = 4)
 {
     std::memcpy(&image[at], &v, static_cast<size_t>(bytes));
@@ -185,9 +169,9 @@ TEST(FontLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         CapturedConsole console;
         TestGameData game;
         std::vector<uint8_t> image = GameData_Write(Sample(17));
-        const uint32_t font = ChunkData(image, "FONT");
+        const uint32_t font = static_cast<uint32_t>(TestChunkData(image, "FONT"));
         ASSERT_NE(font, 0u);
-        const uint32_t record = Word(image, font + 4);
+        const uint32_t record = TestImageWord(image, font + 4);
         auto value =
             static_cast<uint32_t>(c.value < 0 ? static_cast<int64_t>(image.size()) + c.value : c.value);
         if (c.target == COUNT)
@@ -195,7 +179,7 @@ TEST(FontLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         else if (c.target == RECORD)
             Patch(image, record + c.field, value, c.bytes);
         else
-            Patch(image, Word(image, record + 52) + c.field, value, c.bytes);
+            Patch(image, TestImageWord(image, record + 52) + c.field, value, c.bytes);
         EXPECT_FALSE(game.Load(image));
         EXPECT_TRUE(console.Contains(c.message)) << console.Text();
         EXPECT_TRUE(console.Contains("Chunk FONT of the game data is damaged")) << console.Text();

@@ -13,34 +13,21 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
+using testbuffers::FilledBuffer;
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue Num(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
-// A byte buffer holding `bytes` bytes (written, so all of them are used).
-int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
-{
-    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
-    IBuffer* buffer = Buffer_Get(index);
-    std::memset(buffer->data, value, static_cast<size_t>(bytes));
-    buffer->usedSize = bytes;
-    return index;
-}
-
 const char* const NAMES[] = {"sound_play",
                              "sound_loop",
                              "sound_stop",
@@ -220,10 +207,10 @@ TEST(AudioBuiltins, WithAudioOffPlayingGivesUndefinedAndTheSystemIsStillAvailabl
                           [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(100)); });
         ASSERT_TRUE(game.prepared);
         EXPECT_FALSE(NewAudioOption); // the start-up clears the choice when audio is off
-        EXPECT_TRUE(CallBuiltin("audio_play_sound", {Num(0), Num(1), Num(0)}).Is(ValueKind::Undefined));
+        EXPECT_TRUE(CallBuiltin("audio_play_sound", {Real(0), Real(1), Real(0)}).Is(ValueKind::Undefined));
         EXPECT_EQ(CallReal("audio_system_is_available", {}), 1.0);
-        EXPECT_EQ(CallReal("audio_sound_is_playable", {Num(0)}), 0.0);
-        EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), -1.0); // answers even with audio off
+        EXPECT_EQ(CallReal("audio_sound_is_playable", {Real(0)}), 0.0);
+        EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), -1.0); // answers even with audio off
     }
     CommandLine_Reset();
 }
@@ -234,23 +221,23 @@ TEST(AudioBuiltins, MasksAreReportedUnsignedAndPrioritiesAreNotTruncated)
     ASSERT_TRUE(game.prepared);
     EXPECT_EQ(CallReal("audio_system", {}), 1.0);
     EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 1.0);
-    CallBuiltin("audio_set_listener_mask", {Num(-1)});
+    CallBuiltin("audio_set_listener_mask", {Real(-1)});
     EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 4294967295.0);
 
     const int32_t buffer = FilledBuffer(3200);
-    const double sound =
-        CallReal("audio_create_buffer_sound", {Num(buffer), Num(4), Num(16000), Num(0), Num(0), Num(0)});
+    const double sound = CallReal("audio_create_buffer_sound",
+                                  {Real(buffer), Real(4), Real(16000), Real(0), Real(0), Real(0)});
     ASSERT_EQ(sound, 100000.0);
-    const double voiceId = CallReal("audio_play_sound", {Num(sound), Num(0.5), Num(1)});
+    const double voiceId = CallReal("audio_play_sound", {Real(sound), Real(0.5), Real(1)});
     CAudioVoice* voice = Audio_FindVoiceById(static_cast<int32_t>(voiceId));
     ASSERT_NE(voice, nullptr);
     EXPECT_FLOAT_EQ(voice->priority, 0.5f);
     EXPECT_EQ(voice->looping, 1);
-    EXPECT_EQ(CallReal("audio_sound_get_listener_mask", {Num(voiceId)}), 4294967295.0);
-    EXPECT_EQ(CallReal("audio_is_playing", {Num(voiceId)}), 1.0);
-    EXPECT_EQ(CallText("audio_get_name", {Num(12345)}), "<undefined>");
+    EXPECT_EQ(CallReal("audio_sound_get_listener_mask", {Real(voiceId)}), 4294967295.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(voiceId)}), 1.0);
+    EXPECT_EQ(CallText("audio_get_name", {Real(12345)}), "<undefined>");
     // The buffer table outlives the game: the next test finds its first entry free.
-    CallBuiltin("audio_free_buffer_sound", {Num(sound)});
+    CallBuiltin("audio_free_buffer_sound", {Real(sound)});
     Buffer_Delete(buffer);
 }
 
@@ -265,7 +252,7 @@ TEST(AudioBuiltins, TheChannelCountIsRoundedUpToAMultipleOfFour)
     };
     for (const Case& c : {Case{5, 6}, Case{1, 4}, Case{2, 4}, Case{7, 10}, Case{8, 8}})
     {
-        CallBuiltin("audio_channel_num", {Num(c.asked)});
+        CallBuiltin("audio_channel_num", {Real(c.asked)});
         EXPECT_EQ(g_AudioSourceCount, c.sources) << c.asked;
     }
 }
@@ -276,15 +263,15 @@ TEST(AudioBuiltins, AChannelCountWhoseRoundUpPassesTheLargestIsRefusedAndTheSour
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    CallBuiltin("audio_channel_num", {Num(8)});
+    CallBuiltin("audio_channel_num", {Real(8)});
     for (double asked : {2147483647.0, 2147483646.0})
     {
         CapturedConsole console;
-        CallBuiltin("audio_channel_num", {Num(asked)});
+        CallBuiltin("audio_channel_num", {Real(asked)});
         EXPECT_EQ(g_AudioSourceCount, 8) << asked;
         EXPECT_TRUE(console.Contains("channels is more than the largest count")) << asked;
     }
-    CallBuiltin("audio_channel_num", {Num(9)});
+    CallBuiltin("audio_channel_num", {Real(9)});
     EXPECT_EQ(g_AudioSourceCount, 10);
 }
 
@@ -298,8 +285,8 @@ TEST(AudioBuiltins, AnInfiniteMasterGainGivesTheFloatOutputNoNaN)
         PreparedGame game(true, [value](GameDataDescription& d)
                           { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(4800, 1, 48000, value)); });
         ASSERT_TRUE(game.prepared);
-        CallBuiltin("audio_master_gain", {Num(1e300)});
-        CallReal("audio_play_sound", {Num(0), Num(1), Num(1)});
+        CallBuiltin("audio_master_gain", {Real(1e300)});
+        CallReal("audio_play_sound", {Real(0), Real(1), Real(1)});
         game.Frame();
         const std::vector<float> out = game.backend.RenderFloats(256);
         ASSERT_FALSE(out.empty());
@@ -316,13 +303,13 @@ TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_debug", {Num(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_debug", {Real(1)}), 0.0);
     EXPECT_EQ(CommandLine.debugOverlayFlags, 16);
-    EXPECT_EQ(CallReal("audio_sync_group_debug", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_debug", {Real(0)}), 0.0);
     EXPECT_EQ(CommandLine.debugOverlayFlags, 32);
     EXPECT_EQ(CallReal("audio_music_is_playing", {}), 0.0);
     EXPECT_TRUE(console.Contains("audio_music_is_playing :: deprecated function\n"));
-    EXPECT_TRUE(CallBuiltin("audio_play_music", {Num(0), Num(0)}).Is(ValueKind::Undefined));
+    EXPECT_TRUE(CallBuiltin("audio_play_music", {Real(0), Real(0)}).Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("audio_play_music :: deprecated function\n"));
 }
 
@@ -332,21 +319,21 @@ TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
     ASSERT_TRUE(game.prepared);
     const int32_t pcm = FilledBuffer(320);
     const double plain =
-        CallReal("audio_create_buffer_sound", {Num(pcm), Num(4), Num(16000), Num(0), Num(0), Num(0)});
+        CallReal("audio_create_buffer_sound", {Real(pcm), Real(4), Real(16000), Real(0), Real(0), Real(0)});
     CapturedConsole console;
     // Group 3 was never made: every call answers as for no group.
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(3), Num(77), Num(0), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(3), Real(77), Real(0), Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("Error: no sound exists for soundid 77\n"));
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Num(3), Num(plain), Num(0), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(3), Real(plain), Real(0), Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("Error: cannot play uncompressed sounds in a sync group\n"));
-    EXPECT_EQ(CallReal("audio_start_sync_group", {Num(3)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Num(3)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Num(3)}), -1.0);
-    EXPECT_EQ(CallReal("audio_destroy_sync_group", {Num(3)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_sync_group", {Real(3)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(3)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Real(3)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_sync_group", {Real(3)}), 0.0);
     // The first group made takes slot 0.
-    EXPECT_EQ(CallReal("audio_create_sync_group", {Num(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Real(1)}), 0.0);
     // The buffer table outlives the game: the next test finds its first entry free.
-    CallBuiltin("audio_free_buffer_sound", {Num(plain)});
+    CallBuiltin("audio_free_buffer_sound", {Real(plain)});
     Buffer_Delete(pcm);
 }
 
@@ -359,11 +346,11 @@ TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)
     ASSERT_NE(context, nullptr);
     const ALenum model = context->distanceModel;
     CapturedConsole console;
-    CallBuiltin("audio_set_listener_mask", {Num(5)});
+    CallBuiltin("audio_set_listener_mask", {Real(5)});
     EXPECT_EQ(CallReal("audio_get_listener_mask", {}), 1.0);
     for (double number : {3.0, 9.0})
     {
-        CallBuiltin("audio_falloff_set_model", {Num(number)});
+        CallBuiltin("audio_falloff_set_model", {Real(number)});
         EXPECT_EQ(g_AudioFalloffModel, 0) << number;
         EXPECT_EQ(context->distanceModel, model) << number;
     }
@@ -401,6 +388,6 @@ TEST(AudioBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
         "audio_create_sync_group audio_destroy_sync_group audio_start_sync_group audio_pause_sync_group "
         "audio_resume_sync_group audio_stop_sync_group audio_sync_group_get_track_pos audio_sync_group_debug "
         "audio_sync_group_is_playing audio_create_stream audio_destroy_stream audio_debug",
-        Num(0)));
-    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "audio_play_in_sync_group", {Num(0)}));
+        Real(0)));
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "audio_play_in_sync_group", {Real(0)}));
 }

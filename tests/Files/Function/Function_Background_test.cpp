@@ -38,20 +38,12 @@ namespace
 {
 constexpr int32_t PAGE = 64; // the texture page is 64 x 16; entries are 16 x 16 squares side by side
 
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // Entry i shows the page's square i, drawn 2 pixels right and 1 down of the 20 x 18 frame.
 GameDataDescription Sample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, RawPage(PAGE, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE, 16)}};
     for (int16_t i = 0; i < 4; ++i)
         d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 2, 1, 16, 16, 20, 18, 0});
     if (major >= 2)
@@ -119,23 +111,10 @@ class BackgroundDraw : public RendererTest
         TestDisplay_Reset();
     }
 
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            const auto* v = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            out.insert(out.end(), v, v + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
-
     // The square of the page the first quad drawn since the last call shows (-1 when none).
     int32_t DrawnSquare()
     {
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         if (v.empty()) return -1;
         return static_cast<int32_t>(std::lround(v[0].u * PAGE / 16));
     }
@@ -215,22 +194,22 @@ TEST_F(BackgroundDraw, OtherwiseTheIndexNamesABackgroundDrawnThroughItsPageEntry
     // The plain form draws the frame at its target offset; the stretched ones scale the
     // background's whole 20 x 18 size onto the rectangle, and nothing for an empty one.
     Call(F_draw_background, Args(0, {10, 20}));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].x, 12);
     EXPECT_FLOAT_EQ(v[0].y, 21);
     Call(F_draw_background_stretched, Args(0, {0, 0, 40, 36}));
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].x, 4);
     EXPECT_FLOAT_EQ(v[2].x, 36);
     EXPECT_FLOAT_EQ(v[2].y, 34);
     Call(F_draw_background_stretched, Args(0, {0, 0, 0, 36}));
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
     // A background without page entry or texture draws nothing and reports nothing.
     RuntimeErrorTrap trap;
     Call(F_draw_background, Args(1, {10, 20}));
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_FALSE(trap.Reported());
 }
 

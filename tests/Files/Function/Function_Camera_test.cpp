@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -16,6 +17,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Class.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
@@ -44,16 +46,7 @@ class CameraBuiltins : public ::testing::Test
     // the result.
     ScriptValue Call(const char* name, std::vector<ScriptValue> args)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
-        return result;
+        return testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
     }
     // The result as a real; NaN when it is not one.
     double CallReal(const char* name, std::vector<double> args)

@@ -4,7 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
+#include "tests/support/TestGraphicsFamily.h"
 #include "tests/support/TestValues.h"
 
 namespace
@@ -77,87 +80,21 @@ struct DisplayBuiltins : ::testing::Test
 
 TEST_F(DisplayBuiltins, BothRunsAreRegisteredInOrderAroundTheDrawEventSwitch)
 {
-    // Each name with its count; one run, then draw_enable_drawevent, then the other, then the
-    // screen savers.
-    const std::pair<const char*, int32_t> expected[] = {
-        {"display_get_width", 0},
-        {"display_get_height", 0},
-        {"display_get_colordepth", 0},
-        {"display_get_frequency", 0},
-        {"display_get_orientation", 0},
-        {"display_set_size", 2},
-        {"display_set_colordepth", 1},
-        {"display_set_frequency", 1},
-        {"display_set_all", 4},
-        {"display_test_all", 4},
-        {"display_reset", 1},
-        {"display_mouse_get_x", 0},
-        {"display_mouse_get_y", 0},
-        {"display_mouse_set", 2},
-        {"draw_enable_drawevent", 1},
-        {"display_get_windows_vertex_buffer_method", 0},
-        {"display_get_windows_alternate_sync", 0},
-        {"display_set_windows_vertex_buffer_method", 1},
-        {"display_set_windows_alternate_sync", 1},
-        {"display_set_ui_visibility", 1},
-        {"display_set_timing_method", 1},
-        {"display_get_timing_method", 0},
-        {"display_set_sleep_margin", 1},
-        {"display_get_sleep_margin", 0},
-        {"window_set_visible", 1},
-        {"window_get_visible", 0},
-        {"window_set_fullscreen", 1},
-        {"window_get_fullscreen", 0},
-        {"window_set_showborder", 1},
-        {"window_get_showborder", 0},
-        {"window_set_showicons", 1},
-        {"window_get_showicons", 0},
-        {"window_set_stayontop", 1},
-        {"window_get_stayontop", 0},
-        {"window_set_sizeable", 1},
-        {"window_get_sizeable", 0},
-        {"window_set_caption", 1},
-        {"window_get_caption", 0},
-        {"window_set_cursor", 1},
-        {"window_get_cursor", 0},
-        {"window_set_color", 1},
-        {"window_set_colour", 1},
-        {"window_get_color", 0},
-        {"window_get_colour", 0},
-        {"window_set_min_width", 1},
-        {"window_set_max_width", 1},
-        {"window_set_min_height", 1},
-        {"window_set_max_height", 1},
-        {"window_set_position", 2},
-        {"window_set_size", 2},
-        {"window_set_rectangle", 4},
-        {"window_center", 0},
-        {"window_default", 0},
-        {"window_get_x", 0},
-        {"window_get_y", 0},
-        {"window_get_width", 0},
-        {"window_get_height", 0},
-        {"window_get_visible_rects", 4},
-        {"window_mouse_get_x", 0},
-        {"window_mouse_get_y", 0},
-        {"window_mouse_set", 2},
-        {"window_view_mouse_get_x", 1},
-        {"window_view_mouse_get_y", 1},
-        {"window_view_mouse_set", 3},
-        {"window_views_mouse_get_x", 0},
-        {"window_views_mouse_get_y", 0},
-        {"window_views_mouse_set", 2},
-        {"screen_save", 1},
-    };
-    int32_t first = -1;
-    ASSERT_TRUE(Function_Find(expected[0].first, &first));
-    for (size_t i = 0; i < std::size(expected); ++i)
+    // The family's rows from its first to screen_save, each name with its count: one run, then
+    // draw_enable_drawevent, then the other, then the screen saver.
+    const auto first = std::begin(kGraphicsFamilyRows);
+    const auto last =
+        std::find_if(first, std::end(kGraphicsFamilyRows),
+                     [](const GraphicsFamilyRow& row) { return std::string(row.name) == "screen_save"; });
+    ASSERT_NE(last, std::end(kGraphicsFamilyRows));
+    int32_t firstId = -1;
+    ASSERT_TRUE(Function_Find(first->name, &firstId));
+    for (auto row = first; row <= last; ++row)
     {
-        const auto& [name, count] = expected[i];
         int32_t id = -1;
-        ASSERT_TRUE(Function_Find(name, &id)) << name;
-        EXPECT_EQ(id, first + static_cast<int32_t>(i)) << name;
-        EXPECT_EQ(BuiltinFunctions[id].argumentCount, count) << name;
+        ASSERT_TRUE(Function_Find(row->name, &id)) << row->name;
+        EXPECT_EQ(id, firstId + static_cast<int32_t>(row - first)) << row->name;
+        EXPECT_EQ(BuiltinFunctions[id].argumentCount, row->argumentCount) << row->name;
     }
     // Both colour spellings are one function.
     for (const auto& [color, colour] : {std::pair{"window_set_color", "window_set_colour"},

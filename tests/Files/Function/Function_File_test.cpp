@@ -46,16 +46,7 @@ class FileBuiltins : public ::testing::Test
     // Calls a built-in by name as the call by index does; the caller releases the result.
     static ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
-        return result;
+        return testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
     }
     static double Number(const char* name, std::vector<ScriptValue> args = {})
     {
@@ -1182,15 +1173,7 @@ TEST(FileBuiltinsInARun, FilesLeftOpenWhenTheGameEndsAreSaved)
     ExitRecorder exits;
     auto call = [](const char* name, std::vector<ScriptValue> args)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
+        ScriptValue result = testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
         double d = result.Is(ValueKind::Real) ? result.real : -1.0;
         ScriptValue_Release(&result);
         return d;

@@ -15,22 +15,11 @@
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
-ScriptValue GamepadNum(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
-ScriptValue Text(const char* t)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, t);
-    return v;
-}
 } // namespace
 
 TEST(GamepadBuiltins, AllTwentyNineAreRegisteredInOrderWithTheirArgumentCounts)
@@ -75,19 +64,19 @@ TEST(GamepadBuiltins, BadPadIndicesGiveTheNeutralResults)
     for (double bad : {-1.0, 12.0, 99.0, 1e12})
     {
         SCOPED_TRACE(bad);
-        EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(bad)}), 0.0);
-        EXPECT_EQ(CallText("gamepad_get_description", {GamepadNum(bad)}), "");
-        EXPECT_EQ(CallReal("gamepad_get_button_threshold", {GamepadNum(bad)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {GamepadNum(bad)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_button_check", {GamepadNum(bad), GamepadNum(32769)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_axis_value", {GamepadNum(bad), GamepadNum(32785)}), 0.0);
-        EXPECT_EQ(CallReal("gamepad_hat_value", {GamepadNum(bad), GamepadNum(0)}), 0.0);
-        EXPECT_EQ(CallText("gamepad_get_guid", {GamepadNum(bad)}), "device index out of range");
-        EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(bad)}), "device index out of range");
-        EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {GamepadNum(bad), GamepadNum(0.5)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Real(bad)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_description", {Real(bad)}), "");
+        EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Real(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Real(bad)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_button_check", {Real(bad), Real(32769)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_axis_value", {Real(bad), Real(32785)}), 0.0);
+        EXPECT_EQ(CallReal("gamepad_hat_value", {Real(bad), Real(0)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_guid", {Real(bad)}), "device index out of range");
+        EXPECT_EQ(CallText("gamepad_get_mapping", {Real(bad)}), "device index out of range");
+        EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Real(bad), Real(0.5)}), 0.0);
     }
-    EXPECT_EQ(CallText("gamepad_get_guid", {GamepadNum(0)}), "none");
-    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(0)}), "no mapping");
+    EXPECT_EQ(CallText("gamepad_get_guid", {Real(0)}), "none");
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(0)}), "no mapping");
     // Codes above the constants pass through elsewhere but read nothing on the first four slots.
     EXPECT_EQ(Gamepad_MapButton(0, 40000), 0);
     EXPECT_EQ(Gamepad_MapButton(5, 40000), 40000);
@@ -101,15 +90,15 @@ TEST(GamepadBuiltins, OutOfRangeThresholdAndDeadZoneRaiseTheErrorAndKeepTheOldVa
     GamepadTestRig rig;
     rig.OpenSlots();
     RuntimeErrorTrap trap;
-    CallReal("gamepad_set_axis_deadzone", {GamepadNum(0), GamepadNum(0.25)});
+    CallReal("gamepad_set_axis_deadzone", {Real(0), Real(0.25)});
     EXPECT_FALSE(trap.Reported());
-    EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {GamepadNum(0), GamepadNum(1.5)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_set_axis_deadzone", {Real(0), Real(1.5)}), 0.0);
     EXPECT_NE(trap.LastReport().find("Axis dead zone is outside the accepted range"), std::string::npos);
-    EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {GamepadNum(0)}), 0.25);
+    EXPECT_EQ(CallReal("gamepad_get_axis_deadzone", {Real(0)}), 0.25);
     trap.Next();
-    CallReal("gamepad_set_button_threshold", {GamepadNum(0), GamepadNum(-0.1)});
+    CallReal("gamepad_set_button_threshold", {Real(0), Real(-0.1)});
     EXPECT_NE(trap.LastReport().find("Button threshold is outside the accepted range"), std::string::npos);
-    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {GamepadNum(0)}), 0.5);
+    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Real(0)}), 0.5);
 }
 
 TEST(GamepadBuiltins, MappingsAddedTestedAndRemoved)
@@ -117,24 +106,26 @@ TEST(GamepadBuiltins, MappingsAddedTestedAndRemoved)
     GamepadTestRig rig;
     rig.OpenSlots();
     CapturedConsole console;
-    ScriptValue r = CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("0500,Added Pad,a:b3,")});
+    ScriptValue r = CallBuiltin("gamepad_add_hardware_mapping_from_string", {Str("0500,Added Pad,a:b3,")});
     EXPECT_TRUE(r.Is(ValueKind::Undefined));
     EXPECT_EQ(CallText("gamepad_get_hardware_mappings", {}).rfind("0500,Added Pad,platform:Windows,a:b3,\n", 0), 0u);
-    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("no commas")});
+    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Str("no commas")});
     EXPECT_TRUE(console.Contains("Unable to parse mapping string - no commas\n"));
 
     // A slot's own test mapping replaces what it had and goes again with remove.
-    CallBuiltin("gamepad_test_mapping", {GamepadNum(4), Text("0600,Test Pad,b:b1,")});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "0600,Test Pad,platform:Windows,b:b1,");
-    CallBuiltin("gamepad_remove_mapping", {GamepadNum(4)});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "no mapping");
+    CallBuiltin("gamepad_test_mapping", {Real(4), Str("0600,Test Pad,b:b1,")});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(4)}), "0600,Test Pad,platform:Windows,b:b1,");
+    CallBuiltin("gamepad_remove_mapping", {Real(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(4)}), "no mapping");
     // A database mapping is only let go, never freed by the slot.
     int32_t id = rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
     (void)id;
     rig.DevicesChanged();
-    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}).rfind("4c05c405000000000000504944564944,Sony DualShock 4,", 0), 0u);
-    CallBuiltin("gamepad_remove_mapping", {GamepadNum(4)});
-    EXPECT_EQ(CallText("gamepad_get_mapping", {GamepadNum(4)}), "no mapping");
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(4)})
+                  .rfind("4c05c405000000000000504944564944,Sony DualShock 4,", 0),
+              0u);
+    CallBuiltin("gamepad_remove_mapping", {Real(4)});
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(4)}), "no mapping");
     uint8_t guid[16];
     Gamepad_MakeProductGuid(0x054C, 0x05C4, guid);
     ASSERT_NE(GamepadDB_Find(guid), nullptr);
@@ -146,14 +137,14 @@ TEST(GamepadBuiltins, OptionsNeverExistAndColoursOnlyPrint)
     GamepadTestRig rig;
     rig.OpenSlots();
     CapturedConsole console;
-    ScriptValue set = CallBuiltin("gamepad_set_option", {GamepadNum(4), Text("Led"), GamepadNum(1)});
+    ScriptValue set = CallBuiltin("gamepad_set_option", {Real(4), Str("Led"), Real(1)});
     EXPECT_TRUE(set.Is(ValueKind::Bool));
     EXPECT_EQ(set.real, 0.0);
     EXPECT_TRUE(console.Contains("Failed to set option 'Led' for gamepad 4.\n"));
-    ScriptValue got = CallBuiltin("gamepad_get_option", {GamepadNum(4), Text("Led")});
+    ScriptValue got = CallBuiltin("gamepad_get_option", {Real(4), Str("Led")});
     EXPECT_TRUE(got.Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("Could not get option 'Led' for gamepad 4.\n"));
-    EXPECT_EQ(CallReal("gamepad_set_colour", {GamepadNum(0), GamepadNum(0xFF00FF12)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_set_colour", {Real(0), Real(0xFF00FF12)}), 0.0);
     EXPECT_TRUE(console.Contains("setting pad color to 0x100ff12\n"));
 }
 
@@ -167,10 +158,10 @@ TEST(GamepadBuiltins, WithoutTheDeviceLayerPadsAreUnsupportedTheWarningComesOnce
     CapturedConsole console;
     EXPECT_EQ(CallReal("gamepad_is_supported", {}), 0.0);
     EXPECT_EQ(CallReal("gamepad_get_device_count", {}), 12.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {GamepadNum(0), GamepadNum(32769)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {GamepadNum(4), GamepadNum(32785)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(0)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_is_connected", {GamepadNum(4)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(4), Real(32785)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 0.0);
     const std::string text = console.Text();
     const std::string warning = "Gamepad support disabled";
     ASSERT_NE(text.find(warning), std::string::npos);
@@ -209,13 +200,13 @@ TEST(GamepadBuiltins, CallsOnAConnectedPadWithTooFewArgumentsReportTheCountAndDo
     rig.PlugXbox();
     rig.OpenSlots();
     rig.Step();
-    ASSERT_EQ(CallReal("gamepad_is_connected", {GamepadNum(0)}), 1.0);
+    ASSERT_EQ(CallReal("gamepad_is_connected", {Real(0)}), 1.0);
     RuntimeErrorTrap trap;
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr,
         "gamepad_axis_value gamepad_button_value gamepad_get_option gamepad_hat_value "
         "gamepad_set_axis_deadzone gamepad_set_button_threshold gamepad_set_color gamepad_set_colour "
         "gamepad_set_option gamepad_set_vibration gamepad_test_mapping",
-        GamepadNum(0)));
+        Real(0)));
 }
 } // namespace

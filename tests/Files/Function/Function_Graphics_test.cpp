@@ -43,13 +43,7 @@ class GraphicsBuiltins : public RendererTest
 
     ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args) pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        return result;
+        return testbuiltins::CallBuiltinFor(nullptr, name, args);
     }
     double CallReal(const char* name, std::vector<ScriptValue> args = {})
     {

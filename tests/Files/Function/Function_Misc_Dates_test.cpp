@@ -15,6 +15,7 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Object/Instance_Class.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestEnvVar.h"
 #include "tests/support/TestValues.h"
@@ -50,16 +51,7 @@ class Dates : public ::testing::Test
 
     ScriptValue Call(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
-        return result;
+        return testbuiltins::CallBuiltinReleasingArgs(self, name, std::move(args));
     }
     double Number(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr)
     {

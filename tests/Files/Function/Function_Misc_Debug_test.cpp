@@ -74,16 +74,7 @@ class MiscDebug : public ::testing::Test
 
     ScriptValue Call(const char* name, std::vector<ScriptValue> args)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
-        return result;
+        return testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
     }
 };
 } // namespace

@@ -29,16 +29,7 @@ namespace
 // Calls a built-in as the call by index does (the running built-in named for messages).
 ScriptValue CallByName(const char* name, CInstance* self, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    EXPECT_TRUE(Function_Find(name, &id)) << name;
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
-    ScriptValue result = Undefined();
-    VM_CallBuiltin(self, self, &result, static_cast<int>(args.size()), id, pointers.data());
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
-    return result;
+    return testbuiltins::CallBuiltinReleasingArgs(self, name, std::move(args));
 }
 
 class MiscBuiltins : public ::testing::Test

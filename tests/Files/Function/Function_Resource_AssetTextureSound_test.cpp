@@ -39,14 +39,6 @@ using testvalues::Str;
 
 namespace
 {
-std::vector<uint8_t> ResAssetRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // A texture-group chunk whose records and lists lie inside the chunk, which starts at `base`
 // in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tileset 4; "Empty"
 // lists nothing.
@@ -116,7 +108,7 @@ GameDataDescription ResAssetSample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, ResAssetRawPage(32, 16)}, {0, 0, ResAssetRawPage(16, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(32, 16)}, {0, 0, TestGameData::WhiteRawPage(16, 16)}};
     d.pageEntries.push_back({0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
     for (const char* name : {"spr_a", "both"})
     {
@@ -126,36 +118,8 @@ GameDataDescription ResAssetSample(uint32_t major)
         s.frames = {0};
         d.sprites.push_back(s);
     }
-    GDObject first, second;
-    first.name = "obj_a";
-    second.name = "both";
-    d.objects = {first, second};
-    GDSound sound;
-    sound.name = "snd_a";
-    sound.audioIndex = -1;
-    d.sounds = {sound};
-    GDBackground background;
-    background.name = "bg_a";
-    background.format = 1;
-    if (major < 2) d.backgrounds = {background};
-    GDPath path;
-    path.name = "pth_a";
-    d.paths = {path};
-    GDFont font;
-    font.name = "fnt_a";
-    d.fonts = {font};
-    GDTimeline timeline;
-    timeline.name = "tl_a";
-    d.timelines = {timeline};
-    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
-    GDRoom room;
-    room.name = "rm_a";
-    d.rooms = {room};
-    GDShader shader;
-    shader.name = "shd_a";
-    shader.type = 2;
-    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
-    d.shaders = {shader};
+    TestGameData::AddNamedResources(d);
+    if (major >= 2) d.backgrounds.clear(); // from version 2 on the sample has no background
     d.writeOptions = true;
     d.options.constants = {{"usr_text", "hello"}, {"usr_number", "42"}};
     return d;

@@ -68,22 +68,6 @@ class ResObjectRoom : public ::testing::Test
                 if (const CEvent* e = object->FindEvent(type, subtype)) out.push_back({type, subtype, e->owner});
         return out;
     }
-    // The reals of an array result (released).
-    static std::vector<double> Reals(ScriptValue v)
-    {
-        std::vector<double> out;
-        if (!v.Is(ValueKind::Array)) return {-999};
-        for (int32_t i = 0;; ++i)
-        {
-            ScriptValue e;
-            ScriptValue_SetUndefined(&e);
-            if (!ScriptValue_GetElement(&e, &v, i)) break;
-            out.push_back(e.real);
-            ScriptValue_Release(&e);
-        }
-        ScriptValue_Release(&v);
-        return out;
-    }
 
     TestWorld world;
     TestCode code;
@@ -200,12 +184,13 @@ TEST_F(ResObjectRoom, RoomSettingsViewsAndTheirBounds)
     EXPECT_EQ(r->backgrounds[2].alpha, 0.5f);
 
     CallBuiltin("room_set_viewport", {Real(room), Real(1), Real(1), Real(10), Real(20), Real(300), Real(200)});
-    EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(room), Real(1)})),
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("room_get_viewport", {Real(room), Real(1)})),
               (std::vector<double>{1, 10, 20, 300, 200}));
     for (double bad : {9.0, -1.0})
-        EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(room), Real(bad)})),
+        EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("room_get_viewport", {Real(room), Real(bad)})),
                   (std::vector<double>{0, 0, 0, 0, 0}));
-    EXPECT_EQ(Reals(CallBuiltin("room_get_viewport", {Real(900), Real(0)})), (std::vector<double>{0, 0, 0, 0, 0}));
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("room_get_viewport", {Real(900), Real(0)})),
+              (std::vector<double>{0, 0, 0, 0, 0}));
     CallBuiltin("room_set_camera", {Real(room), Real(3), Real(12)});
     EXPECT_EQ(CallReal("room_get_camera", {Real(room), Real(3)}), 12);
     EXPECT_EQ(CallReal("room_get_camera", {Real(room), Real(8)}), -1);

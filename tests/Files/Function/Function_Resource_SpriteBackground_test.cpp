@@ -66,14 +66,6 @@ namespace
 {
 constexpr int32_t kResSpritePage = 64; // one 64 x 16 page; entries are 16 x 16 squares
 
-std::vector<uint8_t> ResSpriteRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // Sprites 0 to 4 are bitmap sprites of the game data (frames on the page), 5 a vector sprite,
 // 6 a skeleton sprite; background 0 shows square 3, background 1 has no page entry.
 GameDataDescription ResSpriteSample(uint32_t major)
@@ -81,7 +73,7 @@ GameDataDescription ResSpriteSample(uint32_t major)
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
     d.general.projectName = "ResSpriteGame"; // the save area is named after the project
-    d.textures = {{0, 0, ResSpriteRawPage(kResSpritePage, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(kResSpritePage, 16)}};
     for (int16_t i = 0; i < 4; ++i)
         d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
     for (int i = 0; i < 5; ++i)

@@ -24,27 +24,17 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
 #include "tools/gamedata/GameData_Writer.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
-ScriptValue SoundNum(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-ScriptValue SoundStr(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
-
 void RegisterOnce()
 {
     int32_t id;
@@ -154,39 +144,39 @@ TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
     LegacyBuiltins f;
     ASSERT_GE(f.index, 0);
     RuntimeErrorTrap trap;
-    ScriptValue r = CallBuiltin("sound_play", {SoundNum(f.index)});
+    ScriptValue r = CallBuiltin("sound_play", {Real(f.index)});
     EXPECT_TRUE(r.Is(ValueKind::Undefined));
-    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 1.0);
-    CallBuiltin("sound_stop", {SoundNum(f.index)});
-    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {Real(f.index)}), 1.0);
+    CallBuiltin("sound_stop", {Real(f.index)});
+    EXPECT_EQ(CallReal("sound_isplaying", {Real(f.index)}), 0.0);
     EXPECT_FALSE(trap.Reported());
 
     // A missing sound: is-playing answers 0 quietly, the others report.
-    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(99)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {Real(99)}), 0.0);
     EXPECT_FALSE(trap.Reported());
-    CallBuiltin("sound_loop", {SoundNum(99)});
+    CallBuiltin("sound_loop", {Real(99)});
     EXPECT_TRUE(trap.Reported());
     EXPECT_NE(trap.LastReport().find("Sound does not exist."), std::string::npos);
     trap.Next();
 
     // The stored volume is kept and reached one frame later; fades count frames (30 a second
     // without a room).
-    CallBuiltin("sound_volume", {SoundNum(f.index), SoundNum(0.5)});
+    CallBuiltin("sound_volume", {Real(f.index), Real(0.5)});
     EXPECT_DOUBLE_EQ(Sound_Data(f.index)->volume, 0.5);
     SoundTick();
     EXPECT_FLOAT_EQ(f.Sample()->volume, 0.5f);
-    CallBuiltin("sound_fade", {SoundNum(f.index), SoundNum(0.0), SoundNum(1000)});
+    CallBuiltin("sound_fade", {Real(f.index), Real(0.0), Real(1000)});
     EXPECT_EQ(f.Sample()->fadeStepsLeft, 30);
-    CallBuiltin("sound_global_volume", {SoundNum(0.25)});
+    CallBuiltin("sound_global_volume", {Real(0.25)});
     EXPECT_FLOAT_EQ(g_SoundHardware->masterVolume, 0.25f);
-    CallBuiltin("sound_loop", {SoundNum(f.index)});
+    CallBuiltin("sound_loop", {Real(f.index)});
     CallBuiltin("sound_stop_all", {});
-    EXPECT_EQ(CallReal("sound_isplaying", {SoundNum(f.index)}), 0.0);
+    EXPECT_EQ(CallReal("sound_isplaying", {Real(f.index)}), 0.0);
     // The empty operations still look the sound up.
-    CallBuiltin("sound_effect_echo", {SoundNum(f.index), SoundNum(1), SoundNum(1), SoundNum(1), SoundNum(1), SoundNum(1)});
-    CallBuiltin("sound_pan", {SoundNum(f.index), SoundNum(-1)});
+    CallBuiltin("sound_effect_echo", {Real(f.index), Real(1), Real(1), Real(1), Real(1), Real(1)});
+    CallBuiltin("sound_pan", {Real(f.index), Real(-1)});
     EXPECT_FALSE(trap.Reported());
-    CallBuiltin("sound_3d_set_sound_position", {SoundNum(7), SoundNum(0), SoundNum(0), SoundNum(0)});
+    CallBuiltin("sound_3d_set_sound_position", {Real(7), Real(0), Real(0), Real(0)});
     EXPECT_TRUE(trap.Reported());
 }
 
@@ -247,7 +237,7 @@ TEST(SoundBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
         "sound_play sound_loop sound_stop sound_isplaying sound_volume sound_fade sound_pan "
         "sound_background_tempo sound_global_volume sound_set_search_directory sound_effect_set "
         "cd_track_length cd_play cd_set_position cd_set_track_position MCI_command",
-        SoundNum(f.index)));
+        Real(f.index)));
     for (const char* name :
          {"sound_effect_chorus", "sound_effect_compressor", "sound_effect_echo", "sound_effect_flanger",
           "sound_effect_gargle", "sound_effect_equalizer", "sound_effect_reverb",
@@ -270,14 +260,15 @@ TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCalls
         {
             RuntimeErrorTrap trap;
             int32_t index = Sound_Add("s.wav", 0, true);
-            CallBuiltin("sound_play", {SoundNum(index)});
-            CallBuiltin("sound_play", {SoundNum(42)});
+            CallBuiltin("sound_play", {Real(index)});
+            CallBuiltin("sound_play", {Real(42)});
             reportedForPlay = trap.Reported();
-            ScriptValue r = CallBuiltin("sound_isplaying", {SoundNum(index)});
+            ScriptValue r = CallBuiltin("sound_isplaying", {Real(index)});
             resultUndefined = r.Is(ValueKind::Undefined);
             const LegacySoundSlot* slot = LegacySound_GetSlot(Sound_Data(index)->slot);
             played = slot && LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot);
-            CallBuiltin("sound_3d_set_sound_cone", {SoundNum(42), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0), SoundNum(0)});
+            CallBuiltin("sound_3d_set_sound_cone",
+                        {Real(42), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0)});
             reportedForCone =
                 trap.Reported() && trap.LastReport().find("Sound does not exist.") != std::string::npos;
         },
@@ -299,8 +290,8 @@ TEST(SoundBuiltins, WithAudioOffEveryLegacyBuiltinReturnsAtOnce)
     RuntimeErrorTrap trap;
     for (const char* name : {"sound_play", "sound_isplaying", "sound_3d_set_sound_cone"})
     {
-        std::vector<ScriptValue> args = {SoundNum(42)};
-        if (std::string(name) == "sound_3d_set_sound_cone") args.resize(7, SoundNum(0));
+        std::vector<ScriptValue> args = {Real(42)};
+        if (std::string(name) == "sound_3d_set_sound_cone") args.resize(7, Real(0));
         EXPECT_TRUE(CallBuiltin(name, args).Is(ValueKind::Undefined)) << name;
     }
     EXPECT_FALSE(trap.Reported());
@@ -314,8 +305,8 @@ TEST(SoundBuiltins, WithoutADriveTheCdBuiltinsAnswerNothingAndMciCommandAnswersE
     EXPECT_EQ(CallReal("cd_number", {}), 0.0);
     EXPECT_EQ(CallReal("cd_playing", {}), 0.0);
     EXPECT_EQ(CallReal("cd_track_position", {}), 0.0);
-    EXPECT_TRUE(CallBuiltin("cd_play", {SoundNum(1), SoundNum(3)}).Is(ValueKind::Undefined));
-    EXPECT_EQ(CallText("MCI_command", {SoundStr("status cdaudio mode")}), "");
+    EXPECT_TRUE(CallBuiltin("cd_play", {Real(1), Real(3)}).Is(ValueKind::Undefined));
+    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "");
 }
 
 TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
@@ -331,7 +322,7 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
           PlayCase{0, 4, "play cdaudio from 1 to 5"}, PlayCase{5, 4, nullptr}})
     {
         g_sent.clear();
-        CallBuiltin("cd_play", {SoundNum(c.first), SoundNum(c.last)});
+        CallBuiltin("cd_play", {Real(c.first), Real(c.last)});
         auto it = std::find_if(g_sent.begin(), g_sent.end(),
                                [](const std::string& s) { return s.rfind("play cdaudio", 0) == 0; });
         if (c.command)
@@ -350,15 +341,15 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
     EXPECT_EQ(CallReal("cd_track_position", {}), 754000.0);
     EXPECT_EQ(CallReal("cd_number", {}), 10.0);
     g_sent.clear();
-    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(0)}), 0.0);
+    EXPECT_EQ(CallReal("cd_track_length", {Real(0)}), 0.0);
     EXPECT_FALSE(drive.SentStatus());
-    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(11)}), 0.0);
+    EXPECT_EQ(CallReal("cd_track_length", {Real(11)}), 0.0);
     g_replies["status cdaudio length track 3"] = "180000";
-    EXPECT_EQ(CallReal("cd_track_length", {SoundNum(3)}), 180000.0);
+    EXPECT_EQ(CallReal("cd_track_length", {Real(3)}), 180000.0);
     g_sent.clear();
-    CallBuiltin("cd_set_track_position", {SoundNum(75000)});
+    CallBuiltin("cd_set_track_position", {Real(75000)});
     EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
-    EXPECT_EQ(CallText("MCI_command", {SoundStr("status cdaudio mode")}), "stopped");
+    EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "stopped");
 }
 
 TEST(SoundBuiltins, TheDebugViewShowsTheGainOfAVeryLoudSourceAsTheLargestInteger)
@@ -374,8 +365,8 @@ TEST(SoundBuiltins, TheDebugViewShowsTheGainOfAVeryLoudSourceAsTheLargestInteger
         SCOPED_TRACE(c.globalVolume);
         LegacyBuiltins f;
         ASSERT_GE(f.index, 0);
-        CallBuiltin("sound_global_volume", {SoundNum(c.globalVolume)});
-        CallBuiltin("sound_play", {SoundNum(f.index)});
+        CallBuiltin("sound_global_volume", {Real(c.globalVolume)});
+        CallBuiltin("sound_play", {Real(f.index)});
         f.backend.Render(480); // one period applies the gain
         TextCanvas canvas;
         Audio_DrawDebug(&canvas);
@@ -392,7 +383,7 @@ TEST(SoundBuiltins, AMusicVolumePastTheIntegerRangeAsksTheMediaDeviceForTheNeare
     TempFolder::Write(f.game.folder.Game() + "/theme.mp3", "music");
     const int32_t music = Sound_Add("theme.mp3", 1, true);
     ASSERT_GE(music, 0);
-    CallBuiltin("sound_play", {SoundNum(music)});
+    CallBuiltin("sound_play", {Real(music)});
     struct Case
     {
         double volume;
@@ -406,7 +397,7 @@ TEST(SoundBuiltins, AMusicVolumePastTheIntegerRangeAsksTheMediaDeviceForTheNeare
     {
         SCOPED_TRACE(c.volume);
         g_sent.clear();
-        CallBuiltin("sound_volume", {SoundNum(music), SoundNum(c.volume)});
+        CallBuiltin("sound_volume", {Real(music), Real(c.volume)});
         SoundTick(); // a fade of one frame
         ASSERT_FALSE(g_sent.empty());
         EXPECT_EQ(g_sent.back(), c.command);
@@ -461,7 +452,7 @@ TEST(SoundBuiltins, AMusicFileStillPlaysWhenTheDeviceRefusesOneOfItsSettings)
         g_refusedMusicSetting = c.refused;
         g_musicCommands.clear();
         CapturedConsole console;
-        CallBuiltin("sound_play", {SoundNum(music)});
+        CallBuiltin("sound_play", {Real(music)});
         EXPECT_TRUE(console.Contains(c.message)) << console.Text();
         const std::vector<std::string> tail = {"play MediaFile1", "setaudio MediaFile1 volume to 1000"};
         ASSERT_GE(g_musicCommands.size(), tail.size());

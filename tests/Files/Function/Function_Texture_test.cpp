@@ -43,19 +43,10 @@ constexpr int32_t TEXREG_FRAMED = 0;  // 2 frames of 16 x 8 on a 64 x 16 page
 constexpr int32_t TEXREG_VECTOR = 1;  // a vector sprite
 constexpr int32_t TEXREG_MISSING = 7; // no sprite
 
-// A "RAW " block of opaque white pixels.
-std::vector<uint8_t> TexRegRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GameDataDescription TexRegSample()
 {
     GameDataDescription d = TestGameData::Describe();
-    d.textures = {{0, 0, TexRegRawPage(64, 16)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(64, 16)}};
     // Frame 0 at (16, 8), trimmed to 12 x 6 at (2, 1) of its 16 x 8 frame; frame 1 untrimmed.
     d.pageEntries.push_back({16, 8, 12, 6, 2, 1, 12, 6, 16, 8, 0});
     d.pageEntries.push_back({0, 0, 16, 8, 0, 0, 16, 8, 16, 8, 0});

@@ -79,22 +79,6 @@ class TileBuiltins : public ::testing::Test
     {
         return CallReal("tile_add", {Real(0), Real(0), Real(0), Real(10), Real(10), Real(x), Real(y), Real(depth)});
     }
-    // The reals of an array result (released).
-    static std::vector<double> Reals(ScriptValue v)
-    {
-        std::vector<double> out;
-        if (!v.Is(ValueKind::Array)) return {-999};
-        for (int32_t i = 0;; ++i)
-        {
-            ScriptValue e;
-            ScriptValue_SetUndefined(&e);
-            if (!ScriptValue_GetElement(&e, &v, i)) break;
-            out.push_back(e.real);
-            ScriptValue_Release(&e);
-        }
-        ScriptValue_Release(&v);
-        return out;
-    }
 
     TestCode code;
     CapturedConsole console;
@@ -177,9 +161,11 @@ TEST_F(TileBuiltins, IdArraysAndLayerOperations)
     double a = Add(0, 0, 5);
     double b = Add(20, 0, 6);
     double c = Add(40, 0, 5);
-    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650, a, b, c}));
-    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids_at_depth", {Real(5)})), (std::vector<double>{a, c}));
-    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids_at_depth", {Real(42)})), (std::vector<double>{0}));
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650, a, b, c}));
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("tile_get_ids_at_depth", {Real(5)})),
+              (std::vector<double>{a, c}));
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("tile_get_ids_at_depth", {Real(42)})),
+              (std::vector<double>{0}));
 
     CallBuiltin("tile_layer_hide", {Real(5)});
     EXPECT_EQ(CallReal("tile_get_visible", {Real(a)}), 0);
@@ -194,7 +180,7 @@ TEST_F(TileBuiltins, IdArraysAndLayerOperations)
     CallBuiltin("tile_layer_delete", {Real(77)}); // no tile at that depth: nothing changes
     EXPECT_EQ(CallReal("tile_get_count", {}), 4);
     CallBuiltin("tile_layer_delete", {Real(6)});
-    EXPECT_EQ(Reals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650}));
+    EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("tile_get_ids", {})), (std::vector<double>{650}));
     CallBuiltin("tile_layer_delete", {Real(100)});
     EXPECT_EQ(CallReal("tile_get_count", {}), 0);
 

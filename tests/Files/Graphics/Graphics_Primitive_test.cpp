@@ -22,6 +22,7 @@
 #include "Files/Path/Path_Main.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
@@ -101,13 +102,7 @@ class Primitives : public RendererTest
     // Calls the built-in of that name through the call by index, as compiled code does.
     ScriptValue Call(const char* name, std::vector<ScriptValue> args = {})
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args) pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        return result;
+        return testbuiltins::CallBuiltinFor(nullptr, name, args);
     }
     // The draws made since the last call, the batch flushed first.
     std::vector<RecordedDraw> Draws()

@@ -46,19 +46,11 @@ constexpr int32_t TEXTFONT_HEIGHT = 16; // every glyph's height, so the line hei
 // except 'W' (101) and '_' (0).
 const char TEXTFONT_CODES[] = " .0123456789MW_abcdefghijklmnopqrstuvwxyz";
 
-std::vector<uint8_t> TextFontRawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GameDataDescription TextFontSample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, TextFontRawPage(TEXTFONT_PAGE_W, TEXTFONT_PAGE_H)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(TEXTFONT_PAGE_W, TEXTFONT_PAGE_H)}};
     d.pageEntries = {{0, 0, TEXTFONT_PAGE_W, TEXTFONT_PAGE_H, 0, 0, TEXTFONT_PAGE_W, TEXTFONT_PAGE_H,
                       TEXTFONT_PAGE_W, TEXTFONT_PAGE_H, 0}};
     GDFont font;
@@ -138,19 +130,6 @@ class TextDraw : public RendererTest
         RendererTest::TearDown();
         TestDisplay_Reset();
         Runner.version2Data = false;
-    }
-
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            const auto* v = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            out.insert(out.end(), v, v + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
     }
 
     // The sample font's text the quads show: each quad's left u names its glyph.
@@ -284,7 +263,7 @@ TEST_F(TextDraw, AnOverlongWordStillBreaksAtTheLineFeedAfterIt)
 
     // Drawn, the text after the line feed starts one line step lower at the left edge.
     CallBuiltin("draw_text_ext", {Real(10), Real(100), Text("wonderful\nab"), Real(20), Real(40)});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 11u * 6u);
     EXPECT_EQ(GlyphsOf(v), "wonderfulab");
     EXPECT_FLOAT_EQ(v[0].y, 100);
@@ -322,7 +301,7 @@ TEST_F(TextDraw, WrappingPastLongRunsOfSpacesTakesOnePass)
 
     CallBuiltin("draw_text_ext", {Real(0), Real(0), Text((std::string(50000, ' ') + "wonderful").c_str()),
                                   Real(-1), Real(40)});
-    EXPECT_EQ(GlyphsOf(Drawn()), "wonderful");
+    EXPECT_EQ(GlyphsOf(DrawnVertices()), "wonderful");
 }
 
 // ---- Placement ---------------------------------------------------------------------------------
@@ -342,7 +321,7 @@ TEST_F(TextDraw, VerticalAlignmentMovesTheLinesUp)
         SCOPED_TRACE(std::to_string(c.valign) + " sep " + std::to_string(c.sep));
         CallBuiltin("draw_set_valign", {Real(c.valign)});
         CallBuiltin("draw_text_ext", {Real(10), Real(100), Text("a\nb\nc"), Real(c.sep), Real(-1)});
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         ASSERT_EQ(v.size(), 18u);
         EXPECT_EQ(GlyphsOf(v), "abc");
         const float step = c.sep < 0 ? TEXTFONT_HEIGHT : static_cast<float>(c.sep);
@@ -368,11 +347,11 @@ TEST_F(TextDraw, HorizontalAlignmentOfALine101Wide)
         SCOPED_TRACE(c.halign);
         CallBuiltin("draw_set_halign", {Real(c.halign)});
         CallBuiltin("draw_text", {Real(200), Real(50), Text("W")});
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         ASSERT_EQ(v.size(), 6u);
         EXPECT_FLOAT_EQ(v[0].x, c.plain);
         CallBuiltin("draw_text_transformed", {Real(200), Real(50), Text("W"), Real(2), Real(1), Real(0)});
-        v = Drawn();
+        v = DrawnVertices();
         ASSERT_EQ(v.size(), 6u);
         EXPECT_FLOAT_EQ(v[0].x, c.transformed);
         EXPECT_FLOAT_EQ(v[1].x, c.transformed + 16); // the glyph is 8 wide at xscale 2
@@ -398,7 +377,7 @@ TEST_F(TextDraw, AlignmentOfALineWhoseWidthOverflowsTheMeasure)
         SCOPED_TRACE(c.halign);
         CallBuiltin("draw_set_halign", {Real(c.halign)});
         CallBuiltin("draw_text", {Real(0), Real(50), Text("W")});
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         ASSERT_EQ(v.size(), 6u);
         EXPECT_FLOAT_EQ(v[0].x, c.x);
     }
@@ -486,10 +465,10 @@ TEST_F(TextDraw, AnyValueIsDrawnAsItsText)
     for (const Case& c : {Case{3, "3"}, Case{2.5, "2.50"}, Case{10, "10"}})
     {
         CallBuiltin("draw_text", {Real(0), Real(0), Real(c.value)});
-        EXPECT_EQ(GlyphsOf(Drawn()), c.text) << c.value;
+        EXPECT_EQ(GlyphsOf(DrawnVertices()), c.text) << c.value;
     }
     CallBuiltin("draw_text_colour", {Real(0), Real(0), Real(12), Real(0), Real(0), Real(0), Real(0), Real(1)});
-    EXPECT_EQ(GlyphsOf(Drawn()), "12");
+    EXPECT_EQ(GlyphsOf(DrawnVertices()), "12");
 }
 
 // ---- Line drawers ------------------------------------------------------------------------------
@@ -501,7 +480,7 @@ TEST_F(TextDraw, GlyphQuadsCarryColourCornerIdsAndTheDepth)
     GR_SetDrawColour(0x123456);
     GR_SetDrawAlpha(0.5f);
     CallBuiltin("draw_text", {Real(10), Real(20), Text("a b")});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 18u); // spaces are drawn like any glyph
     EXPECT_EQ(GlyphsOf(v), "a b");
     EXPECT_FLOAT_EQ(v[0].x, 10);
@@ -514,7 +493,7 @@ TEST_F(TextDraw, GlyphQuadsCarryColourCornerIdsAndTheDepth)
 
     CallBuiltin("shader_enable_corner_id", {Real(1)});
     CallBuiltin("draw_text", {Real(10), Real(20), Text("a")});
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     // Bit 0 of red and of blue: TL none, TR red, BR blue, BL both.
     const uint32_t ids[6] = {0, 1, 0x10000, 0x10000, 0x10001, 0};
@@ -527,7 +506,7 @@ TEST_F(TextDraw, RotatedLinesFollowTheAngle)
     CallBuiltin("draw_set_font", {Real(0)});
     // 90 degrees: the line runs up the screen, glyph tops face left.
     CallBuiltin("draw_text_transformed", {Real(100), Real(100), Text("ab"), Real(1), Real(1), Real(90)});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u);
     const float expect[][2] = {{100, 100}, {100, 92}, {116, 92}, {116, 92}, {116, 100}, {100, 100}};
     for (int i = 0; i < 6; ++i)
@@ -542,7 +521,7 @@ TEST_F(TextDraw, RotatedLinesFollowTheAngle)
     CallBuiltin("draw_set_valign", {Real(1)});
     CallBuiltin("draw_text_ext_transformed", {Real(100), Real(100), Text("a\nb\nc"), Real(20), Real(-1), Real(1),
                                               Real(1), Real(90)});
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 18u);
     EXPECT_NEAR(v[0].x, 70, 1e-4);
     EXPECT_NEAR(v[6].x, 90, 1e-4);
@@ -561,7 +540,7 @@ TEST_F(TextDraw, GradientColours)
                                Real(c4), Real(1)});
         else
             CallBuiltin(name, {Real(0), Real(0), Text(text), Real(c1), Real(c2), Real(c3), Real(c4), Real(1)});
-        return Drawn();
+        return DrawnVertices();
     };
     for (const char* name : {"draw_text_colour", "draw_text_color", "draw_text_transformed_colour"})
     {
@@ -607,7 +586,7 @@ TEST_F(TextDraw, SpriteFontsDrawFrames)
             CallBuiltin(name, {Real(100), Real(50), Text("ab c")});
         else
             CallBuiltin(name, {Real(100), Real(50), Text("ab c"), Real(1), Real(1), Real(0)});
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         ASSERT_EQ(v.size(), 18u);
         const float left[3] = {100, 110, 130};
         for (int q = 0; q < 3; ++q)
@@ -620,7 +599,7 @@ TEST_F(TextDraw, SpriteFontsDrawFrames)
     // A sprite font whose sprite is gone draws nothing.
     Sprite_Release();
     CallBuiltin("draw_text", {Real(100), Real(50), Text("ab c")});
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
 }
 
 // ---- Built-in fonts ----------------------------------------------------------------------------
@@ -638,7 +617,7 @@ TEST_P(TextBuiltInFont, WithNoFontSetTextDrawsInTheBuiltInFont)
     ASSERT_EQ(Runner.version2Data, major >= 2);
     EXPECT_EQ(CallReal("draw_get_font", {}), -1);
     CallBuiltin("draw_text", {Real(10), Real(20), Text("AB")});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u);
     const CFontPN* font = Text_GetDefaultFont();
     ASSERT_NE(font, nullptr);

@@ -96,12 +96,20 @@ protected:
     }
 
     // The 24-byte vertices of every draw since the last call (the batch flushed first).
-    std::vector<GR_VertexTextured> DrawnVertices()
+    std::vector<GR_VertexTextured> DrawnVertices() { return DrawnVerticesOf(false); }
+    // The same of the draws in the 24-byte format only (the others are passed over).
+    std::vector<GR_VertexTextured> DrawnTexturedVertices() { return DrawnVerticesOf(true); }
+
+    RecordingDevice device;
+
+  private:
+    std::vector<GR_VertexTextured> DrawnVerticesOf(bool texturedOnly)
     {
         GR_Batch_Flush();
         std::vector<GR_VertexTextured> out;
         for (const RecordedDraw& draw : device.draws)
         {
+            if (texturedOnly && draw.stride != sizeof(GR_VertexTextured)) continue;
             const size_t n = draw.vertices.size() / sizeof(GR_VertexTextured);
             const size_t at = out.size();
             out.resize(at + n);
@@ -110,6 +118,4 @@ protected:
         device.draws.clear();
         return out;
     }
-
-    RecordingDevice device;
 };

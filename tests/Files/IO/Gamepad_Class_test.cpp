@@ -18,21 +18,16 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestGamepad.h"
 #include "tests/support/TestWorld.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
 
 namespace
 {
 constexpr double GP_FACE1 = 32769, GP_SHOULDERLB = 32775, GP_SHOULDERRB = 32776, GP_AXISLH = 32785,
                  GP_AXISLV = 32786;
-
-ScriptValue Num(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
 
 // One object listening to every joystick mouse event; Take() lists the subtypes that ran.
 struct GamepadJoystickListener
@@ -85,7 +80,7 @@ TEST(GamepadSlots, TwelveSlotsNormallyAndFourWithNoDirectInputWhichAlsoSilencesJ
         Joystick_FireEvents();
         EXPECT_EQ(listener.Take(), noDirectInput ? std::vector<int32_t>{} : std::vector<int32_t>{21});
         // The controller itself fills slot 4 only when those slots exist.
-        EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), noDirectInput ? 0.0 : 1.0);
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), noDirectInput ? 0.0 : 1.0);
     }
 }
 
@@ -94,7 +89,7 @@ TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerti
     GamepadTestRig rig;
     int32_t pad = rig.PlugXbox();
     rig.OpenSlots();
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(0)}), "XInput STANDARD GAMEPAD");
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(0)}), "XInput STANDARD GAMEPAD");
     hostinput::PadState state;
     state.leftY = 32767; // fully up
     state.buttons = hostinput::PAD_A;
@@ -103,15 +98,15 @@ TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerti
     CGamepad* slot = Gamepad_Slot(0);
     ASSERT_NE(slot, nullptr);
     EXPECT_FLOAT_EQ(slot->GetAxisValue(1), 32767.0f / 32768.0f);
-    EXPECT_FLOAT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLV)}), -32767.0f / 32768.0f);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), 0.0);
+    EXPECT_FLOAT_EQ(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLV)}), -32767.0f / 32768.0f);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLH)}), 0.0);
     // The raw code 12 and gp_face1 both read the A button.
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(12)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_FACE1)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(0), Num(GP_FACE1)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(12)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_FACE1)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_FACE1)}), 1.0);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(0), Num(GP_FACE1)}), 0.0); // held, not new
-    EXPECT_EQ(CallText("gamepad_get_guid", {Num(0)}), "none");
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_FACE1)}), 0.0); // held, not new
+    EXPECT_EQ(CallText("gamepad_get_guid", {Real(0)}), "none");
 }
 
 TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
@@ -123,13 +118,13 @@ TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
     state.leftTrigger = state.rightTrigger = 255;
     rig.fake.SetPad(pad, state);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(GP_SHOULDERLB)}), 0.99609375);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(GP_SHOULDERRB)}), 0.99609375);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERLB)}), 1.0);
-    CallReal("gamepad_set_button_threshold", {Num(0), Num(1)});
-    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Num(0)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERLB)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(GP_SHOULDERRB)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(GP_SHOULDERLB)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(GP_SHOULDERRB)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
+    CallReal("gamepad_set_button_threshold", {Real(0), Real(1)});
+    EXPECT_EQ(CallReal("gamepad_get_button_threshold", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERLB)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERRB)}), 0.0);
 }
 
 TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
@@ -137,7 +132,7 @@ TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
     GamepadTestRig rig;
     int32_t pad = rig.PlugXbox();
     rig.OpenSlots();
-    CallReal("gamepad_set_axis_deadzone", {Num(0), Num(0.2)});
+    CallReal("gamepad_set_axis_deadzone", {Real(0), Real(0.2)});
     struct Case
     {
         int16_t raw;
@@ -149,11 +144,11 @@ TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
         state.leftX = c.raw;
         rig.fake.SetPad(pad, state);
         rig.Step();
-        EXPECT_NEAR(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), c.expected, 1e-4) << c.raw;
+        EXPECT_NEAR(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLH)}), c.expected, 1e-4) << c.raw;
     }
     // A dead zone of 1 leaves only the sign of a full deflection.
     Gamepad_Slot(0)->axisDeadzone = 1.0f;
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(0), Num(GP_AXISLH)}), -1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLH)}), -1.0);
 }
 
 TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
@@ -182,9 +177,9 @@ TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
     }
     EXPECT_EQ(watcher.seen[0].reals.at("pad_index"), 0.0); // the Xbox pad at its scan
     EXPECT_EQ(watcher.seen[1].reals.at("pad_index"), 4.0); // the other at its first poll
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(4)}), "Other pad");
-    EXPECT_EQ(CallText("gamepad_get_guid", {Num(4)}), "34127856000000000000504944564944");
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(1)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "Other pad");
+    EXPECT_EQ(CallText("gamepad_get_guid", {Real(4)}), "34127856000000000000504944564944");
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(1)}), 1.0);
 
     watcher.seen.clear();
     rig.fake.Pull(xbox);
@@ -207,8 +202,8 @@ TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
         EXPECT_EQ(pad->GetButtonValue(0), 0.0f);
         EXPECT_EQ(pad->GetButtonValue(12), 0.0f);
         EXPECT_EQ(pad->GetAxisValue(0), 0.0f);
-        EXPECT_EQ(CallReal("gamepad_button_count", {Num(slot)}), 0.0);
-        EXPECT_EQ(CallText("gamepad_get_description", {Num(slot)}), "");
+        EXPECT_EQ(CallReal("gamepad_button_count", {Real(slot)}), 0.0);
+        EXPECT_EQ(CallText("gamepad_get_description", {Real(slot)}), "");
     }
 
     // The freed slot 4 takes the next controller; a restart announces connected pads again.
@@ -216,7 +211,7 @@ TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
     rig.fake.SetJoystick(third, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
     rig.DevicesChanged();
     rig.Step();
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(4)}), "Third");
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "Third");
     watcher.seen.clear();
     Gamepad_AnnounceAll();
     watcher.Pass();
@@ -236,25 +231,25 @@ TEST(GamepadSlots, UnmappedControllerKeepsItsOwnOrderAndHatsWithDownLeftReadingT
     state.hats = {hostinput::HAT_DOWN | hostinput::HAT_LEFT, hostinput::HAT_UP};
     rig.fake.SetJoystick(id, state);
     rig.Step();
-    EXPECT_EQ(CallText("gamepad_get_mapping", {Num(4)}), "no mapping");
-    EXPECT_EQ(CallReal("gamepad_hat_count", {Num(4)}), 2.0);
-    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(0)}), 12.0);
-    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(1)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(4), Num(2)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_count", {Num(4)}), 6.0);
-    EXPECT_EQ(CallReal("gamepad_axis_count", {Num(4)}), 3.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(5)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(1)}), -1.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(2)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_mapping", {Real(4)}), "no mapping");
+    EXPECT_EQ(CallReal("gamepad_hat_count", {Real(4)}), 2.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Real(4), Real(0)}), 12.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Real(4), Real(1)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Real(4), Real(2)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_count", {Real(4)}), 6.0);
+    EXPECT_EQ(CallReal("gamepad_axis_count", {Real(4)}), 3.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(5)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(4), Real(1)}), -1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(4), Real(2)}), 1.0);
     // Halves of an axis read as buttons: 0x1000 the positive half, 0x3000 the negative one.
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x1002)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x3001)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(0x1001)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Num(4), Num(0x3001)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(0x1002)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(0x3001)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(0x1001)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(4), Real(0x3001)}), 1.0);
     // Indices past the tables read nothing.
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(4), Num(6)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(4), Num(0x1000 + 500)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(4), Num(-5)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(6)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(4), Real(0x1000 + 500)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(-5)}), 0.0);
 }
 
 TEST(GamepadSlots, JoystickPassFiresDirectionsAndTheButtonsWhoseBitsAreSet)
@@ -288,10 +283,10 @@ TEST(GamepadSlots, VibrationIsClampedAndSentWithEveryPoll)
     GamepadTestRig rig;
     int32_t pad = rig.PlugXbox();
     rig.OpenSlots();
-    CallReal("gamepad_set_vibration", {Num(0), Num(2.0), Num(-1.0)});
+    CallReal("gamepad_set_vibration", {Real(0), Real(2.0), Real(-1.0)});
     rig.Step();
     EXPECT_EQ(rig.fake.LastRumble(pad), (std::pair<float, float>{1.0f, 0.0f}));
-    CallReal("gamepad_set_vibration", {Num(0), Num(0.25), Num(0.5)});
+    CallReal("gamepad_set_vibration", {Real(0), Real(0.25), Real(0.5)});
     rig.Step();
     EXPECT_EQ(rig.fake.LastRumble(pad), (std::pair<float, float>{0.25f, 0.5f}));
 }
@@ -306,8 +301,8 @@ TEST(GamepadSlots, XInputSlotsAreReadOnlyWhileTheWindowIsActive)
     state.buttons = hostinput::PAD_B;
     rig.fake.SetPad(pad, state);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(13)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(13)}), 0.0);
     rig.fake.SetWindowActive(true);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(13)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(13)}), 1.0);
 }

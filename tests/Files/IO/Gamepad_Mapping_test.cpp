@@ -14,10 +14,13 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGamepad.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
@@ -26,20 +29,6 @@ constexpr const char* GAMEPAD_MAPPING_GENERIC =
     "dpleft:h0.8,dpright:h0.2,dpup:h0.1,leftshoulder:b4,leftstick:b10,lefttrigger:b6,leftx:a0,lefty:a1,"
     "rightshoulder:b5,rightstick:b11,righttrigger:b7,rightx:a2,righty:a3,start:b9,x:b0,y:b3,"
     "platform:Windows,";
-
-ScriptValue MappingNum(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
-ScriptValue Text(const char* t)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, t);
-    return v;
-}
 
 std::string NameFor(uint16_t vendor, uint16_t product)
 {
@@ -88,8 +77,8 @@ std::string DescriptionOf(uint16_t vendor, uint16_t product)
     const std::string text = Gamepad_GuidText(guid);
     for (int32_t pad = 4; pad < 12; ++pad)
     {
-        if (CallText("gamepad_get_guid", {MappingNum(pad)}) == text)
-            return CallText("gamepad_get_description", {MappingNum(pad)});
+        if (CallText("gamepad_get_guid", {Real(pad)}) == text)
+            return CallText("gamepad_get_description", {Real(pad)});
     }
     return "<no slot>";
 }
@@ -118,8 +107,8 @@ TEST(GamepadMappings, BuiltinLinesThenTheFileThenTheEnvironmentEachHidingTheEarl
     EXPECT_EQ(NameFor(0x0001, 0x0001), "<none>");
     // From the game's folder when the save area has no such file.
     TempFolder::Write(game.folder.Game() + "/extra.txt", "0100020000000000000050494456494a,Extra,a:b0,\n");
-    EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Text("extra.txt")}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Text("missing.txt")}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Str("extra.txt")}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_add_hardware_mapping_from_file", {Str("missing.txt")}), 0.0);
     EXPECT_EQ(CallText("gamepad_get_hardware_mappings", {}).rfind("0100020000000000000050494456494a,Extra,", 0), 0u);
 }
 
@@ -158,9 +147,9 @@ TEST(GamepadMappings, LinesOfTheInputLayersOwnGuidsApplyOnLinux)
     rig.Step();
     int32_t pad = -1;
     for (int32_t i = 4; i < 12 && pad < 0; ++i)
-        if (CallText("gamepad_get_description", {MappingNum(i)}) == "Community Pad") pad = i;
+        if (CallText("gamepad_get_description", {Real(i)}) == "Community Pad") pad = i;
     ASSERT_GE(pad, 4);
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(pad), MappingNum(32769)}), 1.0); // gp_face1
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(pad), Real(32769)}), 1.0); // gp_face1
 }
 
 TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
@@ -168,8 +157,8 @@ TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
     GamepadTestRig rig;
     int32_t id = rig.PlugController(0x054C, 0x05C4, "Wireless Controller", 13, 6, 1);
     rig.OpenSlots();
-    EXPECT_EQ(CallText("gamepad_get_description", {MappingNum(4)}), "Sony DualShock 4");
-    EXPECT_EQ(CallText("gamepad_get_guid", {MappingNum(4)}), "4c05c405000000000000504944564944");
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "Sony DualShock 4");
+    EXPECT_EQ(CallText("gamepad_get_guid", {Real(4)}), "4c05c405000000000000504944564944");
     hostinput::JoystickState s;
     s.buttons.assign(13, 0);
     s.buttons[0] = 1; // cross
@@ -179,18 +168,18 @@ TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)
     s.hats = {hostinput::HAT_DOWN};
     rig.fake.SetJoystick(id, s);
     rig.Step();
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32769)}), 1.0); // gp_face1
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32771)}), 1.0); // gp_face3
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32772)}), 0.0); // gp_face4
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32782)}), 1.0); // gp_padd
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32781)}), 0.0); // gp_padu
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32769)}), 1.0); // gp_face1
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32771)}), 1.0); // gp_face3
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32772)}), 0.0); // gp_face4
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32782)}), 1.0); // gp_padd
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32781)}), 0.0); // gp_padu
     // Select reads the guide entry; back is standard button 16, read by its raw code.
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(32777)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {MappingNum(4), MappingNum(16)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {MappingNum(4), MappingNum(32775)}), 1.0); // left trigger on a2
-    EXPECT_EQ(CallReal("gamepad_button_value", {MappingNum(4), MappingNum(32776)}), 0.0); // right trigger at rest
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(32777)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(4), Real(16)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(32775)}), 1.0); // left trigger on a2
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(4), Real(32776)}), 0.0); // right trigger at rest
     // The vertical stick is the raw value, not negated, on these slots.
-    EXPECT_EQ(CallReal("gamepad_axis_value", {MappingNum(4), MappingNum(32786)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(4), Real(32786)}), 1.0);
 }
 
 TEST(GamepadMappings, LinesWithoutTwoCommasOrWithBadValuesAreReportedAndSkipped)
@@ -260,7 +249,7 @@ TEST(GamepadMappings, LinesThatCanNeverMatchAreSaidOncePerText)
     // The built-in adds a line on its own; one that can never match is said too.
     console.Clear();
     GamepadTestRig rig;
-    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Text("0300,Short,a:b0,")});
+    CallBuiltin("gamepad_add_hardware_mapping_from_string", {Str("0300,Short,a:b0,")});
     EXPECT_TRUE(console.Contains(
         "Gamepad mapping for another platform or GUID form, never used - 0300,Short,a:b0,\n"))
         << console.Text();

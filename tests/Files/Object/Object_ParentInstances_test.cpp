@@ -77,15 +77,10 @@ class ObjParentFrame : public ::testing::Test
                      TestGameData_Object("mum", {}, OBJPARENT_GRAN), TestGameData_Object("aunt", {}, OBJPARENT_GRAN),
                      TestGameData_Object("gran"),
                      TestGameData_Object("other", {{EVENT_STEP, 0, {OBJPARENT_OTHER_STEP}}})};
-        GDRoom room;
-        room.name = "rm_objparent";
-        room.speed = 60;
-        room.recordFormat = 0;
-        int32_t id = OBJPARENT_FIRST_KID;
-        for (int32_t object : {OBJPARENT_KID, OBJPARENT_KID, OBJPARENT_AUNT, OBJPARENT_GRAN, OBJPARENT_OTHER})
-            room.instances.push_back(TestGameData_Placed(object, id++));
-        d.general.roomOrder = {0};
-        d.rooms = {room};
+        TestGameData_PlaceRoom(
+            d, "rm_objparent",
+            {OBJPARENT_KID, OBJPARENT_KID, OBJPARENT_AUNT, OBJPARENT_GRAN, OBJPARENT_OTHER},
+            OBJPARENT_FIRST_KID);
         return d;
     }
     // Loads the game and starts its first room with the object and instance built-ins in

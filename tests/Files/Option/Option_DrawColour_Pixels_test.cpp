@@ -28,15 +28,6 @@ constexpr int32_t kPaintDraw = 0; // the painter's Draw event
 constexpr int32_t kEvDraw = 8;
 constexpr int32_t kRoomColour = 0xFF0000; // blue
 
-// A 16 x 16 white page in the raw form.
-std::vector<uint8_t> WhitePage()
-{
-    std::vector<uint8_t> block(16 + 4 * 16 * 16, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, 16, 16, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 enum class Option
 {
     NoChunk,        // no options chunk at all
@@ -73,7 +64,7 @@ class DefaultDrawColour : public ::testing::TestWithParam<Option>
         d.writeOptions = option != Option::NoChunk;
         d.options.constants = {{"unrelated", "1"}};
         if (option == Option::GivenWithAlpha) d.options.constants.push_back({"@@DrawColour", "0x800000FF"});
-        d.textures = {{0, 0, WhitePage()}};
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(16, 16)}};
         d.pageEntries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0}};
         GDSprite s;
         s.name = "spr_white";

@@ -557,20 +557,6 @@ class ParticleDrawing : public RendererTest
         Random_Reset();
         RendererTest::TearDown();
     }
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
-            size_t at = out.size();
-            out.resize(at + n);
-            std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
     int32_t type = -1, system = -1;
 };
 
@@ -582,7 +568,7 @@ TEST_F(ParticleDrawing, AQuadPerParticleInTheSystemsDrawOrder)
     ParticleSystem_CreateParticles(system, 100.0f, 50.0f, type, 1);
     ParticleSystem_SetPosition(system, 1.0f, 2.0f);
     ParticleSystem_Draw(system);
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u);
     // Centred on the truncated position, 64 x 64 at size 1, TL TR BR BR BL TL.
     EXPECT_FLOAT_EQ(v[0].x, 11.0f - 32.0f);
@@ -597,7 +583,7 @@ TEST_F(ParticleDrawing, AQuadPerParticleInTheSystemsDrawOrder)
 
     ParticleSystem_SetDrawOrder(system, false);
     ParticleSystem_Draw(system);
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 12u);
     EXPECT_FLOAT_EQ(v[0].x, 101.0f - 32.0f) << "the newest first";
     EXPECT_FLOAT_EQ(v[6].x, 11.0f - 32.0f);
@@ -612,10 +598,10 @@ TEST_F(ParticleDrawing, ALifeZeroParticleStopsTheSystemUntilTheNextUpdate)
     ParticleSystem_CreateParticles(system, 0, 0, brief, 1);
     ParticleSystem_CreateParticles(system, 0, 0, type, 1);
     ParticleSystem_Draw(system);
-    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(DrawnVertices().size(), 6u);
     ParticleSystem_Update(system);
     ParticleSystem_Draw(system);
-    EXPECT_EQ(Drawn().size(), 12u);
+    EXPECT_EQ(DrawnVertices().size(), 12u);
 }
 
 TEST_F(ParticleDrawing, DepthsWithoutLayersAndTheAutomaticDrawSwitch)
@@ -630,13 +616,13 @@ TEST_F(ParticleDrawing, DepthsWithoutLayersAndTheAutomaticDrawSwitch)
     ParticleSystem_CreateParticles(system, 0, 0, type, 1);
     ParticleSystem_CreateParticles(deep, 0, 0, type, 2);
     ParticleSystem_DrawAtDepth(500.005f);
-    EXPECT_EQ(Drawn().size(), 12u);
+    EXPECT_EQ(DrawnVertices().size(), 12u);
     ParticleSystem_SetAutoDraw(deep, false);
     EXPECT_EQ(ParticleSystem_GetMaxDepth(), 10.0f);
     ParticleSystem_DrawElement(deep);
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnVertices().size(), 0u);
     ParticleSystem_Draw(deep);
-    EXPECT_EQ(Drawn().size(), 12u);
+    EXPECT_EQ(DrawnVertices().size(), 12u);
 }
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 
 namespace
 {
@@ -36,22 +37,6 @@ GameDataDescription Paths()
     return d;
 }
 
-uint32_t Word(const std::vector<uint8_t>& image, size_t at)
-{
-    return image[at] | (image[at + 1] << 8) | (image[at + 2] << 16) | (static_cast<uint32_t>(image[at + 3]) << 24);
-}
-void SetWord(std::vector<uint8_t>& image, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        image[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-// Where the data of the chunk with the tag begins (0 when absent).
-size_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Word(image, at + 4))
-        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
-    return 0;
-}
 } // namespace
 
 TEST(PathMain, WrittenPathsLoadAndReadBackAsWritten)
@@ -176,23 +161,25 @@ TEST(PathMain, MalformedRecordsFailTheLoadWithAMessage)
         const char* what;
         std::function<void(std::vector<uint8_t>&, size_t chunk)> damage;
     } cases[] = {
-        {"chunk count past its end", [](std::vector<uint8_t>& im, size_t c) { SetWord(im, c, 1000); }},
-        {"record outside the file",
-         [](std::vector<uint8_t>& im, size_t c) { SetWord(im, c + 4, static_cast<uint32_t>(im.size()) - 8); }},
-        {"record offset at the very end", [](std::vector<uint8_t>& im, size_t c) { SetWord(im, c + 4, 0xFFFFFFFCu); }},
-        {"name outside the file",
-         [](std::vector<uint8_t>& im, size_t c) { SetWord(im, Word(im, c + 4), 0xFFFFFF00u); }},
-        {"point count past the file",
-         [](std::vector<uint8_t>& im, size_t c) { SetWord(im, Word(im, c + 4) + 16, 0x10000000u); }},
-        {"point count of 2^32 - 1",
-         [](std::vector<uint8_t>& im, size_t c) { SetWord(im, Word(im, c + 4) + 16, 0xFFFFFFFFu); }},
+        {"chunk count past its end",
+         [](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, c, 1000); }},
+        {"record outside the file", [](std::vector<uint8_t>& im, size_t c)
+         { TestSetImageWord(im, c + 4, static_cast<uint32_t>(im.size()) - 8); }},
+        {"record offset at the very end",
+         [](std::vector<uint8_t>& im, size_t c) { TestSetImageWord(im, c + 4, 0xFFFFFFFCu); }},
+        {"name outside the file", [](std::vector<uint8_t>& im, size_t c)
+         { TestSetImageWord(im, TestImageWord(im, c + 4), 0xFFFFFF00u); }},
+        {"point count past the file", [](std::vector<uint8_t>& im, size_t c)
+         { TestSetImageWord(im, TestImageWord(im, c + 4) + 16, 0x10000000u); }},
+        {"point count of 2^32 - 1", [](std::vector<uint8_t>& im, size_t c)
+         { TestSetImageWord(im, TestImageWord(im, c + 4) + 16, 0xFFFFFFFFu); }},
     };
     for (const Case& c : cases)
     {
         TestCode code;
         TestGameData data;
         std::vector<uint8_t> image = GameData_Write(Paths());
-        size_t chunk = ChunkData(image, "PATH");
+        size_t chunk = TestChunkData(image, "PATH");
         ASSERT_NE(chunk, 0u);
         c.damage(image, chunk);
         CapturedConsole console;

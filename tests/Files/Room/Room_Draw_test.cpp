@@ -74,14 +74,6 @@ constexpr int32_t PLAIN = 1;   // object drawn by its sprite
 constexpr int32_t ENTRY_DRAW = 0, ENTRY_BEGIN = 1, ENTRY_END = 2, ENTRY_PRE = 3;
 const int32_t BEGIN_SCRIPT = 0, END_SCRIPT = 1; // script indices
 
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GDLayer InstanceLayer(int32_t id, int32_t depth, std::vector<int32_t> instances)
 {
     GDLayer l;
@@ -188,7 +180,7 @@ class RoomDraw : public RendererTest
         GameDataDescription d = TestGameData::Describe();
         d.general.major = major;
         d.general.roomOrder = {0};
-        d.textures = {{0, 0, RawPage(PAGE, PAGE)}};
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE, PAGE)}};
         d.pageEntries = {{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, 0},
                          {0, 16, 64, 32, 0, 0, 64, 32, 64, 32, 0},
                          {0, 16, 64, 32, 0, 0, 64, 32, 64, 48, 0}};
@@ -237,7 +229,7 @@ class RoomDraw : public RendererTest
         trace.clear();
         GR_SetViewArea(0, 0, 100, 100, 0);
         GR_InvalidateCullRect();
-        Drawn();
+        DrawnTexturedVertices();
     }
     static GDRoom Room()
     {
@@ -275,21 +267,6 @@ class RoomDraw : public RendererTest
             if (box[0] == 0 && box[1] == 0 && box[2] == w && box[3] == h) return true;
         }
         return false;
-    }
-
-    // The vertices drawn since the last call.
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            if (d.stride != sizeof(GR_VertexTextured)) continue;
-            const auto* v = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            out.insert(out.end(), v, v + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
     }
 
     // One whole frame as the main loop draws it, in a 200 x 150 window.
@@ -379,18 +356,18 @@ TEST_F(RoomDraw, ADeactivatedInstanceElementEndsItsLayersWalk)
     CallReal("layer_sprite_create", {Real(1), Real(70), Real(10), Real(SPR)});
     // Both instances and the sprite draw: three quads.
     DrawTheRoom(Cull(0, 0, 100, 100));
-    ASSERT_EQ(Drawn().size(), 18u);
+    ASSERT_EQ(DrawnTexturedVertices().size(), 18u);
 
     // Deactivated during the step: its element keeps its place until the end of the pass, so
     // neither the instance after it nor the sprite element is drawn.
     CallReal("instance_deactivate_object", {Real(100001)});
     DrawTheRoom(Cull(0, 0, 100, 100));
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
 
     // Once the deactivated element has moved to the end, the rest draws again.
     CurrentRoom->UpdateActivation();
     DrawTheRoom(Cull(0, 0, 100, 100));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].x, 40.0f);
     EXPECT_EQ(v[6].x, 70.0f);
@@ -425,7 +402,7 @@ TEST_F(RoomDraw, AnElementRemovedByADrawEventLeavesTheRestOfItsLayerDrawn)
                            made = CallReal("layer_sprite_create", {Real(2), Real(20), Real(50), Real(SPR)});
                        });
         DrawTheRoom(Cull(0, 0, 100, 100));
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
         ASSERT_EQ(v.size(), 12u);
         EXPECT_EQ(v[0].x, 70.0f);
         EXPECT_EQ(v[6].x, 20.0f);
@@ -508,7 +485,7 @@ TEST_F(RoomDraw, ALayerDestroyedByItsBeginScriptDrawsNothingMore)
             Room_DrawLayers(Cull(0, 0, 100, 100));
         else
             Room_RunDrawEvent(Cull(0, 0, 100, 100), 8, 72); // draw begin
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
         ASSERT_EQ(v.size(), drawing ? 6u : 0u);
         if (drawing)
         {
@@ -625,7 +602,7 @@ TEST_F(RoomDraw, ElementsOfUnknownKindsAreSkipped)
     second->prev = prev;
 
     DrawTheRoom(Cull(0, 0, 100, 100));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     layer->first->next = second;
     second->prev = layer->first;
     ASSERT_EQ(v.size(), 12u);
@@ -646,19 +623,19 @@ TEST_F(RoomDraw, TileElementsAreCulledByTheirRectangleWithTheLayerOffset)
     r.layers = {assets};
     Start(Base(2), r);
     DrawTheRoom(Cull(0, 0, 80, 80));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].x, -10.0f);
 
     // Without the offset the first tile lies left of the view and the second meets it.
     CallReal("layer_x", {Real(1), Real(0)});
     DrawTheRoom(Cull(0, 0, 80, 80));
-    v = Drawn();
+    v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].x, -10.0f);
     CallReal("layer_x", {Real(1), Real(-20)});
     DrawTheRoom(Cull(0, 0, 80, 80));
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
 }
 
 TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
@@ -685,7 +662,7 @@ TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
     r.layers = {back, assets};
     Start(Base(2), r);
     DrawTheRoom(Cull(0, 0, 100, 100));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 12u);
     // The background first (deeper), stretched over the room from the layer's position.
     EXPECT_EQ(v[0].x, 0.0f);
@@ -723,7 +700,7 @@ TEST_F(RoomDraw, ABackgroundLayerDrawsInACameraViewWiderThanTheIntRange)
     CallReal("camera_set_view_pos", {Real(camera), Real(-2e9), Real(0)});
     CallReal("camera_set_view_size", {Real(camera), Real(4e9), Real(100)});
     Frame();
-    EXPECT_TRUE(HasQuadFromOrigin(Drawn(), 16, 16));
+    EXPECT_TRUE(HasQuadFromOrigin(DrawnTexturedVertices(), 16, 16));
 }
 
 TEST_F(RoomDraw, ALegacyBackgroundDrawsInAViewWiderThanTheIntRange)
@@ -753,7 +730,7 @@ TEST_F(RoomDraw, ALegacyBackgroundDrawsInAViewWiderThanTheIntRange)
     ASSERT_TRUE(Variable_SetValue(GlobalObject, Variable_BuiltIn_Find("view_xview"), 0, &x));
     ASSERT_TRUE(Variable_SetValue(GlobalObject, Variable_BuiltIn_Find("view_wview"), 0, &w));
     Frame();
-    EXPECT_TRUE(HasQuadFromOrigin(Drawn(), 64, 32));
+    EXPECT_TRUE(HasQuadFromOrigin(DrawnTexturedVertices(), 64, 32));
 }
 
 // ---- Legacy rooms ---------------------------------------------------------------------------
@@ -787,7 +764,7 @@ TEST_F(RoomDraw, LegacyRoomsDrawInstancesBeforeTilesOfTheSameDepth)
 
     DrawTheRoom(Cull(0, 0, 200, 100));
     std::vector<float> xs;
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     for (size_t i = 0; i < v.size(); i += 6)
         xs.push_back(v[i].x);
     // Tile depth 10, instance 5, instance 0, then the tile at 0, then the tile at -10.
@@ -815,7 +792,7 @@ TEST_F(RoomDraw, LegacyBackgroundsDrawBehindAndForegroundsInFront)
     Start(Base(1), r);
     DrawTheRoom(Cull(0, 0, 100, 100));
     std::vector<float> xs;
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     for (size_t i = 0; i < v.size(); i += 6)
         xs.push_back(v[i].x);
     EXPECT_EQ(xs, (std::vector<float>{5, 40, 7}));
@@ -856,7 +833,7 @@ TEST_F(RoomDraw, TilemapCellBitsMirrorThenFlipThenRotate)
         SCOPED_TRACE(c.bits);
         CallReal("tilemap_set", {Real(map), Real(3 | c.bits), Real(0), Real(0)});
         DrawTheRoom(Cull(0, 0, 100, 100));
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
         ASSERT_EQ(v.size(), 6u);
         const int corner[6] = {0, 1, 2, 2, 1, 3}; // TL, TR, BL, BL, TR, BR
         const float xs[4] = {0, 16, 0, 16}, ys[4] = {0, 0, 16, 16};
@@ -880,7 +857,7 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     r.layers = {map};
     Start(Base(2), r);
     DrawTheRoom(Cull(0, 0, 100, 100));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 12u);
     for (const GR_VertexTextured& p : v)
         EXPECT_TRUE(p.x == 0.0f || p.x == 16.0f) << p.x;
@@ -888,14 +865,14 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     // The whole map in view: eight cells in one draw.
     CallReal("layer_x", {Real(1), Real(0)});
     DrawTheRoom(Cull(0, 0, 100, 100));
-    EXPECT_EQ(Drawn().size(), 48u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 48u);
     // Out of view, or at a place that is not a number: nothing written.
     CallReal("layer_y", {Real(1), Real(200)});
     DrawTheRoom(Cull(0, 0, 100, 100));
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
     CallReal("layer_y", {Real(1), Real(std::nan(""))});
     DrawTheRoom(Cull(0, 0, 100, 100));
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
 }
 
 TEST_F(RoomDraw, TilemapCellsOutsideTheTileSetOrMaskedAwayDrawNothing)
@@ -906,7 +883,7 @@ TEST_F(RoomDraw, TilemapCellsOutsideTheTileSetOrMaskedAwayDrawNothing)
     r.layers = {TilemapLayer(1, 0, TILES, 6, 1, {0, 2, 8, 0x7FFFF, 0x80000002u, 0x00080002u})};
     Start(Base(2), r);
     DrawTheRoom(Cull(0, 0, 200, 100));
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     std::vector<float> xs;
     for (size_t i = 0; i < v.size(); i += 6)
         xs.push_back(v[i].x);
@@ -916,12 +893,12 @@ TEST_F(RoomDraw, TilemapCellsOutsideTheTileSetOrMaskedAwayDrawNothing)
     const double map = CallReal("layer_tilemap_get_id", {Real(1)});
     CallReal("tilemap_set_mask", {Real(map), Real(0x7FFFFFFC)});
     DrawTheRoom(Cull(0, 0, 200, 100));
-    EXPECT_EQ(Drawn().size(), 0u); // tile 2 masked to 0 everywhere
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u); // tile 2 masked to 0 everywhere
     CallReal("tilemap_set_mask", {Real(map), Real(0x7FFFFFFF)});
     for (CLayerElementBase* e = Room_FindLayerById(CurrentRoom, 1)->first; e; e = e->next)
         if (e->type == LAYER_ELEMENT_TILEMAP) static_cast<CLayerTilemapElement*>(e)->frameTime = 1.5f;
     DrawTheRoom(Cull(0, 0, 200, 100));
-    v = Drawn();
+    v = DrawnTexturedVertices();
     ASSERT_FALSE(v.empty());
     EXPECT_FLOAT_EQ(v[0].u, 48.0f / PAGE); // tile 2 at frame 1 draws tile 3
 }
@@ -932,7 +909,7 @@ TEST_F(RoomDraw, TrimmedTileSetsDrawEveryCellThroughTheGeneralQuad)
     r.layers = {TilemapLayer(1, 0, TRIMMED, 3, 1, {1, 0, 1 | TILE_MIRROR_BIT})};
     Start(Base(2), r);
     DrawTheRoom(Cull(0, 0, 20, 20)); // not culled: both tiles draw
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 12u);
     EXPECT_FLOAT_EQ(v[0].x, 0.0f);
     // The mirrored cell at column 2 is drawn from its right edge, with a negative scale.
@@ -952,7 +929,7 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     r.layers = {TilemapLayer(1, 0, TILES, 2, 1, {1, 2})};
     Start(Base(2), r);
     CallReal("draw_tile", {Real(TILES), Real(3 | TILE_MIRROR_BIT), Real(0), Real(30), Real(40)});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].x, 30.0f);
     EXPECT_EQ(v[0].y, 40.0f);
@@ -960,7 +937,7 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     EXPECT_EQ(v[5].x, 46.0f);
     // Frame 3 is frame 1 of two: the next tile.
     CallReal("draw_tile", {Real(TILES), Real(3), Real(3), Real(0), Real(0)});
-    v = Drawn();
+    v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_FLOAT_EQ(v[0].u, 0.0f); // tile 4: column 0, row 1
     EXPECT_FLOAT_EQ(v[0].v, 32.0f / PAGE);
@@ -972,7 +949,7 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     {
         SCOPED_TRACE(bits);
         CallReal("draw_tile", {Real(TRIMMED), Real(1 | bits), Real(0), Real(30), Real(40)});
-        v = Drawn();
+        v = DrawnTexturedVertices();
         ASSERT_EQ(v.size(), 6u);
         float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
         for (const GR_VertexTextured& p : v)
@@ -991,13 +968,13 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     console.Clear();
     CallReal("draw_tile", {Real(TILES), Real(8), Real(0), Real(0), Real(0)});
     EXPECT_EQ(console.Text(), "draw_tile() - tile index outside tile set count\n");
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
 
     // The tilemap at a given place without the layer's offset, culled by the room's area.
     Room_SetCullRect(Cull(0, 0, 100, 100));
     CallReal("layer_x", {Real(1), Real(500)});
     CallReal("draw_tilemap", {Real(CallReal("layer_tilemap_get_id", {Real(1)})), Real(10), Real(20)});
-    v = Drawn();
+    v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].x, 10.0f);
     EXPECT_EQ(v[0].y, 20.0f);
@@ -1170,7 +1147,7 @@ TEST_F(RoomDraw, ALayerNamingAMissingShaderDrawsWithoutOne)
     RuntimeErrorTrap trap;
     CallReal("layer_shader", {Real(1), Real(2)}); // no shader has that index
     DrawTheRoom(Cull(0, 0, 100, 100));
-    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(DrawnTexturedVertices().size(), 6u);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Shader_GetApplied(), -1);
 }

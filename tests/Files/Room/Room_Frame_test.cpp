@@ -159,22 +159,6 @@ class RoomFrameTest : public RendererTest
         code.ClearCalls();
         return f;
     }
-    // Every textured vertex drawn since the last call.
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            if (d.stride != sizeof(GR_VertexTextured)) continue;
-            const size_t n = d.vertices.size() / sizeof(GR_VertexTextured);
-            const size_t at = out.size();
-            out.resize(at + n);
-            std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
 
     TestWorld world;
     TestCode code;
@@ -304,7 +288,7 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
     // The copy itself: the application surface's texture stretched over 800 x 600 at x = 100.
     device.draws.clear();
     Room_DrawApplicationSurface(ApplicationSurfaceId, 0, 0, 1000, 600, true, false);
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
     for (const GR_VertexTextured& p : v)
@@ -316,7 +300,7 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
 
     // Taller than the window's shape: centred vertically.
     Room_DrawApplicationSurface(ApplicationSurfaceId, 0, 0, 320, 600, true, false);
-    v = Drawn();
+    v = DrawnTexturedVertices();
     ASSERT_EQ(v.size(), 6u);
     minY = 1e9f, maxY = -1e9f;
     for (const GR_VertexTextured& p : v)

@@ -48,8 +48,11 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestFrameLoop.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
@@ -63,20 +66,6 @@ enum SaveEntry : int32_t
     SAVE_CREATION_CODE,
     SAVE_ALARM,
 };
-
-ScriptValue SaveText(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
-
-ScriptValue SaveNumber(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
 
 // The bytes of a buffer from 0 up to its position.
 std::vector<uint8_t> SaveBytes(int32_t buffer)
@@ -198,7 +187,7 @@ class GameSaveRun : public ::testing::Test
     static int32_t SaveNow()
     {
         const int32_t buffer = Buffer_Create(1024, buffer_grow, 1);
-        Call("game_save_buffer", {SaveNumber(buffer)});
+        Call("game_save_buffer", {Real(buffer)});
         return buffer;
     }
 
@@ -229,10 +218,10 @@ TEST_F(GameSaveRun, SaveWritesAtOnceAndTheLoadReplacesTheStateAtTheNextStep)
                    {
                        if (saved || self->id != 100001) return;
                        saved = true;
-                       Call("game_save", {SaveText("slot.sav")});
+                       Call("game_save", {Str("slot.sav")});
                        EXPECT_TRUE(LoadSave_SaveFileExists("slot.sav")); // written before the call returns
                        savedLastId = LastInstanceId;
-                       Call("game_load", {SaveText("slot.sav")});
+                       Call("game_load", {Str("slot.sav")});
                        // The rest of this step runs on the state before the load.
                        BuiltinGlobals.score = 99;
                        CurrentRoom->CreateInstance(200, 200, 1);
@@ -274,13 +263,13 @@ TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)
     auto saveFileWithScore = [](const char* name, int32_t score)
     {
         BuiltinGlobals.score = score;
-        Call("game_save", {SaveText(name)});
+        Call("game_save", {Str(name)});
     };
     saveFileWithScore("one.sav", 1);
     saveFileWithScore("two.sav", 2);
     const int32_t buffersBefore = Buffer_CountLive();
-    Call("game_load", {SaveText("one.sav")});
-    Call("game_load", {SaveText("two.sav")});
+    Call("game_load", {Str("one.sav")});
+    Call("game_load", {Str("two.sav")});
     EXPECT_TRUE(console.Contains("WARNING: Load game being ignored due to load game already queued\n"));
     EXPECT_EQ(Buffer_CountLive(), buffersBefore + 1); // the second file's buffer went at once
     BuiltinGlobals.score = 50;
@@ -296,8 +285,8 @@ TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)
     Buffer_Get(three)->Seek(buffer_seek_start, 0);
     Buffer_Get(four)->Seek(buffer_seek_start, 0);
     console.Clear();
-    Call("game_load_buffer", {SaveNumber(three)});
-    Call("game_load_buffer", {SaveNumber(four)});
+    Call("game_load_buffer", {Real(three)});
+    Call("game_load_buffer", {Real(four)});
     Mainloop_Process();
     EXPECT_EQ(BuiltinGlobals.score, 4);
     EXPECT_FALSE(console.Contains("WARNING"));
@@ -308,15 +297,15 @@ TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)
     BuiltinGlobals.score = 5;
     const int32_t five = SaveNow();
     BuiltinGlobals.score = 6;
-    Call("game_load_buffer", {SaveNumber(five)});
+    Call("game_load_buffer", {Real(five)});
     Mainloop_Process();
     EXPECT_EQ(BuiltinGlobals.score, 6);
     EXPECT_TRUE(console.Contains("WARNING: Game load failed"));
 
     // Missing names and buffers are refused with their warnings.
     console.Clear();
-    Call("game_load", {SaveText("none.sav")});
-    Call("game_load_buffer", {SaveNumber(999)});
+    Call("game_load", {Str("none.sav")});
+    Call("game_load_buffer", {Real(999)});
     EXPECT_TRUE(console.Contains("WARNING: Game load failed,  not found\n"));
     EXPECT_TRUE(console.Contains("WARNING: No buffer available for 999\n"));
 }
@@ -386,7 +375,7 @@ TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
     Mainloop_Process();
 
     loading = true;
-    Call("game_load_buffer", {SaveNumber(saved)});
+    Call("game_load_buffer", {Real(saved)});
     Mainloop_Process();
     ASSERT_FALSE(after.empty());
     EXPECT_EQ(after.size(), before.size());
@@ -433,32 +422,32 @@ TEST_F(GameSaveRun, AnActivationChangeWaitingAtTheSaveIsMadeOnceAfterTheLoad)
         SCOPED_TRACE(c.what);
         if (c.deactivatedFirst)
         {
-            Call("instance_deactivate_object", {SaveNumber(100002)});
+            Call("instance_deactivate_object", {Real(100002)});
             Mainloop_Process();
             ASSERT_TRUE(RoomDeactivatedList.Contains(Hero(100002)));
         }
-        Call(c.asked, {SaveNumber(100002)});
+        Call(c.asked, {Real(100002)});
         const int32_t saved = SaveNow();
         Mainloop_Process();
         Buffer_Get(saved)->Seek(buffer_seek_start, 0);
-        Call("game_load_buffer", {SaveNumber(saved)});
+        Call("game_load_buffer", {Real(saved)});
         Mainloop_Process();
         CInstance* hero = Hero(100002);
         ASSERT_NE(hero, nullptr);
         EXPECT_EQ(RoomInstanceList.Contains(hero), c.activeAfter);
         EXPECT_EQ(RoomDeactivatedList.Contains(hero), !c.activeAfter);
         // Another instance's activation passes leave 100002 where it is.
-        Call("instance_deactivate_object", {SaveNumber(100001)});
+        Call("instance_deactivate_object", {Real(100001)});
         Mainloop_Process();
-        Call("instance_activate_object", {SaveNumber(100001)});
+        Call("instance_activate_object", {Real(100001)});
         Mainloop_Process();
         EXPECT_EQ(entries(hero), c.activeAfter ? 1 : 0);
         EXPECT_EQ(entries(Hero(100001)), 1);
-        ScriptValue number = CallBuiltin("instance_number", {SaveNumber(0)});
+        ScriptValue number = CallBuiltin("instance_number", {Real(0)});
         EXPECT_EQ(number.real, c.activeAfter ? 2.0 : 1.0);
         ScriptValue_Release(&number);
         // Back to both active for the next case.
-        Call("instance_activate_object", {SaveNumber(100002)});
+        Call("instance_activate_object", {Real(100002)});
         Mainloop_Process();
         ASSERT_EQ(entries(Hero(100002)), 1);
     }
@@ -480,7 +469,7 @@ TEST_F(GameSaveRun, AnInstanceDestroyedBeforeTheSaveIsRemovedAfterTheLoad)
     Start();
     auto gotoRoom = [](int32_t room)
     {
-        Call("room_goto", {SaveNumber(room)});
+        Call("room_goto", {Real(room)});
         Mainloop_Process();
         ASSERT_EQ(CurrentRoomIndex, room);
     };
@@ -488,18 +477,18 @@ TEST_F(GameSaveRun, AnInstanceDestroyedBeforeTheSaveIsRemovedAfterTheLoad)
     {
         SCOPED_TRACE(c.what);
         if (CurrentRoomIndex != c.room) gotoRoom(c.room);
-        Call("instance_destroy", {SaveNumber(c.id)});
+        Call("instance_destroy", {Real(c.id)});
         const int32_t saved = SaveNow();
         Mainloop_Process();
         Buffer_Get(saved)->Seek(buffer_seek_start, 0);
-        Call("game_load_buffer", {SaveNumber(saved)});
+        Call("game_load_buffer", {Real(saved)});
         Mainloop_Process();
         EXPECT_EQ(Instance_FindByID(c.id), nullptr);
         for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
             EXPECT_NE(i->id, c.id);
         gotoRoom(1 - c.room);
         gotoRoom(c.room);
-        ScriptValue number = CallBuiltin("instance_number", {SaveNumber(c.object)});
+        ScriptValue number = CallBuiltin("instance_number", {Real(c.object)});
         EXPECT_EQ(Object_FindByIndex(c.object)->instances.count, static_cast<int32_t>(number.real));
         ScriptValue_Release(&number);
     }
@@ -508,11 +497,11 @@ TEST_F(GameSaveRun, AnInstanceDestroyedBeforeTheSaveIsRemovedAfterTheLoad)
 TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)
 {
     Start();
-    Call("room_goto", {SaveNumber(1)});
+    Call("room_goto", {Real(1)});
     const int32_t saved = SaveNow();
     Buffer_Get(saved)->Seek(buffer_seek_start, 0);
     RoomSwitchCode = ROOM_SWITCH_NONE;
-    Call("game_load_buffer", {SaveNumber(saved)});
+    Call("game_load_buffer", {Real(saved)});
     // The load brings the switch back at the start of the step; the step ends after its
     // first pass (no event runs while a switch is pending) and the switch follows.
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);
@@ -578,7 +567,7 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         b->Seek(buffer_seek_start, c.bytes.empty() ? 1 : 0);
         const std::vector<uint8_t> state = SaveBytes(SaveNow());
         console.Clear();
-        Call("game_load_buffer", {SaveNumber(index)});
+        Call("game_load_buffer", {Real(index)});
         EXPECT_FALSE(Mainloop.gameLoad());
         EXPECT_TRUE(console.Contains(c.message)) << console.Text();
         EXPECT_EQ(BuiltinGlobals.score, 33);
@@ -604,7 +593,7 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         b->Seek(buffer_seek_start, 0);
         RuntimeErrorTrap trap;
         BuiltinGlobals.score = 33;
-        Call("game_load_buffer", {SaveNumber(index)});
+        Call("game_load_buffer", {Real(index)});
         EXPECT_FALSE(Mainloop.gameLoad());
         EXPECT_NE(trap.LastReport().find("Save game format has changed"), std::string::npos) << trap.LastReport();
         EXPECT_EQ(BuiltinGlobals.score, 33);
@@ -625,7 +614,7 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
     const int32_t saved = SaveNow();
     Buffer_Get(saved)->Seek(buffer_seek_start, 0);
     ScriptValue_SetReal(object, 1.0);
-    Call("game_load_buffer", {SaveNumber(saved)});
+    Call("game_load_buffer", {Real(saved)});
     Mainloop_Process();
     EXPECT_TRUE(GlobalObject->GetVarRef(0)->Is(ValueKind::Undefined));
     EXPECT_TRUE(GlobalObject->GetVarRef(1)->Is(ValueKind::Pointer));
@@ -648,14 +637,14 @@ TEST_F(GameSaveRun, ArraysNestedDeeperThanASaveMayHoldAreSavedUndefinedThere)
     const Case cases[] = {{64, true}, {65, false}, {100000, false}};
     for (const Case& c : cases)
     {
-        ScriptValue nested = testbuiltins::NestedArray(c.levels, SaveNumber(1));
+        ScriptValue nested = testbuiltins::NestedArray(c.levels, Real(1));
         ScriptValue::Assign(GlobalObject->GetVarRef(0), &nested);
         ScriptValue_Release(&nested);
         const int32_t saved = SaveNow();
         Buffer_Get(saved)->Seek(buffer_seek_start, 0);
-        ScriptValue two = SaveNumber(2);
+        ScriptValue two = Real(2);
         ScriptValue::Assign(GlobalObject->GetVarRef(0), &two);
-        Call("game_load_buffer", {SaveNumber(saved)});
+        Call("game_load_buffer", {Real(saved)});
         Mainloop_Process();
         int depth = 0;
         const ScriptValue* v = GlobalObject->GetVarRef(0);
@@ -690,7 +679,7 @@ TEST_F(GameSaveRun, SaveAndLoadAreToldToTheDebuggerOnlyWhenTheGameDataAllowsIt)
         TakeDebuggerMessages();
         const int32_t saved = SaveNow();
         Buffer_Get(saved)->Seek(buffer_seek_start, 0);
-        Call("game_load_buffer", {SaveNumber(saved)});
+        Call("game_load_buffer", {Real(saved)});
         EXPECT_EQ(TakeDebuggerTexts(2), c.told);
         GameSaveLoad_Reset();
     }

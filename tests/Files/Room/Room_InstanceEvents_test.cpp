@@ -59,15 +59,7 @@ class InstEventsFrame : public ::testing::Test
     // Room 0 of the description with one instance of each of the objects, in that order.
     static void Place(GameDataDescription& d, const std::vector<int32_t>& objects)
     {
-        GDRoom room;
-        room.name = "rm_instevents";
-        room.speed = 60;
-        room.recordFormat = 0;
-        int32_t id = 100001;
-        for (int32_t object : objects)
-            room.instances.push_back(TestGameData_Placed(object, id++));
-        d.general.roomOrder = {0};
-        d.rooms = {room};
+        TestGameData_PlaceRoom(d, "rm_instevents", objects);
     }
     // Loads the game and starts its first room with the game built-ins in place.
     static void Start(TestGameData& data, const GameDataDescription& d)

@@ -25,29 +25,17 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 #include "tools/gamedata/GameData_Sounds.h"
 #include "tools/gamedata/GameData_Writer.h"
 #include "host/os/os_process.h"
 
 namespace
 {
-uint32_t Get32(const std::vector<uint8_t>& bytes, size_t at)
-{
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<uint32_t>(bytes[at + i]) << (8 * i);
-    return v;
-}
-void Put32(std::vector<uint8_t>& bytes, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // Where the chunk with this tag starts (its header), or 0.
 size_t FindChunk(const std::vector<uint8_t>& image, const char* tag)
 {
-    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Get32(image, at + 4))
+    for (size_t at = 8; at + 8 <= image.size(); at += 8 + TestImageWord(image, at + 4))
         if (std::memcmp(&image[at], tag, 4) == 0) return at;
     return 0;
 }
@@ -64,7 +52,7 @@ std::vector<size_t> FindWord(const std::vector<uint8_t>& image, uint32_t word)
 {
     std::vector<size_t> out;
     for (size_t at = 0; at + 4 <= image.size(); at += 4)
-        if (Get32(image, at) == word) out.push_back(at);
+        if (TestImageWord(image, at) == word) out.push_back(at);
     return out;
 }
 
@@ -174,7 +162,7 @@ TEST(RunnerFormLoad, ANameIsAnyZeroTerminatedTextInsideTheFile)
     // no length word stands before the text.
     std::vector<size_t> uses = FindWord(image, static_cast<uint32_t>(text));
     ASSERT_EQ(uses.size(), 1u);
-    Put32(image, uses[0], static_cast<uint32_t>(text + 4));
+    TestSetImageWord(image, uses[0], static_cast<uint32_t>(text + 4));
     ASSERT_TRUE(game.Load(image)) << trap.console.Text();
     EXPECT_STREQ(Object_GetName(0), "named");
 }
@@ -334,13 +322,13 @@ TEST(RunnerFormDamaged, ACutStringTableIsBlamedOnItself)
     std::vector<uint8_t> image = GameData_Write(d);
     size_t strg = FindChunk(image, "STRG");
     ASSERT_NE(strg, 0u);
-    ASSERT_EQ(strg + 8 + Get32(image, strg + 4), image.size()); // the last chunk
+    ASSERT_EQ(strg + 8 + TestImageWord(image, strg + 4), image.size()); // the last chunk
     // Cut the last text off: the chunk and the container agree on the shorter size.
     size_t text = FindText(image, "obj_last_text_of_the_file");
     ASSERT_GT(text, strg);
     image.resize(text);
-    Put32(image, strg + 4, static_cast<uint32_t>(image.size() - strg - 8));
-    Put32(image, 4, static_cast<uint32_t>(image.size() - 8));
+    TestSetImageWord(image, strg + 4, static_cast<uint32_t>(image.size() - strg - 8));
+    TestSetImageWord(image, 4, static_cast<uint32_t>(image.size() - 8));
     EXPECT_FALSE(game.Load(image));
     EXPECT_EQ(trap.exits.LastCode(), 1);
     EXPECT_NE(trap.LastReport().find("Chunk STRG of the game data is damaged: string "), std::string::npos)
@@ -359,7 +347,7 @@ TEST(RunnerFormDamaged, ABadPageEntryCountIsBlamedOnThePageEntries)
     std::vector<uint8_t> image = GameData_Write(d);
     size_t tpag = FindChunk(image, "TPAG");
     ASSERT_NE(tpag, 0u);
-    Put32(image, tpag + 8, 1000); // far more entries than the chunk holds
+    TestSetImageWord(image, tpag + 8, 1000); // far more entries than the chunk holds
     EXPECT_FALSE(game.Load(image));
     EXPECT_TRUE(trap.console.Contains("Chunk TPAG of the game data is damaged: its count")) << trap.console.Text();
     EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));

@@ -36,37 +36,10 @@ GameDataDescription ResNamesSample(uint32_t flags)
         s.width = s.height = 16;
         d.sprites.push_back(s);
     }
-    GDObject first, second;
-    first.name = "obj_a";
-    second.name = "both";
-    d.objects = {first, second};
-    GDSound sound;
-    sound.name = "snd_a";
-    sound.audioIndex = -1;
-    d.sounds = {sound};
-    GDBackground background;
-    background.name = "bg_a";
-    background.format = 1;
-    d.backgrounds = {background};
-    GDPath firstPath, secondPath;
-    firstPath.name = "pth_a";
+    TestGameData::AddNamedResources(d);
+    GDPath secondPath;
     secondPath.name = "pth_b";
-    d.paths = {firstPath, secondPath};
-    GDFont font;
-    font.name = "fnt_a";
-    d.fonts = {font};
-    GDTimeline timeline;
-    timeline.name = "tl_a";
-    d.timelines = {timeline};
-    d.scripts.push_back(GDScript{true, "scr_a", TestCode::Script(0)});
-    GDRoom room;
-    room.name = "rm_a";
-    d.rooms = {room};
-    GDShader shader;
-    shader.name = "shd_a";
-    shader.type = 2;
-    shader.vertex.code = shader.pixel.code = "#version 330 core\nvoid main() {}\n";
-    d.shaders = {shader};
+    d.paths.push_back(secondPath);
     return d;
 }
 

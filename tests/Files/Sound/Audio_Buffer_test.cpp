@@ -18,43 +18,26 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestAsync.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestValues.h"
 
+using testbuffers::FilledBuffer;
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
+using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
-ScriptValue Num(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-ScriptValue Str(const char* text)
-{
-    ScriptValue v;
-    ScriptValue_MakeString(&v, text);
-    return v;
-}
-
-int32_t FilledBuffer(int32_t bytes, uint8_t value = 0x40)
-{
-    const int32_t index = Buffer_Create(bytes, buffer_fixed, 1);
-    IBuffer* buffer = Buffer_Get(index);
-    std::memset(buffer->data, value, static_cast<size_t>(bytes));
-    buffer->usedSize = bytes;
-    return index;
-}
-
 double CreateBufferSound(int32_t buffer, int32_t type, int32_t rate, int32_t offset, int32_t length,
                          int32_t channels)
 {
     return CallReal("audio_create_buffer_sound",
-                    {Num(buffer), Num(type), Num(rate), Num(offset), Num(length), Num(channels)});
+                    {Real(buffer), Real(type), Real(rate), Real(offset), Real(length), Real(channels)});
 }
 
 ALint BufferInt(double soundId, ALenum param)
@@ -98,7 +81,8 @@ audio::LoopbackOptions OneMicrophone()
 // frames until its recording event is queued: the event's buffer, or -1.
 int32_t RecordOnePacket(PreparedGame& game)
 {
-    if (CallReal("audio_get_recorder_count", {}) != 1.0 || CallReal("audio_start_recording", {Num(0)}) != 0.0)
+    if (CallReal("audio_get_recorder_count", {}) != 1.0 ||
+        CallReal("audio_start_recording", {Real(0)}) != 0.0)
         return -1;
     audio::CapturePacket packet;
     packet.frames = 3200;
@@ -126,13 +110,13 @@ TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
     const double stereo = CreateBufferSound(pcm, 4, 16000, 0, 0, 1);
     EXPECT_EQ(mono, 100000.0);
     EXPECT_EQ(stereo, 100001.0);
-    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Num(mono)}), 1.0);
-    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Num(stereo)}), 2.0);
+    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Real(mono)}), 1.0);
+    EXPECT_DOUBLE_EQ(CallReal("audio_sound_length", {Real(stereo)}), 2.0);
 
     EXPECT_EQ(BufferInt(CreateBufferSound(pcm, 1, 500, 0, 0, 0), AL_FREQUENCY), 1000);
     EXPECT_EQ(BufferInt(CreateBufferSound(pcm, 1, 96000, 0, 0, 2), AL_FREQUENCY), 48000);
-    const double low = CallReal("audio_create_play_queue", {Num(4), Num(500), Num(0)});
-    const double high = CallReal("audio_create_play_queue", {Num(4), Num(96000), Num(0)});
+    const double low = CallReal("audio_create_play_queue", {Real(4), Real(500), Real(0)});
+    const double high = CallReal("audio_create_play_queue", {Real(4), Real(96000), Real(0)});
     EXPECT_EQ(low, 200000.0);
     EXPECT_EQ(Audio_GetSound(static_cast<int32_t>(low))->sampleRate, 1000);
     EXPECT_EQ(Audio_GetSound(static_cast<int32_t>(high))->sampleRate, 48000);
@@ -142,8 +126,8 @@ TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
     EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, -5, 10, 0), AL_SIZE), 10);
     // The byte buffer counts the buffer sounds made from it; freeing gives the count back.
     EXPECT_EQ(Buffer_Get(small)->refCount, 2);
-    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(100004)}), 1.0);
-    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(100004)}), 0.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100004)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100004)}), 0.0);
     EXPECT_EQ(Buffer_Get(small)->refCount, 1);
 }
 
@@ -183,7 +167,7 @@ TEST(AudioBufferSounds, ASoundKeepsItsOwnPcmWhenTheByteBufferIsResized)
     ASSERT_TRUE(game.prepared);
     const int32_t pcm = FilledBuffer(32000);
     const double sound = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
-    CallBuiltin("audio_play_sound", {Num(sound), Num(1), Num(1)});
+    CallBuiltin("audio_play_sound", {Real(sound), Real(1), Real(1)});
     game.Frame();
     Buffer_Get(pcm)->Resize(16); // the old block is freed
     for (int i = 0; i < 4; ++i)
@@ -197,15 +181,15 @@ TEST(AudioQueues, EachBufferPlayedToItsEndRaisesOneEventAndFreesItsSound)
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
     const int32_t first = FilledBuffer(320), second = FilledBuffer(320);
-    const double voice = CallReal("audio_queue_sound", {Num(queue), Num(first), Num(0), Num(0)});
+    const double voice = CallReal("audio_queue_sound", {Real(queue), Real(first), Real(0), Real(0)});
     EXPECT_GT(voice, 400000.0);
-    EXPECT_EQ(CallReal("audio_queue_sound", {Num(queue), Num(second), Num(0), Num(0)}), voice);
+    EXPECT_EQ(CallReal("audio_queue_sound", {Real(queue), Real(second), Real(0), Real(0)}), voice);
     EXPECT_EQ(LiveBufferSounds(), 2);
-    EXPECT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+    EXPECT_GT(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), 400000.0);
     // While the queue's source plays, another play of the queue is refused.
-    EXPECT_EQ(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), -1.0);
     for (int i = 0; i < 6; ++i)
         game.Frame(4800);
     const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
@@ -224,14 +208,14 @@ TEST(AudioQueues, FreeingAQueueWithBuffersQueuedRaisesShutdownEventsWithItsSlot)
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)}); // slot 0 stays
-    const double queue = CallReal("audio_create_play_queue", {Num(1), Num(8000), Num(0)});
+    CallReal("audio_create_play_queue", {Real(1), Real(8000), Real(0)}); // slot 0 stays
+    const double queue = CallReal("audio_create_play_queue", {Real(1), Real(8000), Real(0)});
     ASSERT_EQ(queue, 200001.0);
     const int32_t a = FilledBuffer(800), b = FilledBuffer(800);
-    CallReal("audio_queue_sound", {Num(queue), Num(a), Num(0), Num(0)});
-    CallReal("audio_queue_sound", {Num(queue), Num(b), Num(0), Num(0)});
-    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
-    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 0.0);
+    CallReal("audio_queue_sound", {Real(queue), Real(a), Real(0), Real(0)});
+    CallReal("audio_queue_sound", {Real(queue), Real(b), Real(0), Real(0)});
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 0.0);
     const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
     ASSERT_EQ(events.size(), 2u);
     for (const QueuedAsyncEvent& e : events)
@@ -250,19 +234,20 @@ TEST(AudioQueues, AQueueFreedAfterAPlayWithNothingQueuedLeavesNoPlayingVoiceToTh
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    const double first = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
-    ASSERT_GT(CallReal("audio_play_sound", {Num(first), Num(1), Num(0)}), 400000.0);
-    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(first)}), 1.0);
+    const double first = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
+    ASSERT_GT(CallReal("audio_play_sound", {Real(first), Real(1), Real(0)}), 400000.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(first)}), 1.0);
     // The next queue takes the freed id; a buffer queued on it waits for the queue's own play.
-    const double next = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    const double next = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
     ASSERT_EQ(next, first);
-    ASSERT_GT(CallReal("audio_queue_sound", {Num(next), Num(FilledBuffer(320)), Num(0), Num(0)}), 400000.0);
-    EXPECT_EQ(CallReal("audio_is_playing", {Num(next)}), 0.0);
+    ASSERT_GT(CallReal("audio_queue_sound", {Real(next), Real(FilledBuffer(320)), Real(0), Real(0)}),
+              400000.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(next)}), 0.0);
     for (int i = 0; i < 3; ++i)
         game.Frame(4800);
     EXPECT_TRUE(EventsOf(AUDIO_EVENT_PLAYBACK).empty());
     EXPECT_EQ(LiveBufferSounds(), 1);
-    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(next)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(next)}), 1.0);
 }
 
 TEST(AudioQueues, AQueueOnAVoiceThatEndedOnAnEmitterPlaysOnlyItsOwnBuffers)
@@ -280,28 +265,28 @@ TEST(AudioQueues, AQueueOnAVoiceThatEndedOnAnEmitterPlaysOnlyItsOwnBuffers)
     // before anything is queued. The queue's buffer is silence, so the output must be too.
     for (const bool playFirst : {false, true})
     {
-        ASSERT_GT(CallReal("audio_play_sound_on", {Num(emitter), Num(loud), Num(0), Num(1)}), 400000.0);
+        ASSERT_GT(CallReal("audio_play_sound_on", {Real(emitter), Real(loud), Real(0), Real(1)}), 400000.0);
         for (int i = 0; i < 4; ++i)
             game.Frame(4800); // the sound ends and the emitter pass lets its voice go
         ASSERT_FALSE(g_AudioVoices.elements[0]->active);
-        const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+        const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
         if (playFirst)
         {
-            ASSERT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+            ASSERT_GT(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), 400000.0);
         }
-        ASSERT_GT(CallReal("audio_queue_sound", {Num(queue), Num(FilledBuffer(3200, 0)), Num(0), Num(0)}),
+        ASSERT_GT(CallReal("audio_queue_sound", {Real(queue), Real(FilledBuffer(3200, 0)), Real(0), Real(0)}),
                   400000.0);
         if (!playFirst)
         {
-            ASSERT_GT(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), 400000.0);
+            ASSERT_GT(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), 400000.0);
         }
         ASSERT_EQ(Audio_FindQueueVoice(static_cast<int32_t>(queue)), g_AudioVoices.elements[0]) << playFirst;
         float peak = 0;
         for (float v : game.backend.RenderFloats(960))
             peak = std::max(peak, std::fabs(v));
         EXPECT_EQ(peak, 0.0f) << playFirst;
-        EXPECT_EQ(CallReal("audio_is_playing", {Num(queue)}), 1.0) << playFirst;
-        EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
+        EXPECT_EQ(CallReal("audio_is_playing", {Real(queue)}), 1.0) << playFirst;
+        EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
     }
 }
 
@@ -309,13 +294,13 @@ TEST(AudioQueues, ChangingTheChannelCountLetsAQueueTakeANewVoice)
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
     const int32_t first = FilledBuffer(320), second = FilledBuffer(320);
-    const double oldVoice = CallReal("audio_queue_sound", {Num(queue), Num(first), Num(0), Num(0)});
+    const double oldVoice = CallReal("audio_queue_sound", {Real(queue), Real(first), Real(0), Real(0)});
     ASSERT_GT(oldVoice, 400000.0);
     // The change deletes the voice records: the queue's voice is stopped (its buffer is
     // handed back) and the queue no longer holds it.
-    CallBuiltin("audio_channel_num", {Num(8)});
+    CallBuiltin("audio_channel_num", {Real(8)});
     ASSERT_EQ(g_AudioSourceCount, 8);
     std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
     ASSERT_EQ(events.size(), 1u);
@@ -323,11 +308,11 @@ TEST(AudioQueues, ChangingTheChannelCountLetsAQueueTakeANewVoice)
     EXPECT_EQ(events[0].reals.at("queue_shutdown"), 1.0);
     EXPECT_EQ(LiveBufferSounds(), 0);
 
-    const double newVoice = CallReal("audio_queue_sound", {Num(queue), Num(second), Num(0), Num(0)});
+    const double newVoice = CallReal("audio_queue_sound", {Real(queue), Real(second), Real(0), Real(0)});
     EXPECT_GT(newVoice, oldVoice);
-    EXPECT_EQ(CallReal("audio_play_sound", {Num(queue), Num(1), Num(0)}), newVoice + 1);
+    EXPECT_EQ(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), newVoice + 1);
     EXPECT_TRUE(Audio_IsPlaying(static_cast<int32_t>(queue)));
-    EXPECT_EQ(CallReal("audio_free_play_queue", {Num(queue)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
     events = EventsOf(AUDIO_EVENT_PLAYBACK);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[1].reals.at("buffer_id"), second);
@@ -339,18 +324,18 @@ TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
 {
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
-    CallBuiltin("audio_channel_num", {Num(1)}); // four sources
+    CallBuiltin("audio_channel_num", {Real(1)}); // four sources
     const int32_t pcm = FilledBuffer(32000);
     const double sound = CreateBufferSound(pcm, 4, 16000, 0, 0, 0);
     for (int i = 0; i < 4; ++i)
-        EXPECT_GT(CallReal("audio_play_sound", {Num(sound), Num(100), Num(1)}), 400000.0);
-    const double queue = CallReal("audio_create_play_queue", {Num(4), Num(16000), Num(0)});
+        EXPECT_GT(CallReal("audio_play_sound", {Real(sound), Real(100), Real(1)}), 400000.0);
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_queue_sound", {Num(queue), Num(pcm), Num(0), Num(320)}), -1.0);
+    EXPECT_EQ(CallReal("audio_queue_sound", {Real(queue), Real(pcm), Real(0), Real(320)}), -1.0);
     EXPECT_EQ(LiveBufferSounds(), 1);
     EXPECT_EQ(Buffer_Get(pcm)->refCount, 1);
     RuntimeErrorTrap trap;
-    EXPECT_EQ(CallReal("audio_queue_sound", {Num(200099), Num(pcm), Num(0), Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_queue_sound", {Real(200099), Real(pcm), Real(0), Real(0)}), -1.0);
     EXPECT_TRUE(trap.console.Contains("audio_queue_buffer_sound : Invalid queue id: 200099\n"));
 }
 
@@ -369,10 +354,10 @@ TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->streamed && record->compressed);
     EXPECT_EQ(record->streamPath, folder.folder.Game() + "/music.ogg");
-    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(stream)}), 1.0);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), 1.0);
     EXPECT_EQ(Audio_GetSound(300000), nullptr);
-    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(stream)}), -1.0);
-    EXPECT_EQ(CallReal("audio_destroy_stream", {Num(5)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), -1.0);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(5)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_destroy_stream : Invalid stream id: 5\n"));
 }
 
@@ -381,7 +366,7 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     PreparedGame game(true, nullptr, OneMicrophone());
     ASSERT_TRUE(game.prepared);
     EXPECT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
-    const double info = CallReal("audio_get_recorder_info", {Num(0)});
+    const double info = CallReal("audio_get_recorder_info", {Real(0)});
     ASSERT_GE(info, 0.0);
     // The information map is the game's to free: a later test would find it under its id.
     struct InfoMapRelease
@@ -390,10 +375,10 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
         ~InfoMapRelease() { DsMap_DestroyIndex(static_cast<int32_t>(id)); }
     } releaseInfo{info};
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_get_recorder_info", {Num(1)}), -1.0);
+    EXPECT_EQ(CallReal("audio_get_recorder_info", {Real(1)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_get_recorder_info: device 1 no longer attached\n"));
-    EXPECT_EQ(CallReal("audio_start_recording", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_start_recording", {Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_start_recording: device 0 already recording\n"));
 
     // 1600 frames (0.1 s) are not enough.
@@ -415,8 +400,8 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     EXPECT_EQ(events[0].reals.at("buffer_id"), events[0].buffer);
     EXPECT_EQ(Buffer_Get(events[0].buffer)->usedSize, 1760 * 2);
 
-    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
 }
 
@@ -432,13 +417,13 @@ TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
     const double sound = CreateBufferSound(FilledBuffer(320), 4, 16000, 0, 0, 0);
     const ALuint name = static_cast<ALuint>(Audio_GetSound(static_cast<int32_t>(sound))->mixerBuffer);
     const double emitter = CallReal("audio_emitter_create", {});
-    const double voice = CallReal("audio_play_sound_on", {Num(emitter), Num(sound), Num(0), Num(1)});
+    const double voice = CallReal("audio_play_sound_on", {Real(emitter), Real(sound), Real(0), Real(1)});
     ASSERT_GT(voice, 400000.0);
     for (int i = 0; i < 4; ++i)
         game.Frame(4800); // 10 ms of sound ends in the first; the emitter pass lets the voice go
-    ASSERT_EQ(CallReal("audio_is_playing", {Num(voice)}), 0.0);
+    ASSERT_EQ(CallReal("audio_is_playing", {Real(voice)}), 0.0);
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(sound)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(sound)}), 1.0);
     EXPECT_FALSE(alIsBuffer(name));
     game.Frame();
     EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
@@ -471,13 +456,13 @@ TEST(AudioRecording, ASoundMadeFromARecordedBufferLeavesTheNextBufferAtItsIndexA
     const double other = CreateBufferSound(next, 1, 8000, 0, 0, 0);
     ASSERT_EQ(Buffer_Get(next)->refCount, 1);
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(sound)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(sound)}), 1.0);
     EXPECT_EQ(Buffer_Get(next)->refCount, 1);
     EXPECT_FALSE(console.Contains("Decrementing buffer ref count")) << console.Text();
-    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Num(other)}), 1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(other)}), 1.0);
     EXPECT_EQ(Buffer_Get(next)->refCount, 0);
     Buffer_Delete(next);
-    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
 }
 
 // The game deletes the recorded buffer during its event and makes another, which takes the same
@@ -503,5 +488,5 @@ TEST(AudioRecording, ABufferMadeDuringTheEventAtTheRecordedBuffersIndexStays)
     ASSERT_NE(Buffer_Get(made), nullptr);
     EXPECT_EQ(Buffer_Get(made)->data[0], 0x21);
     Buffer_Delete(made);
-    EXPECT_EQ(CallReal("audio_stop_recording", {Num(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
 }

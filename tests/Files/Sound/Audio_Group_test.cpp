@@ -17,19 +17,14 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue GroupNum(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 // A game whose sound 0 ("snd_music", a WAV of `frames` frames) is in group 1, the first entry
 // of that group's file.
 void DescribeGroupGame(GameDataDescription& d)
@@ -95,21 +90,21 @@ TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
 
-    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(0)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(0)}), 1.0);
-    EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(0)}), 100.0);
+    EXPECT_EQ(CallReal("audio_group_load", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {Real(0)}), 100.0);
 
-    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loading...\n"));
-    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 0.0); // already loading: nothing done
+    EXPECT_EQ(CallReal("audio_group_load", {Real(1)}), 0.0); // already loading: nothing done
     ASSERT_TRUE(WaitForLoadThread(1));
     // The thread has ended but the game hears of it only from the next frame's service.
     EXPECT_EQ(CountEvents(72), 0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(1)}), 100.0); // every sound counted
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_load_progress", {Real(1)}), 100.0); // every sound counted
 
     game.Frame();
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Loaded\n"));
     const std::vector<QueuedAsyncEvent> events = QueuedAsyncEvents();
     ASSERT_EQ(events.size(), 1u);
@@ -118,9 +113,9 @@ TEST(AudioGroups, AGroupLoadsOnItsThreadAndTheFrameAfterTellsTheGameOnce)
     EXPECT_EQ(events[0].reals.at("group_id"), 1.0);
     game.Frame();
     EXPECT_EQ(CountEvents(72), 1);
-    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 0.0); // loaded: nothing done
+    EXPECT_EQ(CallReal("audio_group_load", {Real(1)}), 0.0); // loaded: nothing done
     EXPECT_GT(Audio_GetSound(0)->mixerBuffer, 0);
-    EXPECT_GT(CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)}), 400000.0);
+    EXPECT_GT(CallReal("audio_play_sound", {Real(0), Real(1), Real(0)}), 400000.0);
 }
 
 TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
@@ -130,19 +125,19 @@ TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
     PreparedGame game(true, DescribeGroupGame);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 0.0); // not loaded
-    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {Real(1)}), 0.0); // not loaded
+    ASSERT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
-    const double voice = CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)});
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
+    const double voice = CallReal("audio_play_sound", {Real(0), Real(1), Real(0)});
     game.Frame();
-    ASSERT_EQ(CallReal("audio_is_playing", {GroupNum(voice)}), 1.0);
+    ASSERT_EQ(CallReal("audio_is_playing", {Real(voice)}), 1.0);
 
-    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {Real(1)}), 1.0);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloading...\n"));
-    EXPECT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 0.0);
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_unload", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 0.0);
     int32_t frames = 0;
     while (g_AudioGroups[1]->state == 3 && frames < 10)
     {
@@ -155,13 +150,13 @@ TEST(AudioGroups, UnloadingWaitsUntilTheGroupsVoicesHaveEnded)
     EXPECT_EQ(Audio_GetSound(0)->mixerBuffer, -1);
     EXPECT_EQ(Audio_GetSound(0)->embeddedData, nullptr);
     console.Clear();
-    EXPECT_EQ(CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_play_sound", {Real(0), Real(1), Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("snd_music: Audio Group 1 is not loaded\n"));
     // The group loads again from its file, on the same thread record.
-    EXPECT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
 }
 
 TEST(AudioGroups, UnloadingDeletesTheBufferOfASoundThatEndedOnAnEmitter)
@@ -175,20 +170,19 @@ TEST(AudioGroups, UnloadingDeletesTheBufferOfASoundThatEndedOnAnEmitter)
     TempFolder::Write(folder.Game() + "/audiogroup1.dat", GroupFile(480));
     PreparedGame game(true, DescribeGroupGame);
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
     const ALuint name = static_cast<ALuint>(Audio_GetSound(0)->mixerBuffer);
     const double emitter = CallReal("audio_emitter_create", {});
-    const double voice =
-        CallReal("audio_play_sound_on", {GroupNum(emitter), GroupNum(0), GroupNum(0), GroupNum(1)});
+    const double voice = CallReal("audio_play_sound_on", {Real(emitter), Real(0), Real(0), Real(1)});
     ASSERT_GT(voice, 400000.0);
     for (int i = 0; i < 4; ++i)
         game.Frame(4800); // 10 ms of sound ends in the first; the emitter pass lets the voice go
-    ASSERT_EQ(CallReal("audio_is_playing", {GroupNum(voice)}), 0.0);
+    ASSERT_EQ(CallReal("audio_is_playing", {Real(voice)}), 0.0);
     CapturedConsole console;
-    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_unload", {Real(1)}), 1.0);
     game.Frame();
     EXPECT_EQ(g_AudioGroups[1]->state, 0);
     EXPECT_FALSE(alIsBuffer(name));
@@ -232,20 +226,20 @@ TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
         PreparedGame game(true, DescribeGroupGame);
         ASSERT_TRUE(game.prepared) << c.what;
         CapturedConsole console;
-        const double loaded = CallReal("audio_group_load", {GroupNum(1)});
+        const double loaded = CallReal("audio_group_load", {Real(1)});
         if (!c.message)
         {
             EXPECT_EQ(loaded, 1.0) << c.what;
             ASSERT_TRUE(WaitForLoadThread(1)) << c.what;
             game.Frame();
-            EXPECT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0) << c.what;
+            EXPECT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0) << c.what;
             continue;
         }
         EXPECT_EQ(loaded, 0.0) << c.what;
         EXPECT_TRUE(console.Contains(c.message)) << c.what << "\n" << console.Text();
         EXPECT_EQ(g_AudioGroups[1]->state, 0) << c.what;
         EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr) << c.what;
-        EXPECT_EQ(CallReal("audio_group_load_progress", {GroupNum(1)}), 0.0) << c.what;
+        EXPECT_EQ(CallReal("audio_group_load_progress", {Real(1)}), 0.0) << c.what;
     }
 }
 
@@ -256,14 +250,14 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
                       Bytes(GameData_WriteAudioGroup({GDAudio{true, TestSound_Fixture("layer_5s.ogg")}})));
     PreparedGame game(true, [](GameDataDescription& d) { DescribeMusicGroup(d); });
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
-    const double sync = CallReal("audio_create_sync_group", {GroupNum(1)});
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
+    const double sync = CallReal("audio_create_sync_group", {Real(1)});
     ASSERT_GE(sync, 0.0);
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {GroupNum(sync), GroupNum(0)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {GroupNum(sync)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(sync), Real(0)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {Real(sync)});
     SOggSyncGroup* group = g_OggAudio.SyncGroup(static_cast<int32_t>(sync));
     ASSERT_NE(group, nullptr);
     for (int i = 0; i < 2000 && !group->sourceStarted; ++i)
@@ -271,7 +265,7 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
     ASSERT_TRUE(group->sourceStarted);
 
     CapturedConsole console;
-    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_unload", {Real(1)}), 1.0);
     // The group thread goes on decoding the sound from the group file: the file stays.
     for (int i = 0; i < 6; ++i)
     {
@@ -281,11 +275,11 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
     EXPECT_EQ(g_AudioGroups[1]->state, 3);
     EXPECT_NE(g_AudioGroups[1]->fileData, nullptr);
     EXPECT_NE(Audio_GetSound(0)->compressedData, nullptr);
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {GroupNum(sync)}), 1.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(sync)}), 1.0);
     EXPECT_FALSE(console.Contains("Audio group 1 -> Unloaded\n"));
 
     // Once the thread has taken the stop, the next service frees the group's data.
-    CallBuiltin("audio_stop_sync_group", {GroupNum(sync)});
+    CallBuiltin("audio_stop_sync_group", {Real(sync)});
     for (int i = 0; i < 400 && g_AudioGroups[1]->state == 3; ++i)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -294,7 +288,7 @@ TEST(AudioGroups, UnloadingWaitsWhileASyncGroupPlaysOneOfItsCompressedSounds)
     EXPECT_EQ(g_AudioGroups[1]->state, 0);
     EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr);
     EXPECT_TRUE(console.Contains("Audio group 1 -> Unloaded\n"));
-    CallBuiltin("audio_destroy_sync_group", {GroupNum(sync)});
+    CallBuiltin("audio_destroy_sync_group", {Real(sync)});
 }
 
 TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressedSound)
@@ -310,11 +304,11 @@ TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressed
                           other = TestSound_Add(&d, "mus_other", 102, TestSound_Fixture("tone_stereo.ogg"));
                       });
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_group_load", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
     ASSERT_TRUE(WaitForLoadThread(1));
     game.Frame();
-    ASSERT_EQ(CallReal("audio_group_is_loaded", {GroupNum(1)}), 1.0);
-    const double voice = CallReal("audio_play_sound", {GroupNum(0), GroupNum(1), GroupNum(1)});
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
+    const double voice = CallReal("audio_play_sound", {Real(0), Real(1), Real(1)});
     ASSERT_GT(voice, 400000.0);
     const int32_t source = Audio_FindVoiceById(static_cast<int32_t>(voice))->sourceIndex;
     SOggChannel* channel = g_OggAudio.FindChannel(source, -1);
@@ -327,10 +321,10 @@ TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressed
     // the stop the unloading gives the voice, nor the play of another sound on the same voice.
     SOggThread* worker = g_OggAudio.WorkerFor(source);
     worker->lock.Lock();
-    ASSERT_EQ(CallReal("audio_group_unload", {GroupNum(1)}), 1.0);
+    ASSERT_EQ(CallReal("audio_group_unload", {Real(1)}), 1.0);
     for (int i = 0; i < 3; ++i)
         game.Frame();
-    const double next = CallReal("audio_play_sound", {GroupNum(other), GroupNum(1), GroupNum(0)});
+    const double next = CallReal("audio_play_sound", {Real(other), Real(1), Real(0)});
     ASSERT_GT(next, 400000.0);
     ASSERT_EQ(Audio_FindVoiceById(static_cast<int32_t>(next))->sourceIndex, source);
     game.Frame();

@@ -28,16 +28,10 @@
 
 using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue OggSyncNum(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 constexpr int32_t RATE = 8000;
 constexpr int32_t BLOCK_FRAMES = 8192; // one 16 KB block of mono 16-bit samples
 
@@ -106,9 +100,9 @@ bool WaitForQueue(int32_t group)
 // A looping group of the one sound given, started: its index.
 int32_t StartedGroupOf(double sound)
 {
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(sound)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(sound)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     return static_cast<int32_t>(group);
 }
 
@@ -180,12 +174,12 @@ TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
     ASSERT_EQ(a.size(), 10u * RATE);
     ASSERT_EQ(c.size(), 5u * RATE);
 
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
     ASSERT_EQ(group, 0.0);
     for (int32_t sound = 0; sound < 3; ++sound)
-        EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(sound)}), sound);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 1.0);
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(sound)}), sound);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 1.0);
     const int32_t frames = 6 * RATE; // past the short layer's first repeat at 5 s
     const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), frames);
 
@@ -201,9 +195,9 @@ TEST(OggSyncGroups, ShortLayersRepeatInStepWithTheGroupSampleForSample)
         }
     }
     EXPECT_EQ(mismatches, 0) << "first at frame " << first;
-    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), -1.0);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Real(group)}), -1.0);
 }
 
 TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
@@ -214,7 +208,7 @@ TEST(OggSyncGroups, RaisingALayersGainFadesItInAcrossOneBlock)
     const int32_t group = StartedGroupOf(0);
     ASSERT_TRUE(WaitForQueue(group));
     // Silent while both queued blocks play; the next block the thread mixes ramps 0 to 1.
-    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
+    CallBuiltin("audio_sound_gain", {Real(0), Real(1), Real(0)});
     const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
     for (int32_t t = 2048; t < 2 * BLOCK_FRAMES; ++t)
         ASSERT_EQ(out[t], 0.0) << t;
@@ -237,7 +231,7 @@ TEST(OggSyncGroups, ALayerAtAnInfiniteGainMixesAtFullScaleAndItsSilenceStaysSile
     const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
     const int32_t group = StartedGroupOf(0);
     ASSERT_TRUE(WaitForQueue(group));
-    CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(1e300), OggSyncNum(0)});
+    CallBuiltin("audio_sound_gain", {Real(0), Real(1e300), Real(0)});
     const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
     for (int32_t t = 3 * BLOCK_FRAMES; t < 4 * BLOCK_FRAMES; ++t)
         ASSERT_NEAR(out[t], a[t] > 0 ? 32767 : a[t] < 0 ? -32767 : 0, 0.5) << t;
@@ -265,8 +259,8 @@ TEST(OggSyncGroups, AFadeFromOrToAnInfiniteGainMixesTheLayerAtTheGainItHasReache
         const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
         const int32_t group = StartedGroupOf(0);
         ASSERT_TRUE(WaitForQueue(group));
-        CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(c.from), OggSyncNum(0)});
-        CallBuiltin("audio_sound_gain", {OggSyncNum(0), OggSyncNum(c.to), OggSyncNum(1000)});
+        CallBuiltin("audio_sound_gain", {Real(0), Real(c.from), Real(0)});
+        CallBuiltin("audio_sound_gain", {Real(0), Real(c.to), Real(1000)});
         clock.Advance(c.elapsed);
         game.Frame(0);
         const std::vector<double> out = RenderGroup(game, group, 4 * BLOCK_FRAMES);
@@ -281,27 +275,27 @@ TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
                       { TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_5s.ogg")); }, MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(0)});
+    const double group = CallReal("audio_create_sync_group", {Real(0)});
     ASSERT_GE(group, 0.0);
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)}); // nothing added: not started
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)}); // nothing added: not started
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 0.0);
     for (int32_t i = 0; i < 32; ++i)
-        EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), i);
+        EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), i);
     EXPECT_FALSE(console.Contains("Too many sounds"));
-    EXPECT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 32.0);
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 32.0);
     EXPECT_TRUE(console.Contains("Too many sounds added to sync group, not adding this one.\n"));
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group))->channelCount, 32);
 
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     EXPECT_TRUE(WaitForConsole(game, console, "(0): OggSyncThread already playing, ignoring new play request\n"))
         << console.Text();
-    EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), 0.0);
+    EXPECT_GE(CallReal("audio_sync_group_get_track_pos", {Real(group)}), 0.0);
 
     // The sync view of the chosen group: its line, the queue and one line per channel.
-    CallBuiltin("audio_sync_group_debug", {OggSyncNum(group)});
+    CallBuiltin("audio_sync_group_debug", {Real(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
     RecordingCanvas view;
     g_OggAudio.DrawSyncDebug(&view);
@@ -313,13 +307,13 @@ TEST(OggSyncGroups, RefusalsAndThreadMessagesReachTheConsole)
     EXPECT_EQ(view.At(10, 142)->text.rfind("Channel 0 : mus_a.ogg : 40000 bytes 1 channels 8000 hz synclen 40000 (", 0),
               0u)
         << view.At(10, 142)->text;
-    CallBuiltin("audio_sync_group_debug", {OggSyncNum(-1)});
-    CallBuiltin("audio_stop_sync_group", {OggSyncNum(group)});
-    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {OggSyncNum(group)}), 0.0);
+    CallBuiltin("audio_sync_group_debug", {Real(-1)});
+    CallBuiltin("audio_stop_sync_group", {Real(group)});
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 0.0);
     // A second group takes the next slot; a freed slot is used again first.
-    EXPECT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(0)}), 1.0);
-    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(0)});
-    EXPECT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Real(0)}), 1.0);
+    CallBuiltin("audio_destroy_sync_group", {Real(0)});
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Real(0)}), 0.0);
 }
 
 TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFreesIt)
@@ -329,10 +323,10 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
     PreparedGame game(true, OneStream("mus_far"), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     CapturedConsole console;
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
     std::remove((folder.Game() + "/mus_far.ogg").c_str());
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     EXPECT_TRUE(WaitForConsole(game, console, "failed to open stream file!")) << console.Text();
     for (int i = 0; i < 400 && g_OggAudio.SyncGroup(static_cast<int32_t>(group)); ++i)
     {
@@ -340,7 +334,7 @@ TEST(OggSyncGroups, AFirstFileThatCannotBeOpenedFinishesTheGroupAndTheNextTickFr
         game.Frame(0);
     }
     EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(group)), nullptr);
-    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), -1.0);
+    EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Real(group)}), -1.0);
 }
 
 TEST(OggSyncGroups, ADestroyedStreamStaysWhileAGroupHoldsItAndGoesWithTheGroup)
@@ -353,13 +347,13 @@ TEST(OggSyncGroups, ADestroyedStreamStaysWhileAGroupHoldsItAndGoesWithTheGroup)
     ASSERT_EQ(stream, 300000.0);
     const int32_t group = StartedGroupOf(stream);
     ASSERT_TRUE(WaitForQueue(group));
-    EXPECT_EQ(CallReal("audio_destroy_stream", {OggSyncNum(stream)}), 1.0);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), 1.0);
     game.Frame(0);
     game.Frame(0);
     // The group still plays the stream and reads its rate for the position.
     ASSERT_NE(g_AudioStreams.elements[0], nullptr);
-    EXPECT_GT(CallReal("audio_sync_group_get_track_pos", {OggSyncNum(group)}), 0.0);
-    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(group)});
+    EXPECT_GT(CallReal("audio_sync_group_get_track_pos", {Real(group)}), 0.0);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
     game.Frame(0);
     EXPECT_EQ(g_AudioStreams.elements[0], nullptr);
 }
@@ -370,14 +364,14 @@ TEST(OggSyncGroups, TheTickPrintsTheWorkersMessagesBeforeTheGroupsMessages)
     TempFolder::Write(folder.Game() + "/mus_gone.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
     PreparedGame game(true, OneStream("mus_gone"), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
     std::remove((folder.Game() + "/mus_gone.ogg").c_str());
     CapturedConsole console;
     // The path is known: both the voice's worker and the group thread fail to open the file.
-    const double voice = CallReal("audio_play_sound", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
+    const double voice = CallReal("audio_play_sound", {Real(0), Real(1), Real(0)});
     ASSERT_GT(voice, 400000.0);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     int32_t index = -1;
     for (int32_t i = 0; i < g_AudioVoices.length; ++i)
         if (g_AudioVoices.elements[i] && g_AudioVoices.elements[i]->voiceId == static_cast<int32_t>(voice)) index = i;
@@ -401,7 +395,7 @@ TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoice
 {
     PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });
     ASSERT_TRUE(game.prepared);
-    const double voice = CallReal("audio_play_sound", {OggSyncNum(0), OggSyncNum(1), OggSyncNum(0)});
+    const double voice = CallReal("audio_play_sound", {Real(0), Real(1), Real(0)});
     ASSERT_GT(voice, 400000.0);
     // A source no voice owns, with two buffers queued, played and stopped.
     const std::vector<int16_t> pcm(4800, 1000);
@@ -491,11 +485,11 @@ TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
         MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
     const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     RenderGroup(game, static_cast<int32_t>(group), 3 * BLOCK_FRAMES / 2); // into the second block
-    CallBuiltin("audio_pause_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_pause_sync_group", {Real(group)});
     ALCcontext_struct* context = alcGetCurrentContext();
     ALint state = AL_PLAYING;
     for (int i = 0; i < 2000 && state != AL_PAUSED; ++i)
@@ -506,7 +500,7 @@ TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
     ASSERT_EQ(state, AL_PAUSED);
 
     // The paused source's two buffers leave its queue before the new start queues them again.
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     ASSERT_TRUE(WaitForQueue(static_cast<int32_t>(group)));
     context->lock.Lock();
     const SALSource* source = GroupSource(static_cast<int32_t>(group));
@@ -536,21 +530,21 @@ TEST(OggSyncGroups, TheViewDrawsTheGroupThatTakesTheChosenSlotAfterADestroy)
 {
     PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
-    ASSERT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(1)}), 0.0);
-    CallBuiltin("audio_sync_group_debug", {OggSyncNum(0)});
-    CallBuiltin("audio_destroy_sync_group", {OggSyncNum(0)});
+    ASSERT_EQ(CallReal("audio_create_sync_group", {Real(1)}), 0.0);
+    CallBuiltin("audio_sync_group_debug", {Real(0)});
+    CallBuiltin("audio_destroy_sync_group", {Real(0)});
     RecordingCanvas gone;
     g_OggAudio.DrawSyncDebug(&gone);
     ASSERT_EQ(gone.items.size(), 1u);
     EXPECT_EQ(gone.items[0].text, "Audio Sync Count 1");
 
-    ASSERT_EQ(CallReal("audio_create_sync_group", {OggSyncNum(1)}), 0.0);
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(0), OggSyncNum(0)}), 0.0);
+    ASSERT_EQ(CallReal("audio_create_sync_group", {Real(1)}), 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(0), Real(0)}), 0.0);
     RecordingCanvas view;
     g_OggAudio.DrawSyncDebug(&view);
     ASSERT_NE(view.At(10, 100), nullptr);
     EXPECT_EQ(view.At(10, 100)->text, "Audio Sync Count 1 Debug 0, 1 channels, 0 fails");
-    CallBuiltin("audio_sync_group_debug", {OggSyncNum(-1)});
+    CallBuiltin("audio_sync_group_debug", {Real(-1)});
 }
 
 // The group's message for a first file that cannot be opened is "failed to open stream file!",
@@ -562,11 +556,11 @@ TEST(OggSyncGroups, TheMessageOfAFirstFileThatCannotBeOpenedIsPrintedAsItStands)
                       TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
     PreparedGame game(true, OneStream("mus_lost"), MONO_RATE_OUTPUT);
     ASSERT_TRUE(game.prepared);
-    const double group = CallReal("audio_create_sync_group", {OggSyncNum(1)});
-    ASSERT_EQ(CallReal("audio_play_in_sync_group", {OggSyncNum(group), OggSyncNum(0)}), 0.0);
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
     std::remove((folder.Game() + "/mus_lost.ogg").c_str());
     CapturedConsole console;
-    CallBuiltin("audio_start_sync_group", {OggSyncNum(group)});
+    CallBuiltin("audio_start_sync_group", {Real(group)});
     SOggSyncGroup* sync = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
     for (int i = 0; i < 2000 && !sync->finished; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

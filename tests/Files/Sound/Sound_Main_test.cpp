@@ -21,6 +21,7 @@
 #include "tests/support/TestRunner.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 #include "tests/support/TestPreparedGame.h"
 #include "tools/gamedata/GameData_Writer.h"
 
@@ -326,23 +327,6 @@ TEST(LegacySound, PreparingTheGameStartsTheSoundLayersAndTheEndOfTheRunStopsThem
 
 namespace
 {
-void PutWord(std::vector<uint8_t>* image, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        (*image)[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
-}
-uint32_t Word(const std::vector<uint8_t>& image, size_t at)
-{
-    return static_cast<uint32_t>(image[at]) | (static_cast<uint32_t>(image[at + 1]) << 8) |
-           (static_cast<uint32_t>(image[at + 2]) << 16) | (static_cast<uint32_t>(image[at + 3]) << 24);
-}
-// Where the chunk's data starts.
-size_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size(); at += 8 + Word(image, at + 4))
-        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
-    return 0;
-}
 // Where the stored text starts (the writer keeps every text of the string chunk).
 uint32_t TextAt(const std::vector<uint8_t>& image, const std::string& text)
 {
@@ -368,17 +352,17 @@ LegacySoundGame(const std::string& wav,
     GDChunk audio{"AUDO", {}, true, {entry}};
     d.chunks = {sound, audio};
     std::vector<uint8_t> image = GameData_Write(d);
-    const size_t record = Word(image, ChunkData(image, "SOND") + 4);
-    PutWord(&image, record + 0, TextAt(image, "snd_beep"));
-    PutWord(&image, record + 4, 0);
-    PutWord(&image, record + 8, TextAt(image, ".wav"));
-    PutWord(&image, record + 12, TextAt(image, "beep.wav"));
+    const size_t record = TestImageWord(image, TestChunkData(image, "SOND") + 4);
+    TestSetImageWord(image, record + 0, TextAt(image, "snd_beep"));
+    TestSetImageWord(image, record + 4, 0);
+    TestSetImageWord(image, record + 8, TextAt(image, ".wav"));
+    TestSetImageWord(image, record + 12, TextAt(image, "beep.wav"));
     const float half = 0.5f;
     uint32_t halfBits;
     std::memcpy(&halfBits, &half, 4);
-    PutWord(&image, record + 20, halfBits);
-    PutWord(&image, record + 28, 1);
-    PutWord(&image, record + 32, 0);
+    TestSetImageWord(image, record + 20, halfBits);
+    TestSetImageWord(image, record + 28, 1);
+    TestSetImageWord(image, record + 32, 0);
     if (patch) patch(image, record);
     return image;
 }
@@ -423,18 +407,18 @@ TEST(LegacySound, DamagedSoundChunksFailTheLoadWithAMessage)
     };
     const Case cases[] = {
         {"a name offset of 0",
-         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0); }},
+         [](std::vector<uint8_t>& image, size_t record) { TestSetImageWord(image, record, 0); }},
         {"a name outside the file",
-         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record, 0x7FFFFFF0u); }},
-        {"a file name outside the file",
-         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 12, 0x7FFFFFF0u); }},
+         [](std::vector<uint8_t>& image, size_t record) { TestSetImageWord(image, record, 0x7FFFFFF0u); }},
+        {"a file name outside the file", [](std::vector<uint8_t>& image, size_t record)
+         { TestSetImageWord(image, record + 12, 0x7FFFFFF0u); }},
         {"an audio index beyond the count",
-         [](std::vector<uint8_t>& image, size_t record) { PutWord(&image, record + 32, 1); }},
+         [](std::vector<uint8_t>& image, size_t record) { TestSetImageWord(image, record + 32, 1); }},
         {"an audio entry longer than the file",
          [](std::vector<uint8_t>& image, size_t)
          {
-             const size_t entry = Word(image, ChunkData(image, "AUDO") + 4);
-             PutWord(&image, entry, 0x7FFFFFF0u);
+             const size_t entry = TestImageWord(image, TestChunkData(image, "AUDO") + 4);
+             TestSetImageWord(image, entry, 0x7FFFFFF0u);
          }},
     };
     for (const Case& c : cases)

@@ -46,20 +46,11 @@ constexpr int32_t MISSING = 9; // no sprite
 
 constexpr int32_t PAGE_WIDTH = 64, PAGE_HEIGHT = 16;
 
-// A "RAW " block: tag, width, height, a zero word, then opaque white 32-bit pixels.
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> block(16 + 4 * width * height, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, width, height, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 GameDataDescription Sample(uint32_t major)
 {
     GameDataDescription d = TestGameData::Describe();
     d.general.major = major;
-    d.textures = {{0, 0, RawPage(PAGE_WIDTH, PAGE_HEIGHT)}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(PAGE_WIDTH, PAGE_HEIGHT)}};
     for (int16_t i = 0; i < 4; ++i)
         d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
     GDSprite four;
@@ -119,24 +110,10 @@ class SpriteDraw : public RendererTest
         TestDisplay_Reset();
     }
 
-    // The vertices drawn since the last call.
-    std::vector<GR_VertexTextured> Drawn()
-    {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> out;
-        for (const RecordedDraw& d : device.draws)
-        {
-            const auto* v = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            out.insert(out.end(), v, v + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
-        return out;
-    }
-
     // The frame of the one quad drawn since the last call (-1 when none): its left u tells.
     int32_t DrawnFrame()
     {
-        std::vector<GR_VertexTextured> v = Drawn();
+        std::vector<GR_VertexTextured> v = DrawnVertices();
         if (v.empty()) return -1;
         EXPECT_EQ(v.size(), 6u);
         return static_cast<int32_t>(std::lround(v[0].u * PAGE_WIDTH / 16));
@@ -218,9 +195,9 @@ TEST_F(SpriteDraw, ThePlainStateDrawsTheSameQuadAsTheGeneralForm)
     self->UpdateSimpleDraw();
     ASSERT_TRUE(self->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
     Sprite_DrawInstance(Sprite_Get(FOUR), self);
-    std::vector<GR_VertexTextured> plain = Drawn();
+    std::vector<GR_VertexTextured> plain = DrawnVertices();
     Sprite_Get(FOUR)->DrawForInstance(self);
-    std::vector<GR_VertexTextured> general = Drawn();
+    std::vector<GR_VertexTextured> general = DrawnVertices();
     ASSERT_EQ(plain.size(), 6u);
     ASSERT_EQ(general.size(), 6u);
     float left = plain[0].x, right = plain[0].x, top = plain[0].y, bottom = plain[0].y;
@@ -265,10 +242,10 @@ TEST_F(SpriteDraw, ACircleTouchingTheCullRectangleIsDrawnAndOnePixelFurtherIsNot
         SCOPED_TRACE(c.what);
         Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(c.x), Real(c.y), Real(c.scale), Real(c.scale), Real(0),
                                  Real(0xFFFFFF), Real(1)});
-        EXPECT_EQ(Drawn().size(), c.drawn ? 6u : 0u);
+        EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
         if (c.scale != 1) continue;
         Call(F_draw_sprite, {Real(FOUR), Real(0), Real(c.x), Real(c.y)});
-        EXPECT_EQ(Drawn().size(), c.drawn ? 6u : 0u);
+        EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
     }
 }
 
@@ -303,7 +280,7 @@ TEST_F(SpriteDraw, OffViewFramesOfVersion2DataAreDrawnOnlyThroughACameraThatIsNo
         device.draws.clear();
         Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(-13), Real(50), Real(1), Real(1), Real(0), Real(0xFFFFFF),
                                  Real(1)});
-        EXPECT_EQ(Drawn().size(), c.drawn ? 6u : 0u);
+        EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
         Cameras_Reset();
         Sprite_Release();
     }
@@ -316,14 +293,14 @@ TEST_F(SpriteDraw, In3DModeTheGeneralDrawsAreNotCulledButTheSimpleDrawStillIs)
     device.draws.clear();
     Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(-500), Real(50), Real(1), Real(1), Real(0), Real(0xFFFFFF),
                              Real(1)});
-    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(DrawnVertices().size(), 6u);
     Call(F_draw_sprite, {Real(FOUR), Real(0), Real(-500), Real(50)});
-    EXPECT_EQ(Drawn().size(), 0u);
+    EXPECT_EQ(DrawnVertices().size(), 0u);
     // The cull bypass (the cursor's draw) switches both off.
     GR_Set3DMode(false);
     GR_SetCullBypass(true);
     Call(F_draw_sprite, {Real(FOUR), Real(0), Real(-500), Real(50)});
-    EXPECT_EQ(Drawn().size(), 6u);
+    EXPECT_EQ(DrawnVertices().size(), 6u);
 }
 
 TEST_F(SpriteDraw, DrawSpriteGeneralCullsThePartsOwnCircle)
@@ -342,7 +319,7 @@ TEST_F(SpriteDraw, DrawSpriteGeneralCullsThePartsOwnCircle)
         Call(F_draw_sprite_general, {Real(FOUR), Real(0), Real(0), Real(0), Real(8), Real(8), Real(-20), Real(50),
                                      Real(c.scale), Real(c.scale), Real(0), Real(0xFFFFFF), Real(0xFFFFFF),
                                      Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
-        EXPECT_EQ(Drawn().size(), c.drawn ? 6u : 0u);
+        EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
     }
 }
 
@@ -421,7 +398,7 @@ TEST_F(SpriteDraw, MissingSpritesAndUnsupportedKindsAreReported)
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
         EXPECT_EQ(trap.LastReport().find("FATAL"), std::string::npos);
         EXPECT_FALSE(trap.exits.Exited());
-        EXPECT_TRUE(Drawn().empty());
+        EXPECT_TRUE(DrawnVertices().empty());
         if (c.f == F_sprite_get_texture)
         {
             EXPECT_TRUE(result.Is(ValueKind::Pointer));
@@ -461,7 +438,7 @@ TEST_F(SpriteDraw, TheEntryPointsOfCompiledCodeRaiseARuntimeErrorForAMissingSpri
         call();
         EXPECT_NE(trap.LastReport().find("FATAL ERROR"), std::string::npos);
         EXPECT_NE(trap.LastReport().find("Unable to render sprite 9\n"), std::string::npos) << trap.LastReport();
-        EXPECT_TRUE(Drawn().empty());
+        EXPECT_TRUE(DrawnVertices().empty());
     }
 }
 
@@ -491,18 +468,18 @@ TEST_F(SpriteDraw, StretchedPartAndPosDrawWhereAsked)
     LoadSample();
     // Stretched to 32 x 8 from the top-left corner; w 0 draws nothing.
     Call(F_draw_sprite_stretched, {Real(FOUR), Real(1), Real(10), Real(20), Real(32), Real(8)});
-    std::vector<GR_VertexTextured> v = Drawn();
+    std::vector<GR_VertexTextured> v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].x, 10.0f);
     EXPECT_EQ(v[0].y, 20.0f);
     EXPECT_EQ(v[2].x, 42.0f);
     EXPECT_EQ(v[2].y, 28.0f);
     Call(F_draw_sprite_stretched, {Real(FOUR), Real(1), Real(10), Real(20), Real(0), Real(8)});
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
 
     // A part is not culled: a 4 x 4 part far outside the view is still written.
     Call(F_draw_sprite_part, {Real(FOUR), Real(0), Real(2), Real(2), Real(4), Real(4), Real(-500), Real(-500)});
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     float right = -1e9f;
     for (const auto& p : v) right = std::max(right, p.x);
@@ -511,7 +488,7 @@ TEST_F(SpriteDraw, StretchedPartAndPosDrawWhereAsked)
     // Free corners with every colour bit set: opaque white.
     Call(F_draw_sprite_pos, {Real(FOUR), Real(-1), Real(0), Real(0), Real(10), Real(1), Real(11), Real(12), Real(-1),
                              Real(9), Real(1)});
-    v = Drawn();
+    v = DrawnVertices();
     ASSERT_EQ(v.size(), 6u);
     EXPECT_EQ(v[0].u * PAGE_WIDTH, 48.0f); // frame -1 is frame 3
     EXPECT_EQ(v[0].colour, 0xFFFFFFFFu);
@@ -530,7 +507,7 @@ TEST_F(SpriteDraw, AFrameWithoutAUsableTextureIsReportedOnTheDebugConsole)
     GR_Texture_Free(Sprite_Get(FOUR)->pageEntries[0]->tp);
     Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(50), Real(50), Real(1), Real(1), Real(0), Real(0xFFFFFF),
                              Real(1)});
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_four\n"));
 }
 
@@ -550,7 +527,7 @@ TEST_F(SpriteDraw, TilingASkeletonSpriteReportsTheMissingTextureOnTheDebugConsol
     ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
     ASSERT_EQ(Sprite_Get(3)->kind, SPRITE_KIND_SKELETON);
     Call(F_draw_sprite_tiled, {Real(3), Real(0), Real(0), Real(0)});
-    EXPECT_TRUE(Drawn().empty());
+    EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_skeleton\n")) << console.Text();
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestVector.h"
 
@@ -231,24 +232,6 @@ INSTANTIATE_TEST_SUITE_P(BothLayouts, SpriteLoad, ::testing::Values(1u, 2u));
 
 namespace
 {
-// Offset of the data of chunk `tag` in the image.
-uint32_t ChunkData(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size();)
-    {
-        uint32_t size;
-        std::memcpy(&size, &image[at + 4], 4);
-        if (std::memcmp(&image[at], tag, 4) == 0) return static_cast<uint32_t>(at + 8);
-        at += 8 + size;
-    }
-    return 0;
-}
-uint32_t Word(const std::vector<uint8_t>& image, uint32_t at)
-{
-    uint32_t v;
-    std::memcpy(&v, &image[at], 4);
-    return v;
-}
 void Patch(std::vector<uint8_t>& image, uint32_t at, uint32_t v)
 {
     std::memcpy(&image[at], &v, 4);
@@ -290,7 +273,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         CapturedConsole console;
         TestGameData game;
         std::vector<uint8_t> image = GameData_Write(MainSample(2));
-        const uint32_t sprt = ChunkData(image, "SPRT");
+        const uint32_t sprt = static_cast<uint32_t>(TestChunkData(image, "SPRT"));
         ASSERT_NE(sprt, 0u);
         uint32_t value =
             c.value >= END && c.value < END + 0x1000   ? static_cast<uint32_t>(image.size()) + (c.value - END)
@@ -301,7 +284,7 @@ TEST(SpriteLoadDamaged, RecordsPointingOutsideTheFileFailTheLoad)
         else if (c.field == ~0u)
             Patch(image, sprt + 4 + 4 * c.sprite, value);
         else
-            Patch(image, Word(image, sprt + 4 + 4 * c.sprite) + c.field, value);
+            Patch(image, TestImageWord(image, sprt + 4 + 4 * c.sprite) + c.field, value);
         EXPECT_FALSE(game.Load(image));
         EXPECT_TRUE(console.Contains(c.message)) << console.Text();
         EXPECT_TRUE(console.Contains("Chunk SPRT of the game data is damaged")) << console.Text();

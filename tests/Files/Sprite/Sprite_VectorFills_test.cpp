@@ -44,21 +44,12 @@ namespace
 {
 constexpr int32_t kVecFillPageWidth = 64, kVecFillPageHeight = 16;
 
-// A "RAW " page block of opaque white pixels.
-std::vector<uint8_t> VecFillRawPage()
-{
-    std::vector<uint8_t> block(16 + 4 * kVecFillPageWidth * kVecFillPageHeight, 0xFF);
-    const uint32_t words[4] = {0x20574152u /* "RAW " */, kVecFillPageWidth, kVecFillPageHeight, 0};
-    std::memcpy(block.data(), words, sizeof words);
-    return block;
-}
-
 // A game with one page, two page entries and one vector sprite per body, whose fill entries
 // (version 8 and later) are the two page entries.
 GameDataDescription VecFillGame(const std::vector<std::vector<uint8_t>>& bodies, uint32_t vectorVersion)
 {
     GameDataDescription d = TestGameData::Describe();
-    d.textures = {{0, 0, VecFillRawPage()}};
+    d.textures = {{0, 0, TestGameData::WhiteRawPage(kVecFillPageWidth, kVecFillPageHeight)}};
     // Entry 0: 8 x 8 at (16, 0) of an untrimmed 16 x 16 image; entry 1: 9 x 5 at (32, 4).
     d.pageEntries = {{16, 0, 8, 8, 0, 0, 8, 8, 16, 16, 0}, {32, 4, 9, 5, 0, 0, 9, 5, 9, 5, 0}};
     for (size_t i = 0; i < bodies.size(); ++i)

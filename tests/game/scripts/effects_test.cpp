@@ -20,6 +20,7 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestGameLibrary.h"
 
 namespace
@@ -126,10 +127,7 @@ class EffectNineSlice : public RendererTest
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
         GameDataDescription d = GameLibraryLoad::Describe();
-        std::vector<uint8_t> page(16 + 4 * 48 * 48, 0xFF); // a "RAW " block of opaque white
-        const uint32_t words[4] = {0x20574152u, 48, 48, 0};
-        std::memcpy(page.data(), words, sizeof words);
-        d.textures = {{0, 0, page}};
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(48, 48)}};
         d.pageEntries = {{0, 0, 48, 48, 0, 0, 48, 48, 48, 48, 0}};
         GDSprite box;
         box.name = "nineslice_box";
@@ -154,14 +152,7 @@ class EffectNineSlice : public RendererTest
     // Each quad drawn since the last call: its left, top, width, height and left u.
     std::vector<std::vector<float>> Quads()
     {
-        GR_Batch_Flush();
-        std::vector<GR_VertexTextured> v;
-        for (const RecordedDraw& d : device.draws)
-        {
-            const auto* first = reinterpret_cast<const GR_VertexTextured*>(d.vertices.data());
-            v.insert(v.end(), first, first + d.vertices.size() / sizeof(GR_VertexTextured));
-        }
-        device.draws.clear();
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
         std::vector<std::vector<float>> quads;
         for (size_t q = 0; q + 6 <= v.size(); q += 6)
         {

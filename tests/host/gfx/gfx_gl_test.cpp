@@ -147,19 +147,77 @@ struct Vertex
     uint32_t colour;
 };
 
-TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
+// A white strip over the whole target.
+const Vertex kWhiteStrip[] = {
+    {-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
+const float kWhiteTint[4] = {1, 1, 1, 1};
+
+// The colour program (kVS and kPS) with its layout of a Vertex's position and colour.
+const GfxInputElement kColourElements[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
+                                           {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
+struct ColourProgram
 {
     GfxVertexShader vs;
     GfxPixelShader ps;
-    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk) << dev->LastShaderLog();
-    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk) << dev->LastShaderLog();
-    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
-                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
     GfxInputLayout layout;
-    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
+};
+
+void MakeColourProgram(GfxDevice* dev, ColourProgram* program)
+{
+    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &program->vs), kOk) << dev->LastShaderLog();
+    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &program->ps), kOk) << dev->LastShaderLog();
+    ASSERT_EQ(dev->CreateInputLayout(kColourElements, 2, program->vs, &program->layout), kOk);
+}
+
+// The pixel shader's tint of white as its constant buffer.
+void MakeWhiteTint(GfxDevice* dev, GfxBuffer* cb)
+{
+    GfxBufferDesc cd;
+    cd.byteWidth = 16;
+    cd.bindFlags = kBindConstantBuffer;
+    ASSERT_EQ(dev->CreateBuffer(cd, kWhiteTint, cb), kOk);
+}
+
+// The white strip as a vertex buffer.
+void MakeWhiteStrip(GfxDevice* dev, GfxBuffer* vb)
+{
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof kWhiteStrip;
+    ASSERT_EQ(dev->CreateBuffer(bd, kWhiteStrip, vb), kOk);
+}
+
+// A rasterizer state of cull mode 1 (with the scissor test when `scissor`) and a depth state
+// with the depth test off.
+void MakeStatesWithoutDepth(GfxDevice* dev, bool scissor, GfxRasterizerState* rs, GfxDepthStencilState* ds)
+{
+    GfxRasterizerDesc rd;
+    rd.cullMode = 1;
+    rd.scissorEnable = scissor;
+    ASSERT_EQ(dev->CreateRasterizerState(rd, rs), kOk);
+    GfxDepthStencilDesc dd;
+    dd.depthEnable = false;
+    ASSERT_EQ(dev->CreateDepthStencilState(dd, ds), kOk);
+}
+
+// The program, its tint and the vertices bound for drawing as `primitive`.
+void BindColourDraw(GfxDevice* dev, const ColourProgram& program, GfxBuffer cb, GfxBuffer vb,
+                    GfxPrimitive primitive)
+{
+    dev->SetVertexShader(program.vs);
+    dev->SetPixelShader(program.ps);
+    dev->SetInputLayout(program.layout);
+    dev->SetPSConstantBuffer(0, cb);
+    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
+    dev->SetPrimitive(primitive);
+}
+
+TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
+{
+    ColourProgram program;
+    ASSERT_NO_FATAL_FAILURE(MakeColourProgram(dev.get(), &program));
     // A layout lacking the colour the program reads is refused.
     GfxInputLayout partial;
-    EXPECT_TRUE(Failed(dev->CreateInputLayout(elems, 1, vs, &partial)));
+    EXPECT_TRUE(Failed(dev->CreateInputLayout(kColourElements, 1, program.vs, &partial)));
 
     // Clip-space top half (y from 0 to 1), colour red in the low byte, as a fan and a strip.
     const Vertex fan[] = {{-1, 0, 0xFF0000FFu}, {-1, 1, 0xFF0000FFu}, {1, 1, 0xFF0000FFu}, {1, 0, 0xFF0000FFu}};
@@ -173,21 +231,12 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     std::memcpy(p, fan, sizeof fan);
     dev->Unmap(vb);
 
-    const float tint[4] = {1, 1, 1, 1};
-    GfxBufferDesc cd;
-    cd.byteWidth = 16;
-    cd.bindFlags = kBindConstantBuffer;
     GfxBuffer cb;
-    ASSERT_EQ(dev->CreateBuffer(cd, tint, &cb), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
 
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), false, &rs, &ds));
 
     GfxTexture rt = Target(8, 8);
     const float black[4] = {0, 0, 0, 1};
@@ -196,12 +245,7 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     dev->SetViewport(GfxViewport{0, 0, 8, 8, 0, 1});
     dev->SetRasterizerState(rs);
     dev->SetDepthStencilState(ds, 0);
-    dev->SetVertexShader(vs);
-    dev->SetPixelShader(ps);
-    dev->SetInputLayout(layout);
-    dev->SetPSConstantBuffer(0, cb);
-    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
-    dev->SetPrimitive(GfxPrimitive::TriangleFan);
+    BindColourDraw(dev.get(), program, cb, vb, GfxPrimitive::TriangleFan);
     dev->Draw(4, 0);
     EXPECT_EQ(dev->Stats().draws, 1u);
 
@@ -214,10 +258,9 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     // A tint of half green through the constant buffer, drawn as a strip over everything.
     const float half[4] = {0, 0.5f, 0, 1};
     ASSERT_EQ(dev->UpdateBuffer(cb, half, 16), kOk);
-    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
     p = dev->Map(vb, GfxMap::WriteDiscard);
     ASSERT_NE(p, nullptr);
-    std::memcpy(p, strip, sizeof strip);
+    std::memcpy(p, kWhiteStrip, sizeof kWhiteStrip);
     dev->Unmap(vb);
     dev->SetPrimitive(GfxPrimitive::TriangleStrip);
     dev->Draw(4, 0);
@@ -257,25 +300,11 @@ TEST_F(GLDeviceTest, ClearsOfAttachedTargetsReachOnlyThatTarget)
 
     // A white strip at depth 0 over target 0 with the test "less": hidden behind a depth of
     // 0, drawn over a depth of 1.
-    GfxVertexShader vs;
-    GfxPixelShader ps;
-    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk);
-    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk);
-    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
-                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
-    GfxInputLayout layout;
-    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
-    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
-    GfxBufferDesc bd;
-    bd.byteWidth = sizeof strip;
-    GfxBuffer vb;
-    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
-    const float tint[4] = {1, 1, 1, 1};
-    GfxBufferDesc cd;
-    cd.byteWidth = 16;
-    cd.bindFlags = kBindConstantBuffer;
-    GfxBuffer cb;
-    ASSERT_EQ(dev->CreateBuffer(cd, tint, &cb), kOk);
+    ColourProgram program;
+    ASSERT_NO_FATAL_FAILURE(MakeColourProgram(dev.get(), &program));
+    GfxBuffer vb, cb;
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteStrip(dev.get(), &vb));
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
     GfxDepthStencilDesc dsd;
     dsd.depthEnable = true;
     dsd.depthWrite = false;
@@ -286,12 +315,7 @@ TEST_F(GLDeviceTest, ClearsOfAttachedTargetsReachOnlyThatTarget)
     dev->SetViewport(GfxViewport{0, 0, 4, 4, 0, 1});
     dev->SetScissorRect({0, 0, 4, 4});
     dev->SetDepthStencilState(ds, 0);
-    dev->SetVertexShader(vs);
-    dev->SetPixelShader(ps);
-    dev->SetInputLayout(layout);
-    dev->SetPSConstantBuffer(0, cb);
-    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
-    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    BindColourDraw(dev.get(), program, cb, vb, GfxPrimitive::TriangleStrip);
     for (float z : {0.0f, 1.0f})
     {
         dev->ClearRenderTarget(targets[0], red);
@@ -304,34 +328,14 @@ TEST_F(GLDeviceTest, ClearsOfAttachedTargetsReachOnlyThatTarget)
 
 TEST_F(GLDeviceTest, ScissorLimitsDrawingToTheRectangleFromTheTop)
 {
-    GfxVertexShader vs;
-    GfxPixelShader ps;
-    ASSERT_EQ(dev->CreateVertexShader(kVS, strlen(kVS), &vs), kOk);
-    ASSERT_EQ(dev->CreatePixelShader(kPS, strlen(kPS), &ps), kOk);
-    const GfxInputElement elems[] = {{"POSITION", 0, GfxVertexFormat::Float2, 0},
-                                     {"COLOR", 0, GfxVertexFormat::UByte4Norm, 8}};
-    GfxInputLayout layout;
-    ASSERT_EQ(dev->CreateInputLayout(elems, 2, vs, &layout), kOk);
-    const Vertex strip[] = {{-1, -1, 0xFFFFFFFFu}, {-1, 1, 0xFFFFFFFFu}, {1, -1, 0xFFFFFFFFu}, {1, 1, 0xFFFFFFFFu}};
-    GfxBufferDesc bd;
-    bd.byteWidth = sizeof strip;
-    GfxBuffer vb;
-    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
-    const float one[4] = {1, 1, 1, 1};
-    GfxBufferDesc cd;
-    cd.byteWidth = 16;
-    cd.bindFlags = kBindConstantBuffer;
-    GfxBuffer cb;
-    ASSERT_EQ(dev->CreateBuffer(cd, one, &cb), kOk);
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
-    rd.scissorEnable = true;
+    ColourProgram program;
+    ASSERT_NO_FATAL_FAILURE(MakeColourProgram(dev.get(), &program));
+    GfxBuffer vb, cb;
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteStrip(dev.get(), &vb));
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), true, &rs, &ds));
 
     GfxTexture rt = Target(8, 8);
     const float black[4] = {0, 0, 0, 1};
@@ -341,12 +345,7 @@ TEST_F(GLDeviceTest, ScissorLimitsDrawingToTheRectangleFromTheTop)
     dev->SetScissorRect(GfxRect{2, 1, 4, 3}); // columns 2..3, rows 1..2 from the top
     dev->SetRasterizerState(rs);
     dev->SetDepthStencilState(ds, 0);
-    dev->SetVertexShader(vs);
-    dev->SetPixelShader(ps);
-    dev->SetInputLayout(layout);
-    dev->SetPSConstantBuffer(0, cb);
-    dev->SetVertexBuffer(vb, sizeof(Vertex), 0);
-    dev->SetPrimitive(GfxPrimitive::TriangleStrip);
+    BindColourDraw(dev.get(), program, cb, vb, GfxPrimitive::TriangleStrip);
     dev->Draw(4, 0);
     auto px = Read(rt, 0, 0, 8, 8);
     for (int y = 0; y < 8; ++y)
@@ -515,14 +514,9 @@ TEST_F(GLDeviceTest, BlockCompressedTextureSamplesAsItsColours)
     sd.addressU = sd.addressV = 3;
     GfxSamplerState sampler;
     ASSERT_EQ(dev->CreateSamplerState(sd, &sampler), kOk);
-    GfxRasterizerDesc rd;
-    rd.cullMode = 1;
     GfxRasterizerState rs;
-    ASSERT_EQ(dev->CreateRasterizerState(rd, &rs), kOk);
-    GfxDepthStencilDesc dd;
-    dd.depthEnable = false;
     GfxDepthStencilState ds;
-    ASSERT_EQ(dev->CreateDepthStencilState(dd, &ds), kOk);
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), false, &rs, &ds));
 
     GfxTexture rt = Target(4, 4);
     dev->SetRenderTargets(&rt, 1, GfxTexture{});

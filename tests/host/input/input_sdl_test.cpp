@@ -14,19 +14,14 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
+using testvalues::Real;
 
 namespace
 {
-ScriptValue Num(double d)
-{
-    ScriptValue v;
-    ScriptValue_SetReal(&v, d);
-    return v;
-}
-
 // The gamepad layer over the SDL back end, with virtual joysticks attached by the test.
 struct InputSdlRig
 {
@@ -80,9 +75,9 @@ TEST(InputSdlGamepads, XboxTypeVirtualPadFillsSlotZeroWithStickAndTriggers)
     rig.Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0x045E, 0x028E, SDL_CONTROLLER_AXIS_MAX, 15, 0);
     DInput_CreateSlotPool();
     DInput_Init();
-    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 1.0);
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(0)}), "XInput STANDARD GAMEPAD");
-    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(4)}), 0.0); // not also a DirectInput device
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(0)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(0)}), "XInput STANDARD GAMEPAD");
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 0.0); // not also a DirectInput device
     SDL_Joystick* joy = rig.Opened(0x045E, 0x028E);
     ASSERT_NE(joy, nullptr);
     SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_LEFTY, -32768); // up
@@ -90,15 +85,15 @@ TEST(InputSdlGamepads, XboxTypeVirtualPadFillsSlotZeroWithStickAndTriggers)
     SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, 1);
     Gamepad_Update();
     EXPECT_FLOAT_EQ(Gamepad_Slot(0)->GetAxisValue(1), 32767.0f / 32768.0f);
-    EXPECT_LT(CallReal("gamepad_axis_value", {Num(0), Num(32786)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_value", {Num(0), Num(32775)}), 0.99609375);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 1.0);
+    EXPECT_LT(CallReal("gamepad_axis_value", {Real(0), Real(32786)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(32775)}), 0.99609375);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(32769)}), 1.0);
 
     // Detached: the next poll loses it and its values read zero.
     SDL_JoystickDetachVirtual(0);
     Gamepad_Update();
-    EXPECT_EQ(CallReal("gamepad_is_connected", {Num(0)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(0), Num(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(32769)}), 0.0);
     Gamepad_DevicesChanged();
     EXPECT_TRUE(hostinput::Active().Devices().empty());
 }
@@ -114,13 +109,13 @@ TEST(InputSdlGamepads, DualShock4IsNamedAndMappedAndAPlainStickKeepsItsHat)
     int32_t ds4 = -1, stick = -1;
     for (int32_t slot = 4; slot < 6; ++slot)
     {
-        std::string guid = CallText("gamepad_get_guid", {Num(slot)});
+        std::string guid = CallText("gamepad_get_guid", {Real(slot)});
         if (guid == "4c05c405000000000000504944564944") ds4 = slot;
         if (guid == "34124200000000000000504944564944") stick = slot;
     }
     ASSERT_GE(ds4, 4);
     ASSERT_GE(stick, 4);
-    EXPECT_EQ(CallText("gamepad_get_description", {Num(ds4)}), "Sony DualShock 4");
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(ds4)}), "Sony DualShock 4");
     SDL_Joystick* pad = rig.Opened(0x054C, 0x05C4);
     SDL_Joystick* plain = rig.Opened(0x1234, 0x0042);
     ASSERT_NE(pad, nullptr);
@@ -129,8 +124,8 @@ TEST(InputSdlGamepads, DualShock4IsNamedAndMappedAndAPlainStickKeepsItsHat)
     SDL_JoystickSetVirtualAxis(pad, 1, 32767);
     SDL_JoystickSetVirtualHat(plain, 0, SDL_HAT_LEFTDOWN);
     Gamepad_Update();
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(ds4), Num(32771)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_button_check", {Num(ds4), Num(32769)}), 0.0);
-    EXPECT_EQ(CallReal("gamepad_axis_value", {Num(ds4), Num(32786)}), 1.0);
-    EXPECT_EQ(CallReal("gamepad_hat_value", {Num(stick), Num(0)}), 12.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(ds4), Real(32771)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(ds4), Real(32769)}), 0.0);
+    EXPECT_EQ(CallReal("gamepad_axis_value", {Real(ds4), Real(32786)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_hat_value", {Real(stick), Real(0)}), 12.0);
 }

@@ -7,21 +7,10 @@
 #include <cstring>
 
 #include "tools/gamedata/GameData_Json.h"
+#include "tests/support/TestGameImage.h"
 
 namespace
 {
-uint32_t ShaderWriterWord(const std::vector<uint8_t>& image, size_t at)
-{
-    return image[at] | (image[at + 1] << 8) | (image[at + 2] << 16) | (static_cast<uint32_t>(image[at + 3]) << 24);
-}
-
-size_t ShaderWriterChunk(const std::vector<uint8_t>& image, const char* tag)
-{
-    for (size_t at = 8; at + 8 <= image.size(); at += 8 + ShaderWriterWord(image, at + 4))
-        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
-    return 0;
-}
-
 std::string ShaderWriterText(const std::vector<uint8_t>& image, size_t at)
 {
     return std::string(reinterpret_cast<const char*>(&image[at]));
@@ -46,37 +35,38 @@ TEST(GameDataShaders, EntriesAndContainersHoldTheirTables)
     empty.present = false;
     d.shaders = {empty, s};
     const std::vector<uint8_t> image = GameData_Write(d);
-    const size_t chunk = ShaderWriterChunk(image, "SHDR");
+    const size_t chunk = TestChunkData(image, "SHDR");
     ASSERT_NE(chunk, 0u);
-    ASSERT_EQ(ShaderWriterWord(image, chunk), 2u);
-    EXPECT_EQ(ShaderWriterWord(image, chunk + 4), 0u);
-    const size_t entry = ShaderWriterWord(image, chunk + 8);
-    EXPECT_EQ(ShaderWriterText(image, ShaderWriterWord(image, entry)), "shd_a");
-    EXPECT_EQ(ShaderWriterWord(image, entry + 4), 0x80000001u);
-    EXPECT_EQ(ShaderWriterWord(image, entry + 40), 1u);
-    EXPECT_EQ(ShaderWriterText(image, ShaderWriterWord(image, entry + 44)), "in_Position");
-    EXPECT_EQ(ShaderWriterWord(image, entry + 48), 1u); // extended form, version 1
-    EXPECT_EQ(ShaderWriterText(image, ShaderWriterWord(image, entry + 36)), "no pixel program");
+    ASSERT_EQ(TestImageWord(image, chunk), 2u);
+    EXPECT_EQ(TestImageWord(image, chunk + 4), 0u);
+    const size_t entry = TestImageWord(image, chunk + 8);
+    EXPECT_EQ(ShaderWriterText(image, TestImageWord(image, entry)), "shd_a");
+    EXPECT_EQ(TestImageWord(image, entry + 4), 0x80000001u);
+    EXPECT_EQ(TestImageWord(image, entry + 40), 1u);
+    EXPECT_EQ(ShaderWriterText(image, TestImageWord(image, entry + 44)), "in_Position");
+    EXPECT_EQ(TestImageWord(image, entry + 48), 1u); // extended form, version 1
+    EXPECT_EQ(ShaderWriterText(image, TestImageWord(image, entry + 36)), "no pixel program");
 
-    const size_t c = ShaderWriterWord(image, entry + 32);
+    const size_t c = TestImageWord(image, entry + 32);
     ASSERT_NE(c, 0u);
-    EXPECT_EQ(ShaderWriterWord(image, c + 4), 1u);  // buffers
-    EXPECT_EQ(ShaderWriterWord(image, c + 8), 1u);  // uniforms
-    EXPECT_EQ(ShaderWriterWord(image, c + 12), 0u); // samplers
-    EXPECT_EQ(ShaderWriterWord(image, c + 20), 1u); // inputs
-    EXPECT_EQ(ShaderWriterWord(image, c + 24), s.vertex.code.size());
-    const size_t buffer = c + ShaderWriterWord(image, c + 28);
-    EXPECT_EQ(ShaderWriterText(image, c + ShaderWriterWord(image, buffer)), "vs_cb0");
-    EXPECT_EQ(ShaderWriterWord(image, buffer + 4), 3u);
-    EXPECT_EQ(ShaderWriterWord(image, buffer + 16), 32u);
-    const size_t uniform = c + ShaderWriterWord(image, c + 32);
-    EXPECT_EQ(ShaderWriterText(image, c + ShaderWriterWord(image, uniform)), "u_v");
+    EXPECT_EQ(TestImageWord(image, c + 4), 1u);  // buffers
+    EXPECT_EQ(TestImageWord(image, c + 8), 1u);  // uniforms
+    EXPECT_EQ(TestImageWord(image, c + 12), 0u); // samplers
+    EXPECT_EQ(TestImageWord(image, c + 20), 1u); // inputs
+    EXPECT_EQ(TestImageWord(image, c + 24), s.vertex.code.size());
+    const size_t buffer = c + TestImageWord(image, c + 28);
+    EXPECT_EQ(ShaderWriterText(image, c + TestImageWord(image, buffer)), "vs_cb0");
+    EXPECT_EQ(TestImageWord(image, buffer + 4), 3u);
+    EXPECT_EQ(TestImageWord(image, buffer + 16), 32u);
+    const size_t uniform = c + TestImageWord(image, c + 32);
+    EXPECT_EQ(ShaderWriterText(image, c + TestImageWord(image, uniform)), "u_v");
     for (uint32_t k = 1; k < 8; ++k)
-        EXPECT_EQ(ShaderWriterWord(image, uniform + 4 * k), (std::vector<uint32_t>{0, 0, 16, 12, 3, 3, 1, 0}[k])) << k;
-    const size_t input = c + ShaderWriterWord(image, c + 44);
-    EXPECT_EQ(ShaderWriterText(image, c + ShaderWriterWord(image, input)), "TEXCOORD");
-    EXPECT_EQ(ShaderWriterWord(image, input + 4), 2u);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[c + ShaderWriterWord(image, c + 48)]),
+        EXPECT_EQ(TestImageWord(image, uniform + 4 * k), (std::vector<uint32_t>{0, 0, 16, 12, 3, 3, 1, 0}[k]))
+            << k;
+    const size_t input = c + TestImageWord(image, c + 44);
+    EXPECT_EQ(ShaderWriterText(image, c + TestImageWord(image, input)), "TEXCOORD");
+    EXPECT_EQ(TestImageWord(image, input + 4), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&image[c + TestImageWord(image, c + 48)]),
                           s.vertex.code.size()),
               s.vertex.code);
 }

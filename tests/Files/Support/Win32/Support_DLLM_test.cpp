@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Win32/Support_DLLM.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -45,16 +46,7 @@ class ExternalCalls : public ::testing::Test
 
     ScriptValue Call(const char* name, std::vector<ScriptValue> args)
     {
-        int32_t id = -1;
-        EXPECT_TRUE(Function_Find(name, &id)) << name;
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& a : args)
-            pointers.push_back(&a);
-        ScriptValue result = Undefined();
-        VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
-        for (ScriptValue& a : args)
-            ScriptValue_Release(&a);
-        return result;
+        return testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
     }
     double Number(const char* name, std::vector<ScriptValue> args)
     {

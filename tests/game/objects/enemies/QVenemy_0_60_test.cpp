@@ -9,6 +9,7 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/enemies/GunBossStage.h"
+#include "tests/support/TestAchievements.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -84,11 +85,7 @@ class GunBossFight : public GunBossStage
         defeatY = B("y");
         Step();
     }
-    std::string NewestAchievement()
-    {
-        const GameValue newest = Game_Element(Game_Global(VAR_steam_ach), 0);
-        return newest.Text() ? newest.Text() : "";
-    }
+    std::string NewestAchievement() { return TestNewestAchievement(); }
     double experienceBefore = 0, defeatX = 0, defeatY = 0;
     double B(const char* variable) { return RealOf(boss, variable); }
     // Whether the frame drew the body, then with the fog on the body again, then the fog off.

@@ -8,6 +8,7 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/enemies/GunBossStage.h"
+#include "tests/support/TestAchievements.h"
 #include "tests/support/TestInstanceArray.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -63,11 +64,7 @@ class WingedBossFight : public GunBossStage
         defeatY = B("y");
         Step();
     }
-    std::string NewestAchievement()
-    {
-        const GameValue newest = Game_Element(Game_Global(VAR_steam_ach), 0);
-        return newest.Text() ? newest.Text() : "";
-    }
+    std::string NewestAchievement() { return TestNewestAchievement(); }
     double experienceBefore = 0, defeatX = 0, defeatY = 0;
     int32_t gem = NOONE;
     // The boss's own sprite draws in the frame: halo, glow, link ends and body.

@@ -17,6 +17,7 @@
 #include "game/objects/stage/Scroll.h"
 #include "game/shapes/SplitFlap.h"
 #include "tests/support/TestPauseMap.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -515,10 +516,7 @@ TEST_F(ScrollMap, ThePlayerDotPulsesInsideThePlayersCell)
     std::vector<double> radii;
     for (int i = 0; i < 41; ++i)
     {
-        harness.Set("player", "x", MAP_PLAYER_X);
-        harness.Set("player", "y", MAP_PLAYER_Y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
+        TestHoldPlayerAt(harness, MAP_PLAYER_X, MAP_PLAYER_Y);
         Step();
         const std::vector<GameHarnessCall> dots = CallsIn("draw_circle");
         ASSERT_EQ(dots.size(), 1u) << "step " << i;
@@ -561,8 +559,7 @@ TEST_F(ScrollMap, NoDotWithoutAPlaceOnTheMap)
         HoldPauseCount(10);
         if (c.nanPlayer)
         {
-            harness.Set("player", "stop", 1);
-            harness.Set("player", "stop_count", 0);
+            TestHoldPlayer(harness);
             harness.Set("player", "x", std::numeric_limits<double>::quiet_NaN());
         }
         const double before = MapReal("circle");

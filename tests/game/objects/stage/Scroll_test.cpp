@@ -14,6 +14,7 @@
 #include "game/Game_Table.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -92,8 +93,7 @@ class ScrollStage : public ::testing::Test
     void HoldPlayer()
     {
         holding = true;
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
+        TestHoldPlayer(harness);
     }
     double PlayerX() { return harness.Get("player", "x").real; }
     double PlayerY() { return harness.Get("player", "y").real; }

@@ -18,28 +18,10 @@ namespace
 {
 using Stage01Task = TestStage01;
 
-// One instance an area makes: its object, position, creation depth and settings ("name=value"
-// words; a list of numbers is "name=a,b,c,d").
-struct Stage01Expected
-{
-    const char* object;
-    double x;
-    double y;
-    double depth;
-    const char* settings;
-};
-struct Stage01AreaCase
-{
-    const char* letter;
-    double holdX; // where the player is held to enter the area
-    double holdY;
-    std::vector<Stage01Expected> made;
-};
-
 // The 16 areas with objects, entered with the player at the area's first enemy.
-const std::vector<Stage01AreaCase>& Stage01Areas()
+const std::vector<TestAreaCase>& Stage01Areas()
 {
-    static const std::vector<Stage01AreaCase> areas = {
+    static const std::vector<TestAreaCase> areas = {
         {"a",
          1584,
          1672,
@@ -265,15 +247,6 @@ const std::vector<Stage01AreaCase>& Stage01Areas()
     return areas;
 }
 
-// The object names an area's table uses, each once.
-std::vector<std::string> Stage01Kinds(const Stage01AreaCase& area)
-{
-    std::vector<std::string> kinds;
-    for (const Stage01Expected& e : area.made)
-        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
-    return kinds;
-}
-
 // The variables the areas' settings name.
 GameVariable Stage01SettingVariable(const std::string& name)
 {
@@ -302,33 +275,19 @@ void Stage01CheckSettings(int32_t id, const char* settings, const std::string& w
         const size_t eq = word.find('=');
         const std::string name = word.substr(0, eq);
         const std::string value = word.substr(eq + 1);
-        const GameValue got = Game_VarOf(id, Stage01SettingVariable(name));
-        if (value.find(',') == std::string::npos)
-        {
-            EXPECT_EQ(got.Real(), std::stod(value)) << what << " " << name;
-            continue;
-        }
-        std::istringstream numbers(value);
-        std::string number;
-        int i = 0;
-        while (std::getline(numbers, number, ','))
-        {
-            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number))
-                << what << " " << name << "[" << i << "]";
-            ++i;
-        }
-        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what << " " << name;
+        TestStage01::ExpectSetting(Game_VarOf(id, Stage01SettingVariable(name)), value,
+                                   value.find(',') != std::string::npos, what + " " + name);
     }
 }
 
 // Checks that the area's objects are there, made as its table says, and nothing else of
 // those kinds.
-void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
+void Stage01CheckArea(TestStage01& stage, const TestAreaCase& area)
 {
-    for (const std::string& kind : Stage01Kinds(area))
+    for (const std::string& kind : TestStage01::KindsOf(area.made))
     {
-        std::vector<Stage01Expected> expected;
-        for (const Stage01Expected& e : area.made)
+        std::vector<TestAreaMade> expected;
+        for (const TestAreaMade& e : area.made)
             if (kind == e.object) expected.push_back(e);
         const auto made = stage.InstancesOf(kind.c_str());
         ASSERT_EQ(made.size(), expected.size()) << "area " << area.letter << " " << kind;
@@ -353,8 +312,8 @@ void Stage01CheckArea(TestStage01& stage, const Stage01AreaCase& area)
 TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
 {
     BootStage01();
-    const Stage01AreaCase* previous = nullptr;
-    for (const Stage01AreaCase& area : Stage01Areas())
+    const TestAreaCase* previous = nullptr;
+    for (const TestAreaCase& area : Stage01Areas())
     {
         SCOPED_TRACE(std::string("area ") + area.letter);
         ASSERT_TRUE(EnterArea(area.letter, area.holdX, area.holdY));
@@ -363,8 +322,8 @@ TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
         // What the last area made is gone, unless this area makes the same kinds.
         if (previous)
         {
-            const std::vector<std::string> now = Stage01Kinds(area);
-            for (const std::string& kind : Stage01Kinds(*previous))
+            const std::vector<std::string> now = TestStage01::KindsOf(area.made);
+            for (const std::string& kind : TestStage01::KindsOf(previous->made))
             {
                 if (std::find(now.begin(), now.end(), kind) != now.end()) continue;
                 EXPECT_EQ(CountOf(kind.c_str()), 0) << kind << " of area " << previous->letter;
@@ -374,9 +333,9 @@ TEST_F(Stage01Task, EveryAreaMakesItsObjectsOnEntryAndAfreshOnComingBack)
     }
     // Back to the first area: its objects made again, once each, at their places; then to the
     // second and back once more.
-    const Stage01AreaCase& a = Stage01Areas()[0];
-    const Stage01AreaCase& b = Stage01Areas()[1];
-    for (const Stage01AreaCase* area : {&a, &b, &a})
+    const TestAreaCase& a = Stage01Areas()[0];
+    const TestAreaCase& b = Stage01Areas()[1];
+    for (const TestAreaCase* area : {&a, &b, &a})
     {
         SCOPED_TRACE(std::string("again ") + area->letter);
         ASSERT_TRUE(EnterArea(area->letter, area->holdX, area->holdY));
@@ -429,45 +388,24 @@ TEST_F(Stage01Task, TheHubsTurnByThePlayersSideOfTheThresholdAtEntry)
 }
 // ---- Boss room --------------------------------------------------------------------------
 
-constexpr int32_t STAGE01_KEY_CONFIRM = 90;  // Z
 constexpr double STAGE01_BOSS_ROOM_X = 3300; // in area "i", right of the approach's x
 constexpr double STAGE01_BOSS_ROOM_Y = 928;
 
 class Stage01BossRoom : public TestStage01
 {
   public:
-    CInstance* Input() { return Instance("input_task"); }
-    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
-    std::string BoxMessage()
-    {
-        if (harness.FirstInstance("textbox") == NOONE) return "";
-        return harness.Get("textbox", "stringserial_H").text;
-    }
     // Keeps the player in the boss room and taps the confirm key every third frame until the
     // message has been read to its end.
     bool ReadToEnd(const char* id)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (Ended(id)) return true;
-                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
-                if (harness.Frame() % 3 == 0) harness.PressKey(STAGE01_KEY_CONFIRM, harness.Frame() + 1);
-                return false;
-            },
-            400, std::string("reading ") + id);
+        return RunHeldAt(
+            STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y, [&] { return Ended(id); }, 400,
+            std::string("reading ") + id);
     }
     // Runs held in the boss room until `done`.
     bool RunHeld(const std::function<bool()>& done, int64_t budget, const std::string& what)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (done()) return true;
-                HoldPlayer(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y);
-                return false;
-            },
-            budget, what);
+        return RunHeldAt(STAGE01_BOSS_ROOM_X, STAGE01_BOSS_ROOM_Y, done, budget, what, false);
     }
     void SetBoss(const char* variable, double value) { harness.Set("QVenemy_0_12", variable, value); }
 

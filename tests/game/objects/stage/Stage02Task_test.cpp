@@ -12,6 +12,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceArray.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -32,34 +33,14 @@ class Stage02Task : public TestHudStage
         Game_Script(psl_Script_load_text, input, input);
     }
     // The player put at (x, y) and held there for two steps, as a scene holds it.
-    void HoldPlayer(double x, double y)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void HoldPlayer(double x, double y) { TestHoldPlayerAt(harness, x, y); }
     // Holds the player at (x, y) until the controller has taken the area `letter`.
     bool EnterArea(const std::string& letter, double x, double y)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (harness.Get("stage02_task", "map_string_temp").text == letter) return true;
-                HoldPlayer(x, y);
-                return false;
-            },
-            10, "area " + letter);
+        return TestEnterArea(harness, "stage02_task", letter, x, y);
     }
     // The live instances of the object, in the room's order.
-    std::vector<int32_t> Live(const char* object)
-    {
-        const int32_t index = harness.ObjectIndex(object);
-        std::vector<int32_t> ids;
-        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
-            if (i->IsLive() && i->object_index == index) ids.push_back(i->id);
-        return ids;
-    }
+    std::vector<int32_t> Live(const char* object) { return TestLiveInstances(harness, object); }
     double VarOf(int32_t id, const char* variable)
     {
         return harness.Call("variable_instance_get", {id, variable}).real;

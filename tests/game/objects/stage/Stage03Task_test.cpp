@@ -18,6 +18,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceArray.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -37,24 +38,11 @@ class Stage03TaskStage : public TestHudStage
         Game_Script(psl_Script_load_text, input, input);
     }
     // The player put at (x, y) and held there for two steps, as a scene holds it.
-    void HoldPlayer(double x, double y)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", y);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void HoldPlayer(double x, double y) { TestHoldPlayerAt(harness, x, y); }
     // Holds the player at (x, y) until the controller has taken the area `letter`.
     bool EnterArea(const std::string& letter, double x, double y)
     {
-        return harness.RunUntil(
-            [&]
-            {
-                if (Area() == letter) return true;
-                HoldPlayer(x, y);
-                return false;
-            },
-            10, "area " + letter);
+        return TestEnterArea(harness, "stage03_task", letter, x, y);
     }
     // Holds the player at (x, y) for `frames` steps.
     void StepHeld(double x, double y, int frames = 1)
@@ -68,14 +56,7 @@ class Stage03TaskStage : public TestHudStage
     std::string Area() { return harness.Get("stage03_task", "map_string_temp").text; }
     double TaskReal(const char* variable) { return harness.Get("stage03_task", variable).real; }
     // The live instances of the object, in the room's order.
-    std::vector<int32_t> Live(const char* object)
-    {
-        const int32_t index = harness.ObjectIndex(object);
-        std::vector<int32_t> ids;
-        for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
-            if (i->IsLive() && i->object_index == index) ids.push_back(i->id);
-        return ids;
-    }
+    std::vector<int32_t> Live(const char* object) { return TestLiveInstances(harness, object); }
     double VarOf(int32_t id, const char* variable)
     {
         return harness.Call("variable_instance_get", {id, variable}).real;
@@ -123,29 +104,11 @@ class Stage03TaskStage : public TestHudStage
 
 // ---- Areas -----------------------------------------------------------------------------------
 
-// One instance an area makes: object, position, creation depth and settings ("name=value"
-// words; a list of numbers is "name=a,b,c,d").
-struct Stage03TaskMade
-{
-    const char* object;
-    double x;
-    double y;
-    double depth;
-    const char* settings;
-};
-struct Stage03TaskArea
-{
-    const char* letter;
-    double holdX; // where the player is held to enter the area
-    double holdY;
-    std::vector<Stage03TaskMade> made;
-};
-
 // The 19 areas with objects, entered with the player at the area's first instance (in "w" to
 // the right of the scene's start).
-const std::vector<Stage03TaskArea>& Stage03TaskAreas()
+const std::vector<TestAreaCase>& Stage03TaskAreas()
 {
-    static const std::vector<Stage03TaskArea> areas = {
+    static const std::vector<TestAreaCase> areas = {
         {"a",
          4760,
          2048,
@@ -405,13 +368,13 @@ TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePre
     EXPECT_EQ(TaskReal("stage_start_y"), 5);
     std::set<std::string> kinds;
     std::map<double, std::string> names; // object index to name, of the areas' kinds
-    for (const Stage03TaskArea& area : Stage03TaskAreas())
-        for (const Stage03TaskMade& made : area.made)
+    for (const TestAreaCase& area : Stage03TaskAreas())
+        for (const TestAreaMade& made : area.made)
         {
             kinds.insert(made.object);
             names[harness.ObjectIndex(made.object)] = made.object;
         }
-    for (const Stage03TaskArea& area : Stage03TaskAreas())
+    for (const TestAreaCase& area : Stage03TaskAreas())
     {
         SCOPED_TRACE(std::string("area ") + area.letter);
         ASSERT_TRUE(EnterArea(area.letter, area.holdX, area.holdY));
@@ -423,7 +386,7 @@ TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePre
         ASSERT_EQ(calls.size(), area.made.size());
         for (size_t i = 0; i < calls.size(); ++i)
         {
-            const Stage03TaskMade& e = area.made[i];
+            const TestAreaMade& e = area.made[i];
             EXPECT_EQ(names[calls[i].args[3].real], e.object) << "#" << i;
             EXPECT_EQ(calls[i].args[0].real, e.x) << "#" << i;
             EXPECT_EQ(calls[i].args[1].real, e.y) << "#" << i;
@@ -432,8 +395,8 @@ TEST_F(Stage03TaskStage, EveryAreaMakesItsEnemiesThenItsMachineryAndClearsThePre
         // Of the listed kinds only this area's instances are left, with their settings.
         for (const char* kind : STAGE03_TASK_CLEAN_UP)
         {
-            std::vector<const Stage03TaskMade*> expected;
-            for (const Stage03TaskMade& e : area.made)
+            std::vector<const TestAreaMade*> expected;
+            for (const TestAreaMade& e : area.made)
                 if (kind == std::string(e.object)) expected.push_back(&e);
             const std::vector<int32_t> live = Live(kind);
             if (!kinds.count(kind)) continue; // made by the areas' own instances

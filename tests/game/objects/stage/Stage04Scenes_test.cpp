@@ -15,43 +15,10 @@
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-constexpr int32_t STAGE04_KEY_CONFIRM = 90; // Z
-
 class Stage04Scenes : public TestStage04
 {
   public:
-    CInstance* Input() { return Instance("input_task"); }
     void Open(const char* id) { Game_Script(psl_Script_message_create, Input(), Input(), id); }
-    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
-    std::string BoxMessage()
-    {
-        if (harness.FirstInstance("textbox") == NOONE) return "";
-        return harness.Get("textbox", "stringserial_H").text;
-    }
-    // Holds the player at (x, y) before every frame until `done`, tapping the confirm key every
-    // third frame when `confirm`.
-    bool RunHeldAt(double x, double y, const std::function<bool()>& done, int64_t budget,
-                   const std::string& what, bool confirm = true)
-    {
-        return harness.RunUntil(
-            [&]
-            {
-                if (done()) return true;
-                HoldPlayer(x, y);
-                if (confirm && harness.Frame() % 3 == 0)
-                    harness.PressKey(STAGE04_KEY_CONFIRM, harness.Frame() + 1);
-                return false;
-            },
-            budget, what);
-    }
-    void StepAt(double x, double y, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            HoldPlayer(x, y);
-            Step();
-        }
-    }
     // Into the arena from the start area, the title and the scene's progress as given.
     void BootIntoArena(double x)
     {

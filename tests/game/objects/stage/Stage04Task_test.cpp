@@ -128,41 +128,16 @@ void Stage04CheckSettings(int32_t id, const std::string& settings, const std::st
             EXPECT_EQ(Game_BuiltinOf(id, BV_image_yscale).Real(), std::stod(value)) << what;
             continue;
         }
-        const GameValue got = Game_VarOf(id, Stage04SettingVariable(name));
-        if (value.find(',') == std::string::npos && name != "on_off")
-        {
-            EXPECT_EQ(got.Real(), std::stod(value)) << what << " " << name;
-            continue;
-        }
-        std::istringstream numbers(value);
-        std::string number;
-        int i = 0;
-        while (std::getline(numbers, number, ','))
-        {
-            EXPECT_EQ(Game_Element(got, i).Real(), std::stod(number))
-                << what << " " << name << "[" << i << "]";
-            ++i;
-        }
-        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, got).Real(), i) << what << " " << name;
+        TestStage01::ExpectSetting(Game_VarOf(id, Stage04SettingVariable(name)), value,
+                                   value.find(',') != std::string::npos || name == "on_off",
+                                   what + " " + name);
     }
 }
 
 // The area's instances of the listed kinds, in creation order (by id), against the list.
 void Stage04CheckMade(TestStage04& stage, const std::vector<Stage04Made>& expected, const std::string& area)
 {
-    std::vector<std::string> kinds;
-    for (const Stage04Made& e : expected)
-        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
-    struct Seen
-    {
-        std::string object;
-        TestStage01::Made made;
-    };
-    std::vector<Seen> seen;
-    for (const std::string& kind : kinds)
-        for (const TestStage01::Made& m : stage.InstancesOf(kind.c_str()))
-            seen.push_back({kind, m});
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.made.id < b.made.id; });
+    const auto seen = stage.InstancesInCreationOrder(TestStage01::KindsOf(expected));
     ASSERT_EQ(seen.size(), expected.size()) << area;
     for (size_t i = 0; i < seen.size(); ++i)
     {

@@ -168,19 +168,7 @@ struct Stage05Made
 // The listed kinds' instances, in creation order (by id), against the list.
 void Stage05CheckMade(TestStage05& stage, const std::vector<Stage05Made>& expected, const std::string& area)
 {
-    std::vector<std::string> kinds;
-    for (const Stage05Made& e : expected)
-        if (std::find(kinds.begin(), kinds.end(), e.object) == kinds.end()) kinds.push_back(e.object);
-    struct Seen
-    {
-        std::string object;
-        TestStage01::Made made;
-    };
-    std::vector<Seen> seen;
-    for (const std::string& kind : kinds)
-        for (const TestStage01::Made& m : stage.InstancesOf(kind.c_str()))
-            seen.push_back({kind, m});
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.made.id < b.made.id; });
+    const auto seen = stage.InstancesInCreationOrder(TestStage01::KindsOf(expected));
     ASSERT_EQ(seen.size(), expected.size()) << area;
     for (size_t i = 0; i < seen.size(); ++i)
     {
@@ -561,38 +549,10 @@ TEST_F(Stage05Task, TheArenaOfCLocksTheViewOnceThePlayerIsFarEnoughInWithTheBoss
 
 // ---- The scenes ---------------------------------------------------------------------------------
 
-constexpr int32_t STAGE05_KEY_CONFIRM = 90; // Z
-
 class Stage05Scenes : public TestStage05
 {
   public:
-    CInstance* Input() { return Instance("input_task"); }
-    bool Ended(const char* id) { return Game_Script(psl_Script_message_end, Input(), Input(), id).Bool(); }
     std::string Music() { return harness.GetGlobal("music_play").text; }
-    // Holds the player at (x, y) before every frame until `done`, tapping the confirm key every
-    // third frame when `confirm`.
-    bool RunHeldAt(double x, double y, const std::function<bool()>& done, int64_t budget,
-                   const std::string& what, bool confirm = false)
-    {
-        return harness.RunUntil(
-            [&]
-            {
-                if (done()) return true;
-                HoldPlayer(x, y);
-                if (confirm && harness.Frame() % 3 == 0)
-                    harness.PressKey(STAGE05_KEY_CONFIRM, harness.Frame() + 1);
-                return false;
-            },
-            budget, what);
-    }
-    void StepAt(double x, double y, int frames = 1)
-    {
-        for (int i = 0; i < frames; ++i)
-        {
-            HoldPlayer(x, y);
-            Step();
-        }
-    }
     // Into area "C" with the arrival scene and the title behind.
     void BootIntoArena()
     {
@@ -681,7 +641,7 @@ TEST_F(Stage05Scenes, AStayStartingInPlusPlaysTheArrivalThenTheMusicAndTheTitle)
     EXPECT_EQ(Task05("ivent_bool01"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
     ASSERT_TRUE(RunHeldAt(
-        CellX(11), CellY(7), [&] { return Task05("ivent_bool01a").real >= 60; }, 70, "60 steps"));
+        CellX(11), CellY(7), [&] { return Task05("ivent_bool01a").real >= 60; }, 70, "60 steps", false));
     EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
     EXPECT_NE(Progress(232), GameHarnessValue("1"));
     ASSERT_TRUE(RunHeldAt(
@@ -856,7 +816,7 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     // The arrival: the flying actor at 10, the view between it and the player, who turns to it.
     harness.Set("player", "player_dir", 1);
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return clock() >= 10; }, 12, "step 10"));
+        px, py, [&] { return clock() >= 10; }, 12, "step 10", false));
     ASSERT_EQ(CountOf("tesvi_stage05_ivent_ostel"), 1);
     const Made flyer = InstancesOf("tesvi_stage05_ivent_ostel")[0];
     EXPECT_EQ(flyer.x, 6150);
@@ -876,14 +836,14 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
     // The robot at 450, the other actor at 550 beyond the view's right edge.
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return clock() >= 450; }, 460, "step 450"));
+        px, py, [&] { return clock() >= 450; }, 460, "step 450", false));
     ASSERT_EQ(CountOf("tesvi_stage05_ivent_robo"), 1);
     EXPECT_EQ(harness.Get("tesvi_stage05_ivent_robo", "back_pattern"), GameHarnessValue(1));
     const Made robot = InstancesOf("tesvi_stage05_ivent_robo")[0];
     EXPECT_EQ(robot.x, 5477);
     EXPECT_EQ(robot.depth, 410);
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return clock() >= 550; }, 110, "step 550"));
+        px, py, [&] { return clock() >= 550; }, 110, "step 550", false));
     ASSERT_EQ(CountOf("drusk_stage05_ivent"), 1);
     EXPECT_EQ(InstancesOf("drusk_stage05_ivent")[0].x, harness.Get("gauge", "xx").real + 704);
 
@@ -898,7 +858,7 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return harness.FirstInstance("textbox") == NOONE; }, 600, "the box closed", true));
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Game_VarOf(actor, VAR_anim_stop0) == 1; }, 100, "the action's end"));
+        px, py, [&] { return Game_VarOf(actor, VAR_anim_stop0) == 1; }, 100, "the action's end", false));
     StepAt(px, py);
     EXPECT_EQ(Task05("ivent_bool03c"), GameHarnessValue(1));
     ASSERT_TRUE(RunHeldAt(
@@ -907,7 +867,7 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     // The quake: at 30 the music fades, the rumble loops and the player braces; a shake every
     // fourth step, none in the time stop, which pauses the rumble.
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03e") >= 30; }, 32, "quake 30"));
+        px, py, [&] { return Task05Real("ivent_bool03e") >= 30; }, 32, "quake 30", false));
     EXPECT_EQ(Music(), "3");
     const auto rumble = harness.Calls("audio_play_sound");
     ASSERT_FALSE(rumble.empty());
@@ -925,7 +885,7 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     StepAt(px, py);
     EXPECT_FALSE(harness.Calls("audio_resume_sound").empty());
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03e") >= 120; }, 100, "quake 120"));
+        px, py, [&] { return Task05Real("ivent_bool03e") >= 120; }, 100, "quake 120", false));
     EXPECT_EQ(Music(), "ivent06");
 
     // "#s69" ends: the departures (sound 44 at 10, 100 and 120, none at 60), "#s70" at 160.
@@ -933,18 +893,18 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
         px, py, [&] { return Task05("ivent_bool03g") == GameHarnessValue(1); }, 600, "#s69", true));
     const int departures = soundCalls(44);
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03h") >= 60; }, 70, "departure 60"));
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 60; }, 70, "departure 60", false));
     EXPECT_EQ(harness.Get("drusk_stage05_ivent", "back_on"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("tesvi_stage05_ivent", "back_on"), GameHarnessValue(1));
     EXPECT_EQ(soundCalls(44), departures + 1);
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03h") >= 120; }, 70, "departure 120"));
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 120; }, 70, "departure 120", false));
     EXPECT_EQ(harness.Get("ostel_stage05_ivent", "back_on"), GameHarnessValue(1));
     EXPECT_EQ(soundCalls(44), departures + 3);
     // The controls are still the scene's (the boss's defeat took them) until "#s70" has ended.
     harness.Set("input_task", "ignore_A", 1);
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03h") >= 160; }, 50, "departure 160"));
+        px, py, [&] { return Task05Real("ivent_bool03h") >= 160; }, 50, "departure 160", false));
     EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
     ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return harness.Get("input_task", "ignore_A") == GameHarnessValue(0); }, 700, "#s70",
@@ -954,7 +914,7 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
 
     // Ten first pillars, one every 31 steps while their clock is below 300.
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03l") >= 300; }, 300, "the first pillars"));
+        px, py, [&] { return Task05Real("ivent_bool03l") >= 300; }, 300, "the first pillars", false));
     EXPECT_EQ(Task05("ivent_bool03n"), GameHarnessValue(10));
     EXPECT_EQ(CountOf("stage05_ending_right"), 10);
 
@@ -999,16 +959,17 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
 
     // The flight: second pillars from 240, stones from 300, particles from 420.
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return Task05Real("ivent_bool03q") >= 420; }, 430, "the flight"));
+        px, py, [&] { return Task05Real("ivent_bool03q") >= 420; }, 430, "the flight", false));
     EXPECT_GT(CountOf("stage05_ending_right"), 10);
     EXPECT_GT(CountOf("stage05_ending_stone"), 0);
     EXPECT_EQ(CountOf("stage05_ending_par"), 1);
     EXPECT_EQ(Task05("white_count"), GameHarnessValue(0));
     // Once the flying actor has flown out of the scene: the white-out and, at 500, the room change.
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return CountOf("tesvi_stage05_ivent_ostel") == 0; }, 120, "the flying actor's end"));
+        px, py, [&] { return CountOf("tesvi_stage05_ivent_ostel") == 0; }, 120, "the flying actor's end",
+        false));
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return harness.Room() == 13; }, 520, "room 13"));
+        px, py, [&] { return harness.Room() == 13; }, 520, "room 13", false));
     EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(1));
     const auto gotos = harness.Calls("room_goto");
     ASSERT_FALSE(gotos.empty());

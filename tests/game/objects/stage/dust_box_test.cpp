@@ -10,6 +10,7 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/stage/DebrisStage.h"
+#include "tests/support/TestAchievements.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -192,8 +193,7 @@ TEST_F(TrashBoxStage, ASavedBoxStartsRecordedAndTheFifteenthRecordedBoxSendsTheA
         const int32_t can = DropCan();
         ASSERT_TRUE(RunUntilLanded());
         EXPECT_EQ(Progress().size(), 15u);
-        const GameValue front = Game_Element(Game_Global(VAR_steam_ach), 0);
-        EXPECT_EQ(std::string(front.Text() ? front.Text() : ""), c.sent ? "morvane_15" : "");
+        EXPECT_EQ(TestNewestAchievement(), c.sent ? "morvane_15" : "");
         harness.Destroy(can);
         harness.Destroy(box);
         harness.ClearCalls();

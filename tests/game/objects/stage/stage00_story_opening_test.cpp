@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestAchievements.h"
 #include "tests/support/TestStage00Story.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -25,11 +26,7 @@ class Stage00StoryOpening : public TestStage00Story
     }
     double Black() { return Task("blackcount").real; }
     double VisionAlpha() { return harness.Get("player_vision", "image_alpha").real; }
-    std::string NewestAchievement()
-    {
-        const GameValue newest = Game_Element(Game_Global(VAR_steam_ach), 0);
-        return newest.Text() ? newest.Text() : "";
-    }
+    std::string NewestAchievement() { return TestNewestAchievement(); }
     // The landing's sounds in a frame, in order (the sound manager's own left out).
     std::vector<double> LandingSounds(int64_t frame)
     {

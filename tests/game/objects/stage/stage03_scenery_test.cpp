@@ -24,13 +24,6 @@ class Stage03SceneryStage : public TestGimmickStage
         harness.Record("draw_set_alpha");
     }
 
-    // One step with the view's edges the HUD last recorded set to (vx, vy).
-    void StepAtView(double vx, double vy)
-    {
-        SetHud("xx", vx);
-        SetHud("yy", vy);
-        Step();
-    }
     std::vector<GameHarnessCall> DrawsOf(double sprite)
     {
         std::vector<GameHarnessCall> out;

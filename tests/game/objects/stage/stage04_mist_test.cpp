@@ -23,12 +23,6 @@ class Stage04MistStage : public TestGimmickStage
         harness.Record("draw_set_alpha");
     }
 
-    void StepAtView(double vx, double vy)
-    {
-        SetHud("xx", vx);
-        SetHud("yy", vy);
-        Step();
-    }
     std::vector<GameHarnessCall> DrawsOf(const char* builtin, double sprite)
     {
         std::vector<GameHarnessCall> out;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/TestBossRushRoom.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -236,8 +237,7 @@ class BossRushRun : public BossRushController
     {
         for (int64_t i = 0; i < frames; ++i)
         {
-            harness.Set("player", "stop", 1);
-            harness.Set("player", "stop_count", 0);
+            TestHoldPlayer(harness);
             Step();
         }
     }
@@ -316,8 +316,7 @@ class BossRushRun : public BossRushController
                 ASSERT_TRUE(harness.RunUntil(
                     [&]
                     {
-                        harness.Set("player", "stop", 1);
-                        harness.Set("player", "stop_count", 0);
+                        TestHoldPlayer(harness);
                         return CountOf("enemy_create_red") == 0;
                     },
                     130, "the boss"));

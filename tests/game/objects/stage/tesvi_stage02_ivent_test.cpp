@@ -10,6 +10,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestHudStage.h"
+#include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
@@ -29,26 +30,13 @@ class Stage02CraftScene : public TestHudStage
         ASSERT_NE(input, nullptr);
         Game_Script(psl_Script_load_text, input, input);
         // Into area q, then past the line.
-        ASSERT_TRUE(harness.RunUntil(
-            [&]
-            {
-                if (harness.Get("stage02_task", "map_string_temp").text == "q") return true;
-                Hold(5300);
-                return false;
-            },
-            10, "area q"));
+        ASSERT_TRUE(TestEnterArea(harness, "stage02_task", "q", 5300, 1680));
         Hold(5400);
         harness.Run(1);
         scene = harness.FirstInstance("tesvi_stage02_ivent");
         ASSERT_NE(scene, NOONE);
     }
-    void Hold(double x)
-    {
-        harness.Set("player", "x", x);
-        harness.Set("player", "y", 1680);
-        harness.Set("player", "stop", 1);
-        harness.Set("player", "stop_count", 0);
-    }
+    void Hold(double x) { TestHoldPlayerAt(harness, x, 1680); }
     void StepHeld()
     {
         Hold(5400);

@@ -31,7 +31,8 @@ constexpr uint32_t INSTANCE_FLAG_OUTSIDE_ROOM = 0x2000;
 // one pass to the next, where reading ahead costs more than it saves).
 constexpr int32_t EVENTS_WALK_AHEAD = 6;
 constexpr int32_t EVENTS_WALK_AHEAD_FROM = 2048;
-// How many places ahead a walk of a copied order fetches the instance's fields.
+// How many places ahead a walk of a copied order fetches the instance's fields; as along the
+// links, only for orders of at least EVENTS_WALK_AHEAD_FROM instances.
 constexpr size_t EVENTS_ORDER_AHEAD = 8;
 
 // Starts fetching the line of the fields the walk tests, at the front of the instance's block
@@ -42,14 +43,17 @@ inline void Events_PrefetchInstance(const CInstance* instance)
     __builtin_prefetch(&instance->passStamp);
 }
 
-// Runs step(k) for k = 0 .. count-1 over a copied order of instances, fetching the instance
-// EVENTS_ORDER_AHEAD places further on before each step that has one, until a step returns
-// false (it sent the rest of the walk along the links).
+// Runs step(k) for k = 0 .. count-1 over a copied order of instances, until a step returns
+// false (it sent the rest of the walk along the links). In an order of at least
+// EVENTS_WALK_AHEAD_FROM instances the instance EVENTS_ORDER_AHEAD places further on is
+// fetched before each step that has one; a shorter order's instances mostly stay in the
+// caches from pass to pass, and its walk is quicker without the two instructions a step.
 template <typename Item, typename Prefetch, typename Step>
 [[gnu::always_inline]] inline void Events_StepOrderAhead(Item* const* items, size_t count, Prefetch&& prefetch,
                                                          Step&& step)
 {
-    const size_t fetched = count > EVENTS_ORDER_AHEAD ? count - EVENTS_ORDER_AHEAD : 0;
+    static_assert(EVENTS_WALK_AHEAD_FROM > EVENTS_ORDER_AHEAD);
+    const size_t fetched = count >= EVENTS_WALK_AHEAD_FROM ? count - EVENTS_ORDER_AHEAD : 0;
     size_t k = 0;
     for (; k < fetched; ++k)
     {

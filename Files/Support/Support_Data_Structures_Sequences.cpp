@@ -210,7 +210,7 @@ void CDS_Queue::EnqueueSlow(const ScriptValue* value)
     ++m_tail;
 }
 
-void CDS_Queue::Compact()
+void CDS_Queue::Compact() noexcept
 {
     // The remaining elements move back to slot 0; the taken slot lies above them all.
     const int32_t size = m_tail - m_head;

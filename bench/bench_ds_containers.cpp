@@ -137,6 +137,14 @@
 // (the items' 16 MB written and read back; the removal's head goes through memory, as the
 // loop reloads it where the compaction's call joins), the compactions' copies 22% (16 MB
 // moved for a million elements, by the rule); the clearing and the step's call are gone.
+// Later (15-core AMD EPYC under KVM, idle, pinned to core 14): the removal loop took 4.9-5.0
+// ms, two thirds of it in the removals, because its sum went through a general register on
+// every pass (a move to the vector register, the addition, a move back: some 9 cycles an
+// element where the peer's addition alone is 3). Around a call that may throw, the compiler
+// kept the sum in a register the call preserves; the compaction, which throws nothing, is now
+// declared so, and the sum stays in its vector register, saved only around the call. Ours
+// 2.26-2.35 ms; the peer 1.67-1.76 ms while the system heap keeps its freed blocks (1.3-1.4)
+// and 9.6-11 ms when it gives them back.
 //
 // Recorded for ds_grid_get_sum/1000x1000 (15-core 2.6 GHz Xeon, 7 helpers' builds running,
 // bench/compare with 5 repetitions, run 3 times): ours/vector = 1.26 to 1.39, from 2.5 to 2.6.

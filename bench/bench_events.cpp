@@ -15,6 +15,13 @@
 // tests one pointer for its direct body, the copied order ends with a null node (the next one
 // is read without a bound test) and the read-ahead's bound is out of the loop: the walk of
 // step_empty_body about 51 -> 38 instructions an instance (callgrind); not timed apart.
+// Later (15-core AMD EPYC under KVM, idle, pinned to core 14): each object's copied order of
+// 500 instances was walked fetching 8 places ahead, two instructions an instance for lines
+// that stay in the caches from pass to pass here; as along the links, an order of fewer than
+// 2,048 instances is now walked without it. step_empty_body 1.32 (13.0 us against 9.9) ->
+// 1.08-1.18 over four bench/compare runs; step (the bodies do the work) 0.94-0.96; the frame
+// steps of 5,000 and 100,000 instances 1.10-1.15 and 1.13-1.21 (the room's whole order is
+// still fetched ahead).
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"

@@ -31,6 +31,12 @@
 // object (83.6 -> 75.2 million instructions a call). What is left is mostly waiting on
 // memory: the walk's reads of each record's object, map entries and cells, which lie far
 // apart; fetching the records ahead in steps measured slower (the fetches' own walk stalls).
+// Later (the same EPYC machine, idle, pinned to core 14): 1.79-2.05 against json-c in whole
+// runs (the program's other benchmarks before it), 1.36 run alone. A profile put 12% of the
+// time in appending each member's name to the walk's list: the name's record was made on the
+// stack and copied in with a 16-byte load spanning its separate 8- and 4-byte stores, which
+// the core does not forward. Its fields are now stored one by one into the list's new slot:
+// 5.56 -> 4.5-4.9 ms run alone, 0.79-1.11 against json-c in three runs of the whole program.
 
 #include <benchmark/benchmark.h>
 

@@ -700,6 +700,22 @@ bool JS_PropertyIterator::Next(ScriptValue* outName)
     return false;
 }
 
+namespace
+{
+// Appends one name, its fields stored one by one into the new slot. A record made on the stack
+// and copied in would be read back with wide loads that each span several of its narrower
+// stores, which the core cannot forward to them: a wait of some cycles for every name.
+void AppendOwnName(std::vector<JS_OwnName>* names, const char* name, int32_t element, int32_t key,
+                   const ScriptValue* cell)
+{
+    JS_OwnName& own = names->emplace_back();
+    own.name = name;
+    own.element = element;
+    own.key = key;
+    own.cell = cell;
+}
+} // namespace
+
 void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* names)
 {
     if (!object || !object->varMap) return;
@@ -712,7 +728,7 @@ void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* 
         if (!(cell->flags & JS_PROP_ENUMERABLE) || IsUnsetValue(cell)) continue;
         const char* name = NameOfKey(object, e.key);
         if (name[0] == '[' && name[1] == '[' && name[2] != '\0') continue;
-        names->push_back(JS_OwnName{name, -1, e.key, cell});
+        AppendOwnName(names, name, -1, e.key, cell);
     }
     const TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
     if (!store) return;
@@ -721,7 +737,7 @@ void JS_EnumerableOwnNames(const TBObjectBase* object, std::vector<JS_OwnName>* 
     for (int32_t i = 0; i < store->slotCount; ++i)
     {
         const ScriptValue* element = FindCell(store, i);
-        if (element && !IsUnsetValue(element)) names->push_back(JS_OwnName{nullptr, i, i, element});
+        if (element && !IsUnsetValue(element)) AppendOwnName(names, nullptr, i, i, element);
     }
 }
 

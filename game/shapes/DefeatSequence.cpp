@@ -2,6 +2,7 @@
 #include "game/shapes/DefeatSequence.h"
 
 #include "game/shapes/SplitFlap.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -320,7 +321,7 @@ void Defeat_TurnPlayer(CInstance* self)
 
 GameValue Defeat_PlayerX(CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 
 void DefeatHover_Fall(CInstance* self, CInstance*)

@@ -3,6 +3,7 @@
 #include "game/shapes/GateWalkIn.h"
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ void SetInput(GameVariable var, const GameValue& value)
 GameValue PlayerX(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_player)) return 0;
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 } // namespace
 

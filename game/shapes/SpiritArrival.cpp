@@ -8,6 +8,7 @@
 #include "game/shapes/ArenaBoss.h"
 #include "game/shapes/StoryScene.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -150,7 +151,7 @@ void SpiritArrival_StepBody(CInstance* self, CInstance* other, const SpiritArriv
     {
         double offset = scene.targetOffset;
         if (scene.byFacing && !(Game_Builtin(self, BV_image_xscale) == -1)) offset = -offset;
-        Game_Var(self, VAR_end_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x) + GameValue(offset);
+        Game_Var(self, VAR_end_x) = Player_X() + GameValue(offset);
         Game_Var(self, VAR_end_y) = floor - SPIRIT_HOVER;
         Game_Sound(self, other, SPIRIT_SOUND_ARRIVE);
     }

@@ -3,6 +3,7 @@
 
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -32,30 +33,30 @@ GameValue StageSettingValue(CInstance* self, CInstance* other, const StageSettin
     switch (setting.kind)
     {
     case StageSetting::Kind::PlayerLeft:
-        return StageController_PlayerX(self) < GameValue(setting.threshold) ? setting.value
+        return Player_X() < GameValue(setting.threshold) ? setting.value
                                                                             : setting.otherwise;
     case StageSetting::Kind::PlayerRight:
-        return StageController_PlayerX(self) > GameValue(setting.threshold) ? setting.value
+        return Player_X() > GameValue(setting.threshold) ? setting.value
                                                                             : setting.otherwise;
     case StageSetting::Kind::Waypoints:
         return Game_Array(self, other, setting.value, setting.threshold, setting.otherwise, setting.last);
     case StageSetting::Kind::PlayerBelow:
-        return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) >= GameValue(setting.threshold)
+        return Player_Y() >= GameValue(setting.threshold)
                    ? setting.value
                    : setting.otherwise;
     case StageSetting::Kind::PlayerAbove:
-        return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) <= GameValue(setting.threshold)
+        return Player_Y() <= GameValue(setting.threshold)
                    ? setting.value
                    : setting.otherwise;
     case StageSetting::Kind::PlayerHigher:
-        return StageController_PlayerY(self) < GameValue(setting.threshold) ? setting.value
+        return Player_Y() < GameValue(setting.threshold) ? setting.value
                                                                             : setting.otherwise;
     case StageSetting::Kind::PlayerLower:
-        return StageController_PlayerY(self) > GameValue(setting.threshold) ? setting.value
+        return Player_Y() > GameValue(setting.threshold) ? setting.value
                                                                             : setting.otherwise;
     case StageSetting::Kind::PlayerLeftHigher:
-        return StageController_PlayerX(self) < GameValue(setting.threshold) &&
-                       StageController_PlayerY(self) < GameValue(setting.last)
+        return Player_X() < GameValue(setting.threshold) &&
+                       Player_Y() < GameValue(setting.last)
                    ? setting.value
                    : setting.otherwise;
     case StageSetting::Kind::List:
@@ -157,16 +158,6 @@ int32_t StageController_Cloud(CInstance* self, CInstance* other, double above)
                      OBJ_cloud_ob);
 }
 
-GameValue StageController_PlayerX(CInstance*)
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-
-GameValue StageController_PlayerY(CInstance*)
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
-}
-
 bool StageController_Flag(int index)
 {
     return Game_Element(Game_Global(VAR_save_temp), index) == GameValue("1");
@@ -179,7 +170,7 @@ void StageController_SetFlag(int index)
 
 void StageController_Approach(CInstance* self, CInstance*, const StageBossValues& boss)
 {
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     const bool past = boss.fromRight ? x < GameValue(boss.approachX) : x > GameValue(boss.approachX);
     if (!(past && Game_Var(self, VAR_map_string_temp) == GameValue(boss.area))) return;
     if (StoryScene_Read(OBJ_scroll, VAR_scroll_mode) == GameValue(1)) return;
@@ -235,7 +226,7 @@ void StageController_BossCamera(CInstance* self, CInstance* other, const StageBo
     if (!Game_FirstVarOr(boss.boss, VAR_camera_vs, false)) return;
     if (boss.windowLock && Game_Var(self, VAR_window_lock) != GameValue(0)) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(boss.boss), BV_x);
-    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + bossX) / 2);
     StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 

@@ -183,9 +183,6 @@ bool StageController_Stopped(CInstance* self, CInstance* other);
 // top edge (from the view corner the HUD stored).
 int32_t StageController_Cloud(CInstance* self, CInstance* other, double above);
 
-// The player's x (the checked read: a room without a player is the engine's runtime error).
-GameValue StageController_PlayerX(CInstance* self);
-GameValue StageController_PlayerY(CInstance* self);
 // Whether the progress element holds the text "1", and setting it so.
 bool StageController_Flag(int index);
 void StageController_SetFlag(int index);

@@ -22,6 +22,7 @@
 #include "game/shapes/HoverPoint.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -645,7 +646,7 @@ void KovethTargets(CInstance* self, CInstance* other)
     }
     if (Var(self, VAR_attack_00k) != 0)
     {
-        Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        Var(self, VAR_move_dis_x) = Player_X();
         if (fade > 0)
             fade -= PULSE_FADE;
         else
@@ -750,7 +751,7 @@ void WarpEntryPlaces(CInstance* self, CInstance* other, GameValue (&place)[2][2]
 void WarpOpen(CInstance* self, CInstance* other)
 {
     Var(self, VAR_sprite_anim) = WARP_LOOK;
-    const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    const GameValue px = Player_X();
     Var(self, VAR_attack_01b) = Game_X(self) > px ? 1 : 2;
     const int variant = Var(self, VAR_attack_01g).Int();
     if (variant == 0)
@@ -873,7 +874,7 @@ void KovethWarps(CInstance* self, CInstance* other)
             Var(self, VAR_attack_01c) = WARP_ENTRY_HEADING[variant];
             Var(self, VAR_attack_01d) = WARP_ENTRY_DISTANCE[variant];
         }
-        const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        const GameValue px = Player_X();
         const GameValue middle = (Var(self, VAR_x_set_left) + Var(self, VAR_x_set_right)) / 2;
         if (px >= middle) Var(self, VAR_move_dis_x) = px - WARP_BESIDE;
         if (px <= middle) Var(self, VAR_move_dis_x) = px + WARP_BESIDE;
@@ -1140,7 +1141,7 @@ void KovethFire(CInstance* self, CInstance* other)
     if (Reaches(self, other, clock, 10))
     {
         Var(self, VAR_sprite_anim) = RAISED_LOOK;
-        Var(self, VAR_attack_05d) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x) < Game_X(self) ? 0 : 1;
+        Var(self, VAR_attack_05d) = Player_X() < Game_X(self) ? 0 : 1;
     }
     if (clock >= 40)
     {

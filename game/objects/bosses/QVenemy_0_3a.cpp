@@ -14,6 +14,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/SplitFlap.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -239,7 +240,7 @@ bool IceBossAt(CInstance* self, CInstance* other, GameVariable clock, int mark)
 }
 GameValue IceBossPlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue IceBossSin(CInstance* self, CInstance* other, const GameValue& direction)
 {

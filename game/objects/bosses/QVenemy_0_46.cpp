@@ -14,6 +14,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -680,11 +681,11 @@ bool FlameBoss_At(CInstance* self, CInstance* other, GameVariable counter, doubl
 }
 GameValue FlameBoss_PlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue FlameBoss_PlayerY()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 GameValue FlameBoss_DirectionTo(CInstance* self, CInstance* other, const GameValue& x1, const GameValue& y1,
                                 const GameValue& x2, const GameValue& y2)

@@ -6,6 +6,7 @@
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/Stage2Frame.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void Idle(CInstance* self, CInstance* other, const ColumnRaiser& raiser)
     GameValue& phase = Game_Var(self, VAR_huwahuwa_round);
     phase += GameValue(RAISER_BOB_RATE) * Game_Global(VAR_slow_speed);
     GameValue& velocity = Game_Var(self, VAR_x_velo);
-    if (Game_X(self) < EnemyGround_PlayerX())
+    if (Game_X(self) < Player_X())
     {
         if (velocity < RAISER_TOP_SPEED) velocity += RAISER_PULL;
         Game_SetBuiltin(self, BV_image_xscale, -1);
@@ -83,7 +84,7 @@ void Idle(CInstance* self, CInstance* other, const ColumnRaiser& raiser)
         Game_Var(self, VAR_x_velo) = 0;
     if (EnemyGround_Solid(self, other, x - RAISER_WALL_AHEAD, restY) && Game_Var(self, VAR_x_velo) < 0)
         Game_Var(self, VAR_x_velo) = 0;
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     if (Game_Var(self, VAR_attack_interval) <= 0 && px - raiser.reach <= x && x <= px + raiser.reach)
     {
         Game_Var(self, VAR_attack_on) = 1;

@@ -1,5 +1,6 @@
 // The ground enemies' footing and pacing.
 #include "game/objects/enemies/EnemyGround.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -42,15 +43,6 @@ void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& 
     Enemy_SetRecord(self, other, stats, GROUND_BODY_VALUES);
 }
 
-GameValue EnemyGround_PlayerX()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-}
-GameValue EnemyGround_PlayerY()
-{
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
-}
-
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py)
 {
     return Game_Script(psl_Script_TestCollision, self, other, px, py) > 0.5;
@@ -83,7 +75,7 @@ GameValue EnemyGround_FeetBelow(CInstance* self)
 
 void EnemyGround_FacePlayer(CInstance* self)
 {
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     if (Game_X(self) > px) Game_Var(self, VAR_dir) = 1;
     if (Game_X(self) < px) Game_Var(self, VAR_dir) = -1;
 }
@@ -91,7 +83,7 @@ void EnemyGround_FacePlayer(CInstance* self)
 void EnemyGround_ChooseWalk(CInstance* self)
 {
     const GameValue x = Game_X(self);
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     const GameValue keep = Game_Var(self, VAR_player_distance);
     if (x > px)
     {

@@ -14,10 +14,6 @@
 // (`gravity_C` 0, `gravity_MAX` 8). The enemy's own rows follow.
 void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats);
 
-// The player's position, read plainly: these enemies live in rooms that hold her.
-GameValue EnemyGround_PlayerX();
-GameValue EnemyGround_PlayerY();
-
 // Whether the tile map is solid at the point (TestCollision above 0.5).
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);
 // Whether a counter that grows by the slow-motion rate reaches its mark in this step.

@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WaterSurface.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -66,8 +67,8 @@ void EndOfCycle(CInstance* self, CInstance* other)
     if (!(clock >= Game_Var(self, VAR_system_random) + LEAPER_CYCLE_END)) return;
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX();
-    const GameValue py = EnemyGround_PlayerY();
+    const GameValue px = Player_X();
+    const GameValue py = Player_Y();
     if (px > x - LEAPER_REACH_X && px < x + LEAPER_REACH_X && py > y - LEAPER_REACH_Y && py < y + LEAPER_REACH_Y &&
         Game_Var(self, VAR_attack_on) == 0)
     {

@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/WaterSurface.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -113,7 +114,7 @@ void EnemyPouncer_AttackTrigger(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_system_count) < Game_Var(self, VAR_system_random) + POUNCER_CYCLE_END) return;
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     if (x - POUNCER_REACH_X < px && px < x + POUNCER_REACH_X && y - POUNCER_REACH_Y < py &&
         py < y + POUNCER_REACH_Y && !Game_Var(self, VAR_attack_on))
     {

@@ -1,5 +1,6 @@
 // The walkers' pacing and gravity over the ground enemies' probes.
 #include "game/objects/enemies/EnemyWalker.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -17,7 +18,7 @@ void StartWalkerWalk(CInstance* self, GameVariable side)
 void EnemyWalker_ChooseWalk(CInstance* self)
 {
     const GameValue x = Game_X(self);
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     const GameValue keep = Game_Var(self, VAR_player_distance);
     if (x > px)
     {

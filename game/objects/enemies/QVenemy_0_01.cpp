@@ -5,6 +5,7 @@
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -43,8 +44,8 @@ void DecideAttack(CInstance* self, CInstance* other)
     if (!(Game_Var(self, VAR_system_count) >= Game_Var(self, VAR_system_random) + PACER_DECIDE_AT)) return;
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX();
-    const GameValue py = EnemyGround_PlayerY();
+    const GameValue px = Player_X();
+    const GameValue py = Player_Y();
     if (x + PACER_REACH_X > px && x - PACER_REACH_X < px && y - PACER_REACH_Y < py && y + PACER_REACH_Y > py &&
         Game_Var(self, VAR_attack_on) == 0)
     {

@@ -5,6 +5,7 @@
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ void psl_Object_QVenemy_0_04_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_frame_on) == 1)
     {
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > Player_X() ? 1 : -1;
     }
     if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
                         Game_Var(self, VAR_system_random) + LAUNCHER_IDLE_STEPS) &&

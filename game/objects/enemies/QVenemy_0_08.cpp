@@ -10,6 +10,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/WaterSurface.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -171,7 +172,7 @@ bool Pemrith_At(CInstance* self, CInstance* other, GameVariable clock, int mark)
 
 GameValue Pemrith_PlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 
 bool Pemrith_FacesLeft(CInstance* self)

@@ -5,6 +5,7 @@
 #include "game/objects/enemies/Pemrith.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WaterSurface.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -379,7 +380,7 @@ void Pemrith_Charge(CInstance* self, CInstance* other)
     {
         const GameValue x = Game_X(self), px = Pemrith_PlayerX();
         if (px - GameValue(CHARGE_NEAR) < x && x < px + GameValue(CHARGE_NEAR)) Game_Var(self, VAR_attack_04a) = CHARGE_SHOT;
-        if (Game_Y(self) + GameValue(CHARGE_BELOW) < Game_BuiltinOf(Game_Object(OBJ_player), BV_y))
+        if (Game_Y(self) + GameValue(CHARGE_BELOW) < Player_Y())
             Game_Var(self, VAR_attack_04a) = CHARGE_SHOT;
     }
     if (Pemrith_At(self, other, VAR_attack_04a, CHARGE_SHOT))

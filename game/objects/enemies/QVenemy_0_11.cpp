@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -79,7 +80,7 @@ void HazardBigPieces(CInstance* self, CInstance* other)
 void HazardPlatformFlag(CInstance* self, CInstance* other)
 {
     if (!Game_Exists(self, other, OBJ_player)) return;
-    const GameValue playerY = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue playerY = Player_Y();
     GameValue& solid = Game_Var(self, VAR_collision_on);
     if (playerY < Game_Y(self) + HAZARD_SOLID_ABOVE) solid = 1;
     if (playerY > Game_Y(self) + HAZARD_OPEN_BELOW) solid = 0;
@@ -139,7 +140,7 @@ void HazardWait(CInstance* self, CInstance* other)
     const GameValue top = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
     const GameValue y = Game_Y(self);
     const GameValue x = Game_X(self);
-    const GameValue playerX = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    const GameValue playerX = Player_X();
     if (!(top <= y && y <= top + GAME_VIEW_HEIGHT)) return;
     if (!(playerX - HAZARD_REACH < x && x < playerX + HAZARD_REACH)) return;
     Game_Var(self, VAR_drop) = 1;

@@ -17,6 +17,7 @@
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -346,7 +347,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
         tempY = floor - GameValue(KOVETH_FIRST_HEIGHT);
         Game_Var(self, VAR_after_kirakira) += KOVETH_NEAR_SPARKLE;
         if (Koveth_InView(self)) Game_Var(self, VAR_big_shake_count) += 1;
-        if (tempX > EnemyGround_PlayerX() && PlayerDir() == -1) PressButton(VAR_v_button_right);
+        if (tempX > Player_X() && PlayerDir() == -1) PressButton(VAR_v_button_right);
     }
     if (c >= KOVETH_SECOND_PASS && c < KOVETH_THIRD_PASS)
     {
@@ -375,7 +376,7 @@ void KovethFlyBys(CInstance* self, CInstance* other)
             Game_Var(self, VAR_appearance_stop) = 1;
             Koveth_Pose(self, VAR_sprite_stop);
             Game_Var(self, VAR_free_move) = 1;
-            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(KOVETH_APPROACH_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = Player_X() + GameValue(KOVETH_APPROACH_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(KOVETH_APPROACH_HEIGHT);
             Game_Var(self, VAR_move_x) = KOVETH_APPROACH_SPEED;
             Game_Var(self, VAR_move_y) = 0;
@@ -387,7 +388,7 @@ void KovethLandingApproach(CInstance* self)
 {
     const GameValue floor = Game_Var(self, VAR_y_set_bottom);
     const GameValue tempX = Game_Var(self, VAR_temp_x);
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     if (Game_Var(self, VAR_camera_vs) == 0) Game_Var(self, VAR_after_kirakira) += KOVETH_LANDING_SPARKLE;
     if (tempX >= px) Game_Var(self, VAR_camera_vs) = 1;
     if (tempX > px + GameValue(KOVETH_OVERSHOOT))
@@ -504,7 +505,7 @@ void KovethEase(CInstance* self)
     if (!Game_Var(self, VAR_houkou_lock) && Abs(moveX) < KOVETH_TURN_BELOW &&
         !Koveth_PoseIs(self, VAR_sprite_dir_change_down) && !Koveth_PoseIs(self, VAR_sprite_dir_change))
     {
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         if (Game_Builtin(self, BV_image_xscale) == 1 && tempX < px) KovethTurnTo(self, -1);
         if (Game_Builtin(self, BV_image_xscale) == -1 && tempX > px) KovethTurnTo(self, 1);
     }

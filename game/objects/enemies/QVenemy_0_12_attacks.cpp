@@ -11,6 +11,7 @@
 #include "game/objects/enemies/QVenemy_0_12.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -185,7 +186,7 @@ void ChooseSide(CInstance* self, GameVariable state, int right, int left, double
 {
     GameValue& chosen = Game_Var(self, state);
     if (chosen != 0) return;
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     const GameValue tempX = Game_Var(self, VAR_temp_x);
     if (!(tempX < px) && !(tempX > px)) return;
     const bool isRight = tempX > px;
@@ -244,14 +245,14 @@ void LowSweep(CInstance* self, CInstance* other)
         const GameValue target = Game_Var(self, VAR_move_dis_x);
         if (state == 1 && (tempX >= target - GameValue(LOW_SWEEP_REACHED) || tempX >= NearRightWall(self)))
         {
-            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() - GameValue(LOW_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = Player_X() - GameValue(LOW_SWEEP_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(LOW_SWEEP_HEIGHT);
             state = 3;
             Game_Var(self, VAR_houkou_lock) = 1;
         }
         else if (state == 2 && (tempX <= target + GameValue(LOW_SWEEP_REACHED) || tempX <= NearLeftWall(self)))
         {
-            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(LOW_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = Player_X() + GameValue(LOW_SWEEP_AHEAD);
             Game_Var(self, VAR_move_dis_y) = floor - GameValue(LOW_SWEEP_HEIGHT);
             state = 4;
             Game_Var(self, VAR_houkou_lock) = 1;
@@ -261,14 +262,14 @@ void LowSweep(CInstance* self, CInstance* other)
     if (state == 3)
     {
         Game_Var(self, VAR_attack_00b) += slow;
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         Game_Var(self, VAR_move_dis_x) = px - GameValue(LOW_SWEEP_AHEAD);
         if (tempX <= px - GameValue(LOW_SWEEP_PAST) || tempX <= NearLeftWall(self)) LowSweepEnd(self);
     }
     if (Game_Var(self, VAR_attack_00a) == 4)
     {
         Game_Var(self, VAR_attack_00b) += slow;
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         Game_Var(self, VAR_move_dis_x) = px + GameValue(LOW_SWEEP_AHEAD);
         if (tempX >= px + GameValue(LOW_SWEEP_PAST) || tempX >= NearRightWall(self)) LowSweepEnd(self);
     }
@@ -351,7 +352,7 @@ void HighSweepEnd(CInstance* self)
 // the wall it heads for.
 void HighSweepLeg(CInstance* self, double ahead, bool toRight)
 {
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     Game_Var(self, VAR_move_dis_x) = px + GameValue(ahead);
     Koveth_Pose(self, VAR_sprite_underattack);
     Game_Var(self, VAR_houkou_lock) = 1;
@@ -375,12 +376,12 @@ void HighSweep(CInstance* self, CInstance* other)
         if (state == 1 && (tempX <= target + GameValue(HIGH_SWEEP_REACHED) || tempX <= NearLeftWall(self)))
         {
             state = 3;
-            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(HIGH_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = Player_X() + GameValue(HIGH_SWEEP_AHEAD);
         }
         else if (state == 2 && (tempX >= target - GameValue(HIGH_SWEEP_REACHED) || tempX >= NearRightWall(self)))
         {
             state = 4;
-            Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() - GameValue(HIGH_SWEEP_AHEAD);
+            Game_Var(self, VAR_move_dis_x) = Player_X() - GameValue(HIGH_SWEEP_AHEAD);
         }
     }
     if (Game_Var(self, VAR_attack_02a) == 3) HighSweepLeg(self, HIGH_SWEEP_AHEAD, true);
@@ -444,7 +445,7 @@ void DashBrake(CInstance* self, int facing, double ahead)
     Game_SetBuiltin(self, BV_image_xscale, facing);
     Koveth_Pose(self, VAR_sprite_stop);
     Game_Var(self, VAR_houkou_lock) = 0;
-    Game_Var(self, VAR_move_dis_x) = EnemyGround_PlayerX() + GameValue(ahead);
+    Game_Var(self, VAR_move_dis_x) = Player_X() + GameValue(ahead);
 }
 void DashEnd(CInstance* self)
 {
@@ -470,7 +471,7 @@ void Dash(CInstance* self, CInstance* other)
     if (state == 0) Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(DASH_HEIGHT);
     if (RiseToStand(self) && AtHeight(self, DASH_HEIGHT) && state == 0)
     {
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         const GameValue tempX = Game_Var(self, VAR_temp_x);
         if (tempX < px)
         {
@@ -493,7 +494,7 @@ void Dash(CInstance* self, CInstance* other)
             state = 3;
             Game_Sound(self, other, DASH_PASS_SOUND);
         }
-        if (tempX >= EnemyGround_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
+        if (tempX >= Player_X()) Game_Var(self, VAR_camera_vs) = 0;
     }
     if (state == 2)
     {
@@ -504,7 +505,7 @@ void Dash(CInstance* self, CInstance* other)
             state = 4;
             Game_Sound(self, other, DASH_PASS_SOUND);
         }
-        if (tempX <= EnemyGround_PlayerX()) Game_Var(self, VAR_camera_vs) = 0;
+        if (tempX <= Player_X()) Game_Var(self, VAR_camera_vs) = 0;
     }
     if (state == 3)
     {
@@ -572,14 +573,14 @@ void Dash(CInstance* self, CInstance* other)
     if (state == 9)
     {
         DashBrake(self, 1, -DASH_BRAKE_AHEAD);
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         if (tempX <= px || tempX <= NearLeftWall(self)) DashEnd(self);
         if (Game_Var(self, VAR_temp_x) <= px) Game_Var(self, VAR_camera_vs) = 1;
     }
     if (state == 10)
     {
         DashBrake(self, -1, DASH_BRAKE_AHEAD);
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         if (tempX >= px || tempX >= NearRightWall(self)) DashEnd(self);
         if (Game_Var(self, VAR_temp_x) >= px) Game_Var(self, VAR_camera_vs) = 1;
     }
@@ -600,7 +601,7 @@ void WheelRelease(CInstance* self, CInstance* other, int sense)
         Game_SetVarOn(orb, VAR_set_pos, i % WHEEL_SPOKES);
         Game_SetVarOn(orb, VAR_set_sep, i / WHEEL_SPOKES);
     }
-    Game_Var(self, VAR_attack_04a) = Game_Var(self, VAR_temp_x) < EnemyGround_PlayerX() ? 3 : 4;
+    Game_Var(self, VAR_attack_04a) = Game_Var(self, VAR_temp_x) < Player_X() ? 3 : 4;
 }
 
 // One step of the sweep, 2 a step with its target; over once `past` beyond the player or near
@@ -620,7 +621,7 @@ void WheelSweep(CInstance* self, CInstance* other, bool toRight)
         tempX -= step;
         target -= step;
     }
-    const GameValue px = EnemyGround_PlayerX();
+    const GameValue px = Player_X();
     const bool over =
         toRight ? (tempX >= px + GameValue(WHEEL_PAST) ||
                    tempX >= Game_Var(self, VAR_x_set_right) - GameValue(WHEEL_WALL))
@@ -687,7 +688,7 @@ void BeamCharge(CInstance* self, CInstance* other)
     Game_Var(self, VAR_houkou_lock) = 1;
     Game_Var(self, VAR_attack_05a) = 3;
     Game_Sound(self, other, BEAM_FIRE_SOUND);
-    const int side = Game_Var(self, VAR_temp_x) < EnemyGround_PlayerX() ? 0 : 1;
+    const int side = Game_Var(self, VAR_temp_x) < Player_X() ? 0 : 1;
     for (int sep = 0; sep < BEAM_SEGMENTS; ++sep)
     {
         const int32_t segment = Game_Make(self, other, Game_X(self), Game_Y(self) - GameValue(BEAM_SEGMENTS_ABOVE),
@@ -738,14 +739,14 @@ void BeamFire(CInstance* self, CInstance* other)
     {
         tempX += step;
         target += step;
-        if (tempX >= EnemyGround_PlayerX() + GameValue(BEAM_PAST) || tempX >= NearRightWall(self))
+        if (tempX >= Player_X() + GameValue(BEAM_PAST) || tempX >= NearRightWall(self))
             Game_Var(self, VAR_attack_05a) = 4;
     }
     if (side == 1 && Game_Var(self, VAR_attack_05c) >= BEAM_WIDTH)
     {
         tempX -= step;
         target -= step;
-        if (tempX <= EnemyGround_PlayerX() - GameValue(BEAM_PAST) || tempX <= NearLeftWall(self))
+        if (tempX <= Player_X() - GameValue(BEAM_PAST) || tempX <= NearLeftWall(self))
             Game_Var(self, VAR_attack_05a) = 4;
     }
 }

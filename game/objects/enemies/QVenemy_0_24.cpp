@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void BoltPlatform(CInstance* self, bool slowTime)
         solid = 0;
         return;
     }
-    const GameValue playerY = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue playerY = Player_Y();
     if (playerY < Game_Y(self) - BOLT_RIDE_ABOVE) solid = 1;
     if (playerY > Game_Y(self) - BOLT_RIDE_LEAVE) solid = 0;
 }

@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -83,7 +84,7 @@ void ThrowerFacePlayer(CInstance* self)
 bool PlayerInAttackBox(CInstance* self)
 {
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     return x - THROWER_BOX_X < px && px < x + THROWER_BOX_X && y - THROWER_BOX_UP < py &&
            py < y + THROWER_BOX_DOWN;
 }
@@ -93,7 +94,7 @@ bool PlayerInAttackBox(CInstance* self)
 GameValue ThrowerAim(CInstance* self, CInstance* other)
 {
     GameValue a = Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
-                            EnemyGround_PlayerX(), EnemyGround_PlayerY() - THROWER_AIM_ABOVE) +
+                            Player_X(), Player_Y() - THROWER_AIM_ABOVE) +
                   90;
     if (a >= 360) a -= 360;
     if (Game_Builtin(self, BV_image_xscale) == -1)

@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -134,8 +135,8 @@ void WispBehaviour(CInstance* self, CInstance* other)
 {
     GameValue& speed = Game_Var(self, VAR_move_speed);
     if (speed < WISP_TOP_SPEED) speed += WISP_RAMP;
-    const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-    const GameValue py = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue px = Player_X();
+    const GameValue py = Player_Y();
     const GameValue heading =
         Game_Call(self, other, FN_arctan2, px - Game_X(self), (py - WISP_AIM_ABOVE) - Game_Y(self)) *
         WISP_DEGREES;

@@ -12,6 +12,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -140,11 +141,11 @@ GameValue Slow()
 }
 GameValue PlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue PlayerY()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 GameValue BossDepth(CInstance* self)
 {

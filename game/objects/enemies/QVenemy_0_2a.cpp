@@ -9,6 +9,7 @@
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Stage2Frame.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -134,7 +135,7 @@ void Hop(CInstance* self, CInstance* other)
         GameValue& speed = Game_Var(self, VAR_gravity_C);
         speed = GameValue(0) - speed * BOUNCER_BOUNCE;
         if (speed > BOUNCER_WEAKEST) speed = BOUNCER_HOP;
-        const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        const GameValue px = Player_X();
         GameValue& velocity = Game_Var(self, VAR_x_velo);
         if (Game_X(self) >= px && velocity > 0) velocity = -velocity;
         if (Game_X(self) < px && velocity < 0) velocity = -velocity;

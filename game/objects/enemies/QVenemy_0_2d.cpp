@@ -4,6 +4,7 @@
 // side along the floor, then waits again.
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/Stage2Frame.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -97,7 +98,7 @@ void psl_Object_QVenemy_0_2d_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_frame_on))
     {
         if (!Game_Var(self, VAR_attack_on)) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
-        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > Player_X() ? 1 : -1;
     }
     if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
                             Game_Var(self, VAR_system_random) + CALLER_WAIT) &&

@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/Stage2Frame.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -125,7 +126,7 @@ void Disguised(CInstance* self, CInstance* other)
     if (amplitude > 0) amplitude -= AMBUSHER_WOBBLE_FADE;
 
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     if (x <= px + AMBUSHER_REVEAL_ACROSS && x >= px - AMBUSHER_REVEAL_ACROSS &&
         y >= py - AMBUSHER_REVEAL_BELOW && y <= py + AMBUSHER_REVEAL_ABOVE)
         Reveal(self, other);

@@ -3,6 +3,7 @@
 // side, each shot in the next colour of a cycle of six, then cools down for a random while.
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/Stage2Frame.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -65,7 +66,7 @@ void EndOfPeriod(CInstance* self, CInstance* other)
         return;
     }
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     if (x + RACCOON_REACH_X > px && x - RACCOON_REACH_X < px && y - RACCOON_REACH_Y < py &&
         y + RACCOON_REACH_Y > py && !Game_Var(self, VAR_attack_on))
     {

@@ -6,6 +6,7 @@
 #include "game/objects/enemies/ColumnRaiser.h"
 #include "game/objects/enemies/EnemyGround.h"
 #include "game/shapes/BossFrame.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ void Column(CInstance* self, CInstance* other)
 void Pull(CInstance* self, CInstance* other)
 {
     const int32_t player = Game_Object(OBJ_player);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     const GameValue x = Game_X(self);
     const GameValue gap = Game_Call(self, other, FN_point_distance, x, py - SUMMONER_PULL_HEIGHT, px,
                                     py - SUMMONER_PULL_HEIGHT);

@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -68,8 +69,8 @@ void GunnerFire(CInstance* self, CInstance* other)
     const int32_t shell =
         Game_Make(self, other, x - GameValue(GUNNER_MUZZLE_X) * Game_Builtin(self, BV_image_xscale),
                   y + GUNNER_MUZZLE_Y, Game_Builtin(self, BV_depth), OBJ_heitai_bullet_ob);
-    const GameValue aim = Game_Call(self, other, FN_point_direction, x, y, EnemyGround_PlayerX(),
-                                    EnemyGround_PlayerY() - GUNNER_AIM_ABOVE) +
+    const GameValue aim = Game_Call(self, other, FN_point_direction, x, y, Player_X(),
+                                    Player_Y() - GUNNER_AIM_ABOVE) +
                           90 + Game_Call(self, other, FN_random_range, -GUNNER_SPREAD, GUNNER_SPREAD);
     Game_SetVarOn(shell, VAR_set_dir, aim);
 }

@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -107,8 +108,8 @@ void SpitterHover(CInstance* self, CInstance* other, const GameValue& slow)
 {
     Game_SetBuiltin(self, BV_sprite_index, SPITTER_HOVER_LOOK);
     Game_Script(psl_Script_enemy_direction, self, other);
-    const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
-    const GameValue py = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue px = Player_X();
+    const GameValue py = Player_Y();
     const GameValue turn = Game_Var(self, VAR_random_r);
     Game_Var(self, VAR_move_dis_y) = py - SPITTER_ABOVE + Game_Cos360(self, other, turn) * SPITTER_CIRCLE_Y;
     const GameValue beside = Game_Builtin(self, BV_image_xscale) == 1 ? SPITTER_BESIDE : -SPITTER_BESIDE;

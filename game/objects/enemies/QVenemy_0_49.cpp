@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/PlayerPosition.h"
 
 #include <cmath>
 
@@ -71,7 +72,7 @@ void FlameFace(CInstance* self)
 {
     if (Game_Builtin(self, BV_sprite_index) == GameValue(FLAME_IDLE_LOOK))
     {
-        const GameValue playerX = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        const GameValue playerX = Player_X();
         const int facing = Game_X(self) >= playerX ? 1 : -1;
         if (Game_Builtin(self, BV_image_xscale) != GameValue(facing))
         {

@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -111,7 +112,7 @@ void SprayerCheck(CInstance* self, CInstance* other)
     if (!(Game_Var(self, VAR_system_count) >= Game_Var(self, VAR_system_random) + SPRAYER_CHECK_AFTER))
         return;
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue px = EnemyGround_PlayerX(), py = EnemyGround_PlayerY();
+    const GameValue px = Player_X(), py = Player_Y();
     if ((x + SPRAYER_REACH_X > px && x - SPRAYER_REACH_X < px && y - SPRAYER_REACH_Y < py &&
          y + SPRAYER_REACH_Y > py) ||
         Game_Var(self, VAR_hp_temp) > Game_Var(self, VAR_enemy_hp))
@@ -150,7 +151,7 @@ void SprayerCycle(CInstance* self, CInstance* other)
         !Game_Var(self, VAR_left_dash).Bool() && !Game_Var(self, VAR_right_dash).Bool())
     {
         Game_Var(self, VAR_fire_on) = 1;
-        Game_Var(self, VAR_dir) = Game_X(self) < EnemyGround_PlayerX() ? -1 : 1;
+        Game_Var(self, VAR_dir) = Game_X(self) < Player_X() ? -1 : 1;
     }
     if (EnemyGround_Reached(self, other, count, SPRAYER_SPRAY_UNTIL) && Game_Var(self, VAR_fire_on).Bool())
     {

@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -43,11 +44,11 @@ constexpr FlierLook FLIER_LOOKS[] = {{417, -1}, {416, 1}, {417, 1}};
 
 GameValue FlierPlayerX(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue FlierPlayerY(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 GameValue FlierPhase(CInstance* self, CInstance* other)
 {

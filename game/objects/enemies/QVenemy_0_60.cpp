@@ -12,6 +12,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -296,7 +297,7 @@ void GunTail(CInstance* self, CInstance* other)
 
 GameValue GunBoss_PlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 
 bool GunBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark)

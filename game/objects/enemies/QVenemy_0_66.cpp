@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/ShotGate.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -56,11 +57,11 @@ constexpr int DRONE_FIRE_SOUND = 15;
 void DroneTarget(CInstance* self, CInstance* other, int low, int high)
 {
     GameValue& px = Game_Var(self, VAR_dis_px);
-    px = EnemyGround_PlayerX() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
+    px = Player_X() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
     if (px < Game_Var(self, VAR_x_set_left) + DRONE_BAND_MARGIN)
-        px = EnemyGround_PlayerX() + Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
+        px = Player_X() + Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
     if (px > Game_Var(self, VAR_x_set_right) - DRONE_BAND_MARGIN)
-        px = EnemyGround_PlayerX() - Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
+        px = Player_X() - Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
     Game_Var(self, VAR_dis_py) =
         Game_Var(self, VAR_y_set_bottom) + Game_Call(self, other, FN_random_range, -low, -high);
     const GameValue direction = Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),

@@ -9,6 +9,7 @@
 #include "game/shapes/ShotGate.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -16,11 +17,11 @@ constexpr EnemyStats LOBBED_STATS = {1, ENEMY_SHOT_ID, 36, 0, "suiko", 3, 7.2, E
 
 GameValue LobbedTargetX(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue LobbedTargetY(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 constexpr GameStartValue LOBBED_START_VALUES[] = {
     {VAR_set_pos_x, 0, GameStartKind::Computed, LobbedTargetX},

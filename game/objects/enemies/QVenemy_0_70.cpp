@@ -21,6 +21,7 @@
 #include "game/shapes/BossStepFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -170,7 +171,7 @@ void WingedFigureHold(CInstance* self, CInstance*)
     if (!(Game_Var(self, VAR_attack_03a) >= WINGED_FIGURES_HOLD)) return;
     Game_Var(self, VAR_move_x) = 0;
     Game_Var(self, VAR_move_y) = 0;
-    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, Game_BuiltinOf(Game_Object(OBJ_player), BV_x));
+    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, Player_X());
 }
 
 // What its attacks leave in the room, destroyed at the defeat in this order. The wing gems go
@@ -282,7 +283,7 @@ void WingedEntry(CInstance* self, CInstance* other)
     }
     if (count == WINGED_ENTRY_BESIDE)
     {
-        const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        const GameValue px = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < px ? px - GameValue(WINGED_BESIDE_PLAYER) : px + GameValue(WINGED_BESIDE_PLAYER);
         Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, WINGED_PLAYER_LOOK);

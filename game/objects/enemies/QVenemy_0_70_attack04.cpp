@@ -5,6 +5,7 @@
 // along a second direction of its own. Afterwards the view follows again and the boss goes
 // back to its usual height above the player.
 #include "game/objects/enemies/WingedBoss.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -115,7 +116,7 @@ void WingedBoss_Attack04(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_04a) > ROCKS_FOLLOW_AFTER)
     {
         Game_Var(self, VAR_camera_vs) = 1;
-        Game_Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        Game_Var(self, VAR_move_dis_x) = Player_X();
     }
     if (Game_Var(self, VAR_attack_04a) >= ROCKS_END)
     {

@@ -6,6 +6,7 @@
 // height.
 #include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ void BladesRumble(CInstance* self, CInstance* other)
         timer = BLADES_SHAKE_RESTART;
         Game_SetVarOn(Game_Object(OBJ_audio_task), VAR_loop_audio_16, 1);
     }
-    const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    const GameValue px = Player_X();
     if (Game_X(self) < px - GameValue(BLADES_FOLLOW_BEYOND))
         Game_Var(self, VAR_move_dis_x) = Game_X(self) + GameValue(BLADES_FOLLOW_STEP);
     if (Game_X(self) > px + GameValue(BLADES_FOLLOW_BEYOND))
@@ -74,7 +75,7 @@ void WingedBoss_Attack06(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_06a) += Game_Global(VAR_slow_speed);
     const int32_t gems = Game_Object(OBJ_QVenemy_0_71);
     if (WingedBoss_At(self, other, VAR_attack_06a, 1))
-        Game_Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+        Game_Var(self, VAR_move_dis_x) = Player_X();
     if (WingedBoss_At(self, other, VAR_attack_06a, BLADES_POSE_AT))
     {
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(BLADES_HIGH);

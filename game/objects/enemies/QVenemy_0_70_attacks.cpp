@@ -8,6 +8,7 @@
 
 #include "game/objects/enemies/WingedBoss.h"
 #include "game/shapes/BossAttack.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -68,7 +69,7 @@ void VolleyShot(CInstance* self, CInstance* other, int32_t gem)
 
 void WingedBoss_Attack00(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_attack_00a) += WingedSlow();
     for (int entry = 0; entry < VOLLEY_GEMS; ++entry)
     {

@@ -5,6 +5,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -60,7 +61,7 @@ void psl_Object_QVenemy_0_86_Step_0(CInstance* self, CInstance* other)
     {
         if (TracerShown(self))
         {
-            const GameValue px = Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+            const GameValue px = Player_X();
             const GameValue start = Game_Var(self, VAR_start_x);
             if ((leftward && px < start) || (!leftward && px > start)) Game_SetBuiltin(self, BV_x, px);
         }

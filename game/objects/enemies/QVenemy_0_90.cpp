@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -186,14 +187,14 @@ void psl_Object_QVenemy_0_90_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_count) == 1)
     {
         // On its first step it turns to the player (level with her it keeps facing 1).
-        const GameValue px = EnemyGround_PlayerX();
+        const GameValue px = Player_X();
         if (Game_X(self) > px) Game_Var(self, VAR_dir) = 1;
         if (Game_X(self) < px) Game_Var(self, VAR_dir) = -1;
     }
     if (Game_Var(self, VAR_frame_on))
     {
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += slow;
-        Game_Var(self, VAR_dir) = Game_X(self) > EnemyGround_PlayerX() ? 1 : -1;
+        Game_Var(self, VAR_dir) = Game_X(self) > Player_X() ? 1 : -1;
     }
     if (Game_Script(psl_Script_slow_round, self, other, Game_Var(self, VAR_system_count),
                     GameValue(SHOOTER_IDLE) + Game_Var(self, VAR_system_random))

@@ -10,6 +10,7 @@
 #include "game/shapes/KeyedLines.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/TypedText.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -228,7 +229,7 @@ void Flash(CInstance* self, CInstance* other, const GameValue& count)
 {
     if (!(count > 0 && count <= WINDOW_OPENS)) return;
     const GameValue x = Gauge_X(self);
-    const GameValue centre = Game_BuiltinOf(Game_Object(OBJ_player), BV_y) - FLASH_ABOVE_PLAYER;
+    const GameValue centre = Player_Y() - FLASH_ABOVE_PLAYER;
     const GameValue h = (GameValue(WINDOW_OPENS) - count) * FLASH_NARROWING;
     Game_Call(self, other, FN_draw_set_colour, GAUGE_WHITE);
     Game_Call(self, other, FN_draw_set_alpha, count * FLASH_BRIGHTENING);

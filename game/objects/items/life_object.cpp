@@ -8,6 +8,7 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/StandingPoint.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -42,11 +43,11 @@ bool PlayerWithin(CInstance* self, CInstance* other, int radius)
 
 GameValue PlayerX()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue PlayerY()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 
 // Whether this refill step ends the refill: HP and MP full, or MP full where HP is left out.

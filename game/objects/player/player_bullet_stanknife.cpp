@@ -11,6 +11,7 @@
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/WeaponHit.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -91,7 +92,7 @@ void StunFoothold(CInstance* self)
         return;
     }
     if (Game_Global(VAR_exaction) < STUN_FOOTHOLD_EXACTION) return;
-    const GameValue feet = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue feet = Player_Y();
     const GameValue top = Game_Builtin(self, BV_bbox_top);
     if (feet < top - STUN_FOOTHOLD_ON_ABOVE) foothold = 1;
     if (feet >= top + STUN_FOOTHOLD_OFF_BELOW) foothold = 0;

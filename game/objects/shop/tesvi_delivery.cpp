@@ -5,6 +5,7 @@
 // own, so the engine draws its sprite.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -178,7 +179,7 @@ void psl_Object_tesvi_delivery_Step_0(CInstance* self, CInstance* other)
     if (Game_Exists(self, other, OBJ_player))
     {
         if (!Game_Var(self, VAR_break_up).Bool())
-            DeliveryServe(self, other, Game_BuiltinOf(Game_Object(OBJ_player), BV_y));
+            DeliveryServe(self, other, Player_Y());
         else
         {
             GameValue& rise = Game_Var(self, VAR_break_up_velo);

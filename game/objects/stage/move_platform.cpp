@@ -12,6 +12,7 @@
 #include "game/shapes/KnifeRelease.h"
 #include "game/shapes/RouteTravel.h"
 #include "game/shapes/TimeStopTint.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -184,7 +185,7 @@ void psl_Object_move_platform_Step_1(CInstance* self, CInstance* other)
     GameValue& solid = Game_Var(self, VAR_collision_on);
     if (Game_Var(self, VAR_through_on))
     {
-        const GameValue py = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+        const GameValue py = Player_Y();
         const GameValue y = Game_Y(self);
         if (py < y - ONE_WAY_MARGIN) solid = 1;
         if (py > y + ONE_WAY_MARGIN) solid = 0;

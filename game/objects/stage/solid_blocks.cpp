@@ -3,6 +3,7 @@
 // the cell filling makes (shaped by its image index; not itself a solid kind).
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/TimeStopTint.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ void psl_Object_collision_viewout_Step_0(CInstance* self, CInstance*)
 {
     GameFrame frame;
     const GameValue top = Game_Builtin(self, BV_bbox_top);
-    const GameValue py = Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    const GameValue py = Player_Y();
     GameValue& on = Game_Var(self, VAR_collision_on);
     if (top - ONE_WAY_ABOVE > py) on = 1;
     if (top + ONE_WAY_BELOW < py) on = 0;

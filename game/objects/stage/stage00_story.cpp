@@ -9,6 +9,7 @@
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -98,7 +99,7 @@ constexpr double STAGE00_SHOP_LEAVE = 4304; // the player walks right past this 
 
 GameValue Stage00PlayerY()
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y);
+    return Player_Y();
 }
 
 // ---- Block 2: the opening ---------------------------------------------------------------------
@@ -119,7 +120,7 @@ void Stage00Landing(CInstance* self, CInstance* other)
     const int32_t vision = Game_Object(OBJ_player_vision);
     Game_SetBuiltinOn(vision, BV_image_alpha, 1);
     Game_SetVarOn(vision, VAR_sprite_anim, STAGE00_LANDING_ANIM);
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     const GameValue y = Stage00PlayerY();
     for (const double side : {1.0, -1.0})
     {
@@ -194,7 +195,7 @@ void Stage00Meeting(CInstance* self, CInstance* other)
 {
     const int32_t character = Game_Object(OBJ_bessim_ob);
     if (!StageController_Flag(STAGE00_MET) && !Game_VarOf(character, VAR_kaiwa_on).Bool() &&
-        Game_BuiltinOf(character, BV_x) < StageController_PlayerX(self) + STAGE00_MEETING_REACH)
+        Game_BuiltinOf(character, BV_x) < Player_X() + STAGE00_MEETING_REACH)
     {
         Game_SetVarOn(character, VAR_kaiwa_on, 1);
         StoryScene_Message(self, other, "#s04");
@@ -213,7 +214,7 @@ void Stage00Meeting(CInstance* self, CInstance* other)
 // The save point around the player (noone when none meets the circle).
 GameValue Stage00SavePointNear(CInstance* self, CInstance* other)
 {
-    return Game_Call(self, other, FN_collision_circle, StageController_PlayerX(self),
+    return Game_Call(self, other, FN_collision_circle, Player_X(),
                      Stage00PlayerY() - STAGE00_SAVE_ABOVE, STAGE00_SAVE_REACH, Game_Object(OBJ_save_object),
                      false, true);
 }
@@ -273,12 +274,12 @@ void Stage00Shop(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_ivent_bool06) && !Game_Exists(self, other, OBJ_purchase))
     {
         // The shop was closed: the player walks right, out of the shop's reach.
-        if (StageController_PlayerX(self) <= GameValue(STAGE00_SHOP_LEAVE))
+        if (Player_X() <= GameValue(STAGE00_SHOP_LEAVE))
         {
             Game_SetVarOn(input, VAR_v_button_right, 1);
             StoryScene_Music("1");
         }
-        if (StageController_PlayerX(self) > GameValue(STAGE00_SHOP_LEAVE))
+        if (Player_X() > GameValue(STAGE00_SHOP_LEAVE))
         {
             StoryScene_Lock(false);
             Game_SetVarOn(input, VAR_v_button_right, 0);
@@ -288,7 +289,7 @@ void Stage00Shop(CInstance* self, CInstance* other)
     }
     else if (!Game_Var(self, VAR_ivent_bool06) && StoryScene_InCell(STAGE00_SHOP_COLUMN, STAGE00_SHOP_ROW) &&
              StageController_Flag(STAGE00_SHOP_OPENS) &&
-             StageController_PlayerX(self) < GameValue(STAGE00_SHOP_SIDE))
+             Player_X() < GameValue(STAGE00_SHOP_SIDE))
     {
         if (!StageController_Flag(STAGE00_SHOP_GREETED))
         {

@@ -6,6 +6,7 @@
 #include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -36,7 +37,7 @@ void Stage00_StoryFlight(CInstance* self, CInstance* other)
         return;
     }
 
-    if (StageController_PlayerX(self) > GameValue(FLIGHT_START_X))
+    if (Player_X() > GameValue(FLIGHT_START_X))
     {
         StoryScene_Lock(true);
         Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 1);

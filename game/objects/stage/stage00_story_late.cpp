@@ -7,6 +7,7 @@
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -71,7 +72,7 @@ void Stage00BossEntrance(CInstance* self, CInstance* other)
 void Stage00BossArrival(CInstance* self, CInstance* other)
 {
     if (StageController_Flag(STAGE00_FIGHT_FLAG)) return;
-    const GameValue playerX = StageController_PlayerX(self);
+    const GameValue playerX = Player_X();
     if (playerX > GameValue(STAGE00_APPROACH_X) &&
         StoryScene_Read(OBJ_scroll, VAR_scroll_mode) != GameValue(1))
     {
@@ -98,7 +99,7 @@ void Stage00BossArrival(CInstance* self, CInstance* other)
     // The bridge has landed and written its tiles.
     if (Game_Var(self, VAR_ivent_bool03c).Bool() && !Game_Var(self, VAR_ivent_bool03d).Bool())
     {
-        if (StageController_PlayerX(self) < GameValue(STAGE00_STAND_X))
+        if (Player_X() < GameValue(STAGE00_STAND_X))
             Game_SetVarOn(Game_Object(OBJ_input_task), VAR_v_button_right, 1);
         if (Game_Exists(self, other, OBJ_QVenemy_0_08))
             Stage00BossEntrance(self, other);
@@ -146,7 +147,7 @@ void Stage00BossCamera(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_QVenemy_0_08)) return;
     if (Game_Var(self, VAR_window_lock).Bool()) return;
     const GameValue bossX = Game_BuiltinOf(Game_Object(OBJ_QVenemy_0_08), BV_x);
-    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+    Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, (Player_X() + bossX) / 2);
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_wall_mode, 1);
 }
 
@@ -181,7 +182,7 @@ void Stage00Tutorials(CInstance* self, CInstance* other)
         StageController_SetFlag(entry);
     };
     once(Game_VarOf(player, VAR_pause_ivent_count) == GameValue(STAGE00_STOP_TUTORIAL_AT), "#t11", 207);
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     once(StoryScene_Read(OBJ_scroll, VAR_map_point_x) == GameValue(STAGE00_ITEM_CELL_X) &&
              StoryScene_Read(OBJ_scroll, VAR_map_point_y) == GameValue(STAGE00_ITEM_CELL_Y) &&
              x > GameValue(STAGE00_ITEM_LEFT) && x < GameValue(STAGE00_ITEM_RIGHT) &&
@@ -243,7 +244,7 @@ void Stage00Visit(CInstance* self, CInstance* other)
     {
         if (!StageController_Flag(STAGE00_VISIT_FLAG))
         {
-            if (StageController_PlayerX(self) < GameValue(STAGE00_VISIT_X))
+            if (Player_X() < GameValue(STAGE00_VISIT_X))
             {
                 StoryScene_Lock(true);
                 StageController_SetFlag(STAGE00_VISIT_FLAG);
@@ -254,7 +255,7 @@ void Stage00Visit(CInstance* self, CInstance* other)
             StoryScene_Lock(false);
     }
     if (StageController_Flag(STAGE00_VISIT_FLAG) && !StageController_Flag(STAGE00_ROBOT_FLAG) &&
-        StageController_PlayerX(self) < GameValue(STAGE00_ROBOT_SCENE_X))
+        Player_X() < GameValue(STAGE00_ROBOT_SCENE_X))
     {
         Game_Var(self, VAR_ivent_bool09a) = 1;
         StageController_SetFlag(STAGE00_ROBOT_FLAG);

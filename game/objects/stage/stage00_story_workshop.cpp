@@ -8,6 +8,7 @@
 #include "game/objects/stage/Stage00Story.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -40,7 +41,7 @@ constexpr StoryPhrases TIME_STOP_LINES = {"[時止めボタン]ね", "[Stop Time
 void Introduction(CInstance* self, CInstance* other)
 {
     if (!StoryScene_InCell(WORKSHOP_COLUMN, WORKSHOP_ROW)) return;
-    if (StageController_PlayerX(self) < WORKSHOP_START_X && !Game_Var(self, VAR_ivent_bool02a))
+    if (Player_X() < WORKSHOP_START_X && !Game_Var(self, VAR_ivent_bool02a))
     {
         Game_Var(self, VAR_ivent_bool02a) = 1;
         StoryScene_Lock(true);

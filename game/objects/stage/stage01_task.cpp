@@ -3,6 +3,7 @@
 // messages and fight start, the meeting that hands over to the story event, the title, the
 // music, the three exits and the far layer's parallax.
 #include "game/shapes/StageController.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -318,7 +319,7 @@ void Stage01Meeting(CInstance* self, CInstance* other)
     const GameValue& progress = Game_Global(VAR_save_temp);
     if (Game_Element(progress, STAGE01_ITEM_ELEMENT) != GameValue("91")) return;
     if (StageController_Flag(STAGE01_MEETING_FLAG)) return;
-    if (!(StageController_PlayerX(self) < GameValue(STAGE01_MEETING_SIDE) &&
+    if (!(Player_X() < GameValue(STAGE01_MEETING_SIDE) &&
           Game_Var(self, VAR_map_string_temp) == GameValue(STAGE01_BOSS.area)))
         return;
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 1);
@@ -340,7 +341,7 @@ void Stage01MeetingCamera(CInstance* self, CInstance* other)
     if (!Game_FirstVarOr(event, VAR_camera_vs, false)) return;
     if (Game_Var(self, VAR_window_lock) != GameValue(0)) return;
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx,
-                  (StageController_PlayerX(self) + Game_BuiltinOf(event, BV_x)) / 2);
+                  (Player_X() + Game_BuiltinOf(event, BV_x)) / 2);
 }
 } // namespace
 

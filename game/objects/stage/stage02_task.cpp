@@ -4,6 +4,7 @@
 // character's scene, the save-point dialogue "#s31" of map cell (36, 11), the title, the
 // music, the two exits and the far layer's parallax.
 #include "game/shapes/StageController.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -298,7 +299,7 @@ void Stage02Walk(CInstance* self, CInstance* other)
             }
             Game_Var(self, VAR_ivent_bool02a) = 1;
         }
-        if (StageController_PlayerX(self) <= GameValue(STAGE02_SCENE_SIDE))
+        if (Player_X() <= GameValue(STAGE02_SCENE_SIDE))
         {
             Game_SetVarOn(input, VAR_ignore_A, 1);
             Game_SetVarOn(player, VAR_player_dir, 1);
@@ -306,7 +307,7 @@ void Stage02Walk(CInstance* self, CInstance* other)
         }
     }
     // Past the line, in whatever area, the scene takes over.
-    if (StageController_PlayerX(self) > GameValue(STAGE02_SCENE_SIDE))
+    if (Player_X() > GameValue(STAGE02_SCENE_SIDE))
     {
         Game_SetVarOn(input, VAR_ignore_A, 1);
         Game_SetVarOn(player, VAR_player_dir, 1);

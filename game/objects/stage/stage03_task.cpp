@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "game/shapes/StageController.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -458,7 +459,7 @@ void Stage03DefeatCamera(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_QVdestroy_0_46)) return;
     const int32_t defeat = Game_Object(OBJ_QVdestroy_0_46);
     const int32_t scroll = Game_Object(OBJ_scroll);
-    const GameValue playerX = StageController_PlayerX(self);
+    const GameValue playerX = Player_X();
     const GameValue defeatX = Game_BuiltinOf(defeat, BV_x);
     Game_SetVarOn(scroll, VAR_v_scrollx, (playerX + defeatX) / 2);
     Game_SetVarOn(scroll, VAR_wall_mode, 1);

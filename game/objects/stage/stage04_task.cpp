@@ -12,6 +12,7 @@
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -542,7 +543,7 @@ void Stage04ArenaEntry(CInstance* self, CInstance* other)
     // Walk-in.
     if (StoryScene_Is(self, VAR_ivent_bool01, 1) && StoryScene_Is(self, VAR_ivent_bool01a, 0))
     {
-        const GameValue x = StageController_PlayerX(self);
+        const GameValue x = Player_X();
         if (x > GameValue(STAGE04_WALK_CAMERA_X)) StoryScene_Set(OBJ_scroll, VAR_v_scrollx, x);
         if (x > GameValue(STAGE04_WALK_STOP_X))
         {
@@ -630,25 +631,25 @@ void Stage04SecondFight(CInstance* self, CInstance* other)
 }
 
 // Block 4: the camera between the player and what the fight is about.
-void Stage04Frame(CInstance* self, GameObject object)
+void Stage04Frame(GameObject object)
 {
     const GameValue x = Game_BuiltinOf(Game_Object(object), BV_x);
-    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+    StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + x) / 2);
     StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
 }
 void Stage04FightCamera(CInstance* self, CInstance* other)
 {
     if (Game_Exists(self, other, OBJ_QVenemy_0_60) && StoryScene_Read(OBJ_QVenemy_0_60, VAR_camera_vs))
-        Stage04Frame(self, OBJ_QVenemy_0_60);
+        Stage04Frame(OBJ_QVenemy_0_60);
     if (!Game_Exists(self, other, OBJ_QVdestroy_0_60)) return;
     if (Game_Exists(self, other, OBJ_QVenemy_0_70))
     {
-        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(self, OBJ_QVenemy_0_70);
+        if (StoryScene_Read(OBJ_QVenemy_0_70, VAR_camera_vs)) Stage04Frame(OBJ_QVenemy_0_70);
     }
     else if (Game_Exists(self, other, OBJ_QVdestroy_0_70))
-        Stage04Frame(self, OBJ_QVdestroy_0_70);
+        Stage04Frame(OBJ_QVdestroy_0_70);
     else
-        Stage04Frame(self, OBJ_QVdestroy_0_60);
+        Stage04Frame(OBJ_QVdestroy_0_60);
 }
 
 // Block 5: the end scene. The figure's and the defeat sequence's built-ins are read only while
@@ -715,7 +716,7 @@ void Stage04WhiteBack(CInstance* self, CInstance* other)
 void Stage04StoryEvent(CInstance* self, CInstance* other)
 {
     if (!StageController_Flag(STAGE04_STORY_FLAG) &&
-        StageController_PlayerX(self) < GameValue(STAGE04_STORY_SIDE) &&
+        Player_X() < GameValue(STAGE04_STORY_SIDE) &&
         Game_Var(self, VAR_map_string_temp) == GameValue("d"))
     {
         StoryScene_Lock(true);
@@ -732,7 +733,7 @@ void Stage04StoryEvent(CInstance* self, CInstance* other)
         StoryScene_Read(OBJ_tesvi_stage04_ivent_2, VAR_camera_vs) && StoryScene_Is(self, VAR_window_lock, 0))
     {
         const GameValue x = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage04_ivent_2), BV_x);
-        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + x) / 2);
     }
 }
 } // namespace

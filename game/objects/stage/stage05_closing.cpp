@@ -7,6 +7,7 @@
 #include "game/shapes/HudViewCorner.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -118,9 +119,9 @@ void ClosingArrival(CInstance* self, CInstance* other)
     if (Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel))
     {
         const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-        if (flyerX < StageController_PlayerX(self))
+        if (flyerX < Player_X())
         {
-            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + flyerX) / 2);
+            StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + flyerX) / 2);
             if (Game_VarOf(Game_Object(OBJ_player), VAR_player_dir) == GameValue(1) &&
                 StoryScene_Is(self, VAR_ivent_bool03g, 0))
             {
@@ -252,7 +253,7 @@ void ClosingFirstPillarsAndOffer(CInstance* self, CInstance* other)
     }
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue flyerX = Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x);
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     if (x > flyerX - GameValue(CLOSING_BOARD_REACH) && x < flyerX + GameValue(CLOSING_BOARD_REACH) &&
         Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) == GameValue(0) &&
         StoryScene_Is(self, VAR_ivent_bool03i, 0))
@@ -275,7 +276,7 @@ void ClosingBoard(CInstance* self, CInstance* other)
     if (!Game_Exists(self, other, OBJ_tesvi_stage05_ivent_ostel)) return;
     const GameValue seat =
         Game_BuiltinOf(Game_Object(OBJ_tesvi_stage05_ivent_ostel), BV_x) + GameValue(CLOSING_SEAT_DX);
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     if (x < seat - GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_right);
     if (x > seat + GameValue(CLOSING_SEAT_HALF)) ClosingPress(VAR_v_button_left);
     if (x >= seat - GameValue(CLOSING_SEAT_HALF) && x <= seat + GameValue(CLOSING_SEAT_HALF) &&

@@ -15,6 +15,7 @@
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -652,7 +653,7 @@ void Stage05ArenaLock(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_map_string_temp) != GameValue("C")) return;
     if (!Game_Exists(self, other, OBJ_QVenemy_0_0a)) return;
-    if (!(StageController_PlayerX(self) >= GameValue(STAGE05_ARENA_X))) return;
+    if (!(Player_X() >= GameValue(STAGE05_ARENA_X))) return;
     Game_SetVarOn(Game_Object(OBJ_scroll), VAR_scroll_mode, 1);
     if (!Game_Var(self, VAR_ivent_bool00).Bool()) Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 1);
 }
@@ -714,7 +715,7 @@ void Stage05ArenaScene(CInstance* self, CInstance* other)
 {
     if (Game_Var(self, VAR_map_string_temp) != GameValue("C") || !Game_Exists(self, other, OBJ_QVenemy_0_0a))
         return;
-    if (StageController_PlayerX(self) >= GameValue(STAGE05_ARENA_X))
+    if (Player_X() >= GameValue(STAGE05_ARENA_X))
     {
         if (StoryScene_Is(self, VAR_ivent_bool00, 0))
         {
@@ -772,7 +773,7 @@ void Stage05BossCamera(CInstance* self, CInstance* other)
     {
         if (!Game_Exists(self, other, boss) || !StoryScene_Read(boss, VAR_camera_vs).Bool()) continue;
         const GameValue x = Game_BuiltinOf(Game_Object(boss), BV_x);
-        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + x) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + x) / 2);
         StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
     }
 }
@@ -873,7 +874,7 @@ void Stage05ExtraBoss(CInstance* self, CInstance* other)
         Game_Call(self, other, FN_instance_destroy, Game_Object(kind));
     if (StoryScene_Is(self, VAR_ivent_bool04a, 0))
     {
-        if (StageController_PlayerX(self) >= GameValue(STAGE05_EXTRA_WALK_X))
+        if (Player_X() >= GameValue(STAGE05_EXTRA_WALK_X))
         {
             Game_Var(self, VAR_ivent_bool04a) = 1;
             StoryScene_Set(OBJ_scroll, VAR_scroll_mode, 1);

@@ -9,6 +9,7 @@
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -211,7 +212,7 @@ void RushEntranceScene(CInstance* self, CInstance* other)
     if (Var(self, VAR_room_count) < GameValue(RUSH_FIRST_PRESS_COUNT)) return;
     if (Var(self, VAR_room_count) == GameValue(RUSH_FIRST_PRESS_COUNT)) RushPressLeft();
     if (Var(self, VAR_room_count) < GameValue(RUSH_WALK_COUNT)) return;
-    if (StageController_PlayerX(self) > GameValue(RUSH_WALK_END_X))
+    if (Player_X() > GameValue(RUSH_WALK_END_X))
         RushPressLeft();
     else if (!Var(self, VAR_ivent_bool00))
     {
@@ -231,7 +232,7 @@ void RushEntranceScene(CInstance* self, CInstance* other)
 void RushStartPad(CInstance* self)
 {
     if (Var(self, VAR_bosslash_start)) return;
-    const GameValue x = StageController_PlayerX(self);
+    const GameValue x = Player_X();
     if (x < GameValue(RUSH_PAD_LEFT) || x > GameValue(RUSH_PAD_RIGHT)) return;
     if (Game_VarOf(Game_Object(OBJ_player), VAR_ground_D) != GameValue(0)) return;
     StoryScene_Set(OBJ_player, VAR_up_vision_on, 1);
@@ -251,7 +252,7 @@ void RushAfterRunFade(CInstance* self)
             StoryScene_Read(OBJ_stage06_vr_glass, VAR_close).Bool())
             StoryScene_Set(OBJ_stage06_vr_glass, VAR_close, 0);
         if (white < GameValue(RUSH_WALK_OFF_BELOW) &&
-            StageController_PlayerX(self) > GameValue(RUSH_PAD_WALK_OFF_X))
+            Player_X() > GameValue(RUSH_PAD_WALK_OFF_X))
             RushPressLeft();
         return;
     }
@@ -270,7 +271,7 @@ void RushFightCamera(CInstance* self, CInstance* other)
         if (row.test == RushCameraTest::CameraFlag && !StoryScene_Read(row.object, VAR_camera_vs).Bool())
             continue;
         const GameValue bossX = Game_BuiltinOf(Game_Object(row.object), BV_x);
-        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (StageController_PlayerX(self) + bossX) / 2);
+        StoryScene_Set(OBJ_scroll, VAR_v_scrollx, (Player_X() + bossX) / 2);
         StoryScene_Set(OBJ_scroll, VAR_wall_mode, 1);
     }
 }
@@ -293,7 +294,7 @@ void RushEntranceSignals(CInstance* self)
 
 void RushLeavingExit(CInstance* self, CInstance* other)
 {
-    if (StageController_PlayerX(self) < GameValue(RUSH_EXIT_X))
+    if (Player_X() < GameValue(RUSH_EXIT_X))
     {
         if (!Var(self, VAR_transport)) Game_Sound(self, other, RUSH_EXIT_SOUND);
         Var(self, VAR_transport) = 1;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "game/shapes/WorkshopCharacter.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -75,7 +76,7 @@ void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_move_count) += 1;
         if (Game_Var(self, VAR_move_count) < CAMERA_UNTIL)
         {
-            if (Game_X(self) < Game_BuiltinOf(Game_Object(OBJ_player), BV_x))
+            if (Game_X(self) < Player_X())
                 Game_Var(self, VAR_camera_vs) = 1;
             Game_Var(self, VAR_tesvi_shake) = 1;
         }

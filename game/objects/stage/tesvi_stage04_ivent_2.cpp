@@ -8,6 +8,7 @@
 // makes it in area "d" and follows it with the camera while `camera_vs` is set. Its step
 // waits while the game is paused or time is stopped.
 #include "game/shapes/WorkshopCharacter.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -131,7 +132,7 @@ void psl_Object_tesvi_stage04_ivent_2_Step_0(CInstance* self, CInstance* other)
         Game_Var(self, VAR_move_count) += 1;
         Workshop_Blend(self, FRONT_DEPTH, SHAKES_UNTIL);
         if (Game_Var(self, VAR_move_count) < CAMERA_UNTIL &&
-            Game_X(self) < Game_BuiltinOf(Game_Object(OBJ_player), BV_x))
+            Game_X(self) < Player_X())
             Game_Var(self, VAR_camera_vs) = 1;
         Cues(self, other);
     }

@@ -4,6 +4,7 @@
 // with `nonstop` keeps working once a time stop has run 40 steps: a switch made then is written
 // as the pending value (2 or 3) that the gates ignore until time runs again.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -49,7 +50,7 @@ bool PassingUnder(CInstance* self)
     if (!Game_FirstVarOr(OBJ_player, VAR_crouchdown, 0).Bool() &&
         !Game_FirstVarOr(OBJ_player, VAR_sliding, 0).Bool())
         return false;
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) >= Game_Y(self) + PASS_UNDER_DEPTH;
+    return Player_Y() >= Game_Y(self) + PASS_UNDER_DEPTH;
 }
 
 void Switch(CInstance* self, CInstance* other)

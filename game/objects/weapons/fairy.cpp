@@ -4,6 +4,7 @@
 // muzzle. It has no time-stop and no slow-motion gate, and never removes itself.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -45,11 +46,11 @@ constexpr int FAIRY_SOUND_VOLLEY = 3;
 
 GameValue FairyStartX(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_x);
+    return Player_X();
 }
 GameValue FairyStartY(CInstance*, CInstance*)
 {
-    return Game_BuiltinOf(Game_Object(OBJ_player), BV_y) - FAIRY_START_ABOVE;
+    return Player_Y() - FAIRY_START_ABOVE;
 }
 
 // clang-format off

@@ -12,6 +12,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
 #include "tests/support/TestParentWorld.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -118,7 +119,7 @@ TEST_F(GameDirectWorld, AWaitingDeactivationLeavesTheReadsToTheEngine)
     EXPECT_EQ(Game_FirstVarIn(Game_Object(OBJ_player), DIRECT_TEST_VAR), nullptr);
     EXPECT_EQ(Game_VarOf(Game_Object(OBJ_player), DIRECT_TEST_VAR).Real(), 7);
     EXPECT_EQ(Game_FirstVarOr(OBJ_player, DIRECT_TEST_VAR, 0).Real(), 7);
-    EXPECT_EQ(Game_BuiltinOf(Game_Object(OBJ_player), BV_x).Real(), 40);
+    EXPECT_EQ(Player_X().Real(), 40);
     EXPECT_EQ(Game_VarOf(parent, DIRECT_TEST_VAR).Real(), 1);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

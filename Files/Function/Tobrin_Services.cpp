@@ -151,7 +151,9 @@ const char* OS_GetPlayerName()
 
 std::string AchievementQueue_CacheName()
 {
-    return std::string(OS_GetPlayerName()) + "achievementcache.dat";
+    std::string name = OS_GetPlayerName();
+    name += "achievementcache.dat";
+    return name;
 }
 
 void AchievementQueue_Load()

@@ -11,23 +11,7 @@ constexpr int GLOW_RATE = 5;
 constexpr int WHITE = 16777215;
 constexpr int BLEND_NORMAL = 0;
 constexpr int BLEND_ADD = 1;
-
-GameValue PlayerBuiltin(CInstance* self, CInstance* other, GameBuiltinVariable var)
-{
-    if (!Game_Exists(self, other, OBJ_player)) return 0;
-    return Game_BuiltinOf(Game_Object(OBJ_player), var);
-}
 } // namespace
-
-GameValue Machinery_PlayerX(CInstance* self, CInstance* other)
-{
-    return PlayerBuiltin(self, other, BV_x);
-}
-
-GameValue Machinery_PlayerY(CInstance* self, CInstance* other)
-{
-    return PlayerBuiltin(self, other, BV_y);
-}
 
 bool Machinery_HeldStill(CInstance* self, CInstance* other)
 {

@@ -6,10 +6,6 @@
 
 #include "game/runtime/Game_Runtime.h"
 
-// The player's x and y; 0 when there is no player.
-GameValue Machinery_PlayerX(CInstance* self, CInstance* other);
-GameValue Machinery_PlayerY(CInstance* self, CInstance* other);
-
 // The gate of a gear or a belt by its time-stop kind: true (and `x_move`, `y_move` set to 0)
 // when it stands still this step: a plain one while `theworld` holds, a green one unless the
 // player's stop is past its opening, a nonstop or reverse one during the stop's opening.

@@ -316,17 +316,12 @@ void Defeat_DrawRestCover(CInstance* self, CInstance* other)
 
 void Defeat_TurnPlayer(CInstance* self)
 {
-    Game_SetVarOn(Game_Object(OBJ_player), VAR_player_dir, Defeat_PlayerX(self) < Game_X(self) ? 1 : -1);
-}
-
-GameValue Defeat_PlayerX(CInstance*)
-{
-    return Player_X();
+    Game_SetVarOn(Game_Object(OBJ_player), VAR_player_dir, Player_X() < Game_X(self) ? 1 : -1);
 }
 
 void DefeatHover_Fall(CInstance* self, CInstance*)
 {
-    const GameValue px = Defeat_PlayerX(self);
+    const GameValue px = Player_X();
     const GameValue x = Game_X(self);
     GameValue& restX = Game_Var(self, VAR_temp_x);
     if (x < px)

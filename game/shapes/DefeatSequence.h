@@ -89,8 +89,6 @@ GameValue Defeat_Alpha(const GameValue& alpha);
 
 // The player turns to face the body.
 void Defeat_TurnPlayer(CInstance* self);
-// The player's x (the player's absence is the engine's runtime error, as for any plain read).
-GameValue Defeat_PlayerX(CInstance* self);
 
 // The hovering members' fall while `landing` is not set: within 128 pixels of the player the
 // resting point eases 2 % a step towards 128 pixels beyond her on its own side (unless within

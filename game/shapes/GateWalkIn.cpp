@@ -17,13 +17,6 @@ void SetInput(GameVariable var, const GameValue& value)
 {
     Game_SetVarOn(Game_Object(OBJ_input_task), var, value);
 }
-
-// The player's x; 0 without a player, as a read of a missing object gives.
-GameValue PlayerX(CInstance* self, CInstance* other)
-{
-    if (!Game_Exists(self, other, OBJ_player)) return 0;
-    return Player_X();
-}
 } // namespace
 
 bool Game_GateContact(CInstance* self, CInstance* other)
@@ -49,7 +42,7 @@ void Game_GateApproach(CInstance* self, CInstance*, bool contact)
 
 bool Game_GateWalkIn(CInstance* self, CInstance* other)
 {
-    const GameValue px = PlayerX(self, other);
+    const GameValue px = Player_XOrZero(self, other);
     const GameValue x = Game_X(self);
     if (px < x - GATE_ARRIVAL_REACH) SetInput(VAR_v_button_right, 1);
     if (px > x + GATE_ARRIVAL_REACH) SetInput(VAR_v_button_left, 1);

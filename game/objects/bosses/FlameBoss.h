@@ -8,8 +8,6 @@
 // Whether the counter stands on the mark in this step (the slow-motion test, so that a counter
 // moving by half steps meets every mark exactly once).
 bool FlameBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark);
-GameValue FlameBoss_PlayerX();
-GameValue FlameBoss_PlayerY();
 // The game direction (0 down, 90 right) from one point to another.
 GameValue FlameBoss_DirectionTo(CInstance* self, CInstance* other, const GameValue& x1, const GameValue& y1,
                                 const GameValue& x2, const GameValue& y2);

@@ -5,6 +5,7 @@
 // returning the boss to its pause between attacks.
 #include "game/objects/bosses/FlameBoss.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -150,7 +151,7 @@ int32_t FlameEmitter(CInstance* self, CInstance* other, const GameValue& x, cons
 
 void FlameBoss_OrbVolley(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_attack_00a) += FlameAttackSlow();
     for (const FlameVolleyMark& mark : FLAME_VOLLEY_MARKS)
         if (FlameBoss_At(self, other, VAR_attack_00a, mark.at)) Game_Var(self, mark.flag) = 1;
@@ -179,7 +180,7 @@ void FlameBoss_DoubleDash(CInstance* self, CInstance* other)
     }
     if (FlameBoss_At(self, other, VAR_attack_01a, FLAME_DASH_SIDE_AT))
     {
-        Game_Var(self, VAR_attack_01c) = Game_X(self) < FlameBoss_PlayerX() ? 0 : 1;
+        Game_Var(self, VAR_attack_01c) = Game_X(self) < Player_X() ? 0 : 1;
         Game_Sound(self, other, FLAME_DASH_SOUND);
     }
     if (Game_Var(self, VAR_attack_01a) >= FLAME_DASH_SIDE_AT && Game_Var(self, VAR_attack_01a) < FLAME_DASH_UNTIL)
@@ -196,7 +197,7 @@ void FlameBoss_DoubleDash(CInstance* self, CInstance* other)
         }
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - FLAME_DASH_LOW;
         const GameValue past = Game_Var(self, VAR_attack_01c) == 0 ? FLAME_DASH_PAST_PLAYER : -FLAME_DASH_PAST_PLAYER;
-        Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX() + past;
+        Game_Var(self, VAR_move_dis_x) = Player_X() + past;
     }
     if (FlameBoss_At(self, other, VAR_attack_01a, FLAME_DASH_RETURN_AT)) Game_SetVarOn(doubles, VAR_hontai_back, 1);
     if (FlameBoss_At(self, other, VAR_attack_01a, FLAME_DASH_UNTIL)) Game_SetVarOn(doubles, VAR_span_on, 0);
@@ -213,7 +214,7 @@ void FlameBoss_DropLine(CInstance* self, CInstance* other)
     const GameValue last = Game_Call(self, other, FN_floor, (right - left) / FLAME_LINE_SPACING);
     if (FlameBoss_At(self, other, VAR_attack_02a, 1))
     {
-        Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+        Game_Var(self, VAR_move_dis_x) = Player_X();
         Game_Var(self, VAR_sprite_anim) = FLAME_LINE_LOOK;
     }
     Game_Var(self, VAR_attack_02a) += FlameAttackSlow();
@@ -277,7 +278,7 @@ void FlameStreamMist(CInstance* self, CInstance* other, const GameValue& x, cons
 void FlameStreamTurn(CInstance* self, CInstance* other, GameVariable aim, GameVariable x, GameVariable y)
 {
     const GameValue target = FlameBoss_DirectionTo(self, other, Game_Var(self, x), Game_Var(self, y),
-                                                   FlameBoss_PlayerX(), FlameBoss_PlayerY() - FLAME_STREAM_AIM_ABOVE);
+                                                   Player_X(), Player_Y() - FLAME_STREAM_AIM_ABOVE);
     Game_Var(self, aim) =
         Game_Script(psl_Script_homing360, self, other, Game_Var(self, aim), target, GameValue(1) * FlameAttackSlow());
 }
@@ -289,7 +290,7 @@ void FlameBoss_TwinStreams(CInstance* self, CInstance* other)
     {
         Game_Var(self, VAR_attack_03c) = FLAME_STREAM_LEFT;
         Game_Var(self, VAR_attack_03d) = FLAME_STREAM_RIGHT;
-        Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+        Game_Var(self, VAR_move_dis_x) = Player_X();
         Game_Var(self, VAR_sprite_anim) = FLAME_STREAM_LOOK;
     }
     Game_Var(self, VAR_attack_03a) += FlameAttackSlow();
@@ -329,7 +330,7 @@ void FlameFanAim(CInstance* self, CInstance* other)
     Game_Var(self, VAR_shot_ly) = ly;
     Game_Var(self, VAR_shot_rx) = rx;
     Game_Var(self, VAR_shot_ry) = ry;
-    const GameValue px = FlameBoss_PlayerX(), py = FlameBoss_PlayerY() - FLAME_STREAM_AIM_ABOVE;
+    const GameValue px = Player_X(), py = Player_Y() - FLAME_STREAM_AIM_ABOVE;
     Game_Var(self, VAR_shot_ldir) = FlameBoss_DirectionTo(self, other, lx, ly, px, py);
     Game_Var(self, VAR_shot_rdir) = FlameBoss_DirectionTo(self, other, rx, ry, px, py);
 }
@@ -345,7 +346,7 @@ int32_t FlameFanShot(CInstance* self, CInstance* other, GameObject object, GameV
 
 void FlameBoss_TwinFans(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_attack_04a) += FlameAttackSlow();
     if (FlameBoss_At(self, other, VAR_attack_04a, FLAME_FAN_AIM_AT)) FlameFanAim(self, other);
     const int32_t sound = Game_Object(OBJ_audio_task);
@@ -395,7 +396,7 @@ void FlameBoss_EmitterPairs(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_05a) += FlameAttackSlow();
     if (FlameBoss_At(self, other, VAR_attack_05a, 1))
     {
-        Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+        Game_Var(self, VAR_move_dis_x) = Player_X();
         if (Game_Var(self, VAR_x_set_left) + FLAME_PAIRS_BAND > Game_Var(self, VAR_move_dis_x))
             Game_Var(self, VAR_move_dis_x) = Game_Var(self, VAR_x_set_left) + FLAME_PAIRS_BAND;
         if (Game_Var(self, VAR_x_set_right) - FLAME_PAIRS_BAND < Game_Var(self, VAR_move_dis_x))
@@ -435,12 +436,12 @@ void FlameBoss_EmitterPairs(CInstance* self, CInstance* other)
 
 void FlameBoss_EmitterRows(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = FlameBoss_PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_attack_06a) += FlameAttackSlow();
     Game_Var(self, VAR_sprite_anim) = FLAME_ROWS_LOOK;
     if (FlameBoss_At(self, other, VAR_attack_06a, FLAME_ROWS_SIDE_AT))
     {
-        Game_Var(self, VAR_attack_06b) = Game_X(self) < FlameBoss_PlayerX() ? 0 : 1;
+        Game_Var(self, VAR_attack_06b) = Game_X(self) < Player_X() ? 0 : 1;
         Game_Var(self, VAR_attack_06_sound1) = 0;
         Game_Var(self, VAR_attack_06_sound2) = 0;
     }

@@ -8,6 +8,7 @@
 // rises out of the view, faster and faster, and nothing else of the sequence runs any more;
 // the object ends with its room.
 #include "game/shapes/DefeatSequence.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -53,7 +54,7 @@ void Destroy1aRest(CInstance* self, CInstance* other)
         const GameValue middle = (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / 2;
         const int32_t player = Game_Object(OBJ_player);
         Game_SetBuiltinOn(player, BV_x, middle);
-        Game_SetBuiltin(self, BV_x, Defeat_PlayerX(self) + DESTROY1A_BESIDE);
+        Game_SetBuiltin(self, BV_x, Player_X() + DESTROY1A_BESIDE);
         Game_SetVarOn(player, VAR_player_dir, 1);
         Game_SetBuiltin(self, BV_image_xscale, 1);
         Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, middle);

@@ -9,6 +9,7 @@
 
 #include "game/shapes/BossFrame.h"
 #include "game/shapes/DefeatSequence.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -198,7 +199,7 @@ void psl_Object_QVdestroy_0_3a_Step_0(CInstance* self, CInstance* other)
     Defeat_Count(self);
     if (Game_Var(self, VAR_drop))
     {
-        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < Defeat_PlayerX(self) ? -1 : 1);
+        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < Player_X() ? -1 : 1);
         if (!Game_Var(self, VAR_landing)) DefeatHover_Fall(self, other);
     }
     else if (Game_Var(self, VAR_interval))

@@ -9,6 +9,7 @@
 // body is kept 96 pixels inside the arena throughout. The stage-3 controller follows it with
 // the camera, walks the player beside it and changes its sprite during the first dialogue.
 #include "game/shapes/DefeatSequence.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -115,7 +116,7 @@ void Destroy46Rest(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_landing_count) != GameValue(DESTROY46_REST_STEPS)) return;
     Game_Script(psl_Script_message_create, self, other, DESTROY46_FIRST);
     Game_Global(VAR_music_play) = DESTROY46_EVENT_TRACK;
-    Game_SetVarOn(Game_Object(OBJ_player), VAR_player_dir, Defeat_PlayerX(self) < Game_X(self) ? 1 : -1);
+    Game_SetVarOn(Game_Object(OBJ_player), VAR_player_dir, Player_X() < Game_X(self) ? 1 : -1);
 }
 
 void Destroy46Scene(CInstance* self, CInstance* other)
@@ -142,7 +143,7 @@ void Destroy46Scene(CInstance* self, CInstance* other)
     if (scene == GameValue(DESTROY46_SECOND_STEP))
     {
         Game_Script(psl_Script_message_create, self, other, DESTROY46_SECOND);
-        Game_Make(self, other, (Game_X(self) + Defeat_PlayerX(self)) / 2,
+        Game_Make(self, other, (Game_X(self) + Player_X()) / 2,
                   Game_Y(self) - DESTROY46_MARKER_ABOVE, 0, OBJ_mark00);
         Game_SetBuiltin(self, BV_sprite_index, DESTROY46_RESTING);
     }

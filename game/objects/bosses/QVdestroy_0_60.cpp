@@ -11,6 +11,7 @@
 // its depth at 449.
 #include "game/shapes/DefeatSequence.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -160,7 +161,7 @@ void Destroy60Aim(CInstance* self)
 {
     Game_Var(self, VAR_start_x) = Game_X(self);
     Game_Var(self, VAR_start_y) = Game_Y(self);
-    const GameValue px = Defeat_PlayerX(self);
+    const GameValue px = Player_X();
     const int32_t input = Game_Object(OBJ_input_task);
     if ((Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / 2 > px)
     {

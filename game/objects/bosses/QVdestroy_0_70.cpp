@@ -8,6 +8,7 @@
 // `white_out`, the view fades to white and then to black; the controller leaves the room once
 // `white_count` has reached 500. The object never closes the fight: it ends with its room.
 #include "game/shapes/DefeatSequence.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ void Destroy70Rest(CInstance* self, CInstance* other)
     Game_Var(self, VAR_landing_count) += 1;
     Game_SetBuiltin(self, BV_sprite_index, DESTROY70_LYING);
     const GameValue middle = (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / 2;
-    const GameValue px = Defeat_PlayerX(self);
+    const GameValue px = Player_X();
     const bool leftOfMiddle = px < middle;
     Game_SetBuiltin(self, BV_x, leftOfMiddle ? px + DESTROY70_BESIDE : px - DESTROY70_BESIDE);
     Game_SetBuiltin(self, BV_image_xscale, leftOfMiddle ? 1 : -1);

@@ -17,6 +17,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -180,14 +181,6 @@ int32_t Player()
 {
     return Game_Object(OBJ_player);
 }
-GameValue PlayerX()
-{
-    return Game_BuiltinOf(Player(), BV_x);
-}
-GameValue PlayerY()
-{
-    return Game_BuiltinOf(Player(), BV_y);
-}
 GameValue PlayerDepth()
 {
     return Game_BuiltinOf(Player(), BV_depth);
@@ -203,7 +196,7 @@ void SetFacing(CInstance* self, int facing)
 // Facing the player: 1 while it stands right of her, -1 otherwise (level included).
 void FacePlayer(CInstance* self)
 {
-    SetFacing(self, Game_X(self) > PlayerX() ? 1 : -1);
+    SetFacing(self, Game_X(self) > Player_X() ? 1 : -1);
 }
 void MoveX(CInstance* self, const GameValue& dx)
 {
@@ -320,7 +313,7 @@ void CloseApproach(CInstance* self)
     const GameValue chosen = Game_Var(self, VAR_attack_00a);
     if (chosen != 1 && chosen != 2) return;
     const int side = chosen == 1 ? -1 : 1;
-    const GameValue px = PlayerX();
+    const GameValue px = Player_X();
     // Beyond the range on the player's far side of the start: walk.
     const GameValue range = px - GameValue(side * CLOSE_RANGE);
     auto beyond = [&](const GameValue& distance)
@@ -393,7 +386,7 @@ void CloseTimeline(CInstance* self, CInstance* other)
         }
         if (Reaches(self, other, t, 30))
         {
-            SetFacing(self, Game_X(self) < PlayerX() ? -1 : 1);
+            SetFacing(self, Game_X(self) < Player_X() ? -1 : 1);
             Look(self, LOOK_STRIKE);
         }
         if (Reaches(self, other, t, 90)) Game_Var(self, VAR_attack_00g) = 1;
@@ -451,7 +444,7 @@ void PemrithClose(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_attack_00a) == 0)
     {
         Game_Var(self, VAR_attack_00b) = Game_Call(self, other, FN_floor, Random(self, other, 0, CLOSE_COIN));
-        if (PlayerX() < Game_X(self))
+        if (Player_X() < Game_X(self))
         {
             Game_Var(self, VAR_attack_00a) = 1;
             SetFacing(self, 1);
@@ -465,7 +458,7 @@ void PemrithClose(CInstance* self, CInstance* other)
     const GameValue chosen = Game_Var(self, VAR_attack_00a);
     if ((chosen == 1 || chosen == 2) && Game_Var(self, VAR_attack_00d) == 0)
     {
-        const GameValue px = PlayerX();
+        const GameValue px = Player_X();
         if (px - CLOSE_RANGE <= Game_X(self) && Game_X(self) <= px + CLOSE_RANGE)
         {
             if (Game_Var(self, VAR_x_set_left) + CLOSE_RANGE <= px &&
@@ -523,7 +516,7 @@ void PemrithErupt(CInstance* self, CInstance* other)
     const GameValue now = Game_Var(self, VAR_attack_01a);
     if (Reaches(self, other, now, 25)) Look(self, LOOK_IDLE);
     if (Reaches(self, other, now, 35)) Look(self, LOOK_ERUPT_CHARGE);
-    if (Reaches(self, other, now, 60)) Game_Var(self, VAR_attack_01b) = PlayerX();
+    if (Reaches(self, other, now, 60)) Game_Var(self, VAR_attack_01b) = Player_X();
     if (Reaches(self, other, now, 75)) Look(self, LOOK_ERUPT);
     if (Reaches(self, other, now, 85))
     {
@@ -626,7 +619,7 @@ void PemrithLeap(CInstance* self, CInstance* other)
         Game_Var(self, VAR_gravity_C) = -8;
         Look(self, LOOK_TAKE_OFF);
         FacePlayer(self);
-        Game_Var(self, VAR_attack_04c) = (PlayerX() - Game_X(self)) * 2 / 78;
+        Game_Var(self, VAR_attack_04c) = (Player_X() - Game_X(self)) * 2 / 78;
         Shake(self, other, 2);
     }
     if (Game_Var(self, VAR_jump_mode) == 1)
@@ -753,7 +746,7 @@ void GrabPin(CInstance* self, CInstance* other, const GameValue& reach, bool cla
     for (GameVariable bound : {VAR_x_set_left, VAR_x_set_right})
     {
         const GameValue edge = Game_Var(self, bound);
-        if (bound == VAR_x_set_left ? PlayerX() < edge : PlayerX() > edge)
+        if (bound == VAR_x_set_left ? Player_X() < edge : Player_X() > edge)
         {
             Game_SetBuiltinOn(Player(), BV_x, edge);
             Game_SetBuiltin(self, BV_x, edge - dx);
@@ -771,8 +764,8 @@ bool GrabPlayerFree()
 // A damage number at the player.
 void GrabCounter(CInstance* self, CInstance* other, const GameValue& damage)
 {
-    const GameValue x = PlayerX() + Random(self, other, -16, 16) - 16;
-    const GameValue y = PlayerY() + Random(self, other, -32, -64);
+    const GameValue x = Player_X() + Random(self, other, -16, 16) - 16;
+    const GameValue y = Player_Y() + Random(self, other, -32, -64);
     const int32_t counter = Game_Make(self, other, x, y, 0, OBJ_counter_object);
     Game_SetVarOn(counter, VAR_counter_val, Game_Call(self, other, FN_round, damage));
     Game_SetVarOn(counter, VAR_counter_img, 1);
@@ -786,16 +779,16 @@ void GrabSparks(CInstance* self, CInstance* other)
 {
     const GameValue depth = PlayerDepth();
     const GameValue y = Game_Y(self) - 32;
-    GameValue sx = PlayerX() + Random(self, other, -16, 16);
+    GameValue sx = Player_X() + Random(self, other, -16, 16);
     GameValue sy = y + Random(self, other, -32, 32);
     Mist(self, other, sx, sy, depth - 10, LOOK_SPARK);
-    sx = PlayerX() + Random(self, other, -32, 32);
+    sx = Player_X() + Random(self, other, -32, 32);
     sy = y + Random(self, other, -48, 48);
     Game_Make(self, other, sx, sy, depth + 10, OBJ_salwe_nage_thunder);
     Shake(self, other, 4);
     const GameValue hx = Game_X(self) - GameValue(47) * Facing(self);
     const GameValue hy = Game_Y(self) - GRAB_HAND_HEIGHT;
-    const GameValue tx = PlayerX(), ty = PlayerY() - 32;
+    const GameValue tx = Player_X(), ty = Player_Y() - 32;
     const GameValue dir = Game_Call(self, other, FN_point_direction, hx, hy, tx, ty) + 90;
     const GameValue r =
         Random(self, other, 0, Game_Call(self, other, FN_point_distance, hx, hy, tx, ty).Real());
@@ -811,7 +804,7 @@ void GrabThrow(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_player_vision), VAR_sprite_anim, GRAB_THROWN_LOOK);
     Game_SetVarOn(player, VAR_gravity_C, -8);
     Game_SetVarOn(player, VAR_ground_D, 1);
-    Game_Make(self, other, PlayerX(), PlayerY() - 24, 0, OBJ_damage);
+    Game_Make(self, other, Player_X(), Player_Y() - 24, 0, OBJ_damage);
     const GameValue damage = GrabDamage(self, other, 30);
     Game_Global(VAR_hp) -= damage;
     GrabCounter(self, other, damage);
@@ -831,7 +824,7 @@ void GrabThrow(CInstance* self, CInstance* other)
 void GrabHold(CInstance* self, CInstance* other)
 {
     const GameValue slow = Slow();
-    Game_SetVarOn(Player(), VAR_player_dir, PlayerX() < Game_X(self) ? 1 : -1);
+    Game_SetVarOn(Player(), VAR_player_dir, Player_X() < Game_X(self) ? 1 : -1);
     Game_SetVarOn(Game_Object(OBJ_input_task), VAR_ignore_A, 1);
     if (Game_Var(self, VAR_sprite_anim) == LOOK_HOLD)
     {
@@ -896,7 +889,7 @@ void PemrithGrab(CInstance* self, CInstance* other)
     {
         if (Game_Exists(self, other, OBJ_salwe_rokusei_effect))
             Game_SetVarOn(Game_Object(OBJ_salwe_rokusei_effect), VAR_big_on, 1);
-        const int side = Game_X(self) > PlayerX() ? 1 : -1;
+        const int side = Game_X(self) > Player_X() ? 1 : -1;
         SetFacing(self, side);
         Dust(self, other, side);
         Game_Sound(self, other, SOUND_DASH);
@@ -907,7 +900,7 @@ void PemrithGrab(CInstance* self, CInstance* other)
         Look(self, LOOK_DASH);
         MoveX(self, GameValue(Facing(self) == 1 ? -16 : 16) * slow);
         Game_Var(self, VAR_invincible) = ENEMY_WEAPONS_ONLY;
-        const GameValue px = PlayerX();
+        const GameValue px = Player_X();
         if (Game_Var(self, VAR_attack_06a) >= GRAB_DASH_STOP_FROM && px - GRAB_DASH_NEAR <= Game_X(self) &&
             Game_X(self) <= px + GRAB_DASH_NEAR)
             Game_Var(self, VAR_attack_06a) = GRAB_SWING;
@@ -1014,7 +1007,7 @@ void PemrithDrawChain(CInstance* self, CInstance* other)
 {
     const GameValue hx = Game_X(self) - GameValue(47) * Facing(self);
     const GameValue hy = Game_Y(self) - GRAB_HAND_HEIGHT;
-    const GameValue tx = PlayerX(), ty = PlayerY() - 32;
+    const GameValue tx = Player_X(), ty = Player_Y() - 32;
     const GameValue d = Game_Call(self, other, FN_point_direction, hx, hy, tx, ty) + 90;
     const GameValue part = Game_Call(self, other, FN_point_distance, hx, hy, tx, ty) / CHAIN_LINKS;
     const GameValue sinD = Game_Sin360(self, other, d), cosD = Game_Cos360(self, other, d);

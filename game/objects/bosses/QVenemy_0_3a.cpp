@@ -238,10 +238,6 @@ bool IceBossAt(CInstance* self, CInstance* other, GameVariable clock, int mark)
 {
     return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, clock), mark).Bool();
 }
-GameValue IceBossPlayerX()
-{
-    return Player_X();
-}
 GameValue IceBossSin(CInstance* self, CInstance* other, const GameValue& direction)
 {
     return Game_Script(psl_Script_sin360, self, other, direction);
@@ -341,7 +337,7 @@ void IceWingVolleyDrift(CInstance* self, CInstance*)
 constexpr double ICE_HOMING_VOLLEY_DRIFT = 2, ICE_HOMING_VOLLEY_MARK = 96;
 void IceHomingVolleyDrift(CInstance* self, CInstance*)
 {
-    Game_Var(self, VAR_move_dis_x) += Game_Var(self, VAR_temp_x) > IceBossPlayerX() - ICE_HOMING_VOLLEY_MARK
+    Game_Var(self, VAR_move_dis_x) += Game_Var(self, VAR_temp_x) > Player_X() - ICE_HOMING_VOLLEY_MARK
                                           ? -ICE_HOMING_VOLLEY_DRIFT
                                           : ICE_HOMING_VOLLEY_DRIFT;
 }
@@ -374,7 +370,7 @@ void IceBossWingVolley(CInstance* self, CInstance* other, const IceVolley& volle
     clock += Game_Global(VAR_slow_speed);
     if (clock == 1)
     {
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - volley.above;
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) > playerX ? playerX + volley.side : playerX - volley.side;
@@ -382,7 +378,7 @@ void IceBossWingVolley(CInstance* self, CInstance* other, const IceVolley& volle
     if (Game_Var(self, volley.clock) < volley.start) Game_Var(self, volley.clock) = volley.start;
     if (Game_Var(self, volley.clock) < ICE_VOLLEY_AIMS_UNTIL)
     {
-        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < Player_X() ? -1 : 1);
         Game_Var(self, VAR_sprite_anim) = volley.pose;
     }
     if (IceBossHistoryLength(self, other) > 2)
@@ -497,7 +493,7 @@ void IceBossPillarRow(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_01a) += Game_Global(VAR_slow_speed);
     if (IceBossAt(self, other, VAR_attack_01a, 1))
     {
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) > playerX ? playerX - ICE_ROW_SIDE : playerX + ICE_ROW_SIDE;
     }
@@ -506,7 +502,7 @@ void IceBossPillarRow(CInstance* self, CInstance* other)
     if (IceBossAt(self, other, VAR_attack_01a, ICE_ROW_CAST_AT))
         Game_Var(self, VAR_sprite_anim) = ICE_ROW_CAST_POSE;
     if (Game_Var(self, VAR_attack_01a) < ICE_ROW_CAST_AT)
-        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+        Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < Player_X() ? -1 : 1);
     if (IceBossAt(self, other, VAR_attack_01a, ICE_ROW_MIST_FROM))
         Game_Sound(self, other, ICE_ROW_MIST_SOUND);
     const GameValue clock = Game_Var(self, VAR_attack_01a);
@@ -530,7 +526,7 @@ constexpr int ICE_THROW_END_POSE = 664;
 
 void IceBossFacePlayer(CInstance* self)
 {
-    Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < IceBossPlayerX() ? -1 : 1);
+    Game_SetBuiltin(self, BV_image_xscale, Game_X(self) < Player_X() ? -1 : 1);
 }
 
 void IceThrowShard(CInstance* self, CInstance* other)
@@ -559,7 +555,7 @@ void IceBossThrownShards(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_03a) += Game_Global(VAR_slow_speed);
     if (IceBossAt(self, other, VAR_attack_03a, ICE_THROW_CROSS_AT))
     {
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < playerX ? playerX + ICE_THROW_SIDE : playerX - ICE_THROW_SIDE;
     }
@@ -591,7 +587,7 @@ void IceBossFreezingBubble(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_04a) += Game_Global(VAR_slow_speed);
     if (IceBossAt(self, other, VAR_attack_04a, ICE_BUBBLE_AIM_AT))
     {
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < playerX ? playerX - ICE_BUBBLE_SIDE : playerX + ICE_BUBBLE_SIDE;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_BUBBLE_ABOVE;
@@ -738,7 +734,7 @@ void IceBossStorm(CInstance* self, CInstance* other)
     if (at(ICE_STORM_CROSS_AT))
     {
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_HIGH;
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < playerX ? playerX + ICE_STORM_SIDE : playerX - ICE_STORM_SIDE;
     }
@@ -751,7 +747,7 @@ void IceBossStorm(CInstance* self, CInstance* other)
     if (at(ICE_STORM_SINK_AT))
     {
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_STORM_LOW;
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < playerX ? playerX - ICE_STORM_SIDE : playerX + ICE_STORM_SIDE;
     }
@@ -802,7 +798,7 @@ void IceBossRoamingPillar(CInstance* self, CInstance* other)
     Game_Var(self, VAR_attack_06a) += Game_Global(VAR_slow_speed);
     if (IceBossAt(self, other, VAR_attack_06a, ICE_ROAM_CROSS_AT))
     {
-        const GameValue playerX = IceBossPlayerX();
+        const GameValue playerX = Player_X();
         Game_Var(self, VAR_move_dis_x) =
             Game_X(self) < playerX ? playerX + ICE_ROAM_SIDE : playerX - ICE_ROAM_SIDE;
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - ICE_ROAM_ABOVE;

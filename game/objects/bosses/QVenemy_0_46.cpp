@@ -344,8 +344,8 @@ void FlameBossTitle(CInstance* self, CInstance* other, int place)
         Game_Var(self, VAR_hp_herf_message2) = 1;
         if (!quiet)
         {
-            const GameValue mx = (Game_X(self) + FlameBoss_PlayerX()) / 2;
-            const GameValue my = (Game_Y(self) + (FlameBoss_PlayerY() - FLAME_BOSS_MARK_ABOVE_PLAYER)) / 2 +
+            const GameValue mx = (Game_X(self) + Player_X()) / 2;
+            const GameValue my = (Game_Y(self) + (Player_Y() - FLAME_BOSS_MARK_ABOVE_PLAYER)) / 2 +
                                  FLAME_BOSS_MARK_BELOW;
             Game_Make(self, other, mx, my, FLAME_BOSS_MARK_DEPTH, OBJ_mark01);
             Game_Script(psl_Script_message_create, self, other, "#t35");
@@ -678,14 +678,6 @@ void FlameBossDraw(CInstance* self, CInstance* other)
 bool FlameBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark)
 {
     return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, counter), mark).Bool();
-}
-GameValue FlameBoss_PlayerX()
-{
-    return Player_X();
-}
-GameValue FlameBoss_PlayerY()
-{
-    return Player_Y();
 }
 GameValue FlameBoss_DirectionTo(CInstance* self, CInstance* other, const GameValue& x1, const GameValue& y1,
                                 const GameValue& x2, const GameValue& y2)

@@ -22,7 +22,6 @@ constexpr int GUN_LOOP_SOUND = 51;
 constexpr int GUN_BETWEEN_ATTACKS = 1;
 constexpr int GUN_FIRST_ATTACK = 2;
 
-GameValue GunBoss_PlayerX();
 // Whether the counter is on its mark in this step (every mark is hit once at either speed).
 bool GunBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark);
 // The point `distance` beside the player on the boss's own side (left of her when its x is not

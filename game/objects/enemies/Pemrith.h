@@ -15,8 +15,6 @@ constexpr int PEMRITH_CHARGE = 5;
 
 // Whether the clock has reached the mark this step (the game's slow_round).
 bool Pemrith_At(CInstance* self, CInstance* other, GameVariable clock, int mark);
-// The player's x (the engine's error when there is no player).
-GameValue Pemrith_PlayerX();
 // Whether the boss faces left exactly (`image_xscale` 1).
 bool Pemrith_FacesLeft(CInstance* self);
 // A dust cloud at (x, y) on depth 500 blowing to the side `xscale` gives.

@@ -170,11 +170,6 @@ bool Pemrith_At(CInstance* self, CInstance* other, GameVariable clock, int mark)
     return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, clock), mark).Bool();
 }
 
-GameValue Pemrith_PlayerX()
-{
-    return Player_X();
-}
-
 bool Pemrith_FacesLeft(CInstance* self)
 {
     return Game_Builtin(self, BV_image_xscale) == 1;

@@ -225,7 +225,7 @@ void Pemrith_Leap(CInstance* self, CInstance* other)
         else if (x < Game_Var(self, VAR_x_set_right))
             Game_SetBuiltin(self, BV_x, x + step);
     }
-    const GameValue x = Game_X(self), px = Pemrith_PlayerX();
+    const GameValue x = Game_X(self), px = Player_X();
     const bool early = Game_Var(self, VAR_attack_02a) < LEAP_SHOT_POINT;
     const GameValue facing = Facing(self);
     if (Pemrith_At(self, other, VAR_attack_02a, LEAP_SHOT_POINT) ||
@@ -298,7 +298,7 @@ void Pemrith_Kick(CInstance* self, CInstance* other)
         KeepStart(self);
         if (controller)
         {
-            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, Pemrith_PlayerX());
+            Game_SetVarOn(Game_Object(OBJ_scroll), VAR_v_scrollx, Player_X());
             Game_SetVarOn(Game_Object(OBJ_stage00_task), VAR_window_lock, 1);
         }
         // It faces the wall of its own half of the view, which after the leap is the middle.
@@ -309,8 +309,8 @@ void Pemrith_Kick(CInstance* self, CInstance* other)
         Look(self, VAR_sprite_rising);
     }
     if (Pemrith_At(self, other, VAR_attack_03a, KICK_AIM))
-        Game_Var(self, VAR_player_x) = Pemrith_FacesLeft(self) ? Pemrith_PlayerX() - GameValue(KICK_BEYOND)
-                                                               : Pemrith_PlayerX() + GameValue(KICK_BEYOND);
+        Game_Var(self, VAR_player_x) = Pemrith_FacesLeft(self) ? Player_X() - GameValue(KICK_BEYOND)
+                                                               : Player_X() + GameValue(KICK_BEYOND);
     const GameValue clock = Game_Var(self, VAR_attack_03a);
     if (clock >= KICK_TAKE_OFF && clock <= KICK_AIM)
     {
@@ -378,7 +378,7 @@ void Pemrith_Charge(CInstance* self, CInstance* other)
     }
     if (Game_Var(self, VAR_attack_04a) > CHARGE_EARLY_AFTER && Game_Var(self, VAR_attack_04a) < CHARGE_SHOT)
     {
-        const GameValue x = Game_X(self), px = Pemrith_PlayerX();
+        const GameValue x = Game_X(self), px = Player_X();
         if (px - GameValue(CHARGE_NEAR) < x && x < px + GameValue(CHARGE_NEAR)) Game_Var(self, VAR_attack_04a) = CHARGE_SHOT;
         if (Game_Y(self) + GameValue(CHARGE_BELOW) < Player_Y())
             Game_Var(self, VAR_attack_04a) = CHARGE_SHOT;

@@ -5,6 +5,7 @@
 #include "game/objects/enemies/Pemrith.h"
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -41,7 +42,7 @@ GameValue Touching(CInstance* self, CInstance* other, const GameValue& x1, const
 void PemrithChooseWalk(CInstance* self, CInstance* other)
 {
     Game_Script(psl_Script_enemy_direction, self, other);
-    const GameValue x = Game_X(self), px = Pemrith_PlayerX();
+    const GameValue x = Game_X(self), px = Player_X();
     const GameValue keep = x < px ? px - GameValue(PEMRITH_KEPT_DISTANCE) : px + GameValue(PEMRITH_KEPT_DISTANCE);
     if (x < keep) Game_Var(self, VAR_right_move) = 1;
     if (x > keep) Game_Var(self, VAR_left_move) = 1;

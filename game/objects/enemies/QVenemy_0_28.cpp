@@ -139,14 +139,6 @@ GameValue Slow()
 {
     return Game_Global(VAR_slow_speed);
 }
-GameValue PlayerX()
-{
-    return Player_X();
-}
-GameValue PlayerY()
-{
-    return Player_Y();
-}
 GameValue BossDepth(CInstance* self)
 {
     return Game_Builtin(self, BV_depth);
@@ -211,7 +203,7 @@ int32_t Ring(CInstance* self, CInstance* other, const GameValue& x, const GameVa
 GameValue AimFrom(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y)
 {
     constexpr int AIM_ABOVE = 32;
-    return Game_Call(self, other, FN_point_direction, x, y, PlayerX(), PlayerY() - AIM_ABOVE) + 90;
+    return Game_Call(self, other, FN_point_direction, x, y, Player_X(), Player_Y() - AIM_ABOVE) + 90;
 }
 
 // A book made beside the boss in its slot, with the boss's arena.
@@ -324,7 +316,7 @@ void Facing(CInstance* self)
     constexpr double TURN = 0.1;
     if (Game_Var(self, VAR_free_dir).Bool())
     {
-        const GameValue x = Game_X(self), px = PlayerX();
+        const GameValue x = Game_X(self), px = Player_X();
         GameValue& goal = Game_Var(self, VAR_dir_dis);
         if (x < px - SIDE_MARGIN)
             goal = 1;
@@ -449,7 +441,7 @@ void Sweep(CInstance* self, CInstance* other)
     const GameValue slow = Slow();
     Game_Var(self, VAR_free_dir) = 0;
     Game_Var(self, VAR_dir_dis) = 0;
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_attack_00d) += slow;
     if (At(self, other, Game_Var(self, VAR_attack_00d), 1))
     {
@@ -463,7 +455,7 @@ void Sweep(CInstance* self, CInstance* other)
         Game_Var(self, VAR_sprite_anim) = BOSS_LOOK_SWEEP;
         if (pass == 0)
         {
-            const bool fromLeft = Game_X(self) < PlayerX();
+            const bool fromLeft = Game_X(self) < Player_X();
             offset = fromLeft ? -SWEEP_REACH : SWEEP_REACH;
             pass = fromLeft ? 1 : 2;
         }
@@ -522,7 +514,7 @@ void DropLaunch(CInstance* self, CInstance* other, GameVariable book, bool sidew
 
 void Drop(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     GameValue& clock = Game_Var(self, VAR_attack_01a);
     clock += Slow();
     const GameValue now = clock;
@@ -631,7 +623,7 @@ void Stream(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_free_dir) = 0;
     Game_Var(self, VAR_dir_dis) = 0;
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_SetVarOn(Book(self, VAR_left_book_ob), VAR_open, 1);
     Game_SetVarOn(Book(self, VAR_right_book_ob), VAR_open, 1);
     GameValue& clock = Game_Var(self, VAR_attack_02a);
@@ -703,12 +695,12 @@ bool LowApproach(CInstance* self, CInstance* other, GameVariable state, GameVari
     {
         BooksFlash(self, other, red, green, blue);
         const GameValue middle = (Game_Var(self, VAR_x_set_left) + Game_Var(self, VAR_x_set_right)) / 2;
-        sub = PlayerX() < middle ? 1 : 2;
+        sub = Player_X() < middle ? 1 : 2;
     }
     if (sub != 1 && sub != 2) return false;
     const bool toRight = sub == 1;
     const ApproachSide& side = APPROACH_SIDES[toRight ? 0 : 1];
-    const GameValue px = PlayerX();
+    const GameValue px = Player_X();
     Game_Var(self, VAR_free_dir) = 0;
     Game_Var(self, VAR_dir_dis) = side.turn;
     Game_Var(self, VAR_move_dis_x) = px + side.offset;
@@ -752,7 +744,7 @@ void ApproachReturn(CInstance* self)
 {
     Game_Var(self, VAR_sprite_anim) = BOSS_LOOK_SIDE;
     Game_Var(self, VAR_free_dir) = 1;
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - BOSS_HOVER_HEIGHT;
     BooksHome();
 }
@@ -853,7 +845,7 @@ void HomingShot(CInstance* self, CInstance* other, GameVariable book)
 
 void Homing(CInstance* self, CInstance* other)
 {
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     GameValue& clock = Game_Var(self, VAR_attack_04a);
     clock += Slow();
     const GameValue now = clock;
@@ -895,7 +887,7 @@ void Seeds(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_free_dir) = 0;
     Game_Var(self, VAR_dir_dis) = 0;
-    Game_Var(self, VAR_move_dis_x) = PlayerX();
+    Game_Var(self, VAR_move_dis_x) = Player_X();
     GameValue& clock = Game_Var(self, VAR_attack_06a);
     clock += Slow();
     const GameValue now = clock;

@@ -150,7 +150,7 @@ void GunEntry(CInstance* self, CInstance* other)
     if (count == GUN_ENTRY_AIM)
     {
         Game_Var(self, VAR_huwahuwa_mode) = 1;
-        Game_Var(self, VAR_move_dis_x) = GunBoss_PlayerX() + GameValue(GUN_ENTRY_AIM_RIGHT);
+        Game_Var(self, VAR_move_dis_x) = Player_X() + GameValue(GUN_ENTRY_AIM_RIGHT);
         Game_Var(self, VAR_move_dis_y) = Game_Var(self, VAR_y_set_bottom) - GameValue(GUN_HOVER_HEIGHT);
         Game_Var(self, VAR_camera_vs) = 1;
         const GameValue depth = Game_Builtin(self, BV_depth);
@@ -174,7 +174,7 @@ void GunEntry(CInstance* self, CInstance* other)
 // The idle boss turns toward the player through its turning pose.
 void GunFacing(CInstance* self)
 {
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     if (Game_Builtin(self, BV_image_xscale) == 1 && Game_X(self) < px)
     {
         Game_SetBuiltin(self, BV_image_xscale, -1);
@@ -295,11 +295,6 @@ void GunTail(CInstance* self, CInstance* other)
 
 // ---- Shared with the attacks ----
 
-GameValue GunBoss_PlayerX()
-{
-    return Player_X();
-}
-
 bool GunBoss_At(CInstance* self, CInstance* other, GameVariable counter, double mark)
 {
     return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, counter), mark).Bool();
@@ -307,7 +302,7 @@ bool GunBoss_At(CInstance* self, CInstance* other, GameVariable counter, double 
 
 GameValue GunBoss_OwnSide(CInstance* self, double distance)
 {
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     return Game_X(self) <= px ? px - GameValue(distance) : px + GameValue(distance);
 }
 

@@ -6,6 +6,7 @@
 #include "game/objects/enemies/GunBoss.h"
 #include "game/runtime/Game_Direct.h"
 #include "game/shapes/Travel.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -29,7 +30,7 @@ bool FacesRight(CInstance* self)
 // facing other than left counts as right).
 bool PastPlayer(CInstance* self, double distance)
 {
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     return FacesLeft(self) ? Game_X(self) < px - GameValue(distance)
                            : Game_X(self) > px + GameValue(distance);
 }
@@ -104,7 +105,7 @@ constexpr int NOONE = -4;
 
 void DashMines(CInstance* self, CInstance* other)
 {
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     const GameValue x = Game_X(self);
     const bool counting =
         FacesLeft(self) ? x < px + GameValue(DASH_MINE_RANGE) : x > px - GameValue(DASH_MINE_RANGE);
@@ -234,7 +235,7 @@ constexpr int DRONE_SOUND = 58;
 // The point `distance` beside the player on her other side from the boss.
 GameValue OtherSide(CInstance* self, double distance)
 {
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     return Game_X(self) <= px ? px + GameValue(distance) : px - GameValue(distance);
 }
 
@@ -265,7 +266,7 @@ constexpr int AWAY_FLYER_SOUND = 47;
 void GunBoss_Attack00(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_attack_00a) += Slow();
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     if (GunBoss_At(self, other, VAR_attack_00a, 1))
     {
         Game_Var(self, VAR_move_dis_x) = GunBoss_OwnSide(self, RUN_BACK_OFF);
@@ -396,7 +397,7 @@ void GunBoss_Attack01(CInstance* self, CInstance* other)
 void GunBoss_Attack02(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_attack_02a) += Slow();
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     if (GunBoss_At(self, other, VAR_attack_02a, 1))
     {
         Game_Var(self, VAR_move_dis_x) = GunBoss_OwnSide(self, HOMING_BACK_OFF);
@@ -425,7 +426,7 @@ void GunBoss_Attack02(CInstance* self, CInstance* other)
 void GunBoss_Attack03(CInstance* self, CInstance* other)
 {
     Game_Var(self, VAR_attack_03a) += Slow();
-    const GameValue px = GunBoss_PlayerX();
+    const GameValue px = Player_X();
     if (GunBoss_At(self, other, VAR_attack_03a, 1))
     {
         Game_Var(self, VAR_move_dis_x) = GunBoss_OwnSide(self, VOLLEY_BESIDE);

@@ -41,15 +41,6 @@ bool PlayerWithin(CInstance* self, CInstance* other, int radius)
                      Game_Object(OBJ_player), true, true) != TARGET_NOONE;
 }
 
-GameValue PlayerX()
-{
-    return Player_X();
-}
-GameValue PlayerY()
-{
-    return Player_Y();
-}
-
 // Whether this refill step ends the refill: HP and MP full, or MP full where HP is left out.
 // A value that is not a number never fills up, so an HP (where it counts) or MP that is NaN
 // ends the refill at once rather than refilling every step for ever.
@@ -79,7 +70,7 @@ void Refill(CInstance* self, CInstance* other)
     Game_SetVarOn(Game_Object(OBJ_player), VAR_mpmax, 1);
     if (!RefillDone()) return;
     Game_Var(self, VAR_life_max) = 0;
-    const int32_t caption = Game_Make(self, other, PlayerX(), PlayerY() - LIFE_CAPTION_ABOVE,
+    const int32_t caption = Game_Make(self, other, Player_X(), Player_Y() - LIFE_CAPTION_ABOVE,
                                       LIFE_CAPTION_DEPTH, OBJ_mini_status);
     Game_SetVarOn(caption, VAR_set_index, LIFE_CAPTION);
     Game_Sound(self, other, LIFE_DONE_SOUND);
@@ -123,7 +114,7 @@ void psl_Object_life_object_Step_0(CInstance* self, CInstance* other)
     if (count == LIFE_SECOND_SOUND_COUNT) Game_Sound(self, other, LIFE_SECOND_SOUND);
     if (count == LIFE_REFILL_COUNT) Game_Var(self, VAR_life_max) = 1;
     if (count == LIFE_CAN_COUNT)
-        Game_Make(self, other, PlayerX(), PlayerY() - LIFE_CAN_ABOVE,
+        Game_Make(self, other, Player_X(), Player_Y() - LIFE_CAN_ABOVE,
                   Game_Builtin(self, BV_depth) - LIFE_CAN_IN_FRONT, OBJ_akikan_ob);
     if (!PlayerWithin(self, other, LIFE_AWAY_RADIUS) && count > LIFE_RESET_AFTER)
     {

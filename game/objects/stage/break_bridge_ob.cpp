@@ -10,6 +10,7 @@
 #include "game/shapes/RouteTravel.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/TimeStopTint.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -245,7 +246,7 @@ void psl_Object_break_bridge_ob_Step_1(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_drop_on) == 0)
     {
         const GameValue x = Game_X(self), y = Game_Y(self);
-        const bool near = Machinery_PlayerX(self, other) >= x - TRIGGER_LEFT;
+        const bool near = Player_XOrZero(self, other) >= x - TRIGGER_LEFT;
         if (near && Game_Call(self, other, FN_collision_rectangle, x - TRIGGER_HALF_WIDTH,
                               y - TRIGGER_HALF_HEIGHT, x + TRIGGER_HALF_WIDTH, y + TRIGGER_HALF_HEIGHT,
                               Game_Object(OBJ_player_under), true, true) != TARGET_NOONE)
@@ -253,7 +254,7 @@ void psl_Object_break_bridge_ob_Step_1(CInstance* self, CInstance* other)
     }
     Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_gravity_C) * TILT);
     if (reverse && Game_Var(self, VAR_drop_on) == 0) Collapse(self, other, false);
-    const bool above = Game_Y(self) < Machinery_PlayerY(self, other);
+    const bool above = Game_Y(self) < Player_YOrZero(self, other);
     Game_SetBuiltin(self, BV_depth, above ? BEHIND_DEPTH : STANDING_DEPTH);
 }
 

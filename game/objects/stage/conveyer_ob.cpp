@@ -9,6 +9,7 @@
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/ClockMachinery.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -122,7 +123,7 @@ void psl_Object_conveyer_ob_Step_0(CInstance* self, CInstance* other)
     if (Game_FirstVarOr(OBJ_player, VAR_slow, 0)) speed = GameValue(SLOW_SHARE) * speedSet;
     Game_Var(self, VAR_x_move) = speed;
 
-    const GameValue px = Machinery_PlayerX(self, other);
+    const GameValue px = Player_XOrZero(self, other);
     const GameValue start = Game_X(self) + END;
     const GameValue end = Game_X(self) + Length(self) - END;
     GameValue& pull = Game_Var(self, VAR_y_move);

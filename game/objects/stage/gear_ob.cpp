@@ -8,6 +8,7 @@
 
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/ClockMachinery.h"
+#include "game/shapes/PlayerPosition.h"
 
 namespace
 {
@@ -44,8 +45,8 @@ constexpr GameStartValue GEAR_START_VALUES[] = {
 // the rider stands over the centre or the gear does not turn.
 void Pull(CInstance* self, CInstance* other, const GameValue& turn, double span, double factor)
 {
-    const GameValue px = Machinery_PlayerX(self, other);
-    const GameValue py = Machinery_PlayerY(self, other);
+    const GameValue px = Player_XOrZero(self, other);
+    const GameValue py = Player_YOrZero(self, other);
     const GameValue cx = Game_X(self);
     // The direction to the rider, a quarter turn on, in single precision: its sine is the
     // horizontal share of the way from the centre to the rider.

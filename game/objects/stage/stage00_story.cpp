@@ -95,13 +95,6 @@ constexpr int STAGE00_SHOP_COLUMN = 6, STAGE00_SHOP_ROW = 11;
 constexpr double STAGE00_SHOP_SIDE = 4240;  // the shop opens left of this
 constexpr double STAGE00_SHOP_LEAVE = 4304; // the player walks right past this afterwards
 
-// ---- Shared pieces ----------------------------------------------------------------------------
-
-GameValue Stage00PlayerY()
-{
-    return Player_Y();
-}
-
 // ---- Block 2: the opening ---------------------------------------------------------------------
 
 // Extra mode starts with every skill and the first extra item.
@@ -121,7 +114,7 @@ void Stage00Landing(CInstance* self, CInstance* other)
     Game_SetBuiltinOn(vision, BV_image_alpha, 1);
     Game_SetVarOn(vision, VAR_sprite_anim, STAGE00_LANDING_ANIM);
     const GameValue x = Player_X();
-    const GameValue y = Stage00PlayerY();
+    const GameValue y = Player_Y();
     for (const double side : {1.0, -1.0})
     {
         const int32_t dust =
@@ -215,7 +208,7 @@ void Stage00Meeting(CInstance* self, CInstance* other)
 GameValue Stage00SavePointNear(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_collision_circle, Player_X(),
-                     Stage00PlayerY() - STAGE00_SAVE_ABOVE, STAGE00_SAVE_REACH, Game_Object(OBJ_save_object),
+                     Player_Y() - STAGE00_SAVE_ABOVE, STAGE00_SAVE_REACH, Game_Object(OBJ_save_object),
                      false, true);
 }
 

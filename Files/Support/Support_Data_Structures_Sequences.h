@@ -168,10 +168,9 @@ class CDS_Queue
     bool Reserve(int32_t slots);
     void EnqueueSlow(const ScriptValue* value);
     // Moves the elements back to slot 0, once the head has passed slot 16 and half the tail.
-    // Nothing in it throws, and saying so matters to a caller's removal loop: around a call
-    // that may throw, the compiler keeps the loop's floating-point values in general
-    // registers the call preserves, moving each one to and from its vector register on
-    // every pass.
+    // Nothing in it throws, and saying so matters to a caller's removal loop: with this call
+    // possibly throwing, the compiler kept the queue benchmark's sum in a general register
+    // the call preserves, moving it to and from its vector register on every pass.
     void Compact() noexcept;
     // The slots from 0 that hold values: those below the tail and those written before.
     int32_t Written() const { return m_written > m_tail ? m_written : m_tail; }

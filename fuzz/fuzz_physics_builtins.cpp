@@ -1,7 +1,8 @@
 // Feeds arbitrary calls to the physics built-ins: each call picks one of the 98 names and
 // takes small whole numbers or raw floats (NaN and infinities among them) as arguments, on a
 // room whose world holds three bound instances, with a frame of the world every few calls
-// (the drawing built-ins are left out: they need a display).
+// (the drawing built-ins are left out: they need a display; the frames, once the world holds
+// more than FRAME_PARTICLES_MAX particles).
 // Whatever the numbers, nothing reaches the physics library that makes it fail.
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "host/os/os_process.h"
+#include "host/particles/particles.h"
 
 namespace
 {
@@ -34,6 +36,7 @@ void NoExit(int) {}
 
 constexpr int32_t NAMES = 98; // in their order of registration: physics_world_create first
 constexpr int32_t MAX_ARGUMENTS = 13;
+constexpr int32_t FRAME_PARTICLES_MAX = 50000;
 
 // One argument from the input: a byte below 0x80 is a whole number from -64 to 63; any other
 // byte is followed by the four bytes of a float.
@@ -116,7 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ScriptValue_Release(&result);
         RuntimeErrorPending = false;
         ErrorAborting = false;
-        if (call % 8 == 7 && CurrentRoomPhysicsWorld) HandleInstanceMovement(false);
+        // A frame steps every particle: past FRAME_PARTICLES_MAX the input's frames are left out,
+        // so that a shape of millions of particles is a slow input, not a stalled one.
+        if (call % 8 == 7 && CurrentRoomPhysicsWorld &&
+            CurrentRoomPhysicsWorld->Particles()->GetCount() <= FRAME_PARTICLES_MAX)
+            HandleInstanceMovement(false);
     }
 
     while (CInstance* instance = RoomInstanceList.first)

@@ -1,8 +1,9 @@
 // Feeds arbitrary calls to the physics built-ins: each call picks one of the 98 names and
 // takes small whole numbers or raw floats (NaN and infinities among them) as arguments, on a
 // room whose world holds three bound instances, with a frame of the world every few calls
-// (the drawing built-ins are left out: they need a display; the frames, once the world asks
-// for more work a frame than FrameBounded allows).
+// (the drawing built-ins are left out: they need a display; so are the frames of a world that
+// asks for more work a frame than FrameBounded allows, and the calls after one that leaves more
+// than INPUT_PARTICLES_MAX particles).
 // Whatever the numbers, nothing reaches the physics library that makes it fail.
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,6 @@
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "host/os/os_process.h"
-#include "host/particles/particles.h"
 
 namespace
 {
@@ -37,14 +37,15 @@ void NoExit(int) {}
 constexpr int32_t NAMES = 98; // in their order of registration: physics_world_create first
 constexpr int32_t MAX_ARGUMENTS = 13;
 
-// Whether a frame of the world is work of a bounded size: at most 1,000 sub-steps (the update
-// speed over the room's 60 frames a second) of at most 1,000 solver iterations, and 50,000
-// particles. Past that an input's frames are left out, so that a script asking for millions of
-// particles, sub-steps or iterations a frame (which the frame then makes, one by one) is a slow
+// An input ends once its world holds more than INPUT_PARTICLES_MAX particles, and leaves out
+// its frames while the world asks for more than 1,000 sub-steps (the update speed over the
+// room's 60 frames a second) or solver iterations a frame: a script asking for millions of
+// particles, sub-steps or iterations (which the engine then makes, one by one) is a slow
 // input, not a stalled one.
-bool FrameBounded(CPhysicsWorld* world)
+constexpr int32_t INPUT_PARTICLES_MAX = 50000;
+bool FrameBounded(const CPhysicsWorld* world)
 {
-    return world->updateSpeed <= 60 * 1000 && world->iterations <= 1000 && world->Particles()->GetCount() <= 50000;
+    return world->updateSpeed <= 60 * 1000 && world->iterations <= 1000;
 }
 
 // One argument from the input: a byte below 0x80 is a whole number from -64 to 63; any other
@@ -128,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ScriptValue_Release(&result);
         RuntimeErrorPending = false;
         ErrorAborting = false;
+        if (CurrentRoomPhysicsWorld && CurrentRoomPhysicsWorld->ParticleCount() > INPUT_PARTICLES_MAX) break;
         if (call % 8 == 7 && CurrentRoomPhysicsWorld && FrameBounded(CurrentRoomPhysicsWorld))
             HandleInstanceMovement(false);
     }

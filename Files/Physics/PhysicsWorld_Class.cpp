@@ -767,6 +767,8 @@ particles::ParticleSystem* CPhysicsWorld::Particles()
     return particleSystem;
 }
 
+int32_t CPhysicsWorld::ParticleCount() const { return particleSystem ? particleSystem->GetCount() : 0; }
+
 int32_t CPhysicsWorld::AllocParticleGroupSlot()
 {
     for (size_t i = 0; i < particleGroups.size(); ++i)

@@ -186,6 +186,8 @@ class CPhysicsWorld
 
     // Particles (Function_Physics_Particles.cpp works through these).
     particles::ParticleSystem* Particles();
+    // How many particles the world holds (0 before its particle system is made; none is made).
+    int32_t ParticleCount() const;
     int32_t AllocParticleGroupSlot();
     particles::ParticleGroup* ParticleGroupAt(int32_t id);
 

@@ -1,10 +1,11 @@
 // Feeds arbitrary calls to the physics built-ins: each call picks one of the 98 names and
 // takes small whole numbers or raw floats (NaN and infinities among them) as arguments, on a
 // room whose world holds three bound instances, with a frame of the world every few calls
-// (the drawing built-ins are left out: they need a display; so are the frames of a world that
-// asks for more work a frame than FrameBounded allows, and the calls after one that leaves more
-// than INPUT_PARTICLES_MAX particles).
+// (the drawing built-ins are left out: they need a display; so are the frames past the input's
+// budget of work, and the calls after one that leaves more than INPUT_PARTICLES_MAX particles).
 // Whatever the numbers, nothing reaches the physics library that makes it fail.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,15 +38,21 @@ void NoExit(int) {}
 constexpr int32_t NAMES = 98; // in their order of registration: physics_world_create first
 constexpr int32_t MAX_ARGUMENTS = 13;
 
-// An input ends once its world holds more than INPUT_PARTICLES_MAX particles, and leaves out
-// its frames while the world asks for more than 1,000 sub-steps (the update speed over the
-// room's 60 frames a second) or solver iterations a frame: a script asking for millions of
-// particles, sub-steps or iterations (which the engine then makes, one by one) is a slow
-// input, not a stalled one.
+// An input ends once its world holds more than INPUT_PARTICLES_MAX particles, and makes its
+// frames only while their work stays within FRAME_WORK_BUDGET. A frame's work is counted as
+// its sub-steps (the update speed over the room's 60 frames a second) times the solver's
+// iterations and every pair of particles (when all of them overlap, each pair meets at each
+// sub-step). A script asking for millions of particles, sub-steps or iterations, or for a
+// radius that makes every particle touch every other, gets what it asks for from the engine:
+// here that is a slow input, not a stalled one.
 constexpr int32_t INPUT_PARTICLES_MAX = 50000;
-bool FrameBounded(const CPhysicsWorld* world)
+constexpr double FRAME_WORK_BUDGET = 2.0e8;
+double FrameWork(const CPhysicsWorld* world)
 {
-    return world->updateSpeed <= 60 * 1000 && world->iterations <= 1000;
+    if (world->updateSpeed <= 0) return 1.0;
+    const double subSteps = std::ceil(static_cast<double>(world->updateSpeed) / 60.0);
+    const double particles = world->ParticleCount();
+    return subSteps * (std::max(world->iterations, 1) + particles * particles);
 }
 
 // One argument from the input: a byte below 0x80 is a whole number from -64 to 63; any other
@@ -109,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     size_t at = 0;
+    double budget = FRAME_WORK_BUDGET;
     for (int call = 0; at < size; ++call)
     {
         const int32_t id = first + data[at++] % NAMES;
@@ -130,8 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         RuntimeErrorPending = false;
         ErrorAborting = false;
         if (CurrentRoomPhysicsWorld && CurrentRoomPhysicsWorld->ParticleCount() > INPUT_PARTICLES_MAX) break;
-        if (call % 8 == 7 && CurrentRoomPhysicsWorld && FrameBounded(CurrentRoomPhysicsWorld))
-            HandleInstanceMovement(false);
+        if (call % 8 == 7 && CurrentRoomPhysicsWorld)
+        {
+            const double work = FrameWork(CurrentRoomPhysicsWorld);
+            if (work <= budget)
+            {
+                budget -= work;
+                HandleInstanceMovement(false);
+            }
+        }
     }
 
     while (CInstance* instance = RoomInstanceList.first)

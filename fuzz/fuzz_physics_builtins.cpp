@@ -40,19 +40,21 @@ constexpr int32_t MAX_ARGUMENTS = 13;
 
 // An input ends once its world holds more than INPUT_PARTICLES_MAX particles, and makes its
 // frames only while their work stays within FRAME_WORK_BUDGET. A frame's work is counted as
-// its sub-steps (the update speed over the room's 60 frames a second) times the solver's
+// its sub-steps (the update speed over the room's 60 frames a second), each the library's own
+// step (STEP_WORK: its timers, allocations and islands even for three bodies) plus the solver's
 // iterations and every pair of particles (when all of them overlap, each pair meets at each
 // sub-step). A script asking for millions of particles, sub-steps or iterations, or for a
 // radius that makes every particle touch every other, gets what it asks for from the engine:
 // here that is a slow input, not a stalled one.
 constexpr int32_t INPUT_PARTICLES_MAX = 50000;
 constexpr double FRAME_WORK_BUDGET = 2.0e8;
+constexpr double STEP_WORK = 2000.0;
 double FrameWork(const CPhysicsWorld* world)
 {
     if (world->updateSpeed <= 0) return 1.0;
     const double subSteps = std::ceil(static_cast<double>(world->updateSpeed) / 60.0);
     const double particles = world->ParticleCount();
-    return subSteps * (std::max(world->iterations, 1) + particles * particles);
+    return subSteps * (STEP_WORK + std::max(world->iterations, 1) + particles * particles);
 }
 
 // One argument from the input: a byte below 0x80 is a whole number from -64 to 63; any other

@@ -40,7 +40,7 @@ constexpr int32_t MAX_ARGUMENTS = 13;
 
 // An input ends once its world holds more than INPUT_PARTICLES_MAX particles, and makes its
 // frames only while their work stays within FRAME_WORK_BUDGET. A frame's work is counted as
-// its sub-steps (the update speed over the room's 60 frames a second), each the library's own
+// its sub-steps (the update speed over the room's frames a second), each the library's own
 // step (STEP_WORK: its timers, allocations and islands even for three bodies) plus the solver's
 // iterations and every pair of particles (when all of them overlap, each pair meets at each
 // sub-step). A script asking for millions of particles, sub-steps or iterations, or for a
@@ -49,10 +49,11 @@ constexpr int32_t MAX_ARGUMENTS = 13;
 constexpr int32_t INPUT_PARTICLES_MAX = 50000;
 constexpr double FRAME_WORK_BUDGET = 2.0e8;
 constexpr double STEP_WORK = 2000.0;
-double FrameWork(const CPhysicsWorld* world)
+double FrameWork(const CPhysicsWorld* world, int32_t framesPerSecond)
 {
     if (world->updateSpeed <= 0) return 1.0;
-    const double subSteps = std::ceil(static_cast<double>(world->updateSpeed) / 60.0);
+    const double subSteps =
+        std::ceil(static_cast<double>(world->updateSpeed) / static_cast<double>(std::max(framesPerSecond, 1)));
     const double particles = world->ParticleCount();
     return subSteps * (STEP_WORK + std::max(world->iterations, 1) + particles * particles);
 }
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (CurrentRoomPhysicsWorld && CurrentRoomPhysicsWorld->ParticleCount() > INPUT_PARTICLES_MAX) break;
         if (call % 8 == 7 && CurrentRoomPhysicsWorld)
         {
-            const double work = FrameWork(CurrentRoomPhysicsWorld);
+            const double work = FrameWork(CurrentRoomPhysicsWorld, room->speed);
             if (work <= budget)
             {
                 budget -= work;

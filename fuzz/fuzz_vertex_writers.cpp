@@ -224,7 +224,8 @@ Program Parse(const uint8_t* data, size_t size)
 }
 
 // A value from its byte: the low five bits pick a number (edges of the conversions among them),
-// bit 5 negates it, the top bits pick its kind (real, int32, int64 or bool).
+// bit 5 negates it, the top bits pick its kind (real; int32; int64 or bool; a few of the reals
+// as the number's text, which converts when it starts with a digit and is refused otherwise).
 ScriptValue ValueOf(uint8_t byte)
 {
     static const double kNumbers[32] = {0.0, 1.0, 0.5, 2.0, 3.25, 255.0, 256.0, 127.5,
@@ -237,6 +238,16 @@ ScriptValue ValueOf(uint8_t byte)
     ScriptValue v;
     switch (byte >> 6)
     {
+    case 1:
+        if ((byte & 31) % 4 == 3)
+        {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", d);
+            ScriptValue_SetUndefined(&v);
+            ScriptValue_MakeStringLen(&v, text, std::strlen(text));
+            return v;
+        }
+        break;
     case 2:
         if (std::isfinite(d) && d > -2147483648.0 && d < 2147483648.0)
         {
@@ -479,7 +490,12 @@ void Write(World& w, int writer, uint8_t sel, int argc, const uint8_t* values)
             ModelGrow(*b, f->stride, static_cast<int64_t>(e.offset) + wr.bytes);
             if (b->written != e.bit - 1) w.outOfOrder = true;
             b->written |= e.bit;
+            // The conversions' own refusal of a value is the write's error (the value is
+            // still stored, as the conversion gives it).
+            ForgetErrors();
             ModelStore(wr, args.data(), stored);
+            if (RuntimeErrorPending || error_occurred) expected = "";
+            ForgetErrors();
             std::memcpy(b->bytes.data() + b->offset + e.offset, stored, static_cast<size_t>(wr.bytes));
             if (b->written == f->bitMask)
             {

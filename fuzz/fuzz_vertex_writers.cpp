@@ -789,8 +789,13 @@ void ReadBack(World& w)
         IBuffer* copy = Buffer_Get(static_cast<int32_t>(got.real));
         const int64_t bytes = static_cast<int64_t>(b->count) * f->stride;
         if (copy == nullptr || copy->size != bytes) Differs("the read back's size", copy != nullptr ? copy->size : -1, bytes);
-        if (bytes > b->capacity || std::memcmp(copy->data, b->bytes.data(), static_cast<size_t>(bytes)) != 0)
-            Differs("the read back's bytes in slot", slot, bytes);
+        // The count and the contents' stride may ask for more than the block holds (a buffer
+        // begun again in another format): the copy stops at the block's end, the rest zero.
+        for (int64_t k = 0; k < bytes; ++k)
+        {
+            const uint8_t want = k < static_cast<int64_t>(b->capacity) ? b->bytes[static_cast<size_t>(k)] : 0;
+            if (copy->data[k] != want) Differs("a read back byte (offset first)", k, copy->data[k] - want);
+        }
         Call("buffer_delete", {Real(got.real)});
     }
 }

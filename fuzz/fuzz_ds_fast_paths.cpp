@@ -601,7 +601,7 @@ void QueueOp(Model& m, Bytes& in, uint8_t what)
 
 void ListOp(Model& m, Bytes& in, uint8_t what)
 {
-    switch (what % 11)
+    switch (what % 13)
     {
     case 0:
     {
@@ -648,7 +648,7 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
         const IdArg id = PickId(in);
         std::vector<ListItem>* l = m.lists.At(id.id);
         auto [pos, p] = PickPos(in, l ? l->size() : 0);
-        const int op = what % 11;
+        const int op = what % 13;
         const char* name = op == 3 ? "ds_list_insert" : op == 4 ? "ds_list_delete" : op == 5 ? "ds_list_set" : "ds_list_replace";
         std::vector<ScriptValue> args{IdValue(id), pos};
         Val value;
@@ -706,6 +706,32 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
         CheckListSize(m, id.id);
         return;
     }
+    case 11:
+    case 12:
+    {
+        // The set forms with a result: the value stored, or the item's previous value (for a
+        // position at or past the end, what a grown item starts with). A negative position
+        // is the container's runtime error and changes nothing.
+        const IdArg id = PickId(in);
+        std::vector<ListItem>* l = m.lists.At(id.id);
+        auto [pos, p] = PickPos(in, l ? l->size() : 0);
+        const bool post = what % 13 == 12;
+        const char* name = post ? "ds_list_set_post" : "ds_list_set_pre";
+        const Val value = PickValue(in);
+        ListItem want = Val{};
+        if (l && !post) want = value;
+        if (l && post && p >= 0)
+            want = static_cast<size_t>(p) < l->size() ? (*l)[static_cast<size_t>(p)] : ListItem{};
+        ExpectItem(OpText(name, id) + " at " + std::to_string(p), Call(name, {IdValue(id), pos, Make(value)}), want,
+                   id.reports || !l || p < 0);
+        if (l && p >= 0)
+        {
+            if (static_cast<size_t>(p) >= l->size()) l->resize(static_cast<size_t>(p) + 1);
+            (*l)[static_cast<size_t>(p)] = value;
+        }
+        CheckListSize(m, id.id);
+        return;
+    }
     default:
     {
         const IdArg id = PickId(in), source = PickId(in);
@@ -723,9 +749,69 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
 
 // ---- Map operations ------------------------------------------------------------------------
 
+// Whether two stored keys may compare equal, so that a walk by key (each step finds the key
+// it stands on by comparison alone, without the hash) may stop or skip at them: numbers
+// within the precision (0 and -0.0 among them), NaN (equal to nothing, so never found), a
+// string that may read as a number (the empty one too) against a number.
+bool MayCompareEqual(const Key& a, const Key& b, const Val& va, const Val& vb)
+{
+    if (a.cls == 0 && std::isnan(RealOfBits(a.bits))) return true;
+    if (a.cls == 0 && b.cls == 0)
+    {
+        const double x = RealOfBits(a.bits), y = RealOfBits(b.bits);
+        return x == y || std::fabs(x - y) <= 1e-7;
+    }
+    auto digitLed = [](const Val& v) { return v.text.empty() || (v.text[0] >= '0' && v.text[0] <= '9'); };
+    if ((a.cls == 1 && b.cls == 0 && digitLed(va)) || (b.cls == 1 && a.cls == 0 && digitLed(vb))) return true;
+    return a.cls == b.cls && a.cls != 0 && KeysMatch(a, b);
+}
+
+// A walk from ds_map_find_first through ds_map_find_next gives every key once, the last one
+// is ds_map_find_last, and ds_map_find_previous steps back along it; checked when no two
+// keys may compare equal (else the walk's steps are the comparison's, not the model's).
+void WalkMap(int32_t id, const MapModel& map)
+{
+    const size_t n = map.entries.size();
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = 0; j < n; ++j)
+            if (i != j && MayCompareEqual(KeyOf(map.entries[i].first), KeyOf(map.entries[j].first),
+                                          map.entries[i].first, map.entries[j].first))
+                return;
+    for (const auto& e : map.entries)
+        if (KeyOf(e.first).cls == 0 && std::isnan(RealOfBits(KeyOf(e.first).bits))) return;
+    const std::string op = "walk of map " + std::to_string(id);
+    std::vector<bool> seen(n, false);
+    std::vector<Val> order;
+    Outcome step = Call("ds_map_find_first", {FuzzValue_Real(id)});
+    ExpectReport(op, step, false);
+    while (!step.result.Is(ValueKind::Undefined) || order.size() < n)
+    {
+        size_t found = n;
+        for (size_t i = 0; i < n && found == n; ++i)
+            if (!seen[i] && Same(step.result, map.entries[i].first)) found = i;
+        if (found == n) Fail("walk differs", op + ": key " + Describe(step.result) + " is no key left to visit");
+        seen[found] = true;
+        order.push_back(map.entries[found].first);
+        ScriptValue_Release(&step.result);
+        step = Call("ds_map_find_next", {FuzzValue_Real(id), Make(order.back())});
+        ExpectReport(op, step, false);
+        if (order.size() == n)
+        {
+            ExpectResult(op + " past its last key", step, UndefinedVal());
+            break;
+        }
+    }
+    ScriptValue_Release(&step.result);
+    Expect(op + ": ds_map_find_last", Call("ds_map_find_last", {FuzzValue_Real(id)}),
+           n ? order.back() : UndefinedVal(), false);
+    for (size_t i = 0; i < order.size(); ++i)
+        Expect(op + ": ds_map_find_previous", Call("ds_map_find_previous", {FuzzValue_Real(id), Make(order[i])}),
+               i ? order[i - 1] : UndefinedVal(), false);
+}
+
 void MapOp(Model& m, Bytes& in, uint8_t what)
 {
-    switch (what % 12)
+    switch (what % 15)
     {
     case 0:
     {
@@ -757,7 +843,7 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         const IdArg id = PickId(in);
         MapModel* map = m.maps.At(id.id);
         const Val key = PickValue(in), value = PickValue(in);
-        const int op = what % 12;
+        const int op = what % 15;
         const char* name = op == 2 ? "ds_map_add" : op == 3 ? "ds_map_set" : "ds_map_replace";
         std::pair<Val, Val>* entry = map ? map->Find(key) : nullptr;
         Val want = UndefinedVal();
@@ -830,6 +916,36 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         Expect(OpText("ds_map_clear", id), Call("ds_map_clear", {IdValue(id)}), UndefinedVal(), id.reports || !map);
         if (map) map->entries.clear();
         CheckMapSize(m, id.id);
+        return;
+    }
+    case 12:
+    case 13:
+    {
+        // The set forms with a result: the value given (even for a missing map), or the
+        // key's previous value (the value given when the key was absent).
+        const IdArg id = PickId(in);
+        MapModel* map = m.maps.At(id.id);
+        const Val key = PickValue(in), value = PickValue(in);
+        const bool post = what % 15 == 13;
+        const char* name = post ? "ds_map_set_post" : "ds_map_set_pre";
+        std::pair<Val, Val>* entry = map ? map->Find(key) : nullptr;
+        const Val want = !post ? value : !map ? UndefinedVal() : entry ? entry->second : value;
+        Expect(OpText(name, id) + " key " + Describe(key), Call(name, {IdValue(id), Make(key), Make(value)}), want,
+               id.reports || !map);
+        if (map)
+        {
+            if (entry)
+                *entry = {key, value};
+            else
+                map->entries.emplace_back(key, value);
+        }
+        CheckMapSize(m, id.id);
+        return;
+    }
+    case 14:
+    {
+        const IdArg id = PickId(in);
+        if (MapModel* map = m.maps.At(id.id)) WalkMap(id.id, *map);
         return;
     }
     default:

@@ -7,8 +7,9 @@
 // a real with a fraction, -0.0, a NaN, an int32, an int64, a bool, a string, a real outside
 // the 32-bit range), the positions, keys and values (reals, strings, int32s, int64s, bools,
 // undefined) it needs. After each call the result, whether a report was raised and the
-// structure's size are compared with the model; at the end every queue is dequeued whole,
-// every list index read and every model key found, and everything made is destroyed.
+// structure's size are compared with the model (a map walk by find_first and find_next must
+// give every key once); at the end every queue is dequeued whole, every list index read and
+// every model key found, and everything made is destroyed.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -95,12 +96,24 @@ ScriptValue Make(const Val& v)
     ScriptValue out;
     switch (static_cast<ValueKind>(v.kind))
     {
-    case ValueKind::Real: ScriptValue_SetReal(&out, RealOfBits(v.bits)); break;
-    case ValueKind::String: out = FuzzValue_Text(v.text); break;
-    case ValueKind::Int32: ScriptValue_SetInt32(&out, static_cast<int32_t>(v.bits)); break;
-    case ValueKind::Int64: ScriptValue_SetInt64(&out, static_cast<int64_t>(v.bits)); break;
-    case ValueKind::Bool: ScriptValue_SetBool(&out, v.bits != 0); break;
-    default: ScriptValue_SetUndefined(&out); break;
+    case ValueKind::Real:
+        ScriptValue_SetReal(&out, RealOfBits(v.bits));
+        break;
+    case ValueKind::String:
+        out = FuzzValue_Text(v.text);
+        break;
+    case ValueKind::Int32:
+        ScriptValue_SetInt32(&out, static_cast<int32_t>(v.bits));
+        break;
+    case ValueKind::Int64:
+        ScriptValue_SetInt64(&out, static_cast<int64_t>(v.bits));
+        break;
+    case ValueKind::Bool:
+        ScriptValue_SetBool(&out, v.bits != 0);
+        break;
+    default:
+        ScriptValue_SetUndefined(&out);
+        break;
     }
     return out;
 }
@@ -114,14 +127,21 @@ std::string Describe(const Val& v)
         std::snprintf(line, sizeof line, "real %.17g (bits %016llx)", RealOfBits(v.bits),
                       static_cast<unsigned long long>(v.bits));
         return line;
-    case ValueKind::String: return "string \"" + v.text + "\"";
-    case ValueKind::Int32: std::snprintf(line, sizeof line, "int32 %d", static_cast<int32_t>(v.bits)); return line;
+    case ValueKind::String:
+        return "string \"" + v.text + "\"";
+    case ValueKind::Int32:
+        std::snprintf(line, sizeof line, "int32 %d", static_cast<int32_t>(v.bits));
+        return line;
     case ValueKind::Int64:
         std::snprintf(line, sizeof line, "int64 %lld", static_cast<long long>(v.bits));
         return line;
-    case ValueKind::Bool: return v.bits ? "bool true" : "bool false";
-    case ValueKind::Undefined: return "undefined";
-    default: std::snprintf(line, sizeof line, "kind %u", v.kind); return line;
+    case ValueKind::Bool:
+        return v.bits ? "bool true" : "bool false";
+    case ValueKind::Undefined:
+        return "undefined";
+    default:
+        std::snprintf(line, sizeof line, "kind %u", v.kind);
+        return line;
     }
 }
 
@@ -139,10 +159,16 @@ std::string Describe(const ScriptValue& v)
         const char* text = ScriptValue_GetStringText(&v);
         return std::string("string \"") + (text ? text : "") + "\"";
     }
-    case ValueKind::Int32: std::snprintf(line, sizeof line, "int32 %d", v.i32); return line;
-    case ValueKind::Int64: std::snprintf(line, sizeof line, "int64 %lld", static_cast<long long>(v.i64)); return line;
-    case ValueKind::Bool: return v.real != 0.0 ? "bool true" : "bool false";
-    case ValueKind::Undefined: return "undefined";
+    case ValueKind::Int32:
+        std::snprintf(line, sizeof line, "int32 %d", v.i32);
+        return line;
+    case ValueKind::Int64:
+        std::snprintf(line, sizeof line, "int64 %lld", static_cast<long long>(v.i64));
+        return line;
+    case ValueKind::Bool:
+        return v.real != 0.0 ? "bool true" : "bool false";
+    case ValueKind::Undefined:
+        return "undefined";
     default:
         std::snprintf(line, sizeof line, "kind word %08x flags %08x", v.kind, v.flags);
         return line;
@@ -158,20 +184,36 @@ bool Same(const ScriptValue& got, const Val& want)
     {
     case ValueKind::Real:
     case ValueKind::Int64:
-    case ValueKind::Bool: return static_cast<uint64_t>(got.i64) == want.bits;
-    case ValueKind::Int32: return got.i32 == static_cast<int32_t>(want.bits);
+    case ValueKind::Bool:
+        return static_cast<uint64_t>(got.i64) == want.bits;
+    case ValueKind::Int32:
+        return got.i32 == static_cast<int32_t>(want.bits);
     case ValueKind::String:
     {
         const char* text = ScriptValue_GetStringText(&got);
         return want.text == (text ? text : "");
     }
-    default: return true;
+    default:
+        return true;
     }
 }
 
-const double REALS[] = {0.0, -0.0, 1.0, 1.5, -3.0, 1e-9, 1.0 + 1e-9, 2.0, 1e300,
-                        std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                        std::numeric_limits<double>::quiet_NaN(), 4294967296.0, 7.0, 0.5, 123456.789};
+const double REALS[] = {0.0,
+                        -0.0,
+                        1.0,
+                        1.5,
+                        -3.0,
+                        1e-9,
+                        1.0 + 1e-9,
+                        2.0,
+                        1e300,
+                        std::numeric_limits<double>::infinity(),
+                        -std::numeric_limits<double>::infinity(),
+                        std::numeric_limits<double>::quiet_NaN(),
+                        4294967296.0,
+                        7.0,
+                        0.5,
+                        123456.789};
 const char* const TEXTS[] = {"", "a", "1", "0", "b", "hello", "a longer text that the string holds", "1.0"};
 
 // A value of every easy kind: real, string, int32, int64, bool, undefined.
@@ -182,22 +224,28 @@ Val PickValue(Bytes& in)
     switch (b % 8)
     {
     case 0:
-    case 1: return RealVal(REALS[i % std::size(REALS)]);
-    case 2: return RealVal(static_cast<double>(i % 64)); // many distinct small keys
-    case 3: return Val{static_cast<uint32_t>(ValueKind::String), 0, TEXTS[i % std::size(TEXTS)]};
+    case 1:
+        return RealVal(REALS[i % std::size(REALS)]);
+    case 2:
+        return RealVal(static_cast<double>(i % 64)); // many distinct small keys
+    case 3:
+        return Val{static_cast<uint32_t>(ValueKind::String), 0, TEXTS[i % std::size(TEXTS)]};
     case 4:
     {
         const int32_t ints[] = {0, 1, -5, 2, 7, std::numeric_limits<int32_t>::min(), i % 64, 123456};
         return Val{static_cast<uint32_t>(ValueKind::Int32),
-                   static_cast<uint64_t>(static_cast<uint32_t>(ints[(i >> 3) % 8])), {}};
+                   static_cast<uint64_t>(static_cast<uint32_t>(ints[(i >> 3) % 8])),
+                   {}};
     }
     case 5:
     {
         const int64_t ints[] = {0, 1, -5, int64_t{1} << 40, i % 64, 7, 2, -(int64_t{1} << 50)};
         return Val{static_cast<uint32_t>(ValueKind::Int64), static_cast<uint64_t>(ints[(i >> 3) % 8]), {}};
     }
-    case 6: return Val{static_cast<uint32_t>(ValueKind::Bool), (i & 1) ? BitsOf(1.0) : BitsOf(0.0), {}};
-    default: return Val{};
+    case 6:
+        return Val{static_cast<uint32_t>(ValueKind::Bool), (i & 1) ? BitsOf(1.0) : BitsOf(0.0), {}};
+    default:
+        return Val{};
     }
 }
 
@@ -273,23 +321,34 @@ IdArg PickId(Bytes& in)
     {
     case 0:
     case 1:
-    case 2: return MakeIdArg(RealVal(d));
-    case 3: return MakeIdArg(RealVal(d + 0.75));
-    case 4: return MakeIdArg(RealVal(n == 0 ? -0.0 : d - 0.25));
-    case 5: return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Int32), static_cast<uint64_t>(n), {}});
-    case 6: return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Int64), static_cast<uint64_t>(n), {}});
-    case 7: return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Bool), BitsOf(n & 1 ? 1.0 : 0.0), {}});
-    case 8: return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::String), 0, std::to_string(n)});
+    case 2:
+        return MakeIdArg(RealVal(d));
+    case 3:
+        return MakeIdArg(RealVal(d + 0.75));
+    case 4:
+        return MakeIdArg(RealVal(n == 0 ? -0.0 : d - 0.25));
+    case 5:
+        return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Int32), static_cast<uint64_t>(n), {}});
+    case 6:
+        return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Int64), static_cast<uint64_t>(n), {}});
+    case 7:
+        return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Bool), BitsOf(n & 1 ? 1.0 : 0.0), {}});
+    case 8:
+        return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::String), 0, std::to_string(n)});
     case 9:
     {
         // NaNs, among them the bits the last-queue record keeps when it names no queue.
         const uint64_t nans[] = {0x7ff8000000000000ull, 0x7ff8deadbeef0000ull, 0xfff8000000000001ull};
         return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::Real), nans[n % 3], {}});
     }
-    case 10: return MakeIdArg(RealVal(4294967296.0 + d)); // its low 32 bits name n
-    case 11: return MakeIdArg(RealVal(n & 1 ? 1e300 : -1.0 - d));
-    case 12: return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::String), 0, n & 1 ? "x" : ""});
-    default: return MakeIdArg(RealVal(d + 1e-12));
+    case 10:
+        return MakeIdArg(RealVal(4294967296.0 + d)); // its low 32 bits name n
+    case 11:
+        return MakeIdArg(RealVal(n & 1 ? 1e300 : -1.0 - d));
+    case 12:
+        return MakeIdArg(Val{static_cast<uint32_t>(ValueKind::String), 0, n & 1 ? "x" : ""});
+    default:
+        return MakeIdArg(RealVal(d + 1e-12));
     }
 }
 
@@ -325,11 +384,16 @@ Key KeyOf(const Val& v)
     switch (static_cast<ValueKind>(v.kind))
     {
     case ValueKind::Real:
-    case ValueKind::Bool: return Key{0, v.bits, {}};
-    case ValueKind::Int32: return Key{0, BitsOf(static_cast<double>(static_cast<int32_t>(v.bits))), {}};
-    case ValueKind::Int64: return Key{0, BitsOf(static_cast<double>(static_cast<int64_t>(v.bits))), {}};
-    case ValueKind::String: return Key{1, 0, v.text};
-    default: return Key{2, 0, {}};
+    case ValueKind::Bool:
+        return Key{0, v.bits, {}};
+    case ValueKind::Int32:
+        return Key{0, BitsOf(static_cast<double>(static_cast<int32_t>(v.bits))), {}};
+    case ValueKind::Int64:
+        return Key{0, BitsOf(static_cast<double>(static_cast<int64_t>(v.bits))), {}};
+    case ValueKind::String:
+        return Key{1, 0, v.text};
+    default:
+        return Key{2, 0, {}};
     }
 }
 
@@ -363,7 +427,8 @@ template <typename T> struct Table
 
     T* At(int32_t id)
     {
-        if (id < 0 || static_cast<size_t>(id) >= slots.size() || !slots[static_cast<size_t>(id)]) return nullptr;
+        if (id < 0 || static_cast<size_t>(id) >= slots.size() || !slots[static_cast<size_t>(id)])
+            return nullptr;
         return &*slots[static_cast<size_t>(id)];
     }
     int32_t NewId()
@@ -400,13 +465,15 @@ std::string OpText(const char* name, const IdArg& id)
 
 void ExpectResult(const std::string& op, const Outcome& got, const Val& want)
 {
-    if (!Same(got.result, want)) Fail("result differs", op + ": got " + Describe(got.result) + ", model " + Describe(want));
+    if (!Same(got.result, want))
+        Fail("result differs", op + ": got " + Describe(got.result) + ", model " + Describe(want));
 }
 
 void ExpectReport(const std::string& op, const Outcome& got, bool want)
 {
     if (got.reported != want)
-        Fail("report differs", op + (want ? ": no report where the model has one" : ": a report the model has not"));
+        Fail("report differs",
+             op + (want ? ": no report where the model has one" : ": a report the model has not"));
 }
 
 // The result and report of a call, released.
@@ -507,7 +574,8 @@ void QueueOp(Model& m, Bytes& in, uint8_t what)
         const IdArg id = PickId(in);
         std::deque<Val>* q = m.queues.At(id.id);
         const Val want = q && !q->empty() ? q->front() : UndefinedVal();
-        Expect(OpText("ds_queue_dequeue", id), Call("ds_queue_dequeue", {IdValue(id)}), want, id.reports || !q);
+        Expect(OpText("ds_queue_dequeue", id), Call("ds_queue_dequeue", {IdValue(id)}), want,
+               id.reports || !q);
         if (q && !q->empty()) q->pop_front();
         CheckQueueSize(m, id.id);
         return;
@@ -528,7 +596,8 @@ void QueueOp(Model& m, Bytes& in, uint8_t what)
         std::deque<Val>* q = m.queues.At(id.id);
         const bool empty = in.Next() & 1;
         const char* name = empty ? "ds_queue_empty" : "ds_queue_size";
-        const Val want = !q ? UndefinedVal() : RealVal(empty ? (q->empty() ? 1.0 : 0.0) : static_cast<double>(q->size()));
+        const Val want =
+            !q ? UndefinedVal() : RealVal(empty ? (q->empty() ? 1.0 : 0.0) : static_cast<double>(q->size()));
         Expect(OpText(name, id), Call(name, {IdValue(id)}), want, id.reports || !q);
         return;
     }
@@ -578,12 +647,16 @@ void QueueOp(Model& m, Bytes& in, uint8_t what)
         if (id.id >= 0)
         {
             const uint8_t held = in.Next() % 3;
-            ScriptValue result = held == 0 ? FuzzValue_Real(-7.0) : held == 1 ? FuzzValue_Text("held") : Make(Val{});
+            ScriptValue result = held == 0   ? FuzzValue_Real(-7.0)
+                                 : held == 1 ? FuzzValue_Text("held")
+                                             : Make(Val{});
             ClearReports();
             DsQueue_Dequeue(id.id, &result);
             const bool reported = Reported();
             ClearReports();
-            Val want = held == 0 ? RealVal(-7.0) : held == 1 ? Val{static_cast<uint32_t>(ValueKind::String), 0, "held"} : Val{};
+            Val want = held == 0   ? RealVal(-7.0)
+                       : held == 1 ? Val{static_cast<uint32_t>(ValueKind::String), 0, "held"}
+                                   : Val{};
             if (q && !q->empty())
             {
                 want = q->front();
@@ -649,7 +722,10 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
         std::vector<ListItem>* l = m.lists.At(id.id);
         auto [pos, p] = PickPos(in, l ? l->size() : 0);
         const int op = what % 13;
-        const char* name = op == 3 ? "ds_list_insert" : op == 4 ? "ds_list_delete" : op == 5 ? "ds_list_set" : "ds_list_replace";
+        const char* name = op == 3   ? "ds_list_insert"
+                           : op == 4 ? "ds_list_delete"
+                           : op == 5 ? "ds_list_set"
+                                     : "ds_list_replace";
         std::vector<ScriptValue> args{IdValue(id), pos};
         Val value;
         if (op != 4)
@@ -701,7 +777,8 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
     {
         const IdArg id = PickId(in);
         std::vector<ListItem>* l = m.lists.At(id.id);
-        Expect(OpText("ds_list_clear", id), Call("ds_list_clear", {IdValue(id)}), UndefinedVal(), id.reports || !l);
+        Expect(OpText("ds_list_clear", id), Call("ds_list_clear", {IdValue(id)}), UndefinedVal(),
+               id.reports || !l);
         if (l) l->clear();
         CheckListSize(m, id.id);
         return;
@@ -722,8 +799,8 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
         if (l && !post) want = value;
         if (l && post && p >= 0)
             want = static_cast<size_t>(p) < l->size() ? (*l)[static_cast<size_t>(p)] : ListItem{};
-        ExpectItem(OpText(name, id) + " at " + std::to_string(p), Call(name, {IdValue(id), pos, Make(value)}), want,
-                   id.reports || !l || p < 0);
+        ExpectItem(OpText(name, id) + " at " + std::to_string(p), Call(name, {IdValue(id), pos, Make(value)}),
+                   want, id.reports || !l || p < 0);
         if (l && p >= 0)
         {
             if (static_cast<size_t>(p) >= l->size()) l->resize(static_cast<size_t>(p) + 1);
@@ -751,7 +828,8 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
 
 // Whether two stored keys may compare equal, so that a walk by key (each step finds the key
 // it stands on by comparison alone, without the hash) may stop or skip at them: numbers
-// within the precision (0 and -0.0 among them), NaN (equal to nothing, so never found), a
+// within the precision (0 and -0.0 among them), an int32 or int64 against a number it
+// truncates to, NaN (equal to nothing, so never found), a
 // string that may read as a number (the empty one too) against a number.
 bool MayCompareEqual(const Key& a, const Key& b, const Val& va, const Val& vb)
 {
@@ -759,7 +837,18 @@ bool MayCompareEqual(const Key& a, const Key& b, const Val& va, const Val& vb)
     if (a.cls == 0 && b.cls == 0)
     {
         const double x = RealOfBits(a.bits), y = RealOfBits(b.bits);
-        return x == y || std::fabs(x - y) <= 1e-7;
+        if (x == y || std::fabs(x - y) <= 1e-7) return true;
+        // Against an int32 or int64 the comparison truncates the other number, or rounds
+        // both to single precision: 1.5 and the int64 1 compare equal.
+        auto integer = [](const Val& v)
+        {
+            return v.kind == static_cast<uint32_t>(ValueKind::Int32) ||
+                   v.kind == static_cast<uint32_t>(ValueKind::Int64);
+        };
+        if (integer(va) || integer(vb))
+            return std::trunc(x) == std::trunc(y) || static_cast<float>(x) == static_cast<float>(y) ||
+                   std::fabs(x) >= 9.2e18 || std::fabs(y) >= 9.2e18;
+        return false;
     }
     auto digitLed = [](const Val& v) { return v.text.empty() || (v.text[0] >= '0' && v.text[0] <= '9'); };
     if ((a.cls == 1 && b.cls == 0 && digitLed(va)) || (b.cls == 1 && a.cls == 0 && digitLed(vb))) return true;
@@ -789,7 +878,8 @@ void WalkMap(int32_t id, const MapModel& map)
         size_t found = n;
         for (size_t i = 0; i < n && found == n; ++i)
             if (!seen[i] && Same(step.result, map.entries[i].first)) found = i;
-        if (found == n) Fail("walk differs", op + ": key " + Describe(step.result) + " is no key left to visit");
+        if (found == n)
+            Fail("walk differs", op + ": key " + Describe(step.result) + " is no key left to visit");
         seen[found] = true;
         order.push_back(map.entries[found].first);
         ScriptValue_Release(&step.result);
@@ -805,7 +895,8 @@ void WalkMap(int32_t id, const MapModel& map)
     Expect(op + ": ds_map_find_last", Call("ds_map_find_last", {FuzzValue_Real(id)}),
            n ? order.back() : UndefinedVal(), false);
     for (size_t i = 0; i < order.size(); ++i)
-        Expect(op + ": ds_map_find_previous", Call("ds_map_find_previous", {FuzzValue_Real(id), Make(order[i])}),
+        Expect(op + ": ds_map_find_previous",
+               Call("ds_map_find_previous", {FuzzValue_Real(id), Make(order[i])}),
                i ? order[i - 1] : UndefinedVal(), false);
 }
 
@@ -849,8 +940,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         Val want = UndefinedVal();
         if (op == 2) want = RealVal(map && !entry ? 1.0 : 0.0);
         if (op == 4) want = RealVal(entry ? 1.0 : 0.0);
-        Expect(OpText(name, id) + " key " + Describe(key), Call(name, {IdValue(id), Make(key), Make(value)}), want,
-               id.reports || !map);
+        Expect(OpText(name, id) + " key " + Describe(key), Call(name, {IdValue(id), Make(key), Make(value)}),
+               want, id.reports || !map);
         if (map)
         {
             if (!entry)
@@ -881,8 +972,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         MapModel* map = m.maps.At(id.id);
         const Val key = PickValue(in);
         const Val want = !map ? UndefinedVal() : RealVal(map->Find(key) ? 1.0 : 0.0);
-        Expect(OpText("ds_map_exists", id) + " key " + Describe(key), Call("ds_map_exists", {IdValue(id), Make(key)}),
-               want, id.reports || !map);
+        Expect(OpText("ds_map_exists", id) + " key " + Describe(key),
+               Call("ds_map_exists", {IdValue(id), Make(key)}), want, id.reports || !map);
         return;
     }
     case 8:
@@ -890,8 +981,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         const IdArg id = PickId(in);
         MapModel* map = m.maps.At(id.id);
         const Val key = PickValue(in);
-        Expect(OpText("ds_map_delete", id) + " key " + Describe(key), Call("ds_map_delete", {IdValue(id), Make(key)}),
-               UndefinedVal(), id.reports || !map);
+        Expect(OpText("ds_map_delete", id) + " key " + Describe(key),
+               Call("ds_map_delete", {IdValue(id), Make(key)}), UndefinedVal(), id.reports || !map);
         if (map)
             if (std::pair<Val, Val>* entry = map->Find(key))
                 map->entries.erase(map->entries.begin() + (entry - map->entries.data()));
@@ -905,7 +996,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         const bool empty = in.Next() & 1;
         const char* name = empty ? "ds_map_empty" : "ds_map_size";
         const Val want = !map ? UndefinedVal()
-                              : RealVal(empty ? (map->entries.empty() ? 1.0 : 0.0) : static_cast<double>(map->entries.size()));
+                              : RealVal(empty ? (map->entries.empty() ? 1.0 : 0.0)
+                                              : static_cast<double>(map->entries.size()));
         Expect(OpText(name, id), Call(name, {IdValue(id)}), want, id.reports || !map);
         return;
     }
@@ -913,7 +1005,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
     {
         const IdArg id = PickId(in);
         MapModel* map = m.maps.At(id.id);
-        Expect(OpText("ds_map_clear", id), Call("ds_map_clear", {IdValue(id)}), UndefinedVal(), id.reports || !map);
+        Expect(OpText("ds_map_clear", id), Call("ds_map_clear", {IdValue(id)}), UndefinedVal(),
+               id.reports || !map);
         if (map) map->entries.clear();
         CheckMapSize(m, id.id);
         return;
@@ -930,8 +1023,8 @@ void MapOp(Model& m, Bytes& in, uint8_t what)
         const char* name = post ? "ds_map_set_post" : "ds_map_set_pre";
         std::pair<Val, Val>* entry = map ? map->Find(key) : nullptr;
         const Val want = !post ? value : !map ? UndefinedVal() : entry ? entry->second : value;
-        Expect(OpText(name, id) + " key " + Describe(key), Call(name, {IdValue(id), Make(key), Make(value)}), want,
-               id.reports || !map);
+        Expect(OpText(name, id) + " key " + Describe(key), Call(name, {IdValue(id), Make(key), Make(value)}),
+               want, id.reports || !map);
         if (map)
         {
             if (entry)
@@ -979,7 +1072,8 @@ void CheckAndDestroyAll(Model& m)
                    Call("ds_queue_dequeue", {FuzzValue_Real(id)}), (*q)[k], false);
         Expect("final ds_queue_dequeue of empty queue " + std::to_string(id),
                Call("ds_queue_dequeue", {FuzzValue_Real(id)}), UndefinedVal(), false);
-        Expect("final ds_queue_destroy", Call("ds_queue_destroy", {FuzzValue_Real(id)}), UndefinedVal(), false);
+        Expect("final ds_queue_destroy", Call("ds_queue_destroy", {FuzzValue_Real(id)}), UndefinedVal(),
+               false);
     }
     for (size_t i = 0; i < m.lists.slots.size(); ++i)
     {
@@ -988,9 +1082,10 @@ void CheckAndDestroyAll(Model& m)
         if (!l) continue;
         CheckListSize(m, id);
         for (size_t k = 0; k < l->size(); ++k)
-            ExpectItem("final ds_list_find_value of list " + std::to_string(id) + " at " + std::to_string(k),
-                       Call("ds_list_find_value", {FuzzValue_Real(id), FuzzValue_Real(static_cast<double>(k))}), (*l)[k],
-                       false);
+            ExpectItem(
+                "final ds_list_find_value of list " + std::to_string(id) + " at " + std::to_string(k),
+                Call("ds_list_find_value", {FuzzValue_Real(id), FuzzValue_Real(static_cast<double>(k))}),
+                (*l)[k], false);
         Expect("final ds_list_destroy", Call("ds_list_destroy", {FuzzValue_Real(id)}), UndefinedVal(), false);
     }
     for (size_t i = 0; i < m.maps.slots.size(); ++i)
@@ -1039,9 +1134,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t what = in.Next();
         switch (what % 3)
         {
-        case 0: QueueOp(model, in, static_cast<uint8_t>(what / 3)); break;
-        case 1: ListOp(model, in, static_cast<uint8_t>(what / 3)); break;
-        default: MapOp(model, in, static_cast<uint8_t>(what / 3)); break;
+        case 0:
+            QueueOp(model, in, static_cast<uint8_t>(what / 3));
+            break;
+        case 1:
+            ListOp(model, in, static_cast<uint8_t>(what / 3));
+            break;
+        default:
+            MapOp(model, in, static_cast<uint8_t>(what / 3));
+            break;
         }
     }
     CheckAndDestroyAll(model);

@@ -826,46 +826,14 @@ void ListOp(Model& m, Bytes& in, uint8_t what)
 
 // ---- Map operations ------------------------------------------------------------------------
 
-// Whether two stored keys may compare equal, so that a walk by key (each step finds the key
-// it stands on by comparison alone, without the hash) may stop or skip at them: numbers
-// within the precision (0 and -0.0 among them), an int32 or int64 against a number it
-// truncates to, NaN (equal to nothing, so never found), a
-// string that may read as a number (the empty one too) against a number.
-bool MayCompareEqual(const Key& a, const Key& b, const Val& va, const Val& vb)
-{
-    if (a.cls == 0 && std::isnan(RealOfBits(a.bits))) return true;
-    if (a.cls == 0 && b.cls == 0)
-    {
-        const double x = RealOfBits(a.bits), y = RealOfBits(b.bits);
-        if (x == y || std::fabs(x - y) <= 1e-7) return true;
-        // Against an int32 or int64 the comparison truncates the other number, or rounds
-        // both to single precision: 1.5 and the int64 1 compare equal.
-        auto integer = [](const Val& v)
-        {
-            return v.kind == static_cast<uint32_t>(ValueKind::Int32) ||
-                   v.kind == static_cast<uint32_t>(ValueKind::Int64);
-        };
-        if (integer(va) || integer(vb))
-            return std::trunc(x) == std::trunc(y) || static_cast<float>(x) == static_cast<float>(y) ||
-                   std::fabs(x) >= 9.2e18 || std::fabs(y) >= 9.2e18;
-        return false;
-    }
-    auto digitLed = [](const Val& v) { return v.text.empty() || (v.text[0] >= '0' && v.text[0] <= '9'); };
-    if ((a.cls == 1 && b.cls == 0 && digitLed(va)) || (b.cls == 1 && a.cls == 0 && digitLed(vb))) return true;
-    return a.cls == b.cls && a.cls != 0 && KeysMatch(a, b);
-}
-
 // A walk from ds_map_find_first through ds_map_find_next gives every key once, the last one
-// is ds_map_find_last, and ds_map_find_previous steps back along it; checked when no two
-// keys may compare equal (else the walk's steps are the comparison's, not the model's).
+// is ds_map_find_last, and ds_map_find_previous steps back along it, keys that compare equal
+// but are different entries (0 and -0.0, 1.5 and the int64 1, "5" and 5) included: each step
+// starts from the given key's own entry. Not checked with a NaN key, which equals nothing, so
+// a walk cannot step on from it.
 void WalkMap(int32_t id, const MapModel& map)
 {
     const size_t n = map.entries.size();
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = 0; j < n; ++j)
-            if (i != j && MayCompareEqual(KeyOf(map.entries[i].first), KeyOf(map.entries[j].first),
-                                          map.entries[i].first, map.entries[j].first))
-                return;
     for (const auto& e : map.entries)
         if (KeyOf(e.first).cls == 0 && std::isnan(RealOfBits(KeyOf(e.first).bits))) return;
     const std::string op = "walk of map " + std::to_string(id);

@@ -413,6 +413,45 @@ TEST(DsMapBuiltins, IterationInBucketOrder)
     DS_FreeAll();
 }
 
+// Keys that compare equal by value but are different entries (0 and -0.0, the real 1.5 and the
+// int64 1, whose comparison truncates the real) are each stepped from as their own entry: a walk
+// by find_next from find_first visits every key once and ends, and find_previous walks back.
+// Before, each step started from the first key equal by value, so such a walk never ended.
+TEST(DsMapBuiltins, WalkStepsFromTheGivenKeysOwnEntry)
+{
+    const struct
+    {
+        const char* what;
+        ScriptValue keys[3];
+    } cases[] = {
+        {"zero and minus zero", {Real(0.0), Real(-0.0), Real(7)}},
+        {"a fraction and the int64 it truncates to", {Real(1.5), Int64(1), Real(2)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t m = static_cast<int32_t>(DsCall(F_ds_map_create, {Real(1)}).real);
+        for (const ScriptValue& k : c.keys)
+            ASSERT_EQ(DsCall(F_ds_map_add, {Real(m), k, Real(0)}).real, 1.0);
+        std::vector<ScriptValue> walk;
+        for (ScriptValue k = DsCall(F_ds_map_find_first, {Real(m)}); !k.Is(ValueKind::Undefined) && walk.size() < 4;
+             k = DsCall(F_ds_map_find_next, {Real(m), k}))
+            walk.push_back(k);
+        ASSERT_EQ(walk.size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(walk[i].kind, c.keys[i].kind);
+            EXPECT_EQ(walk[i].i64, c.keys[i].i64); // the same bits: -0.0 is not 0
+        }
+        EXPECT_TRUE(DsCall(F_ds_map_find_previous, {Real(m), walk[0]}).Is(ValueKind::Undefined));
+        for (size_t i = 1; i < 3; ++i)
+            EXPECT_EQ(DsCall(F_ds_map_find_previous, {Real(m), walk[i]}).i64, walk[i - 1].i64);
+        // A key equal by value to one in the map, but none of its own, steps from the first such.
+        EXPECT_EQ(DsCall(F_ds_map_find_next, {Real(m), Real(c.keys[0].real + 1e-9)}).i64, c.keys[1].i64);
+    }
+    DS_FreeAll();
+}
+
 TEST(DsMapBuiltins, NestedStructures)
 {
     RuntimeErrorTrap trap;

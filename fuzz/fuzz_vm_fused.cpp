@@ -19,7 +19,8 @@
 // counts its turns in a local nothing else writes and leaves after a bounded number of them.
 // Texts stay small: a local's text longer than 1 KB is replaced after each statement, and a
 // text that may be on top of a multiplication is added instead (a number times a text
-// repeats it).
+// repeats it). With FUZZ_VM_FUSED_SHOW set in the environment, each program and what its
+// fused run gave are printed to the standard error.
 #include <cinttypes>
 #include <cmath>
 #include <cstddef>

@@ -62,7 +62,10 @@ void NoExit(int) {}
 // What the program noted during one run.
 std::string s_notes;
 
-// A value as the notes record it: its kind and its exact contents.
+// A value as the notes record it: its kind and its exact contents. Every NaN reads the same:
+// when both operands of an add or a multiplication are NaNs, the one the result carries
+// depends on the order the compiler gave the operands of that commutative operation (its
+// text is "NaN" either way).
 std::string Describe(const ScriptValue& v)
 {
     char buffer[64];
@@ -71,6 +74,7 @@ std::string Describe(const ScriptValue& v)
     case static_cast<uint32_t>(ValueKind::Real):
     case static_cast<uint32_t>(ValueKind::Bool):
     {
+        if (std::isnan(v.real)) return std::to_string(v.kind) + ":nan";
         uint64_t bits;
         std::memcpy(&bits, &v.real, sizeof bits);
         std::snprintf(buffer, sizeof buffer, "%u:%016" PRIx64, v.kind, bits);

@@ -8,7 +8,9 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Platform/MemoryManager.h"
 
 // A real value (an argument of a built-in, or an operand).
 inline ScriptValue FuzzValue_Real(double d)
@@ -47,4 +49,21 @@ inline double FuzzBuiltin_Call(const char* name, std::vector<ScriptValue> args, 
     RuntimeErrorPending = false;
     ErrorAborting = false;
     return real;
+}
+
+// The start every built-in target makes once: the memory manager, the runner's output and the
+// debug console silent, errors captured (a report ends the call, not the run) and no dialog.
+inline void FuzzBuiltins_QuietStart()
+{
+    struct SilentConsole : tagIConsole
+    {
+        bool Output(const char*) override { return true; }
+        void Printf(const char*, ...) override {}
+    };
+    MemoryManager::Init();
+    Console_SetStdoutWriter([](const char*, size_t) {});
+    static SilentConsole silent;
+    DebugConsole = &silent;
+    ErrorCaptureFlag = true;
+    ErrorDialogEnabled = false;
 }

@@ -31,14 +31,6 @@
 
 namespace
 {
-void QuietOutput(const char*, size_t) {}
-
-struct SilentConsole : tagIConsole
-{
-    bool Output(const char*) override { return true; }
-    void Printf(const char*, ...) override {}
-};
-
 [[noreturn]] void Differ(const char* what, size_t call)
 {
     std::fprintf(stderr, "buffer access: %s differs after call %zu\n", what, call);
@@ -193,12 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const Ids ids = []
     {
-        MemoryManager::Init();
-        Console_SetStdoutWriter(QuietOutput);
-        static SilentConsole silent;
-        DebugConsole = &silent;
-        ErrorCaptureFlag = true;
-        ErrorDialogEnabled = false;
+        FuzzBuiltins_QuietStart();
         Buffer_RegisterBuiltins();
         return Ids{BuiltinId("buffer_write"),  BuiltinId("buffer_read"), BuiltinId("buffer_seek"),
                    BuiltinId("buffer_resize"), BuiltinId("buffer_poke"), BuiltinId("buffer_peek"),

@@ -29,14 +29,6 @@ namespace
 {
 const char* const BUFFER_FILE = "fuzz.bin";
 
-void QuietOutput(const char*, size_t) {}
-
-struct SilentConsole : tagIConsole
-{
-    bool Output(const char*) override { return true; }
-    void Printf(const char*, ...) override {}
-};
-
 // Calls the named built-in with the arguments; the result's real, or -1.
 double Invoke(const char* name, std::vector<ScriptValue> args)
 {
@@ -57,12 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        MemoryManager::Init();
-        Console_SetStdoutWriter(QuietOutput);
-        static SilentConsole silent;
-        DebugConsole = &silent;
-        ErrorCaptureFlag = true;
-        ErrorDialogEnabled = false;
+        FuzzBuiltins_QuietStart();
         FuzzSaveArea_Make("/tmp/pondrel_fuzz_buffer_XXXXXX", "fuzzbuffer");
         Buffer_RegisterBuiltins();
         return true;

@@ -37,14 +37,6 @@
 
 namespace
 {
-void QuietOutput(const char*, size_t) {}
-
-struct SilentConsole : tagIConsole
-{
-    bool Output(const char*) override { return true; }
-    void Printf(const char*, ...) override {}
-};
-
 [[noreturn]] void Fail(const char* what, const std::string& detail)
 {
     std::fprintf(stderr, "ds_fast: %s: %s\n", what, detail.c_str());
@@ -1081,12 +1073,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        MemoryManager::Init();
-        Console_SetStdoutWriter(QuietOutput);
-        static SilentConsole silent;
-        DebugConsole = &silent;
-        ErrorCaptureFlag = true;
-        ErrorDialogEnabled = false;
+        FuzzBuiltins_QuietStart();
         Function_Data_Structures_Register();
         return true;
     }();

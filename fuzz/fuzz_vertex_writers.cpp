@@ -38,17 +38,10 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
+#include "fuzz/FuzzBuiltins.h"
 
 namespace
 {
-void QuietOutput(const char*, size_t) {}
-
-struct SilentConsole : tagIConsole
-{
-    bool Output(const char*) override { return true; }
-    void Printf(const char*, ...) override {}
-};
-
 [[noreturn]] void Differs(const char* what, long long a, long long b)
 {
     std::fprintf(stderr, "fuzz_vertex_writers: %s differs (%lld against %lld)\n", what, a, b);
@@ -861,12 +854,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        MemoryManager::Init();
-        Console_SetStdoutWriter(QuietOutput);
-        static SilentConsole silent;
-        DebugConsole = &silent;
-        ErrorCaptureFlag = true;
-        ErrorDialogEnabled = false;
+        FuzzBuiltins_QuietStart();
         Buffer_RegisterBuiltins();
         VertexFormat_Register();
         VertexBuffer_Register();

@@ -175,6 +175,8 @@ void Compare(const IBuffer* a, const IBuffer* b, size_t call)
     if (a->size > 0 && std::memcmp(a->data, b->data, static_cast<size_t>(a->size)) != 0) Differ("the bytes", call);
 }
 
+constexpr int32_t SIZE_CHECKED_MAX = 1 << 20;
+
 struct Ids
 {
     int32_t write, read, seek, resize, poke, peek, fill, create, remove;
@@ -212,6 +214,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const uint8_t what = call[4 * i], p = call[4 * i + 1], q = call[4 * i + 2], r = call[4 * i + 3];
         IBuffer* a = Buffer_Get(first);
         IBuffer* b = Buffer_Get(second);
+        // A grow buffer doubles at each write past its end (a seek from the end then a write
+        // doubles it again): the input ends once the twins are past a size that shows nothing
+        // a smaller one does not.
+        if (a->size > SIZE_CHECKED_MAX) break;
         switch (what % 16)
         {
         case 0:

@@ -1003,46 +1003,48 @@ CDS_MapEntry* CDS_Map::FindLast() const
     return b < 0 ? nullptr : &m_buckets[b].last->entry;
 }
 
-// The walk steps from the key's own entry (the one Find gives) when the map holds it, else from
-// the first entry whose key compares equal by value. Comparison by value alone would step from
-// the first of two keys that compare equal but are different entries (0 and -0.0, 1.5 and the
+// The node a walk by key steps from, with the entry before it (null for the first node): the
+// key's own entry (the one Find gives) when the map holds it, else the first entry whose key
+// compares equal by value; null when none does. Comparison by value alone would step from the
+// first of two keys that compare equal but are different entries (0 and -0.0, 1.5 and the
 // int64 1) whichever of them was given, so a walk by find_next from the first key would come
 // back to it for ever.
-CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
+CDS_Map::Node* CDS_Map::WalkFrom(const ScriptValue* key, CDS_MapEntry** before) const
 {
     const uint32_t h = DsMap_KeyHash(key);
-    const Node* loose = nullptr;
+    Node* loose = nullptr;
+    CDS_MapEntry* beforeLoose = nullptr;
+    CDS_MapEntry* previous = nullptr;
     for (Node* node = FirstNode(); node; node = NextNode(node))
     {
         if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0)
         {
-            Node* next = NextNode(node);
-            return next ? &next->entry : nullptr;
+            *before = previous;
+            return node;
         }
-        if (!loose && Ds_Compare(key, &node->entry.key) == 0) loose = node;
+        if (!loose && Ds_Compare(key, &node->entry.key) == 0)
+        {
+            loose = node;
+            beforeLoose = previous;
+        }
+        previous = &node->entry;
     }
-    if (!loose) return nullptr;
-    Node* next = NextNode(loose);
+    *before = beforeLoose;
+    return loose;
+}
+
+CDS_MapEntry* CDS_Map::FindNext(const ScriptValue* key) const
+{
+    CDS_MapEntry* before;
+    const Node* from = WalkFrom(key, &before);
+    Node* next = from ? NextNode(from) : nullptr;
     return next ? &next->entry : nullptr;
 }
 
 CDS_MapEntry* CDS_Map::FindPrevious(const ScriptValue* key) const
 {
-    const uint32_t h = DsMap_KeyHash(key);
-    CDS_MapEntry* previous = nullptr;
-    CDS_MapEntry* beforeLoose = nullptr;
-    bool looseFound = false;
-    for (Node* node = FirstNode(); node; node = NextNode(node))
-    {
-        if (node->hash == h && Ds_Compare(&node->entry.key, key) == 0) return previous;
-        if (!looseFound && Ds_Compare(key, &node->entry.key) == 0)
-        {
-            looseFound = true;
-            beforeLoose = previous;
-        }
-        previous = &node->entry;
-    }
-    return beforeLoose;
+    CDS_MapEntry* before;
+    return WalkFrom(key, &before) ? before : nullptr;
 }
 
 void CDS_Map::Clear()

@@ -260,6 +260,8 @@ class CDS_Map
     // The first node in bucket order and the node after one; null at the end.
     Node* FirstNode() const;
     Node* NextNode(const Node* node) const;
+    // The node a walk by key (find next, find previous) steps from, and the entry before it.
+    Node* WalkFrom(const ScriptValue* key, CDS_MapEntry** before) const;
     // The place of a listed node.
     int32_t ChainIndex(const Node* node) const;
 

@@ -30,18 +30,32 @@ inline ScriptValue FuzzValue_Text(std::string_view text)
     return v;
 }
 
+// The function id of a built-in the target registered (a name it lacks is the target's fault).
+inline int32_t FuzzBuiltin_Id(const char* name)
+{
+    int32_t id = -1;
+    if (!Function_Find(name, &id)) std::abort();
+    return id;
+}
+
+// One call by id, as compiled code makes it, into `result` as the caller set it (undefined, or
+// holding something the built-in releases); the arguments and the result stay the caller's.
+inline void FuzzBuiltin_Invoke(int32_t id, ScriptValue* args, int argc, ScriptValue* result)
+{
+    ScriptValue* pointers[16];
+    if (argc < 0 || argc > 16) std::abort();
+    for (int i = 0; i < argc; ++i)
+        pointers[i] = &args[i];
+    VM_CallBuiltin(nullptr, nullptr, result, argc, id, pointers);
+}
+
 // Calls the named built-in with the arguments (released afterwards) and clears the error it may
 // have raised; gives the result's real, or notReal when the result is no real.
 inline double FuzzBuiltin_Call(const char* name, std::vector<ScriptValue> args, double notReal = 0.0)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    FuzzBuiltin_Invoke(FuzzBuiltin_Id(name), args.data(), static_cast<int>(args.size()), &result);
     for (ScriptValue& a : args)
         ScriptValue_Release(&a);
     const double real = result.Is(ValueKind::Real) ? result.real : notReal;

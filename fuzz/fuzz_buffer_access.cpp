@@ -37,21 +37,13 @@ namespace
     std::abort();
 }
 
-int32_t BuiltinId(const char* name)
-{
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    return id;
-}
-
-// One call through the table with up to four arguments, the result kept for the caller (who
-// releases it); the arguments are the caller's.
+// One call through the table, the result kept for the caller (who releases it); the arguments
+// are the caller's.
 ScriptValue Call(int32_t id, ScriptValue* args, int argc)
 {
-    ScriptValue* pointers[4] = {&args[0], &args[1], &args[2], &args[3]};
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, argc, id, pointers);
+    FuzzBuiltin_Invoke(id, args, argc, &result);
     RuntimeErrorPending = false;
     ErrorAborting = false;
     return result;
@@ -189,9 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         FuzzBuiltins_QuietStart();
         Buffer_RegisterBuiltins();
-        return Ids{BuiltinId("buffer_write"),  BuiltinId("buffer_read"), BuiltinId("buffer_seek"),
-                   BuiltinId("buffer_resize"), BuiltinId("buffer_poke"), BuiltinId("buffer_peek"),
-                   BuiltinId("buffer_fill"),   BuiltinId("buffer_create"), BuiltinId("buffer_delete")};
+        return Ids{FuzzBuiltin_Id("buffer_write"),  FuzzBuiltin_Id("buffer_read"), FuzzBuiltin_Id("buffer_seek"),
+                   FuzzBuiltin_Id("buffer_resize"), FuzzBuiltin_Id("buffer_poke"), FuzzBuiltin_Id("buffer_peek"),
+                   FuzzBuiltin_Id("buffer_fill"),   FuzzBuiltin_Id("buffer_create"), FuzzBuiltin_Id("buffer_delete")};
     }();
     if (size < 3) return 0;
     const size_t calls = std::min<size_t>((size - 3) / 4, 512);
@@ -318,13 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             {
                 ScriptValue args[5] = {FuzzValue_Real(index), FuzzValue_Real(q % 32), FuzzValue_Real(1 + p % 9),
                                        Value(r, q), FuzzValue_Real(r % 40)};
-                ScriptValue* pointers[5] = {&args[0], &args[1], &args[2], &args[3], &args[4]};
-                ScriptValue result;
-                ScriptValue_SetUndefined(&result);
-                VM_CallBuiltin(nullptr, nullptr, &result, 5, ids.fill, pointers);
-                RuntimeErrorPending = false;
-                ErrorAborting = false;
-                ScriptValue_Release(&result);
+                CallReal(ids.fill, args, 5);
                 ScriptValue_Release(&args[3]);
             }
             break;

@@ -265,15 +265,11 @@ bool Reported()
 // Calls the named built-in through the table with the arguments (released afterwards).
 Outcome Call(const char* name, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
+    const int32_t id = FuzzBuiltin_Id(name);
     Outcome out;
     ScriptValue_SetUndefined(&out.result);
     ClearReports();
-    VM_CallBuiltin(nullptr, nullptr, &out.result, static_cast<int>(args.size()), id, pointers.data());
+    FuzzBuiltin_Invoke(id, args.data(), static_cast<int>(args.size()), &out.result);
     out.reported = Reported();
     ClearReports();
     for (ScriptValue& a : args)

@@ -370,17 +370,13 @@ struct Result
 // first holding what `preset` picks; what it gave, printed and reported.
 Result Call(const char* name, std::vector<ScriptValue> args, uint8_t preset = 0)
 {
-    int32_t index = -1;
-    if (!Function_Find(name, &index)) std::abort();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
+    const int32_t index = FuzzBuiltin_Id(name);
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
     if (preset % 4 == 1) ScriptValue_SetReal(&result, 7.0);
     if (preset % 4 == 2) ScriptValue_MakeStringLen(&result, "held", 4);
     ForgetReports();
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), index, pointers.data());
+    FuzzBuiltin_Invoke(index, args.data(), static_cast<int>(args.size()), &result);
     Result r;
     r.real = result.Is(ValueKind::Real) || result.Is(ValueKind::Bool);
     r.value = result.real;

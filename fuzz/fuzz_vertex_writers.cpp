@@ -69,15 +69,11 @@ void ForgetErrors()
 // raised: a runtime error left pending, or a report.
 CallOutcome Call(const char* name, std::vector<ScriptValue> args)
 {
-    int32_t id = -1;
-    if (!Function_Find(name, &id)) std::abort();
+    const int32_t id = FuzzBuiltin_Id(name);
     ForgetErrors();
-    std::vector<ScriptValue*> pointers;
-    for (ScriptValue& a : args)
-        pointers.push_back(&a);
     ScriptValue result;
     ScriptValue_SetUndefined(&result);
-    VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+    FuzzBuiltin_Invoke(id, args.data(), static_cast<int>(args.size()), &result);
     CallOutcome out;
     out.real = result.Is(ValueKind::Real) ? result.real : -1.0;
     ScriptValue_Release(&result);

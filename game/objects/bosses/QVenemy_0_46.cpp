@@ -31,11 +31,13 @@ GameValue FlameBossHp(CInstance* self, CInstance*)
     return Game_Var(self, VAR_enemy_hp);
 }
 
-// After the record: the hit points decided, the arena, the entry and selection, the glide,
-// the attack counters, the body parts, the animation driver, the bookkeeping, and the rest
-// of the boss template that nothing of this boss reads again.
+// After the record: the hit points decided, the kind of the last hit's weapon (none yet), the
+// arena, the entry and selection, the glide, the attack counters, the body parts, the
+// animation driver, the bookkeeping, and the rest of the boss template that nothing of this
+// boss reads again.
 constexpr GameStartValue FLAME_BOSS_START_VALUES[] = {
     {VAR_enemy_hp, 0, GameStartKind::Computed, FlameBossHp},
+    {VAR_damage_type, 0},
     {VAR_x_set_left, 672},
     {VAR_x_set_right, 1888},
     {VAR_y_set_bottom, 1408},

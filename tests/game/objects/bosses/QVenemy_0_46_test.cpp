@@ -33,9 +33,14 @@ TEST_F(FlameBossSetUpStage, TheCreateSetsItsRecordAndItWaitsUnseenAndClosedAtIts
         {"anim", 431},          {"temp_anim", 431},     {"sound_resume", 0},     {"speed_clear", 0},
         {"free_dir", 1},        {"back_on", 1},         {"attack_01e", -1},      {"left_book_ob", -1},
         {"right_end_book_ob", -1}, {"attack_06_sound1", 0}, {"obu_l1x", 0},      {"close_gage", 0},
+        {"damage_type", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RealOf(made, c.variable), c.value) << c.variable;
+    {
+        const GameHarnessValue value = Of(made, c.variable);
+        EXPECT_TRUE(value.IsReal()) << c.variable << " is set by the create event";
+        EXPECT_EQ(value.real, c.value) << c.variable;
+    }
     EXPECT_EQ(Of(made, "enemy_name").text, "koveth");
     EXPECT_GE(RealOf(made, "enemy_mp"), 8);
     EXPECT_LT(RealOf(made, "enemy_mp"), 10);

@@ -567,7 +567,9 @@ bool RunnerLoadGame()
     const bool embedded = descriptor->image != nullptr;
     if (embedded)
     {
+        // Data inside the executable: its folder is the working folder.
         Runner.gameFilePath = GetExecutablePath();
+        Variable_SetWorkingDirectory();
     }
     else
     {
@@ -577,8 +579,9 @@ bool RunnerLoadGame()
             GameFileMissing("");
             return false;
         }
-        StartupConsole->Printf("RunnerLoadGame() - %s\n", Runner.gameFilePath.c_str());
+        // The working folder comes from the path first, then the chosen path is logged.
         Variable_SetWorkingDirectory();
+        StartupConsole->Printf("RunnerLoadGame() - %s\n", Runner.gameFilePath.c_str());
     }
     const std::string path = Runner.gameFilePath;
     StartupConsole->Printf("TBG Game launching. Game file: %s\n", path.c_str());

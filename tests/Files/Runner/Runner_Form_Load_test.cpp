@@ -21,6 +21,8 @@
 #include "Files/Timeline/Timeline_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "PondrelM.h"
+#include "Files/Support/Support_Console.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -452,6 +454,69 @@ TEST(RunnerFormLoad, ALargeFileIsReadWholeAndLoads)
     EXPECT_EQ(std::memcmp(GameDataImage, image.data(), image.size()), 0);
     ASSERT_TRUE(Code_Load(GameDataImage, GameDataSize));
     EXPECT_TRUE(LoadGameData()) << trap.console.Text();
+}
+
+// The load takes the working folder from the game file's path before it logs the path it chose.
+TEST(RunnerFormLoad, TheWorkingFolderIsSetBeforeTheChosenPathIsLogged)
+{
+    TempFolder folder;
+    TestCode code;
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    TestGameData game;
+    const std::vector<uint8_t> image = GameData_Write(TestGameData::Describe());
+    const std::string path = folder.Game() + "/order.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    {
+        RunnerGameLoad load(path);
+        RunnerLoadGame();
+        EXPECT_EQ(Variable_GetWorkingDirectory(), folder.Game() + "/");
+        const std::string& text = console.Text();
+        const size_t pwd = text.find("####!!!!$$$$$$ pwd - " + folder.Game() + "/\n");
+        const size_t chosen = text.find("RunnerLoadGame() - " + path + "\n");
+        ASSERT_NE(pwd, std::string::npos) << text;
+        ASSERT_NE(chosen, std::string::npos) << text;
+        EXPECT_LT(pwd, chosen) << text;
+        EXPECT_LT(text.find("RunnerLoadGame: "), pwd) << text;
+    }
+    Console_Reset();
+}
+
+namespace
+{
+// Game data carried by the executable itself: the compiled code's descriptor hands it over.
+std::vector<uint8_t> s_formInsideExecutable;
+void FormFillWithImage(CompiledCodeDescriptor* d)
+{
+    d->image = s_formInsideExecutable.data();
+    d->imageSize = static_cast<uint32_t>(s_formInsideExecutable.size());
+}
+} // namespace
+
+// Data inside the executable: the game file is the executable, its folder the working folder,
+// and no chosen path is logged.
+TEST(RunnerFormLoad, DataInsideTheExecutableTakesTheExecutablesFolder)
+{
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    s_formInsideExecutable = GameData_Container({{"HELP", {1, 2, 3, 4}}});
+    CompiledCode_SetFiller(FormFillWithImage);
+    {
+        RunnerGameLoad load("");
+        RunnerLoadGame();
+        const std::string executable = GetExecutablePath();
+        ASSERT_FALSE(executable.empty());
+        EXPECT_EQ(Runner.gameFilePath, executable);
+        EXPECT_EQ(Variable_GetWorkingDirectory(), executable.substr(0, executable.find_last_of('/') + 1));
+        ASSERT_EQ(GameDataSize, s_formInsideExecutable.size());
+        EXPECT_EQ(std::memcmp(GameDataImage, s_formInsideExecutable.data(), GameDataSize), 0);
+        EXPECT_FALSE(console.Contains("RunnerLoadGame() - ")) << console.Text();
+        EXPECT_TRUE(console.Contains("TBG Game launching. Game file: " + executable + "\n")) << console.Text();
+    }
+    CompiledCode_SetFiller(nullptr);
+    GameData_Release();
+    s_formInsideExecutable.clear();
+    Console_Reset();
 }
 
 // A long run of empty chunks is noted by the first walk and jumped over by the others; a short

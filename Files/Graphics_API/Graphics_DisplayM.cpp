@@ -441,6 +441,9 @@ void GR_Display_ApplyWindowMode()
     }
     d.leavingFullscreen = false;
     d.sizeUnchanged = false;
+    // The window's client size as it now is: the pointer maps window pixels through it.
+    MainWindow.requestedWidth = d.windowWidth;
+    MainWindow.requestedHeight = d.windowHeight;
     GR_D3D_RecreateScreenTexture();
     if (s_services.setScreenArea)
         s_services.setScreenArea(d.windowWidth, d.windowHeight);

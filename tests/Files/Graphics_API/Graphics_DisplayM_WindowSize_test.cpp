@@ -1,6 +1,6 @@
 // The window size a game asks for, through the frame loop on the null device: the display reset
-// that the request schedules gives the screen texture and the reported window size the new
-// windowed size along with the swap chain.
+// that the request schedules gives the screen texture, the reported window size and the size the
+// pointer maps through the new windowed size along with the swap chain.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,9 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/IO/IO_Pointer.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Pondrel.h"
@@ -40,6 +43,7 @@ class WindowSizeRun : public ::testing::Test
     void TearDown() override
     {
         Function_Clear();
+        IO_Reset(); // the mouse position the test moved to
         TestFrameLoop_ResetRun();
         TestDisplay_Reset();
         Window_ResetQuit();
@@ -75,8 +79,9 @@ class WindowSizeRun : public ::testing::Test
 // The display opens windowed at 8 x 8; the game's first step asks for a larger window and for a
 // smaller one after that. Once the reset that each request schedules has run, the back buffer,
 // the screen texture every frame is drawn into and the reported window size all have the asked
-// size, so that frames are drawn over the whole window. Before, the screen texture and the
-// reported size kept the size the display opened with.
+// size, so that frames are drawn over the whole window, and the main window's requested size is
+// it too, so that the pointer maps the new window's pixels into the room. Before, the screen
+// texture and the reported size kept the size the display opened with.
 TEST_F(WindowSizeRun, TheScreenTextureFollowsTheWindowSizeTheGameAsksFor)
 {
     const struct
@@ -119,6 +124,19 @@ TEST_F(WindowSizeRun, TheScreenTextureFollowsTheWindowSizeTheGameAsksFor)
         GR_GetScreenArea(&areaW, &areaH);
         EXPECT_EQ(areaW, c.width);
         EXPECT_EQ(areaH, c.height);
+
+        // The pointer maps window pixels of the new size: the window's middle is the room's.
+        EXPECT_EQ(MainWindow.requestedWidth, c.width);
+        EXPECT_EQ(MainWindow.requestedHeight, c.height);
+        IO_OnMouseMove(c.width / 2, c.height / 2);
+        IO_UpdateKeyboardMouse();
+        int32_t x1 = -1, y1 = -1, x2 = 0, y2 = 0;
+        Window_GetAppSurfaceRect(&x1, &y1, &x2, &y2);
+        ASSERT_EQ(x1, 0); // no letterbox: the image fills the window
+        ASSERT_EQ(y1, 0);
+        ASSERT_NE(CurrentRoom, nullptr);
+        EXPECT_EQ(Window_MouseRoomX(0), CurrentRoom->width / 2);
+        EXPECT_EQ(Window_MouseRoomY(0), CurrentRoom->height / 2);
     }
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Runner/Runner_Form.h"
 
 ViewSnapshot ViewSnapshots[VIEW_SNAPSHOT_SLOTS];
@@ -50,16 +51,19 @@ float RequestedHeight()
     return static_cast<float>(MainWindow.requestedHeight);
 }
 
-// The factors that take window pixels to application-surface pixels.
+// The factors that take window pixels to application-surface pixels, divided by the room
+// renderer's port scale factors as they are at the call: those of the views while the room is
+// drawn (a draw event reads the mouse through the port scaled into the surface), 1.0 outside
+// the frame's drawing.
 float ScaleX(int32_t x1)
 {
     return static_cast<float>(PointerDisplay.appSurfaceWidth) /
-           (RequestedWidth() - 2.0f * static_cast<float>(x1)) / PointerDisplay.displayScaleX;
+           (RequestedWidth() - 2.0f * static_cast<float>(x1)) / RoomFrame.portScaleX;
 }
 float ScaleY(int32_t y1)
 {
     return static_cast<float>(PointerDisplay.appSurfaceHeight) /
-           (RequestedHeight() - 2.0f * static_cast<float>(y1)) / PointerDisplay.displayScaleY;
+           (RequestedHeight() - 2.0f * static_cast<float>(y1)) / RoomFrame.portScaleY;
 }
 
 // A slot that may take a pointer: active, and the room's view that it shows is visible and

@@ -21,14 +21,13 @@ struct ViewSnapshot
 extern ViewSnapshot ViewSnapshots[VIEW_SNAPSHOT_SLOTS];
 extern int32_t ViewSnapshotCount; // active slots
 
-// Values of the display and the room renderer that the conversions read. They are kept here
-// until the application surface and the room renderer set them.
+// Values of the display that the conversions read, set by the application surface's upkeep
+// (the room renderer's port scale factors are read from the frame's own state).
 struct PointerDisplayState
 {
     int32_t appSurfaceWidth = 0, appSurfaceHeight = 0;
     bool appSurfaceEnabled = true;
     bool appSurfaceInUse = true;
-    float displayScaleX = 1.0f, displayScaleY = 1.0f;
 };
 extern PointerDisplayState PointerDisplay;
 

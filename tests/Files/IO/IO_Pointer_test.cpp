@@ -10,6 +10,7 @@
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Runner/Runner_Form.h"
 #include "tests/support/TestGameData.h"
 
@@ -142,10 +143,10 @@ TEST_F(Coordinates, OneViewMapsBothWays)
     EXPECT_EQ(ToRoom(0, 64, 48), (P{132, 74}));
     EXPECT_EQ(ToWindow(0, 132, 74), (P{64, 48}));
     EXPECT_EQ(ToWindow(0, 100.5f, 50), (P{1, 0}));
-    // The display scale divides the window position.
-    PointerDisplay.displayScaleX = 2.0f;
+    // The room renderer's port scale divides the window position.
+    RoomFrame.portScaleX = 2.0f;
     EXPECT_EQ(ToRoom(0, 64, 48), (P{116, 74}));
-    PointerDisplay.displayScaleX = 1.0f;
+    RoomFrame.portScaleX = 1.0f;
 
     // Slots that are not mapped write nothing; the room point still comes back rounded.
     for (int32_t slot : {-1, 1, 32})

@@ -444,6 +444,32 @@ TEST_F(RoomFrameTest, AfterAFrameTheMouseMapsThroughTheViewItFallsIn)
     EXPECT_EQ(Window_MouseRoomY(0), 74);
 }
 
+// Ports of 320 x 240 are scaled by 2 into the 640 x 480 application surface: while a view is
+// drawn the mouse maps through the port as drawn (the window's middle shows the view's middle),
+// and outside the frame's drawing the factors are 1 again, the window point read as port units.
+TEST_F(RoomFrameTest, TheMouseReadInADrawEventMapsThroughThePortScaledIntoTheSurface)
+{
+    Handlers({-1, -1, 0});
+    world.Spawn(0);
+    CView& view = View(0, 0, 0, 320, 240);
+    view.xview = 100, view.yview = 50, view.wview = 320, view.hview = 240;
+    IO_OnMouseMove(320, 240);
+    IO_UpdateKeyboardMouse();
+    int32_t drawX = -1, drawY = -1, viewX = -1;
+    code.SetAction(DRAW, [&](CInstance*, CInstance*) {
+        drawX = Window_MouseRoomX(0);
+        drawY = Window_MouseRoomY(0);
+        viewX = Window_GetViewMouseX(0);
+    });
+    Frame();
+    ASSERT_EQ(ApplicationSurfaceWidth, 640);
+    EXPECT_EQ(drawX, 260);
+    EXPECT_EQ(drawY, 170);
+    EXPECT_EQ(viewX, 260);
+    EXPECT_EQ(RoomFrame.portScaleX, 1.0f);
+    EXPECT_EQ(Window_GetViewMouseX(0), 420);
+}
+
 TEST_F(RoomFrameTest, ViewsFollowTheirObjectInsideTheRoom)
 {
     CView& view = View(0, 0, 0, 640, 480);

@@ -733,11 +733,12 @@ uint8_t* ObjectCompare(uint32_t word, uint8_t* sp, VMFrame* frame, int kind)
     }
     else
     {
+        // One text for === and !==, as one for == and !=.
         const bool equal = kind == VMCMP_STRICT_EQ;
         if (leftUnset)
-            JS_ThrowReferenceError(equal ? "could not find variable before '==='" : "could not find variable before '!=='");
+            JS_ThrowReferenceError("could not find variable before '==='/'!=='");
         else if (rightUnset)
-            JS_ThrowReferenceError(equal ? "could not find variable after '==='" : "could not find variable after '!=='");
+            JS_ThrowReferenceError("could not find variable after '==='/'!=='");
         else
             answer = JS_StrictEquals(&left, &right) == equal;
     }

@@ -1391,7 +1391,7 @@ int32_t OS_OpenURL(const char* url)
 {
     const std::string address = OS_NormaliseURL(url);
     if (!address.empty() && ExecuteShell(address.c_str(), nullptr, nullptr)) return 0;
-    DebugConsole->Printf("OpenURL: ShellExecute failed.\n");
+    DebugConsole->Printf("OpenURL: ShellExecute failed.");
     // A recoverable problem of the call: the full report around the message, not fatal.
     Error_ReportAction("Could not launch openUrl", false);
     return 1;

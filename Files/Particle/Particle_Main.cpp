@@ -798,12 +798,12 @@ void ParticleSystem_CreateParticles(int32_t system, float x, float y, int32_t ty
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s)
     {
-        DebugConsole->Printf("part_particles_create :: particle system does not exist!\n");
+        DebugConsole->Printf("part_particles_create :: particle system does not exist!");
         return;
     }
     if (!ParticleType_Exists(type))
     {
-        DebugConsole->Printf("part_particles_create :: particle type does not exist!\n");
+        DebugConsole->Printf("part_particles_create :: particle type does not exist!");
         return;
     }
     for (int32_t i = 0; i < count; ++i)
@@ -955,13 +955,13 @@ void ParticleEmitter_SetStream(int32_t system, int32_t emitter, int32_t type, in
     CParticleSystem* s = ParticleSystem_Get(system);
     if (!s)
     {
-        DebugConsole->Printf("part_emitter_stream :: particle system does not exist!\n");
+        DebugConsole->Printf("part_emitter_stream :: particle system does not exist!");
         return;
     }
     CParticleEmitter* e = EmitterAt(s, emitter);
     if (!e)
     {
-        DebugConsole->Printf("part_emitter_stream :: specified emitter does not exist\n");
+        DebugConsole->Printf("part_emitter_stream :: specified emitter does not exist");
         return;
     }
     e->streamType = type;

@@ -112,6 +112,26 @@ void ComputeWait(int32_t rate, bool speedSet)
     Timing_Sleep(FrameWait);
 }
 
+// A bar of the debug overlay's frame timing over one phase of the step. It closes when the
+// phase ends, and also when the step ends early at a room switch, so that the frame's own
+// "Total" bar is the one the frame's end closes.
+class OverlayBar
+{
+  public:
+    OverlayBar(uint32_t colour, const char* name) { DebugOverlay_BeginTiming(colour, name); }
+    ~OverlayBar() { Close(); }
+    OverlayBar(const OverlayBar&) = delete;
+    OverlayBar& operator=(const OverlayBar&) = delete;
+    void Close()
+    {
+        if (m_open) DebugOverlay_EndTiming();
+        m_open = false;
+    }
+
+  private:
+    bool m_open = true;
+};
+
 // After a pass: apply what it queued; true when a room switch ends the step here.
 bool AfterPass()
 {
@@ -437,13 +457,20 @@ void DoAStep()
     LastStepStart = t;
     FrameTiming.deltaTime = DeltaTime;
 
-    GC_Tick();
+    {
+        OverlayBar bar(0xFF808080u, "Garbage Collector");
+        GC_Tick();
+    }
     GR_RenderState_ApplyAll();
     if (Mainloop.gameLoad) Mainloop.gameLoad();
-    Call(Mainloop.inputUpdate);
+    {
+        OverlayBar bar(0xFF00FF00u, "IO&Tobrin");
+        Call(Mainloop.inputUpdate);
+    }
     if (GameOptions.freezeWhenInactive && !g_WindowActive) return;
 
     // Update: previous positions, animation; note whether any timeline runs or path is set.
+    OverlayBar update(0xFF0000FFu, "Update");
     bool anyTimeline = false, anyPath = false;
     s_animationEnd.Begin();
     WalkRoomList(PrefetchForUpdate,
@@ -519,8 +546,10 @@ void DoAStep()
         ProfileScope region(PROFILE_REGION, PROFILE_PARTICLES);
         Call(Mainloop.particles);
     }
+    update.Close();
 
     // Draw.
+    OverlayBar draw(0xFF00FFFFu, "Draw");
     if (CurrentRoom) CurrentRoom->RemoveDestroyedInstances();
     if (DrawEventsEnabled)
     {
@@ -528,7 +557,9 @@ void DoAStep()
         Call(Mainloop.drawRoom);
         UpdateActiveLists();
     }
+    draw.Close();
     // Scroll.
+    OverlayBar scroll(0xFF008080u, "Scroll");
     if (CurrentRoom) CurrentRoom->ScrollBackgrounds();
     UpdateActiveLists();
     ++StepCount;

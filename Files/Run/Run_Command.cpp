@@ -424,9 +424,9 @@ void UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
         whole = got == 0 && (!sized || total >= stat.size);
         zip_fclose(in);
     }
-    if (!whole) DebugConsole->Printf("read underflow detected\n");
+    if (!whole) DebugConsole->Printf("read underflow detected");
     if (out && std::fclose(out) != 0) written = false;
-    if (!written) DebugConsole->Printf("UNZIP: Failed to write compressed file entry :o\n");
+    if (!written) DebugConsole->Printf("UNZIP: Failed to write compressed file entry :o");
 }
 } // namespace
 

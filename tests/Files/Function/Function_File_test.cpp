@@ -1118,8 +1118,8 @@ TEST_F(FileBuiltins, UnzipSaysWhenAnEntryCannotBeReadOrWritten)
         const char* said;
         const char* notSaid;
     } cases[] = {
-        {"c.txt", "", "read underflow detected\n", "UNZIP: Failed to write compressed file entry :o\n"},
-        {"", "c.txt", "UNZIP: Failed to write compressed file entry :o\n", "read underflow detected\n"},
+        {"c.txt", "", "read underflow detected", "UNZIP: Failed to write compressed file entry :o"},
+        {"", "c.txt", "UNZIP: Failed to write compressed file entry :o", "read underflow detected"},
     };
     int k = 0;
     for (const Case& c : cases)
@@ -1148,7 +1148,8 @@ TEST_F(FileBuiltins, UnzipSaysWhenAnEntryCannotBeReadOrWritten)
             ASSERT_EQ(::mkdir(Save(folder + "/" + c.blocked).c_str(), 0700), 0);
         }
         EXPECT_EQ(Number("zip_unzip", {Str(name.c_str()), Str(folder.c_str())}), 2.0);
-        EXPECT_TRUE(trap.console.Contains(c.said)) << trap.console.Text();
+        // The text alone, without a line break of its own.
+        EXPECT_EQ(trap.console.Text(), c.said);
         EXPECT_FALSE(trap.console.Contains(c.notSaid)) << trap.console.Text();
         EXPECT_EQ(TempFolder::Read(Save(folder + "/d.txt")), "delta");
     }

@@ -508,9 +508,14 @@ TEST_F(TobrinBuiltins, AnAddressTheDesktopCannotOpenIsARecoverableReportAndGives
     for (const char* name : {"url_open", "url_open_ext"})
     {
         trap.Next();
+        trap.console.Clear();
         std::vector<ScriptValue> args{Str("https://example.test/")};
         if (std::string(name) == "url_open_ext") args.push_back(Str("_blank"));
         EXPECT_EQ(CallReal(name, args), 1.0) << name;
+        // The console line first, its text alone, then the report.
+        const std::string said = trap.console.Text();
+        EXPECT_EQ(said.rfind("OpenURL: ShellExecute failed.", 0), 0u) << said;
+        EXPECT_NE(said.rfind("OpenURL: ShellExecute failed.\n", 0), 0u) << said;
         const std::string report = trap.LastReport();
         EXPECT_NE(report.find("ERROR in\naction number 1\n"), std::string::npos) << report;
         EXPECT_NE(report.find(":\n\n\nCould not launch openUrl"), std::string::npos) << report;

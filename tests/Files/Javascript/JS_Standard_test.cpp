@@ -921,6 +921,70 @@ TEST_F(StandardObjects, EqualityAndRelationsThroughBytecode)
     }
 }
 
+// An operand the runtime could not find: a call whose result is left unset, as the read of a
+// missing name leaves it.
+namespace
+{
+void F_t_unset_operand(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_InitUnset(result);
+}
+
+struct UnsetCompareCase
+{
+    const char* set;
+    bool leftUnset; // else the right operand is the unset one
+    const char* thrown;
+};
+const UnsetCompareCase UNSET_COMPARE_CASES[] = {
+    {"set.v.v 11", true, "ReferenceError: could not find variable before 'in'"},
+    {"set.v.v 11", false, "ReferenceError: could not find variable after 'in'"},
+    {"set.v.v 12", true, "ReferenceError: could not find variable before comparison"},
+    {"set.v.v 13", false, "ReferenceError: could not find variable after comparison"},
+    {"set.v.v 14", true, "ReferenceError: could not find variable before '==='/'!=='"},
+    {"set.v.v 14", false, "ReferenceError: could not find variable after '==='/'!=='"},
+    {"set.v.v 15", true, "ReferenceError: could not find variable before '==='/'!=='"},
+    {"set.v.v 15", false, "ReferenceError: could not find variable after '==='/'!=='"},
+};
+
+
+std::string UnsetCompareSource()
+{
+    std::string source;
+    int n = 0;
+    for (const UnsetCompareCase& c : UNSET_COMPARE_CASES)
+    {
+        const std::string unset = "call.i t_unset_operand 0", real = "push.d 1\n    conv.d.v";
+        source += ".code u" + std::to_string(n++) + "\n    " + (c.leftUnset ? unset : real) + "\n    " +
+                  (c.leftUnset ? real : unset) + "\n    " + c.set + "\n    conv.b.v\n    ret.v\n";
+    }
+    return source;
+}
+
+class StandardUnsetCompares : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_unset_operand", &id)) Function_Add("t_unset_operand", F_t_unset_operand, 0, false);
+        Load(UnsetCompareSource());
+    }
+};
+} // namespace
+
+TEST_F(StandardUnsetCompares, AComparisonWithAnOperandNotFoundThrowsTheOperatorsReferenceError)
+{
+    int n = 0;
+    for (const UnsetCompareCase& c : UNSET_COMPARE_CASES)
+    {
+        SCOPED_TRACE(std::string(c.set) + (c.leftUnset ? " left" : " right"));
+        bytecode->Run("u" + std::to_string(n++));
+        EXPECT_EQ(TakeException(), c.thrown) << trap.LastReport();
+        trap.Next();
+    }
+}
+
 // ---- JSON and reload -----------------------------------------------------------------------------
 
 TEST_F(StandardObjects, JsonEncodeOfAMapWritesAScriptObjectsMembers)

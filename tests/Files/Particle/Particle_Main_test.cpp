@@ -270,14 +270,27 @@ TEST_F(Particles, StreamsRunEachStepAndReportBadIndices)
     Call("part_emitter_stream", {double(system), double(emitter), double(type), 3});
     Steps(2);
     EXPECT_EQ(Call("part_particles_count", {double(system)}), 6.0);
-    Call("part_emitter_stream", {double(system) + 5, 0, double(type), 3});
-    EXPECT_TRUE(console.Contains("part_emitter_stream :: particle system does not exist!"));
-    Call("part_emitter_stream", {double(system), 3, double(type), 3});
-    EXPECT_TRUE(console.Contains("part_emitter_stream :: specified emitter does not exist"));
-    Call("part_particles_create", {double(system), 0, 0, 77, 1});
-    EXPECT_TRUE(console.Contains("part_particles_create :: particle type does not exist!"));
-    Call("part_particles_create", {-3, 0, 0, double(type), 1});
-    EXPECT_TRUE(console.Contains("part_particles_create :: particle system does not exist!"));
+    // Each report is its text alone, without a line break of its own.
+    const struct
+    {
+        const char* builtin;
+        std::vector<double> args;
+        const char* said;
+    } bad[] = {
+        {"part_emitter_stream", {double(system) + 5, 0, double(type), 3},
+         "part_emitter_stream :: particle system does not exist!"},
+        {"part_emitter_stream", {double(system), 3, double(type), 3},
+         "part_emitter_stream :: specified emitter does not exist"},
+        {"part_particles_create", {double(system), 0, 0, 77, 1}, "part_particles_create :: particle type does not exist!"},
+        {"part_particles_create", {-3, 0, 0, double(type), 1},
+         "part_particles_create :: particle system does not exist!"},
+    };
+    for (const auto& b : bad)
+    {
+        console.Clear();
+        Call(b.builtin, b.args);
+        EXPECT_EQ(console.Text(), b.said);
+    }
 }
 
 TEST_F(Particles, SlotsAreReusedAndClearKeepsOnlyTheBlending)

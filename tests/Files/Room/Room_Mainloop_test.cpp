@@ -34,6 +34,7 @@
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Platform/MemoryManager.h"
@@ -230,6 +231,72 @@ TEST_F(MainLoop, OneStepRunsItsPassesInTheFixedOrder)
     CurrentRoomPhysicsWorld = nullptr;
     EXPECT_FALSE(Logged(kCollisions));
     EXPECT_FLOAT_EQ(instance->x, -47.0f);
+}
+
+namespace
+{
+// The innermost open bar of the debug overlay as a service of the step runs.
+template <const char* Name> void LogOpenOverlayBar()
+{
+    const char* open = DebugOverlay.depth > 0 ? DebugOverlay.bars[DebugOverlay.stack[DebugOverlay.depth - 1]].name
+                                              : "none";
+    g_log.push_back(std::string(Name) + " in " + open);
+}
+} // namespace
+
+// The frame times the phases of its step as bars of the debug overlay, in their colours; a
+// step that a room switch ends early closes its open bar with it.
+TEST_F(MainLoop, TheStepTimesItsPhasesAsBarsOfTheDebugOverlay)
+{
+    const DebugOverlayState keptOverlay = DebugOverlay;
+    InitDisplay();
+    const GR_DisplayServices keptServices = GR_Display_Services();
+    GR_DisplayServices services = keptServices;
+    services.overlayFrameStart = DebugOverlay_StartFrame;
+    services.overlayFrameEnd = DebugOverlay_EndFrame;
+    GR_Display_SetServices(services);
+    StartWithStepObject();
+    Mainloop.inputUpdate = LogOpenOverlayBar<kInput>;
+    Mainloop.particles = LogOpenOverlayBar<kParticles>;
+    Mainloop.drawRoom = LogOpenOverlayBar<kDraw>;
+    RunLoop();
+    auto bars = []
+    {
+        std::vector<std::pair<std::string, uint32_t>> out;
+        for (int32_t i = 0; i < DebugOverlay.count; ++i)
+        {
+            out.emplace_back(DebugOverlay.bars[i].name, DebugOverlay.bars[i].colour);
+            EXPECT_GE(DebugOverlay.bars[i].end, DebugOverlay.bars[i].start) << DebugOverlay.bars[i].name;
+        }
+        return out;
+    };
+    using Bars = std::vector<std::pair<std::string, uint32_t>>;
+
+    g_log.clear();
+    Mainloop_Process();
+    EXPECT_EQ(bars(), (Bars{{"Total", 0xFF000080u},
+                            {"Garbage Collector", 0xFF808080u},
+                            {"IO&Tobrin", 0xFF00FF00u},
+                            {"Update", 0xFF0000FFu},
+                            {"Draw", 0xFF00FFFFu},
+                            {"Scroll", 0xFF008080u}}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"input in IO&Tobrin", "begin step", "alarm 0", "step", "end step",
+                                               "particles in Update", "draw in Draw"}));
+    EXPECT_EQ(DebugOverlay.depth, 0); // the frame's end closed the Total bar
+
+    // A room switch in the begin step ends the step inside the Update bar.
+    code.SetAction(BEGIN_STEP, [](CInstance*, CInstance*) { Room_Goto(1); });
+    g_log.clear();
+    Mainloop_Process();
+    EXPECT_EQ(bars(), (Bars{{"Total", 0xFF000080u},
+                            {"Garbage Collector", 0xFF808080u},
+                            {"IO&Tobrin", 0xFF00FF00u},
+                            {"Update", 0xFF0000FFu}}));
+    EXPECT_EQ(DebugOverlay.depth, 0);
+    EXPECT_GT(DebugOverlay.bars[0].end, DebugOverlay.bars[3].end) << "Total closes after Update";
+
+    GR_Display_SetServices(keptServices);
+    DebugOverlay = keptOverlay;
 }
 
 TEST_F(MainLoop, RoomGotoInBeginStepSkipsTheRestAndSwitchesAfterTheFrame)

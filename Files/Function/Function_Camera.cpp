@@ -332,7 +332,7 @@ void Function_Camera_Register()
 #define ROW BUILTIN_ROW
     static const BuiltinRow rows[] = {
         ROW(camera_create, 0),
-        ROW(camera_create_view, -1),
+        ROW(camera_create_view, 4), // takes 4 to 10; it checks for at least 4 itself
         ROW(camera_destroy, 1),
         ROW(camera_apply, 1),
         ROW(camera_get_active, 0),

@@ -134,6 +134,70 @@ TEST_F(CameraBuiltins, CreateAndCreateViewGiveCamerasWithTheirDefaultsAndMatrice
         EXPECT_EQ(CallReal(f.getter, {full}), f.expected) << f.getter;
 }
 
+TEST_F(CameraBuiltins, EveryNameIsRegisteredWithItsFixedArgumentCount)
+{
+    const struct
+    {
+        const char* name;
+        int32_t count;
+    } rows[] = {
+        {"camera_create", 0},
+        {"camera_create_view", 4},
+        {"camera_destroy", 1},
+        {"camera_apply", 1},
+        {"camera_get_active", 0},
+        {"camera_get_default", 0},
+        {"camera_set_default", 1},
+        {"camera_set_view_mat", 2},
+        {"camera_set_proj_mat", 2},
+        {"camera_set_update_script", 2},
+        {"camera_set_begin_script", 2},
+        {"camera_set_end_script", 2},
+        {"camera_set_view_pos", 3},
+        {"camera_set_view_size", 3},
+        {"camera_set_view_speed", 3},
+        {"camera_set_view_border", 3},
+        {"camera_set_view_angle", 2},
+        {"camera_set_view_target", 2},
+        {"camera_get_view_mat", 1},
+        {"camera_get_proj_mat", 1},
+        {"camera_get_update_script", 1},
+        {"camera_get_begin_script", 1},
+        {"camera_get_end_script", 1},
+        {"camera_get_view_x", 1},
+        {"camera_get_view_y", 1},
+        {"camera_get_view_width", 1},
+        {"camera_get_view_height", 1},
+        {"camera_get_view_speed_x", 1},
+        {"camera_get_view_speed_y", 1},
+        {"camera_get_view_border_x", 1},
+        {"camera_get_view_border_y", 1},
+        {"camera_get_view_angle", 1},
+        {"camera_get_view_target", 1},
+        {"view_get_camera", 1},
+        {"view_get_visible", 1},
+        {"view_get_xport", 1},
+        {"view_get_yport", 1},
+        {"view_get_wport", 1},
+        {"view_get_hport", 1},
+        {"view_get_surface_id", 1},
+        {"view_set_camera", 2},
+        {"view_set_visible", 2},
+        {"view_set_xport", 2},
+        {"view_set_yport", 2},
+        {"view_set_wport", 2},
+        {"view_set_hport", 2},
+        {"view_set_surface_id", 2},
+    };
+    for (const auto& r : rows)
+    {
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(r.name, &id)) << r.name;
+        ASSERT_TRUE(id >= 0 && id < BuiltinFunctionCount) << r.name;
+        EXPECT_EQ(BuiltinFunctions[id].argumentCount, r.count) << r.name;
+    }
+}
+
 TEST_F(CameraBuiltins, SettersStoreWhatGettersReadBack)
 {
     const double id = CallReal("camera_create_view", {0, 0, 320, 240});

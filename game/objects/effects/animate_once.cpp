@@ -88,7 +88,9 @@ void psl_Object_end_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
 }
 
 // A puff from the wreck of stage 04's robot boss, made by its defeat sequence: it waits while
-// the game is paused or time is stopped.
+// the game is paused or time is stopped. It keeps no variables: its create event is empty.
+void psl_Object_tesvi_des_fire_A_Create_0(CInstance*, CInstance*) {}
+
 GAME_PRECREATE_INHERITED(tesvi_des_fire_A)
 
 void psl_Object_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)

@@ -37,6 +37,9 @@ void psl_Object_ring_effect_Draw_0(CInstance* self, CInstance* other)
               Game_Builtin(self, BV_image_index), Game_X(self), Game_Y(self), 1, 1, 0, colour, 1);
 }
 
+// The splash's create event prepares nothing that its step uses.
+void psl_Object_mizusibuki_maker_Create_0(CInstance*, CInstance*) {}
+
 GAME_PRECREATE_INHERITED(mizusibuki_maker)
 
 void psl_Object_mizusibuki_maker_Step_0(CInstance* self, CInstance* other)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Files/Code/Code_Code.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "tests/game/objects/effects/EffectStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -94,6 +97,23 @@ TEST_F(RingEffectStage, TheSplashIsAtSixtyPercentFromItsFirstStep)
     EXPECT_EQ(RealOf(splash, "image_alpha"), 1);
     Step();
     EXPECT_NEAR(RealOf(splash, "image_alpha"), 0.6, 1e-6) << "alpha is held in single precision";
+}
+
+// The loaded splash carries a create event of its own, bound to its compiled body, which
+// leaves the splash as its creator made it.
+TEST_F(RingEffectStage, TheSplashHasItsOwnCreateEventThatSetsNothing)
+{
+    const CObjectPN* object = Object_FindByIndex(harness.ObjectIndex("mizusibuki_maker"));
+    ASSERT_NE(object, nullptr);
+    const CEvent* create = object->FindOwnEvent(EVENT_CREATE, 0);
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(create->code, nullptr);
+    ASSERT_NE(create->code->compiled, nullptr);
+    EXPECT_STREQ(create->code->compiled->name, "psl_Object_mizusibuki_maker_Create_0");
+    const int32_t splash = harness.Create("mizusibuki_maker", 900, 800, -10);
+    EXPECT_EQ(RealOf(splash, "x"), 900);
+    EXPECT_EQ(RealOf(splash, "y"), 800);
+    EXPECT_EQ(RealOf(splash, "depth"), -10);
 }
 
 TEST_F(RingEffectStage, TheSplashLastsTwiceAsLongAtHalfSpeed)

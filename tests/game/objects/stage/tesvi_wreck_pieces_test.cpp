@@ -8,6 +8,9 @@
 #include <cmath>
 #include <vector>
 
+#include "Files/Code/Code_Code.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceAccess.h"
 
@@ -113,6 +116,23 @@ TEST_F(WreckPiecesStage, APuffRisesForOneRunOfItsAnimationAndAPauseHoldsIt)
         EXPECT_FALSE(Alive(puff));
         EXPECT_GT(steps, 0);
     }
+}
+
+// The loaded puff carries a create event of its own, bound to its compiled body, which sets
+// nothing: the puff's state after its creation is what its creator gave it.
+TEST_F(WreckPiecesStage, APuffHasItsOwnEmptyCreateEvent)
+{
+    const CObjectPN* object = Object_FindByIndex(harness.ObjectIndex("tesvi_des_fire_A"));
+    ASSERT_NE(object, nullptr);
+    const CEvent* create = object->FindOwnEvent(EVENT_CREATE, 0);
+    ASSERT_NE(create, nullptr);
+    ASSERT_NE(create->code, nullptr);
+    ASSERT_NE(create->code->compiled, nullptr);
+    EXPECT_STREQ(create->code->compiled->name, "psl_Object_tesvi_des_fire_A_Create_0");
+    const int32_t puff = harness.Create("tesvi_des_fire_A", 900, 800, 40);
+    EXPECT_EQ(RealOf(puff, "x"), 900);
+    EXPECT_EQ(RealOf(puff, "y"), 800);
+    EXPECT_EQ(RealOf(puff, "depth"), 40);
 }
 
 TEST_F(WreckPiecesStage, AFragmentFliesBouncesOnItsFloorLineFadesAndGoes)

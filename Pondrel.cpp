@@ -23,6 +23,7 @@
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
+#include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
@@ -533,11 +534,20 @@ void Runner_SetupStart()
     OS_BeginTerminationWatch();
     const bool prepared = PrepareGame();
     if (EndLoadWatch()) return;
+    // Skeleton sprites that could not be read end the game: one report for all of them.
+    if (SkeletonErrors.count > 0)
+    {
+        const std::string text = "Spine Errors Detected: " + std::to_string(SkeletonErrors.count) +
+                                 " errors found - last error:\n" + SkeletonErrors.last +
+                                 "\n see console output for further errors";
+        Error_Report(text.c_str(), true);
+    }
     if (!prepared) SetupFailed();
 }
 
 bool PrepareGame()
 {
+    SkeletonErrors = SkeletonErrorRecord{};
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     CRC32_InitTable();
     if (!LoadGameData())

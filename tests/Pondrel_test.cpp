@@ -311,6 +311,47 @@ TEST_F(RunnerProcess, GameDataThatFailsToLoadEndsWithCode1)
     EXPECT_FALSE(exits.Exited());
 }
 
+// Skeleton sprites of the game data that cannot be read end the game once it is prepared, with
+// one report counting them and naming the last one's reason; a game without such sprites runs.
+TEST_F(RunnerProcess, UnreadableSkeletonSpritesEndTheGameWithOneReportAfterItIsPrepared)
+{
+    DialogAnswer dialog(0);
+    std::string path = WriteGame(
+        [](GameDataDescription& d)
+        {
+            GDSprite unknown;
+            unknown.name = "spr_unknown_version";
+            unknown.extended = true;
+            unknown.kind = 2;
+            unknown.body = {9, 9, 9, 9};
+            GDSprite damaged = unknown;
+            damaged.name = "spr_damaged_text";
+            damaged.body = GD_SkeletonBlock(2, "{ not a skeleton", "page.png\nsize: 4,4\n", {});
+            d.sprites = {unknown, damaged};
+        });
+    EXPECT_EQ(Run({"-game", path}), 1) << console.Text();
+    const std::string text = console.Text();
+    const size_t report = text.find("ERROR!!! :: Spine Errors Detected: 2 errors found - last error:\n");
+    ASSERT_NE(report, std::string::npos) << text;
+    // The sprites' own lines come first, as the load met them; the last one's reason is the
+    // reader's (the unknown version has none of its own).
+    EXPECT_EQ(Occurrences(text.substr(0, report), "Spine Error Detected: "), 2u) << text;
+    EXPECT_EQ(text.find("last error:\nSkeleton text is not JSON\n see console output for further errors\n"),
+              report + std::string("ERROR!!! :: Spine Errors Detected: 2 errors found - ").size())
+        << text;
+    ASSERT_EQ(dialog.Shown().size(), 1u);
+    EXPECT_NE(dialog.Shown()[0].find("Spine Errors Detected: 2 errors found"), std::string::npos) << dialog.Shown()[0];
+    EXPECT_FALSE(dialog.CanIgnore()[0]);
+
+    // A game whose sprites all read starts with no such report (the count starts again).
+    console.Clear();
+    TestRunner_ResetAfterRun();
+    Runner = RunnerGlobals{};
+    CommandLine_Reset();
+    Run({"-game", WriteGame()});
+    EXPECT_FALSE(console.Contains("Spine Errors Detected")) << console.Text();
+}
+
 // A chunk the walk does not know, or a function chunk too short for its count, fails the load
 // with the game file named first; the runner then shuts down in order (the gamepads are freed)
 // instead of leaving the process from inside the walk.

@@ -333,6 +333,8 @@ void Skeleton_ReleaseData(CSkeletonSprite* data)
         delete data;
 }
 
+SkeletonErrorRecord SkeletonErrors;
+
 uint64_t Skeleton_NextSerial()
 {
     static uint64_t last = 0;
@@ -737,6 +739,8 @@ CSkeletonSprite* HookLoad(const GameDataReader& image, uint64_t at, bool* valid)
     auto* record = new CSkeletonSprite();
     *valid = record->LoadFromGameData(image, at) && record->IsValid();
     if (*valid) return record;
+    ++SkeletonErrors.count;
+    SkeletonErrors.last = record->error.empty() ? "the skeleton data is not valid" : record->error;
     delete record; // no skeleton data
     return nullptr;
 }

@@ -26,6 +26,16 @@ void Skeleton_Scramble(uint8_t* text, size_t length);
 
 uint64_t Skeleton_NextSerial();
 
+// The skeleton sprites of the game data that could not be read while it was loaded: how many,
+// and the reason the last one was refused. The start-up reports them once the game is prepared
+// (and clears them before each load).
+struct SkeletonErrorRecord
+{
+    int32_t count = 0;
+    std::string last;
+};
+extern SkeletonErrorRecord SkeletonErrors;
+
 // The skeleton data of a skeleton sprite.
 class CSkeletonSprite
 {

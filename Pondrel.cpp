@@ -676,6 +676,7 @@ void Runner_PrepareRelaunch()
         Runner.exitGamePath.clear();
         Runner.launchedToReturn = false;
         SaveArea_Reset();
+        LoadSave_SetLauncherFolder(nullptr); // back in the game that started the other one
     }
 }
 

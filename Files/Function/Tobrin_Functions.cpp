@@ -28,6 +28,7 @@
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/IO/Win32/FileSystem.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Run/Run_Command.h"
@@ -1152,6 +1153,8 @@ TOBRIN_BUILTIN(TbgPlayerRun)
     s_launchArgs = SavePath(TextOr(args, argc, 1));
     Runner.nextSavePrePend = SavePath(GetSavePrePend().c_str());
     Runner.nextExitPath = Runner.gameFilePath;
+    // The started game may save into this game's folder (until the runner comes back here).
+    LoadSave_SetLauncherFolder(Variable_GetWorkingDirectory().c_str());
     DebugConsole->Printf("Launching game from tbg_player_run..\n");
     Game_End();
 }

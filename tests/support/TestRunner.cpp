@@ -94,8 +94,10 @@ void TestRunner_ResetAfterRun()
     // The room the game ended in, the instance id counter and the pending lists: a fresh
     // process is in no room.
     Room_ResetGlobals();
-    // The project name of the game's general information.
+    // The project name of the game's general information, and the folder of a game that
+    // started this one.
     SaveArea_Reset();
+    LoadSave_SetLauncherFolder(nullptr);
     // The frame sleep's margin that the command line or the options may have set.
     Timing_SetSleepMargin(10);
     // The game-end list marked as run, and the restart flags.

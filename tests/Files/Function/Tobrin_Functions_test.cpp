@@ -2,6 +2,8 @@
 // the locale and machine queries, virtual keys, pointer devices, addresses, the shared stub,
 // the release-mode switch, the platform constants and variables, and the relaunch.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -789,6 +792,49 @@ TEST(TobrinRelaunch, TheStartedGameKeepsTheOptionsFileOfTheGameThatStartedIt)
         });
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(keys, (std::vector<int32_t>{32, 32, 32}));
+}
+
+// The game that tbg_player_run starts from a folder of its own may save into the folder of the
+// game that started it, in place; without having been started so, a game may not.
+TEST(TobrinRelaunch, TheStartedGameMaySaveIntoTheFolderOfTheGameThatStartedIt)
+{
+    TempFolder folder;
+    const std::string gameFolder = folder.Game();
+    const std::string target = gameFolder + "/from_child.txt";
+    // The runner started from elsewhere (a path under the current folder is the save area's).
+    std::filesystem::current_path(folder.Data());
+    int runs = 0;
+    CapturedConsole console;
+    const int rc = TestRunner_RunGame(
+        folder, "LauncherGame",
+        [&]
+        {
+            ++runs;
+            if (runs == 1)
+            {
+                TempFolder::Write(gameFolder + "/other/child.win", TempFolder::Read(gameFolder + "/data.win"));
+                CallBuiltin("tbg_player_run", {Str("other/child.win"), Str(""), Real(0), Real(0)});
+            }
+            else if (runs == 2)
+            {
+                const double file = CallReal("file_text_open_write", {Str(target.c_str())});
+                CallBuiltin("file_text_write_string", {Real(file), Str("from the child")});
+                CallBuiltin("file_text_close", {Real(file)});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(runs, 3);
+    ASSERT_TRUE(TempFolder::Exists(target)) << console.Text();
+    EXPECT_EQ(TempFolder::Read(target), "from the child");
+
+    // A game started on its own is refused the same folder from a folder of its own.
+    GameFolder alone{"AloneGame"};
+    Runner.gameFilePath = gameFolder + "/other/child.win";
+    Variable_ResetWorkingDirectory();
+    Variable_SetWorkingDirectory();
+    char out[4096];
+    EXPECT_EQ(LoadSave_MapToSave(out, sizeof out, (gameFolder + "/elsewhere.txt").c_str()), 0);
+    EXPECT_STREQ(out, "");
 }
 
 TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)

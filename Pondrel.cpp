@@ -617,6 +617,9 @@ void Runner_Shutdown()
     Variable_FreeBuiltInTable();
     Font_Release();
     Text_Shutdown(); // the text-drawing caches: the default font, the overlay's font texture
+    // The corner-id switch and the handle numbers scripts hold last for the turn: a restart
+    // inside it keeps them, as the sprites and fonts they name stay.
+    GR_Quad_Reset();
     File_CloseAll();
     Profiler::Destroy();
     TimeLine_Release();

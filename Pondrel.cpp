@@ -455,6 +455,13 @@ bool Runner_InitSubsystems()
     IO_Record_InstallHooks();      // "-record" and "-playback"
     IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
     Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
+    // A restart announces the connected gamepads again and gives a connected debugger's
+    // breakpoints back to the code before the first room starts anew.
+    Mainloop.restartDevices = []
+    {
+        Gamepad_AnnounceAll();
+        Debug_ReapplyBreakpoints();
+    };
     Tobrin_Services_InstallHooks(); // the pause event, the step services, the pending script calls
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     Particle_ResetTables();

@@ -456,6 +456,13 @@ bool Runner_InitSubsystems()
     IO_Record_InstallHooks();      // "-record" and "-playback"
     IO_VirtualKeys_InstallHooks(); // the virtual-key table, its touch test and drawing
     Gamepad_InstallHooks(); // gamepad slots: window creation, device changes, the step's poll
+    // A restart announces the connected gamepads again and gives a connected debugger's
+    // breakpoints back to the code before the first room starts anew.
+    Mainloop.restartDevices = []
+    {
+        Gamepad_AnnounceAll();
+        Debug_ReapplyBreakpoints();
+    };
     Tobrin_Services_InstallHooks(); // the pause event, the step services, the pending script calls
     RoomFrame_InstallHooks(); // the frame: DrawRoom, the views and the camera cache
     Particle_ResetTables();
@@ -627,6 +634,9 @@ void Runner_Shutdown()
     Variable_FreeBuiltInTable();
     Font_Release();
     Text_Shutdown(); // the text-drawing caches: the default font, the overlay's font texture
+    // The corner-id switch and the handle numbers scripts hold last for the turn: a restart
+    // inside it keeps them, as the sprites and fonts they name stay.
+    GR_Quad_Reset();
     File_CloseAll();
     Profiler::Destroy();
     TimeLine_Release();

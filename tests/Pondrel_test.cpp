@@ -39,6 +39,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics/Graphics_Texture.h"
 #include "host/gfx/gfx_null.h"
 #include "host/particles/particles.h"
 #include "host/os/os_process.h"
@@ -801,6 +802,42 @@ TEST_F(RunnerProcess, GameRestartPutsTheRenderStatesBackToTheirDefaults)
     EXPECT_FALSE(restarted.interpolation);
     EXPECT_EQ(fresh.srcBlend, GR_RenderState_Default(GR_RS_SRCBLEND));
     EXPECT_EQ(fresh.alphaTest, GR_RenderState_Default(GR_RS_ALPHATESTENABLE));
+}
+
+// game_restart leaves the corner-id switch as the game set it and keeps the texture values
+// handed out before it, since the page entries they name stay; the end of the turn puts both
+// back.
+TEST_F(RunnerProcess, GameRestartKeepsTheCornerIdSwitchAndTextureValues)
+{
+    struct Seen
+    {
+        bool cornerIds;
+        TexturePageEntry* resolved;
+    };
+    static std::vector<Seen> restartSeen;
+    static TexturePageEntry restartEntry{};
+    static int64_t restartHandle = -1;
+    restartSeen.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance* self, CInstance*)
+                   {
+                       restartSeen.push_back(
+                           Seen{GR_Quad_GetCornerIds(), GR_Texture_ResolveValue(restartHandle).entry});
+                       if (restartSeen.size() > 1) return;
+                       ScriptValue ignored;
+                       ScriptValue_SetUndefined(&ignored);
+                       CallBuiltin("shader_enable_corner_id", self, &ignored, {Real(1.0)});
+                       restartHandle = GR_PageEntry_GetHandle(&restartEntry);
+                       CallBuiltin("game_restart", self, &ignored, {});
+                   });
+    EXPECT_EQ(Run({"-game", WriteGame()}), 0);
+    ASSERT_EQ(restartSeen.size(), 2u);
+    EXPECT_FALSE(restartSeen[0].cornerIds);
+    EXPECT_TRUE(restartSeen[1].cornerIds);
+    EXPECT_EQ(restartSeen[1].resolved, &restartEntry);
+    // The turn is over: the switch is off and the number names nothing.
+    EXPECT_FALSE(GR_Quad_GetCornerIds());
+    EXPECT_EQ(GR_Texture_ResolveValue(restartHandle).kind, GR_TextureValueKind::Illegal);
 }
 
 TEST(RunnerCommandLine, ArgumentsRoundTripThroughTheReaderWithoutOverflow)

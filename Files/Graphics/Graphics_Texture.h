@@ -64,7 +64,7 @@ using GR_DrawAlphaSource = float (*)();
 void GR_Quad_SetDrawAlphaSource(GR_DrawAlphaSource source);
 
 // Back to the start state: corner ids off, the white corner cache opaque, no page-entry
-// handles (game end, restart and tests).
+// handles (the end of a turn, and tests).
 void GR_Quad_Reset();
 
 // ---------------------------------------------------------------------------------------------

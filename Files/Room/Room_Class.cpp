@@ -1444,7 +1444,6 @@ void EndGame()
     if (GameHooks.resetDrawState) GameHooks.resetDrawState();
     Text_ResetState(); // no font, both alignments back to 0
     Cameras_EndGame();
-    GR_Quad_Reset();
     GR_RenderState_SetDefaults();
     CollisionTree_Reset();
     GC_CollectUnreachable(nullptr);

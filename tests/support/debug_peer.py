@@ -8,6 +8,8 @@ Scenarios (argument 2):
   status ECHO        a status request; "status paused=P echo=E messages=N first=TEXT"
   resume ECHO        a status request, then in one write a resume, an empty breakpoint
                      list and another status request (ECHO + 1)
+  resumehold ECHO    as resume, then it stays connected until the game ends the connection;
+                     "closed" then (or "still open" after 10 seconds)
   ping               before connecting, binds UDP 127.0.0.1:PORT and listens for the game's
                      pings for 1.5 seconds from the first: "pings text=TEXT apart=A" (A 1 when
                      there were at least two, on average at least 0.45 s apart); after the
@@ -332,6 +334,17 @@ def main():
         # In one write: the game answers the status before it starts on the resume.
         conn.sendall(request(4) + request(9, struct.pack("<I", 0)) + status_request(int(args[0]) + 1))
         report_status(conn)
+    elif scenario == "resumehold":
+        status(conn, int(args[0]))
+        conn.sendall(request(4) + request(9, struct.pack("<I", 0)) + status_request(int(args[0]) + 1))
+        report_status(conn)
+        conn.settimeout(10.0)
+        try:
+            while conn.recv(4096):
+                pass
+            say("closed")
+        except OSError:
+            say("still open")
     elif scenario == "ping":
         is_paused(conn)  # the handshake is done on the game's side too
         PING_SOCKET.setblocking(False)

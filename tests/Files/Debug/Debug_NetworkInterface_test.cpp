@@ -205,6 +205,45 @@ TEST(DebugNetworkInterface, AWaitingGamePingsTheDebuggerPortUntilADebuggerConnec
     EXPECT_EQ(peer.Line(), "after=0");
 }
 
+// A restart the debugger asks for takes its breakpoints out of the code; they are back before
+// the first room starts again, so a breakpoint in that room's start code is met.
+TEST(DebugNetworkInterface, ARestartAskedByTheDebuggerGivesTheBreakpointsBackBeforeTheFirstRoom)
+{
+    const int port = DebugPeerFreePort();
+    PythonPeer peer("debug_peer.py", {std::to_string(port), "resumehold", "3"});
+    static uint32_t s_restartWord;
+    static std::vector<uint32_t> s_restartSeen;
+    s_restartWord = 0x12345678u;
+    s_restartSeen.clear();
+    TempFolder folder;
+    EXPECT_EQ(TestRunner_RunGame(
+                  folder, "DebuggerRestart",
+                  []
+                  {
+                      if (s_restartSeen.empty())
+                      {
+                          Debug_SetBreakpoint(&s_restartWord, 0, nullptr);
+                          Debug_ApplyBreakpoints();
+                          s_restartSeen.push_back(s_restartWord);
+                          Debug_Restart(); // as the debugger's restart request does
+                          return;
+                      }
+                      s_restartSeen.push_back(s_restartWord);
+                      Window_PostQuit();
+                  },
+                  [](GameDataDescription& d) { d.general.noDebugger = 0; }, {"-debugger", std::to_string(port)},
+                  DebugRunnerFrameCap),
+              0);
+    Debug_ClearAllBreakpoints();
+    EXPECT_EQ(s_restartSeen, (std::vector<uint32_t>{DEBUG_BREAK_WORD, DEBUG_BREAK_WORD}));
+    EXPECT_EQ(s_restartWord, 0x12345678u); // the word is its own again once the game has ended
+    EXPECT_EQ(peer.Line(), "tcp");
+    EXPECT_EQ(peer.Line(), "connected");
+    EXPECT_EQ(peer.Line(), "status paused=1 echo=3 messages=0 first=");
+    EXPECT_EQ(peer.Line(), "status paused=0 echo=4 messages=0 first=");
+    EXPECT_EQ(peer.Line(), "closed");
+}
+
 namespace
 {
 // Set when the runner's console says that its main loop starts: its window system is up.

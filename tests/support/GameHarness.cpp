@@ -31,6 +31,7 @@
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -976,6 +977,14 @@ void GameHarness::Destroy(int32_t instance)
 int32_t GameHarness::ObjectIndex(const char* object)
 {
     return Object_Find(object);
+}
+
+std::string GameHarness::OwnEventFunction(const char* object, int32_t type, int32_t subtype)
+{
+    const CObjectPN* record = Object_FindByIndex(ObjectIndex(object));
+    const CEvent* event = record ? record->FindOwnEvent(type, subtype) : nullptr;
+    if (!event || !event->code || !event->code->compiled || !event->code->compiled->name) return std::string();
+    return event->code->compiled->name;
 }
 
 int32_t GameHarness::FirstInstance(const char* object)

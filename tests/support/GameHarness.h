@@ -182,6 +182,9 @@ class GameHarness
     int32_t FirstInstance(const char* object);
     // The object's index by name (-1 when the game has none).
     int32_t ObjectIndex(const char* object);
+    // The name of the compiled function bound to the object's own event of that type and
+    // subtype (not one it inherits); empty when it has none or the event has no compiled body.
+    std::string OwnEventFunction(const char* object, int32_t type, int32_t subtype);
 
     // Calls a game script, or a built-in, by name with the arguments. Self and other are the
     // object's first instance when selfObject is given, none otherwise. An unknown name fails

@@ -131,6 +131,17 @@ def report_status(conn):
     say("status paused=%d echo=%d messages=%d first=%s" % (paused, got_echo, count, first))
 
 
+def hold_until_closed(conn):
+    """Stays connected until the game ends the connection (or 10 s pass), then says which."""
+    conn.settimeout(10.0)
+    try:
+        while conn.recv(4096):
+            pass
+        say("closed")
+    except OSError:
+        say("still open")
+
+
 def is_paused(conn):
     conn.sendall(request(1, struct.pack("<Ii", 0, 0)))
     body = read_reply(conn)
@@ -338,13 +349,7 @@ def main():
         status(conn, int(args[0]))
         conn.sendall(request(4) + request(9, struct.pack("<I", 0)) + status_request(int(args[0]) + 1))
         report_status(conn)
-        conn.settimeout(10.0)
-        try:
-            while conn.recv(4096):
-                pass
-            say("closed")
-        except OSError:
-            say("still open")
+        hold_until_closed(conn)
     elif scenario == "ping":
         is_paused(conn)  # the handshake is done on the game's side too
         PING_SOCKET.setblocking(False)
@@ -496,14 +501,7 @@ def main():
                 % (texture, surface, width, height, count, pixels[:4].hex(), pixels[-4:].hex()))
         assert at == len(body)
     elif scenario == "hold":
-        # Stays connected until the game ends the connection.
-        conn.settimeout(10.0)
-        try:
-            while conn.recv(4096):
-                pass
-            say("closed")
-        except OSError:
-            say("still open")
+        hold_until_closed(conn)
     elif scenario == "short":
         conn.sendall(struct.pack("<III", MAGIC, 44, 12))
         status(conn, 9)

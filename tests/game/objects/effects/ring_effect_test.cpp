@@ -103,13 +103,7 @@ TEST_F(RingEffectStage, TheSplashIsAtSixtyPercentFromItsFirstStep)
 // leaves the splash as its creator made it.
 TEST_F(RingEffectStage, TheSplashHasItsOwnCreateEventThatSetsNothing)
 {
-    const CObjectPN* object = Object_FindByIndex(harness.ObjectIndex("mizusibuki_maker"));
-    ASSERT_NE(object, nullptr);
-    const CEvent* create = object->FindOwnEvent(EVENT_CREATE, 0);
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(create->code, nullptr);
-    ASSERT_NE(create->code->compiled, nullptr);
-    EXPECT_STREQ(create->code->compiled->name, "psl_Object_mizusibuki_maker_Create_0");
+    EXPECT_EQ(harness.OwnEventFunction("mizusibuki_maker", EVENT_CREATE, 0), "psl_Object_mizusibuki_maker_Create_0");
     const int32_t splash = harness.Create("mizusibuki_maker", 900, 800, -10);
     EXPECT_EQ(RealOf(splash, "x"), 900);
     EXPECT_EQ(RealOf(splash, "y"), 800);

@@ -122,13 +122,7 @@ TEST_F(WreckPiecesStage, APuffRisesForOneRunOfItsAnimationAndAPauseHoldsIt)
 // nothing: the puff's state after its creation is what its creator gave it.
 TEST_F(WreckPiecesStage, APuffHasItsOwnEmptyCreateEvent)
 {
-    const CObjectPN* object = Object_FindByIndex(harness.ObjectIndex("tesvi_des_fire_A"));
-    ASSERT_NE(object, nullptr);
-    const CEvent* create = object->FindOwnEvent(EVENT_CREATE, 0);
-    ASSERT_NE(create, nullptr);
-    ASSERT_NE(create->code, nullptr);
-    ASSERT_NE(create->code->compiled, nullptr);
-    EXPECT_STREQ(create->code->compiled->name, "psl_Object_tesvi_des_fire_A_Create_0");
+    EXPECT_EQ(harness.OwnEventFunction("tesvi_des_fire_A", EVENT_CREATE, 0), "psl_Object_tesvi_des_fire_A_Create_0");
     const int32_t puff = harness.Create("tesvi_des_fire_A", 900, 800, 40);
     EXPECT_EQ(RealOf(puff, "x"), 900);
     EXPECT_EQ(RealOf(puff, "y"), 800);

@@ -39,14 +39,11 @@
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
-#include "Platform/MemoryManager.h"
 #include "PondrelM.h"
 #include "fuzz/FuzzBuiltins.h"
 
 namespace
 {
-void QuietOutput(const char*, size_t) {}
-
 // Keeps the last text printed on the debug console.
 struct RecordingConsole : tagIConsole
 {
@@ -906,13 +903,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool ready = []
     {
-        MemoryManager::Init();
-        Console_SetStdoutWriter(QuietOutput);
+        FuzzBuiltins_QuietStart();
+        // The debug console records the lines the look-ups print, which the model compares.
         static RecordingConsole console;
         s_console = &console;
         DebugConsole = &console;
-        ErrorCaptureFlag = true;
-        ErrorDialogEnabled = false;
         RoomLayers_Register();
         // Tile sets of power-of-two and other tile sizes, and a slot left empty.
         MakeTileSet(16, 16, 8);

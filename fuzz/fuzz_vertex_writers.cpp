@@ -338,21 +338,24 @@ void ModelGrow(ModelBuffer& b, int32_t stride, int64_t need)
     b.bytes.resize(b.capacity, 0);
 }
 
-void ExpectError(World& w, const CallOutcome& got, const char* expected, const char* call)
+void ExpectError(const CallOutcome& got, const char* expected, const char* call)
 {
-    if (got.error.empty() != (expected == nullptr))
-    {
-        std::fprintf(stderr, "fuzz_vertex_writers: %s: error \"%s\", the model expected \"%s\"\n", call,
-                     got.error.c_str(), expected != nullptr ? expected : "");
-        std::abort();
-    }
-    if (expected != nullptr && got.error.find(expected) == std::string::npos)
-    {
-        std::fprintf(stderr, "fuzz_vertex_writers: %s: error \"%s\", the model expected \"%s\"\n", call,
-                     got.error.c_str(), expected);
-        std::abort();
-    }
-    (void)w;
+    const bool agree = expected == nullptr ? got.error.empty()
+                                           : !got.error.empty() && got.error.find(expected) != std::string::npos;
+    if (agree) return;
+    std::fprintf(stderr, "fuzz_vertex_writers: %s: error \"%s\", the model expected \"%s\"\n", call,
+                 got.error.c_str(), expected != nullptr ? expected : "");
+    std::abort();
+}
+
+// Calls the built-in, notes whether it raised an error, and (while the model is checked) that
+// it raised the error the model expected (null: none; "": any).
+CallOutcome CallExpecting(World& w, const char* name, std::vector<ScriptValue> args, const char* expected)
+{
+    CallOutcome got = Call(name, std::move(args));
+    w.anyError |= !got.error.empty();
+    if (w.check) ExpectError(got, expected, name);
+    return got;
 }
 
 // Every record against the model: the slots, the state and every byte of the block.
@@ -494,9 +497,7 @@ void Write(World& w, int writer, uint8_t sel, int argc, const uint8_t* values)
             }
         }
     }
-    const CallOutcome got = Call(wr.name, std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, expected, wr.name);
+    CallExpecting(w, wr.name, std::move(args), expected);
 }
 
 // A whole vertex into the selected buffer: each element of its building format (the first
@@ -560,9 +561,7 @@ void Begin(World& w, uint8_t sel)
             b->building = f->id;
         }
     }
-    const CallOutcome got = Call("vertex_begin", std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, expected, "vertex_begin");
+    CallExpecting(w, "vertex_begin", std::move(args), expected);
 }
 
 void End(World& w, uint8_t sel)
@@ -581,9 +580,7 @@ void End(World& w, uint8_t sel)
             b->building = -1;
         }
     }
-    const CallOutcome got = Call("vertex_end", std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, expected, "vertex_end");
+    CallExpecting(w, "vertex_end", std::move(args), expected);
 }
 
 void Freeze(World& w, uint8_t sel)
@@ -602,9 +599,7 @@ void Freeze(World& w, uint8_t sel)
             b->bytes.clear();
         }
     }
-    const CallOutcome got = Call("vertex_freeze", std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, expected, "vertex_freeze");
+    CallExpecting(w, "vertex_freeze", std::move(args), expected);
 }
 
 void Delete(World& w, uint8_t sel)
@@ -618,9 +613,7 @@ void Delete(World& w, uint8_t sel)
         else
             *b = ModelBuffer{};
     }
-    const CallOutcome got = Call("vertex_delete_buffer", std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, expected, "vertex_delete_buffer");
+    CallExpecting(w, "vertex_delete_buffer", std::move(args), expected);
 }
 
 // A new buffer of the size byte (255: the default size) as the program's first or second.
@@ -628,10 +621,9 @@ void Create(World& w, int which, uint8_t size)
 {
     const bool plain = size == 255;
     const uint32_t bytes = plain ? 32768u : std::max<uint32_t>(2u * size, 256u);
-    const CallOutcome got = plain ? Call("vertex_create_buffer", {}) : Call("vertex_create_buffer_ext", {Real(2.0 * size)});
-    w.anyError |= !got.error.empty();
+    const CallOutcome got = plain ? CallExpecting(w, "vertex_create_buffer", {}, nullptr)
+                                  : CallExpecting(w, "vertex_create_buffer_ext", {Real(2.0 * size)}, nullptr);
     w.ids[which] = static_cast<int32_t>(got.real);
-    if (w.check) ExpectError(w, got, nullptr, "vertex_create_buffer");
     size_t slot = 0;
     while (slot < w.buffers.size() && w.buffers[slot].live) ++slot;
     if (slot == w.buffers.size()) w.buffers.emplace_back();
@@ -662,13 +654,10 @@ void Read(World& w, uint8_t sel)
         else
             want = size ? b->capacity : b->count;
     }
-    const CallOutcome got = Call(size ? "vertex_get_buffer_size" : "vertex_get_number", std::move(args));
-    w.anyError |= !got.error.empty();
-    if (w.check)
-    {
-        ExpectError(w, got, expected, size ? "vertex_get_buffer_size" : "vertex_get_number");
-        if (got.real != want) Differs(size ? "the size read" : "the count read", static_cast<long long>(got.real), static_cast<long long>(want));
-    }
+    const CallOutcome got =
+        CallExpecting(w, size ? "vertex_get_buffer_size" : "vertex_get_number", std::move(args), expected);
+    if (w.check && got.real != want)
+        Differs(size ? "the size read" : "the count read", static_cast<long long>(got.real), static_cast<long long>(want));
     if (!size) w.reads.push_back(got.real);
 }
 
@@ -676,9 +665,7 @@ void FormatDelete(World& w, uint8_t sel)
 {
     const double id = w.formatIds[(sel >> 4) & (w.formatIds[1] >= 0 ? 1 : 0)];
     if (ModelFormat* f = FindFormat(w, static_cast<int32_t>(id))) f->live = false;
-    const CallOutcome got = Call("vertex_format_delete", {Real(id)});
-    w.anyError |= !got.error.empty();
-    if (w.check) ExpectError(w, got, nullptr, "vertex_format_delete");
+    CallExpecting(w, "vertex_format_delete", {Real(id)}, nullptr);
 }
 
 void MakeFormat(World& w, int which, const std::vector<uint8_t>& adders)

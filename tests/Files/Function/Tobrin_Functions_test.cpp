@@ -30,7 +30,6 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
-#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -827,14 +826,15 @@ TEST(TobrinRelaunch, TheStartedGameMaySaveIntoTheFolderOfTheGameThatStartedIt)
     ASSERT_TRUE(TempFolder::Exists(target)) << console.Text();
     EXPECT_EQ(TempFolder::Read(target), "from the child");
 
-    // A game started on its own is refused the same folder from a folder of its own.
-    GameFolder alone{"AloneGame"};
-    Runner.gameFilePath = gameFolder + "/other/child.win";
-    Variable_ResetWorkingDirectory();
-    Variable_SetWorkingDirectory();
-    char out[4096];
-    EXPECT_EQ(LoadSave_MapToSave(out, sizeof out, (gameFolder + "/elsewhere.txt").c_str()), 0);
-    EXPECT_STREQ(out, "");
+    // A game started on its own, from a folder of its own, is refused the same folder.
+    const std::string refused = gameFolder + "/from_alone.txt";
+    TempFolder elsewhere;
+    double opened = 0;
+    EXPECT_EQ(TestRunner_RunGame(elsewhere, "AloneGame",
+                                 [&] { opened = CallReal("file_text_open_write", {Str(refused.c_str())}); }),
+              0);
+    EXPECT_EQ(opened, -1.0);
+    EXPECT_FALSE(TempFolder::Exists(refused));
 }
 
 TEST_F(TobrinBuiltins, RelaunchOfANameNoFolderAllowsLeavesTheGameRunning)

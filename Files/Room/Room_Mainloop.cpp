@@ -109,7 +109,13 @@ void ComputeWait(int32_t rate, bool speedSet)
             }
         }
     }
-    Timing_Sleep(FrameWait);
+    // The wait is a bar of the debug overlay's frame timing and a region of the profiler.
+    DebugOverlay_BeginTiming(0xFF804040u, "TimingWait");
+    {
+        ProfileScope region(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC);
+        Timing_Sleep(FrameWait);
+    }
+    DebugOverlay_EndTiming();
 }
 
 // A bar of the debug overlay's frame timing over one phase of the step. It closes when the
@@ -368,9 +374,7 @@ int64_t Mainloop_Process()
     if (profiled) FrameElapsed -= ProfilerPreviousOverhead;
     // fps_real: the rate at which frames would turn if each took only the last one's work.
     FrameTiming.fpsReal = 1000000.0f / static_cast<float>(std::max<int64_t>(FrameElapsed, 1));
-    if (profiled) Profiler::Push(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC);
     ComputeWait(rate, speedSet);
-    if (profiled) Profiler::Pop();
 
     if (!Runner.runningFlag)
     {

@@ -529,6 +529,36 @@ TEST_F(MainLoop, WithTheProfilerOnItsOwnTimeOfTheLastFrameIsNotCountedAsTheFrame
     EXPECT_EQ(FrameWait, 100000 - FrameElapsed);
 }
 
+// The frame's wait is measured as the profiler's region "RoomSpeedSync", and only when the
+// loop waits at all.
+TEST_F(MainLoop, TheWaitIsAProfilerRegionOnlyWhileTheLoopWaits)
+{
+    InitDisplay();
+    StartWithStepObject();
+    g_Display.sleepTiming = true;
+    CurrentRoom->speed = 10;
+    Profiler::Init(nullptr, 0);
+    Profiler::Enable(true);
+    RunLoop();
+    auto waits = []() -> uint64_t
+    {
+        const std::vector<ProfileNode>& nodes = Profiler::Nodes();
+        for (int32_t n = nodes[0].firstChild; n > 0; n = nodes[static_cast<size_t>(n)].nextSibling)
+            if (nodes[static_cast<size_t>(n)].key ==
+                (static_cast<uint32_t>(PROFILE_REGION) << 28 | static_cast<uint32_t>(PROFILE_ROOM_SPEED_SYNC)))
+                return static_cast<uint64_t>(nodes[static_cast<size_t>(n)].calls);
+        return 0;
+    };
+    TimingWaitEnabled = false;
+    Mainloop_Process();
+    EXPECT_EQ(waits(), 0u);
+    TimingWaitEnabled = true;
+    Mainloop_Process();
+    Mainloop_Process();
+    EXPECT_EQ(waits(), 2u);
+    Profiler::Destroy();
+}
+
 TEST_F(MainLoop, FpsCountsTheFramesOfThePreviousSecond)
 {
     InitDisplay();

@@ -125,6 +125,7 @@ class MainLoop : public ::testing::Test
         ObjectLists_Free();
         Object_ResetEventGlobals();
         Run_ResetState();
+        Run_Command_Reset(); // a game_end of a test's step marks the game-end list as run
         Runner = RunnerGlobals{};
         GameSpeed = GameSpeedRecord{};
         g_CameraMode = false;

@@ -29,6 +29,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
@@ -429,6 +430,9 @@ void Debug_Restart()
     s_debug.reapplyBreakpoints = true;
     Debug_RestoreBreakpointWords();
     RoomSwitchCode = ROOM_SWITCH_RESTART;
+    // Until the loop has acted on the switch, a game_end of the game's code does not turn the
+    // restart into an end.
+    DebuggerRestartInProgress = true;
     if (Runner.version2Data) Debug_AddMessage(2, "Game restarted");
     if (DebuggerPaused) Debug_SetPaused(false);
 }

@@ -21,6 +21,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -427,6 +428,7 @@ int64_t Mainloop_Process()
             break;
         case ROOM_SWITCH_END_GAME:
         case ROOM_SWITCH_QUIT:
+            DebuggerRestartInProgress = false;
             Runner.runningFlag = false;
             Profiler::EndFrame();
             return 60;
@@ -439,6 +441,8 @@ int64_t Mainloop_Process()
             SwitchRoom(RoomSwitchCode);
             break;
         }
+        // The debugger's restart has been carried out (or another switch took its place).
+        DebuggerRestartInProgress = false;
     }
     else if (Window_QuitPosted() || Runner.quitReceived)
     {

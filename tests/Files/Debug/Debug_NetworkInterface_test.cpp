@@ -30,6 +30,7 @@
 #include "Files/Script/Script_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
@@ -242,6 +243,27 @@ TEST(DebugNetworkInterface, ARestartAskedByTheDebuggerGivesTheBreakpointsBackBef
     EXPECT_EQ(peer.Line(), "status paused=1 echo=3 messages=0 first=");
     EXPECT_EQ(peer.Line(), "status paused=0 echo=4 messages=0 first=");
     EXPECT_EQ(peer.Line(), "closed");
+}
+
+// While the restart the debugger asked for waits for the frame's end, the game's own game_end
+// does not end the game (its exit code is still kept); once the game has restarted, it does.
+TEST(DebugNetworkInterface, AGameEndWhileTheDebuggersRestartIsPendingLeavesTheRestart)
+{
+    static int s_starts;
+    s_starts = 0;
+    TempFolder folder;
+    const int exitCode = TestRunner_RunGame(
+        folder, "DebuggerRestartEnd",
+        []
+        {
+            ScriptValue code;
+            ScriptValue_SetReal(&code, ++s_starts == 1 ? 7.0 : 5.0);
+            if (s_starts == 1) Debug_Restart(); // as the debugger's restart request does
+            Game_EndDirect(1, &code);
+        },
+        nullptr, {}, 6);
+    EXPECT_EQ(s_starts, 2);
+    EXPECT_EQ(exitCode, 5);
 }
 
 namespace

@@ -802,6 +802,8 @@ bool Vector_Load(CSprite* sprite, const GameDataReader& data, uint64_t at, bool 
         sprite->height = table->maskHeight;
         if (fromFile) sprite->precise = true;
         InstallEmbeddedMasks(sprite, *table);
+        // The sprite holds its own copy: the decoded masks are not read again.
+        std::vector<std::vector<uint8_t>>().swap(table->masks);
     }
     else
     {

@@ -157,10 +157,12 @@ TEST(VectorData, EmbeddedMasksFillTheirWholeSizeFromTheirRuns)
     // 3 pixels of 1, then 2 of 0; the rest of the 4 x 2 mask stays 0.
     CSprite sprite;
     ASSERT_TRUE(Load(&sprite, EmbeddedMasks(2, 4, 2, {0x82, 0x01})));
-    const VectorFrames* frames = Vector_Frames(&sprite);
-    ASSERT_EQ(frames->masks.size(), 2u);
-    for (const std::vector<uint8_t>& mask : frames->masks)
-        EXPECT_EQ(mask, (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+    ASSERT_EQ(sprite.maskCount, 2);
+    for (int32_t m = 0; m < sprite.maskCount; ++m)
+        EXPECT_EQ(std::vector<uint8_t>(sprite.masks[m].data, sprite.masks[m].data + sprite.masks[m].size),
+                  (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+    // The sprite's masks are the only copy: the decoded ones were let go.
+    EXPECT_TRUE(Vector_Frames(&sprite)->masks.empty());
     Vector_Free(&sprite);
 }
 

@@ -198,7 +198,8 @@ void SoundHardware::PlayMP3(const char* name, bool loop)
     if (AudioOff || !name) return;
     if (LegacyMusic.name[0]) StopMusic();
     std::snprintf(LegacyMusic.name, sizeof LegacyMusic.name, "%s", name);
-    MCI_PlayMP3File(LegacyMusic.name, loop);
+    // The kept name may be cut; the file opened is the one named, whatever its length.
+    MCI_PlayMP3File(name, loop);
 }
 
 void SoundHardware::PlayMIDI(const char* name, bool loop)

@@ -253,6 +253,22 @@ TEST(LegacySound, MidiNamesPlayTheMp3OfTheSameNameAndASecondFileClosesTheFirst)
               0);
 }
 
+TEST(LegacySound, AMusicNameLongerThanTheKeptCopyOpensTheWholeName)
+{
+    FakeMediaScope media;
+    LegacyFixture f;
+    const std::string name = "/music/" + std::string(300, 'm') + ".mp3";
+    LegacySound_Play(name.c_str(), -1, false);
+    ASSERT_FALSE(g_commands.empty());
+    EXPECT_EQ(g_commands[0], "open \"" + name + "\" type mpegvideo alias MediaFile1");
+    // The kept copy is cut, and the same name still asks after the music and stops it.
+    EXPECT_EQ(std::strlen(LegacyMusic.name), sizeof LegacyMusic.name - 1);
+    EXPECT_TRUE(LegacySound_IsPlaying(name.c_str(), -1));
+    g_commands.clear();
+    LegacySound_Stop(name.c_str(), -1);
+    EXPECT_NE(std::find(g_commands.begin(), g_commands.end(), "close MediaFile1"), g_commands.end());
+}
+
 TEST(LegacySound, WithoutAMediaDeviceMusicFailsWithItsMessages)
 {
     CapturedConsole console;

@@ -246,11 +246,13 @@ uint32_t* NewCells(int32_t width, int32_t height)
 }
 
 // The tilemap's cells resized (values below 1 become 1): cells keep their places, new ones
-// are empty, cells beyond the new size are dropped.
+// are empty, cells beyond the new size are dropped. The size it already has changes nothing:
+// the cells stay where they are (a tilemap without cells stays without them).
 void ResizeTilemap(CLayerTilemapElement& tm, int32_t width, int32_t height)
 {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
+    if (width == tm.width && height == tm.height) return;
     uint32_t* cells = NewCells(width, height);
     if (!cells) return;
     TilemapGrid to;

@@ -26,6 +26,7 @@
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Pondrel.h"
+#include "Platform/MemoryManager.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
@@ -383,6 +384,34 @@ TEST_F(ElementFunctions, ResizingATilemapKeepsCellsInPlace)
     CallReal(F_tilemap_set_width, {Real(id), Real(3)});
     EXPECT_EQ(cells(3, 5), (std::vector<double>{value(0, 0), 0, 0, value(0, 1), 0, 0, value(0, 2), 0, 0, value(0, 3),
                                                 0, 0, 0, 0, 0}));
+}
+
+// Resizing to the size a tilemap already has changes nothing: the same cell array stays, and
+// a tilemap that has lost its cells is still reported as corrupted afterwards.
+TEST_F(ElementFunctions, ResizingATilemapToItsOwnSizeChangesNothing)
+{
+    double id = NewTilemap(0, 0);
+    CallReal(F_tilemap_set, {Real(id), Real(5), Real(3), Real(3)});
+    auto* tm = static_cast<CLayerTilemapElement*>(Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr));
+    ASSERT_NE(tm, nullptr);
+    const uint32_t* before = tm->cells;
+    CallReal(F_tilemap_set_width, {Real(id), Real(4)});
+    EXPECT_EQ(tm->cells, before);
+    CallReal(F_tilemap_set_height, {Real(id), Real(4)});
+    EXPECT_EQ(tm->cells, before);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(3), Real(3)}), 5);
+
+    CallReal(F_tilemap_set_height, {Real(id), Real(0)}); // 0 becomes 1: a new size
+    ASSERT_NE(tm->cells, nullptr);
+    EXPECT_NE(tm->cells, before);
+    MemoryManager::Free(tm->cells);
+    tm->cells = nullptr;
+    trap.Next();
+    CallReal(F_tilemap_set_height, {Real(id), Real(-7)}); // 1 again: nothing happens
+    CallReal(F_tilemap_set_width, {Real(id), Real(4)});
+    EXPECT_EQ(tm->cells, nullptr);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(0), Real(0)}), -1);
+    EXPECT_EQ(trap.LastReport(), "tilemap_get() - tilemap element corrupted");
 }
 
 TEST_F(ElementFunctions, TilemapsAreFoundByTheLayerNameResizedAndCleared)

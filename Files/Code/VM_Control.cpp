@@ -23,6 +23,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 
@@ -625,6 +626,19 @@ void VM_CollectWithInstances(int32_t target, CInstance* self, CInstance* other, 
     *count = 0;
     WithSeenSet& seen = s_withSeen;
     seen.Start();
+    // Instances changed into the object during this pass are not in its lists until the pass
+    // ends: they come after the object's own instances and before the queued activations.
+    if (PendingObjectChange.count > 0 && target >= 0 && target < VM_CALL_SCRIPT_BASE)
+        if (const CObjectPN* object = Object_FindByIndex(target))
+        {
+            for (auto* node = object->instancesWithDescendants.first; node; node = node->next)
+                if (CInstance* instance = node->item; instance && instance->IsLive()) seen.Add(instance);
+            for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+            {
+                CInstance* instance = PendingObjectChange.elements[i];
+                if (instance && instance->object_index == target && instance->IsLive()) seen.Add(instance);
+            }
+        }
     WithIterator it;
     it.Begin(target, self, other, false);
     for (; it.Current(); it.Advance())

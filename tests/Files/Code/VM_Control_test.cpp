@@ -14,6 +14,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Pondrel.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
@@ -145,6 +146,49 @@ TEST(VMControl, WithVisitsItsTargetsInstances)
         EXPECT_EQ(Probe.selves, (std::vector<CInstance*>{runner})) << body;
         EXPECT_EQ(Probe.depth, 0);
     }
+}
+
+TEST(VMControl, WithOverAnObjectVisitsTheInstancesChangedIntoItDuringThePass)
+{
+    // instance_change leaves the instance in its old object's lists until the pass ends; a
+    // with over the new object still reaches it, after the object's own instances, once.
+    TestBytecode bc(".code with_kept\n    push.i.e 0\n    pushenv done\nbody: call.i t_probe 0\n    popz.v\n"
+                    "done: popenv body\n    call.i t_probe 0\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    TestWorld world;
+    world.AddObject(0, "kept");
+    world.AddObject(1, "left");
+    world.Link();
+    CInstance* a = world.Spawn(0);
+    CInstance* b = world.Spawn(1);
+    CInstance* c = world.Spawn(0);
+    CInstance* runner = world.SpawnDetached(1);
+    b->ChangeObject(0);
+    c->ChangeObject(1);
+    c->ChangeObject(0); // back again: in the object's list and the changed list
+    const std::vector<CInstance*> expected{b, c, a}; // collected a, c, b; visited from the last
+
+    Probe = ProbeRecord{};
+    RunBody(bc, "with_kept", runner);
+    EXPECT_EQ(Probe.selves, (std::vector<CInstance*>{b, c, a, runner})); // then self is back
+    EXPECT_EQ(Probe.depth, 0);                                            // the record is gone
+
+    // Compiled code's with takes the same instances.
+    CInstance* self = runner;
+    CInstance* other = nullptr;
+    VMWithState record;
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, 0), 3);
+    std::vector<CInstance*> visited{self};
+    while (VM_WithNext(&record, &self))
+        visited.push_back(self);
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(self, runner);
+
+    for (int32_t i = 0; i < PendingObjectChange.count; ++i)
+        PendingObjectChange.elements[i]->ApplyObjectChange();
+    PendingObjectChange.Clear();
+    PendingDepthChange.Clear();
 }
 
 TEST(VMControl, GlobalAndLocalCannotBeWithTargets)

@@ -1001,9 +1001,10 @@ void Vector_DrawShape(CSprite* sprite, int32_t shapeOrCommand, int32_t depth, in
         return;
     }
     if (!shapes) return;
+    // The first shape with the id, the one collision_shape tests.
     VectorObject object;
     object.shape = -1;
-    for (size_t i = 0; i < shapes->shapes.size(); ++i)
+    for (size_t i = 0; i < shapes->shapes.size() && object.shape < 0; ++i)
         if (shapes->shapes[i].id == shapeOrCommand) object.shape = static_cast<int32_t>(i);
     if (object.shape < 0) return;
     object.depth = depth;

@@ -168,6 +168,7 @@ class VectorFillDraw : public RendererTest
     }
     void TearDown() override
     {
+        Function_Graphics_ResetSwitches(); // the anti-aliasing switch and level back to their start
         VertexFormat_Reset();
         Function_Clear();
         Sprite_Release();

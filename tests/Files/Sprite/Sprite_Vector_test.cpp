@@ -448,3 +448,45 @@ TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
     EXPECT_FLOAT_EQ(v[6].x, 0); // the removal draws the layer again where it was
     EXPECT_FLOAT_EQ(v[9].x, 20);
 }
+
+// Two shapes of one id: draw_shape draws the first of them, the same one collision_shape
+// tests, whichever built-in names it.
+TEST_F(VectorDrawing, DrawShapeAndCollisionShapeTakeTheFirstShapeOfAnId)
+{
+    GameFolder game("vectorsameid");
+    TestVectorData d;
+    d.Header(6);
+    d.U32(2);
+    d.SolidShape(7, 0xFF0000FFu, {TestVector_Triangle(200, 200)}, 6); // 10 x 10 pixels, red
+    d.SolidShape(7, 0xFF00FF00u, {TestVector_Triangle(40, 40)}, 6);   // 2 x 2 pixels, green
+    d.Frames({{0}}, 200, 200);
+    TempFolder::Write(game.folder.Game() + "/twins.tbs", std::string(d.bytes.begin(), d.bytes.end()));
+    SpriteRuntime_InstallHooks();
+    Sprite_Init();
+    Function_Graphics_Register();
+    const int32_t index = Sprite_Add("twins.tbs", 1, false, false, false, false, 0, 0);
+    ASSERT_GE(index, 0);
+
+    auto call = [](const char* name, const std::vector<double>& values)
+    {
+        std::vector<ScriptValue> args(values.size());
+        for (size_t i = 0; i < values.size(); ++i)
+            ScriptValue_SetReal(&args[i], values[i]);
+        return testbuiltins::CallBuiltin(name, args);
+    };
+    call("draw_shape", {static_cast<double>(index), 7, 0, 0, 100, 50, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1});
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_FLOAT_EQ(v[1].x, 110); // the 10-pixel triangle
+    EXPECT_FLOAT_EQ(v[2].y, 60);
+    EXPECT_EQ(v[0].colour & 0xFFu, 0xFEu); // red: the first shape's fill
+    EXPECT_EQ(v[0].colour & 0xFF00u, 0u);
+    // collision_shape tests that same shape: a point beyond the small one hits.
+    const ScriptValue hit = call("collision_shape", {static_cast<double>(index), 7, 100, 50, 0, 1, 1, 103, 53});
+    EXPECT_NE(hit.real, 0);
+    call("draw_shape", {static_cast<double>(index), -2}); // the saved states back
+    Function_Clear();
+    Sprite_Release();
+    SpriteHooks = SpriteServices();
+    SpriteFileHooks = SpriteFileServices();
+}

@@ -318,9 +318,10 @@ BUFFER_BUILTIN(buffer_load_async)
     IBuffer* buffer = AsyncRequestBuffer(args, &s_group.saves, &request);
     if (!buffer) return;
     const int32_t offset = request.offset;
-    // The bytes go in at the offset: one before the buffer, or past the end of a buffer that
-    // cannot grow, is refused.
-    if (offset < 0 || (offset > buffer->size && buffer->kind != buffer_grow))
+    // The bytes go in at the offset; a negative one counts as 0 when the file is copied in.
+    // One past the end of a buffer that cannot grow is refused: nothing of the file would
+    // go in, yet the event would report the load as done.
+    if (offset > buffer->size && buffer->kind != buffer_grow)
     {
         VM_RuntimeError("buffer_load_async: offset %d is outside the buffer (size %d)", offset, buffer->size);
         return;

@@ -152,7 +152,7 @@ TEST_F(BufferGroups, RefusedCallsReportAndQueueNothing)
         {"buffer_save_async", {Real(b), Str("x"), Real(-1), Real(3)}, "outside the buffer", -1},
         {"buffer_save_async", {Real(b), Str("x"), Real(0), Real(-1)}, "outside the buffer", -1},
         {"buffer_save_async", {Real(9), Str("x"), Real(0), Real(1)}, "Illegal Buffer Index 9", -1},
-        {"buffer_load_async", {Real(b), Str("x"), Real(-4), Real(1)}, "outside the buffer", -1},
+        {"buffer_load_async", {Real(b), Str("x"), Real(11), Real(1)}, "outside the buffer", -1},
         {"buffer_save_async", {Real(b), Str("x"), Real(0), Real(10)}, nullptr, -1},
         {"buffer_load_async",
          {Real(b), Str("y"), Real(0), Real(-1)},
@@ -181,6 +181,28 @@ TEST_F(BufferGroups, RefusedCallsReportAndQueueNothing)
     watcher.Pass();
     ASSERT_EQ(watcher.seen.size(), 1u); // only group "g" ran
     EXPECT_EQ(TempFolder::Read(game.prefix + "g/x"), "0123456789");
+}
+
+TEST_F(BufferGroups, ALoadBeforeTheStartOfTheBufferGoesInAtItsStart)
+{
+    RuntimeErrorTrap trap;
+    TempFolder::Write(game.prefix + "default/front.bin", "abc");
+    const int32_t kinds[] = {buffer_fixed, buffer_grow, buffer_wrap};
+    for (int32_t kind : kinds)
+    {
+        watcher.seen.clear();
+        trap.Next();
+        int32_t b = Holding("......", kind);
+        double id = Load(b, "front.bin", -4, -1);
+        EXPECT_FALSE(trap.Reported()) << kind << ": " << trap.LastReport();
+        ASSERT_GE(id, 0) << kind;
+        watcher.Pass();
+        ASSERT_EQ(watcher.seen.size(), 1u) << kind;
+        EXPECT_EQ(watcher.seen[0].reals["id"], id);
+        EXPECT_EQ(watcher.seen[0].reals["status"], 1.0) << kind;
+        EXPECT_EQ(Contents(b), "abc...") << kind;
+        EXPECT_EQ(Buffer_Get(b)->refCount, 0) << kind;
+    }
 }
 
 TEST_F(BufferGroups, LoadsFromBothPlacesInOneGroupAreRefused)

@@ -39,9 +39,10 @@ struct HighScoreSettings
     int32_t background = -1;
     bool border = false;
     int32_t backColour = 0, newColour = 0, otherColour = 0;
-    std::string fontName;
+    std::string fontName = "Times New Roman";
     int32_t fontSize = 0;
-    std::string caption, escape; // the nobody text lives with the table
+    // The nobody text lives with the table.
+    std::string caption = "Top Ten Players", escape = "press <Escape> to close";
 };
 extern HighScoreSettings HighScoreDisplay;
 // The caption dialogs show: the game's display name, set at registration.

@@ -16,6 +16,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
+#include "Files/Run/Run_Score.h"
 #include "Pondrel.h"
 #include "host/input/input_fake.h"
 #include "tests/support/TestBuiltins.h"
@@ -373,6 +374,24 @@ TEST_F(InteractionBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
                                                     "splash_show_image splash_show_text "
                                                     "splash_show_video",
                                                     Real(1)));
+}
+} // namespace
+
+namespace
+{
+// The high-score window's font, caption and closing line start as the table's own defaults;
+// highscore_set_strings replaces the caption and closing line, and the font keeps its name.
+TEST_F(InteractionBuiltins, HighscoreTextsStartWithTheirDefaultsUntilTheScriptSetsThem)
+{
+    EXPECT_EQ(HighScoreDisplay.fontName, "Times New Roman");
+    EXPECT_EQ(HighScoreDisplay.caption, "Top Ten Players");
+    EXPECT_EQ(HighScoreDisplay.escape, "press <Escape> to close");
+    ScriptValue r = testbuiltins::CallBuiltin("highscore_set_strings", {Str("Best"), Str("-"), Str("any key")});
+    ScriptValue_Release(&r);
+    EXPECT_EQ(HighScoreDisplay.caption, "Best");
+    EXPECT_EQ(HighScoreDisplay.escape, "any key");
+    EXPECT_EQ(HighScoreDisplay.fontName, "Times New Roman");
+    HighScore_Reset(); // the table and its name for an empty place
 }
 } // namespace
 

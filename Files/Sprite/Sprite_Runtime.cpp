@@ -409,7 +409,8 @@ void CSprite::Merge(const CSprite* source)
 {
     if (!source) return;
     if (numb <= 0) TakeFrameSize(this, source->width, source->height);
-    if (numb > 0 && !HasBitmaps(this))
+    // A destination without frame bitmaps (an empty sprite among them) takes no frames.
+    if (!HasBitmaps(this))
     {
         Error_ReportAction("sprite_merge() requires the destination sprite to have been duplicated", false);
         return;

@@ -971,6 +971,26 @@ TEST_F(ResSpriteScreen, ARectangleOutsideTheViewGivesANewEmptySprite)
     EXPECT_EQ(CallReal("background_create_from_screen", {Real(0), Real(0), Real(5)}), 1.0);
     EXPECT_EQ(CallReal("background_get_width", {Real(1)}), 0.0);
 }
+
+TEST_F(ResSpriteScreen, MergingIntoAnEmptySpriteReportsTheDestinationAndAddsNoFrames)
+{
+    // Sprite 0 is empty (a rectangle outside the view), sprite 1 one 8 x 4 frame.
+    ASSERT_EQ(CallReal("sprite_create_from_screen", {Real(200), Real(200), Real(10), Real(10), Real(0), Real(0), Real(0),
+                                                     Real(0)}),
+              0.0);
+    ASSERT_EQ(CallReal("sprite_create_from_screen", {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0),
+                                                     Real(0)}),
+              1.0);
+    RuntimeErrorTrap trap;
+    CallBuiltin("sprite_merge", {Real(0), Real(1)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_merge() requires the destination sprite to have been duplicated"))
+        << trap.LastReport();
+    // The empty sprite takes the source's size and nothing else.
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(0)}), 8.0);
+    EXPECT_EQ(CallReal("sprite_get_height", {Real(0)}), 4.0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(1)}), 1.0);
+}
 } // namespace
 
 namespace

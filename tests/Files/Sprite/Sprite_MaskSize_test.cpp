@@ -1,6 +1,6 @@
 // Game-data masks of a sprite whose frame size changes: a frame-less sprite of the game data
-// that takes a larger size from a merged sprite or an added screen frame, queried by a precise
-// collision built-in from bytecode.
+// that takes a larger size from a merged sprite (which gives it no frame) or an added screen
+// frame, queried by a precise collision built-in from bytecode.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,22 +65,26 @@ GameDataDescription MaskSizeData()
 }
 } // namespace
 
-// The sprite takes a 64 x 64 frame; its packed masks were made for 2 x 2 and no longer
-// describe it, and a sprite that is not transparent builds none from its images: the whole
-// frame is solid. Before, the packed masks were read at the new size, past their end.
+// The sprite takes a 64 x 64 size; its packed masks were made for 2 x 2 and no longer
+// describe it, and a sprite that is not transparent builds none from its images: an added
+// frame is solid. Merging into the frame-less sprite is refused after the size is taken, so
+// it has no frame to hit. Before, the packed masks were read at the new size, past their end.
 TEST_F(MaskSizeScreen, AFramelessSpriteTakingALargerSizeDropsItsPackedMasks)
 {
     const struct
     {
         const char* what;
-        std::string grow; // assembly that gives sprite 0 a 64 x 64 frame
+        std::string grow; // assembly that gives sprite 0 a 64 x 64 size
+        bool framed;      // whether sprite 0 then has a frame
     } cases[] = {
         {"sprite_merge",
          CallLinesWithObject("sprite_create_from_screen", {"0", "0", "64", "64", "0", "0", "0", "0"}) +
-             "    push.d 0\n    conv.d.v\n    call.i sprite_merge 2\n    popz.v\n"},
+             "    push.d 0\n    conv.d.v\n    call.i sprite_merge 2\n    popz.v\n",
+         false},
         {"sprite_add_from_screen",
          CallLinesWithObject("sprite_add_from_screen", {"0", "0", "0", "64", "64", "0", "0"}) +
-             "    popz.v\n"},
+             "    popz.v\n",
+         true},
     };
     for (const auto& c : cases)
     {
@@ -108,12 +112,17 @@ TEST_F(MaskSizeScreen, AFramelessSpriteTakingALargerSizeDropsItsPackedMasks)
         holder->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
         CollisionTree_AddInstance(holder);
 
+        RuntimeErrorTrap trap;
         ScriptValue hit = bc.Run("main");
         ASSERT_EQ(Sprite_Get(0)->width, 64);
-        EXPECT_EQ(hit.real, holder->id);
+        EXPECT_EQ(Sprite_Get(0)->rawMaskCount, 0);
+        EXPECT_EQ(Sprite_Get(0)->numb, c.framed ? 1 : 0);
+        EXPECT_EQ(trap.Reported(), !c.framed) << trap.LastReport();
+        const double expected = c.framed ? holder->id : -4.0; // noone without a frame
+        EXPECT_EQ(hit.real, expected);
         ScriptValue_Release(&hit);
         hit = bc.Run("far");
-        EXPECT_EQ(hit.real, holder->id);
+        EXPECT_EQ(hit.real, expected);
         ScriptValue_Release(&hit);
         CollisionTree_Shutdown();
         CurrentRoom = nullptr;

@@ -363,7 +363,6 @@ void Runner_Frame()
 
 void Runner_EndTurn()
 {
-    Profiler::DumpIfEnabled();
     EndTheGame();
     Runner_EndRun();
     Window_PostQuit();
@@ -597,6 +596,9 @@ void Runner_EndRun()
 {
     IO_End(); // gamepads and the input recording or playback file
     Call(RunnerHooks.endRun);
+    // The last report comes after the game-end work, so the room-end and game-end events are
+    // in it.
+    Profiler::DumpIfEnabled();
 }
 
 void Runner_Shutdown()

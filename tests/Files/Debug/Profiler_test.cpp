@@ -283,4 +283,51 @@ TEST(ProfilerInARun, ProfileDumpWritesEveryIntervalAndOnceAtTheEnd)
     EXPECT_NE(TempFolder::Read(report).find("[DrawTheRoom]"), std::string::npos);
     EXPECT_FALSE(Profiler::Initialised());
 }
+
+// The last report is written after the game-end work: the room-end and game-end events that
+// run when the main loop has ended are in it beside the step's code.
+TEST(ProfilerInARun, TheLastReportHoldsTheRoomEndAndGameEndEvents)
+{
+    TestClock clock;
+    TempFolder folder;
+    CapturedConsole console;
+    const std::string report = folder.Root() + "/profile.txt";
+    const char* const source = R"(
+.code obj_profiled_Step_0
+    push.i 1
+    popz.i
+.code obj_profiled_Other_5
+    push.i 2
+    popz.i
+.code obj_profiled_Other_3
+    push.i 3
+    popz.i
+)";
+    std::string error;
+    const int rc = TestRunner_RunGame(
+        folder, "ProfiledGameEnd", [] {},
+        [&](GameDataDescription& d) {
+            d.codes.clear();
+            ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+            d.general.noDebugger = 0;
+            d.rooms[0].creationCode = -1;
+            GDObject profiled;
+            profiled.name = "obj_profiled";
+            profiled.events = {GDEvent{3, 0, {Asm_CodeIndex(d, "obj_profiled_Step_0")}},
+                               GDEvent{7, 5, {Asm_CodeIndex(d, "obj_profiled_Other_5")}},
+                               GDEvent{7, 3, {Asm_CodeIndex(d, "obj_profiled_Other_3")}}};
+            d.objects = {profiled};
+            GDRoomInstance placed;
+            placed.object = 0;
+            placed.id = 100001;
+            d.rooms[0].instances = {placed};
+        },
+        {"-profiledump", report, "0"}, 3);
+    EXPECT_EQ(rc, 0) << console.Text().substr(0, 2000);
+    const std::string text = TempFolder::Read(report);
+    EXPECT_NE(text.find("\nobj_profiled_Step_0 "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nobj_profiled_Other_5 "), std::string::npos) << text;
+    EXPECT_NE(text.find("\nobj_profiled_Other_3 "), std::string::npos) << text;
+    EXPECT_FALSE(Profiler::Initialised());
+}
 } // namespace

@@ -33,6 +33,7 @@
 #include "Files/Function/Function_Game.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Support_ErrorDialog.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/os/os_process.h"
@@ -391,14 +392,29 @@ void VM_FreeLocalsObject(TBObjectBase* locals)
 
 namespace
 {
-// Script calls that nest without end: the body stops as after a frame error, and the report
-// ends the process with code 1, as every stack overflow of the interpreter does.
+// A stack overflow of the interpreter ends the process with code 1. With "-headless" it is
+// a runtime error; otherwise a box titled "Stack overflow..." names the running body. Code
+// run under the error capture only has the error set pending, as any runtime error.
+void ReportStackOverflow(const char* name)
+{
+    if (!name) name = "<unknown>";
+    if (CommandLine.headless || ErrorCaptureFlag)
+    {
+        VM_RuntimeError("Stack overflow detected - %s", name);
+        return;
+    }
+    ErrorDialog_ShowMessage("Stack overflow...", name);
+    OS_ExitProcess(1);
+}
+
+// Script calls that nest without end: the body stops as after a frame error, and the
+// overflow is reported.
 void StackOverflow(VMFrame* f)
 {
     RuntimeErrorPending = true;
     f->position = f->codeSize;
     if (!ErrorCaptureFlag) f->aborted = 1;
-    VM_RuntimeError("Stack overflow detected - %s", f->name ? f->name : "<unknown>");
+    ReportStackOverflow(f->name);
 }
 } // namespace
 
@@ -923,7 +939,7 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
     if (s_depth >= VM_MAX_NESTED_FRAMES)
     {
         // Bounded here rather than by the machine stack.
-        VM_RuntimeError("Stack overflow detected - %s", code->name ? code->name : "<unknown>");
+        ReportStackOverflow(code->name);
         return;
     }
     if (CommandLine.trace) DebugConsole->Printf("script = %s\n", code->name ? code->name : "");
@@ -937,7 +953,7 @@ void ExecOnStack(int32_t stackBytes, CCode* code, CInstance* self, CInstance* ot
     if (!block.bytes || 16 * argc + 16 + VM_CALL_RECORD_SIZE + STACK_MIN_FREE > block.size)
     {
         GiveBackStack(block.bytes, block.tags, block.size, block.bytes + block.size); // no tag was written
-        VM_RuntimeError("Stack overflow detected - %s", code->name ? code->name : "<unknown>");
+        ReportStackOverflow(code->name);
         return;
     }
     VMFrame frame{};

@@ -170,18 +170,55 @@ TEST(VMFrames, PushingPastTheStackLimitIsAStackOverflow)
     EXPECT_EQ(trap.exits.LastCode(), -1);
 }
 
+namespace
+{
+// Runs the body in each of the modes; checks how the stack overflow of "again" was shown (with
+// "-headless" the runtime-error report, otherwise the box, printed without a display) and
+// that the process ended with code 1 each time.
+void ExpectStackOverflowShownAndExit1(TestBytecode& bc, const std::string& body, std::vector<bool> modes)
+{
+    const char* const driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string savedDriver = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (bool headless : modes)
+    {
+        CommandLine.headless = headless;
+        RuntimeErrorTrap trap;
+        testing::internal::CaptureStderr();
+        ScriptValue result = bc.Run(body);
+        ScriptValue_Release(&result);
+        const std::string box = testing::internal::GetCapturedStderr();
+        if (headless)
+        {
+            EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos)
+                << trap.LastReport();
+            EXPECT_EQ(box.find("Stack overflow..."), std::string::npos) << box;
+        }
+        else
+        {
+            EXPECT_EQ(box, "Stack overflow...\nagain\n");
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        }
+        EXPECT_EQ(trap.exits.Codes(), std::vector<int>{1}) << headless;
+        EXPECT_EQ(VM_FrameDepth(), 0);
+        EXPECT_EQ(VM_CurrentFrame, nullptr);
+        RuntimeErrorPending = false;
+    }
+    CommandLine.headless = false;
+    if (driver)
+        setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
+}
+} // namespace
+
 TEST(VMFrames, AScriptCallingItselfWithoutEndIsAStackOverflowThatExitsWithCode1)
 {
     TestBytecode bc(".code main\n    call.i again 0\n    popz.v\n"
                     ".code again\n.script again\n    call.i again 0\n    popz.v\n");
     ASSERT_TRUE(bc.loaded) << bc.error;
-    RuntimeErrorTrap trap;
-    ScriptValue result = bc.Run("main");
-    ScriptValue_Release(&result);
-    EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
-    EXPECT_EQ(trap.exits.Codes(), std::vector<int>{1});
-    EXPECT_EQ(VM_FrameDepth(), 0);
-    EXPECT_EQ(VM_CurrentFrame, nullptr);
+    // The stack grows to its limit first: one run (the box; the report is the nested runs').
+    ExpectStackOverflowShownAndExit1(bc, "main", {false});
 }
 
 TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
@@ -190,12 +227,7 @@ TEST(VMFrames, NestedRunsAreBoundedInsteadOfOverflowingTheMachineStack)
     TestBytecode bc(".code again\n    call.i t_run 0\n");
     ASSERT_TRUE(bc.loaded) << bc.error;
     TestBytecode::NestedBody = bc.CodeIndex("again");
-    RuntimeErrorTrap trap;
-    ScriptValue result = bc.Run("again");
-    ScriptValue_Release(&result);
-    EXPECT_NE(trap.LastReport().find("Stack overflow detected - again"), std::string::npos) << trap.LastReport();
-    EXPECT_EQ(VM_FrameDepth(), 0);
-    EXPECT_EQ(VM_CurrentFrame, nullptr);
+    ExpectStackOverflowShownAndExit1(bc, "again", {true, false});
 }
 
 TEST(VMFrames, AStoreIntoAnArgumentOfAScriptRunByABuiltinLeavesTheCallersValueAlone)

@@ -169,7 +169,7 @@ void SetMaxAniso(ScriptValue* result, int argc, const ScriptValue* args, bool ex
     int32_t value = Arg_GetInt32(args, ext ? 1 : 0);
     if (value < 1 || value > 16)
     {
-        DebugConsole->Printf("%s\n", "gpu_set_tex_max_aniso() - value must be between 1 and 16");
+        DebugConsole->Printf("%s", "gpu_set_tex_max_aniso() - value must be between 1 and 16");
         return;
     }
     if (ext)

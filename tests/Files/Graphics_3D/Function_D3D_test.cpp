@@ -186,8 +186,9 @@ TEST_F(GpuBuiltins, MaxAnisotropyOutsideOneToSixteenIsRefusedWithALine)
 {
     const char* line = "gpu_set_tex_max_aniso() - value must be between 1 and 16";
     Block start = Snapshot();
+    trap.console.Clear();
     D3DCall(F_gpu_set_tex_max_aniso, {Real(0)});
-    EXPECT_TRUE(trap.console.Contains(line));
+    EXPECT_EQ(trap.console.Text(), line); // the text alone, no line end of its own
     D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(2), Real(17)});
     EXPECT_TRUE(Snapshot() == start);
 

@@ -881,6 +881,7 @@ void CDS_Map::FreeAll()
     for (int32_t b = PreviousOccupied(m_mask); b >= 0; b = PreviousOccupied(b - 1))
         while (Node* node = m_buckets[b].first)
             Unlink(node);
+    m_keysRepeat = false;
 }
 
 // In line where it is called (this file only): a search is a few loads, and the calls around
@@ -1064,6 +1065,7 @@ void CDS_Map::Assign(const CDS_Map* source)
 {
     if (!source || source == this) return;
     FreeAll();
+    m_keysRepeat = source->m_keysRepeat;
     source->ForEach(
         [this](const CDS_MapEntry* entry)
         {
@@ -1427,7 +1429,9 @@ bool CDS_Map::ReadOldestForm(const char* text)
                   readField(&value, digit & 2, valueStart, valueEnd);
         if (ok)
         {
-            if (Node* node = InsertNode(DsMap_KeyHash(&key)))
+            const uint32_t hash = DsMap_KeyHash(&key);
+            if (FindHashed(&key, hash)) m_keysRepeat = true;
+            if (Node* node = InsertNode(hash))
             {
                 node->entry.key = key;
                 node->entry.value = value;

@@ -203,6 +203,10 @@ class CDS_Map
     void Assign(const CDS_Map* source);
     bool ReadFromString(const char* text);
     void WriteToString(char** out) const;
+    // Whether two entries may have equal keys: the oldest text form adds its records without
+    // looking for an equal key (and a copy of such a map keeps them). False again once the map
+    // is emptied.
+    bool KeysMayRepeat() const { return m_keysRepeat; }
     void CollectGCRefs(GCObjectList* list) const;
     void MarkGCRefs(uint32_t* bits, int32_t bitCount) const;
 
@@ -299,6 +303,7 @@ class CDS_Map
     Node* m_spareNodes = nullptr;      // linked through next
     int32_t m_mask = -1;
     int32_t m_count = 0;
+    bool m_keysRepeat = false;
 };
 
 // ---- Text form ------------------------------------------------------------------------------

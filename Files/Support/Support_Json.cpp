@@ -407,10 +407,11 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
         return;
     }
     path->push_back(map);
-    // Text keys are names of their own, all different: written as they come, in one walk. A
-    // key of another kind sends the map to the general path below, from its opening brace.
+    // Text keys are names of their own, all different unless the map may hold a key twice:
+    // written as they come, in one walk. A key of another kind, or a map whose keys may repeat,
+    // takes the general path below, from its opening brace.
     const size_t start = out->size();
-    bool textKeys = true;
+    bool textKeys = !map->KeysMayRepeat();
     out->push_back('{');
     // The entries are gathered first, so that the texts and structures of the next ones are
     // on their way from memory while one is written: bucket order visits them far apart. A
@@ -446,7 +447,7 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
     for (int step = 0; step < steps; ++step)
         for (size_t i = 0; i < stride * static_cast<size_t>(steps - step); ++i)
             prefetch(i, step);
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = 0; textKeys && i < count; ++i)
     {
         for (int step = 0; step < steps; ++step)
             prefetch(i + stride * static_cast<size_t>(steps - step), step);
@@ -483,9 +484,10 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
             if (entry->key.kind != static_cast<uint32_t>(ValueKind::String)) allText = false;
             members.push_back(Member{KeyText(&entry->key), &entry->value});
         });
-    // Only keys of other kinds can share a name with another key: as in a json-c object, the
-    // later value replaces the earlier one in the earlier place.
-    if (!allText)
+    // Keys of other kinds can share a name with another key, and so can the keys of a map that
+    // may hold a key twice: as in a json-c object, the later value replaces the earlier one in
+    // the earlier place.
+    if (!allText || map->KeysMayRepeat())
     {
         std::vector<Member> unique;
         for (Member& m : members)

@@ -281,6 +281,28 @@ TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObject
     EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }
 
+// The map's oldest text form inserts every record without looking for an equal key, so a map
+// read from it can hold one text key twice: its JSON text has that member once, with the later
+// value in the earlier place, as the map's JSON object has it.
+TEST_F(JsonBuiltins, ATextKeyHeldTwiceIsWrittenAsOneMember)
+{
+    const double map = CallReal("ds_map_create", {});
+    // "key" -> "value", then "key" -> "other", then "b" -> "v".
+    CallBuiltin("ds_map_read", {Real(map), Str("3:6B6579:76616C7565,3:6B6579:6F74686572,3:62:76")});
+    ASSERT_EQ(DsMap_Get(static_cast<int32_t>(map))->Size(), 3);
+    json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
+    const std::string viaObjects = JSON_ToText(object);
+    json_object_put(object);
+    const std::string text = Encode(map);
+    EXPECT_EQ(text, viaObjects);
+    EXPECT_EQ(text.find("\"key\""), text.rfind("\"key\"")) << text;
+    EXPECT_NE(text.find("\"b\": \"v\""), std::string::npos) << text;
+    // A copy keeps both entries, and writes as the original does.
+    const double copy = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_copy", {Real(copy), Real(map)});
+    EXPECT_EQ(Encode(copy), viaObjects);
+}
+
 namespace
 {
 // Everything a decoded map holds, nested structures and their ids included, with reals by

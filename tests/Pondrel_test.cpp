@@ -683,7 +683,8 @@ TEST_F(RunnerProcess, SteamOnTheCommandLineLeavesOutTheCallingConventionConstant
 
 TEST_F(RunnerProcess, WithoutSteamTheCallingConventionConstantsAreThere)
 {
-    static bool cdecl = false;
+    static bool cdecl;
+    cdecl = false;
     code.SetAction(ROOM_CREATION,
                    [](CInstance*, CInstance*) { cdecl = Constant_FindValue("dll_cdecl") != nullptr; });
     EXPECT_EQ(Run({"-game", WriteGame()}), 0);

@@ -302,7 +302,8 @@ TEST_F(InteractionBuiltins, SystemKeyboardThroughTheInputDevices)
     using Sent = std::vector<std::pair<int32_t, bool>>;
     EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}}));
 
-    static bool numLock = false;
+    static bool numLock;
+    numLock = false; // each run of the test starts with the lock off
     IO_BuiltinServices.numLockOn = [] { return numLock; };
     EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 0);
     CallBuiltin("keyboard_set_numlock", {Real(0)}); // already off: nothing sent

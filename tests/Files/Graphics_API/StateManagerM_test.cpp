@@ -1,7 +1,9 @@
 // The state manager: translations, dirty bits, constant-buffer images and what Apply binds.
 #include "Files/Graphics_API/StateManagerM.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -105,7 +107,8 @@ TEST_F(StateManagerTest, RenderStatesMarkTheirObjects)
 
 TEST_F(StateManagerTest, SamplerChangeWaitsForABoundTexture)
 {
-    static bool s_bound[8] = {};
+    static bool s_bound[8];
+    std::fill(std::begin(s_bound), std::end(s_bound), false); // each run starts with nothing bound
     StateManager_SetStageBoundQuery([](int stage) { return s_bound[stage]; });
     g_StateManager.dirty = 0;
     StateManager_SetSamplerState(2, GR_SS_ADDRESSU, 1);

@@ -60,6 +60,16 @@ void SendKey(int key, bool down)
     hostinput::Active().SendKey(key, down);
 }
 
+constexpr int NUMLOCK_KEY = 0x90;
+
+// The lock as the system reports it: on, and its key not held down at this moment (while the
+// key is held the lock reads as off).
+bool NumLockReported()
+{
+    return IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn() &&
+           !hostinput::Active().KeyDown(NUMLOCK_KEY);
+}
+
 void JoystickAxis(ScriptValue* result, const ScriptValue* args, int axis)
 {
     JoystickReport report;
@@ -168,18 +178,16 @@ IO_BUILTIN(keyboard_check_direct)
 IO_BUILTIN(keyboard_get_numlock)
 {
     IO_UNUSED, (void)args;
-    SetReal(result, IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn() ? 1 : 0);
+    SetReal(result, NumLockReported() ? 1 : 0);
 }
 IO_BUILTIN(keyboard_set_numlock)
 {
     if (!Function_ArgsPassed(argc, 1)) return;
     IO_UNUSED, (void)result;
     const bool on = Arg_GetBool(args, 0);
-    const bool now = IO_BuiltinServices.numLockOn && IO_BuiltinServices.numLockOn();
-    if (now == on) return;
-    constexpr int VK_NUMLOCK = 0x90;
-    SendKey(VK_NUMLOCK, true);
-    SendKey(VK_NUMLOCK, false);
+    if (NumLockReported() == on) return;
+    SendKey(NUMLOCK_KEY, true);
+    SendKey(NUMLOCK_KEY, false);
 }
 IO_BUILTIN(keyboard_key_press)
 {

@@ -312,6 +312,18 @@ TEST_F(InteractionBuiltins, SystemKeyboardThroughTheInputDevices)
     EXPECT_EQ(devices.SentKeys(), (Sent{{'P', true}, {'P', false}, {0x90, true}, {0x90, false}}));
     numLock = true;
     EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 1);
+    CallBuiltin("keyboard_set_numlock", {Real(1)}); // already on: nothing sent
+    EXPECT_EQ(devices.SentKeys().size(), 4u);
+
+    // While the lock's own key is held the lock reads as off, and asking for it on toggles it.
+    devices.SetKey(0x90, true);
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 0);
+    CallBuiltin("keyboard_set_numlock", {Real(0)});
+    EXPECT_EQ(devices.SentKeys().size(), 4u);
+    CallBuiltin("keyboard_set_numlock", {Real(1)});
+    EXPECT_EQ(devices.SentKeys().size(), 6u);
+    devices.SetKey(0x90, false);
+    EXPECT_EQ(CallReal("keyboard_get_numlock", {}), 1);
 }
 
 TEST_F(InteractionBuiltins, JoysticksOverSdlVirtualJoysticks)

@@ -381,12 +381,13 @@ int64_t Trunc64(double d)
     return static_cast<int64_t>(d);
 }
 
-// Both operands rounded to single precision, the difference taken in single precision.
+// Both operands rounded to single precision, the difference taken in single precision. A NaN
+// difference compares as 1, as it does between two reals.
 int CompareSingle(float a, float b, double epsilon)
 {
     float d = a - b;
     if (epsilon >= std::fabs(static_cast<double>(d))) return 0;
-    return Sign(d);
+    return std::isnan(d) ? 1 : Sign(d);
 }
 
 int CompareStrings(const ScriptValue* a, const ScriptValue* b)

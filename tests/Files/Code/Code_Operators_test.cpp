@@ -211,6 +211,10 @@ TEST(Comparison, MixedKinds)
     ScriptValue i = Int32((1 << 24) + 1), r = Real(1 << 24);
     EXPECT_EQ(ScriptValue_Compare(&i, &r, MathEpsilon, 0), 0); // single precision
     EXPECT_EQ(ScriptValue_Compare(&r, &i, MathEpsilon, 0), 0);
+    // A NaN real against an int32 is never equal to it, in either order.
+    ScriptValue nan = Real(NAN), seven = Int32(7);
+    EXPECT_EQ(ScriptValue_Compare(&nan, &seven, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&seven, &nan, MathEpsilon, 0), 1);
     ScriptValue i64 = Int64(5), r5 = Real(5.9);
     EXPECT_EQ(ScriptValue_Compare(&r5, &i64, MathEpsilon, 0), 0); // truncated
     ScriptValue small = Int32(INT32_MIN), big = Int32(1);

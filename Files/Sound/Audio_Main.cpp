@@ -62,10 +62,11 @@ void ForVoicesOf(int32_t id, Fn fn)
 // Linear fade of a gain in time; ends at the target once the end has passed. A gain may be
 // infinite (a script's gain past the float range): the fade runs from or to the largest float
 // instead, so that it never takes infinity less infinity (or 0 times infinity), whose NaN gain
-// would silence what it mixes.
+// would silence what it mixes. Only an end of 0 means no fade: a negative time given early in
+// the run puts the end before the clock's zero, and that fade is over at the next tick.
 void AdvanceFade(float* gain, float start, float target, int64_t startTime, int64_t* endTime, int64_t now)
 {
-    if (*endTime <= 0) return;
+    if (*endTime == 0) return;
     if (now > *endTime)
     {
         *gain = target;

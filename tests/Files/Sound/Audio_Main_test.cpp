@@ -217,6 +217,24 @@ TEST(AudioFades, AFadeReachesItsTargetExactlyOnTheFirstTickAfterItsEnd)
     EXPECT_FLOAT_EQ(s.game.SourceGain(other), 1.0f);
 }
 
+TEST(AudioFades, ANegativeTimeReachesTheTargetAtTheNextTickEvenEarlyInTheRun)
+{
+    OneSound s(0.5f);
+    ASSERT_TRUE(s.loaded);
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    if (int32_t fn = -1; !Function_Find("audio_sound_gain", &fn)) Audio_RegisterBuiltins();
+    const int32_t id = Audio_PlaySound(s.sound, 10, 1);
+    s.game.clock.Set(1000000); // one second in: -5000 ms ends the fade before the clock's zero
+    CallReal("audio_sound_gain", {Real(s.sound), Real(1.0), Real(-5000)});
+    CallReal("audio_sound_gain", {Real(id), Real(0.25), Real(-2000)});
+    s.game.Tick(1);
+    EXPECT_EQ(Audio_GetGain(s.sound), 1.0f);
+    EXPECT_EQ(Audio_GetGain(id), 0.25f);
+    EXPECT_EQ(s.game.SourceGain(id), 0.25f);
+    EXPECT_EQ(Audio_GetSound(s.sound)->fadeEndTime, 0);
+}
+
 TEST(AudioFades, PitchIsClampedAndSentToTheVoices)
 {
     OneSound s;

@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Javascript/JS_Object.h"
 #include "Files/Object/Instance_Collision.h"
@@ -115,6 +116,9 @@ void TestRunner_ResetAfterRun()
     // The game's choice of sound system came with its options: a fresh process starts with
     // the legacy layer.
     NewAudioOption = false;
+    // The pointer's position, the keys and buttons the game's window last reported: the next
+    // game would start with the mouse where this one left it.
+    IO_Reset();
 }
 
 void TestRunner_ResetScriptObjects()

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Background/Background_Main.h"
 #include "Files/Base/Checksum.h"
 #include "Files/Buffer/Buffer_Async.h"
@@ -23,7 +24,6 @@
 #include "Files/Buffer/Buffer_VertexFormat.h"
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Code.h"
-#include "Files/Animation/Animation_Skeleton.h"
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"

@@ -182,7 +182,8 @@ void ExpectStackOverflowShownAndExit1(TestBytecode& bc, const std::string& body,
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     for (bool headless : modes)
     {
-        CommandLine.headless = headless;
+        CommandLine_Reset();
+        ParseCommandLine(headless ? "pondrel -headless" : "pondrel"); // as the runner reads it
         RuntimeErrorTrap trap;
         testing::internal::CaptureStderr();
         ScriptValue result = bc.Run(body);
@@ -204,7 +205,7 @@ void ExpectStackOverflowShownAndExit1(TestBytecode& bc, const std::string& body,
         EXPECT_EQ(VM_CurrentFrame, nullptr);
         RuntimeErrorPending = false;
     }
-    CommandLine.headless = false;
+    CommandLine_Reset();
     if (driver)
         setenv("SDL_VIDEODRIVER", savedDriver.c_str(), 1);
     else

@@ -696,9 +696,20 @@ bool DeserialiseAt(ScriptValue* value, IBuffer* buffer, int depth)
         value->i64 = tmp.i64;
         return true;
     default:
-        // Kinds saved without a payload refer to nothing in this run: they come back undefined
-        // (a variable never set stays so).
-        if ((kind & VALUE_KIND_MASK) != static_cast<uint32_t>(ValueKind::Unset)) ScriptValue_SetUndefined(value);
+        switch (static_cast<ValueKind>(kind & VALUE_KIND_MASK))
+        {
+        case ValueKind::Unset: // a variable never set stays so
+        case ValueKind::Null:  // null and the vector kinds carry nothing: they keep their kind
+        case ValueKind::Vec3:
+        case ValueKind::Vec4:
+        case ValueKind::Vec44:
+            break;
+        default:
+            // Objects, accessors and iterators are saved without what they refer to, which is
+            // nothing in this run: they come back undefined.
+            ScriptValue_SetUndefined(value);
+            break;
+        }
         return true;
     }
 }

@@ -611,6 +611,9 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
     ScriptValue_Release(pointer);
     ScriptValue_SetKind(pointer, ValueKind::Pointer);
     pointer->i64 = 0x1234;
+    ScriptValue* null = GlobalObject->GetVarRef(2);
+    ScriptValue_Release(null);
+    ScriptValue_SetKind(null, ValueKind::Null);
     const int32_t saved = SaveNow();
     Buffer_Get(saved)->Seek(buffer_seek_start, 0);
     ScriptValue_SetReal(object, 1.0);
@@ -620,6 +623,8 @@ TEST_F(GameSaveRun, ValuesWithoutAPayloadAndPointersNeverComeBackAsAddresses)
     EXPECT_TRUE(GlobalObject->GetVarRef(1)->Is(ValueKind::Pointer));
     EXPECT_EQ(GlobalObject->GetVarRef(1)->i64, 0x1234);
     EXPECT_EQ(GlobalObject->GetVarRef(1)->flags & VALUE_FLAG_OWNED, 0u);
+    // A null refers to nothing and comes back as null.
+    EXPECT_TRUE(GlobalObject->GetVarRef(2)->Is(ValueKind::Null));
 }
 
 TEST_F(GameSaveRun, ArraysNestedDeeperThanASaveMayHoldAreSavedUndefinedThere)

@@ -626,6 +626,12 @@ void Window_SetCursor(int32_t value)
         MainWindow.cursorSlot = slot;
         hostwin::CursorShowSlot(slot);
     }
+    else
+    {
+        // With the display-cursor option off the client area shows no cursor. The host sends
+        // no cursor query (WM_SETCURSOR) when the pointer moves, so the cursor is hidden here.
+        hostwin::CursorShowSlot(-1);
+    }
 }
 
 int32_t Window_GetCursor()

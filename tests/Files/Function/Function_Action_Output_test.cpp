@@ -3,6 +3,7 @@
 // high-score box in the middle of the room.
 #include "Files/Function/Function_Action.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,13 +17,17 @@
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
 #include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/Gamepad_Class.h"
+#include "Files/Option/Option_Main.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Score.h"
+#include "Files/Runner/Runner_Form.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -32,6 +37,7 @@
 #include "tests/support/TestActions.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestGameData.h"
 
 using testactions::Act;
@@ -245,6 +251,53 @@ TEST_F(ActionOutput, SetCaptionStoresEveryCaptionAndMarksTheDisplayConfigured)
     Do("action_set_caption", {Real(1), Str("S"), Real(0), Str(""), Real(0), Str("H")});
     EXPECT_STREQ(BuiltinGlobals.captionScore->text, "S");
     EXPECT_EQ(BuiltinGlobals.captionLives->length, 0);
+}
+
+// ---- Window ------------------------------------------------------------------------------------
+
+namespace
+{
+// The game's settings and the window the cursor test changes, put back when it ends.
+struct ActionCursorWindow
+{
+    ActionCursorWindow() : driver("SDL_VIDEODRIVER", "offscreen")
+    {
+        GameInfo.flags = 0;
+        Window_Create(64, 48);
+    }
+    ~ActionCursorWindow()
+    {
+        Window_Destroy(g_WindowHandle);
+        Window_Reset();
+        Gamepad_ResetState(); // the pad slots the window's creation made
+        GameInfo.flags = flags;
+        GameOptions.showCursor = showCursor;
+    }
+    const uint32_t flags = GameInfo.flags;
+    const bool showCursor = GameOptions.showCursor;
+    TestEnvVar driver;
+    CapturedConsole console;
+};
+} // namespace
+
+// The cursor action sets the cursor sprite and shows or hides the system cursor at once.
+TEST_F(ActionOutput, SetCursorShowsOrHidesTheSystemCursor)
+{
+    ActionCursorWindow window;
+    if (!g_WindowHandle) GTEST_SKIP() << "no offscreen video driver";
+    Do("action_set_cursor", Reals({-1, 1}));
+    EXPECT_TRUE(GameOptions.showCursor);
+    EXPECT_EQ(Window_GetCursor(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    Do("action_set_cursor", Reals({3, 0}));
+    EXPECT_EQ(BuiltinGlobals.cursorSprite, 3);
+    EXPECT_FALSE(GameOptions.showCursor);
+    EXPECT_EQ(Window_GetCursor(), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "only the cursor sprite is seen";
+
+    Do("action_set_cursor", Reals({3, 1}));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------

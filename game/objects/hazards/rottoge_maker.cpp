@@ -166,7 +166,9 @@ void psl_Object_rottoge_maker_Step_0(CInstance* self, CInstance* other)
 }
 
 // Rows and tiles are drawn only where they can reach into the view, so that a drum of any
-// height draws at most a view's height of them.
+// height draws at most a view's height of them. The view is read from the camera of view 0
+// as this frame shows it: the HUD's record of it is made in the HUD's drawing, after the
+// drum's, and so lags a frame behind a moving camera.
 void psl_Object_rottoge_maker_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
@@ -175,7 +177,8 @@ void psl_Object_rottoge_maker_Draw_0(CInstance* self, CInstance* other)
     const GameValue tiles = Game_Var(self, VAR_yscale);
     const GameValue rows = tiles * DRUM_ROWS_PER_TILE;
     const GameValue rot = Game_Var(self, VAR_rot);
-    const GameValue viewTop = Game_FirstVarOr(OBJ_gauge, VAR_yy, 0);
+    const GameValue viewTop =
+        Game_Call(self, other, FN_camera_get_view_y, Game_Builtin(self, BV_view_camera, 0));
     const DrumSpan rowSpan = InView(viewTop - y, DRUM_ROW_HEIGHT);
     const DrumSpan tileSpan = InView(viewTop - y, DRUM_TILE);
     const auto angle = [&](double row) { return rot + GameValue(DRUM_ROW_TURN) * row; };

@@ -5,6 +5,7 @@
 // distance, and the drum's drawing in depth.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -380,6 +381,23 @@ TEST_F(HazardSpawnerStage, ADrumOfAHugeOrUnreadableHeightDrawsOnlyWhatCanBeInVie
         EXPECT_LE(parts, c.most);
         harness.Destroy(drum);
     }
+}
+TEST_F(HazardSpawnerStage, ADrumDrawsTheRowsOfTheViewItIsDrawnInWhenTheHudsRecordOfItLags)
+{
+    // A drum taller than the view, whose top is in the view; the HUD's record of the view's
+    // top then stands far above it, as after a jump of the camera (the HUD records the view
+    // in its own drawing, after the drum's).
+    const double vx = ViewX(), vy = ViewY();
+    const double x = vx + 400, y = vy + 40;
+    const int32_t drum = Drum(x, y, 40, 1);
+    Step();
+    StepAtView(vx, vy - 2000);
+    double lowest = -1;
+    for (const GameHarnessCall& call : DrawsIn("draw_sprite_ext", 410, harness.Frame()))
+        lowest = std::max(lowest, call.args[3].real);
+    EXPECT_GT(lowest, vy + 300) << "spikes down to the view's bottom";
+    EXPECT_LT(lowest, vy + 460) << "and none far below it";
+    harness.Destroy(drum);
 }
 } // namespace
 #endif

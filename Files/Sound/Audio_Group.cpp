@@ -108,7 +108,7 @@ AudioGroup::~AudioGroup()
 
 bool AudioGroup_Load(const uint8_t* chunk, uint32_t size, const uint8_t* file, size_t fileSize)
 {
-    DebugConsole->Printf("AudioGroup_Load()\n");
+    StartupConsole->Printf("AudioGroup_Load()\n");
     AudioGroups_Destroy();
     const GameDataReader list(chunk, size);
     const GameDataReader image(file, fileSize);

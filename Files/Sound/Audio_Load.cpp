@@ -59,7 +59,7 @@ void HardStopAll()
 bool Audio_Load(const uint8_t* chunk, uint32_t size)
 {
     ResourceNames_Touch();
-    DebugConsole->Printf("Audio_Load()\n");
+    StartupConsole->Printf("Audio_Load()\n");
     const GameDataReader list(chunk, size);
     const GameDataReader& image = GameDataView;
     uint32_t count = 0;
@@ -122,7 +122,7 @@ bool Audio_Load(const uint8_t* chunk, uint32_t size)
 
 bool Audio_WAVs(const uint8_t* chunk, uint32_t size, const uint8_t* file, size_t fileSize, int32_t group)
 {
-    DebugConsole->Printf("Audio_WAVs()\n");
+    StartupConsole->Printf("Audio_WAVs()\n");
     const GameDataReader list(chunk, size);
     const GameDataReader image(file, fileSize);
     uint32_t count = 0;

@@ -5,12 +5,14 @@
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
+#include "Files/Support/Support_Console.h"
 
 #include "tests/support/TestSound.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace
 {
@@ -21,6 +23,15 @@ GDChunk RawChunk(const char* tag, std::vector<uint8_t> bytes)
     c.data = std::move(bytes);
     return c;
 }
+
+// The start-up log ("-debugoutput") on while it lives.
+struct AudioLoadStartupLog
+{
+    AudioLoadStartupLog() { Console_EnableStartupLog(); }
+    ~AudioLoadStartupLog() { Console_Reset(); }
+    AudioLoadStartupLog(const AudioLoadStartupLog&) = delete;
+    AudioLoadStartupLog& operator=(const AudioLoadStartupLog&) = delete;
+};
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words)
 {
@@ -105,8 +116,6 @@ TEST(AudioLoad, NamesVolumesAndTheLastOfTwoEqualNames)
     absent.present = false;
     d.sounds.push_back(absent);
     ASSERT_TRUE(g.Load(d)) << g.console.Text();
-    EXPECT_TRUE(g.console.Contains("Audio_Load()\n"));
-    EXPECT_TRUE(g.console.Contains("Audio_WAVs()\n"));
     EXPECT_EQ(Audio_GetAssetCount(), 4);
     EXPECT_EQ(Audio_FindByName("snd_a"), 2);
     EXPECT_EQ(Audio_FindByName("snd_c"), -1);
@@ -114,6 +123,25 @@ TEST(AudioLoad, NamesVolumesAndTheLastOfTwoEqualNames)
     EXPECT_STREQ(Audio_GetName(3), "<undefined>"); // an empty slot
     EXPECT_EQ(Audio_GetSound(3), nullptr);
     EXPECT_EQ(Audio_GetGain(0), 0.25f);
+}
+
+// The loader's step lines of the sound chunks go to the start-up log, which only "-debugoutput"
+// turns on; a plain run prints none of them.
+TEST(AudioLoad, TheChunkStepLinesGoToTheStartupLogOnly)
+{
+    for (const bool startupLog : {false, true})
+    {
+        std::optional<AudioLoadStartupLog> on;
+        if (startupLog) on.emplace();
+        SoundGame g;
+        GameDataDescription d = TestSound_Describe();
+        d.audioGroups = {"audiogroup_default", "audiogroup_music"};
+        TestSound_Add(&d, "snd_a", 0, TestSound_Wav(10));
+        ASSERT_TRUE(g.Load(d)) << g.console.Text();
+        for (const char* line : {"Audio_Load()\n", "Audio_WAVs()\n", "AudioGroup_Load()\n"})
+            EXPECT_EQ(g.console.Contains(line), startupLog) << line << (startupLog ? " with" : " without")
+                                                           << " the start-up log:\n" << g.console.Text();
+    }
 }
 
 TEST(AudioLoad, WithoutGroupEntriesEverySoundIsInGroupZero)
@@ -135,7 +163,6 @@ TEST(AudioLoad, WithoutGroupEntriesEverySoundIsInGroupZero)
         const int32_t s = TestSound_Add(&d, "snd_far", 0, TestSound_Wav(10));
         d.sounds[0].group = 1;
         ASSERT_TRUE(g.Load(d)) << g.console.Text();
-        EXPECT_TRUE(g.console.Contains("AudioGroup_Load()\n"));
         EXPECT_STREQ(AudioGroups_GetName(1), "audiogroup_music");
         EXPECT_STREQ(AudioGroups_GetName(2), "<undefined>");
         EXPECT_TRUE(AudioGroups_IsLoaded(0));
@@ -244,6 +271,7 @@ TEST(AudioLoad, WithAudioOffStartUpClearsTheNewSystem)
 
 TEST(AudioLoad, TheLegacyLayerKeepsTheChunksWhenTheGameChoosesIt)
 {
+    AudioLoadStartupLog startupLog; // so that a run of the sound loader would show
     SoundGame g;
     GameDataDescription d = TestSound_Describe();
     d.options.flags &= ~(1ull << 2);

@@ -224,6 +224,9 @@ constexpr StageControllerValues STAGE02 = {
     .parallaxY = 0.3,
 };
 
+// The backdrop layer's drawing depth, set before it is pinned to the view.
+constexpr double STAGE02_BACKDROP_DEPTH = 700;
+
 // ---- The boss room ---------------------------------------------------------------------------
 
 constexpr int STAGE02_BOSS_FLAGS[] = {221, 224};
@@ -426,6 +429,9 @@ void psl_Object_stage02_task_Step_0(CInstance* self, CInstance* other)
 void psl_Object_stage02_task_Draw_72(CInstance* self, CInstance* other)
 {
     GameFrame frame;
+    // The backdrop layer takes its drawing depth, then is pinned to the view.
+    Game_Call(self, other, FN_layer_depth, Game_Call(self, other, FN_layer_get_id, "Background"),
+              STAGE02_BACKDROP_DEPTH);
     StageController_DrawBegin(self, other, STAGE02);
 }
 

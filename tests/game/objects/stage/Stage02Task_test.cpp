@@ -187,5 +187,24 @@ TEST_F(Stage02Task, TheSavePointOfCell36By11OpensItsDialogueOnceAndTheEndGivesTh
     EXPECT_EQ(harness.Get("textbox", "stringserial_H").text, "#s31");
     EXPECT_EQ(VarOf(save, "save_count"), 0);
 }
+TEST_F(Stage02Task, DrawBeginPutsTheBackdropAtDepth700PinnedToTheViewAndTheFarLayerAtPointThree)
+{
+    const double backdrop = harness.Call("layer_get_id", {"Background"}).real;
+    ASSERT_NE(backdrop, -1);
+    HoldPlayer(3000, 2000);
+    harness.Run(3);
+    const int32_t camera =
+        Game_Builtin(Instance_FindByID(harness.FirstInstance("stage02_task")), BV_view_camera, 0).Int();
+    const double vx = harness.Call("camera_get_view_x", {camera}).real;
+    const double vy = harness.Call("camera_get_view_y", {camera}).real;
+    const double far =
+        harness.Call("layer_tilemap_get_id", {harness.Call("layer_get_id", {"tile_map3"})}).real;
+    EXPECT_EQ(harness.Call("layer_get_depth", {backdrop}).real, 700);
+    EXPECT_EQ(harness.Call("layer_get_x", {backdrop}).real, vx);
+    EXPECT_EQ(harness.Call("layer_get_y", {backdrop}).real, vy);
+    // The tile map keeps its place in single precision.
+    EXPECT_NEAR(harness.Call("tilemap_get_x", {far}).real, vx * 0.3, 1e-3);
+    EXPECT_NEAR(harness.Call("tilemap_get_y", {far}).real, vy * 0.3, 1e-3);
+}
 } // namespace
 #endif

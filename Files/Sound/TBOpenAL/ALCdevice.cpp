@@ -254,6 +254,7 @@ const char* WASAPI_CaptureDeviceList()
         if (used + name.size() + 2 > sizeof s_captureList)
         {
             DebugConsole->Printf("out of space for device string %d\n", static_cast<int>(i));
+            s_captureNames.resize(i); // a name left out of the list cannot be opened by name
             break;
         }
         std::memcpy(s_captureList + used, name.c_str(), name.size() + 1);

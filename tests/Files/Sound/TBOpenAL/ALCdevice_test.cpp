@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -230,6 +231,25 @@ TEST(ALCdevice, CaptureOpensOnlyListedNames)
     alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     EXPECT_EQ(alcCaptureOpenDevice("Desk"), nullptr);
     EXPECT_TRUE(console.Contains("could not find device Desk\n"));
+}
+
+TEST(ALCdevice, CaptureNamesBeyondTheListCannotBeOpened)
+{
+    audio::LoopbackOptions options;
+    const std::string longName(1010, 'm');
+    options.captureNames = {"Desk microphone", longName};
+    audio::LoopbackBackend backend(options);
+    CapturedConsole console;
+    const char* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    EXPECT_STREQ(list, "Desk microphone");
+    EXPECT_EQ(list[16], '\0'); // the list ends after the one name that fits
+    EXPECT_TRUE(console.Contains("out of space for device string 1\n"));
+    EXPECT_EQ(alcCaptureOpenDevice(longName.c_str()), nullptr);
+    EXPECT_TRUE(console.Contains("could not find device " + longName + "\n"));
+    ALCdevice_struct* desk = alcCaptureOpenDevice("Desk microphone");
+    ASSERT_NE(desk, nullptr);
+    EXPECT_TRUE(alcCaptureCloseDevice(desk));
+    delete desk;
 }
 
 TEST(ALCdevice, RingKeepsOneByteFree)

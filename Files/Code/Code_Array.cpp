@@ -190,6 +190,9 @@ ScriptValue* ScriptValue::ArrayElementForWrite(ScriptValue* value, int32_t index
     }
     if (column < 0)
     {
+        // The row table grows to the row before the column is refused (no row's length
+        // changes), as the element store does.
+        GrowRows(array, row, 972);
         VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column,
                         array->rowCount);
         return ScratchElement();

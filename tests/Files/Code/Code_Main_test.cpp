@@ -352,6 +352,24 @@ TEST(Arrays, WriteReferenceWithNegativeIndexReportsAndGivesScratch)
     ScriptValue_Release(&a);
 }
 
+TEST(Arrays, WriteReferenceWithNegativeColumnStillMakesTheRow)
+{
+    // Index -1 through a value without rows: the value becomes an array, its row table grows
+    // to row 0 (left empty) and then the column is refused.
+    RuntimeErrorTrap trap;
+    ScriptValue fresh;
+    ScriptValue_SetUndefined(&fresh);
+    ScriptValue* e = ScriptValue::ArrayElementForWrite(&fresh, -1);
+    ASSERT_NE(e, nullptr);
+    *e = Real(5);
+    EXPECT_NE(trap.LastReport().find("second index out of bounds request 0,-1 maximum size is 1"), std::string::npos);
+    ASSERT_TRUE(fresh.Is(ValueKind::Array));
+    ASSERT_NE(fresh.arr, nullptr);
+    EXPECT_EQ(fresh.arr->rowCount, 1);
+    EXPECT_EQ(fresh.arr->rows[0].length, 0);
+    ScriptValue_Release(&fresh);
+}
+
 TEST(Arrays, CopyingReadOutOfRangeRecordsTheIndexError)
 {
     ScriptValue a, out;

@@ -315,9 +315,15 @@ void JS_String_GetOwnProperty(TBObjectBase* object, ScriptValue* out, const char
     const C_UTF16String* units = StringUnitsOf(object);
     if (units && n < units->length)
     {
-        ScriptValue own;
-        JS_DefaultGetOwnProperty(object, &own, "[[PrimitiveValue]]");
-        *out = *StringUnitText(Utf8_CodeUnitAt(StringTextOf(&own), static_cast<int32_t>(n)));
+        // The index reads what charAt gives there: the unit of the text the object converts
+        // to, which is its own text while its toString is the built-in one.
+        StringSelfUnits self;
+        if (!self.Load(reinterpret_cast<CInstance*>(object)))
+        {
+            ScriptValue_SetUndefined(out); // the conversion threw
+            return;
+        }
+        *out = *StringUnitText(self.At(static_cast<int32_t>(n)));
         out->flags = JS_PROP_ENUMERABLE;
         return;
     }

@@ -306,6 +306,22 @@ TEST_F(StringObjects, MethodsReadTheTextThatTheConversionGives)
     EXPECT_EQ(CallOn(s, "indexOf", {Text("z"), Real(1)}).real, 1.0);
 }
 
+// An index of a String object reads what charAt gives there: the unit of the text that the
+// object's conversion gives, up to the object's own length.
+TEST_F(StringObjects, IndexPropertiesReadTheTextThatTheConversionGives)
+{
+    const ScriptValue s = Str("abc");
+    ScriptValue replacement;
+    JS_NewBuiltinFunction(&replacement, StringTestReturnsZz, 0);
+    JS_Put(JS_StringPrototype, &replacement, "toString", false);
+    EXPECT_EQ(TextOf(Get(s, "0")), "z");
+    EXPECT_EQ(TextOf(Get(s, "1")), "z");
+    EXPECT_EQ(TextOf(Get(s, "2")), ""); // within its own length, past the converted text
+    EXPECT_TRUE(Get(s, "3").Is(ValueKind::Undefined));
+    EXPECT_EQ(Get(s, "length").real, 3.0);
+    EXPECT_EQ(TakeException(), "");
+}
+
 TEST_F(StringObjects, ALargeTextBuildsWithEveryIndexReadable)
 {
     // Each unit's index is a name of its own, registered as the object is built: a text of

@@ -1173,6 +1173,9 @@ TOBRIN_BUILTIN(CloudFileSave)
 {
     TOBRIN_UNUSED;
     if (!CloudArgumentsValid(argc, args)) return;
+    // The description is read as the OS layer's save would take it; the name last, so that a
+    // later conversion cannot take the scratch space a converted name is in.
+    (void)Arg_GetString(args, 1);
     const char* name = Arg_GetString(args, 0);
     int size = 0;
     char* bytes = LoadSave_ReadSaveFile(name, &size);
@@ -1191,6 +1194,9 @@ TOBRIN_BUILTIN(CloudStringSave)
 {
     TOBRIN_UNUSED;
     if (!CloudArgumentsValid(argc, args)) return;
+    // Both texts are read as the OS layer's save would take them; it does nothing here.
+    (void)Arg_GetString(args, 0);
+    (void)Arg_GetString(args, 1);
     SetReal(result, HttpRequest_NextId);
 }
 TOBRIN_BUILTIN(CloudSynchronise)

@@ -640,6 +640,36 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     }
 }
 
+// The cloud saves read both their texts with the string reader once the checks pass, so an
+// argument that is no text and no number (the description as well) is reported by the reader.
+TEST_F(TobrinBuiltins, CloudSavesReadBothTextsWithTheStringReader)
+{
+    TempFolder::Write(game.prefix + "cloud.sav", "saved");
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        const char* report;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"cloud_string_save", {Str("a"), Undefined()}, "cloud_string_save argument 2 incorrect type"});
+    cases.push_back({"cloud_string_save", {Undefined(), Str("d")}, "cloud_string_save argument 1 incorrect type"});
+    cases.push_back({"cloud_file_save", {Str("cloud.sav"), Undefined()}, "cloud_file_save argument 2 incorrect type"});
+    for (Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = CallBuiltin(c.name, c.args);
+        EXPECT_TRUE(Reported(c.report)) << c.name << " / " << trap.LastReport();
+        EXPECT_TRUE(Reported("expecting a String")) << c.name << " / " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+    // Two texts: no report, and the current request id.
+    trap.Next();
+    EXPECT_EQ(CallReal("cloud_file_save", {Str("cloud.sav"), Str("d")}), HttpRequest_NextId);
+    EXPECT_EQ(CallReal("cloud_string_save", {Str("a"), Str("d")}), HttpRequest_NextId);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(TobrinBuiltins, ReleaseModeSwapsTheVertexWritersBothWays)
 {
     VertexBuffer_Register();

@@ -299,11 +299,13 @@ class CSingleFingerGesture : public CGesture
         Queue(eventKind, map, list);
     }
 
+    // A recogniser that takes over this one's pointer. It starts without a view and finds its
+    // own under the pointer at its first tracked update, so a drag that begins over another
+    // view reports that view's room positions.
     template <typename T> T* Spawn(int64_t now, int32_t x, int32_t y) const
     {
         auto* g = new T;
         g->device = device;
-        g->view = view;
         g->state = 0;
         g->startTime = g->lastUpdate = now;
         g->curX = g->prevX = g->startX = x;

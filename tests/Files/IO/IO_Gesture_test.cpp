@@ -284,6 +284,37 @@ TEST_F(GestureTest, AFastReleaseEndsTheDragAsAFlick)
     EXPECT_EQ(end[1].keys["rawposX"], 60);
 }
 
+// Two views side by side: the left half of the window shows the room from x 0, the right half
+// from x 500. A press in the left view whose first movement past the drag distance lands in
+// the right view starts a drag there: the drag finds its own view under the pointer, so its
+// events carry the room positions the right view shows.
+TEST_F(GestureTest, ADragRecognisedInAnotherViewMapsItsPositionsThroughThatView)
+{
+    PointerDisplay.appSurfaceWidth = PointerDisplay.appSurfaceHeight = 100; // as the window
+    for (int32_t slot : {0, 1})
+    {
+        room.views[slot].visible = true;
+        View_RegisterSnapshot(slot, 50.0f * static_cast<float>(slot), 0, 50, 100, 500.0f * static_cast<float>(slot), 0, 50,
+                              100, 0, -1, -1);
+    }
+    Press(48, 50);
+    Step(0);
+    IO_OnMouseMove(49, 50); // a pixel: the press is still a press, over the left view
+    EXPECT_TRUE(Step(10).empty());
+    IO_OnMouseMove(62, 50); // past the drag distance, over the right view
+    std::vector<SeenGesture> start = Step(20);
+    ASSERT_EQ(Kinds(start), std::vector<int32_t>{GESTURE_DRAG_START});
+    EXPECT_EQ(start[0].keys["rawposX"], 48);
+    IO_OnMouseMove(70, 50);
+    std::vector<SeenGesture> dragging = Step(30);
+    ASSERT_EQ(Kinds(dragging), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(dragging[0].keys["posX"], 520);
+    EXPECT_EQ(dragging[0].keys["posY"], 50);
+    EXPECT_EQ(dragging[0].keys["diffX"], 8);
+    Release(70, 50);
+    Step(40);
+}
+
 TEST_F(GestureTest, SettingsReadBackThroughTheBuiltins)
 {
     struct Case

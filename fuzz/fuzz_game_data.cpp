@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
@@ -63,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TimeLine_Prepare();
         Object_Prepare();
     }
+    // The script objects of a game with the object runtime go first, as the runner's shutdown
+    // frees them: kept, every input's standard objects stayed behind.
+    GC_FreeAllObjects();
+    GC_Reset();
     Script_Release();
     Object_Release();
     TimeLine_Release();

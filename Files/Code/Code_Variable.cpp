@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
@@ -617,7 +618,6 @@ bool Variable_Global_Load(IBuffer* buffer)
 // ---- Names ----------------------------------------------------------------------------------
 
 bool Code_Variable_FlatListModel = false;
-const char* Code_Variable_RunningCodeName = nullptr;
 
 namespace
 {
@@ -1024,9 +1024,11 @@ int32_t Code_Variable_FindByName(const char* name, int32_t kind)
         int32_t n = Code_Variable_FindGlobal(name);
         if (n >= 0) return VARIABLE_SLOT_GAME_BASE + n;
     }
-    if ((kind == 2 || kind == 3) && Code_Variable_RunningCodeName)
+    // Locals are those of the body the interpreter is running (paused in, for the debugger).
+    const char* running = VM_CurrentFrame && VM_CurrentFrame->body ? VM_CurrentFrame->body->name : nullptr;
+    if ((kind == 2 || kind == 3) && running)
     {
-        if (const LocalNameTable* table = FindLocalTable(Code_Variable_RunningCodeName))
+        if (const LocalNameTable* table = FindLocalTable(running))
         {
             for (size_t i = 0; i < table->names.size(); ++i)
                 if (std::strcmp(table->names[i], name) == 0)
@@ -1051,6 +1053,5 @@ void Code_Variable_Reset()
     s_globalCount = 0;
     s_instanceCount = 0;
     Code_Variable_FlatListModel = false;
-    Code_Variable_RunningCodeName = nullptr;
     VariableNotFound = false;
 }

@@ -138,9 +138,6 @@ int32_t Code_Variable_FindByName(const char* name, int32_t kind);
 int32_t Code_Variable_GlobalCount();
 int32_t Code_Variable_InstanceCount();
 
-// The code body the interpreter runs, for local-name look-ups (null outside the interpreter).
-extern const char* Code_Variable_RunningCodeName;
-
 // Back to the start: names, local names, flat list, is-global table and scope chain
 // emptied, the global object deleted. The built-in table is separate.
 void Code_Variable_Reset();

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -729,9 +731,18 @@ TEST_F(Variables, LocalNamesComeFromTheGameDataTable)
     EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", VARIABLE_SCOPE_LOCAL, G + 2),
                  "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName("other_body", VARIABLE_SCOPE_LOCAL, G), "<unknown variable>");
-    Code_Variable_RunningCodeName = "psl_Object_player_Step_0";
-    EXPECT_EQ(Code_Variable_FindByName("count", 2), G + 1);
-    Code_Variable_RunningCodeName = nullptr;
+    // Local names are found in the body the interpreter runs, and only while one runs.
+    EXPECT_EQ(Code_Variable_FindByName("count", 2), -1);
+    {
+        CCode running(-1, 0);
+        running.name = "psl_Object_player_Step_0";
+        VMFrame frame{};
+        frame.body = &running;
+        VM_CurrentFrame = &frame;
+        EXPECT_EQ(Code_Variable_FindByName("count", 2), G + 1);
+        EXPECT_EQ(Code_Variable_FindByName("tmp", 3), G);
+        VM_CurrentFrame = nullptr;
+    }
 
     // Cut anywhere, or pointing outside the data, the table is refused without reading past it.
     for (size_t cut = table; cut < image.bytes.size(); ++cut)

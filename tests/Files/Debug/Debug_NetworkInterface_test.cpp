@@ -674,11 +674,11 @@ namespace
 {
 // A debugger-compiled expression (named "c" unless told) as hex text: its code assembled
 // from source, one variable-reference table entry linking name to the instructions at offsets
-// (instance kind), a function-reference entry per function the code calls by name, and no
-// strings or marks to link.
+// (instance kind unless told), a function-reference entry per function the code calls by
+// name, and no strings or marks to link.
 std::string DebugExpressionHex(const std::string& source, const std::string& name = "",
                                const std::vector<uint32_t>& offsets = {},
-                               const std::string& expressionName = "c")
+                               const std::string& expressionName = "c", uint32_t referenceKind = 1)
 {
     GameDataDescription d;
     std::string error;
@@ -700,7 +700,7 @@ std::string DebugExpressionHex(const std::string& source, const std::string& nam
         u32(static_cast<uint32_t>(offsets.size()));
         for (uint32_t at : offsets)
         {
-            u32(1);
+            u32(referenceKind);
             u32(at);
         }
     }
@@ -740,6 +740,82 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
         ASSERT_EQ(s.Line(), "armed");
         g.Run();
         EXPECT_EQ(s.Line(), std::string(value) == "1" ? "stopped" : "ran");
+    }
+}
+
+namespace
+{
+// A script with two locals (tmp = 0, then count = 1) before a line the breakpoint stops on.
+struct DebugLocalsGame
+{
+    DebugLocalsGame()
+    {
+        const std::string source = ".code probe_code\n"
+                                   ".script probe\n"
+                                   "    push.i 0\n"             // @0
+                                   "    pop.v.i $tmp$ local\n"   // @8
+                                   "    push.i 1\n"             // @16
+                                   "    pop.v.i $count$ local\n" // @24
+                                   "    push.e 2\n"             // @32
+                                   "    popz.i\n"               // @36
+                                   ".code main\n"
+                                   "    call.i probe 0\n"
+                                   "    popz.v\n";
+        GameDataDescription d;
+        std::string error;
+        loaded = Asm_Assemble(source, &d, &error);
+        EXPECT_TRUE(loaded) << error;
+        if (!loaded) return;
+        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+        std::memcpy(DebugInfoImage, side.data(), side.size());
+        DebugInfoSize = side.size();
+        loaded = DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game.Load(GameData_Write(d)) && Script_Prepare();
+        if (!loaded) return;
+        main = new CCode(Asm_CodeIndex(d, "main"), 0);
+        probe = Script_Get(Script_Find("probe"))->GetCode();
+        loaded = main->bytecode && probe && probe->bytecode;
+    }
+    ~DebugLocalsGame()
+    {
+        delete main;
+        VM_Reset();
+    }
+    DebugLocalsGame(const DebugLocalsGame&) = delete;
+    DebugLocalsGame& operator=(const DebugLocalsGame&) = delete;
+
+    void Run()
+    {
+        ScriptValue r;
+        ScriptValue_SetUndefined(&r);
+        VM_ExecCode(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
+        ScriptValue_Release(&r);
+    }
+
+    TestCode code;
+    TestGameData game;
+    bool loaded = false;
+    CCode* main = nullptr;
+    CCode* probe = nullptr;
+};
+} // namespace
+
+// A condition that names a local (reference kind 2) is linked to that local of the body the
+// breakpoint stopped in: count holds 1, so the breakpoint stops; tmp holds 0, so it does not.
+TEST(DebugNetworkInterface, AConditionReadsALocalOfThePausedBodyByName)
+{
+    DebugLocalsGame g;
+    ASSERT_TRUE(g.loaded);
+    const std::pair<const char*, const char*> cases[] = {{"count", "stopped"}, {"tmp", "ran"}};
+    for (const auto& [local, outcome] : cases)
+    {
+        SCOPED_TRACE(local);
+        const std::string hex = DebugExpressionHex("    push.v $#0$ local\n", local, {0}, "c", 2);
+        DebuggerSession s({"condition", std::to_string(DebugStepGame::At(g.probe, 32)), hex});
+        ASSERT_TRUE(s.Connect());
+        ASSERT_EQ(s.Line(), "armed");
+        g.Run();
+        EXPECT_EQ(s.Line(), outcome);
     }
 }
 

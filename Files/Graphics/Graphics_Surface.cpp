@@ -249,16 +249,20 @@ int32_t Surface_GetTexture(int32_t id)
 
 int32_t Surface_GetWidth(int32_t id)
 {
+    // The application surface answers the size kept for it, also while it has no record (a
+    // failed creation leaves it 1 x 1 until the frame loop makes it again).
+    if (IsApplicationSurface(id)) return ApplicationSurfaceWidth;
     CSurface* s = Table().Find(id);
-    if (!s) return -1;
-    return IsApplicationSurface(id) ? ApplicationSurfaceWidth : s->width;
+    return s ? s->width : -1;
 }
 
 int32_t Surface_GetHeight(int32_t id)
 {
+    // The application surface answers the size kept for it, also while it has no record (a
+    // failed creation leaves it 1 x 1 until the frame loop makes it again).
+    if (IsApplicationSurface(id)) return ApplicationSurfaceHeight;
     CSurface* s = Table().Find(id);
-    if (!s) return -1;
-    return IsApplicationSurface(id) ? ApplicationSurfaceHeight : s->height;
+    return s ? s->height : -1;
 }
 
 void Surface_Free(int32_t id, bool forced)

@@ -292,6 +292,18 @@ TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)
     EXPECT_EQ(Surface_Create(-5, 10, -1), -1);
     EXPECT_EQ(ApplicationSurfaceWidth, 1);
     EXPECT_EQ(ApplicationSurfaceHeight, 1);
+    // Its size is still answered without a record; another unknown id stays -1.
+    EXPECT_FALSE(Surface_Exists(1));
+    EXPECT_EQ(Surface_GetWidth(1), 1);
+    EXPECT_EQ(Surface_GetHeight(1), 1);
+    EXPECT_EQ(Surface_GetWidth(7), -1);
+    // A resize that fails deletes the record and leaves the kept size at 1 x 1.
+    ApplicationSurfaceId = Surface_Create(32, 16, -1);
+    ASSERT_GE(ApplicationSurfaceId, 0);
+    EXPECT_FALSE(Surface_Resize(ApplicationSurfaceId, 0, 16));
+    EXPECT_FALSE(Surface_Exists(ApplicationSurfaceId));
+    EXPECT_EQ(Surface_GetWidth(ApplicationSurfaceId), 1);
+    EXPECT_EQ(Surface_GetHeight(ApplicationSurfaceId), 1);
 }
 
 TEST_F(Surfaces, FreeingAllTexturesEmptiesTheTableAndTheTargets)

@@ -575,6 +575,16 @@ TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringT
 
 namespace
 {
+// Loads the game with its debug side file (its source lines) and prepares its scripts.
+bool DebugNetLoadWithSideFile(TestGameData* game, const GameDataDescription& d)
+{
+    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+    std::memcpy(DebugInfoImage, side.data(), side.size());
+    DebugInfoSize = side.size();
+    return DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game->Load(GameData_Write(d)) && Script_Prepare();
+}
+
 // A game of bytecode with its source lines (the debug side file), for stops and steps: main
 // calls the script callee between two lines of its own.
 struct DebugStepGame
@@ -595,11 +605,7 @@ struct DebugStepGame
         loaded = Asm_Assemble(source, &d, &error);
         EXPECT_TRUE(loaded) << error;
         if (!loaded) return;
-        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-        std::memcpy(DebugInfoImage, side.data(), side.size());
-        DebugInfoSize = side.size();
-        loaded = DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game.Load(GameData_Write(d)) && Script_Prepare();
+        loaded = DebugNetLoadWithSideFile(&game, d);
         if (!loaded) return;
         main = new CCode(Asm_CodeIndex(d, "main"), 0);
         callee = Script_Get(Script_Find("callee"))->GetCode();
@@ -766,11 +772,7 @@ struct DebugLocalsGame
         loaded = Asm_Assemble(source, &d, &error);
         EXPECT_TRUE(loaded) << error;
         if (!loaded) return;
-        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-        std::memcpy(DebugInfoImage, side.data(), side.size());
-        DebugInfoSize = side.size();
-        loaded = DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game.Load(GameData_Write(d)) && Script_Prepare();
+        loaded = DebugNetLoadWithSideFile(&game, d);
         if (!loaded) return;
         main = new CCode(Asm_CodeIndex(d, "main"), 0);
         probe = Script_Get(Script_Find("probe"))->GetCode();

@@ -150,23 +150,26 @@ GameValue BootAchievementId(CInstance* self, CInstance* other, const GameValue& 
     return GameValue(BOOT_ACHIEVEMENT_PREFIX) + Game_Script(psl_Script_string_right, self, other, padded, 2);
 }
 
-bool BootIsTwoDigits(const GameValue& text)
+bool BootIsDigitLed(const GameValue& text)
 {
     const char* t = text.Text();
-    return t && t[0] >= '0' && t[0] <= '9' && t[1] >= '0' && t[1] <= '9' && t[2] == '\0';
+    return t && t[0] >= '0' && t[0] <= '9';
 }
 
-// "wimbrotane" a "to" b: sets the achievements a to b. Numbers that are not two digits match
-// nothing.
+// "wimbrotane" a "to" b: sets the achievements a to b, each number rounded as the engine
+// rounds a text ("5" and "5 " are 5). A number part that does not begin with a digit matches
+// nothing, and neither does one that is no number ("1x"): its rounding gives the most
+// negative integer, a range of some 2^63 achievements.
 bool BootAchievementRange(CInstance* self, CInstance* other, const GameValue& code)
 {
     if (Game_Script(psl_Script_string_left, self, other, code, 10) != "wimbrotane") return false;
     if (Game_Call(self, other, FN_string_copy, code, 13, 2) != "to") return false;
     const GameValue first = Game_Call(self, other, FN_string_copy, code, 11, 2);
     const GameValue last = Game_Call(self, other, FN_string_copy, code, 15, 2);
-    if (!BootIsTwoDigits(first) || !BootIsTwoDigits(last)) return false;
+    if (!BootIsDigitLed(first) || !BootIsDigitLed(last)) return false;
     const GameValue a = Game_Call(self, other, FN_round, first);
     const GameValue b = Game_Call(self, other, FN_round, last);
+    if (a < 0 || b < 0) return false;
     for (GameValue i = 0; i <= b - a; i += 1)
         Game_Call(self, other, FN_steam_set_achievement,
                   BootAchievementId(self, other, GameValue("00") + Game_Call(self, other, FN_string, a + i)));

@@ -425,7 +425,7 @@ TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
 
 // The developer codes: each accepted code plays sound 80 and the text is cleared; the
 // achievement range sets "morvane_" a to b, none when b is below a (still with the sound) and
-// nothing for numbers that are not digits; "tunblork" clears all 22 in order; with Shift held
+// nothing for number parts that do not begin with a digit or are no number; "tunblork" clears all 22 in order; with Shift held
 // the text waits.
 TEST(BootScreen, DeveloperCodesSwitchTheirGlobalsAndPlayTheirSound)
 {
@@ -453,6 +453,17 @@ TEST(BootScreen, DeveloperCodesSwitchTheirGlobalsAndPlayTheirSound)
     EXPECT_TRUE(run.Achievements("steam_set_achievement").empty());
     EXPECT_EQ(run.SoundsPlayed(80), 1);
     enter("wimbrotaneabto03");
+    EXPECT_TRUE(run.Achievements("steam_set_achievement").empty());
+    EXPECT_EQ(run.SoundsPlayed(80), 0);
+    // A number part is rounded as a text: one digit at the end of the code, or a digit and a
+    // space, is its number; one that is no number matches nothing.
+    enter("wimbrotane01to5");
+    EXPECT_EQ(run.Achievements("steam_set_achievement"), BootScreenIds(1, 5));
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+    enter("wimbrotane3 to04");
+    EXPECT_EQ(run.Achievements("steam_set_achievement"), BootScreenIds(3, 4));
+    EXPECT_EQ(run.SoundsPlayed(80), 1);
+    enter("wimbrotane1xto05");
     EXPECT_TRUE(run.Achievements("steam_set_achievement").empty());
     EXPECT_EQ(run.SoundsPlayed(80), 0);
 

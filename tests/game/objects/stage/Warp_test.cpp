@@ -415,6 +415,50 @@ TEST_F(WarpGateStage, TheCursorEasesToTheChosenGatesCell)
     EXPECT_NEAR(cx, target(1).x, 1e-6);
 }
 
+// Once the warp map is open the map view ends with the cursor (its frame a quarter of the
+// pause-map object's count), the guide lines and the help line: no player dot, no title, the
+// dot's pulse held, and the draw alpha back at 1.
+TEST_F(WarpGateStage, TheOpenWarpMapEndsWithTheHelpLineAndShowsNoDotOrTitle)
+{
+    BootWarpStage({"draw_sprite", "draw_text", "draw_circle", "draw_set_alpha"});
+    ASSERT_NE(Gate(), nullptr);
+    SeedGates({0});
+    OpenMap();
+    const double pulse = ScrollReal("circle");
+    for (int step = 0; step < 6; ++step)
+    {
+        harness.Run(1);
+        SCOPED_TRACE("open step " + std::to_string(step));
+        const int64_t frame = harness.Frame();
+        const double vx = ViewX(), vy = ViewY();
+        int helpLines = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_text", frame))
+        {
+            if (call.args[2].text == "WARP = DONE BUTTON   CANCEL = CANCEL BUTTON")
+            {
+                ++helpLines;
+                EXPECT_EQ(call.args[0].real, vx + 320);
+                EXPECT_EQ(call.args[1].real, vy + 300);
+            }
+            EXPECT_NE(call.args[0].real, vx + 290) << "no title";
+        }
+        EXPECT_EQ(helpLines, 1);
+        EXPECT_TRUE(CallsIn("draw_circle", frame).empty()) << "no player dot";
+        bool cursor = false;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite", frame))
+            if (call.args[0].real == WARP_GATE_CURSOR_SPRITE)
+            {
+                cursor = true;
+                EXPECT_EQ(call.args[1].real, std::trunc(ScrollReal("count") * 0.25));
+            }
+        EXPECT_TRUE(cursor);
+        const std::vector<GameHarnessCall> alphas = CallsIn("draw_set_alpha", frame);
+        ASSERT_FALSE(alphas.empty());
+        EXPECT_EQ(alphas.back().args[0].real, 1);
+        EXPECT_EQ(ScrollReal("circle"), pulse) << "the pulse waits";
+    }
+}
+
 // While idle, the gate whose cell holds the player's screen becomes the cursor's start and the
 // warp's own gate; a screen that is no gate's leaves both as they are.
 TEST_F(WarpGateStage, ThePlayersScreenNamesTheOwnGate)

@@ -131,6 +131,33 @@ TEST_F(GaugeGrazeStage, TheDigitsStandSevenPixelsApartInTheKindsSprite)
     harness.SetGlobal("steam_china", 0);
 }
 
+TEST_F(GaugeGrazeStage, EveryDecimalDigitOfTheNumberIsDrawnZeroIncluded)
+{
+    struct
+    {
+        double number;
+        std::vector<double> digits;
+    } const cases[] = {{0, {0}}, {1000, {1, 0, 0, 0}}, {90, {9, 0}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.number);
+        GrazeHandOver(0, c.number);
+        EXPECT_EQ(HudReal("graze_number"), c.number);
+        Step(10);
+        harness.ClearCalls();
+        Step();
+        std::vector<double> digits;
+        for (const GrazeDrawn& digit : GrazeDigits())
+        {
+            EXPECT_NEAR(digit.dx, 67 + 7 * static_cast<double>(digits.size()), 1e-9);
+            digits.push_back(digit.frameIndex);
+        }
+        EXPECT_EQ(digits, c.digits);
+        Step(100);
+        ASSERT_EQ(HudReal("graze_vision"), 0);
+    }
+}
+
 TEST_F(GaugeGrazeStage, ALaterPopupChangesNumberAndKindButNotTheShowing)
 {
     GrazeHandOver(0, 4);

@@ -443,6 +443,56 @@ TEST_F(ItemWindowStage, AClickActsAsTheConfirmButton)
     EXPECT_EQ(ItemWindowRunToReset() - clicked, 20);
 }
 
+TEST_F(ItemWindowStage, OnlyTheFirstStarSplitsTheDescriptionForItsPlaceButEveryStarBreaksALine)
+{
+    const struct
+    {
+        const char* description;
+        const char* longer; // the part the block is placed by
+        const char* shown;
+    } cases[] = {
+        {"Longer one*Short", "Longer one*", "Longer one\nShort"},
+        {"Short*Longer one", "Longer one", "Short\nLonger one"},
+        {"Odd*Four", "Four", "Odd\nFour"}, // equal lengths, the star counted: the second line
+        {"One*Two*Three", "Two*Three", "One\nTwo\nThree"},
+        {"No break at all", "No break at all", "No break at all"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.description);
+        Game_Global(VAR_txt) = Game_Array(nullptr, nullptr, "first", "@19", "Name", c.description);
+        ItemWindowPickUp(20);
+        ItemWindowRunTo(72);
+        EXPECT_EQ(Hud("skilldesconeline"), GameHarnessValue(c.longer));
+        EXPECT_EQ(Hud("skilldesctemp"), GameHarnessValue(c.description)) << "kept with its stars";
+        ItemWindowConfirm(); // completes the texts
+        const std::vector<GameHarnessCall> drawn = ItemWindowDescriptions(harness.Frame());
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].args[2], GameHarnessValue(c.shown));
+        EXPECT_EQ(drawn[0].args[0].real,
+                  std::floor(HudReal("xx") + 320 - ItemWindowTextWidth("font0x", c.longer) / 2));
+        ItemWindowConfirm();
+        ItemWindowRunToReset();
+        Step(12);
+    }
+}
+
+TEST_F(ItemWindowStage, TheOpeningWindowFadesEveryCaptionAndTheFreezeIsRequestedAgain)
+{
+    ItemWindowPickUp(20);
+    ItemWindowRunTo(30);
+    // A caption of another feature, and the freeze request cleared by someone else.
+    const int32_t other = harness.Create("patapata_anim", 100, 100);
+    harness.Call("variable_instance_set", {other, "set_string", "boss"});
+    harness.Set("input_task", "outpause", 0);
+    Step();
+    EXPECT_EQ(harness.Get("input_task", "outpause").real, 1) << "asked for again in the next step";
+    ItemWindowRunTo(49);
+    EXPECT_EQ(harness.Call("variable_instance_get", {other, "fadeout"}), GameHarnessValue(0));
+    ItemWindowRunTo(50);
+    EXPECT_EQ(harness.Call("variable_instance_get", {other, "fadeout"}), GameHarnessValue(1));
+}
+
 TEST_F(ItemWindowStage, TheSkipHintShowsRightAlignedWhileADialogueBoxIsOpen)
 {
     auto hints = [&](int64_t frame)

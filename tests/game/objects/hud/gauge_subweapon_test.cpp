@@ -171,6 +171,34 @@ TEST_F(GaugeSubWeaponStage, LetGoTheFanFoldsOnceThePauseIsInForceAndThenCloses)
     }
 }
 
+TEST_F(GaugeSubWeaponStage, HeldAgainWhileFoldingTheFanOpensAgainWithoutTheOpeningSound)
+{
+    SetSkills({1, 2});
+    Press(KEY_SKILL, 30);
+    Step(30);
+    Step(4); // let go: folding
+    const double folded = HudReal("skill_open");
+    ASSERT_LT(folded, 10);
+    ASSERT_GT(folded, 0);
+    harness.ClearCalls();
+    Press(KEY_SKILL, 3);
+    Step(3);
+    EXPECT_EQ(HudReal("skill_open"), folded + 3);
+    EXPECT_EQ(HudReal("skill_change_mode"), 1);
+    EXPECT_TRUE(SubWeaponSounds(25).empty()) << "the pause request is still set";
+}
+
+TEST_F(GaugeSubWeaponStage, OneEntryCountsTheHoldWhateverThePauseRequest)
+{
+    SetSkills({3});
+    harness.Set("input_task", "outpause", 1);
+    Press(KEY_SKILL, 5);
+    Step(5);
+    EXPECT_EQ(HudReal("skill_press"), 5);
+    EXPECT_EQ(HudReal("skill_open"), 0);
+    harness.Set("input_task", "outpause", 0);
+}
+
 TEST_F(GaugeSubWeaponStage, AMoveTakesTenStepsAndAHeldDirectionRepeatsAfter54StepsThenEvery11)
 {
     SetSkills({1, 2, 3});

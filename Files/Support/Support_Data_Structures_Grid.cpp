@@ -103,18 +103,31 @@ struct Selection
     }
 };
 
+// Whether a cell of that kind word takes the arithmetic with a real without raising an error:
+// numbers, bools and pointers convert quietly, and a text is replaced or left as it is. Any
+// other cell (undefined, an array, a marked value, ...) raises a runtime error when converted.
+inline bool ArithmeticIsQuiet(uint32_t kind)
+{
+    constexpr uint32_t QUIET = (1u << 0) | (1u << 1) | (1u << 3) | (1u << 7) | (1u << 10) | (1u << 13);
+    return kind < 32 && ((1u << kind) & QUIET) != 0;
+}
+
 // One cell of a region taking a plain real: a plain-real cell is the arithmetic alone (its
-// flags kept), any other cell takes the general rule.
-template <int Mode> inline void RealCellOp(ScriptValue* cell, const ScriptValue* value)
+// flags kept), another quiet cell takes the general rule. A cell whose conversion raises an
+// error is left for the walk in column order (*raising set), so that the errors come in the
+// order of the region's cells.
+template <int Mode> inline void RealCellOp(ScriptValue* cell, const ScriptValue* value, bool* raising)
 {
     if (cell->kind == 0) [[likely]]
         cell->real = Mode == DS_GRID_ADD ? cell->real + value->real : cell->real * value->real;
-    else
+    else if (ArithmeticIsQuiet(cell->kind))
         CDS_Grid::ApplyOp(Mode, cell, value);
+    else
+        *raising = true;
 }
 
 // A run of cells next to each other in storage taking a plain real, in storage order.
-template <int Mode> void RealRunOp(ScriptValue* run, int64_t count, const ScriptValue* value)
+template <int Mode> void RealRunOp(ScriptValue* run, int64_t count, const ScriptValue* value, bool* raising)
 {
     const double v = value->real;
     int64_t i = 0;
@@ -134,11 +147,11 @@ template <int Mode> void RealRunOp(ScriptValue* run, int64_t count, const Script
         else
         {
             for (int k = 0; k < 4; ++k)
-                RealCellOp<Mode>(cell + k, value);
+                RealCellOp<Mode>(cell + k, value, raising);
         }
     }
     for (; i < count; ++i)
-        RealCellOp<Mode>(run + i, value);
+        RealCellOp<Mode>(run + i, value, raising);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -147,7 +160,8 @@ template <int Mode> void RealRunOp(ScriptValue* run, int64_t count, const Script
 // into two registers for the arithmetic and put back beside their cells' untouched upper
 // halves. Each real takes the same single operation as above, so the results are the same
 // bits; a group holding anything but plain reals goes cell by cell, in order.
-template <int Mode> [[gnu::target("avx2")]] void RealRunOpWide(ScriptValue* run, int64_t count, const ScriptValue* value)
+template <int Mode>
+[[gnu::target("avx2")]] void RealRunOpWide(ScriptValue* run, int64_t count, const ScriptValue* value, bool* raising)
 {
     const __m256d v = _mm256_set1_pd(value->real);
     // The kind is the upper 32 bits of each cell's second half.
@@ -181,17 +195,18 @@ template <int Mode> [[gnu::target("avx2")]] void RealRunOpWide(ScriptValue* run,
         else
         {
             for (int k = 0; k < 8; ++k)
-                RealCellOp<Mode>(run + i + k, value);
+                RealCellOp<Mode>(run + i + k, value, raising);
         }
     }
     for (; i < count; ++i)
-        RealCellOp<Mode>(run + i, value);
+        RealCellOp<Mode>(run + i, value, raising);
 }
 #endif
 
 // Adds a plain real to, or multiplies by it, the cells of a clipped box; a cell that is not a
-// plain real takes the general rule. Each cell on its own, so the box is walked in storage
-// order, a row through one pointer (rows that fill the grid's width as one run).
+// plain real takes the general rule. Each quiet cell on its own, so they are walked in storage
+// order, a row through one pointer (rows that fill the grid's width as one run); the cells whose
+// conversion raises an error follow, column by column as every region is walked.
 template <int Mode>
 void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const ScriptValue* value)
 {
@@ -203,6 +218,7 @@ void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2
         columns *= rows;
         rows = 1;
     }
+    bool raising = false;
 #if defined(__x86_64__) && defined(__GNUC__)
     const bool wide = Cpu_HasWideVectors();
 #endif
@@ -212,12 +228,18 @@ void RealRegionOp(CDS_Grid& grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2
 #if defined(__x86_64__) && defined(__GNUC__)
         if (wide)
         {
-            RealRunOpWide<Mode>(run, columns, value);
+            RealRunOpWide<Mode>(run, columns, value, &raising);
             continue;
         }
 #endif
-        RealRunOp<Mode>(run, columns, value);
+        RealRunOp<Mode>(run, columns, value, &raising);
     }
+    if (!raising) return;
+    // The cells done above are now reals or texts, so the cells still to do are the others.
+    for (int32_t x = x1; x <= x2 && x >= x1; ++x)
+        for (int32_t y = y1; y <= y2 && y >= y1; ++y)
+            if (ScriptValue* cell = grid.Cell(x, y); !ArithmeticIsQuiet(cell->kind))
+                CDS_Grid::ApplyOp(Mode, cell, value);
 }
 
 template <typename Fn> void Walk(const Selection& s, Fn fn)
@@ -435,7 +457,8 @@ void CDS_Grid::RegionOp(int mode, int32_t x1, int32_t y1, int32_t x2, int32_t y2
     if (value->kind == 0 && (mode == DS_GRID_ADD || mode == DS_GRID_MULTIPLY))
     {
         // A plain real onto plain-real cells is the arithmetic alone, each cell on its own, so
-        // the cells are visited in storage order; other cells take the general rule.
+        // the cells are visited in storage order; other cells take the general rule, those
+        // whose conversion raises an error afterwards in column order.
         if (mode == DS_GRID_ADD)
             RealRegionOp<DS_GRID_ADD>(*this, b.x1, b.y1, b.x2, b.y2, value);
         else

@@ -391,6 +391,41 @@ TEST_F(DsGridBuiltins, RegionArithmeticTakesEachCellOnItsOwnWhateverItsNeighbour
     EXPECT_FALSE(trap.Reported());
 }
 
+TEST_F(DsGridBuiltins, RegionArithmeticWithARealRaisesTheFirstConversionErrorInColumnOrder)
+{
+    // An undefined cell at (1, 0) comes first in storage order, a null cell at (0, 1) first
+    // column by column: the error that the region's arithmetic raises (the first report ends
+    // the game) is the null's. Narrow grids, grids of a group's width and wider, whole rows
+    // and part rows, both operations.
+    struct Case
+    {
+        const char* builtin;
+        int w, h, x2;
+    } cases[] = {
+        {"ds_grid_add_region", 3, 2, 2},      {"ds_grid_multiply_region", 3, 2, 2},
+        {"ds_grid_add_region", 8, 2, 7},      {"ds_grid_multiply_region", 9, 3, 8},
+        {"ds_grid_add_region", 17, 2, 12},    {"ds_grid_multiply_region", 17, 2, 16},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.builtin) + " on " + std::to_string(c.w) + " x " + std::to_string(c.h));
+        const double g = NewGrid(c.w, c.h);
+        Set(g, 1, 0, Undefined());
+        Set(g, 0, 1, Kind(ValueKind::Null));
+        Set(g, 2, 1, Real(3));
+        trap.Next();
+        CallBuiltin(c.builtin, {Real(g), Real(0), Real(0), Real(c.x2), Real(c.h - 1), Real(2)});
+        ASSERT_TRUE(trap.Reported());
+        EXPECT_NE(trap.LastReport().find("REAL argument incorrect type 12"), std::string::npos) << trap.LastReport();
+        const bool add = std::strcmp(c.builtin, "ds_grid_add_region") == 0;
+        EXPECT_EQ(GetReal(g, 2, 1), add ? 5.0 : 6.0);
+        EXPECT_EQ(GetReal(g, 1, 0), add ? 2.0 : 0.0); // converted as 0
+        EXPECT_EQ(GetReal(g, 0, 1), add ? 2.0 : 0.0);
+        CallBuiltin("ds_grid_destroy", {Real(g)});
+        trap.Next();
+    }
+}
+
 TEST_F(DsGridBuiltins, GridRegionArithmeticReadsEverySourceCellBeforeItIsOverwritten)
 {
     // Regions of one grid set, added or multiplied into another or into itself: apart, over

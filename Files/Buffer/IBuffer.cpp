@@ -616,6 +616,9 @@ int32_t IBuffer::Write(int32_t type, const ScriptValue* value)
         {
             PutBytes(position, element.bytes, element.length);
             SetPosition(static_cast<int64_t>(position) + element.length);
+            // The used size reaches the position even when nothing was stored there: an empty
+            // text after an alignment step or a seek past the used bytes still counts them.
+            NoteUsed(position);
             result = 0;
         }
     }
@@ -722,7 +725,11 @@ void IBuffer::Poke(int32_t offset, int32_t type, const ScriptValue* value)
     EncodedValue element;
     int32_t at = 0;
     if (EncodeValue(type, value, &element, false) && ElementAt(this, offset, element.length, &at))
+    {
         PutBytes(at, element.bytes, element.length);
+        // An empty text still brings the used size up to its offset.
+        NoteUsed(static_cast<int64_t>(at) + element.length);
+    }
     element.Release();
 }
 

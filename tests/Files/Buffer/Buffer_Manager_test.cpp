@@ -1008,3 +1008,53 @@ TEST_F(BufferBuiltins, LaterValueRowsOnALiveOneWithTooFewArgumentsReportTheCount
     EXPECT_EQ(Contents(static_cast<int32_t>(id)), std::string(16, '\0'));
 }
 } // namespace
+
+namespace
+{
+// What a script does to a fresh buffer before its used bytes are read back as base64.
+struct EmptyTextUseCase
+{
+    const char* what;
+    int32_t kind, alignment;
+    void (*act)(double buffer);
+    const char* base64; // of the used bytes
+};
+
+void EmptyTextAfterAByteAligned(double b)
+{
+    CallReal("buffer_write", {Real(b), Real(buffer_u8), Real(1)});
+    CallReal("buffer_write", {Real(b), Real(buffer_text), Str("")});
+}
+void EmptyTextAfterASeek(double b)
+{
+    CallReal("buffer_seek", {Real(b), Real(buffer_seek_start), Real(10)});
+    CallReal("buffer_write", {Real(b), Real(buffer_text), Str("")});
+}
+void EmptyTextPoked(double b)
+{
+    Call("buffer_poke", {Real(b), Real(6), Real(buffer_text), Str("")});
+}
+void ByteThenNothing(double b)
+{
+    CallReal("buffer_write", {Real(b), Real(buffer_u8), Real(1)});
+}
+} // namespace
+
+// A write or poke of an empty text stores no byte but still brings the used size up to where
+// it was made, as every other write does; before, the used size stayed where it was.
+TEST_F(BufferBuiltins, AnEmptyTextWrittenOrPokedCountsTheBytesBeforeItAsUsed)
+{
+    const EmptyTextUseCase cases[] = {
+        {"u8 then an empty text, alignment 4", buffer_grow, 4, EmptyTextAfterAByteAligned, "AQAAAA=="},
+        {"an empty text at 10 after a seek", buffer_fixed, 1, EmptyTextAfterASeek, "AAAAAAAAAAAAAA=="},
+        {"an empty text poked at 6", buffer_fixed, 1, EmptyTextPoked, "AAAAAAAA"},
+        {"a u8 alone, alignment 4", buffer_grow, 4, ByteThenNothing, "AQ=="},
+    };
+    for (const EmptyTextUseCase& c : cases)
+    {
+        const double b = Create(16, c.kind, c.alignment);
+        c.act(b);
+        EXPECT_EQ(CallText("buffer_base64_encode", {Real(b), Real(0), Real(-1)}), c.base64) << c.what;
+        CallReal("buffer_delete", {Real(b)});
+    }
+}

@@ -784,7 +784,7 @@ std::string Wrapped(const char* format, const std::string& text)
 }
 
 // Parses the text as json_decode does: wrapped when it is not an object, and once more as a
-// string when it does not parse. Null when neither parses or the nesting is too deep.
+// string when it does not parse. Null when neither parses.
 json_object* ParseForDecode(const char* given)
 {
     const char* text = given;
@@ -807,14 +807,11 @@ json_object* ParseForDecode(const char* given)
     else
         wrapped = Wrapped("{ \"default\" : \"%s\" }", text);
     const char* source = object ? text : wrapped.c_str();
+    // Any failure, a nesting beyond the parser's depth included, is tried once more with the
+    // text as a string.
     bool tooDeep = false;
     json_object* parsed = JSON_Parse(source, &tooDeep);
-    if (!parsed && !tooDeep) parsed = JSON_Parse(Wrapped("{ \"default\" : \"%s\" }", source).c_str(), &tooDeep);
-    if (tooDeep)
-    {
-        json_object_put(parsed);
-        return nullptr;
-    }
+    if (!parsed) parsed = JSON_Parse(Wrapped("{ \"default\" : \"%s\" }", source).c_str(), &tooDeep);
     return parsed;
 }
 } // namespace

@@ -211,6 +211,20 @@ TEST_F(JsonBuiltins, NestingBeyondTheParsersDepthFails)
     EXPECT_GE(Decode(shallow.c_str()), 0.0);
 }
 
+TEST_F(JsonBuiltins, AnObjectTooDeepToParseIsTriedAgainAsTheTextOfDefault)
+{
+    // Like any other text that does not parse: without a double quote in it, that string
+    // parses.
+    std::string quoted;
+    for (int i = 0; i < 40; ++i)
+        quoted += "{'a':";
+    quoted += "1" + std::string(40, '}');
+    const double kept = Decode(quoted.c_str());
+    ASSERT_GE(kept, 0.0);
+    EXPECT_EQ(CallText("ds_map_find_value", {Real(kept), Str("default")}), quoted);
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(kept))->Size(), 1);
+}
+
 TEST_F(JsonBuiltins, ArraysNestedBetweenScriptObjectsCountTowardsOneDepthLimit)
 {
     // A map's member is a chain of script objects, each one's member arrays nested some levels

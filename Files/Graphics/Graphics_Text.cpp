@@ -651,8 +651,11 @@ int32_t Text_Width(const char* text, int32_t, int32_t width)
     if (!font) return 0;
     TStringList lines;
     Text_SplitLinesWithFont(font, text, width, &lines);
-    int32_t widest = 0;
-    for (TStringListNode* line = lines.head; line; line = line->next)
+    // The widest of the lines themselves: a font whose advances are negative (a sprite font
+    // with a negative separation) measures its lines below 0, and so does the text.
+    if (!lines.head) return 0;
+    int32_t widest = font->TextWidth(lines.head->codes);
+    for (TStringListNode* line = lines.head->next; line; line = line->next)
     {
         const int32_t w = font->TextWidth(line->codes);
         if (w > widest) widest = w;

@@ -99,7 +99,8 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t sep, int32
 void Text_DrawTransformedColour(float x, float y, const char* text, int32_t sep, int32_t width, float xscale,
                                 float yscale, float angle, int32_t c1, int32_t c2, int32_t c3, int32_t c4,
                                 float alpha);
-// The widest line (0 without lines); sep is not used.
+// The widest line's width, below 0 when every line measures below 0; 0 without lines. sep is
+// not used.
 int32_t Text_Width(const char* text, int32_t sep, int32_t width);
 // 0 without lines, else the line height + sep * (lines - 1).
 int32_t Text_Height(const char* text, int32_t sep, int32_t width);

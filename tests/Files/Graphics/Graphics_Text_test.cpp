@@ -427,6 +427,30 @@ TEST_F(TextDraw, MeasuresAndState)
     EXPECT_EQ(GR_GetDrawColour(), 0xFF000000u);
 }
 
+// A sprite font with a separation of -20 advances 8 - 20 = -12 per glyph: each line measures
+// below 0, and the text's width is that of its widest line, not 0.
+TEST_F(TextDraw, WidthOfLinesThatMeasureBelowZeroIsTheWidestOfThem)
+{
+    LoadSample();
+    const int32_t font = Font_AddSpriteExt(0, "abc", false, -20);
+    ASSERT_TRUE(Font_Exists(font));
+    CallBuiltin("draw_set_font", {Real(font)});
+    struct Case
+    {
+        const char* text;
+        double width;
+    };
+    const Case cases[] = {
+        {"a", -12}, {"ab", -24}, {"abc\nab", -24}, {"ab\nabc", -24}, {"abc\n\nab", 0}, {"", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
+        EXPECT_EQ(CallReal("string_width", {Text(c.text)}), c.width);
+        EXPECT_EQ(CallReal("string_width_ext", {Text(c.text), Real(10), Real(-1)}), c.width);
+    }
+}
+
 // A separation near the top of the int range gives the largest int as the height, never a
 // sum wrapped round to a negative or small number.
 TEST_F(TextDraw, HugeLineSeparationsStopAtTheLargestHeight)

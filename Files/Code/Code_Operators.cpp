@@ -65,13 +65,14 @@ void SetInt64KeepFlags(ScriptValue* a, int64_t i)
     a->kind = K(ValueKind::Int64);
 }
 
-// A string left operand becomes the real of its text. Callers read the right operand
-// first: it may be the very value freed here (`s -= s`).
-double ReleaseStringAsReal(ScriptValue* a)
+// A string left operand becomes the real of its text, read before the right operand (so a
+// failed conversion of the left text is the first one reported); its string is released only
+// after both are read, since the right operand may be the very value freed here (`s -= s`).
+void StringOperandAsReals(ScriptValue* a, const ScriptValue* b, double* left, double* right)
 {
-    double number = ScriptValue::ToReal(a);
+    *left = ScriptValue::ToReal(a);
+    *right = AsReal(b);
     ScriptValue::Free(a);
-    return number;
 }
 
 void Concatenate(ScriptValue* a, const ScriptValue* b)
@@ -169,8 +170,8 @@ void ScriptValue::SubAssign(ScriptValue* a, const ScriptValue* b)
     case ValueKind::Bool: a->real = a->real - AsReal(b); break;
     case ValueKind::String:
     {
-        double right = AsReal(b);
-        double left = ReleaseStringAsReal(a);
+        double left = 0.0, right = 0.0;
+        StringOperandAsReals(a, b, &left, &right);
         SetRealKeepFlags(a, left - right);
         break;
     }
@@ -236,8 +237,8 @@ void ScriptValue::DivAssign(ScriptValue* a, const ScriptValue* b)
         break;
     case ValueKind::String:
     {
-        double right = AsReal(b);
-        double left = ReleaseStringAsReal(a);
+        double left = 0.0, right = 0.0;
+        StringOperandAsReals(a, b, &left, &right);
         SetRealKeepFlags(a, left / right);
         break;
     }

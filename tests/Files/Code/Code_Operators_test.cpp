@@ -114,6 +114,34 @@ TEST(Operators, NumericStringOperatedWithItselfReadsBothSides)
     EXPECT_FALSE(trap.Reported());
 }
 
+// A string minus or over a value reads the left text as a number before the right operand:
+// when both fail, the left text's failure is the one reported.
+TEST(Operators, StringLeftOperandIsConvertedBeforeTheRightOne)
+{
+    using Routine = void (*)(ScriptValue*, const ScriptValue*, const ScriptValue*);
+    struct Case
+    {
+        Routine routine;
+        ValueKind right;
+        const char* name;
+    } cases[] = {{ScriptValue_Sub_ValueValue, ValueKind::Undefined, "sub undefined"},
+                 {ScriptValue_Div_ValueValue, ValueKind::Undefined, "div undefined"},
+                 {ScriptValue_Sub_ValueValue, ValueKind::Unset, "sub unset"},
+                 {ScriptValue_Div_ValueValue, ValueKind::Unset, "div unset"}};
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = Undefined();
+        ScriptValue word = Str("abc"), right = Kind(c.right);
+        c.routine(&r, &word, &right);
+        EXPECT_NE(trap.LastReport().find("unable to convert string \"abc\" to number"), std::string::npos)
+            << c.name << ": " << trap.LastReport();
+        ScriptValue_Release(&r);
+        ScriptValue_Release(&word);
+    }
+}
+
 TEST(Operators, BadOperandsAreReported)
 {
     RuntimeErrorTrap trap;

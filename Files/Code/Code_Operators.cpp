@@ -290,14 +290,13 @@ void String_Repeat(ScriptValue* a, const ScriptValue* b)
 
 void ScriptValue_ReportBadOperands(const char* op, const ScriptValue* a, const ScriptValue* b)
 {
-    if (a->Is(ValueKind::Undefined) || b->Is(ValueKind::Undefined))
-    {
-        VM_RuntimeError("unable to add undefined to a string");
-        return;
-    }
+    // The texts are made left first; an undefined operand's text raises its own message in
+    // place of this one (the left operand's text, and any script it runs, comes first).
     StringBuilder left, right;
     StringBuilder::AppendValue(&left, a);
+    if (a->Is(ValueKind::Undefined)) return;
     StringBuilder::AppendValue(&right, b);
+    if (b->Is(ValueKind::Undefined)) return;
     VM_RuntimeError("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", op, left.Text(),
                     static_cast<int>(a->kind & VALUE_KIND_MASK), right.Text(), static_cast<int>(b->kind & VALUE_KIND_MASK));
 }

@@ -163,6 +163,30 @@ TEST(Operators, BadOperandsAreReported)
     ScriptValue_Release(&r);
 }
 
+// The operands' texts are made left first: an unset left operand is reported for its text
+// before an undefined right operand is.
+TEST(Operators, BadOperandsTextsAreMadeLeftFirst)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        ValueKind left, right;
+        const char* expected;
+    } cases[] = {{ValueKind::Unset, ValueKind::Undefined, "STRING argument is unset"},
+                 {ValueKind::Undefined, ValueKind::Unset, "unable to add undefined to a string"},
+                 {ValueKind::Vec3, ValueKind::Undefined, "unable to add undefined to a string"}};
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = Undefined();
+        ScriptValue a = Kind(c.left), b = Kind(c.right);
+        ScriptValue_Add_ValueValue(&r, &a, &b);
+        EXPECT_NE(trap.LastReport().find(c.expected), std::string::npos)
+            << static_cast<int>(c.left) << " + " << static_cast<int>(c.right) << ": " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+}
+
 TEST(Operators, IntegerDivisionByZeroIsReportedAndLeavesTheValue)
 {
     RuntimeErrorTrap trap;

@@ -65,13 +65,14 @@ void SetInt64KeepFlags(ScriptValue* a, int64_t i)
     a->kind = K(ValueKind::Int64);
 }
 
-// A string left operand becomes the real of its text. Callers read the right operand
-// first: it may be the very value freed here (`s -= s`).
-double ReleaseStringAsReal(ScriptValue* a)
+// A string left operand becomes the real of its text, read before the right operand (so a
+// failed conversion of the left text is the first one reported); its string is released only
+// after both are read, since the right operand may be the very value freed here (`s -= s`).
+void StringOperandAsReals(ScriptValue* a, const ScriptValue* b, double* left, double* right)
 {
-    double number = ScriptValue::ToReal(a);
+    *left = ScriptValue::ToReal(a);
+    *right = AsReal(b);
     ScriptValue::Free(a);
-    return number;
 }
 
 void Concatenate(ScriptValue* a, const ScriptValue* b)
@@ -169,8 +170,8 @@ void ScriptValue::SubAssign(ScriptValue* a, const ScriptValue* b)
     case ValueKind::Bool: a->real = a->real - AsReal(b); break;
     case ValueKind::String:
     {
-        double right = AsReal(b);
-        double left = ReleaseStringAsReal(a);
+        double left = 0.0, right = 0.0;
+        StringOperandAsReals(a, b, &left, &right);
         SetRealKeepFlags(a, left - right);
         break;
     }
@@ -236,8 +237,8 @@ void ScriptValue::DivAssign(ScriptValue* a, const ScriptValue* b)
         break;
     case ValueKind::String:
     {
-        double right = AsReal(b);
-        double left = ReleaseStringAsReal(a);
+        double left = 0.0, right = 0.0;
+        StringOperandAsReals(a, b, &left, &right);
         SetRealKeepFlags(a, left / right);
         break;
     }
@@ -289,14 +290,13 @@ void String_Repeat(ScriptValue* a, const ScriptValue* b)
 
 void ScriptValue_ReportBadOperands(const char* op, const ScriptValue* a, const ScriptValue* b)
 {
-    if (a->Is(ValueKind::Undefined) || b->Is(ValueKind::Undefined))
-    {
-        VM_RuntimeError("unable to add undefined to a string");
-        return;
-    }
+    // The texts are made left first; an undefined operand's text raises its own message in
+    // place of this one (the left operand's text, and any script it runs, comes first).
     StringBuilder left, right;
     StringBuilder::AppendValue(&left, a);
+    if (a->Is(ValueKind::Undefined)) return;
     StringBuilder::AppendValue(&right, b);
+    if (b->Is(ValueKind::Undefined)) return;
     VM_RuntimeError("invalid type for %s lhs=%s (type=%d), rhs=%s (type=%d)", op, left.Text(),
                     static_cast<int>(a->kind & VALUE_KIND_MASK), right.Text(), static_cast<int>(b->kind & VALUE_KIND_MASK));
 }

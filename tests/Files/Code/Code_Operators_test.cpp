@@ -114,6 +114,34 @@ TEST(Operators, NumericStringOperatedWithItselfReadsBothSides)
     EXPECT_FALSE(trap.Reported());
 }
 
+// A string minus or over a value reads the left text as a number before the right operand:
+// when both fail, the left text's failure is the one reported.
+TEST(Operators, StringLeftOperandIsConvertedBeforeTheRightOne)
+{
+    using Routine = void (*)(ScriptValue*, const ScriptValue*, const ScriptValue*);
+    struct Case
+    {
+        Routine routine;
+        ValueKind right;
+        const char* name;
+    } cases[] = {{ScriptValue_Sub_ValueValue, ValueKind::Undefined, "sub undefined"},
+                 {ScriptValue_Div_ValueValue, ValueKind::Undefined, "div undefined"},
+                 {ScriptValue_Sub_ValueValue, ValueKind::Unset, "sub unset"},
+                 {ScriptValue_Div_ValueValue, ValueKind::Unset, "div unset"}};
+    RuntimeErrorTrap trap;
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = Undefined();
+        ScriptValue word = Str("abc"), right = Kind(c.right);
+        c.routine(&r, &word, &right);
+        EXPECT_NE(trap.LastReport().find("unable to convert string \"abc\" to number"), std::string::npos)
+            << c.name << ": " << trap.LastReport();
+        ScriptValue_Release(&r);
+        ScriptValue_Release(&word);
+    }
+}
+
 TEST(Operators, BadOperandsAreReported)
 {
     RuntimeErrorTrap trap;
@@ -133,6 +161,30 @@ TEST(Operators, BadOperandsAreReported)
     ScriptValue_Release(&arr);
     ScriptValue_Release(&s);
     ScriptValue_Release(&r);
+}
+
+// The operands' texts are made left first: an unset left operand is reported for its text
+// before an undefined right operand is.
+TEST(Operators, BadOperandsTextsAreMadeLeftFirst)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        ValueKind left, right;
+        const char* expected;
+    } cases[] = {{ValueKind::Unset, ValueKind::Undefined, "STRING argument is unset"},
+                 {ValueKind::Undefined, ValueKind::Unset, "unable to add undefined to a string"},
+                 {ValueKind::Vec3, ValueKind::Undefined, "unable to add undefined to a string"}};
+    for (const Case& c : cases)
+    {
+        trap.Next();
+        ScriptValue r = Undefined();
+        ScriptValue a = Kind(c.left), b = Kind(c.right);
+        ScriptValue_Add_ValueValue(&r, &a, &b);
+        EXPECT_NE(trap.LastReport().find(c.expected), std::string::npos)
+            << static_cast<int>(c.left) << " + " << static_cast<int>(c.right) << ": " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
 }
 
 TEST(Operators, IntegerDivisionByZeroIsReportedAndLeavesTheValue)

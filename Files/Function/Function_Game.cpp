@@ -165,10 +165,12 @@ GAME_BUILTIN(instance_create_layer)
     if (!Function_ArgCountIs("instance_create_layer", 4, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
+    const bool byName = args[2].Is(ValueKind::String);
+    const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
+    const int32_t layerId = byName ? 0 : Arg_GetInt32(args, 2);
     int32_t object = Arg_GetInt32(args, 3);
-    CInstance* instance = args[2].Is(ValueKind::String)
-                              ? Instance_CreateLayerName(x, y, Arg_GetString(args, 2), object)
-                              : Instance_CreateLayerId(x, y, Arg_GetInt32(args, 2), object);
+    CInstance* instance = byName ? Instance_CreateLayerName(x, y, layerName, object)
+                                 : Instance_CreateLayerId(x, y, layerId, object);
     SetInstanceResult(result, instance, -1.0);
 }
 

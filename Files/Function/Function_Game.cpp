@@ -165,10 +165,12 @@ GAME_BUILTIN(instance_create_layer)
     if (!Function_ArgCountIs("instance_create_layer", 4, argc)) return;
     float x = Arg_GetFloat(args, 0);
     float y = Arg_GetFloat(args, 1);
+    const bool byName = args[2].Is(ValueKind::String);
+    const char* layerName = byName ? Arg_GetString(args, 2) : nullptr;
+    const int32_t layerId = byName ? 0 : Arg_GetInt32(args, 2);
     int32_t object = Arg_GetInt32(args, 3);
-    CInstance* instance = args[2].Is(ValueKind::String)
-                              ? Instance_CreateLayerName(x, y, Arg_GetString(args, 2), object)
-                              : Instance_CreateLayerId(x, y, Arg_GetInt32(args, 2), object);
+    CInstance* instance = byName ? Instance_CreateLayerName(x, y, layerName, object)
+                                 : Instance_CreateLayerId(x, y, layerId, object);
     SetInstanceResult(result, instance, -1.0);
 }
 
@@ -608,13 +610,21 @@ int32_t ResolveSelfOther(int32_t target, const CInstance* self, const CInstance*
     return target;
 }
 
+// The destination list and the ordered flag, read in argument order.
+struct ListArgs
+{
+    int32_t listId;
+    bool ordered;
+};
+
 // The list forms: the query fills a temporary list; the destination receives the matches'
 // ids, nearest to the reference point first when ordered. The result is the match count; a
 // destination that does not exist leaves everything untouched.
 template <typename Query>
-void ListForm(ScriptValue* result, int32_t listId, bool ordered, float refX, float refY, Query&& query)
+void ListForm(ScriptValue* result, ListArgs listArgs, float refX, float refY, Query&& query)
 {
-    CDS_List* destination = DsList_Get(listId);
+    const bool ordered = listArgs.ordered;
+    CDS_List* destination = DsList_Get(listArgs.listId);
     if (!destination) return;
     CDS_List found;
     query(&found);
@@ -820,7 +830,7 @@ GAME_BUILTIN(collision_point_list)
     if (!Function_ArgCountIs("collision_point_list", 7, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const ShapeFlags f = ReadShapeFlags(args, 2);
-    ListForm(result, Arg_GetInt32(args, 5), Arg_GetBool(args, 6), x, y,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 5), Arg_GetBool(args, 6)}, x, y,
              [&](CDS_List* list) { Collision_Point(self, x, y, f.target, f.precise, f.notme, list); });
 }
 
@@ -841,7 +851,8 @@ GAME_BUILTIN(collision_rectangle_list)
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), (x1 + x2) * 0.5f, (y1 + y2) * 0.5f,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, (x1 + x2) * 0.5f,
+             (y1 + y2) * 0.5f,
              [&](CDS_List* list)
              { Collision_Rectangle(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
 }
@@ -862,7 +873,7 @@ GAME_BUILTIN(collision_circle_list)
     if (!Function_ArgCountIs("collision_circle_list", 8, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), r = Arg_GetFloat(args, 2);
     const ShapeFlags f = ReadShapeFlags(args, 3);
-    ListForm(result, Arg_GetInt32(args, 6), Arg_GetBool(args, 7), x, y,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 6), Arg_GetBool(args, 7)}, x, y,
              [&](CDS_List* list)
              { Collision_Ellipse(self, x - r, y - r, x + r, y + r, f.target, f.precise, f.notme, list); });
 }
@@ -884,7 +895,8 @@ GAME_BUILTIN(collision_ellipse_list)
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), (x1 + x2) * 0.5f, (y1 + y2) * 0.5f,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, (x1 + x2) * 0.5f,
+             (y1 + y2) * 0.5f,
              [&](CDS_List* list)
              { Collision_Ellipse(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
 }
@@ -906,7 +918,7 @@ GAME_BUILTIN(collision_line_list)
     const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
     const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
     const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, Arg_GetInt32(args, 7), Arg_GetBool(args, 8), x1, y1,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, x1, y1,
              [&](CDS_List* list)
              { Collision_Line(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
 }
@@ -927,7 +939,7 @@ GAME_BUILTIN(instance_place_list)
     if (!Function_ArgCountIs("instance_place_list", 5, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = Arg_GetInt32(args, 2);
-    ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 3), Arg_GetBool(args, 4)}, x, y,
              [&](CDS_List* list) { Instance_Place(self, x, y, target, list); });
 }
 
@@ -945,7 +957,7 @@ GAME_BUILTIN(instance_position_list)
     if (!Function_ArgCountIs("instance_position_list", 5, argc)) return;
     const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
     const int32_t target = Arg_GetInt32(args, 2);
-    ListForm(result, Arg_GetInt32(args, 3), Arg_GetBool(args, 4), x, y,
+    ListForm(result, ListArgs{Arg_GetInt32(args, 3), Arg_GetBool(args, 4)}, x, y,
              [&](CDS_List* list) { Instance_Position(x, y, target, list); });
 }
 

@@ -117,13 +117,15 @@ int32_t PairAfter(int32_t first, int32_t second)
 // The pairs the list-mode pass has handled (reused).
 std::vector<uint64_t> s_handledPairs;
 
-// The instances of the pair's two objects (their own lists, not their descendants') that collide.
+// The instances of the pair's two objects (their own lists, not their descendants') that collide,
+// each instance of the lower object against each of the higher one.
 void HandleListPair(const CollisionPair& pair, uint64_t* stamp)
 {
     if (!pair.active) return;
-    // The records by index: a pair never leads to a record that is gone.
-    CObjectPN* first = Object_FindByIndex(pair.first);
-    CObjectPN* second = Object_FindByIndex(pair.second);
+    // The records by index: a pair never leads to a record that is gone. The lower object's
+    // instances are walked outermost, whichever object's event stored the pair.
+    CObjectPN* first = Object_FindByIndex(std::min(pair.first, pair.second));
+    CObjectPN* second = Object_FindByIndex(std::max(pair.first, pair.second));
     if (first && first->instances.first && first->instances.first->item) *stamp = PassCounter++;
     if (!first || !second) return;
     for (auto* na = first->instances.first; na; na = na->next)

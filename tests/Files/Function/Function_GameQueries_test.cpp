@@ -302,6 +302,42 @@ TEST_F(QueryBuiltins, ListFormsAppendIdsInTheOrderAsked)
         QueriesCall(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, 99, 0}).Is(ValueKind::Undefined));
 }
 
+// The list forms read their arguments in order: with both the list and the ordered flag
+// unreadable, the error reported names the list's argument.
+TEST_F(QueryBuiltins, ListFormsReadTheListBeforeTheOrderedFlag)
+{
+    struct Case
+    {
+        BuiltinFunction function;
+        int count;
+        int listArgument; // counted from 0
+    };
+    const Case cases[] = {
+        {F_collision_point_list, 7, 5},   {F_collision_rectangle_list, 9, 7}, {F_collision_circle_list, 8, 6},
+        {F_collision_ellipse_list, 9, 7}, {F_collision_line_list, 9, 7},      {F_instance_place_list, 5, 3},
+        {F_instance_position_list, 5, 3},
+    };
+    CInstance* self = Make(THING, 0, 0);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.listArgument);
+        RuntimeErrorTrap trap;
+        std::vector<ScriptValue> values(static_cast<size_t>(c.count));
+        for (ScriptValue& v : values)
+            ScriptValue_SetReal(&v, 0.0);
+        ScriptValue_MakeString(&values[static_cast<size_t>(c.listArgument)], "abc");
+        ScriptValue_MakeString(&values[static_cast<size_t>(c.listArgument) + 1], "xyz");
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        c.function(&result, self, nullptr, c.count, values.data());
+        const std::string expected = "argument " + std::to_string(c.listArgument + 1) + " incorrect type";
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+        for (ScriptValue& v : values)
+            ScriptValue_Release(&v);
+        ScriptValue_Release(&result);
+    }
+}
+
 TEST_F(QueryBuiltins, SnappedAndDistances)
 {
     CInstance* self = Make(THING, 32.0005f, 16);

@@ -534,6 +534,25 @@ TEST_F(GameBuiltins, CreateOnALayerNamedNowhereIsARuntimeError)
     ScriptValue_Release(&args[2]);
 }
 
+// The layer argument is read before the object: with both unreadable, the error reported names
+// the layer's argument.
+TEST_F(GameBuiltins, CreateOnALayerReadsTheLayerBeforeTheObject)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue args[4];
+    ScriptValue_SetReal(&args[0], 0.0);
+    ScriptValue_SetReal(&args[1], 0.0);
+    ScriptValue_SetUndefined(&args[2]);
+    ScriptValue_MakeString(&args[3], "thing");
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    F_instance_create_layer(&result, nullptr, nullptr, 4, args);
+    EXPECT_NE(trap.LastReport().find("argument 3 "), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(RoomInstanceList.count, 0);
+    ScriptValue_Release(&args[3]);
+    ScriptValue_Release(&result);
+}
+
 TEST_F(GameBuiltins, IdGetReadsTheRoomListByPosition)
 {
     Variable_BuiltIn_Init();

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <map>
+#include <vector>
 
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -293,5 +295,37 @@ TEST_F(CollisionPass, AnInstanceChangedIntoACollidingObjectCollidesWithoutMoving
             EXPECT_EQ(events[rock], 0) << step;
         }
         Clean();
+    }
+}
+
+// In list mode the pair's lower object gives the outer walk and the higher one the inner walk,
+// whichever of the two defines the event (here only the higher one, so the pair is stored
+// from its side).
+TEST_F(CollisionPass, AListModePairWalksTheLowerObjectsInstancesOutermost)
+{
+    Mode(false);
+    world.AddObject(0, "wall");
+    world.AddObject(1, "hero");
+    Define(1, 0, 0);
+    Build();
+    CInstance* wall1 = Make(0, 0, 0);
+    CInstance* wall2 = Make(0, 2, 0);
+    CInstance* hero1 = Make(1, 4, 0);
+    CInstance* hero2 = Make(1, 6, 0);
+    HandleCollision();
+    struct Seen
+    {
+        CInstance* self;
+        CInstance* other;
+    };
+    std::vector<Seen> seen;
+    for (const RecordedCall& call : code.Calls())
+        if (call.eventType == EVENT_COLLISION) seen.push_back({call.self, call.other});
+    const Seen expected[] = {{hero1, wall1}, {hero2, wall1}, {hero1, wall2}, {hero2, wall2}};
+    ASSERT_EQ(seen.size(), std::size(expected));
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].self, expected[i].self) << i;
+        EXPECT_EQ(seen[i].other, expected[i].other) << i;
     }
 }

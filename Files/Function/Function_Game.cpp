@@ -1240,8 +1240,12 @@ GAME_BUILTIN(mp_potential_settings)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("mp_potential_settings", 4, argc)) return;
-    Motion_SetPotentialSettings(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
-                                Arg_GetBool(args, 3));
+    // Read in order, so that of several unreadable arguments the first is the one reported.
+    const float maxRotation = Arg_GetFloat(args, 0);
+    const float rotateStep = Arg_GetFloat(args, 1);
+    const float aheadSteps = Arg_GetFloat(args, 2);
+    const bool onSpot = Arg_GetBool(args, 3);
+    Motion_SetPotentialSettings(maxRotation, rotateStep, aheadSteps, onSpot);
 }
 
 GAME_BUILTIN(mp_grid_create)
@@ -1367,7 +1371,8 @@ GAME_BUILTIN(mp_grid_to_ds_grid)
 {
     (void)result, (void)self, (void)other;
     if (!Function_ArgCountIs("mp_grid_to_ds_grid", 2, argc)) return;
-    MPGrid_ToDsGrid(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    const int32_t grid = Arg_GetInt32(args, 0);
+    MPGrid_ToDsGrid(grid, Arg_GetInt32(args, 1));
 }
 
 // ---- Registration -------------------------------------------------------------------------------

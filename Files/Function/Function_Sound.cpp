@@ -344,22 +344,45 @@ bool Off()
 {
     return AudioOff;
 }
+
+// The built-ins convert their values in argument order, each into a local, before calling the
+// operation: a conversion may raise the type error that ends the game or run a script object's
+// valueOf, so the first bad value is the one reported and the scripts run in the order the
+// values were given. (Conversions written as the operation's arguments would run in whatever
+// order the compiler chose.)
+void ArgReals(const ScriptValue* args, int first, int count, double* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = Arg_GetReal(args, first + i);
+}
+void ArgInts(const ScriptValue* args, int first, int count, int32_t* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = Arg_GetInt32(args, first + i);
+}
 } // namespace
 
 SOUND_BUILTIN(audio_play_sound)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     if (Off()) return;
-    Real(result, Audio_PlaySound(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+    const int32_t sound = Arg_GetInt32(args, 0);
+    const double priority = Arg_GetReal(args, 1);
+    const int32_t loops = Arg_GetInt32(args, 2);
+    Real(result, Audio_PlaySound(sound, priority, loops));
 }
 
 SOUND_BUILTIN(audio_play_sound_at)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
     if (Off()) return;
-    Real(result, Audio_PlaySoundAt(Arg_GetInt32(args, 0), Arg_GetReal(args, 1), Arg_GetReal(args, 2),
-                                   Arg_GetReal(args, 3), Arg_GetReal(args, 4), Arg_GetReal(args, 5),
-                                   Arg_GetReal(args, 6), Arg_GetInt32(args, 7), Arg_GetReal(args, 8)));
+    const int32_t sound = Arg_GetInt32(args, 0);
+    double place[6]; // x, y, z, falloff reference, maximum and factor
+    ArgReals(args, 1, 6, place);
+    const int32_t loops = Arg_GetInt32(args, 7);
+    const double priority = Arg_GetReal(args, 8);
+    Real(result, Audio_PlaySoundAt(sound, place[0], place[1], place[2], place[3], place[4], place[5], loops,
+                                   priority));
 }
 
 SOUND_BUILTIN(audio_stop_sound)
@@ -426,7 +449,11 @@ SOUND_BUILTIN(audio_get_name)
 SOUND_BUILTIN(audio_sound_gain)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    if (!Off()) Audio_SoundGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
+    if (Off()) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    const float gain = Arg_GetFloat(args, 1);
+    const int32_t milliseconds = Arg_GetInt32(args, 2);
+    Audio_SoundGain(id, gain, milliseconds);
 }
 SOUND_BUILTIN(audio_sound_get_gain)
 {
@@ -436,7 +463,9 @@ SOUND_BUILTIN(audio_sound_get_gain)
 SOUND_BUILTIN(audio_sound_pitch)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_SoundPitch(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
+    if (Off()) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    Audio_SoundPitch(id, Arg_GetFloat(args, 1));
 }
 SOUND_BUILTIN(audio_sound_get_pitch)
 {
@@ -456,7 +485,9 @@ SOUND_BUILTIN(audio_sound_get_track_position)
 SOUND_BUILTIN(audio_sound_set_track_position)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_SetTrackPosition(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1));
+    if (Off()) return;
+    const int32_t id = Arg_GetInt32(args, 0);
+    Audio_SetTrackPosition(id, Arg_GetFloat(args, 1));
 }
 SOUND_BUILTIN(audio_channel_num)
 {
@@ -521,6 +552,12 @@ float ArgF(const ScriptValue* args, int n)
 {
     return static_cast<float>(Arg_GetReal(args, n));
 }
+// `count` reals from argument `first` on, in argument order, as floats.
+void ArgFs(const ScriptValue* args, int first, int count, float* out)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = ArgF(args, first + i);
+}
 } // namespace
 
 SOUND_BUILTIN(audio_emitter_create)
@@ -540,27 +577,43 @@ SOUND_BUILTIN(audio_emitter_exists)
 SOUND_BUILTIN(audio_emitter_position)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    if (!Off()) Audio_EmitterPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+    if (Off()) return;
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    float v[3];
+    ArgFs(args, 1, 3, v);
+    Audio_EmitterPosition(emitter, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_emitter_velocity)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    if (!Off()) Audio_EmitterVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+    if (Off()) return;
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    float v[3];
+    ArgFs(args, 1, 3, v);
+    Audio_EmitterVelocity(emitter, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_emitter_falloff)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    if (!Off()) Audio_EmitterFalloff(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+    if (Off()) return;
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    float v[3];
+    ArgFs(args, 1, 3, v);
+    Audio_EmitterFalloff(emitter, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_emitter_gain)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_EmitterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
+    if (Off()) return;
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    Audio_EmitterGain(emitter, ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_emitter_pitch)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_EmitterPitch(Arg_GetInt32(args, 0), ArgF(args, 1));
+    if (Off()) return;
+    const int32_t emitter = Arg_GetInt32(args, 0);
+    Audio_EmitterPitch(emitter, ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_emitter_get_gain)
 {
@@ -627,48 +680,70 @@ SOUND_BUILTIN(audio_emitter_get_listener_mask)
 SOUND_BUILTIN(audio_emitter_set_listener_mask)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_EmitterSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    if (Off()) return;
+    int32_t values[2]; // emitter, mask
+    ArgInts(args, 0, 2, values);
+    Audio_EmitterSetMask(values[0], values[1]);
 }
 SOUND_BUILTIN(audio_play_sound_on)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     if (Off()) return;
-    Real(result, Audio_PlaySoundOn(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                   Arg_GetReal(args, 3)));
+    int32_t values[3]; // emitter, sound, loops
+    ArgInts(args, 0, 3, values);
+    const double priority = Arg_GetReal(args, 3);
+    Real(result, Audio_PlaySoundOn(values[0], values[1], values[2], priority));
 }
 SOUND_BUILTIN(audio_listener_position)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    if (!Off()) Audio_ListenerPosition(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
+    if (Off()) return;
+    float v[3];
+    ArgFs(args, 0, 3, v);
+    Audio_ListenerPosition(0, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_listener_velocity)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    if (!Off()) Audio_ListenerVelocity(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2));
+    if (Off()) return;
+    float v[3];
+    ArgFs(args, 0, 3, v);
+    Audio_ListenerVelocity(0, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_listener_orientation)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     if (Off()) return;
-    Audio_ListenerOrientation(0, ArgF(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3), ArgF(args, 4),
-                              ArgF(args, 5));
+    float v[6];
+    ArgFs(args, 0, 6, v);
+    Audio_ListenerOrientation(0, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 SOUND_BUILTIN(audio_listener_set_position)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    if (!Off()) Audio_ListenerPosition(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+    if (Off()) return;
+    const int32_t listener = Arg_GetInt32(args, 0);
+    float v[3];
+    ArgFs(args, 1, 3, v);
+    Audio_ListenerPosition(listener, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_listener_set_velocity)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    if (!Off()) Audio_ListenerVelocity(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3));
+    if (Off()) return;
+    const int32_t listener = Arg_GetInt32(args, 0);
+    float v[3];
+    ArgFs(args, 1, 3, v);
+    Audio_ListenerVelocity(listener, v[0], v[1], v[2]);
 }
 SOUND_BUILTIN(audio_listener_set_orientation)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
     if (Off()) return;
-    Audio_ListenerOrientation(Arg_GetInt32(args, 0), ArgF(args, 1), ArgF(args, 2), ArgF(args, 3),
-                              ArgF(args, 4), ArgF(args, 5), ArgF(args, 6));
+    const int32_t listener = Arg_GetInt32(args, 0);
+    float v[6];
+    ArgFs(args, 1, 6, v);
+    Audio_ListenerOrientation(listener, v[0], v[1], v[2], v[3], v[4], v[5]);
 }
 SOUND_BUILTIN(audio_listener_get_data)
 {
@@ -701,7 +776,10 @@ SOUND_BUILTIN(audio_sound_get_listener_mask)
 SOUND_BUILTIN(audio_sound_set_listener_mask)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_VoiceSetMask(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    if (Off()) return;
+    int32_t values[2]; // voice id, mask
+    ArgInts(args, 0, 2, values);
+    Audio_VoiceSetMask(values[0], values[1]);
 }
 SOUND_BUILTIN(audio_master_gain)
 {
@@ -711,7 +789,9 @@ SOUND_BUILTIN(audio_master_gain)
 SOUND_BUILTIN(audio_set_master_gain)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Audio_SetMasterGain(Arg_GetInt32(args, 0), ArgF(args, 1));
+    if (Off()) return;
+    const int32_t listener = Arg_GetInt32(args, 0);
+    Audio_SetMasterGain(listener, ArgF(args, 1));
 }
 SOUND_BUILTIN(audio_get_master_gain)
 {
@@ -757,7 +837,11 @@ SOUND_BUILTIN(audio_group_name)
 SOUND_BUILTIN(audio_group_set_gain)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    if (!Off()) Audio_SetGroupGain(Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetInt32(args, 2));
+    if (Off()) return;
+    const int32_t group = Arg_GetInt32(args, 0);
+    const float gain = Arg_GetFloat(args, 1);
+    const int32_t milliseconds = Arg_GetInt32(args, 2);
+    Audio_SetGroupGain(group, gain, milliseconds);
 }
 SOUND_BUILTIN(audio_group_stop_all)
 {
@@ -771,9 +855,9 @@ SOUND_BUILTIN(audio_create_buffer_sound)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     if (Off()) return;
-    Real(result,
-         Audio_CreateBufferSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                 Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5)));
+    int32_t values[6]; // buffer, data type, rate, offset, length, channel kind
+    ArgInts(args, 0, 6, values);
+    Real(result, Audio_CreateBufferSound(values[0], values[1], values[2], values[3], values[4], values[5]));
 }
 SOUND_BUILTIN(audio_free_buffer_sound)
 {
@@ -783,16 +867,18 @@ SOUND_BUILTIN(audio_free_buffer_sound)
 SOUND_BUILTIN(audio_create_play_queue)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    if (!Off())
-        Real(result,
-             Audio_CreatePlayQueue(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)));
+    if (Off()) return;
+    int32_t values[3]; // data type, rate, channel kind
+    ArgInts(args, 0, 3, values);
+    Real(result, Audio_CreatePlayQueue(values[0], values[1], values[2]));
 }
 SOUND_BUILTIN(audio_queue_sound)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     if (Off()) return;
-    Real(result, Audio_QueueSound(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2),
-                                  Arg_GetInt32(args, 3)));
+    int32_t values[4]; // queue, buffer, offset, length
+    ArgInts(args, 0, 4, values);
+    Real(result, Audio_QueueSound(values[0], values[1], values[2], values[3]));
 }
 SOUND_BUILTIN(audio_free_play_queue)
 {
@@ -825,7 +911,10 @@ SOUND_BUILTIN(audio_destroy_sync_group)
 SOUND_BUILTIN(audio_play_in_sync_group)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Off()) Real(result, Audio_PlayInSyncGroup(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1)));
+    if (Off()) return;
+    int32_t values[2]; // group, sound
+    ArgInts(args, 0, 2, values);
+    Real(result, Audio_PlayInSyncGroup(values[0], values[1]));
 }
 SOUND_BUILTIN(audio_start_sync_group)
 {

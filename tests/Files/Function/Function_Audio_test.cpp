@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Runner/Runner_CommandLine.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "tests/support/TestBuffers.h"
@@ -390,4 +391,69 @@ TEST(AudioBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
         "audio_sync_group_is_playing audio_create_stream audio_destroy_stream audio_debug",
         Real(0)));
     EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "audio_play_in_sync_group", {Real(0)}));
+}
+
+// Each built-in converts its values in argument order: with the values from position k on all
+// of a kind that does not convert, the first type error raised names argument k + 1. Before,
+// the values a built-in handed straight to its operation were converted last first, so the
+// error named the last argument.
+TEST(AudioBuiltins, ValuesAreConvertedInArgumentOrder)
+{
+    // The listener and emitter records outlive the sound system's shutdown: they go after the game.
+    struct ListenerGoneAfterOrderTest
+    {
+        ~ListenerGoneAfterOrderTest() { Audio_EmittersFree(); }
+    } listenerGone;
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    RuntimeErrorTrap trap;
+    struct OrderCase
+    {
+        const char* name;
+        int read;   // the values the built-in converts
+        int passed; // the values it is called with (its registered count)
+    };
+    const OrderCase cases[] = {
+        {"audio_play_sound", 3, 3},
+        {"audio_play_sound_at", 9, 9},
+        {"audio_sound_gain", 3, 3},
+        {"audio_sound_pitch", 2, 2},
+        {"audio_sound_set_track_position", 2, 2},
+        {"audio_emitter_position", 4, 4},
+        {"audio_emitter_velocity", 4, 4},
+        {"audio_emitter_falloff", 4, 4},
+        {"audio_emitter_gain", 2, 2},
+        {"audio_emitter_pitch", 2, 2},
+        {"audio_emitter_set_listener_mask", 2, 2},
+        {"audio_play_sound_on", 4, 4},
+        {"audio_listener_position", 3, 3},
+        {"audio_listener_velocity", 3, 3},
+        {"audio_listener_orientation", 6, 6},
+        {"audio_listener_set_position", 4, 4},
+        {"audio_listener_set_velocity", 4, 4},
+        {"audio_listener_set_orientation", 7, 7},
+        {"audio_sound_set_listener_mask", 2, 2},
+        {"audio_set_master_gain", 2, 2},
+        {"audio_group_set_gain", 3, 3},
+        {"audio_create_buffer_sound", 6, 6},
+        {"audio_create_play_queue", 3, 3},
+        {"audio_queue_sound", 4, 4},
+        {"audio_play_in_sync_group", 2, 4},
+    };
+    for (const OrderCase& c : cases)
+        for (int first = 0; first < c.read; ++first)
+        {
+            std::vector<ScriptValue> values;
+            for (int i = 0; i < c.passed; ++i)
+                values.push_back(i >= first && i < c.read ? testvalues::Str("north") : Real(0));
+            trap.Next();
+            const size_t before = trap.dialog.Shown().size();
+            ScriptValue r = CallBuiltin(c.name, values);
+            ScriptValue_Release(&r);
+            const std::vector<std::string>& shown = trap.dialog.Shown();
+            ASSERT_GT(shown.size(), before) << c.name << " " << first;
+            const std::string expected =
+                std::string(c.name) + " argument " + std::to_string(first + 1) + " incorrect type";
+            EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+        }
 }

@@ -84,6 +84,14 @@ bool AsBool(const Value* v)
 {
     return NearestInt(Real(v)) >= 1;
 }
+// The integer fields of the view records: the nearest integer, halves to even, with
+// not-a-number and values outside 32 bits giving 0, as the view_set_* built-ins store them.
+int32_t AsViewInt(const Value* v)
+{
+    const double r = std::nearbyint(Real(v));
+    if (!(r >= static_cast<double>(INT32_MIN) && r <= static_cast<double>(INT32_MAX))) return 0;
+    return static_cast<int32_t>(r);
+}
 // solid, visible, persistent: any value whose nearest integer (as a float) is not 0.
 bool AsFlag(const Value* v)
 {
@@ -953,17 +961,17 @@ VIEW_ROW(GV_ViewYView, SV_ViewYView, yview, AsFloat, GR_InvalidateCullRect())
 VIEW_ROW(GV_ViewWView, SV_ViewWView, wview, AsFloat, GR_InvalidateCullRect())
 VIEW_ROW(GV_ViewHView, SV_ViewHView, hview, AsFloat, GR_InvalidateCullRect())
 VIEW_ROW(GV_ViewAngle, SV_ViewAngle, angle, AsFloat, GR_InvalidateCullRect())
-VIEW_ROW(GV_ViewXPort, SV_ViewXPort, xport, AsInt, GR_InvalidateCullRect())
-VIEW_ROW(GV_ViewYPort, SV_ViewYPort, yport, AsInt, GR_InvalidateCullRect())
-VIEW_ROW(GV_ViewWPort, SV_ViewWPort, wport, AsInt, GR_InvalidateCullRect())
-VIEW_ROW(GV_ViewHPort, SV_ViewHPort, hport, AsInt, GR_InvalidateCullRect())
-VIEW_ROW(GV_ViewHBorder, SV_ViewHBorder, hborder, AsInt, (void)0)
-VIEW_ROW(GV_ViewVBorder, SV_ViewVBorder, vborder, AsInt, (void)0)
-VIEW_ROW(GV_ViewHSpeed, SV_ViewHSpeed, hspeed, AsInt, (void)0)
-VIEW_ROW(GV_ViewVSpeed, SV_ViewVSpeed, vspeed, AsInt, (void)0)
-VIEW_ROW(GV_ViewObject, SV_ViewObject, object, AsInt, (void)0)
-VIEW_ROW(GV_ViewSurfaceId, SV_ViewSurfaceId, surfaceId, AsInt, (void)0)
-VIEW_ROW(GV_ViewCamera, SV_ViewCamera, cameraId, AsInt, (void)0)
+VIEW_ROW(GV_ViewXPort, SV_ViewXPort, xport, AsViewInt, GR_InvalidateCullRect())
+VIEW_ROW(GV_ViewYPort, SV_ViewYPort, yport, AsViewInt, GR_InvalidateCullRect())
+VIEW_ROW(GV_ViewWPort, SV_ViewWPort, wport, AsViewInt, GR_InvalidateCullRect())
+VIEW_ROW(GV_ViewHPort, SV_ViewHPort, hport, AsViewInt, GR_InvalidateCullRect())
+VIEW_ROW(GV_ViewHBorder, SV_ViewHBorder, hborder, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewVBorder, SV_ViewVBorder, vborder, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewHSpeed, SV_ViewHSpeed, hspeed, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewVSpeed, SV_ViewVSpeed, vspeed, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewObject, SV_ViewObject, object, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewSurfaceId, SV_ViewSurfaceId, surfaceId, AsViewInt, (void)0)
+VIEW_ROW(GV_ViewCamera, SV_ViewCamera, cameraId, AsViewInt, (void)0)
 
 GLOBAL_GETTER(GV_ViewCurrent, ViewCurrent)
 

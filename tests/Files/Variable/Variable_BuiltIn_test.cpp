@@ -463,6 +463,41 @@ TEST_F(BuiltinVariableRows, RoomBackgroundAndViewRows)
     EXPECT_EQ(GetReal("room_speed"), 45);
 }
 
+// The integer fields of the views round to the nearest integer, halves to even; a value
+// that is not a number or lies outside 32 bits stores 0, as view_set_xport and the other
+// view setters of the built-in table do.
+TEST_F(BuiltinVariableRows, ViewIntegerRowsStoreZeroForValuesWithoutAnInteger)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    struct
+    {
+        double value;
+        int32_t stored;
+    } const viewIntCases[] = {
+        {10.5, 10}, {11.5, 12}, {-2.5, -2}, {2147483647.0, 2147483647}, {-2147483648.0, INT32_MIN},
+        {std::nan(""), 0}, {3.0e9, 0}, {-3.0e9, 0}, {HUGE_VAL, 0}, {-HUGE_VAL, 0},
+    };
+    const struct
+    {
+        const char* name;
+        int32_t CView::*field;
+    } viewIntRows[] = {
+        {"view_xport", &CView::xport},       {"view_yport", &CView::yport},     {"view_wport", &CView::wport},
+        {"view_hport", &CView::hport},       {"view_hborder", &CView::hborder}, {"view_vborder", &CView::vborder},
+        {"view_hspeed", &CView::hspeed},     {"view_vspeed", &CView::vspeed},   {"view_object", &CView::object},
+        {"view_surface_id", &CView::surfaceId}, {"view_camera", &CView::cameraId},
+    };
+    for (const auto& row : viewIntRows)
+        for (const auto& c : viewIntCases)
+        {
+            room.views[2].*row.field = 77;
+            EXPECT_TRUE(Set(row.name, Real(c.value), 2)) << row.name;
+            EXPECT_EQ(room.views[2].*row.field, c.stored) << row.name << " = " << c.value;
+            EXPECT_EQ(GetReal(row.name, 2), static_cast<double>(c.stored)) << row.name;
+        }
+}
+
 TEST_F(BuiltinVariableRows, InstanceIdWalksTheRoomList)
 {
     CInstance* second = world.Spawn(0);

@@ -221,6 +221,8 @@ void Profiler::BeginStep()
 void Profiler::EndStep()
 {
     ProfilerState& p = s_profiler;
+    // A step during which profiling was paused or switched off is not measured.
+    if (!ProfilerActive) return;
     Pop();
     p.lastStepTime = Timing_Time() - p.overhead - p.stepStart;
     p.totalStepTime += p.lastStepTime;
@@ -279,7 +281,9 @@ void Profiler::Push(int32_t category, int32_t sub)
 void Profiler::Pop()
 {
     ProfilerState& p = s_profiler;
-    if (p.stack.empty()) return;
+    // Once profiling is paused or switched off the rest of the frame is not measured: the
+    // scopes still open stay so until the next frame empties the stack.
+    if (!ProfilerActive || p.stack.empty()) return;
     // The elapsed time of one scope is kept in 32 bits.
     uint32_t elapsed = static_cast<uint32_t>(Timing_Time() - p.overhead - p.stack.back().start);
     ProfileNode& node = p.nodes[static_cast<size_t>(p.stack.back().node)];

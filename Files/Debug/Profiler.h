@@ -81,7 +81,7 @@ class Profiler
     static void EndFrame();
 
     static void Push(int32_t category, int32_t sub);
-    // An empty stack does nothing.
+    // An empty stack, or profiling paused or switched off since the Push, does nothing.
     static void Pop();
     static int32_t FindOrCreateChild(int32_t category, int32_t sub);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -254,6 +255,69 @@ TEST_F(ProfilerTest, PausingMidFrameStopsMeasuringAndPopOnAnEmptyStackDoesNothin
     EXPECT_EQ(Profiler::FrameCount(), 1);
     Profiler::Enable(false);
     EXPECT_FALSE(ProfilerActive);
+}
+
+// A break in the step's code pauses profiling at once: what was still open then (the code
+// body, the step) records nothing of that frame, however long the game stands there; once
+// resumed, the next frame is measured as usual.
+TEST_F(ProfilerTest, ABreakInTheStepsCodeLeavesTheRestOfThatFrameUnmeasured)
+{
+    testbuffers::RegisterOnce();
+    TestBytecode bc(R"(
+.code held
+    call.i t_one 0
+    break 0
+    call.i t_two 0
+.code plain
+    call.i t_one 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    Profiler::Init(nullptr, 0);
+    Profiler::Enable(true);
+    // A frame as the frame loop brackets it: the step is measured when profiling is active as
+    // it begins.
+    const auto frameRunning = [&](const char* code, int64_t afterCode)
+    {
+        Profiler::BeginFrame();
+        const bool stepProfiled = ProfilerActive;
+        if (stepProfiled) Profiler::BeginStep();
+        clock.Advance(1000);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        CCode body(bc.CodeIndex(code), 0);
+        Code_Execute(nullptr, nullptr, &body, &result, 0);
+        ScriptValue_Release(&result);
+        clock.Advance(afterCode);
+        if (stepProfiled) Profiler::EndStep();
+        Profiler::EndFrame();
+    };
+    frameRunning("held", 5000000);
+    EXPECT_TRUE(Profiler::Paused());
+    EXPECT_EQ(Profiler::FrameCount(), 0);
+    const int32_t step = ProfiledChild(0, ProfiledKey(PROFILE_REGION, PROFILE_DO_A_STEP));
+    ASSERT_GT(step, 0);
+    const int32_t held = ProfiledChild(step, ProfiledKey(PROFILE_CODE, bc.CodeIndex("held")));
+    ASSERT_GT(held, 0);
+    const int32_t one = ProfiledChild(held, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_one")));
+    ASSERT_GT(one, 0);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(one)].calls, 1u); // before the break
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(held)].calls, 0u);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(step)].calls, 0u);
+    EXPECT_EQ(ProfiledChild(held, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_two"))), -1);
+
+    Profiler::Pause(false); // the debugger resumes the game
+    frameRunning("plain", 2000);
+    EXPECT_EQ(Profiler::FrameCount(), 1);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(step)].calls, 1u);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(step)].totalTime, 3000u);
+    // The totals the debugger is sent hold the measured frame alone: 3 ms of step.
+    int32_t index = Buffer_Create(16, buffer_grow, 1);
+    IBuffer* buffer = Buffer_Get(index);
+    Profiler::WriteDebugData(buffer);
+    float stepMs = 0.0f;
+    std::memcpy(&stepMs, buffer->data + 8, 4);
+    EXPECT_FLOAT_EQ(stepMs, 3.0f);
+    Buffer_Delete(index);
 }
 
 // The runner's frames on the injected clock: a report after 10 s, another after 20 s, and the

@@ -81,3 +81,38 @@ TEST(VMLocalStore, AStoreMarkedNotDeletableLeavesALocalThatCannotBeDeleted)
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
+
+// A store whose word names the locals (-7) but whose reference takes the target from the stack
+// goes where the popped target says: here self (-1), whose variable then reads back; the
+// script's own local of the same number stays as it was.
+TEST(VMLocalStore, ATargetTakenFromTheStackDecidesWhereTheStoreGoes)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code through_stack
+.locals 4
+    push.e 6
+    conv.i.v
+    pop.v.v $#100000$ local
+    push.e 4
+    conv.i.v
+    push.i -1
+    pop.v.v $hp$ stack imm=0xfff9
+    push.l.v $#100000$
+    pop.v.v $kept$ global
+    push.v $hp$ self
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_stack_target"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("through_stack", self, self);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(result.Is(ValueKind::Real));
+    EXPECT_EQ(result.real, 4.0);
+    ScriptValue kept = bc.Global("kept");
+    EXPECT_EQ(kept.real, 6.0);
+    ScriptValue_Release(&kept);
+    ScriptValue_Release(&result);
+}

@@ -1159,11 +1159,13 @@ uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, V
     if (value.kind == VALUE_KIND_UNSET && !(GameInfo.flags & GAMEINFO_FLAG_GENERATIONAL_GC))
         return DoPop(word, start, operand, f);
     if (ref & VM_REF_NOT_DELETABLE) value.flags &= ~VARIABLE_FLAG_DELETABLE;
+    // As every store into the locals: a locals object without slots, or a slot below the game
+    // variables, takes nothing.
     TBObjectBase* locals = f->locals;
-    if (locals && (locals->slotCount > 0 || locals->varMap))
+    if (locals && locals->slotCount > 0 && n >= 0)
     {
         GC_PushContext(locals);
-        ScriptValue* target = locals->GetVarRef(VM_RefSlot(ref) - VM_VARIABLE_GAME_BASE);
+        ScriptValue* target = locals->GetVarRef(n);
         if (target) ScriptValue_SetElement(target, &value, index);
         GC_PopContext();
     }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -115,4 +117,37 @@ TEST(VMLocalStore, ATargetTakenFromTheStackDecidesWhereTheStoreGoes)
     EXPECT_EQ(kept.real, 6.0);
     ScriptValue_Release(&kept);
     ScriptValue_Release(&result);
+}
+
+// A body without local slots (called as a function value, so its locals object still holds the
+// arguments object) stores nothing into a local: the read of that local after the store is the
+// not-set error, as it is when the store runs through the general pop.
+TEST(VMLocalStore, ALocalsObjectWithoutSlotsTakesNoStore)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@script_ref@@", &id)) JS_RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code slotless
+.script slotless
+.codeflags 1
+    push.e 6
+    conv.i.v
+    pop.v.v $#100000$ local
+    push.l.v $#100000$
+    ret.v
+.code caller
+    push.d 0
+    conv.d.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("caller");
+    ScriptValue_Release(&result);
+    EXPECT_NE(trap.LastReport().find("local variable"), std::string::npos) << trap.LastReport();
+    EXPECT_NE(trap.LastReport().find("not set before reading it."), std::string::npos) << trap.LastReport();
 }

@@ -1141,17 +1141,15 @@ uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, V
             return sp + 16;
         }
     }
+    // A target taken from the stack is whatever it names there, not necessarily a local: the
+    // general store goes where it says.
+    if (!(ref & VM_REF_TARGET_IMMEDIATE)) return DoPop(word, sp, operand, f);
     uint8_t* const start = sp;
     int32_t index = VM_NO_ARRAY_INDEX;
     if (!(ref & VM_REF_NO_INDEX))
     {
         if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
         index = VM_Load<int32_t>(sp);
-        sp += 4;
-    }
-    if (!(ref & VM_REF_TARGET_IMMEDIATE))
-    {
-        if (!VM_StackCheck(f, sp, VMT_INT)) return sp;
         sp += 4;
     }
     if (!VM_StackCheck(f, sp, VMT_VARIABLE)) return sp;
@@ -1161,11 +1159,13 @@ uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, V
     if (value.kind == VALUE_KIND_UNSET && !(GameInfo.flags & GAMEINFO_FLAG_GENERATIONAL_GC))
         return DoPop(word, start, operand, f);
     if (ref & VM_REF_NOT_DELETABLE) value.flags &= ~VARIABLE_FLAG_DELETABLE;
+    // As every store into the locals: a locals object without slots, or a slot below the game
+    // variables, takes nothing.
     TBObjectBase* locals = f->locals;
-    if (locals && (locals->slotCount > 0 || locals->varMap))
+    if (locals && locals->slotCount > 0 && n >= 0)
     {
         GC_PushContext(locals);
-        ScriptValue* target = locals->GetVarRef(VM_RefSlot(ref) - VM_VARIABLE_GAME_BASE);
+        ScriptValue* target = locals->GetVarRef(n);
         if (target) ScriptValue_SetElement(target, &value, index);
         GC_PopContext();
     }

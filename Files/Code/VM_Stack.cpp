@@ -386,10 +386,12 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     if (!ok)
     {
         const ArrayIndexError& e = ArrayIndexErrorState;
+        // The index message names the target as the reference gave it (-1 for self); only
+        // the failed get names self by its object index.
         if (e.pending)
             VM_FrameError(frame, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                          e.row, e.column, e.rowCount, e.rowLength, TargetForMessage(frame, t),
-                          VariableName(frame, t, ref.slot), ref.slot, ref.index);
+                          e.row, e.column, e.rowCount, e.rowLength, t, VariableName(frame, t, ref.slot), ref.slot,
+                          ref.index);
         else if (noInstance)
             VM_FrameError(frame, NO_INSTANCE, t, Object_GetName(t));
         else if (!noInstanceReported) // a read that found its instance and failed there too

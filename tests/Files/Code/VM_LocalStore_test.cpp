@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -80,4 +82,72 @@ TEST(VMLocalStore, AStoreMarkedNotDeletableLeavesALocalThatCannotBeDeleted)
         EXPECT_EQ(answer.real, deleted);
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// A store whose word names the locals (-7) but whose reference takes the target from the stack
+// goes where the popped target says: here self (-1), whose variable then reads back; the
+// script's own local of the same number stays as it was.
+TEST(VMLocalStore, ATargetTakenFromTheStackDecidesWhereTheStoreGoes)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code through_stack
+.locals 4
+    push.e 6
+    conv.i.v
+    pop.v.v $#100000$ local
+    push.e 4
+    conv.i.v
+    push.i -1
+    pop.v.v $hp$ stack imm=0xfff9
+    push.l.v $#100000$
+    pop.v.v $kept$ global
+    push.v $hp$ self
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_stack_target"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("through_stack", self, self);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(result.Is(ValueKind::Real));
+    EXPECT_EQ(result.real, 4.0);
+    ScriptValue kept = bc.Global("kept");
+    EXPECT_EQ(kept.real, 6.0);
+    ScriptValue_Release(&kept);
+    ScriptValue_Release(&result);
+}
+
+// A body without local slots (called as a function value, so its locals object still holds the
+// arguments object) stores nothing into a local: the read of that local after the store is the
+// not-set error, as it is when the store runs through the general pop.
+TEST(VMLocalStore, ALocalsObjectWithoutSlotsTakesNoStore)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@script_ref@@", &id)) JS_RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code slotless
+.script slotless
+.codeflags 1
+    push.e 6
+    conv.i.v
+    pop.v.v $#100000$ local
+    push.l.v $#100000$
+    ret.v
+.code caller
+    push.d 0
+    conv.d.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue result = bc.Run("caller");
+    ScriptValue_Release(&result);
+    EXPECT_NE(trap.LastReport().find("local variable"), std::string::npos) << trap.LastReport();
+    EXPECT_NE(trap.LastReport().find("not set before reading it."), std::string::npos) << trap.LastReport();
 }

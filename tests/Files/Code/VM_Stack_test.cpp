@@ -440,6 +440,44 @@ TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
     EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
 }
 
+// A read of an element outside the array names the target as the reference gives it: -1 for
+// self (not self's object index, 3 here), an object index as that index.
+TEST(VMStackBytecode, AnIndexOutOfRangeNamesTheTargetAsReferenced)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code by_self
+    push.e 1
+    conv.i.v
+    push.i 0
+    pop.v.v $rows$ self []
+    push.i 5
+    push.v $rows$ self []
+    ret.v
+.code by_object
+    push.e 1
+    conv.i.v
+    push.i 0
+    pop.v.v $rows$ self []
+    push.i 5
+    push.v $rows$ 3 []
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(3, "obj_rows"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(3);
+    const std::pair<const char*, const char*> cases[] = {
+        {"by_self", "Push :: Execution Error - Variable Index [0,5] out of range [1,1] - -1.rows("},
+        {"by_object", "Push :: Execution Error - Variable Index [0,5] out of range [1,1] - 3."}};
+    for (const auto& [body, report] : cases)
+    {
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run(body, self, self);
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(StackReported(trap, report)) << body << ": " << trap.LastReport();
+    }
+}
+
 // A read that finds its instance and fails there (here a built-in variable that has nothing to
 // give: the room's caption with no room running, in a game whose unset reads are silent)
 // reports the failed get with the target, for every target form (the id read from the

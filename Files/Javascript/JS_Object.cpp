@@ -819,9 +819,15 @@ uint32_t DecodeOne(const unsigned char** cursor)
 C_UTF16String::C_UTF16String(const char* utf8)
 {
     const auto* text = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    // The text ends at the first code point of 0, also one written in more than one byte,
+    // as the walks over the same text with Utf8Cursor end there.
     int32_t count = 0;
     for (const unsigned char* p = text; *p;)
-        count += DecodeOne(&p) >= 0x10000 ? 2 : 1;
+    {
+        const uint32_t c = DecodeOne(&p);
+        if (c == 0) break;
+        count += c >= 0x10000 ? 2 : 1;
+    }
     length = count;
     units = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(uint16_t)));
     if (!units)
@@ -830,7 +836,7 @@ C_UTF16String::C_UTF16String(const char* utf8)
         return;
     }
     int32_t at = 0;
-    for (const unsigned char* p = text; *p;)
+    for (const unsigned char* p = text; at < count;)
     {
         const uint32_t c = DecodeOne(&p);
         if (c < 0x10000)

@@ -547,8 +547,11 @@ void JS_DefaultDelete(TBObjectBase* object, ScriptValue* out, const char* name, 
     if (name && *name && IsDigits(name) && IsElementClass(object))
     {
         TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
-        const long long index = std::strtoll(name, nullptr, 10);
-        if (store && std::strlen(name) < 12 && index < store->slotCount)
+        // The name's decimal value, leading zeros and all; a value past every count stops at
+        // the largest count, which no index reaches.
+        int64_t index = 0;
+        JS_IndexOfDigitsName(name, INT32_MAX, &index);
+        if (store && index < store->slotCount)
         {
             // Past an Array's slot array an index the store holds no cell for is a hole: there
             // is nothing to delete, and a cell made for it would be named as an element.

@@ -547,8 +547,11 @@ void JS_DefaultDelete(TBObjectBase* object, ScriptValue* out, const char* name, 
     if (name && *name && IsDigits(name) && IsElementClass(object))
     {
         TBObjectBase* store = JS_InternalSlotObject(object, JS_SLOT_ELEMENTS);
-        const long long index = std::strtoll(name, nullptr, 10);
-        if (store && std::strlen(name) < 12 && index < store->slotCount)
+        // The name's decimal value, leading zeros and all; a value past every count stops at
+        // the largest count, which no index reaches.
+        int64_t index = 0;
+        JS_IndexOfDigitsName(name, INT32_MAX, &index);
+        if (store && index < store->slotCount)
         {
             // Past an Array's slot array an index the store holds no cell for is a hole: there
             // is nothing to delete, and a cell made for it would be named as an element.
@@ -819,9 +822,15 @@ uint32_t DecodeOne(const unsigned char** cursor)
 C_UTF16String::C_UTF16String(const char* utf8)
 {
     const auto* text = reinterpret_cast<const unsigned char*>(utf8 ? utf8 : "");
+    // The text ends at the first code point of 0, also one written in more than one byte,
+    // as the walks over the same text with Utf8Cursor end there.
     int32_t count = 0;
     for (const unsigned char* p = text; *p;)
-        count += DecodeOne(&p) >= 0x10000 ? 2 : 1;
+    {
+        const uint32_t c = DecodeOne(&p);
+        if (c == 0) break;
+        count += c >= 0x10000 ? 2 : 1;
+    }
     length = count;
     units = static_cast<uint16_t*>(std::calloc(static_cast<size_t>(count) + 1, sizeof(uint16_t)));
     if (!units)
@@ -830,7 +839,7 @@ C_UTF16String::C_UTF16String(const char* utf8)
         return;
     }
     int32_t at = 0;
-    for (const unsigned char* p = text; *p;)
+    for (const unsigned char* p = text; at < count;)
     {
         const uint32_t c = DecodeOne(&p);
         if (c < 0x10000)

@@ -74,6 +74,20 @@ const char* const ARRAY_CALLBACKS = R"(
 none: push.b false
     conv.b.v
     ret.v
+.code drop_named
+.script drop_named
+; delete array[key] with a key of any kind, when the third argument is true
+.arguments 3
+    call.i t_arg2 0
+    conv.v.b
+    bf none_named
+    call.i t_arg1 0
+    call.i t_arg0 0
+    pop.v.~ $k$ -10
+    ret.v
+none_named: push.b false
+    conv.b.v
+    ret.v
 )";
 
 // Comparators for sort: one that throws, one that cuts the array being sorted.
@@ -690,6 +704,41 @@ TEST_F(ArrayObjects, SortOverAHugeLengthOfHolesPutsTheElementsFirstAndLeavesTheH
             EXPECT_EQ(Element(a, i).real, c.expected[i]) << i;
         for (int i : {3, 4, 5, 2147483646})
             EXPECT_EQ(Element(a, i).kind, VALUE_KIND_UNSET) << i;
+    }
+}
+
+TEST_F(ArrayObjects, DeletingByADigitNameTakesItsDecimalValueLeadingZerosAndAll)
+{
+    // delete a[key] with a text key on [5, 6] (the interpreter's delete of a keyed element): a
+    // digit name names the element of its decimal value however many zeros lead it; past the
+    // length the delete answers false.
+    const struct
+    {
+        const char* key;
+        double answer;
+        int cleared; // the element made undefined, or -1
+    } cases[] = {
+        {"1", 1.0, 1},
+        {"01", 1.0, 1},
+        {"000000000001", 1.0, 1},
+        {"0000000000000000000000", 1.0, 0},
+        {"000000000002", 0.0, -1},
+        {"99999999999999999999", 0.0, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        const ScriptValue a = Call(Global("Array"), nullptr, {Real(5), Real(6)});
+        EXPECT_EQ(Call(ScriptFunction("drop_named"), nullptr, {a, Text(c.key), Real(1)}).real, c.answer);
+        for (int i = 0; i < 2; ++i)
+        {
+            if (i == c.cleared)
+                EXPECT_TRUE(Element(a, i).Is(ValueKind::Undefined)) << i;
+            else
+                EXPECT_EQ(Element(a, i).real, i == 0 ? 5.0 : 6.0) << i;
+        }
+        EXPECT_EQ(LengthOf(a), 2.0);
+        EXPECT_FALSE(JS_Exception.thrown);
     }
 }
 

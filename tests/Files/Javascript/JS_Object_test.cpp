@@ -244,6 +244,10 @@ TEST_F(JSObjectTest, UTF16FormSplitsAstralCodePointsIntoPairs)
     EXPECT_EQ(s.units[0], 0x0061);
     EXPECT_EQ(s.units[1], 0xD83D);
     EXPECT_EQ(s.units[2], 0xDE00);
+    C_UTF16String endsAtZero("a\xC0\x80"
+                             "b"); // C0 80 is the code point 0
+    EXPECT_EQ(endsAtZero.length, 1);
+    EXPECT_EQ(endsAtZero.units[0], 0x0061);
     C_UTF16String empty("");
     EXPECT_EQ(s.IndexOf(&empty, 9), 3);
     C_UTF16String a("a");

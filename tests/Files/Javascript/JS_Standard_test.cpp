@@ -687,6 +687,17 @@ TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
 }
 
+TEST_F(StandardObjects, ABoundFunctionRunsWithItsBoundThisWhateverSelfTheCallerPasses)
+{
+    const ScriptValue target = New(Global("Object"));
+    const ScriptValue other = New(Global("Object"));
+    const ScriptValue bound = CallOn(ScriptFunction("this_of"), "bind", {target});
+    ASSERT_TRUE(bound.Is(ValueKind::Object));
+    for (TBObjectBase* self : {static_cast<TBObjectBase*>(nullptr), other.obj, GlobalObject})
+        EXPECT_EQ(Call(bound, self).obj, target.obj);
+    EXPECT_FALSE(JS_Exception.thrown);
+}
+
 TEST_F(StandardObjects, BytecodeCallsABoundFunctionThroughItsValue)
 {
     const ScriptValue seven = CallOn(ScriptFunction("sum2"), "bind", {Undefined(), Real(7)});

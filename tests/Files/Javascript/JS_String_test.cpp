@@ -90,6 +90,18 @@ TEST_F(StringObjects, UnitsOfSurrogatesAndMultiByteText)
     EXPECT_EQ(TextOf(Get(Str(cyrillic), "0")), "\xD0\x9F");
 }
 
+TEST_F(StringObjects, TheUnitsEndAtACodePointOfZeroWrittenInTwoBytes)
+{
+    // The two bytes C0 80 decode to the code point 0, which ends the text's units as the
+    // terminating byte does.
+    const char* text = "a\xC0\x80"
+                       "b";
+    EXPECT_EQ(Get(Str(text), "length").real, 1.0);
+    EXPECT_EQ(On(text, "indexOf", {Text("b")}).real, -1.0);
+    EXPECT_EQ(TextOf(Get(Str(text), "0")), "a");
+    EXPECT_TRUE(Get(Str(text), "1").Is(ValueKind::Undefined));
+}
+
 TEST_F(StringObjects, FromCharCodeWritesUnitsAsUtf8)
 {
     const struct

@@ -410,13 +410,8 @@ int32_t SendUdp(int32_t id, const char* host, int32_t port, int32_t buffer, int3
     return socket->SendToPacket(host, port, b->data, size, framed);
 }
 
-int32_t Connect(const ScriptValue* args, int argc, bool handshake)
+int32_t Connect(const ScriptValue* args, bool handshake)
 {
-    if (argc != 3)
-    {
-        Error_ReportAction("Illegal argument count", false);
-        return -1;
-    }
     const int32_t id = Arg_GetInt32(args, 0);
     tbSocket* socket = EntrySocket(id);
     if (!socket)
@@ -466,12 +461,20 @@ NETWORK_BUILTIN(network_create_server_raw)
 
 NETWORK_BUILTIN(network_connect)
 {
-    SetResult(result, Connect(args, argc, true));
+    if (argc != 3)
+    {
+        Error_ReportAction("Illegal argument count", false);
+        SetResult(result, -1);
+        return;
+    }
+    SetResult(result, Connect(args, true));
 }
 
+// Values past the three it reads are left alone, as by the other fixed-count built-ins.
 NETWORK_BUILTIN(network_connect_raw)
 {
-    SetResult(result, Connect(args, argc, false));
+    if (!Function_ArgsPassed(argc, 3)) return;
+    SetResult(result, Connect(args, false));
 }
 
 NETWORK_BUILTIN(network_send_packet)

@@ -565,8 +565,8 @@ TEST(NetBuiltinCounts, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr,
         "network_create_server network_create_server_raw network_create_socket network_create_socket_ext "
-        "network_destroy network_resolve network_send_packet network_send_raw network_send_udp "
-        "network_send_udp_raw network_set_config",
+        "network_connect_raw network_destroy network_resolve network_send_packet network_send_raw "
+        "network_send_udp network_send_udp_raw network_set_config",
         testvalues::Real(0)));
     Function_Clear();
 }
@@ -585,5 +585,29 @@ TEST(NetBuiltinCounts, CallsForASocketInUseWithTooFewArgumentsReportTheCount)
     ASSERT_GE(socket, 0);
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr, "network_send_broadcast network_set_timeout", Real(socket)));
+}
+} // namespace
+
+namespace
+{
+// network_connect takes exactly its three values and reports any other count; network_connect_raw
+// reads its three and leaves further ones alone, so a call with one more value connects.
+TEST(NetBuiltinCounts, ConnectRawWithAnExtraValueConnectsWhereConnectReportsTheCount)
+{
+    NetworkSession net;
+    RuntimeErrorTrap trap;
+    int port = 0;
+    const int listener = ListenTcp(&port);
+    const double raw = net.Call("network_create_socket", {Real(SOCKET_TCP)});
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(raw), Str("127.0.0.1"), Real(port), Real(7)}), 0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    const int accepted = AcceptTcp(listener);
+    EXPECT_GE(accepted, 0);
+    const double framed = net.Call("network_create_socket", {Real(SOCKET_TCP)});
+    trap.Next();
+    EXPECT_EQ(net.Call("network_connect", {Real(framed), Str("127.0.0.1"), Real(port), Real(7)}), -1);
+    EXPECT_NE(trap.LastReport().find("Illegal argument count"), std::string::npos) << trap.LastReport();
+    if (accepted >= 0) close(accepted);
+    close(listener);
 }
 } // namespace

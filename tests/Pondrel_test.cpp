@@ -337,6 +337,11 @@ TEST_F(RunnerProcess, UnreadableSkeletonSpritesEndTheGameWithOneReportAfterItIsP
     // The sprites' own lines come first, as the load met them; the last one's reason is the
     // reader's (the unknown version has none of its own).
     EXPECT_EQ(Occurrences(text.substr(0, report), "Spine Error Detected: "), 2u) << text;
+    // Each sprite's line names it and gives its own reason, between two pairs of '!' rules.
+    const std::string rules = std::string(77, '!') + "\n" + std::string(77, '!') + "\n";
+    for (const char* line : {"Spine Error Detected: spr_unknown_version - the skeleton data is not valid\n",
+                             "Spine Error Detected: spr_damaged_text - Skeleton text is not JSON\n"})
+        EXPECT_NE(text.substr(0, report).find(rules + line + rules), std::string::npos) << line << text;
     EXPECT_EQ(text.find("last error:\nSkeleton text is not JSON\n see console output for further errors\n"),
               report + std::string("ERROR!!! :: Spine Errors Detected: 2 errors found - ").size())
         << text;

@@ -34,6 +34,8 @@ int32_t CeilToInt(float v)
     return static_cast<int32_t>(c);
 }
 
+// The line names the sprite and the reason the skeleton loader kept for it (the last
+// error it recorded).
 void PrintSkeletonError(const char* name)
 {
     char rule[78];
@@ -41,7 +43,8 @@ void PrintSkeletonError(const char* name)
     rule[77] = 0;
     ReleaseConsole->Printf("%s\n%s\n", rule, rule);
     ReleaseConsole->Printf("Spine Error Detected: %s - %s\n", name ? name : "",
-                           "the skeleton data is not valid");
+                           SkeletonErrors.last.empty() ? "the skeleton data is not valid"
+                                                       : SkeletonErrors.last.c_str());
     ReleaseConsole->Printf("%s\n%s\n", rule, rule);
 }
 } // namespace

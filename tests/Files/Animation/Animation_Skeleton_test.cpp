@@ -178,6 +178,7 @@ class Skeletons : public RendererTest
         InstancePrecise = InstancePreciseTests();
         TextureGroup_SetSkeletonHooks({});
         SkeletonBlendModesSwitch = false;
+        SkeletonErrors = SkeletonErrorRecord{}; // what the refused records counted
         Instance_DrawingSelf = nullptr;
         DS_FreeAll(); // the maps and lists the tests made for the built-ins
         RendererTest::TearDown();
@@ -248,7 +249,10 @@ TEST_F(Skeletons, ADamagedRecordGivesNoSkeletonData)
     bad.replace(bad.find("0,5,1]"), 6, "0,5,9]");
     Load(2, bad);
     EXPECT_EQ(Sprite_Get(SPR_SKEL)->skeletonData, nullptr);
-    EXPECT_TRUE(console.Contains("the skeleton data is not valid"));
+    // The sprite's line gives the reader's reason.
+    EXPECT_TRUE(console.Contains("Spine Error Detected: spr_skel - Triangle index outside the vertices of "
+                                 "attachment 'cape' of slot 'cape'\n"))
+        << console.Text();
     CInstance* i = Spawn();
     EXPECT_EQ(i->GetSkeleton()->skeleton, nullptr);
     ScriptValue r = Call("skeleton_animation_set", {Text("walk")}, i);

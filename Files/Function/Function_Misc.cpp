@@ -649,12 +649,14 @@ MISC_BUILTIN(external_call)
     *result = called; // the new string, if any, moves into the result
 }
 
+// external_call0 .. external_call8: the id and N values, N handed on whatever the call passed
+// (a function value's call with more values passes the first N).
 #define EXTERNAL_CALL(n)                                                                                     \
     MISC_BUILTIN(external_call##n)                                                                           \
     {                                                                                                        \
-        if (!Function_ArgsPassed(argc, 1)) return;                                                           \
-        (void)self, (void)other;                                                                             \
-        DLL_Call(Arg_GetInt32(args, 0), argc - 1, args + 1, result);                                         \
+        if (!Function_ArgsPassed(argc, n + 1)) return;                                                       \
+        (void)self, (void)other, (void)argc;                                                                 \
+        DLL_Call(Arg_GetInt32(args, 0), n, args + 1, result);                                                \
     }
 EXTERNAL_CALL(0)
 EXTERNAL_CALL(1)

@@ -375,7 +375,8 @@ TEST_F(MiscDebug, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     RuntimeErrorTrap trap;
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr,
-        "debug_event external_call0 external_define0 external_define1 external_define2 external_define3 "
+        "debug_event external_call0 external_call1 external_call2 external_call3 external_call4 external_call5 "
+        "external_call6 external_call7 external_call8 external_define0 external_define1 external_define2 external_define3 "
         "external_define4 external_define5 external_define6 external_define7 external_define8 external_free "
         "game_get_speed game_set_speed show_debug_message show_debug_overlay",
         testvalues::Real(0)));

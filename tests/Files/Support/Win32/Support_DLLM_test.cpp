@@ -179,6 +179,20 @@ TEST_F(ExternalCalls, WrongCountsAndIdsCallNothing)
     EXPECT_EQ(Calls(), 1);
 }
 
+// external_call1 .. external_call8 hand on exactly their own number of values: a function value's
+// call with more passes the first ones, a call with fewer is reported and calls nothing, even
+// where the definition takes that many.
+TEST_F(ExternalCalls, NumberedCallsHandOnTheirOwnCount)
+{
+    RuntimeErrorTrap trap;
+    const double sub = Define("ext_sub", 2);
+    ASSERT_GE(sub, 0);
+    EXPECT_EQ(Number("external_call2", {Real(sub), Real(10), Real(3), Real(99)}), 7);
+    const double before = Calls();
+    EXPECT_TRUE(testbuiltins::ShortCallIsReported(trap, nullptr, "external_call3", {Real(sub), Real(10), Real(3)}));
+    EXPECT_EQ(Calls(), before);
+}
+
 TEST_F(ExternalCalls, DefinitionsShareOneModuleThatIsFreedOnce)
 {
     const int32_t a = DLL_Define(LIBRARY, "ext_sub", 0, 2, (const int32_t[2]){0, 0}, 0);

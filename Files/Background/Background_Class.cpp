@@ -232,6 +232,13 @@ bool CBackground::CreateFromBitmap(const TBitmap* image, bool isTransparent, boo
         width = std::min(width, largest);
         height = std::min(height, largest);
         bitmap = new CBitmap32(width, height, 0x0000FF); // opaque red in its place
+        // The red image stands in for the image: the options are applied to it as they
+        // would have been to the image.
+        if (isTransparent)
+        {
+            bitmap->RemoveBackground();
+            if (isSmooth) bitmap->SmoothEdges();
+        }
     }
     else
         bitmap = new CBitmap32(image, isTransparent, isSmooth, keepAlpha);

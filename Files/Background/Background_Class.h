@@ -37,7 +37,8 @@ class CBackground
     // built with background removal (transparent) and smoothing (smooth, with transparent),
     // keeping the image's alpha or opaque, then its texture and own page entry. An image
     // wider or taller than the largest texture is replaced by an opaque red one of the
-    // clamped size, with a message. False (the background cleared) for a null image.
+    // clamped size, with a message, and the options then apply to that one. False (the
+    // background cleared) for a null image.
     bool CreateFromBitmap(const TBitmap* image, bool transparent, bool smooth, bool preload, bool keepAlpha);
     // A w x h image of one opaque colour, or a gradient of the kind, with its texture and
     // entry; the options other than preload are off.

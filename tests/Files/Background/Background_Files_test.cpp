@@ -236,20 +236,41 @@ TEST_F(BackgroundFiles, ColourGradientAlphaAndOversizedImages)
     Background_Data(c)->SetAlphaFromBackground(Background_Data(e));
     EXPECT_TRUE(console.Contains("Both bitmaps need to be duplicated first\n"));
 
-    // An image wider than the largest texture becomes an opaque red one of the largest size.
+    // An image wider than the largest texture becomes a red one of the largest size, opaque
+    // unless the transparent option takes its colour away as it would the image's.
     const int32_t largest = GR_D3D_GetMaxTextureSize();
     std::unique_ptr<TBitmap> wide(TBitmap::Create());
     wide->SetWidth(largest + 1);
     wide->SetHeight(1);
     wide->Lock(0, nullptr, nullptr);
-    ASSERT_TRUE(Background_Data(e)->CreateFromBitmap(wide.get(), false, false, false, false));
-    EXPECT_EQ(Background_Data(e)->GetWidth(), largest);
-    EXPECT_EQ(Background_Data(e)->GetHeight(), 1);
-    EXPECT_TRUE(console.Contains("Error creating background: image width or height exceeds maximum texture size of " +
-                                 std::to_string(largest) + "\n"));
-    const std::vector<uint8_t> red = TexturePixels(Background_Data(e));
-    ASSERT_FALSE(red.empty());
-    EXPECT_EQ(std::vector<uint8_t>(red.begin(), red.begin() + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
+    struct OversizedCase
+    {
+        bool transparent, smooth, keepAlpha;
+        uint8_t alpha;
+    } oversized[] = {
+        {false, false, false, 255},
+        {false, true, true, 255},
+        {true, false, false, 0},
+        {true, true, true, 0},
+    };
+    for (const OversizedCase& o : oversized)
+    {
+        SCOPED_TRACE(testing::Message() << o.transparent << o.smooth << o.keepAlpha);
+        console.Clear();
+        ASSERT_TRUE(Background_Data(e)->CreateFromBitmap(wide.get(), o.transparent, o.smooth, false, o.keepAlpha));
+        EXPECT_EQ(Background_Data(e)->GetWidth(), largest);
+        EXPECT_EQ(Background_Data(e)->GetHeight(), 1);
+        EXPECT_EQ(Background_Data(e)->GetTransparent(), o.transparent);
+        EXPECT_TRUE(console.Contains(
+            "Error creating background: image width or height exceeds maximum texture size of " +
+            std::to_string(largest) + "\n"));
+        const std::vector<uint8_t> red = TexturePixels(Background_Data(e));
+        ASSERT_EQ(red.size(), static_cast<size_t>(largest) * 4);
+        for (size_t at : {size_t{0}, red.size() - 4})
+            EXPECT_EQ(std::vector<uint8_t>(red.begin() + at, red.begin() + at + 4),
+                      (std::vector<uint8_t>{255, 0, 0, o.alpha}))
+                << at;
+    }
 }
 
 TEST_F(BackgroundFiles, UvsOfARunTimeBackgroundCoverItsOwnTexture)

@@ -269,7 +269,9 @@ D3D_FAMILY_BUILTIN(d3d_model_load)
     if (!Function_ArgsPassed(argc, 2)) return;
     const int32_t model = I(args, 0);
     const char* name = Arg_GetString(args, 1);
+    // An id that names no model does nothing: no look-up of the file, no line, no result.
     CModel3D* m = Model3D_Get(model);
+    if (!m) return;
     char path[1024];
     bool found = false;
     if (name && LoadSave_SaveFileExists(name))
@@ -288,7 +290,7 @@ D3D_FAMILY_BUILTIN(d3d_model_load)
         DebugConsole->Printf("d3d_model_load - unable to find file %s\n", name ? name : "");
         return;
     }
-    if (m) m->LoadFromFile(path);
+    m->LoadFromFile(path);
 }
 
 D3D_FAMILY_BUILTIN(d3d_model_save)
@@ -307,9 +309,12 @@ D3D_FAMILY_BUILTIN(d3d_model_save)
 D3D_FAMILY_BUILTIN(d3d_model_load_buffer)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    DebugConsole->Printf("Calling d3d_model_load_buffer");
     const int32_t model = I(args, 0), buffer = I(args, 1);
-    if (CModel3D* m = Model3D_Get(model)) m->LoadFromBuffer(buffer);
+    // An id that names no model does nothing, the line included.
+    CModel3D* m = Model3D_Get(model);
+    if (!m) return;
+    DebugConsole->Printf("Calling d3d_model_load_buffer");
+    m->LoadFromBuffer(buffer);
 }
 
 D3D_FAMILY_BUILTIN(d3d_model_save_buffer)

@@ -490,6 +490,42 @@ TEST_F(D3DFamily, ModelTextIsOutsideInput)
     EXPECT_EQ(Model(), m) << "the freed slot is reused";
 }
 
+// The load built-ins with an id that names no model (never made, negative, destroyed) do
+// nothing: no console line, the result left as the call prepared it, no file or buffer read.
+TEST_F(D3DFamily, ModelLoadsOfAnIdNamingNoModelDoNothing)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/found_model.txt", "100\n1\n2 1 2 3 0 0 0 0 0 0 0\n");
+    const double destroyed = Model();
+    Call("d3d_model_destroy", {destroyed});
+    const int32_t buffer = Buffer_Create(64, buffer_grow, 1);
+    Buffer_Get(buffer)->WriteString("100\n0\n");
+    for (const double id : {destroyed, -1.0, 77.0})
+        for (const char* file : {"found_model.txt", "missing_model.txt"})
+        {
+            CapturedConsole console;
+            ScriptValue r = CallBuiltin("d3d_model_load", {Real(id), Str(file)});
+            EXPECT_TRUE(r.Is(ValueKind::Undefined)) << id << " " << file;
+            ScriptValue_Release(&r);
+            r = CallBuiltin("d3d_model_load_buffer", {Real(id), Real(buffer)});
+            EXPECT_TRUE(r.Is(ValueKind::Undefined)) << id;
+            ScriptValue_Release(&r);
+            EXPECT_EQ(console.Text(), "") << id << " " << file;
+        }
+    Buffer_Delete(buffer);
+    // A live model still gets the line and the result.
+    const double live = Model();
+    CapturedConsole console;
+    ScriptValue r = CallBuiltin("d3d_model_load", {Real(live), Str("found_model.txt")});
+    EXPECT_EQ(r.real, 1.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(Model3D_Get(static_cast<int32_t>(live))->CommandCount(), 1);
+    r = CallBuiltin("d3d_model_load", {Real(live), Str("missing_model.txt")});
+    EXPECT_EQ(r.real, 0.0);
+    ScriptValue_Release(&r);
+    EXPECT_EQ(console.Text(), "d3d_model_load - unable to find file missing_model.txt\n");
+}
+
 // A number beyond the float range reads as an infinity or a zero, as a scan of the line does,
 // and the numbers after it are read on.
 TEST_F(D3DFamily, ModelNumbersBeyondTheFloatRangeKeepTheRestOfTheirLine)

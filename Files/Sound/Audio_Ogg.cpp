@@ -816,6 +816,8 @@ int OggSegmentThread(Thread* thread)
 
 // The whole sound in parts: the first on the calling thread over the open channel, the rest
 // on threads of their own. False when a part came short (the caller decodes in one piece).
+// No part reports a read error: the decoding in one piece that follows meets it again and
+// reports it then, once.
 bool DecodeInSegments(SOggChannel* channel, uint8_t* block, int64_t frames, int64_t frameBytes, int32_t count)
 {
     std::vector<OggSegment> parts;
@@ -830,7 +832,7 @@ bool DecodeInSegments(SOggChannel* channel, uint8_t* block, int64_t frames, int6
         started[static_cast<size_t>(i)] =
             threads[static_cast<size_t>(i)].Start(OggSegmentThread, &parts[static_cast<size_t>(i)], "OggDecode",
                                                   ThreadPriority_Normal);
-    parts[0].ok = ReadInto(channel, parts[0].out, parts[0].bytes, true) == parts[0].bytes;
+    parts[0].ok = ReadInto(channel, parts[0].out, parts[0].bytes, false) == parts[0].bytes;
     bool ok = parts[0].ok;
     for (int32_t i = 1; i < count; ++i)
     {

@@ -659,7 +659,14 @@ bool COggAudio::IsPausePending(int32_t voice)
 
 SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t group)
 {
-    if (group != -1) return nullptr;
+    if (group != -1)
+    {
+        SOggSyncGroup* sync = SyncGroup(group);
+        if (!sync) return nullptr;
+        for (int32_t i = 0; i < sync->channelCount; ++i)
+            if (sync->channels[i].voiceIndex == voice) return &sync->channels[i];
+        return nullptr;
+    }
     SOggThread* worker = WorkerFor(voice);
     if (!worker || !worker->created || voice / m_workerCount >= worker->channelCount) return nullptr;
     return &worker->channels[voice / m_workerCount];

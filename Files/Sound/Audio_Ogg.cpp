@@ -208,7 +208,9 @@ void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
         if (buffer == 0) break;
         ++channel->refillCount;
-        if (channel->state != 3 && OggChannel_FillBuffer(channel, buffer, loop, owner) > 0)
+        // A channel whose data ended still fills what it plays: a seek since then gives it
+        // data again, which plays on to the end.
+        if (OggChannel_FillBuffer(channel, buffer, loop, owner) > 0)
             alSourceQueueBuffers(channel->source, 1, &buffer);
         else
             channel->state = 3;

@@ -422,6 +422,57 @@ TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
     g.Tick();
 }
 
+TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    Audio_RegisterBuiltins();
+    struct ClearSeekBuiltins
+    {
+        ~ClearSeekBuiltins() { Function_Clear(); }
+    } clearBuiltins;
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    // Renders output frames, then lets the worker queue again what the source has played.
+    auto render = [&](int32_t frames) {
+        g.audio.backend.RenderFloats(frames);
+        ALint processed = 0;
+        return WaitFor([&] {
+            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+            return processed == 0 || !ChannelActive(channel);
+        });
+    };
+    // Through the half second until the decoder has given all its data; the source still
+    // plays the last of it.
+    for (int i = 0; i < 200 && channel->state != 3; ++i)
+        ASSERT_TRUE(render(256));
+    ASSERT_EQ(channel->state, 3);
+    ASSERT_EQ(g.SourceState(id), AL_PLAYING);
+
+    ScriptValue args[2];
+    ScriptValue_SetReal(&args[0], id);
+    ScriptValue_SetReal(&args[1], 0.0);
+    testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
+    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    // From the start again: the whole half second (22,050 frames at 44,100 Hz, 24,000 at the
+    // output's 48,000 Hz) plays before the channel ends, not only the two blocks the seek
+    // queued (8,192 frames).
+    int32_t rendered = 0;
+    while (ChannelActive(channel) && rendered < 96000)
+    {
+        ASSERT_TRUE(render(1024));
+        rendered += 1024;
+    }
+    EXPECT_GE(rendered, 23000);
+    EXPECT_FALSE(ChannelActive(channel));
+    g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)
 {
     SoundGame g;

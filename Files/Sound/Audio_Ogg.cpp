@@ -208,7 +208,9 @@ void OggChannel_Refill(SOggChannel* channel, SOggThread* owner, bool loop)
         alSourceUnqueueBuffers(channel->source, 1, &buffer);
         if (buffer == 0) break;
         ++channel->refillCount;
-        if (channel->state != 3 && OggChannel_FillBuffer(channel, buffer, loop, owner) > 0)
+        // A channel whose data ended still fills what it plays: a seek since then gives it
+        // data again, which plays on to the end.
+        if (OggChannel_FillBuffer(channel, buffer, loop, owner) > 0)
             alSourceQueueBuffers(channel->source, 1, &buffer);
         else
             channel->state = 3;
@@ -659,7 +661,14 @@ bool COggAudio::IsPausePending(int32_t voice)
 
 SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t group)
 {
-    if (group != -1) return nullptr;
+    if (group != -1)
+    {
+        SOggSyncGroup* sync = SyncGroup(group);
+        if (!sync) return nullptr;
+        for (int32_t i = 0; i < sync->channelCount; ++i)
+            if (sync->channels[i].voiceIndex == voice) return &sync->channels[i];
+        return nullptr;
+    }
     SOggThread* worker = WorkerFor(voice);
     if (!worker || !worker->created || voice / m_workerCount >= worker->channelCount) return nullptr;
     return &worker->channels[voice / m_workerCount];
@@ -816,6 +825,8 @@ int OggSegmentThread(Thread* thread)
 
 // The whole sound in parts: the first on the calling thread over the open channel, the rest
 // on threads of their own. False when a part came short (the caller decodes in one piece).
+// No part reports a read error: the decoding in one piece that follows meets it again and
+// reports it then, once.
 bool DecodeInSegments(SOggChannel* channel, uint8_t* block, int64_t frames, int64_t frameBytes, int32_t count)
 {
     std::vector<OggSegment> parts;
@@ -830,7 +841,7 @@ bool DecodeInSegments(SOggChannel* channel, uint8_t* block, int64_t frames, int6
         started[static_cast<size_t>(i)] =
             threads[static_cast<size_t>(i)].Start(OggSegmentThread, &parts[static_cast<size_t>(i)], "OggDecode",
                                                   ThreadPriority_Normal);
-    parts[0].ok = ReadInto(channel, parts[0].out, parts[0].bytes, true) == parts[0].bytes;
+    parts[0].ok = ReadInto(channel, parts[0].out, parts[0].bytes, false) == parts[0].bytes;
     bool ok = parts[0].ok;
     for (int32_t i = 1; i < count; ++i)
     {

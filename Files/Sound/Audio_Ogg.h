@@ -171,7 +171,8 @@ public:
     void ResumeVoice(int32_t voice);
     // A pause is waiting for the voice's play to start (the source is paused as it starts).
     bool IsPausePending(int32_t voice);
-    // With group -1 the voice's worker channel (null when the worker never started).
+    // With group -1 the voice's worker channel (null when the worker never started); else the
+    // channel of that sync group whose voice index is the given one.
     SOggChannel* FindChannel(int32_t voice, int32_t group);
     // Resolves a streamed sound's path and probes its length, rate and channels.
     void ResolveStreamFile(CSound* sound);

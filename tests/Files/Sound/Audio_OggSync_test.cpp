@@ -569,3 +569,19 @@ TEST(OggSyncGroups, TheMessageOfAFirstFileThatCannotBeOpenedIsPrintedAsItStands)
     DebugConsole->Printf("|after|");
     EXPECT_TRUE(console.Contains(".ogg\nfailed to open stream file!|after|")) << console.Text();
 }
+
+TEST(OggSyncGroups, FindingAChannelInAGroupLooksForItsVoiceIndexAmongTheGroupsChannels)
+{
+    PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const int32_t group = static_cast<int32_t>(CallReal("audio_create_sync_group", {Real(1)}));
+    SOggSyncGroup* sync = g_OggAudio.SyncGroup(group);
+    ASSERT_NE(sync, nullptr);
+    ASSERT_GT(sync->channelCount, 0);
+    // The group's channels feed no source of their own: their voice index is -1, which no
+    // voice has.
+    EXPECT_EQ(g_OggAudio.FindChannel(-1, group), &sync->channels[0]);
+    EXPECT_EQ(g_OggAudio.FindChannel(0, group), nullptr);
+    EXPECT_EQ(g_OggAudio.FindChannel(-1, group + 1), nullptr); // no such group
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}

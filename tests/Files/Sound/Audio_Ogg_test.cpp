@@ -95,6 +95,93 @@ TEST(AudioOgg, DecodingInPartsJoinsWithoutASeam)
     EXPECT_FALSE(console.Contains("unexpected decompressed size"));
 }
 
+namespace
+{
+// Ogg pages: a page's checksum made again after its bytes changed.
+void OggChainResealPage(std::vector<uint8_t>* ogg, size_t at, size_t size)
+{
+    for (size_t i = 22; i < 26; ++i)
+        (*ogg)[at + i] = 0;
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+    {
+        crc ^= static_cast<uint32_t>((*ogg)[at + i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    for (int i = 0; i < 4; ++i)
+        (*ogg)[at + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+// `copies` copies of an Ogg file one after the other, each its own logical stream (a chained
+// file), so that a long sound can be made of a short fixture. In copy `damaged` the first
+// page of sound has a byte changed without its checksum made again: the container drops it
+// and the decoder meets a hole there.
+std::vector<uint8_t> OggChainOfCopies(const std::vector<uint8_t>& one, int32_t copies, int32_t damaged)
+{
+    std::vector<uint8_t> chain;
+    for (int32_t copy = 0; copy < copies; ++copy)
+    {
+        std::vector<uint8_t> link = one;
+        int32_t page = 0;
+        for (size_t at = 0; at + 27 <= link.size(); ++page)
+        {
+            const size_t segments = link[at + 26];
+            size_t size = 27 + segments;
+            for (size_t i = 0; i < segments; ++i)
+                size += link[at + 27 + i];
+            const uint32_t serial = 0x5E000000u + static_cast<uint32_t>(copy);
+            for (int i = 0; i < 4; ++i)
+                link[at + 14 + static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
+            OggChainResealPage(&link, at, size);
+            if (copy == damaged && page == 2)
+                link[at + size / 2] ^= 0x5A;
+            at += size;
+        }
+        chain.insert(chain.end(), link.begin(), link.end());
+    }
+    return chain;
+}
+} // namespace
+
+TEST(AudioOgg, AReadErrorInALongSoundIsReportedOnce)
+{
+    // Eight chained copies of the ten-second fixture at 8 kHz, long enough to be decoded in
+    // parts; the second copy holds a hole, inside the first part. The decoding stops there
+    // and says so once, however many parts it was split into.
+    const std::vector<uint8_t> ogg = OggChainOfCopies(TestSound_Fixture("layer_10s_a.ogg"), 8, 1);
+    const std::string message = "ov_read error: -3\n";
+    auto saidOnce = [&](const std::string& text) {
+        const size_t at = text.find(message);
+        return at != std::string::npos && text.find(message, at + 1) == std::string::npos;
+    };
+    {
+        // Loaded as the game loads it: the parts are chosen by the sound's length.
+        SoundGame g;
+        GameDataDescription d = TestSound_Describe();
+        const int32_t s = TestSound_Add(&d, "snd_long", 103, ogg);
+        ASSERT_TRUE(g.Load(d)) << g.console.Text();
+        EXPECT_TRUE(saidOnce(g.console.Text())) << g.console.Text();
+        EXPECT_TRUE(g.console.Contains("Ogg unexpected decompressed size: 160000 (expected: ")) << g.console.Text();
+        EXPECT_GT(Audio_GetSound(s)->mixerBuffer, 0);
+    }
+    for (int32_t parts : {1, 2, 4})
+    {
+        LoopbackAudio audio;
+        CapturedConsole console;
+        CSound sound;
+        sound.fileName = "long.ogg";
+        sound.compressedData = ogg.data();
+        sound.compressedLength = static_cast<int32_t>(ogg.size());
+        const ALuint name = DecompressOggInParts(&sound, parts);
+        EXPECT_TRUE(saidOnce(console.Text())) << parts << "\n" << console.Text();
+        const SALBuffer* buffer = TBOpenAL_FindBuffer(alcGetCurrentContext(), name);
+        ASSERT_NE(buffer, nullptr) << parts;
+        EXPECT_EQ(buffer->size, 160000) << parts; // the first copy, up to the hole
+        alBufferOwnsData(name);
+    }
+}
+
 TEST(AudioOgg, AStereoStreamFillsA16KBufferWith4096Frames)
 {
     LoopbackAudio audio;
@@ -333,6 +420,57 @@ TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
     Audio_StopVoice(Audio_FindVoiceById(id), true);
     ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); }));
     g.Tick();
+}
+
+TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    Audio_RegisterBuiltins();
+    struct ClearSeekBuiltins
+    {
+        ~ClearSeekBuiltins() { Function_Clear(); }
+    } clearBuiltins;
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    // Renders output frames, then lets the worker queue again what the source has played.
+    auto render = [&](int32_t frames) {
+        g.audio.backend.RenderFloats(frames);
+        ALint processed = 0;
+        return WaitFor([&] {
+            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+            return processed == 0 || !ChannelActive(channel);
+        });
+    };
+    // Through the half second until the decoder has given all its data; the source still
+    // plays the last of it.
+    for (int i = 0; i < 200 && channel->state != 3; ++i)
+        ASSERT_TRUE(render(256));
+    ASSERT_EQ(channel->state, 3);
+    ASSERT_EQ(g.SourceState(id), AL_PLAYING);
+
+    ScriptValue args[2];
+    ScriptValue_SetReal(&args[0], id);
+    ScriptValue_SetReal(&args[1], 0.0);
+    testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
+    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    // From the start again: the whole half second (22,050 frames at 44,100 Hz, 24,000 at the
+    // output's 48,000 Hz) plays before the channel ends, not only the two blocks the seek
+    // queued (8,192 frames).
+    int32_t rendered = 0;
+    while (ChannelActive(channel) && rendered < 96000)
+    {
+        ASSERT_TRUE(render(1024));
+        rendered += 1024;
+    }
+    EXPECT_GE(rendered, 23000);
+    EXPECT_FALSE(ChannelActive(channel));
+    g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
 }
 
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)

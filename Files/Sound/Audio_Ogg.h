@@ -162,8 +162,8 @@ public:
     COggAudio& operator=(const COggAudio&) = delete;
 
     void SetThreadCount(int32_t threads, int32_t voices);
-    // The channel index, or -1 when a streamed sound's file is not found (0 when its worker
-    // could not start).
+    // The channel index, or -1 when a streamed sound's file is not found or its worker could
+    // not start (0 when a sync group that does not exist is named).
     int32_t PlaySound(int32_t voice, CSound* sound, bool loop, float seekSeconds, int32_t mask, int32_t group);
     void StopVoice(int32_t voice);
     void SeekVoice(int32_t voice, float seconds);

@@ -14,6 +14,7 @@
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Console.h"
@@ -21,7 +22,16 @@
 #include "Platform/MemoryManager.h"
 #include "host/os/os_files.h"
 
-void (*DLL_AsyncEventQueueHook)(int32_t map, int32_t subtype) = nullptr;
+namespace
+{
+// The frame's asynchronous pass takes the event, with the map as its async_load.
+void QueueForAsyncPass(int32_t map, int32_t subtype)
+{
+    AsyncEvent_Queue(map, subtype);
+}
+} // namespace
+
+void (*DLL_AsyncEventQueueHook)(int32_t map, int32_t subtype) = QueueForAsyncPass;
 
 namespace
 {

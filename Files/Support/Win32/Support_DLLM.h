@@ -42,7 +42,8 @@ int32_t DLL_Count();
 int32_t DLL_CombinationCode(int32_t argumentCount, const int32_t* argumentKinds, int32_t resultKind);
 
 // Where the asynchronous-event queue operation that libraries receive through a
-// "RegisterCallbacks" function hands its events (ds_map id, event subtype); null: dropped.
+// "RegisterCallbacks" function hands its events (ds_map id, event subtype): the frame's
+// asynchronous pass unless replaced; null: dropped.
 extern void (*DLL_AsyncEventQueueHook)(int32_t map, int32_t subtype);
 
 // Unloads every library and empties the table (process end and tests).

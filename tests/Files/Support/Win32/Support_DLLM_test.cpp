@@ -14,6 +14,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Win32/Support_DLLM.h"
+#include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
@@ -252,5 +253,31 @@ TEST_F(ExternalCalls, RegisteredCallbacksBuildMapsForTheLibrary)
     ASSERT_GE(r.real, 0);
     CDS_Map* map = DsMap_Get(static_cast<int32_t>(r.real));
     ASSERT_NE(map, nullptr);
+    DS_FreeAll();
+}
+
+// An event the library queues through its registered callback fires in the frame's
+// asynchronous pass with the library's map as async_load.
+TEST_F(ExternalCalls, AnEventQueuedByTheLibraryFiresInTheAsynchronousPass)
+{
+    AsyncEventWatcher watcher;
+    ASSERT_GE(DLL_Define(LIBRARY, "ext_RegisterCallbacks", 0, 4, (const int32_t[4]){0, 0, 0, 0}, 0), 0);
+    const int32_t make = DLL_Define(LIBRARY, "ext_make_map", 0, 0, nullptr, 0);
+    const int32_t queue = DLL_Define(LIBRARY, "ext_queue_event", 0, 2, (const int32_t[2]){0, 0}, 0);
+    ASSERT_GE(queue, 0);
+    ScriptValue r;
+    ScriptValue_SetReal(&r, 0);
+    DLL_Call(make, 0, nullptr, &r);
+    const double map = r.real;
+    ASSERT_GE(map, 0);
+    const ScriptValue args[2] = {Real(map), Real(70)};
+    DLL_Call(queue, 2, args, &r);
+    EXPECT_EQ(r.real, 1);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].subtype, 70);
+    EXPECT_EQ(watcher.seen[0].map, static_cast<int32_t>(map));
+    EXPECT_EQ(watcher.seen[0].reals["answer"], 42.0);
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(map)), nullptr); // freed after its event
     DS_FreeAll();
 }

@@ -132,6 +132,9 @@ struct JpegDecode
                 std::memcpy(out + x * 4, in, 4);
         }
     }
+    // The rest of the file is read up to its end marker: damaged data after the image fails
+    // the decode through the error handler like damage inside it.
+    if (!jpeg_finish_decompress(&d.info)) return false;
     *width = w;
     *height = h;
     return true;

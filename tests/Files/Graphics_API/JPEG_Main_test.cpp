@@ -111,3 +111,61 @@ TEST(JpegDecode, AFileMissingOnlyItsEndMarkerDecodesAsTheWholeFile)
         }
     }
 }
+
+namespace
+{
+// The bytes of the frame-header segment (marker included) of a JPEG file, found by walking the
+// segments from the start of the file; empty when there is none before the scan.
+std::vector<uint8_t> JpegTrailFrameSegment(const std::vector<uint8_t>& file)
+{
+    size_t at = 2;
+    while (at + 4 <= file.size() && file[at] == 0xFF)
+    {
+        const uint8_t marker = file[at + 1];
+        const size_t length = static_cast<size_t>(file[at + 2]) << 8 | file[at + 3];
+        if (marker == 0xDA || at + 2 + length > file.size()) break;
+        if (marker >= 0xC0 && marker <= 0xC2)
+            return std::vector<uint8_t>(file.begin() + static_cast<long>(at),
+                                        file.begin() + static_cast<long>(at + 2 + length));
+        at += 2 + length;
+    }
+    return {};
+}
+} // namespace
+
+// The decode reads the file through to its end marker: a second frame header between the
+// image data and the end marker is damaged data, and the decode fails.
+TEST(JpegDecode, AFileDamagedAfterItsImageDataFails)
+{
+    std::vector<uint8_t> rgb(16 * 16 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 11);
+    std::vector<uint8_t> grey(16 * 16);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 5);
+    struct TrailCase
+    {
+        const char* name;
+        int components;
+        bool progressive;
+    };
+    for (const TrailCase& c : {TrailCase{"grey baseline", 1, false}, TrailCase{"colour baseline", 3, false},
+                               TrailCase{"grey progressive", 1, true}, TrailCase{"colour progressive", 3, true}})
+    {
+        const auto file = TestImages_Jpeg(16, 16, c.components, c.components == 1 ? grey : rgb, c.progressive);
+        ASSERT_EQ(file[file.size() - 2], 0xFF) << c.name;
+        ASSERT_EQ(file[file.size() - 1], 0xD9) << c.name;
+        const std::vector<uint8_t> frame = JpegTrailFrameSegment(file);
+        ASSERT_FALSE(frame.empty()) << c.name;
+        std::vector<uint8_t> damaged(file.begin(), file.end() - 2);
+        damaged.insert(damaged.end(), frame.begin(), frame.end());
+        damaged.insert(damaged.end(), {0xFF, 0xD9});
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t[]> bad(JPEG_Decode(damaged.data(), damaged.size(), &w, &h));
+        EXPECT_FALSE(bad) << c.name;
+        EXPECT_EQ(w, -1) << c.name;
+        EXPECT_EQ(h, -1) << c.name;
+        // The undamaged file still decodes.
+        std::unique_ptr<uint8_t[]> whole(JPEG_Decode(file.data(), file.size(), &w, &h));
+        EXPECT_TRUE(whole) << c.name;
+        EXPECT_EQ(w, 16) << c.name;
+    }
+}

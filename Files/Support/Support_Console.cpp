@@ -372,11 +372,9 @@ void DebugOverlay_HandleClick(int32_t x, int32_t y)
         if (AdvanceSequence(OPEN_SEQUENCE, 7, &DebugOverlay.openStep, x, y)) flags |= 1;
         return;
     }
-    if (x > w - 80 && x < w - 16 && y >= 81 && y <= 95)
-    {
-        flags &= ~(1 | 8);
-        return;
-    }
+    // CLOSE hides and collapses the panel; the click then counts like any other click on
+    // the collapsed panel (it goes on to the expanding tap sequence).
+    if (x > w - 80 && x < w - 16 && y >= 81 && y <= 95) flags &= ~(1 | 8);
     if (flags & 8)
     {
         if (x >= 11 && x <= 73 && y >= 11 && y <= 25)

@@ -152,6 +152,30 @@ TEST(DebugOverlay, HeaderPanelClicks)
     CommandLine.debugOverlayFlags = 0;
 }
 
+TEST(DebugOverlay, CloseClickRestartsTheExpandingSequence)
+{
+    Window_Reset(); // base size 640 x 480
+    DebugOverlay_Reset();
+    CommandLine.debugOverlayFlags = 1; // header shown, collapsed
+    const int openTaps[][2] = {{10, 10}, {630, 10}, {10, 10}, {630, 10}, {630, 470}, {10, 470}, {330, 250}};
+    const int expandTaps[][2] = {{10, 470}, {630, 470}, {10, 470}, {630, 470},
+                                 {10, 10},  {630, 10},  {330, 250}, {330, 250}};
+    // Three taps of the expanding sequence, then CLOSE: the CLOSE click goes on to the
+    // collapsed panel's sequence, where it is a wrong cell and restarts it.
+    for (int i = 0; i < 3; ++i) DebugOverlay_HandleClick(expandTaps[i][0], expandTaps[i][1]);
+    DebugOverlay_HandleClick(600, 90);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & (1 | 8), 0);
+    for (auto& c : openTaps) DebugOverlay_HandleClick(c[0], c[1]);
+    ASSERT_EQ(CommandLine.debugOverlayFlags & 1, 1);
+    // The last five taps alone do not complete it; the whole sequence from its start does.
+    for (int i = 3; i < 8; ++i) DebugOverlay_HandleClick(expandTaps[i][0], expandTaps[i][1]);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 8, 0);
+    for (auto& c : expandTaps) DebugOverlay_HandleClick(c[0], c[1]);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 8, 8);
+    CommandLine.debugOverlayFlags = 0;
+    DebugOverlay_Reset();
+}
+
 TEST(DebugOverlay, TextWidth)
 {
     EXPECT_EQ(DebugOverlay_TextWidth("abc", 2), 16);

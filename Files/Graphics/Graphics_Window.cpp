@@ -6,6 +6,7 @@
 #include <cstring>
 #include <thread>
 
+#include "Files/Base/Common.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/IO_Main.h"
@@ -247,6 +248,8 @@ void Window_Create(int32_t width, int32_t height)
     }
     g_WindowHandle = window;
     s_windowThread = std::this_thread::get_id();
+    // The spin at the end of the precise sleep handles the window's messages meanwhile.
+    Timing_SetMessagePump(ProcessMessages);
     const char* name = GameInfo.displayName;
     Window_SetCaption(name && *name ? name : DEFAULT_CAPTION);
     ApplySizeLimits();
@@ -273,6 +276,7 @@ void Window_Destroy(SDL_Window* hwnd)
     if (hwnd == g_WindowHandle)
     {
         g_WindowHandle = nullptr;
+        Timing_SetMessagePump(nullptr);
         hostwin::VideoQuit();
     }
 }
@@ -701,6 +705,7 @@ void Window_Reset()
     s_quitPosted = false;
     if (MainWindow.caption) MemoryManager::Free(MainWindow.caption);
     MainWindow = MainWindowRecord{};
+    Timing_SetMessagePump(nullptr);
     g_WindowHandle = nullptr;
     s_windowThread = std::thread::id{};
     g_WindowActive = true;

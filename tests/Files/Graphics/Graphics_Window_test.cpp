@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Files/Base/Common.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Main.h"
@@ -311,6 +312,35 @@ TEST_F(WindowProcTest, OffscreenWindow)
     EXPECT_FALSE(Window_PumpMessages());
     Window_Destroy(g_WindowHandle);
     EXPECT_EQ(g_WindowHandle, nullptr);
+}
+
+// While the window exists, the spin at the end of a precise sleep handles its messages: a
+// quit posted before the wait ends the main loop by the time the wait returns. Without the
+// window nothing is pumped.
+TEST_F(WindowProcTest, ThePreciseSleepPumpsTheWindowsMessagesOnlyWhileItExists)
+{
+    TestEnvVar driver("SDL_VIDEODRIVER", "offscreen");
+    GameInfo.flags = 0;
+    CapturedConsole console;
+    const bool wasRunning = Runner.runningFlag, hadQuit = Runner.quitReceived;
+    Window_Create(64, 48);
+    if (!g_WindowHandle) GTEST_SKIP() << "no offscreen video driver";
+    Send(WM_CLOSE);
+    Runner.runningFlag = true;
+    Runner.quitReceived = false;
+    Timing_SleepPrecise(500);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_TRUE(Runner.quitReceived);
+
+    Window_Destroy(g_WindowHandle);
+    Send(WM_CLOSE);
+    Runner.runningFlag = true;
+    Runner.quitReceived = false;
+    Timing_SleepPrecise(500);
+    EXPECT_TRUE(Runner.runningFlag) << "no window, no pump";
+    EXPECT_FALSE(Runner.quitReceived);
+    Runner.runningFlag = wasRunning;
+    Runner.quitReceived = hadQuit;
 }
 
 // The window has the GL surface a GL device draws into, and none when the device factory's

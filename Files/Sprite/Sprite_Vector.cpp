@@ -412,11 +412,14 @@ struct Affine
 
 Affine Translate(float x, float y) { return Affine{1, 0, 0, 1, x, y}; }
 Affine Scale(float x, float y) { return Affine{x, 0, 0, y, 0, 0}; }
-// Counter-clockwise on the screen (y down) for a positive angle in degrees.
+// Counter-clockwise on the screen (y down) for a positive angle in degrees. The angle becomes
+// radians in single precision, as for the bitmap sprites' quads, so that a vector sprite and a
+// bitmap sprite drawn at one angle turn by the same amount.
 Affine Rotate(float degrees)
 {
-    const double r = degrees * 3.14159265358979323846 / 180.0;
-    const float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
+    const float r = degrees * 3.14159274f / 180.0f;
+    const float c = static_cast<float>(std::cos(static_cast<double>(r)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(r)));
     return Affine{c, -s, s, c, 0, 0};
 }
 

@@ -412,11 +412,14 @@ struct Affine
 
 Affine Translate(float x, float y) { return Affine{1, 0, 0, 1, x, y}; }
 Affine Scale(float x, float y) { return Affine{x, 0, 0, y, 0, 0}; }
-// Counter-clockwise on the screen (y down) for a positive angle in degrees.
+// Counter-clockwise on the screen (y down) for a positive angle in degrees. The angle becomes
+// radians in single precision, as for the bitmap sprites' quads, so that a vector sprite and a
+// bitmap sprite drawn at one angle turn by the same amount.
 Affine Rotate(float degrees)
 {
-    const double r = degrees * 3.14159265358979323846 / 180.0;
-    const float c = static_cast<float>(std::cos(r)), s = static_cast<float>(std::sin(r));
+    const float r = degrees * 3.14159274f / 180.0f;
+    const float c = static_cast<float>(std::cos(static_cast<double>(r)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(r)));
     return Affine{c, -s, s, c, 0, 0};
 }
 
@@ -518,6 +521,15 @@ void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorOb
                 DebugConsole->Printf("SWF subshape has too many verts!!");
                 continue;
             }
+            // A fringe over the limit leaves out the whole mesh, its inside as well, before
+            // anything of it reaches the batch or the sampler states.
+            const bool fringed = fringe > 0 && !mesh.fringeTriangles.empty();
+            const size_t fringeVertices = mesh.fringeVertices.size() / 2;
+            if (fringed && fringeVertices > static_cast<size_t>(VECTOR_MAX_MESH_VERTICES))
+            {
+                DebugConsole->Printf("SWF subshape has too many aa verts!!");
+                continue;
+            }
             const VectorFill& fill = sub.fills[static_cast<size_t>(mesh.fill)];
             DeviceTexture* texture = GR_Texture_Get(GR_GetWhiteTexture());
             Affine uv{0, 0, 0, 0, 0, 0};
@@ -588,13 +600,7 @@ void DrawShape(const CSprite* sprite, const VectorShapes& shapes, const VectorOb
                 uv.Apply(x, y, &s_scratchUv[2 * i], &s_scratchUv[2 * i + 1]);
             }
             if (!EmitTriangles(texture, mesh.triangles, nullptr, colour, z)) return;
-            if (!(fringe > 0) || mesh.fringeTriangles.empty()) continue;
-            const size_t fringeVertices = mesh.fringeVertices.size() / 2;
-            if (fringeVertices > static_cast<size_t>(VECTOR_MAX_MESH_VERTICES))
-            {
-                DebugConsole->Printf("SWF subshape has too many aa verts!!");
-                continue;
-            }
+            if (!fringed) continue;
             // The last extra list gives each fringe vertex its direction (x, y); vertices with
             // a direction are the outer edge: they move out by the fringe width and fade to
             // alpha 0. Without the list the fringe is drawn as stored, in the fill's colour.

@@ -190,6 +190,16 @@ TEST_F(TileBuiltins, IdArraysAndLayerOperations)
     EXPECT_EQ(Add(0, 0, 1), 704);
 }
 
+// tile_get_ids takes no argument: one passed is reported as "Incorrect argument count" and the
+// result is left as passed, while the room has tiles.
+TEST_F(TileBuiltins, TileIdsWithAnArgumentReportTheCountAndLeaveTheResult)
+{
+    ScriptValue result = CallBuiltin("tile_get_ids", {Real(0)});
+    EXPECT_TRUE(result.Is(ValueKind::Undefined));
+    EXPECT_NE(console.Text().find("Incorrect argument count"), std::string::npos) << console.Text();
+    EXPECT_EQ(CurrentRoom->TileCount(), 1);
+}
+
 namespace
 {
 // The fixture without its game: each case loads the sample with a bytecode program and starts

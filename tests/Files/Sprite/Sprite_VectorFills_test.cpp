@@ -424,7 +424,8 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
         d.F32(0);
     d.U32(1), d.U32(1), d.U32(0), d.U32(1), d.I32(1), d.U32(0xFF00FF00u);
     d.FringedMeshRecord(body, fringe, directions);
-    // Shape 2: a fringe of 65537 vertices is too large; its mesh still draws.
+    // Shape 2: a fringe of 65537 vertices is too large; with fringes on its whole mesh is left
+    // out, inside and fringe.
     d.I32(1), d.I32(2);
     for (int i = 0; i < 4; ++i)
         d.F32(0);
@@ -457,8 +458,15 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
     CapturedConsole aaConsole;
     testbuiltins::CallBuiltin("draw_sprite_ext",
                               {Real(0), Real(1), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
-    EXPECT_EQ(DrawnVertices().size(), 3u);
+    EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_EQ(aaConsole.Text(), "SWF subshape has too many aa verts!!"); // to the byte, no line end
+    // With fringes off the same mesh draws its inside and prints nothing.
+    testbuiltins::CallBuiltin("draw_enable_swf_aa", {Real(0)});
+    CapturedConsole offConsole;
+    testbuiltins::CallBuiltin("draw_sprite_ext",
+                              {Real(0), Real(1), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+    EXPECT_EQ(DrawnVertices().size(), 3u);
+    EXPECT_EQ(offConsole.Text(), "");
 }
 
 TEST_F(VectorFillDraw, UnderAGameShaderSolidFillsSampleTheTopLeftTexelOfTheFirstPageEntry)

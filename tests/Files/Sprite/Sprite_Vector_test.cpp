@@ -230,6 +230,33 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
     EXPECT_EQ(DrawnVertices().size(), 6u); // taken modulo the frame count
 }
 
+// The angle turns into radians in single precision, as for bitmap sprites: at 90 degrees the
+// cosine is that of the float nearest a quarter turn (-4.37e-8), not of the exact quarter turn,
+// so a vertex 10 pixels along x lands a tiny step left of the centre rather than on it.
+TEST_F(VectorDrawing, AnglesBecomeRadiansInSinglePrecision)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(200, 200)}, 6); // 10 x 10 pixels
+    d.Frames({{0}});
+    ASSERT_TRUE(Load(&sprite, d));
+    for (const float angle : {90.0f, -90.0f, 270.0f, 33.0f})
+    {
+        SCOPED_TRACE(angle);
+        SpriteHooks.drawVector(&sprite, 0, 0, 0, 0, 0, 1, 1, angle, 0xFFFFFF, 1);
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 3u);
+        const float radians = angle * 3.14159274f / 180.0f;
+        const auto cosine = static_cast<float>(std::cos(static_cast<double>(radians)));
+        const auto sine = static_cast<float>(std::sin(static_cast<double>(radians)));
+        EXPECT_FLOAT_EQ(v[1].x, 10.0f * cosine); // (10, 0) turned counter-clockwise on the screen
+        EXPECT_FLOAT_EQ(v[1].y, -10.0f * sine);
+        EXPECT_FLOAT_EQ(v[2].x, 10.0f * sine); // (0, 10)
+        EXPECT_FLOAT_EQ(v[2].y, 10.0f * cosine);
+    }
+}
+
 TEST_F(VectorDrawing, ClipLayersDrawIntoTheStencilAndTheStatesComeBack)
 {
     TestVectorData d;

@@ -276,11 +276,12 @@ ACTION_BUILTIN(action_draw_life_images)
 ACTION_BUILTIN(action_draw_health)
 {
     const Corners c = ReadCorners(self, args);
+    // The back code gives the back's colour; read as a switch, it says whether a back is drawn.
     const int32_t back = Arg_GetInt32(args, 4), bar = Arg_GetInt32(args, 5);
     int32_t colours[3];
     BarColours(bar, colours);
     GR_Draw_Healthbar(c.x1, c.y1, c.x2, c.y2, static_cast<float>(BuiltinGlobals.health), BackColour(back), colours[0],
-                      colours[1], colours[2], 0, back >= 1, true);
+                      colours[1], colours[2], 0, Arg_GetBool(args, 4), true);
 }
 
 ACTION_BUILTIN(action_draw_rectangle)

@@ -118,7 +118,8 @@ void SoundHardware::Quit()
 
 SoundHardwareSample* SoundHardware::Load(const void* data, int64_t size)
 {
-    if (AudioOff || !data || size <= 0) return nullptr;
+    if (AudioOff) return nullptr;
+    // No bytes are a WAV image that fails to load, reported as any other.
     ALuint buffer = WAV_LoadBuffer(data, size);
     if (buffer == 0)
     {

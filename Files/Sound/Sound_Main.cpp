@@ -142,7 +142,8 @@ int32_t CSoundLegacy::LoadHardware()
     }
     if (kind >= 0 && kind <= 2)
     {
-        if (!waveData && !(stream && stream->GetSize() > 0)) return slot;
+        // An empty file still has a stream: its load fails with the message of a bad image.
+        if (!waveData && !stream) return slot;
         slot = waveData ? LegacySound_LoadSlotFromMemory(waveData, kind)
                         : LegacySound_LoadSlotFromStream(stream, kind);
     }

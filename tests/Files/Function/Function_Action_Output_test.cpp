@@ -307,7 +307,8 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
     struct Case
     {
         double health;
-        int back, bar;
+        double back;
+        int bar;
         uint32_t barColour;
         bool backDrawn;
     };
@@ -316,11 +317,12 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
         {100, 1, 1, 16777215, true},  // white at the top of black, grey, white
         {10, 4, 13, 65280, true},     // a plain lime bar on white
         {10, 0, 40, 0, false},        // beyond the list: black
+        {50, 0.75, 0, 65535, true},   // the back code read as a switch is on; as a code it is 0: black
     };
     for (const Case& c : cases)
     {
         BuiltinGlobals.health = c.health;
-        Do("action_draw_health", Reals({0, 0, 100, 10, static_cast<double>(c.back), static_cast<double>(c.bar)}));
+        Do("action_draw_health", Reals({0, 0, 100, 10, c.back, static_cast<double>(c.bar)}));
         std::vector<RecordedDraw> draws = Draws();
         // Back, its border, the bar, its border; without the back only the bar and its border.
         ASSERT_EQ(draws.size(), c.backDrawn ? 4u : 2u) << c.bar;
@@ -330,6 +332,11 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
         {
             for (const ActionOutputVertex& v : ActionOutputVertices(draws[0]))
                 EXPECT_EQ(v.colour, ActionOutputWord(16777215)) << "white back";
+        }
+        if (c.back > 0 && c.back < 1)
+        {
+            for (const ActionOutputVertex& v : ActionOutputVertices(draws[0]))
+                EXPECT_EQ(v.colour, ActionOutputWord(0)) << "black back";
         }
     }
 }

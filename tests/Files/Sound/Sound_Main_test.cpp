@@ -142,6 +142,36 @@ TEST(LegacySound, FivePlaysOfOneSampleUseSourcesZeroToThreeThenZeroAgain)
     EXPECT_FALSE(LegacySound_IsPlaying(Sound_Data(f.index)->fileName, Sound_Data(f.index)->slot));
 }
 
+
+// A file that holds no WAV image, an empty one included, is loaded and fails with the load's
+// message; its sound keeps the slot it was given, without a sample, and plays nothing.
+TEST(LegacySound, AnEmptyOrBadSoundFileFailsToLoadWithTheLoadMessage)
+{
+    LegacyFixture f;
+    struct
+    {
+        const char* file;
+        std::string bytes;
+    } const cases[] = {{"empty_h51.wav", ""}, {"bad_h51.wav", "not a wave image"}};
+    for (const auto& c : cases)
+    {
+        TempFolder::Write(f.game.folder.Game() + "/" + c.file, c.bytes);
+        CapturedConsole console;
+        const int32_t index = Sound_Add(c.file, 0, true);
+        ASSERT_GE(index, 0) << c.file;
+        EXPECT_TRUE(console.Contains("error on loading sfx\n")) << c.file;
+        CSoundLegacy* sound = Sound_Data(index);
+        const LegacySoundSlot* slot = LegacySound_GetSlot(sound->slot);
+        ASSERT_NE(slot, nullptr) << c.file;
+        EXPECT_EQ(slot->sample, nullptr) << c.file;
+        // Asking for the hardware id again loads nothing more.
+        console.Clear();
+        EXPECT_EQ(sound->GetHardwareId(), sound->slot) << c.file;
+        EXPECT_FALSE(console.Contains("error on loading sfx")) << c.file;
+        LegacySound_Play(sound->fileName, sound->slot, false);
+        EXPECT_FALSE(LegacySound_IsPlaying(sound->fileName, sound->slot)) << c.file;
+    }
+}
 TEST(LegacySound, AFadeIsCountedInFramesOfTheRoomSpeedAndAppliedByTheTick)
 {
     // No room and no game speed: 30 frames a second, so 1000 ms is 1000 / 33 = 30 frames.

@@ -261,11 +261,8 @@ int32_t Sound_Add(const char* file, int32_t kind, bool preload)
     entry.object = new CSoundLegacy();
     s_sounds.push_back(entry);
     const auto index = static_cast<int32_t>(s_sounds.size() - 1);
-    if (!s_sounds.back().object->LoadFromFile(file, kind, preload))
-    {
-        DeleteEntry(s_sounds.back());
-        return -1;
-    }
+    // A file that cannot be loaded leaves the slot holding its sound, unloaded.
+    if (!s_sounds.back().object->LoadFromFile(file, kind, preload)) return -1;
     return index;
 }
 
@@ -276,12 +273,7 @@ bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload)
     SoundEntry& entry = s_sounds[static_cast<size_t>(index)];
     DeleteEntry(entry);
     entry.object = new CSoundLegacy();
-    if (!entry.object->LoadFromFile(file, kind, preload))
-    {
-        DeleteEntry(entry);
-        return false;
-    }
-    return true;
+    return entry.object->LoadFromFile(file, kind, preload);
 }
 
 bool Sound_Delete(int32_t index)

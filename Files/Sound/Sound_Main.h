@@ -50,8 +50,10 @@ bool Sound_Init(const uint8_t* chunk, uint32_t size, const uint8_t* base);
 bool Wave_Init(const uint8_t* chunk, uint32_t size, const uint8_t* base);
 
 // A new sound named by the file path and loaded from the file: its index, or -1 when the file
-// cannot be loaded (the index stays, empty).
+// cannot be loaded (the index stays, holding the new sound unloaded).
 int32_t Sound_Add(const char* file, int32_t kind, bool preload);
+// The sound at the index is deleted and a new one loaded from the file in its place; false when
+// the file cannot be loaded (the new sound stays, unloaded).
 bool Sound_Replace(int32_t index, const char* file, int32_t kind, bool preload);
 bool Sound_Delete(int32_t index);
 CSoundLegacy* Sound_Data(int32_t index);

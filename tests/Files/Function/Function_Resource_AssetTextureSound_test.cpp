@@ -371,6 +371,42 @@ TEST(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
     EXPECT_EQ(log, expected);
 }
 
+// A file that cannot be loaded, by sound_add or by sound_replace: the slot stays and holds a
+// sound with nothing loaded (kind -1, the default preload), named by the file for an add.
+TEST(ResAssetSounds, AFailedLoadLeavesItsSlotHoldingAnUnloadedSound)
+{
+    TempFolder folder;
+    const std::vector<uint8_t> wav = TestSound_Wav(1600);
+    TempFolder::Write(folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+    std::vector<std::string> log;
+    auto note = [&log](const std::string& what, double value) { log.push_back(what + "=" + std::to_string(value)); };
+    TestRunner_RunGame(folder, "ressoundsfailed", [&] {
+        RuntimeErrorTrap trap;
+        const double kept = CallReal("sound_add", {Str("s.wav"), Real(2), Real(0)});
+        note("add missing", CallReal("sound_add", {Str("gone.wav"), Real(0), Real(0)}));
+        const double failed = kept + 1;
+        note("exists", CallReal("sound_exists", {Real(failed)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(failed)}));
+        note("kind", CallReal("sound_get_kind", {Real(failed)}));
+        note("preload", CallReal("sound_get_preload", {Real(failed)}));
+        note("replace missing", CallReal("sound_replace", {Real(kept), Str("gone.wav"), Real(0), Real(0)}));
+        note("exists", CallReal("sound_exists", {Real(kept)}));
+        log.push_back("name=" + CallText("sound_get_name", {Real(kept)}));
+        note("kind", CallReal("sound_get_kind", {Real(kept)}));
+        note("preload", CallReal("sound_get_preload", {Real(kept)}));
+        note("replace again", CallReal("sound_replace", {Real(kept), Str("s.wav"), Real(1), Real(0)}));
+        note("kind", CallReal("sound_get_kind", {Real(kept)}));
+        note("delete failed", CallReal("sound_delete", {Real(failed)}));
+        note("reported", trap.Reported());
+    });
+    const std::vector<std::string> expected = {
+        "add missing=-1.000000", "exists=1.000000", "name=gone.wav", "kind=-1.000000", "preload=1.000000",
+        "replace missing=0.000000", "exists=1.000000", "name=s.wav", "kind=-1.000000", "preload=1.000000",
+        "replace again=1.000000", "kind=1.000000", "delete failed=1.000000", "reported=0.000000",
+    };
+    EXPECT_EQ(log, expected);
+}
+
 TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
 {
     TempFolder folder;

@@ -346,11 +346,16 @@ TEST(LegacySound, DeletingOrReplacingAPlayingSoundStopsItBeforeItsBytesGo)
     f.backend.Render(480);
     EXPECT_TRUE(Sound_Replace(index, "s.wav", 0, true));
     f.backend.Render(480);
+    // A file that cannot be loaded leaves the slot holding a new sound with nothing loaded.
     EXPECT_FALSE(Sound_Replace(index, "missing.wav", 0, true));
-    EXPECT_FALSE(Sound_Exists(index));
+    ASSERT_TRUE(Sound_Exists(index));
+    EXPECT_EQ(Sound_Data(index)->kind, -1);
+    EXPECT_EQ(Sound_Data(index)->stream, nullptr);
+    f.backend.Render(480); // the replaced sound's bytes are gone and nothing reads them
     EXPECT_EQ(Sound_Add("missing.wav", 0, true), -1);
     EXPECT_EQ(Sound_Count(), index + 2);
-    EXPECT_FALSE(Sound_Exists(index + 1));
+    ASSERT_TRUE(Sound_Exists(index + 1));
+    EXPECT_EQ(Sound_Data(index + 1)->slot, -1);
     EXPECT_EQ(Sound_Find("missing.wav"), index + 1);
 }
 

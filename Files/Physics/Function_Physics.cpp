@@ -403,7 +403,8 @@ PHYSICS_BUILTIN(physics_remove_fixture)
     SetReal(result, -1);
     if (!CheckWorld(NO_WORLD_BIND)) return;
     const int32_t index = AI(1);
-    for (CInstance* instance : Targets(AI(0), self, self))
+    // -2 names the calling event's other instance (only the binding walks name self by it).
+    for (CInstance* instance : Targets(AI(0), self, other))
         if (instance->physicsBody) SetReal(result, instance->physicsBody->RemoveFixture(index) ? 1 : 0);
 }
 

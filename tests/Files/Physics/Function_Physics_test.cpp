@@ -238,8 +238,9 @@ TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
     EXPECT_FLOAT_EQ(before->scale, 0.5f);
     EXPECT_TRUE(trap.Reported());
     trap.Next();
-    CallReal("physics_world_update_iterations", {Real(0)});
-    EXPECT_EQ(before->iterations, 1);
+    CallReal("physics_world_update_iterations", {Real(0)}); // taken as given
+    EXPECT_EQ(before->iterations, 0);
+    EXPECT_FALSE(trap.Reported());
 }
 
 // physics_world_update_iterations given a script object converts it once: its valueOf, which

@@ -132,12 +132,9 @@ PHYSICS_BUILTIN(physics_world_update_speed)
 PHYSICS_BUILTIN(physics_world_update_iterations)
 {
     if (!CheckRoom()) return;
-    // The library needs at least one iteration.
-    if (CPhysicsWorld* world = CheckWorld())
-    {
-        const int32_t iterations = AI(0);
-        world->iterations = iterations < 1 ? 1 : iterations;
-    }
+    // Taken as given: the library steps with no (or a negative count of) iterations by solving
+    // no constraints.
+    if (CPhysicsWorld* world = CheckWorld()) world->iterations = AI(0);
 }
 
 PHYSICS_BUILTIN(physics_world_draw_debug)
@@ -403,7 +400,8 @@ PHYSICS_BUILTIN(physics_remove_fixture)
     SetReal(result, -1);
     if (!CheckWorld(NO_WORLD_BIND)) return;
     const int32_t index = AI(1);
-    for (CInstance* instance : Targets(AI(0), self, self))
+    // -2 names the calling event's other instance (only the binding walks name self by it).
+    for (CInstance* instance : Targets(AI(0), self, other))
         if (instance->physicsBody) SetReal(result, instance->physicsBody->RemoveFixture(index) ? 1 : 0);
 }
 

@@ -526,7 +526,6 @@ void CPhysicsWorld::PhysicsWorldUpdate(int32_t framesPerSecond, bool pathsActive
     {
         const float d = 1.0f / static_cast<float>(updateSpeed);
         const float e = static_cast<float>(updateSpeed) / static_cast<float>(framesPerSecond);
-        const int32_t it = iterations < 1 ? 1 : iterations;
         // The sub-steps are counted as a whole number: a float count loses its units place
         // once it passes 2^24 and "e - 1" then stays e, which never ended the frame. Below that
         // the part left, e - i, is exact in float and the same as the count down by 1 gave.
@@ -535,7 +534,7 @@ void CPhysicsWorld::PhysicsWorldUpdate(int32_t framesPerSecond, bool pathsActive
         {
             const float left = static_cast<float>(static_cast<double>(e) - static_cast<double>(i));
             const float step = left > 1.0f ? d : left * d;
-            world->Step(step, it, it);
+            world->Step(step, iterations, iterations);
             if (particleSystem) particleSystem->Step(step);
         }
     }

@@ -91,6 +91,40 @@ TEST_F(PhysicsBuiltins, ChecksReportTheirMessagesAndLeaveThePresetResult)
     EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos);
 }
 
+// physics_remove_fixture walks its target with the calling event's own other: -1 removes
+// from the acting instance, -2 from the other one, and only that instance loses the fixture.
+// Before, -2 named the acting instance as well.
+TEST_F(PhysicsBuiltins, RemoveFixtureTakesMinusTwoAsTheOtherInstance)
+{
+    physics.world.AddObject(0, "holder");
+    struct Case
+    {
+        double target;
+        bool selfLoses, otherLoses;
+    } cases[] = {{-1, true, false}, {-2, false, true}};
+    for (const Case& c : cases)
+    {
+        CInstance* acting = physics.world.Spawn(0, 0.0f, 0.0f);
+        CInstance* partner = physics.world.Spawn(0, 100.0f, 0.0f);
+        const int32_t mine = physics.BindBox(acting, 4, 4, 1.0f);
+        const int32_t theirs = physics.BindBox(partner, 4, 4, 1.0f);
+        ASSERT_GE(mine, 0);
+        ASSERT_GE(theirs, 0);
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find("physics_remove_fixture", &id));
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        ScriptValue args[2] = {Real(c.target), Real(mine)};
+        ScriptValue* pointers[2] = {&args[0], &args[1]};
+        VM_CallBuiltin(acting, partner, &result, 2, id, pointers);
+        EXPECT_EQ(result.real, 1.0) << c.target;
+        EXPECT_EQ(acting->physicsBody->FindFixture(mine) == nullptr, c.selfLoses) << c.target;
+        EXPECT_EQ(partner->physicsBody->FindFixture(theirs) == nullptr, c.otherLoses) << c.target;
+        delete acting;
+        delete partner;
+    }
+}
+
 TEST_F(PhysicsBuiltins, DensitiesWhoseMassTheLibraryCannotTakeAreRefused)
 {
     using testbuiltins::CallBuiltinFor;
@@ -204,8 +238,9 @@ TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
     EXPECT_FLOAT_EQ(before->scale, 0.5f);
     EXPECT_TRUE(trap.Reported());
     trap.Next();
-    CallReal("physics_world_update_iterations", {Real(0)});
-    EXPECT_EQ(before->iterations, 1);
+    CallReal("physics_world_update_iterations", {Real(0)}); // taken as given
+    EXPECT_EQ(before->iterations, 0);
+    EXPECT_FALSE(trap.Reported());
 }
 
 // physics_world_update_iterations given a script object converts it once: its valueOf, which

@@ -7,6 +7,7 @@
 #include "Files/Debug/Profiler.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
+#include "Files/Object/Object_Lists.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -127,6 +128,41 @@ TEST_F(PhysicsWorld, AnOffsetTurnsWithTheBodyAndTheImageAngleIsTheNegatedBodyAng
     EXPECT_NEAR(arm->x, 100.0f, 1e-3);
     EXPECT_NEAR(arm->y, 116.0f, 1e-3);
     EXPECT_NEAR(arm->image_angle, -90.0f, 1e-3);
+}
+
+// physics_world_update_iterations hands the world the count as given, 0 and negative counts
+// too, and each step of the frame's motion pass takes it: with no iterations no contact is
+// solved, so a box dropped onto a static floor falls through it. Before, counts below 1 became
+// 1 and the floor held the box.
+TEST_F(PhysicsWorld, IterationCountsBelowOneReachTheLibrarysSteps)
+{
+    CObjectPN* floorObject = physics.world.AddObject(0, "floor");
+    CObjectPN* boxObject = physics.world.AddObject(1, "crate");
+    floorObject->physicsEnabled = true;
+    floorObject->AddEvent(EVENT_COLLISION, 1, TestCode::NewEvent(0, 0));
+    boxObject->AddEvent(EVENT_COLLISION, 0, TestCode::NewEvent(1, 1));
+    physics.world.Link();
+    ObjectLists_Rebuild();
+    physics.World()->SetGravity(0.0f, 10.0f);
+    struct Case
+    {
+        double iterations;
+        bool fallsThrough;
+    } cases[] = {{0, true}, {-2, true}, {1, false}, {10, false}};
+    for (const Case& c : cases)
+    {
+        CInstance* floor = physics.world.Spawn(0, 0.0f, 100.0f);
+        CInstance* box = physics.world.Spawn(1, 0.0f, 80.0f);
+        ASSERT_EQ(physics.BindBox(floor, 100, 4, 0.0f), 0);
+        ASSERT_EQ(physics.BindBox(box, 4, 4, 1.0f), 0);
+        testbuiltins::CallBuiltin("physics_world_update_iterations", {testvalues::Real(c.iterations)});
+        EXPECT_EQ(physics.World()->iterations, static_cast<int32_t>(c.iterations));
+        for (int frame = 0; frame < 120; ++frame)
+            physics.Frame();
+        EXPECT_EQ(box->y > floor->y, c.fallsThrough) << c.iterations << ": the box is at " << box->y;
+        delete box;
+        delete floor;
+    }
 }
 
 TEST_F(PhysicsWorld, OnlyANonZeroGravityWakesSleepers)

@@ -153,7 +153,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
         return -1;
     }
     if (offset < 0) offset = 0;
-    if (length < 0 || static_cast<int64_t>(offset) + length > buffer->usedSize)
+    if (static_cast<int64_t>(offset) + length > buffer->usedSize)
     {
         DebugConsole->Printf(
             "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
@@ -173,7 +173,8 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
         DeleteEntry(g_AudioBufferSounds, slot);
         return -1;
     }
-    // The sound keeps its own copy of the PCM: resizing the byte buffer never moves it.
+    // The sound keeps its own copy of the PCM: resizing the byte buffer never moves it. A
+    // negative length copies nothing; the mixer refuses the buffer data below.
     auto* pcm = length > 0 ? static_cast<uint8_t*>(
                                  MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false))
                            : nullptr;

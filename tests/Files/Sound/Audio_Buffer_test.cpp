@@ -157,6 +157,11 @@ TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
     EXPECT_TRUE(console.Contains("not enough data in buffer to create sound with offset 900 length 200"));
     EXPECT_EQ(CreateBufferSound(pcm, 4, 8000, 0, 999, 0), -1.0); // an odd byte count is no 16-bit data
     EXPECT_TRUE(console.Contains("can't create buffer from this data - please check the parameters"));
+    // A negative length within the data is the mixer's to refuse, as data it cannot take.
+    console.Clear();
+    EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 100, -4, 0), -1.0);
+    EXPECT_TRUE(console.Contains("can't create buffer from this data - please check the parameters"));
+    EXPECT_FALSE(console.Contains("not enough data"));
     EXPECT_EQ(LiveBufferSounds(), 0);
     EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
 }

@@ -483,8 +483,8 @@ void Audio_SyncGroupDebug(int32_t group)
 
 int32_t Audio_EnumerateRecorders()
 {
+    if (!Audio_IsActive()) return -1;
     s_recorderNames.clear();
-    if (!Audio_IsActive()) return 0;
     const char* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     for (const char* p = list; p && *p; p += std::strlen(p) + 1)
         s_recorderNames.emplace_back(p);

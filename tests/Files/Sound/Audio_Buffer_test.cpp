@@ -410,6 +410,21 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
 }
 
+// On the legacy layer the recorder built-ins refuse with -1, the count among them, even with a
+// capture device attached; stopping still answers as for a recorder that is not recording.
+TEST(AudioRecording, OnTheLegacyLayerTheRecorderCountIsMinusOne)
+{
+    PreparedGame game(false, nullptr, OneMicrophone());
+    ASSERT_TRUE(game.prepared);
+    ASSERT_FALSE(NewAudioOption);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_get_recorder_count", {}), -1.0);
+    EXPECT_EQ(CallReal("audio_get_recorder_info", {Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
+}
+
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
 {
     // The emitter records outlive the sound system's shutdown: they go after the game.

@@ -204,7 +204,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
 
 int32_t Audio_FreeBufferSound(int32_t id)
 {
-    if (!Audio_IsActive()) return 0;
+    if (!Audio_IsActive()) return -1;
     const int32_t slot = id - AUDIO_BUFFER_SOUND_BASE;
     CSound* sound = id >= AUDIO_BUFFER_SOUND_BASE ? TableEntry(g_AudioBufferSounds, slot) : nullptr;
     if (!sound) return 0;
@@ -331,7 +331,7 @@ void Audio_UnqueueProcessed(CAudioVoice* voice, int32_t queueId, bool shutdown)
 
 int32_t Audio_FreePlayQueue(int32_t id)
 {
-    if (!Audio_IsActive()) return 0;
+    if (!Audio_IsActive()) return -1;
     const int32_t slot = id - AUDIO_QUEUE_BASE;
     CSound* queue = Audio_IsQueueId(id) ? TableEntry(g_AudioQueues, slot) : nullptr;
     if (!queue) return 0;

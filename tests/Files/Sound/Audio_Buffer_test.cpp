@@ -425,6 +425,21 @@ TEST(AudioRecording, OnTheLegacyLayerTheRecorderCountIsMinusOne)
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
 }
 
+// On the legacy layer the buffer-sound and queue built-ins refuse with -1, the frees among them.
+TEST(AudioQueues, OnTheLegacyLayerMakingAndFreeingGiveMinusOne)
+{
+    PreparedGame game(false);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_FALSE(NewAudioOption);
+    const int32_t pcm = FilledBuffer(320);
+    EXPECT_EQ(CreateBufferSound(pcm, 4, 16000, 0, 0, 0), -1.0);
+    EXPECT_EQ(CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100000)}), -1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(200000)}), -1.0);
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
+    Buffer_Delete(pcm);
+}
+
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
 {
     // The emitter records outlive the sound system's shutdown: they go after the game.

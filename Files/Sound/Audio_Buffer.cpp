@@ -608,8 +608,9 @@ void Audio_RecordingTick()
 
 void Audio_StopAllRecorders()
 {
+    // Only the slots holding a recorder: an empty one is no refusal of the game's to report.
     for (size_t i = 0; i < s_recorders.size(); ++i)
-        Audio_StopRecording(static_cast<int32_t>(i));
+        if (s_recorders[i]) Audio_StopRecording(static_cast<int32_t>(i));
     s_recorders.clear();
     s_recorderNames.clear();
 }

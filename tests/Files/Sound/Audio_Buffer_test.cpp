@@ -440,6 +440,21 @@ TEST(AudioQueues, OnTheLegacyLayerMakingAndFreeingGiveMinusOne)
     Buffer_Delete(pcm);
 }
 
+// The sound system's shutdown stops the recorders still recording and says nothing of the
+// recorder slots the game has already emptied.
+TEST(AudioRecording, ShutdownIsSilentAboutRecordersAlreadyStopped)
+{
+    CapturedConsole console;
+    {
+        PreparedGame game(true, nullptr, OneMicrophone());
+        ASSERT_TRUE(game.prepared);
+        ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
+        ASSERT_EQ(CallReal("audio_start_recording", {Real(0)}), 0.0);
+        ASSERT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
+    }
+    EXPECT_FALSE(console.Contains("is not currently recording")) << console.Text();
+}
+
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)
 {
     // The emitter records outlive the sound system's shutdown: they go after the game.

@@ -153,7 +153,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
         return -1;
     }
     if (offset < 0) offset = 0;
-    if (length < 0 || static_cast<int64_t>(offset) + length > buffer->usedSize)
+    if (static_cast<int64_t>(offset) + length > buffer->usedSize)
     {
         DebugConsole->Printf(
             "audio_create_buffer_sound: not enough data in buffer to create sound with offset %d length %d",
@@ -173,7 +173,8 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
         DeleteEntry(g_AudioBufferSounds, slot);
         return -1;
     }
-    // The sound keeps its own copy of the PCM: resizing the byte buffer never moves it.
+    // The sound keeps its own copy of the PCM: resizing the byte buffer never moves it. A
+    // negative length copies nothing; the mixer refuses the buffer data below.
     auto* pcm = length > 0 ? static_cast<uint8_t*>(
                                  MemoryManager::Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false))
                            : nullptr;
@@ -203,7 +204,7 @@ int32_t Audio_CreateBufferSound(int32_t bufferIndex, int32_t dataType, int32_t r
 
 int32_t Audio_FreeBufferSound(int32_t id)
 {
-    if (!Audio_IsActive()) return 0;
+    if (!Audio_IsActive()) return -1;
     const int32_t slot = id - AUDIO_BUFFER_SOUND_BASE;
     CSound* sound = id >= AUDIO_BUFFER_SOUND_BASE ? TableEntry(g_AudioBufferSounds, slot) : nullptr;
     if (!sound) return 0;
@@ -330,7 +331,7 @@ void Audio_UnqueueProcessed(CAudioVoice* voice, int32_t queueId, bool shutdown)
 
 int32_t Audio_FreePlayQueue(int32_t id)
 {
-    if (!Audio_IsActive()) return 0;
+    if (!Audio_IsActive()) return -1;
     const int32_t slot = id - AUDIO_QUEUE_BASE;
     CSound* queue = Audio_IsQueueId(id) ? TableEntry(g_AudioQueues, slot) : nullptr;
     if (!queue) return 0;
@@ -482,8 +483,8 @@ void Audio_SyncGroupDebug(int32_t group)
 
 int32_t Audio_EnumerateRecorders()
 {
+    if (!Audio_IsActive()) return -1;
     s_recorderNames.clear();
-    if (!Audio_IsActive()) return 0;
     const char* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     for (const char* p = list; p && *p; p += std::strlen(p) + 1)
         s_recorderNames.emplace_back(p);
@@ -607,8 +608,9 @@ void Audio_RecordingTick()
 
 void Audio_StopAllRecorders()
 {
+    // Only the slots holding a recorder: an empty one is no refusal of the game's to report.
     for (size_t i = 0; i < s_recorders.size(); ++i)
-        Audio_StopRecording(static_cast<int32_t>(i));
+        if (s_recorders[i]) Audio_StopRecording(static_cast<int32_t>(i));
     s_recorders.clear();
     s_recorderNames.clear();
 }

@@ -130,7 +130,9 @@ int32_t CDAudio_Position()
 int32_t CDAudio_CurrentTrack()
 {
     if (!TmsfPosition()) return 0;
-    return AnswerField(0);
+    // The number in the first two characters, however short the reply.
+    const char digits[3] = {s_answer[0], s_answer[0] ? s_answer[1] : '\0', '\0'};
+    return std::atoi(digits);
 }
 
 int32_t CDAudio_TrackPosition()

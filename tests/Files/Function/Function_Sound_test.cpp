@@ -114,7 +114,12 @@ struct FakeDriveScope
                      {"status cdaudio position", "02:12:34:00"}};
         mci::SetHandler(FakeDrive);
     }
-    ~FakeDriveScope() { mci::SetHandler(nullptr); }
+    ~FakeDriveScope()
+    {
+        mci::SetHandler(nullptr);
+        g_sent.clear();
+        g_replies.clear();
+    }
     bool SentStatus() const
     {
         return std::any_of(g_sent.begin(), g_sent.end(),
@@ -350,6 +355,25 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
     CallBuiltin("cd_set_track_position", {Real(75000)});
     EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
     EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "stopped");
+}
+
+// The current track is the number in the first two characters of the position reply, even when
+// the reply is shorter than a whole position; the minutes and seconds need their whole fields.
+TEST(SoundBuiltins, TheCdTrackIsReadFromAPositionReplyOfAnyLength)
+{
+    FakeDriveScope drive;
+    struct ShortReplyCase
+    {
+        const char* reply;
+        double track, trackPosition;
+    };
+    for (const ShortReplyCase& c : {ShortReplyCase{"7", 7, 0}, ShortReplyCase{"12", 12, 0},
+                                    ShortReplyCase{"03:02", 3, 120000}, ShortReplyCase{"", 0, 0}})
+    {
+        g_replies["status cdaudio position"] = c.reply;
+        EXPECT_EQ(CallReal("cd_track", {}), c.track) << '"' << c.reply << '"';
+        EXPECT_EQ(CallReal("cd_track_position", {}), c.trackPosition) << '"' << c.reply << '"';
+    }
 }
 
 TEST(SoundBuiltins, TheDebugViewShowsTheGainOfAVeryLoudSourceAsTheLargestInteger)

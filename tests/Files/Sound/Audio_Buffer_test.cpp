@@ -157,6 +157,11 @@ TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
     EXPECT_TRUE(console.Contains("not enough data in buffer to create sound with offset 900 length 200"));
     EXPECT_EQ(CreateBufferSound(pcm, 4, 8000, 0, 999, 0), -1.0); // an odd byte count is no 16-bit data
     EXPECT_TRUE(console.Contains("can't create buffer from this data - please check the parameters"));
+    // A negative length within the data is the mixer's to refuse, as data it cannot take.
+    console.Clear();
+    EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 100, -4, 0), -1.0);
+    EXPECT_TRUE(console.Contains("can't create buffer from this data - please check the parameters"));
+    EXPECT_FALSE(console.Contains("not enough data"));
     EXPECT_EQ(LiveBufferSounds(), 0);
     EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
 }
@@ -403,6 +408,51 @@ TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)
     EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
     EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
+}
+
+// On the legacy layer the recorder built-ins refuse with -1, the count among them, even with a
+// capture device attached; stopping still answers as for a recorder that is not recording.
+TEST(AudioRecording, OnTheLegacyLayerTheRecorderCountIsMinusOne)
+{
+    PreparedGame game(false, nullptr, OneMicrophone());
+    ASSERT_TRUE(game.prepared);
+    ASSERT_FALSE(NewAudioOption);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_get_recorder_count", {}), -1.0);
+    EXPECT_EQ(CallReal("audio_get_recorder_info", {Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording\n"));
+}
+
+// On the legacy layer the buffer-sound and queue built-ins refuse with -1, the frees among them.
+TEST(AudioQueues, OnTheLegacyLayerMakingAndFreeingGiveMinusOne)
+{
+    PreparedGame game(false);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_FALSE(NewAudioOption);
+    const int32_t pcm = FilledBuffer(320);
+    EXPECT_EQ(CreateBufferSound(pcm, 4, 16000, 0, 0, 0), -1.0);
+    EXPECT_EQ(CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)}), -1.0);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100000)}), -1.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(200000)}), -1.0);
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
+    Buffer_Delete(pcm);
+}
+
+// The sound system's shutdown stops the recorders still recording and says nothing of the
+// recorder slots the game has already emptied.
+TEST(AudioRecording, ShutdownIsSilentAboutRecordersAlreadyStopped)
+{
+    CapturedConsole console;
+    {
+        PreparedGame game(true, nullptr, OneMicrophone());
+        ASSERT_TRUE(game.prepared);
+        ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 1.0);
+        ASSERT_EQ(CallReal("audio_start_recording", {Real(0)}), 0.0);
+        ASSERT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
+    }
+    EXPECT_FALSE(console.Contains("is not currently recording")) << console.Text();
 }
 
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)

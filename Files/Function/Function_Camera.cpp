@@ -39,15 +39,6 @@ float RealArg(ScriptValue* args, int n)
     return static_cast<float>(Arg_GetReal(args, n));
 }
 
-// The nearest integer, halves to even; not-a-number and values outside 32 bits give 0.
-int32_t RoundToInt32(double d)
-{
-    if (std::isnan(d)) return 0;
-    const double r = std::nearbyint(d);
-    if (r < static_cast<double>(INT32_MIN) || r > static_cast<double>(INT32_MAX)) return 0;
-    return static_cast<int32_t>(r);
-}
-
 // The result becomes a new array of one row holding the matrix's 16 entries, row by row.
 void MatrixResult(ScriptValue* result, const Matrix4& m)
 {
@@ -307,7 +298,7 @@ CAMERA_GET(camera_get_view_target, target)
         (void)result, (void)self, (void)other;                                                               \
         CView* view = ViewArg(#name, 2, argc, args);                                                         \
         if (!view) return;                                                                                   \
-        const int32_t value = RoundToInt32(Arg_GetReal(args, 1));                                            \
+        const int32_t value = CView::IntField(Arg_GetReal(args, 1));                                         \
         statement;                                                                                           \
         after;                                                                                               \
     }

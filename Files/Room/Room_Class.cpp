@@ -242,6 +242,16 @@ bool ReadLayer(const GameDataReader& image, uint32_t record, RoomLayerRecord* ou
 }
 } // namespace
 
+// --- CView -------------------------------------------------------------------------------
+
+int32_t CView::IntField(double d)
+{
+    if (std::isnan(d)) return 0;
+    const double r = std::nearbyint(d);
+    if (r < static_cast<double>(INT32_MIN) || r > static_cast<double>(INT32_MAX)) return 0;
+    return static_cast<int32_t>(r);
+}
+
 // --- CRoom -------------------------------------------------------------------------------
 
 CRoom::CRoom()

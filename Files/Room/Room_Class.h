@@ -66,6 +66,11 @@ struct CView
     // The view record of saved games (Room_GameSave): the view rectangle in whole pixels.
     void Save(IBuffer* buffer) const;
     void Load(IBuffer* buffer);
+
+    // A value for the integer fields, as both the view_set_* built-ins and the view_* variables
+    // store it: the nearest integer, halves to even; not-a-number and values outside 32 bits
+    // give 0.
+    static int32_t IntField(double d);
 };
 
 // A stored instance as the room's definition holds it. The two code fields hold code-table

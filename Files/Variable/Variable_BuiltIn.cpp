@@ -84,13 +84,10 @@ bool AsBool(const Value* v)
 {
     return NearestInt(Real(v)) >= 1;
 }
-// The integer fields of the view records: the nearest integer, halves to even, with
-// not-a-number and values outside 32 bits giving 0, as the view_set_* built-ins store them.
+// The integer fields of the view records, stored as the view_set_* built-ins store them.
 int32_t AsViewInt(const Value* v)
 {
-    const double r = std::nearbyint(Real(v));
-    if (!(r >= static_cast<double>(INT32_MIN) && r <= static_cast<double>(INT32_MAX))) return 0;
-    return static_cast<int32_t>(r);
+    return CView::IntField(Real(v));
 }
 // solid, visible, persistent: any value whose nearest integer (as a float) is not 0.
 bool AsFlag(const Value* v)

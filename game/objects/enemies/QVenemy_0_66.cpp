@@ -52,18 +52,30 @@ constexpr int DRONE_RING_GREEN = 65280;
 constexpr int DRONE_GO_SOUND = 38;
 constexpr int DRONE_FIRE_SOUND = 15;
 
-// A new target: x near the player (each band correction once), y `low` to `high` above the
-// floor line, and the heading and speed direction toward it.
-void DroneTarget(CInstance* self, CInstance* other, int low, int high)
+// A target x near the player.
+void DroneTargetX(CInstance* self, CInstance* other)
+{
+    Game_Var(self, VAR_dis_px) = Player_X() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
+}
+// The target x held inside the band, each correction once (the corrected value is not tested
+// again).
+void DroneHoldInBand(CInstance* self, CInstance* other)
 {
     GameValue& px = Game_Var(self, VAR_dis_px);
-    px = Player_X() + Game_Call(self, other, FN_random_range, -DRONE_SPREAD, DRONE_SPREAD);
     if (px < Game_Var(self, VAR_x_set_left) + DRONE_BAND_MARGIN)
         px = Player_X() + Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
     if (px > Game_Var(self, VAR_x_set_right) - DRONE_BAND_MARGIN)
         px = Player_X() - Game_Call(self, other, FN_random_range, 0, DRONE_SPREAD);
+}
+// A target y `low` to `high` above the floor line.
+void DroneTargetY(CInstance* self, CInstance* other, int low, int high)
+{
     Game_Var(self, VAR_dis_py) =
         Game_Var(self, VAR_y_set_bottom) + Game_Call(self, other, FN_random_range, -low, -high);
+}
+// The heading and the speed's direction toward the target.
+void DroneHeadForTarget(CInstance* self, CInstance* other)
+{
     const GameValue direction = Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
                                           Game_Var(self, VAR_dis_px), Game_Var(self, VAR_dis_py));
     Game_Var(self, VAR_move_dir) = direction + DRONE_HEADING;
@@ -109,7 +121,11 @@ void psl_Object_QVenemy_0_66_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_move_count) += slow;
     if (DroneAt(self, other, DRONE_FIRST_TARGET))
     {
-        DroneTarget(self, other, DRONE_FIRST_LOW, DRONE_FIRST_HIGH);
+        // The first target draws its height before the band corrections, a new one after.
+        DroneTargetX(self, other);
+        DroneTargetY(self, other, DRONE_FIRST_LOW, DRONE_FIRST_HIGH);
+        DroneHoldInBand(self, other);
+        DroneHeadForTarget(self, other);
         Game_Var(self, VAR_shot_dir) = Game_Var(self, VAR_move_dir) - DRONE_BACK;
         Game_Sound(self, other, DRONE_GO_SOUND);
     }
@@ -142,7 +158,10 @@ void psl_Object_QVenemy_0_66_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move_count) >= DRONE_RETARGET_AT)
     {
         Game_Var(self, VAR_move_count) = DRONE_OPEN_AT;
-        DroneTarget(self, other, DRONE_LOW, DRONE_HIGH);
+        DroneTargetX(self, other);
+        DroneHoldInBand(self, other);
+        DroneTargetY(self, other, DRONE_LOW, DRONE_HIGH);
+        DroneHeadForTarget(self, other);
         Game_Sound(self, other, DRONE_GO_SOUND);
     }
     Game_Var(self, VAR_jet_dir) =

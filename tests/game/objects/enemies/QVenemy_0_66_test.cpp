@@ -7,6 +7,7 @@
 #include <gtest/gtest-spi.h>
 
 #include <cmath>
+#include <utility>
 
 #include "tests/game/objects/enemies/GunBossStage.h"
 
@@ -124,6 +125,34 @@ TEST_F(JetDroneStage, NearTheFloorLineItAimsAtOnceFiresOneShotAtNinetyAndRetarge
     EXPECT_GE(RealOf(drone, "dis_py"), 672 - 212);
     EXPECT_LE(RealOf(drone, "dis_py"), 672 - 96);
     EXPECT_EQ(RealOf(drone, "shot_dir"), shotDir);
+}
+
+TEST_F(JetDroneStage, ItsFirstTargetDrawsItsHeightBeforeTheBandCorrectionAndANewOneAfterIt)
+{
+    harness.Record("random_range");
+    const int32_t drone = Drone();
+    // A band whose left edge lies past the player's reach: the left correction always runs.
+    SetOf(drone, "x_set_left", PlayerX() + 200);
+    // The drone's own draws, in the order it made them in one frame.
+    const auto draws = [&](int64_t frame) {
+        std::vector<std::pair<double, double>> pairs;
+        for (const GameHarnessCall& call : CallsIn("random_range", frame))
+        {
+            const std::pair<double, double> pair{call.args[0].real, call.args[1].real};
+            for (const std::pair<double, double>& own :
+                 {std::pair<double, double>{-192, 192}, {0, 192}, {-80, -192}, {-96, -212}})
+                if (pair == own) pairs.push_back(pair);
+        }
+        return pairs;
+    };
+    Step();
+    EXPECT_EQ(draws(harness.Frame()), (std::vector<std::pair<double, double>>{{-192, 192}, {-80, -192}, {0, 192}}));
+    EXPECT_GE(RealOf(drone, "dis_px"), PlayerX());
+    EXPECT_LE(RealOf(drone, "dis_px"), PlayerX() + 192);
+    for (int k = 0; k < 200 && RealOf(drone, "move_count") < 149; ++k) Step();
+    Step();
+    ASSERT_EQ(RealOf(drone, "move_count"), 20);
+    EXPECT_EQ(draws(harness.Frame()), (std::vector<std::pair<double, double>>{{-192, 192}, {0, 192}, {-96, -212}}));
 }
 
 TEST_F(JetDroneStage, ItIsClosedUntilItsCountFirstReachesTwentyAndItsJetRunsThroughImagesOneToFour)

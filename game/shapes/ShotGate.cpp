@@ -55,9 +55,10 @@ void Shot_Ring(CInstance* self, CInstance* other, const GameValue& x, const Game
     Game_SetVarOn(ring, VAR_color, colour);
 }
 
-void Shot_DrawGlow(CInstance* self, CInstance* other, int sprite, int image)
+void Shot_DrawGlow(CInstance* self, CInstance* other, int sprite, int image, bool controllerRequired)
 {
-    const GameValue count = Game_FirstVarOr(OBJ_stage_task, VAR_count, 0);
+    const GameValue count = controllerRequired ? Game_VarOf(Game_Object(OBJ_stage_task), VAR_count)
+                                               : Game_FirstVarOr(OBJ_stage_task, VAR_count, 0);
     const GameValue alpha =
         Game_Sin360(self, other, count * SHOT_GLOW_RATE) * SHOT_GLOW_SWING + SHOT_GLOW_MIDDLE;
     Game_Call(self, other, FN_gpu_set_blendmode, SHOT_BLEND_ADD);

@@ -40,5 +40,6 @@ void Shot_Ring(CInstance* self, CInstance* other, const GameValue& x, const Game
 
 // The glow behind a body: image `image` of `sprite` at self's position and `image_angle`,
 // added to what lies below it, its alpha pulsing between 0.5 and 1 with the room controller's
-// `count` (0.75 without a room controller).
-void Shot_DrawGlow(CInstance* self, CInstance* other, int sprite, int image);
+// `count` (0.75 without a room controller, or with `controllerRequired` the read of the missing
+// controller is the engine's runtime error).
+void Shot_DrawGlow(CInstance* self, CInstance* other, int sprite, int image, bool controllerRequired = false);

@@ -49,8 +49,10 @@ void psl_Object_QVenemy_0_67_Step_0(CInstance* self, CInstance* other)
     if (Game_Script(psl_Script_frameout, self, other, HANGING_FAR_X, HANGING_FAR_Y))
         Game_Call(self, other, FN_instance_destroy);
     HangingLook(self);
-    if (!Game_FirstVarOr(OBJ_player, VAR_pause, 0)) return;
-    if (Game_FirstVarOr(OBJ_player, VAR_pause_ivent_count, 0) < GAME_STOP_OPENING) return;
+    // The player's time stop, read plainly: a room without a player is the engine's error.
+    const int32_t player = Game_Object(OBJ_player);
+    if (!Game_VarOf(player, VAR_pause)) return;
+    if (Game_VarOf(player, VAR_pause_ivent_count) < GAME_STOP_OPENING) return;
     Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), HANGING_SPEED, Game_Global(VAR_slow_speed));
     HangingLook(self);
     if (Game_Y(self) >= Game_Var(self, VAR_y_set_bottom))
@@ -64,6 +66,6 @@ void psl_Object_QVenemy_0_67_Step_0(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_67_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Shot_DrawGlow(self, other, HANGING_GLOW_SPRITE, HANGING_GLOW_IMAGE);
+    Shot_DrawGlow(self, other, HANGING_GLOW_SPRITE, HANGING_GLOW_IMAGE, true);
     Game_Call(self, other, FN_draw_self);
 }

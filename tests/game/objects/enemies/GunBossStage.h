@@ -48,6 +48,9 @@ class GunBossStage : public BossShotStage
         SetOf(boss, "y_set_bottom", HALL_FLOOR);
         return boss;
     }
+    // A stage room's controller, whose count the pulsing glows read (the hanging shot's glow
+    // reads it without a test that it is there).
+    void WithRoomController() { ASSERT_NE(harness.Create("stage_task", 0, 0), NOONE); }
     // Slow motion on, with the knives its held button threw taken away.
     void SlowOn()
     {

@@ -20,6 +20,12 @@ constexpr double DRONE_X = 1000, DRONE_Y = 800;
 class JetDroneStage : public GunBossStage
 {
   protected:
+    // The room controller the shots' glow reads.
+    void SetUp() override
+    {
+        GunBossStage::SetUp();
+        if (!HasFatalFailure()) WithRoomController();
+    }
     // The drone as the boss makes it: at the boss's place, the boss's depth + 5, nothing set.
     int32_t Drone(double x = DRONE_X, double y = DRONE_Y)
     {
@@ -233,7 +239,9 @@ TEST_F(JetDroneStage, WithoutAPlayerItsFirstTargetIsTheEnginesMissingInstanceErr
 {
     Drone();
     harness.Destroy(harness.FirstInstance("player"));
-    EXPECT_NONFATAL_FAILURE(Step(), "Unable to find any instance for object index");
+    // The player's sight, which reads her too (and steps first), goes with her.
+    harness.Destroy(harness.FirstInstance("player_vision"));
+    EXPECT_NONFATAL_FAILURE(Step(), "for object QVenemy_0_66:");
 }
 } // namespace
 #endif

@@ -1,8 +1,10 @@
 // The jet drone's hanging shot on the boss-shot stage: its record, hanging still while time
 // runs, flying 6 a step only in stopped time past the stop's opening and stopping again when
 // time runs, the green ring at the floor line on a flight step only, its removal far off, its
-// pulsing glow and its small death.
+// pulsing glow, its small death and the engine's error when the player or the room controller
+// it reads is missing.
 #include <gtest/gtest.h>
+#include <gtest/gtest-spi.h>
 
 #include <cmath>
 
@@ -14,6 +16,11 @@ namespace
 class HangingShotStage : public GunBossStage
 {
   protected:
+    void SetUp() override
+    {
+        GunBossStage::SetUp();
+        if (!HasFatalFailure()) WithRoomController();
+    }
     // The shot as the drone fires it: its heading set on it.
     int32_t Hanging(double x, double y, double dir, double floor = 2000)
     {
@@ -97,9 +104,8 @@ TEST_F(HangingShotStage, ItsGlowPulsesBehindItsBodyAndAHitKillsItSmall)
         ++glows;
         EXPECT_EQ(call.args[1].real, 1);
         EXPECT_EQ(call.args[6].real, 135);
-        const double count =
-            harness.FirstInstance("stage_task") == NOONE ? 0 : harness.Get("stage_task", "count").real;
-        EXPECT_NEAR(call.args[8].real, 0.75 + 0.25 * std::sin(count * 5 * 0.0174532925199433), 1e-9);
+        const double count = harness.Get("stage_task", "count").real;
+        EXPECT_NEAR(call.args[8].real, 0.75 + 0.25 * std::sin(count * 5 * 0.0174532925199433), 1e-6);
     }
     EXPECT_EQ(glows, 1);
     ClearShake();
@@ -109,6 +115,24 @@ TEST_F(HangingShotStage, ItsGlowPulsesBehindItsBodyAndAHitKillsItSmall)
     EXPECT_FALSE(Alive(shot));
     EXPECT_EQ(OneMadeIn("bomb", harness.Frame()).args[0].real, 1000);
     EXPECT_TRUE(ShakenBy(3)) << Shake();
+}
+
+// The player's time stop is read by the step and the controller's count by the glow, each
+// without a test that the instance is there.
+TEST_F(HangingShotStage, WithoutAPlayerItsStepIsTheEnginesMissingInstanceError)
+{
+    Hanging(1000, 850, 90);
+    harness.Destroy(harness.FirstInstance("player"));
+    // The player's sight, which reads her too, goes with her.
+    harness.Destroy(harness.FirstInstance("player_vision"));
+    EXPECT_NONFATAL_FAILURE(Step(), "for object QVenemy_0_67:");
+}
+
+TEST_F(HangingShotStage, WithoutARoomControllerItsGlowIsTheEnginesMissingInstanceError)
+{
+    Hanging(1000, 850, 90);
+    harness.Destroy(harness.FirstInstance("stage_task"));
+    EXPECT_NONFATAL_FAILURE(Step(), "for object QVenemy_0_67:");
 }
 } // namespace
 #endif

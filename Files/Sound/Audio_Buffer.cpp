@@ -608,9 +608,10 @@ void Audio_RecordingTick()
 
 void Audio_StopAllRecorders()
 {
-    // Only the slots holding a recorder: an empty one is no refusal of the game's to report.
+    // Every slot is stopped, so one the game has already emptied prints its not-recording
+    // message, as a stop of it by the game would.
     for (size_t i = 0; i < s_recorders.size(); ++i)
-        if (s_recorders[i]) Audio_StopRecording(static_cast<int32_t>(i));
+        Audio_StopRecording(static_cast<int32_t>(i));
     s_recorders.clear();
     s_recorderNames.clear();
 }

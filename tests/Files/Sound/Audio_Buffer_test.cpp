@@ -440,9 +440,9 @@ TEST(AudioQueues, OnTheLegacyLayerMakingAndFreeingGiveMinusOne)
     Buffer_Delete(pcm);
 }
 
-// The sound system's shutdown stops the recorders still recording and says nothing of the
-// recorder slots the game has already emptied.
-TEST(AudioRecording, ShutdownIsSilentAboutRecordersAlreadyStopped)
+// The sound system's shutdown stops every recorder slot: one the game has already emptied
+// prints its not-recording message.
+TEST(AudioRecording, ShutdownStopsEverySlotAndAnEmptiedOneSaysItIsNotRecording)
 {
     CapturedConsole console;
     {
@@ -452,7 +452,7 @@ TEST(AudioRecording, ShutdownIsSilentAboutRecordersAlreadyStopped)
         ASSERT_EQ(CallReal("audio_start_recording", {Real(0)}), 0.0);
         ASSERT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
     }
-    EXPECT_FALSE(console.Contains("is not currently recording")) << console.Text();
+    EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording")) << console.Text();
 }
 
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)

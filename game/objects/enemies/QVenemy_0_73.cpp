@@ -58,7 +58,8 @@ constexpr int SPIRIT_GRAZE = 48;
 void SpiritRoute(CInstance* self, CInstance* other)
 {
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
-    const bool toRight = Game_Var(self, VAR_left_or_right).Bool();
+    // Any side but 0 heads right first (-1 as well as 1).
+    const bool toRight = Game_Var(self, VAR_left_or_right) != 0;
     GameValue& leg = Game_Var(self, VAR_move_count);
     if (leg == 0)
     {

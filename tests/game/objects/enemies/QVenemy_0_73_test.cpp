@@ -36,7 +36,8 @@ class RouteSpiritStage : public WingBossStage
 TEST_F(RouteSpiritStage, ItGrowsInThenRunsItsRouteAlongTheViewsEdgesDroppingShotsByItsLeg)
 {
     const double floor = FLOOR_TOP - 40;
-    for (double side : {0.0, 1.0})
+    // Any side but 0 starts toward the right edge, -1 as well as 1.
+    for (double side : {0.0, 1.0, -1.0})
     {
         SCOPED_TRACE(side);
         const double left = HudReal("xx");

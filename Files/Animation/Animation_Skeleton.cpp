@@ -445,7 +445,8 @@ void CSkeletonInstance::Pose(float f, float x, float y, float xscale, float ysca
     const float fx = sx < 0.0f ? -1.0f : 1.0f, fy = sy < 0.0f ? -1.0f : 1.0f;
     const float rotation = -angle;
     skel::Bone* root = skeleton->RootBone();
-    const bool unchanged = !dirty && f == frame && x == skeleton->x && y == skeleton->y && root &&
+    // A record never posed has no earlier pose to keep, whatever values it starts with.
+    const bool unchanged = posed && !dirty && f == frame && x == skeleton->x && y == skeleton->y && root &&
                            std::fabs(sx) == root->scaleX && std::fabs(sy) == root->scaleY && fx == skeleton->scaleX &&
                            fy == skeleton->scaleY && rotation == root->rotation;
     if (unchanged && !instance) return;
@@ -479,6 +480,7 @@ void CSkeletonInstance::Pose(float f, float x, float y, float xscale, float ysca
             root->rotation = rotation;
         }
         dirty = false;
+        posed = true;
     }
     if (instance &&
         std::find(s_inUpdateEvent.begin(), s_inUpdateEvent.end(), instance) == s_inUpdateEvent.end())

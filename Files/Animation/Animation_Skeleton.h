@@ -210,9 +210,7 @@ class CSkeletonInstance
     CSkeletonSprite* sprite = nullptr; // the sprite's record this state was made from
     uint64_t spriteSerial = 0;         // its serial (0: none)
 
-    // The values of the last pose, compared before the next.
-    float lastX = 0.0f, lastY = 0.0f, lastScaleX = 0.0f, lastScaleY = 0.0f, lastRotation = 0.0f;
-    float lastSignX = 0.0f, lastSignY = 0.0f;
+    // The record has been posed once: only then may a pose with unchanged values be skipped.
     bool posed = false;
 
     // Operations that run game code (the animation-update and animation events of a pose) hold

@@ -861,6 +861,23 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
     EXPECT_NE(drawAt(3), two);
 }
 
+// A skeleton that has never been posed is posed even when asked for its starting values (frame
+// 0 at the origin, scales 1, angle 0): there is no earlier pose to keep, so the bones take
+// their places (the arm's setup x of 30) before the slots are drawn.
+TEST_F(Skeletons, TheFirstPoseAtTheStartingValuesPlacesTheBones)
+{
+    Load(2);
+    for (const char* builtin : {"draw_skeleton", "draw_skeleton_time"})
+    {
+        std::vector<ScriptValue> args = {Real(SPR_SKEL), Text("walk"), Text(""), Real(0),        Real(0), Real(0),
+                                         Real(1),        Real(1),      Real(0),  Real(0xFFFFFF), Real(1)};
+        Call(builtin, std::move(args));
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_GT(v.size(), 6u) << builtin;
+        EXPECT_FLOAT_EQ(v[6].x, 30.0f) << builtin; // the first cape vertex sits on the arm
+    }
+}
+
 // draw_skeleton called in a with block over a script object draws the sprite's skeleton as for
 // no instance; before, it read the object's memory as an instance's sprite index (and, when
 // that matched, its skeleton).

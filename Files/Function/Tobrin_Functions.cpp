@@ -1175,7 +1175,7 @@ TOBRIN_BUILTIN(CloudFileSave)
     if (!CloudArgumentsValid(argc, args)) return;
     // The description is read as the OS layer's save would take it; the name last, so that a
     // later conversion cannot take the scratch space a converted name is in.
-    (void)Arg_GetString(args, 1);
+    const char* description = Arg_GetString(args, 1);
     const char* name = Arg_GetString(args, 0);
     int size = 0;
     char* bytes = LoadSave_ReadSaveFile(name, &size);
@@ -1186,7 +1186,7 @@ TOBRIN_BUILTIN(CloudFileSave)
         SetReal(result, 0.0);
         return;
     }
-    // The OS layer's cloud save does nothing on this platform.
+    if (CloudService.save) CloudService.save(bytes, size, description, Platform_CloudDone);
     MemoryManager::Free(bytes);
     SetReal(result, HttpRequest_NextId);
 }
@@ -1194,14 +1194,16 @@ TOBRIN_BUILTIN(CloudStringSave)
 {
     TOBRIN_UNUSED;
     if (!CloudArgumentsValid(argc, args)) return;
-    // Both texts are read as the OS layer's save would take them; it does nothing here.
-    (void)Arg_GetString(args, 0);
-    (void)Arg_GetString(args, 1);
+    const char* text = Arg_GetString(args, 0);
+    const char* description = Arg_GetString(args, 1);
+    if (CloudService.save)
+        CloudService.save(text, static_cast<int32_t>(std::strlen(text)), description, Platform_CloudDone);
     SetReal(result, HttpRequest_NextId);
 }
 TOBRIN_BUILTIN(CloudSynchronise)
 {
     TOBRIN_UNUSED;
+    if (CloudService.synchronise) CloudService.synchronise(Platform_CloudDone);
     SetReal(result, HttpRequest_NextId);
 }
 

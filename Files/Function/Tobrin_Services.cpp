@@ -2,6 +2,7 @@
 // pause event, and the pending script calls.
 #include "Files/Function/Tobrin_Services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,7 @@
 
 bool AchievementsAvailable = false;
 AchievementReportHooks AchievementReports;
+CloudServiceHooks CloudService;
 int32_t PendingScriptCallQueue = -1;
 PendingScriptCallQueueHooks PendingScriptCallQueueAccess;
 
@@ -299,6 +301,40 @@ int32_t AchievementQueue_PumpState()
     return s_queue.pump;
 }
 
+// ---- Cloud saves ---------------------------------------------------------------------------
+namespace
+{
+// The text of the request's bytes from..to (a zero byte ends it earlier).
+std::string CloudText(const HttpRequestContext* request, int32_t from, int32_t to)
+{
+    std::string text;
+    for (int32_t i = from; i < to && request->data[i] != 0; ++i)
+        text += static_cast<char>(request->data[i]);
+    return text;
+}
+} // namespace
+
+int32_t Platform_CloudDone(HttpRequestContext* request, void*, int32_t* asyncLoad)
+{
+    const int32_t size = request->data ? request->capacity : 0;
+    const int32_t offset = std::clamp(request->received, 0, size);
+    DebugConsole->Printf("CloudFuncAsync. nDownloadBufferSize: %d. nDownloadOffset: %d. Buffer: %s.\n",
+                         request->capacity, request->received, CloudText(request, 0, size).c_str());
+    const std::string description = CloudText(request, 0, offset);
+    // The rest is the bytes after the offset, when there are any.
+    const bool hasRest = offset + 1 < size;
+    const std::string rest = hasRest ? CloudText(request, offset + 1, size) : std::string();
+    const int32_t status = request->httpStatus;
+    const int32_t map = DsMap_Create();
+    DsMap_AddReal(map, "id", request->id);
+    if (hasRest && status < 0) DsMap_AddText(map, "errorString", rest.c_str());
+    else if (hasRest && status == 0) DsMap_AddText(map, "resultString", rest.c_str());
+    DsMap_AddReal(map, "status", status);
+    if (status >= 0) DsMap_AddText(map, "description", description.c_str());
+    *asyncLoad = map;
+    return 67;
+}
+
 // ---- Step services and the pause event -----------------------------------------------------
 
 void Platform_StepServices()
@@ -408,6 +444,7 @@ void Tobrin_Services_Reset()
     s_pauseRequested = s_paused = false;
     AchievementsAvailable = false;
     AchievementReports = AchievementReportHooks{};
+    CloudService = CloudServiceHooks{};
     PendingScriptCallQueue = -1;
     PendingScriptCallQueueAccess = PendingScriptCallQueueHooks{};
 }

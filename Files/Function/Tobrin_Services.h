@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Files/IO/Async_Requests.h"
+
 struct ScriptValue;
 
 // ---- The achievement queue ---------------------------------------------------------------
@@ -79,6 +81,23 @@ struct AchievementReportHooks
     bool (*reportFloat)(int32_t kind, const char* name, float value) = nullptr;
 };
 extern AchievementReportHooks AchievementReports;
+
+// ---- Cloud saves ---------------------------------------------------------------------------
+// The OS layer's cloud hooks, each handed the completion its finished request calls: a save of
+// bytes (a file's or a text's) with their description, and a synchronisation. This platform
+// has no cloud service (both null), so the cloud built-ins hand nothing on.
+struct CloudServiceHooks
+{
+    void (*save)(const char* bytes, int32_t size, const char* description, HttpRequestProcess done) = nullptr;
+    void (*synchronise)(HttpRequestProcess done) = nullptr;
+};
+extern CloudServiceHooks CloudService;
+// The completion of a finished cloud request: logs its buffer, splits the buffer at the bytes
+// received into the description (before that offset) and the rest (after it), and builds
+// async_load {"id", "errorString" (the rest, status below 0) or "resultString" (the rest,
+// status 0), "status" (the request's answer status), "description" (not for a failed request)};
+// the cloud subtype, 67.
+int32_t Platform_CloudDone(HttpRequestContext* request, void* userData, int32_t* asyncLoad);
 
 // ---- Step services and the pause event -----------------------------------------------------
 // Once per step after the input update: the OS layer's step hook (nothing here), the

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -20,10 +22,12 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestValues.h"
 
 using testbuiltins::CallReal;
 
@@ -224,6 +228,87 @@ TEST_F(PauseEvent, SwitchingToAnotherWindowOfTheProgramDoesNotPause)
     Window_Proc(nullptr, WM_ACTIVATE, WA_ACTIVE, 0);
     EXPECT_EQ(Step(), 0.0);
     EXPECT_EQ(CallReal("Tobrin_OSPauseEvent", {}), 0.0);
+}
+} // namespace
+
+// ---- Cloud saves ----------------------------------------------------------------------------
+
+namespace
+{
+// A stand-in for a platform's cloud service (this platform has none): what it was handed.
+std::vector<std::pair<std::string, std::string>> s_cloudSaves; // bytes, description
+HttpRequestProcess s_cloudDone = nullptr;
+
+// Finishes a request as such a service would: its buffer the description, a zero byte and
+// the answer, received up to the zero byte.
+void FinishCloudRequest(const std::string& description, const std::string& answer, int32_t status)
+{
+    const std::string bytes = description + '\0' + answer;
+    auto* request = new HttpRequestContext(nullptr, static_cast<int32_t>(bytes.size()), s_cloudDone, nullptr,
+                                           nullptr, true);
+    std::memcpy(request->data, bytes.data(), bytes.size());
+    request->received = static_cast<int32_t>(description.size());
+    request->httpStatus = status;
+    request->status = HTTP_STATUS_COMPLETE;
+}
+
+class CloudSaves : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        Tobrin_Functions_Register();
+        CloudService.save = [](const char* bytes, int32_t size, const char* description, HttpRequestProcess done)
+        {
+            s_cloudSaves.emplace_back(std::string(bytes, static_cast<size_t>(size)), description);
+            s_cloudDone = done;
+        };
+        CloudService.synchronise = [](HttpRequestProcess done) { s_cloudDone = done; };
+    }
+    void TearDown() override
+    {
+        Tobrin_Functions_Reset();
+        Function_Clear();
+        s_cloudSaves.clear();
+        s_cloudDone = nullptr;
+    }
+    AsyncEventWatcher watcher;
+};
+
+// The service is handed the bytes, their description and the completion; the request it
+// finishes fires the cloud event, whose map splits the buffer at the bytes received into the
+// description and the result, or for a failed request gives only the error.
+TEST_F(CloudSaves, AFinishedRequestFiresTheCloudEventWithItsDescriptionAndAnswer)
+{
+    const double id = CallReal("cloud_string_save", {Str("progress 3"), Str("slot one")});
+    EXPECT_EQ(id, HttpRequest_NextId);
+    ASSERT_EQ(s_cloudSaves.size(), 1u);
+    EXPECT_EQ(s_cloudSaves[0], std::make_pair(std::string("progress 3"), std::string("slot one")));
+    ASSERT_NE(s_cloudDone, nullptr);
+    FinishCloudRequest("slot one", "saved", 0);
+    {
+        CapturedConsole console;
+        watcher.Pass();
+        EXPECT_TRUE(console.Contains("CloudFuncAsync. nDownloadBufferSize: 14. nDownloadOffset: 8. Buffer: slot one.\n"))
+            << console.Text();
+    }
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    const SeenAsyncEvent& saved = watcher.seen[0];
+    EXPECT_EQ(saved.subtype, 67);
+    EXPECT_EQ(saved.reals.at("id"), id);
+    EXPECT_EQ(saved.reals.at("status"), 0.0);
+    EXPECT_EQ(saved.texts, (std::map<std::string, std::string>{{"description", "slot one"}, {"resultString", "saved"}}));
+
+    s_cloudDone = nullptr;
+    EXPECT_EQ(CallReal("cloud_synchronise", {}), HttpRequest_NextId);
+    ASSERT_NE(s_cloudDone, nullptr);
+    FinishCloudRequest("sync", "no network", -1);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 2u);
+    EXPECT_EQ(watcher.seen[1].subtype, 67);
+    EXPECT_EQ(watcher.seen[1].reals.at("status"), -1.0);
+    EXPECT_EQ(watcher.seen[1].texts, (std::map<std::string, std::string>{{"errorString", "no network"}}));
+    DS_FreeAll();
 }
 } // namespace
 

@@ -453,8 +453,10 @@ int ScriptValue_Compare(const ScriptValue* a, const ScriptValue* b, double epsil
     if (is(I, R)) return CompareSingle(static_cast<float>(a->i32), static_cast<float>(b->real), epsilon);
     if (is(R, L)) return Sign64(Sub64(Trunc64(a->real), b->i64));
     if (ka == L && (kb == R || kb == B)) return Sign64(Sub64(a->i64, Trunc64(b->real)));
-    if (is(B, I)) return Sign64(Sub32(static_cast<int32_t>(Trunc64(a->real)), b->i32));
-    if (is(I, B)) return Sign64(Sub32(a->i32, static_cast<int32_t>(Trunc64(b->real))));
+    // A bool against an int32 is truncated as a 32-bit conversion truncates (beyond the range:
+    // INT32_MIN), not through 64 bits.
+    if (is(B, I)) return Sign64(Sub32(Real_TruncToInt32(a->real), b->i32));
+    if (is(I, B)) return Sign64(Sub32(a->i32, Real_TruncToInt32(b->real)));
     if (is(B, L)) return Sign64(Sub64(Trunc64(a->real), b->i64));
     if (is(I, I)) return Sign64(Sub32(a->i32, b->i32));
     if (is(I, L)) return Sign64(Sub64(a->i32, b->i64));

@@ -273,6 +273,12 @@ TEST(Comparison, MixedKinds)
     EXPECT_EQ(ScriptValue_Compare(&small, &big, MathEpsilon, 0), 1); // 32-bit wrapping difference
     ScriptValue t = Bool(true), one = Int32(1);
     EXPECT_EQ(ScriptValue_Compare(&t, &one, MathEpsilon, 0), 0);
+    // A bool beyond the 32-bit range truncates to INT32_MIN against an int32, in either order
+    // (its low 32 bits through a 64-bit truncation would be 705032704); the difference wraps.
+    ScriptValue hugeBool = Bool(true), zero = Int32(0), minusOne = Int32(-1);
+    hugeBool.real = 5e9;
+    EXPECT_EQ(ScriptValue_Compare(&hugeBool, &zero, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&minusOne, &hugeBool, MathEpsilon, 0), 1);
 
     ScriptValue s10 = Str("10"), n10 = Real(10), n9 = Real(9), word = Str("abc"), sTrue = Str("true");
     EXPECT_EQ(ScriptValue_Compare(&n10, &s10, MathEpsilon, 0), 0);

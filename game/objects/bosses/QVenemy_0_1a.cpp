@@ -620,7 +620,8 @@ void KovethTargets(CInstance* self, CInstance* other)
         {
             if (Var(self, VAR_attack_00c) >= 1) KovethThrowTarget(self, other);
         }
-        else
+        // Tested after the throw: the release timer starts in the step of the last throw.
+        if (Var(self, VAR_attack_00f) >= TARGET_COUNT)
         {
             GameValue& release = Var(self, VAR_attack_00i);
             release += slow;

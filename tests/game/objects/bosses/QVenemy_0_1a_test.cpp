@@ -754,7 +754,8 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
         for (int d = 0; d < 10; ++d)
             if (e > 0 || d < 3 || d > 6) expectedCells.emplace_back(d, e);
     EXPECT_EQ(cells, expectedCells);
-    EXPECT_EQ(rollers, (std::vector<int>{136, 146}));
+    // The release timer counts from the step of the 26th throw (step 126) on.
+    EXPECT_EQ(rollers, (std::vector<int>{135, 145}));
     EXPECT_NEAR(RealOf(boss, "nise_lx"), left + 80, 1) << "the fake orbs glided to the view's edges";
 
     // A roller that has counted its end out is recalled with the other one.

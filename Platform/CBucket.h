@@ -133,13 +133,15 @@ public:
 private:
     static void* NextFree(void* element) { return *static_cast<void**>(element); }
 
+    // Inside the element area of one of this pool's blocks: the BlockSize bytes after the
+    // head. The slack past it (room for aligning the first element) never holds an element.
     bool InsideBlocks(const void* pointer) const
     {
         auto p = reinterpret_cast<uintptr_t>(pointer);
         for (const BlockHead* block = m_blocks; block; block = block->next)
         {
             auto start = reinterpret_cast<uintptr_t>(block);
-            if (p >= start + kHeadBytes && p < start + kBlockBytes)
+            if (p >= start + kHeadBytes && p < start + kHeadBytes + BlockSize)
                 return true;
         }
         return false;

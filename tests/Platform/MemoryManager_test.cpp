@@ -188,10 +188,29 @@ TEST(MemoryManagerPools, UnregisteredPoolRefusesForeignElements)
     EXPECT_EQ(MemoryManager::FindBucket(element), nullptr); // the manager never looks into it
     alignas(16) char outside[16];
     EXPECT_FALSE(pool.Free(outside));
+    // The first element handed out is the block's last: the place after it is still inside
+    // the 4096-byte element area, the one after that lies in the block's slack past it.
+    auto* bytes = static_cast<char*>(element);
+    EXPECT_FALSE(pool.Free(bytes + 2 * 16));
+    EXPECT_EQ(pool.InUse(), 1);
     EXPECT_TRUE(pool.Free(element));
     EXPECT_EQ(pool.Alloc(false), element);
     EXPECT_EQ(pool.InUse(), 1);
     EXPECT_EQ(pool.FreeCount(), 4096 / 16 - 2);
+}
+
+TEST(MemoryManagerPools, CheckStopsTheProcessForAnEntryPastTheElementArea)
+{
+    using SmallPool = CBucket<16, 4096, false>;
+    EXPECT_DEATH(
+        {
+            static SmallPool pool;
+            pool.Init();
+            auto* last = static_cast<char*>(pool.Alloc(false));
+            pool.PushFree(last + 2 * 16); // onto the free list without the ownership test
+            pool.Check();
+        },
+        "");
 }
 
 TEST(MemoryManagerHeader, CountersFollowHeaderBlocksOnly)

@@ -26,6 +26,8 @@ constexpr float LENGTHDIR_SNAP_F = 1e-4f;
 constexpr int MEDIAN_STACK = 64;
 
 // The getters with the common case (a real argument) inline: the hot built-ins run every step.
+// Each built-in reads its arguments first to last, each into its own variable, so that a
+// wrong kind is reported for the first bad argument and object conversions run in order.
 inline double GetReal(const ScriptValue* args, int n)
 {
     return args[n].kind == static_cast<uint32_t>(ValueKind::Real) ? args[n].real : Arg_GetReal(args, n);
@@ -216,7 +218,9 @@ MATH_BUILTIN(random)
 
 MATH_BUILTIN(random_range)
 {
-    if (Function_ArgsPassed(argc, 2)) SetReal(result, Math_RandomRange(GetReal(args, 0), GetReal(args, 1)));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    double a = GetReal(args, 0), b = GetReal(args, 1);
+    SetReal(result, Math_RandomRange(a, b));
 }
 
 MATH_BUILTIN(irandom)
@@ -353,12 +357,15 @@ MATH_BUILTIN(log10)
 }
 MATH_BUILTIN(logn)
 {
-    if (Function_ArgsPassed(argc, 2))
-        SetReal(result, std::log(GetReal(args, 1)) / std::log(GetReal(args, 0)));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    double base = GetReal(args, 0), x = GetReal(args, 1);
+    SetReal(result, std::log(x) / std::log(base));
 }
 MATH_BUILTIN(power)
 {
-    if (Function_ArgsPassed(argc, 2)) SetReal(result, std::pow(GetReal(args, 0), GetReal(args, 1)));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    double a = GetReal(args, 0), b = GetReal(args, 1);
+    SetReal(result, std::pow(a, b));
 }
 
 // ---- Trigonometry -----------------------------------------------------------------------------
@@ -539,25 +546,23 @@ MATH_BUILTIN(lerp)
 MATH_BUILTIN(point_distance)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    float dx = GetFloat(args, 2) - GetFloat(args, 0);
-    float dy = GetFloat(args, 3) - GetFloat(args, 1);
-    SetFloat(result, OfFloat(std::sqrt, Length2(dx, dy)));
+    float x1 = GetFloat(args, 0), y1 = GetFloat(args, 1), x2 = GetFloat(args, 2), y2 = GetFloat(args, 3);
+    SetFloat(result, OfFloat(std::sqrt, Length2(x2 - x1, y2 - y1)));
 }
 
 MATH_BUILTIN(point_distance_3d)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
-    float dx = GetFloat(args, 3) - GetFloat(args, 0);
-    float dy = GetFloat(args, 4) - GetFloat(args, 1);
-    float dz = GetFloat(args, 5) - GetFloat(args, 2);
-    SetFloat(result, OfFloat(std::sqrt, Length3(dx, dy, dz)));
+    float x1 = GetFloat(args, 0), y1 = GetFloat(args, 1), z1 = GetFloat(args, 2);
+    float x2 = GetFloat(args, 3), y2 = GetFloat(args, 4), z2 = GetFloat(args, 5);
+    SetFloat(result, OfFloat(std::sqrt, Length3(x2 - x1, y2 - y1, z2 - z1)));
 }
 
 MATH_BUILTIN(point_direction)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    SetFloat(result, PointDirection(GetFloat(args, 0), GetFloat(args, 1), GetFloat(args, 2),
-                                    GetFloat(args, 3)));
+    float x1 = GetFloat(args, 0), y1 = GetFloat(args, 1), x2 = GetFloat(args, 2), y2 = GetFloat(args, 3);
+    SetFloat(result, PointDirection(x1, y1, x2, y2));
 }
 
 MATH_BUILTIN(lengthdir_x)
@@ -616,7 +621,8 @@ MATH_BUILTIN(dot_product_3d_normalised)
 MATH_BUILTIN(angle_difference)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    float d = GetFloat(args, 0) - GetFloat(args, 1);
+    float a = GetFloat(args, 0), b = GetFloat(args, 1);
+    float d = a - b;
     d = static_cast<float>(std::fmod(static_cast<double>(d), 360.0));
     d = d + 540.0f;
     d = static_cast<float>(std::fmod(static_cast<double>(d), 360.0));

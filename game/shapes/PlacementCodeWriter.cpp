@@ -57,10 +57,13 @@ void Game_PlacementCodeCreate(CInstance* self, CInstance* other, const Placement
                                  Game_VarOf(controller, VAR_stage_start_x);
         const GameValue row = Game_Call(self, other, FN_round, (y + SCREEN_HEIGHT / 2) / SCREEN_HEIGHT) - 1 +
                               Game_VarOf(controller, VAR_stage_start_y);
-        // A cell off the map, or on a character that names no area, leaves the instance out.
-        const GameValue mapRow = Game_Element(Game_VarOf(Game_Object(OBJ_scroll), VAR_maps), row.Int());
-        if (mapRow.Kind() != ValueKind::String) continue;
-        const GameValue area = Game_Call(self, other, FN_string_char_at, mapRow, column + 1);
+        // A cell off the map (left of or above it, or past the last row), or on a character
+        // that names no area, leaves the instance out without an error. The character read
+        // below would otherwise be the row's first for a column left of the map.
+        const GameValue maps = Game_VarOf(Game_Object(OBJ_scroll), VAR_maps);
+        const GameValue* mapRow = row < 0 ? nullptr : Game_ElementIn(maps, row.Int());
+        if (column < 0 || !mapRow || mapRow->Kind() != ValueKind::String) continue;
+        const GameValue area = Game_Call(self, other, FN_string_char_at, *mapRow, column + 1);
         lines.clear();
         kind.lines(self, other, x, y, name, &lines);
         for (int32_t r = 0; r < rows; ++r)

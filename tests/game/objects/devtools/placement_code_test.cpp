@@ -91,6 +91,23 @@ TEST_F(PlacementCode, TheEnemyWriterWritesOneBlockPerAreaInTheOrderOfTheAreaLett
     EXPECT_EQ(lines, 10);
 }
 
+// Cells left of, right of, above and below the world map name no area: such an instance is
+// left out without an error, and the instances on the map are written as ever.
+TEST_F(PlacementCode, TheEnemyWriterLeavesOutInstancesOffTheWorldMap)
+{
+    LayMap({"ab", "cd"}, 0, 0);
+    harness.Create("QVenemy_0_01", -400, 100); // column -1
+    harness.Create("QVenemy_0_02", 1300, 100); // column 2, past the row's end
+    harness.Create("QVenemy_0_03", 100, -200); // row -1
+    harness.Create("QVenemy_0_04", 100, 800);  // row 2, past the map's last row
+    harness.Create("QVenemy_0_05", 700, 400);  // cell (1, 1): area d
+    ASSERT_NE(harness.Create("enemy_list_create", 0, 0), NOONE);
+    EXPECT_EQ(Written(), "if map_string_temp==\"d\"{\r\n"
+                         "instance_create_depth(700,400,500,QVenemy_0_05)\r\n"
+                         "}\r\n");
+    Step(); // a runtime error of the writer would fail the test here
+}
+
 TEST_F(PlacementCode, WithNothingSelectedTheFileHoldsTheDigitZero)
 {
     LayMap({"aaaa", "aaaa"}, 0, 0);

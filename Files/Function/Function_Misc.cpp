@@ -553,22 +553,27 @@ void DefineResult(ScriptValue* result, int32_t id)
 }
 
 // external_define0 .. external_define4: the N argument types follow the name, then the
-// result type; each type 1 is a text.
+// result type; each type 1 is a text. The values are read in order, so the first unreadable
+// one is the one reported.
 void DefineMixed(ScriptValue* result, const ScriptValue* args, int32_t n)
 {
+    const char* library = Arg_GetString(args, 0);
+    const char* function = Arg_GetString(args, 1);
     int32_t kinds[DLL_MAX_ARGUMENTS] = {};
     for (int32_t i = 0; i < n; ++i)
         kinds[i] = Arg_GetInt32(args, 2 + i) == 1 ? DLL_KIND_TEXT : DLL_KIND_REAL;
     int32_t text = Arg_GetInt32(args, 2 + n) == 1;
-    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), 0, n, kinds, text));
+    DefineResult(result, DLL_Define(library, function, 0, n, kinds, text));
 }
 
 // external_define5 .. external_define8: N reals, the result type after the name.
 void DefineReals(ScriptValue* result, const ScriptValue* args, int32_t n)
 {
+    const char* library = Arg_GetString(args, 0);
+    const char* function = Arg_GetString(args, 1);
     int32_t kinds[DLL_MAX_ARGUMENTS] = {};
     int32_t text = Arg_GetInt32(args, 2) == 1;
-    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), 0, n, kinds, text));
+    DefineResult(result, DLL_Define(library, function, 0, n, kinds, text));
 }
 } // namespace
 
@@ -600,8 +605,10 @@ MISC_BUILTIN(external_define)
         kinds[i] = type == 1 ? DLL_KIND_TEXT : DLL_KIND_REAL;
     }
     int32_t text = Arg_GetInt32(args, 3) == 1;
-    DefineResult(result, DLL_Define(Arg_GetString(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2), n, kinds,
-                                    text));
+    const char* library = Arg_GetString(args, 0);
+    const char* function = Arg_GetString(args, 1);
+    int32_t callType = Arg_GetInt32(args, 2);
+    DefineResult(result, DLL_Define(library, function, callType, n, kinds, text));
 }
 
 // READS: the values the built-in reads (the name, the function, the types given).

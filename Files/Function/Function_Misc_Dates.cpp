@@ -237,17 +237,18 @@ DATE_BUILTIN(date_create_datetime)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     (void)self, (void)other, (void)argc;
-    double d = CreateDate(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
-                          Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), true);
-    SetReal(result, d);
+    // Each declarator is read in turn, so the first value that is no number is the one reported.
+    int64_t y = Arg_GetInt32(args, 0), mo = Arg_GetInt32(args, 1), d = Arg_GetInt32(args, 2);
+    int64_t h = Arg_GetInt32(args, 3), mi = Arg_GetInt32(args, 4), s = Arg_GetInt32(args, 5);
+    SetReal(result, CreateDate(y, mo, d, h, mi, s, true));
 }
 
 DATE_BUILTIN(date_create_date)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
-    double d = CreateDate(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), 0, 0, 0, false);
-    SetReal(result, d);
+    int64_t y = Arg_GetInt32(args, 0), mo = Arg_GetInt32(args, 1), d = Arg_GetInt32(args, 2);
+    SetReal(result, CreateDate(y, mo, d, 0, 0, 0, false));
 }
 
 // A time of day: the fraction of a day the hour, minute and second make (with the half second
@@ -256,7 +257,8 @@ DATE_BUILTIN(date_create_time)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
-    int64_t seconds = 3600ll * Arg_GetInt32(args, 0) + 60ll * Arg_GetInt32(args, 1) + Arg_GetInt32(args, 2);
+    int64_t h = Arg_GetInt32(args, 0), mi = Arg_GetInt32(args, 1), s = Arg_GetInt32(args, 2);
+    int64_t seconds = 3600 * h + 60 * mi + s;
     SetReal(result, (static_cast<double>(seconds) + 0.5) / static_cast<double>(SECONDS_PER_DAY));
 }
 
@@ -281,7 +283,8 @@ DATE_BUILTIN(date_valid_time)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     (void)self, (void)other, (void)argc;
-    SetReal(result, ValidTime(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2)) ? 1.0 : 0.0);
+    int64_t h = Arg_GetInt32(args, 0), mi = Arg_GetInt32(args, 1), s = Arg_GetInt32(args, 2);
+    SetReal(result, ValidTime(h, mi, s) ? 1.0 : 0.0);
 }
 
 #define DATE_INC(name, unit, factor)                                                                         \
@@ -330,7 +333,8 @@ DATE_GET(date_leap_year, 0, Date_IsLeapYear(1900ll + f.tm_year) ? 1 : 0)
     {                                                                                                        \
         if (!Function_ArgsPassed(argc, 2)) return;                                                           \
         (void)self, (void)other, (void)argc;                                                                 \
-        SetReal(result, std::fabs(Arg_GetReal(args, 0) - Arg_GetReal(args, 1)) * (factor));                  \
+        double a = Arg_GetReal(args, 0), b = Arg_GetReal(args, 1);                                           \
+        SetReal(result, std::fabs(a - b) * (factor));                                                        \
     }
 DATE_SPAN(date_year_span, 0.0027378507871321013)
 DATE_SPAN(date_month_span, 0.03285420944558522)
@@ -345,14 +349,16 @@ DATE_BUILTIN(date_compare_datetime)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     (void)self, (void)other, (void)argc;
-    SetReal(result, Compare(Arg_GetReal(args, 0), Arg_GetReal(args, 1)));
+    double a = Arg_GetReal(args, 0), b = Arg_GetReal(args, 1);
+    SetReal(result, Compare(a, b));
 }
 
 DATE_BUILTIN(date_compare_date)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     (void)self, (void)other, (void)argc;
-    SetReal(result, Compare(std::trunc(Arg_GetReal(args, 0)), std::trunc(Arg_GetReal(args, 1))));
+    double a = Arg_GetReal(args, 0), b = Arg_GetReal(args, 1);
+    SetReal(result, Compare(std::trunc(a), std::trunc(b)));
 }
 
 DATE_BUILTIN(date_compare_time)

@@ -163,6 +163,35 @@ TEST_F(ExternalCalls, DefinitionsThatAreRefused)
     EXPECT_EQ(DLL_Count(), 0);
 }
 
+// The definitions read their values in order: of two unreadable values, the first is the one the
+// error names.
+TEST_F(ExternalCalls, DefinitionsReadTheirValuesInOrder)
+{
+    struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        int first; // counted from 1
+    } cases[] = {
+        {"external_define", {Undefined(), Undefined(), Undefined(), Real(0), Real(0)}, 1},
+        {"external_define", {Str(LIBRARY), Undefined(), Undefined(), Real(0), Real(0)}, 2},
+        {"external_define0", {Undefined(), Undefined(), Real(0)}, 1},
+        {"external_define1", {Undefined(), Str("ext_length"), Undefined(), Real(0)}, 1},
+        {"external_define1", {Str(LIBRARY), Undefined(), Undefined(), Real(0)}, 2},
+        {"external_define5", {Undefined(), Undefined(), Real(0)}, 1},
+    };
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
+        RuntimeErrorTrap trap;
+        ScriptValue r = Call(c.name, std::move(c.args));
+        ScriptValue_Release(&r);
+        ASSERT_TRUE(trap.Reported());
+        const std::string expected = "argument " + std::to_string(c.first) + " incorrect type";
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+    }
+}
+
 TEST_F(ExternalCalls, WrongCountsAndIdsCallNothing)
 {
     RuntimeErrorTrap trap;

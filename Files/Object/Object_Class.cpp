@@ -185,6 +185,7 @@ void CObjectPN::SetName(const char* text)
 
 void CObjectPN::TakeName(char* text)
 {
+    ResourceNames_Touch(); // the asset lookup by name answers from the names as they are now
     MemoryManager::Free(name);
     name = text;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_Constant.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "tests/support/TestCode.h"
@@ -281,6 +283,23 @@ TEST_F(Objects, TheTableNamesAddsAndDeletesObjects)
     EXPECT_FALSE(Object_Delete(4));
     EXPECT_EQ(Object_Find("player"), -1);
     EXPECT_EQ(Object_Add(), 6); // indices are not reused
+}
+
+// The lookup by name sees a name the record adopts as well as one it copies.
+TEST_F(Objects, TheAssetLookupFollowsARenamedObject)
+{
+    CObjectPN* object = Make(0);
+    object->SetName("first_name");
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    ASSERT_TRUE(Asset_FindIndexByName("first_name", &result));
+    EXPECT_EQ(result.real, 0);
+    EXPECT_FALSE(Asset_FindIndexByName("adopted_name", &result));
+
+    object->TakeName(Text_Duplicate("adopted_name"));
+    EXPECT_FALSE(Asset_FindIndexByName("first_name", &result));
+    ASSERT_TRUE(Asset_FindIndexByName("adopted_name", &result));
+    EXPECT_EQ(result.real, 0);
 }
 
 TEST_F(Objects, DeletingAnAncestorLeavesNoEntryPointingAtIt)

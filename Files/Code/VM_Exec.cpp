@@ -1078,6 +1078,8 @@ void VM_Init()
     // "-vmtrace" starts the instruction trace; the debug commands switch it later.
     if (CommandLine.vmTrace) VM_TraceOn = true;
     Debug_ClearAllBreakpoints();
+    // The debugger's first poll comes 20,000 instructions after the start, whatever ran before.
+    s_sincePoll = 0;
     if (!s_rootScannerAdded)
     {
         GC_AddRootScanner(ScanStacks);

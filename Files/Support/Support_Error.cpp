@@ -120,9 +120,10 @@ const char* ShaderErrorName = nullptr;
 
 TErrStreamConsole::~TErrStreamConsole() { std::free(data); }
 
-bool TErrStreamConsole::Output(const char* text)
+// Plain output is accepted and dropped, as by the other consoles: the report collects only
+// what is printed through Printf.
+bool TErrStreamConsole::Output(const char*)
 {
-    Printf("%s", text);
     return true;
 }
 

@@ -35,7 +35,7 @@ struct ScriptStackScope
     ~ScriptStackScope() { *ScriptStackHead = frame.previous; }
 };
 
-// Collects printf-style output into a growing text.
+// Collects printf-style output into a growing text; plain output (Output) is dropped.
 struct TErrStreamConsole : tagIConsole
 {
     char* data = nullptr;

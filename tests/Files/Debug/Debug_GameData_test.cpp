@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -25,10 +28,12 @@
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestNetwork.h"
 #include "tests/support/TestPhysics.h"
 #include "tools/asm/Asm.h"
 
@@ -378,6 +383,36 @@ TEST(DebugBreakpoints, TheInterpretersStartFreesEverySlot)
     ASSERT_NE(Debug_FindBreakpoint(&word), nullptr);
     VM_Init();
     EXPECT_EQ(Debug_FindBreakpoint(&word), nullptr);
+    VM_Reset();
+}
+
+// With a debugger connected the interpreter services it every 20,000 instructions (once half
+// a second has passed since the last service). The count starts again at the interpreter's
+// start: two runs of 12,000 instructions, each after a start, reach no service, wherever an
+// earlier run left the count.
+TEST(DebugBreakpoints, TheInterpretersStartCountsTheInstructionsToTheNextServiceFromZero)
+{
+    std::string source = ".code body\n";
+    for (int i = 0; i < 6000; ++i)
+        source += "    push.e 1\n    popz.i\n";
+    TestGameData game;
+    ASSERT_TRUE(LoadAssembled(game, source));
+    CapturedConsole console;
+    TestClock clock;
+    clock.Set(10000000); // long past the last service
+    int port = 0;
+    close(testnet::ListenTcp(&port));
+    ASSERT_TRUE(Debug_StartServer(port));
+    Debug_SetConnected(true);
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        VM_Init();
+        DebuggerState.lastService = 0;
+        RunFirstBody();
+        EXPECT_EQ(DebuggerState.lastService, 0u);
+    }
+    Debug_Shutdown();
     VM_Reset();
 }
 

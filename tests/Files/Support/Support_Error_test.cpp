@@ -182,6 +182,17 @@ TEST(ErrorReport, ChildGameEndsInsteadOfExiting)
     Runner.launchedToReturn = false;
 }
 
+// The console the report is built in keeps what is printed to it and drops plain output.
+TEST(ErrorReport, TheReportsTextConsoleKeepsPrintedTextAndDropsPlainOutput)
+{
+    TErrStreamConsole console;
+    tagIConsole* out = &console;
+    out->Printf("called from - %s\n", "walk_script");
+    EXPECT_TRUE(out->Output("dropped\n"));
+    out->Printf("%d", 7);
+    EXPECT_STREQ(console.Text(), "called from - walk_script\n7");
+}
+
 TEST(ErrorDialogText, LineBreaksAndTabs)
 {
     char* text = Error_FormatForDialog("a\r\nb\n\nc\td");

@@ -16,6 +16,7 @@
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Extension/Extension_Main.h"
+#include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Function.h"
 #include "Files/Javascript/JS_Object.h"
@@ -192,7 +193,29 @@ uint8_t* CallFunctionValue(uint32_t word, uint8_t* sp, VMFrame* f)
     // An object value becomes self as it is: an instance, or a plain script object passed
     // through the instance pointer, as the object runtime's calls of script bodies pass it.
     CInstance* self = f->self;
-    if (selfValue.Kind() == ValueKind::Object && selfValue.obj) self = SelfOf(selfValue.obj);
+    if (selfValue.Kind() == ValueKind::Object)
+    {
+        if (selfValue.obj) self = SelfOf(selfValue.obj);
+    }
+    else if (selfValue.Kind() != ValueKind::Pointer)
+    {
+        // A number, bool or text is self through its wrapper object, as a method of the
+        // object runtime called on it expects; a value that has no wrapper cannot be self. A
+        // game without the object runtime has no wrappers to make: there the caller's self
+        // stays.
+        const ValueKind kind = selfValue.Kind();
+        const bool primitive = kind == ValueKind::Real || kind == ValueKind::Int32 || kind == ValueKind::Int64 ||
+                               kind == ValueKind::Bool || kind == ValueKind::String;
+        ScriptValue wrapper;
+        ScriptValue_SetUndefined(&wrapper);
+        if (F_JS_ToObject(&wrapper, &selfValue) == 0 && wrapper.Is(ValueKind::Object) && wrapper.obj)
+            self = SelfOf(wrapper.obj);
+        else if (!primitive)
+        {
+            VM_FrameError(f, "could not convert rvalue of kind=%d to object", static_cast<int>(kind));
+            return sp;
+        }
+    }
     // The function and self values leave the stack; the arguments stay for the call.
     VM_ReleaseStackRange(f, sp, sp + 32);
     sp += 32;

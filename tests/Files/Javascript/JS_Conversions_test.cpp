@@ -56,6 +56,27 @@ NO_PRIMITIVE
     push.v $Object$ -11
     call.v 1
     ret.v
+.code number_self
+    push.d 5
+    conv.d.v
+    dup.v 0
+    push.v $valueOf$ -9
+    call.v 0
+    ret.v
+.code text_self
+    push.s "ab"
+    conv.s.v
+    dup.v 0
+    push.v $toUpperCase$ -9
+    call.v 0
+    ret.v
+.code null_self
+    call.i @@Null@@ 0
+    push.d 5
+    conv.d.v
+    push.v $valueOf$ -9
+    call.v 0
+    ret.v
 )";
 
 class ScriptConversions : public StandardObjectsTest
@@ -88,4 +109,26 @@ TEST_F(ScriptConversions, AStringMethodsNumberArgumentWithoutPrimitiveThrowsATyp
         EXPECT_FALSE(result.Is(ValueKind::Object) || result.Is(ValueKind::String)) << code;
         ScriptValue_Release(&result);
     }
+}
+
+TEST_F(ScriptConversions, AMethodCalledOnANumberOrTextRunsWithItsWrapperAsSelf)
+{
+    // The self value beneath the method is made an object: a number's valueOf gives the number,
+    // a text's toUpperCase its upper case. A null self has no object to become and is reported.
+    ScriptValue number = bytecode->Run("number_self");
+    EXPECT_EQ(TakeException(), "");
+    ASSERT_TRUE(number.Is(ValueKind::Real)) << static_cast<int>(number.Kind());
+    EXPECT_EQ(number.real, 5.0);
+    ScriptValue_Release(&number);
+
+    ScriptValue text = bytecode->Run("text_self");
+    EXPECT_EQ(TakeException(), "");
+    ASSERT_TRUE(text.Is(ValueKind::String)) << static_cast<int>(text.Kind());
+    EXPECT_STREQ(ScriptValue_GetStringText(&text), "AB");
+    ScriptValue_Release(&text);
+
+    ScriptValue none = bytecode->Run("null_self");
+    EXPECT_NE(trap.LastReport().find("could not convert rvalue of kind=12 to object"), std::string::npos)
+        << trap.LastReport();
+    ScriptValue_Release(&none);
 }

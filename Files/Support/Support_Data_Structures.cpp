@@ -1319,6 +1319,9 @@ bool CDS_List::ReadFromString(const char* text, bool legacy)
     if (!CountFits(count, stream, 4)) return false;
     Clear();
     if (!Reserve(count)) return false;
+    // The list holds as many slots as the text has items (a larger block stays allocated,
+    // holding nothing above them, for the next growth).
+    m_capacity = count;
     DsReadMode mode = legacy ? DsReadMode::Legacy : (header == 301 ? DsReadMode::Old : DsReadMode::Current);
     for (int32_t i = 0; i < count; ++i)
     {

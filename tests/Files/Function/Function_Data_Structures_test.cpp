@@ -190,8 +190,15 @@ TEST(DsListBuiltins, SortCopyWriteRead)
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&text),
                  "2E0100000300000000000000000000000000084000000000000000000000004000000000000000000000F03F");
     DsCall(F_ds_list_clear, {Real(a)});
+    ASSERT_EQ(DsList_Get(a)->Capacity(), 16);
     DsCall(F_ds_list_read, {Real(a), text});
     EXPECT_EQ(DsCall(F_ds_list_size, {Real(a)}).real, 3.0);
+    // The read list has as many slots as the text has items; the next addition grows it by 16.
+    EXPECT_EQ(DsList_Get(a)->Capacity(), 3);
+    DsCall(F_ds_list_add, {Real(a), Real(4)});
+    EXPECT_EQ(DsList_Get(a)->Capacity(), 19);
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(a), Real(3)}).real, 4.0);
+    EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(a), Real(2)}).real, 1.0);
     ScriptValue_Release(&text);
     DS_FreeAll();
 }

@@ -1117,6 +1117,9 @@ uint8_t* VM_ConvIntToVariable(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f)
 uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f)
 {
     const uint32_t ref = VM_Load<uint32_t>(operand);
+    // A target taken from the stack, or one that adds 100000 to the immediate (here an object
+    // index), is whatever it names, not a local: the general store goes where it says.
+    if (!(ref & VM_REF_TARGET_IMMEDIATE) || (ref & VM_REF_TARGET_ID)) return DoPop(word, sp, operand, f);
     // A whole-value store of a number, bool or string into a slot that holds no array or
     // object: the value's bytes move into the slot and the old contents are released.
     constexpr uint32_t plainRef = VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE;
@@ -1143,9 +1146,6 @@ uint8_t* VM_PopLocalDirect(uint32_t word, uint8_t* sp, const uint8_t* operand, V
             return sp + 16;
         }
     }
-    // A target taken from the stack is whatever it names there, not necessarily a local: the
-    // general store goes where it says.
-    if (!(ref & VM_REF_TARGET_IMMEDIATE)) return DoPop(word, sp, operand, f);
     uint8_t* const start = sp;
     int32_t index = VM_NO_ARRAY_INDEX;
     if (!(ref & VM_REF_NO_INDEX))

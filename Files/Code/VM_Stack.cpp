@@ -376,7 +376,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
         noInstance = false; // reported once
         noInstanceReported = true;
     }
-    if (IsUnset(result) && !RuntimeFlag() && t != VM_TARGET_UNSET)
+    if (IsUnset(result) && !RuntimeFlag())
     {
         const char* objectName = t == VM_TARGET_SELF && frame->self
                                      ? Object_GetName(frame->self->object_index)

@@ -52,6 +52,10 @@ void F_t_probe(ScriptValue* r, CInstance* self, CInstance* other, int, ScriptVal
     p.selves.push_back(self);
     Real(r, 7);
 }
+void F_t_unset(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_InitUnset(r);
+}
 void F_t_countdown(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 {
     Real(r, Probe.countdown-- > 0 ? 1 : 0);
@@ -80,6 +84,7 @@ TestBytecode::TestBytecode(const std::string& source, GameDataDescription d) : d
     Register("t_probe", F_t_probe);
     Register("t_run", F_t_run);
     Register("t_countdown", F_t_countdown);
+    Register("t_unset", F_t_unset);
     Probe = ProbeRecord{};
     if (!Asm_Assemble(source, &description, &error)) return;
     loaded = m_game.Load(GameData_Write(description)) && Script_Prepare();

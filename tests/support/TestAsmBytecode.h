@@ -39,7 +39,8 @@ extern ProbeRecord Probe;
 // description already held) are loaded the way the runner loads a game. The built-ins, by
 // the names the source calls them: t_one, t_two, t_three, t_five give reals; t_digits (a, b,
 // c) gives a x 100 + b x 10 + c; t_sum gives the sum of its arguments; t_probe records Probe
-// and gives 7; t_countdown gives 1 or 0 (Probe.countdown); t_run runs the code NestedBody
+// and gives 7; t_countdown gives 1 or 0 (Probe.countdown); t_unset gives an unset value
+// (without the report a read of an unset variable makes); t_run runs the code NestedBody
 // again from inside the call.
 class TestBytecode
 {

@@ -9,20 +9,20 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
-// An unset value (read from the target that gives nothing) is refused by a store into a local
+// An unset value (as a built-in may give one) is refused by a store into a local
 // as by a store into self: the reference error, and the code after it does not run.
 TEST(VMLocalStore, AnUnsetValueIsRefusedAsOnEveryTarget)
 {
     TestBytecode bc(R"(
 .code to_local
 .script to_local
-    push.v $u$ -14
+    call.i t_unset 0
     pop.v.v $r$ local
     call.i t_probe 0
 .code run_local
     call.i 100000 0
 .code to_self
-    push.v $u$ -14
+    call.i t_unset 0
     pop.v.v $r$ self
     call.i t_probe 0
 )");

@@ -440,6 +440,63 @@ TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
     EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
 }
 
+// A read from the never-set target -14 gives an unset value, which is reported as every unset
+// read is unless the game lets unset values be read.
+TEST(VMStackBytecode, AReadFromTheNeverSetTargetIsAnUnsetRead)
+{
+    const char* source = R"(
+.code read_never_set
+    push.v $hp$ -14
+    ret.v
+)";
+    for (const bool silent : {false, true})
+    {
+        GameDataDescription d;
+        if (silent) d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+        TestBytecode bc(source, d);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue r = bc.Run("read_never_set");
+        ScriptValue_Release(&r);
+        if (silent)
+        {
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_TRUE(StackReported(trap, "(100000, -2147483648) not set before reading it.")) << trap.LastReport();
+        }
+    }
+}
+
+// A store whose reference adds 100000 to the immediate -7 names the object 99993, not the
+// code's locals: it looks for that object's instances (there are none) and the local keeps
+// its value.
+TEST(VMStackBytecode, AStoreToAnIdTargetNeverLandsInALocal)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code by_id
+    push.e 1
+    conv.i.v
+    pop.v.v $x$ local
+    push.e 4
+    conv.i.v
+    .word 0x4555fff9 0xe00186a0
+    push.l.v $x$
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("by_id");
+    EXPECT_TRUE(StackReported(trap, "Unable to find any instance for object index '99993'")) << trap.LastReport();
+    if (r.kind == static_cast<uint32_t>(ValueKind::Real))
+    {
+        EXPECT_EQ(r.real, 1.0);
+    }
+    ScriptValue_Release(&r);
+}
+
 // A read of an element outside the array names the target as the reference gives it: -1 for
 // self (not self's object index, 3 here), an object index as that index.
 TEST(VMStackBytecode, AnIndexOutOfRangeNamesTheTargetAsReferenced)

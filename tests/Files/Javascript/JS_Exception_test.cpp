@@ -257,7 +257,7 @@ TEST_F(JSExceptions, AnInstructionsOwnThrowResumesInTheCatchBeforeTheNextInstruc
 {
     RegisterCompilerBuiltins();
     TestBytecode bc(TryCatch("main", R"(
-    push.v $nothing$ -14
+    call.i t_unset 0
     push.d 1
     conv.d.v
     add.v.v 1
@@ -293,23 +293,23 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
         const char* message;
     };
     const Case cases[] = {
-        {"a property of an unset object", "push.v $nothing$ -14\n push.v $p$ -9\n popz.v", "ReferenceError",
+        {"a property of an unset object", "call.i t_unset 0\n push.v $p$ -9\n popz.v", "ReferenceError",
          "cannot be resolved."},
         {"a property of a script array",
          "push.e 4\n conv.i.v\n push.i 0\n pop.v.v $list$ global []\n push.v $list$ global\n push.v $p$ -9\n "
          "popz.v",
          "TypeError", "unable to convert to object"},
         {"a keyed read of an unset container",
-         "push.e 3\n conv.i.v\n push.v $nothing$ -14\n push.v $k$ -10\n popz.v", "ReferenceError",
+         "push.e 3\n conv.i.v\n call.i t_unset 0\n push.v $k$ -10\n popz.v", "ReferenceError",
          "cannot be resolved."},
         {"a property stored into a number", "push.d 1\n conv.d.v\n push.e 4\n conv.i.v\n pop.v.v $a$ -9",
          "TypeError", "cannot be resolved."},
         {"a keyed store into a number",
          "push.e 7\n conv.i.v\n push.d 1\n conv.d.v\n push.e 3\n conv.i.v\n pop.v.v $k$ -10", "TypeError",
          "cannot be resolved."},
-        {"an unset value stored", "push.v $nothing$ -14\n pop.v.v $stored$ global", "ReferenceError",
+        {"an unset value stored", "call.i t_unset 0\n pop.v.v $stored$ global", "ReferenceError",
          "Attempting to set variable stored to an invalid value"},
-        {"an unset value dropped", "push.v $nothing$ -14\n popz.v", "ReferenceError",
+        {"an unset value dropped", "call.i t_unset 0\n popz.v", "ReferenceError",
          "DoPopNull : Could not find variable"},
     };
     for (const Case& c : cases)
@@ -354,7 +354,7 @@ TEST_F(JSExceptions, ACallThroughAValueThatIsNoMethodThrowsItsReferenceOrTypeErr
         const char* message;
     };
     const Case cases[] = {
-        {"an unset value", "push.v $nothing$ -14", "ReferenceError", "Invalid callv target"},
+        {"an unset value", "call.i t_unset 0", "ReferenceError", "Invalid callv target"},
         {"a number", "push.d 1\n conv.d.v", "TypeError", "Invalid callv target #2"},
         {"a method with nothing to run", "push.v $empty_method$ global", "TypeError",
          "Invalid callv target #1"},

@@ -467,9 +467,10 @@ void HandleAsyncCompletions()
             DestroyAsyncMap(handed);
             if (request->cleanup) request->cleanup(request);
             delete request;
-            // The walk goes on after the previous request: the ones before it were served in
-            // this pass already and must not report their progress twice in one step.
-            request = previous ? previous->next : HttpRequests;
+            // The callbacks may have changed the list, so the walk starts again from its head;
+            // a request in progress ahead of this one so reports its progress once more.
+            previous = nullptr;
+            request = HttpRequests;
         }
         else
         {

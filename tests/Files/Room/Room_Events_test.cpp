@@ -18,6 +18,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "tests/support/TestAsmBytecode.h"
@@ -561,8 +562,17 @@ TEST_F(EventPasses, CompletedRequestsFireOnceAndLeaveTheList)
     Define(object, EVENT_OTHER, 62, 0);
     Build();
     world.Spawn(0);
+    // Each event's async_load, and whether it was a progress map ("P", five entries) or the
+    // completion's empty map ("C").
     std::vector<int32_t> seenMaps;
-    code.SetAction(0, [&](CInstance*, CInstance*) { seenMaps.push_back(AsyncEventMaps.asyncLoad); });
+    std::string kinds;
+    code.SetAction(0,
+                   [&](CInstance*, CInstance*)
+                   {
+                       seenMaps.push_back(AsyncEventMaps.asyncLoad);
+                       CDS_Map* map = DsMap_Get(AsyncEventMaps.asyncLoad);
+                       kinds += map && map->Size() == 5 ? "P" : map && map->Size() == 0 ? "C" : "?";
+                   });
     g_cleanUps = 0;
 
     auto* waiting = new HttpRequestContext(nullptr, 0, CompleteWithMap, nullptr, nullptr, true);
@@ -576,19 +586,21 @@ TEST_F(EventPasses, CompletedRequestsFireOnceAndLeaveTheList)
     ASSERT_EQ(HttpRequests, waiting);
 
     HandleAsyncCompletions();
-    // One progress event and one completion event, each with its own map.
-    ASSERT_EQ(seenMaps.size(), 2u);
-    EXPECT_GE(seenMaps[0], 0);
-    EXPECT_GE(seenMaps[1], 0);
+    // Each completion starts the walk again from the head, so the request in progress ahead
+    // of the two completed ones reports its progress once per walk: before the first
+    // completion, after it, and after the second, which fires nothing.
+    EXPECT_EQ(kinds, "PCPP");
+    for (int32_t map : seenMaps)
+        EXPECT_GE(map, 0);
     EXPECT_EQ(AsyncEventMaps.asyncLoad, -1);
     EXPECT_EQ(g_cleanUps, 1);
     ASSERT_EQ(HttpRequests, waiting);
     ASSERT_EQ(waiting->next, progress);
     EXPECT_EQ(progress->next, nullptr);
 
-    seenMaps.clear();
+    kinds.clear();
     HandleAsyncCompletions(); // the request in progress reports again
-    EXPECT_EQ(seenMaps.size(), 1u);
+    EXPECT_EQ(kinds, "P");
 }
 
 TEST_F(EventPasses, TheWalkOfALongListFollowsItWhenAStepChangesIt)

@@ -533,6 +533,17 @@ void Debug_ForgetSentNames()
     s_sentNames.clear();
 }
 
+bool Debug_MarkVariableSent(int32_t id)
+{
+    // Only the globals' names are sent with their values; the other ids always are named.
+    if (id < 0 || id >= 100000) return true;
+    const size_t at = static_cast<size_t>(id);
+    if (at >= s_sentNames.size()) s_sentNames.resize((at / 64 + 1) * 64, false);
+    if (s_sentNames[at]) return false;
+    s_sentNames[at] = true;
+    return true;
+}
+
 void Debug_WriteGlobals(IBuffer* b, bool flag)
 {
     CountPatch count(b);
@@ -542,13 +553,11 @@ void Debug_WriteGlobals(IBuffer* b, bool flag)
         S32(b, slot);
         if (DebugSendGlobalNames)
         {
-            if (s_sentNames.size() <= static_cast<size_t>(slot)) s_sentNames.resize(static_cast<size_t>(slot) + 1);
-            if (!s_sentNames[static_cast<size_t>(slot)])
+            if (Debug_MarkVariableSent(slot))
             {
                 const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + slot);
                 DebugConsole->Printf("Sending global name: varind:%d name:%s\n", slot, name ? name : "");
                 Text(b, name);
-                s_sentNames[static_cast<size_t>(slot)] = true;
             }
             else
             {

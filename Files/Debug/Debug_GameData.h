@@ -55,6 +55,10 @@ void Debug_WriteGlobals(IBuffer* buffer, bool flag);
 // Set while the debugger asks for the names of globals; which names went out already.
 extern bool DebugSendGlobalNames;
 void Debug_ForgetSentNames();
+// Marks a variable id as named to the debugger (the game-structure message names them all):
+// true when its name is still to be sent, which it then counts as sent; false for an id
+// already named. Ids of 100000 and up (instance and local variables) always give true.
+bool Debug_MarkVariableSent(int32_t id);
 // Without the flag u32 0xFFFFFFFF; otherwise the current arguments, then the callers of
 // every interpreter frame from the current one outward (code identity, position, self and
 // other ids, arguments and locals of each).

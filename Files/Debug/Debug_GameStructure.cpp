@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VMBuffer.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Object/Object_Class.h"
@@ -177,7 +178,8 @@ void WriteNameChunk(IBuffer* b)
         }
         variables.Finish();
     }
-    // The global and instance names the game's variable tables hold.
+    // The global and instance names the game's variable tables hold. The globals named here
+    // are marked, so that the interpreter state does not send their names again.
     const auto named = [](const char* name) { return name && std::strcmp(name, "<unknown variable>") != 0; };
     Patched globals(b);
     for (int32_t n = 0; n < Code_Variable_GlobalCount(); ++n)
@@ -185,6 +187,7 @@ void WriteNameChunk(IBuffer* b)
         const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + n);
         if (!named(name)) continue;
         ++globals.count;
+        Debug_MarkVariableSent(n);
         Debug_PutU32(b, static_cast<uint32_t>(n));
         Debug_WriteString(b, name);
     }

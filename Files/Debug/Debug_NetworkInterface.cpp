@@ -459,6 +459,7 @@ void Debug_Shutdown()
     DebuggerState = DebuggerStateRecord{};
     NetworkDebugger = NetworkDebuggerHooks{};
     Debug_ClearAllBreakpoints();
+    Debug_ForgetSentNames();
 }
 
 // ---- Messages and output -------------------------------------------------------------------

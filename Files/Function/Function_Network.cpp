@@ -444,7 +444,10 @@ NETWORK_BUILTIN(network_create_socket)
 NETWORK_BUILTIN(network_create_socket_ext)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    SetResult(result, CreateSocket(Arg_GetInt32(args, 0), true, Arg_GetInt32(args, 1)));
+    // Read first to last, so that of two unreadable arguments the first is the one reported.
+    const int32_t kind = Arg_GetInt32(args, 0);
+    const int32_t port = Arg_GetInt32(args, 1);
+    SetResult(result, CreateSocket(kind, true, port));
 }
 
 NETWORK_BUILTIN(network_create_server)
@@ -512,20 +515,28 @@ NETWORK_BUILTIN(network_send_broadcast)
     SetResult(result, r >= 0 ? size : r);
 }
 
+// The arguments of network_send_udp and network_send_udp_raw, read first to last, so that of
+// several unreadable ones the first is the one reported.
+int32_t SendUdpArgs(const ScriptValue* args, bool framed)
+{
+    const int32_t id = Arg_GetInt32(args, 0);
+    const char* host = Arg_GetString(args, 1);
+    const int32_t port = Arg_GetInt32(args, 2);
+    const int32_t buffer = Arg_GetInt32(args, 3);
+    const int32_t size = Arg_GetInt32(args, 4);
+    return SendUdp(id, host, port, buffer, size, framed);
+}
+
 NETWORK_BUILTIN(network_send_udp)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    SetResult(result, SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
-                              Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), true));
+    SetResult(result, SendUdpArgs(args, true));
 }
 
 NETWORK_BUILTIN(network_send_udp_raw)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    int32_t size = Arg_GetInt32(args, 4);
-    int32_t r = SendUdp(Arg_GetInt32(args, 0), Arg_GetString(args, 1), Arg_GetInt32(args, 2),
-                        Arg_GetInt32(args, 3), size, false);
-    SetResult(result, r);
+    SetResult(result, SendUdpArgs(args, false));
 }
 
 NETWORK_BUILTIN(network_resolve)

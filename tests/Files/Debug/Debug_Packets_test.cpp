@@ -17,6 +17,9 @@
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_GameData.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
@@ -28,6 +31,7 @@
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
 #include "tests/support/TestScriptObjects.h"
+#include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
 
 namespace
@@ -301,4 +305,33 @@ TEST(DebugPackets, AScriptObjectIsAnsweredWithItsPropertiesByName)
         EXPECT_EQ(reply.substr(12), expected);
     }
     TestScriptObjects_FreeAll(); // the object and the name it bound
+}
+
+TEST(DebugPackets, AGlobalNamedInTheGameStructureIsNotNamedAgainWithItsValue)
+{
+    // The game-structure message names every global; the interpreter state that asks for the
+    // globals' names then sends none for them (u32 0 in the name's place), where without the
+    // structure it names each once.
+    TestWorld world(4, 4);
+    Code_Variable_Bind("score", VARIABLE_SCOPE_GLOBAL, 1);
+    ASSERT_NE(Variable_Global_CreateObject(), nullptr);
+    ScopedValue value(9.0);
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + 1, VM_NO_ARRAY_INDEX, &value.v);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        DebugSendGlobalNames = true;
+        const std::string structure = s.Ask(PacketsRequest(2, ""));
+        EXPECT_NE(structure.find(std::string("score", 6)), std::string::npos);
+        const std::string state = s.Ask(PacketsRequest(11, testnet::U32(8)));
+        DebugSendGlobalNames = false;
+        const double nine = 9.0;
+        std::string expected = testnet::U32(0) + testnet::U32(1) + testnet::U32(1) + testnet::U32(0) +
+                               testnet::U32(static_cast<uint32_t>(ValueKind::Real));
+        expected.append(reinterpret_cast<const char*>(&nine), 8);
+        ASSERT_GE(state.size(), 12 + expected.size());
+        EXPECT_EQ(PacketsWord(state, 8), 11u);
+        EXPECT_EQ(state.substr(12, expected.size()), expected);
+        EXPECT_FALSE(s.console.Contains("Sending global name:")) << s.console.Text();
+    }
 }

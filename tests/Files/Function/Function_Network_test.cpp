@@ -611,3 +611,44 @@ TEST(NetBuiltinCounts, ConnectRawWithAnExtraValueConnectsWhereConnectReportsTheC
     close(listener);
 }
 } // namespace
+
+namespace
+{
+// The built-ins that read several numbers read them first to last: of two unreadable
+// arguments side by side, the first is the one the error names.
+TEST(NetBuiltinCounts, TheFirstOfTwoUnreadableArgumentsIsTheOneReported)
+{
+    NetworkSession net;
+    const double socket = net.Call("network_create_socket", {Real(SOCKET_UDP)});
+    ASSERT_GE(socket, 0);
+    const struct
+    {
+        const char* name;
+        int count;
+        int first; // the first of the two texts, counted from 0
+    } cases[] = {
+        {"network_create_socket_ext", 2, 0}, {"network_send_udp", 5, 2},     {"network_send_udp", 5, 3},
+        {"network_send_udp_raw", 5, 2},      {"network_send_udp_raw", 5, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
+        // Readable values (a socket, a host, numbers), two of them replaced by texts.
+        std::vector<ScriptValue> args;
+        for (int i = 0; i < c.count; ++i)
+        {
+            if (i == c.first || i == c.first + 1)
+                args.push_back(Str(i == c.first ? "abc" : "xyz"));
+            else if (c.count == 5 && i == 1)
+                args.push_back(Str("127.0.0.1"));
+            else
+                args.push_back(Real(c.count == 5 && i == 0 ? socket : 0));
+        }
+        RuntimeErrorTrap trap;
+        net.Call(c.name, args);
+        ASSERT_TRUE(trap.Reported());
+        const std::string expected = "argument " + std::to_string(c.first + 1) + " incorrect type";
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+    }
+}
+} // namespace

@@ -619,17 +619,13 @@ bool RunnerLoadGame()
     {
         size_t size = 0;
         uint8_t* image = PathIsFile(path.c_str()) ? ReadWholeFile(path.c_str(), &size) : nullptr;
-        if (image)
-        {
-            GameData_SetImage(image, size, false);
-            StartupConsole->Printf("Loaded File %s(%d)\n", path.c_str(), static_cast<int>(size));
-        }
-        else
-        {
-            GameData_SetImage(nullptr, 0, false);
-            ReleaseConsole->Printf("FAILED to load File %s\n", path.c_str());
-        }
+        GameData_SetImage(image, size, false);
     }
+    // Whichever way the image came, the log says whether there is one.
+    if (GameDataImage)
+        StartupConsole->Printf("Loaded File %s(%d)\n", path.c_str(), static_cast<int>(GameDataSize));
+    else
+        ReleaseConsole->Printf("FAILED to load File %s\n", path.c_str());
     uint32_t tag;
     if (GameDataView.U32(0, &tag) && (tag == TAG_FORM || tag == TAG_FORM_REVERSED))
         StartupConsole->Printf("IFF wad found\n");

@@ -494,7 +494,7 @@ void FormFillWithImage(CompiledCodeDescriptor* d)
 } // namespace
 
 // Data inside the executable: the game file is the executable, its folder the working folder,
-// and no chosen path is logged.
+// no chosen path is logged, and the image is logged as loaded.
 TEST(RunnerFormLoad, DataInsideTheExecutableTakesTheExecutablesFolder)
 {
     CapturedConsole console;
@@ -512,6 +512,9 @@ TEST(RunnerFormLoad, DataInsideTheExecutableTakesTheExecutablesFolder)
         EXPECT_EQ(std::memcmp(GameDataImage, s_formInsideExecutable.data(), GameDataSize), 0);
         EXPECT_FALSE(console.Contains("RunnerLoadGame() - ")) << console.Text();
         EXPECT_TRUE(console.Contains("TBG Game launching. Game file: " + executable + "\n")) << console.Text();
+        // The image taken from the executable is logged as a file read is.
+        EXPECT_TRUE(console.Contains("Loaded File " + executable + "(" + std::to_string(GameDataSize) + ")\n"))
+            << console.Text();
     }
     CompiledCode_SetFiller(nullptr);
     GameData_Release();

@@ -257,6 +257,33 @@ TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
     EXPECT_EQ(slotNone.index, -1);
 }
 
+// The variable chunk reports its own counts, but the compiled code's counts and names are the
+// ones the game runs with: its names take the slots and the global object has its size.
+TEST(CodeLoadDescriptor, TheCompiledCodesCountsWinOverTheVariableChunks)
+{
+    TestCode code;
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    VariableNameEntry alpha{"alpha", 0}, beta{"beta", 1};
+    VariableNameEntry* names[] = {&alpha, &beta, nullptr};
+    TestGameData game(names, nullptr, 2, 2);
+    GameDataDescription d = TestGameData::Describe();
+    d.globalCount = 7;
+    d.instanceCount = 9;
+    d.variables = {{"from_chunk", -1, 5, {}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(console.Contains("got 7 global variables\n"));
+    EXPECT_TRUE(console.Contains("got 9 instance variables\n"));
+    EXPECT_EQ(Code_Variable_GlobalCount(), 2);
+    EXPECT_EQ(Code_Variable_InstanceCount(), 2);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("beta"), 1);
+    EXPECT_EQ(Code_Variable_FindGlobal("alpha"), 0);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("from_chunk"), -1);
+    ASSERT_NE(GlobalObject, nullptr);
+    EXPECT_EQ(GlobalObject->slotCount, 2);
+    Console_Reset();
+}
+
 namespace
 {
 // `count` copies of a word, then the tail.

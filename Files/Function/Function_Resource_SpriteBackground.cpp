@@ -370,14 +370,21 @@ RESOURCE_BUILTIN(sprite_add)
 {
     if (argc == 6)
     {
-        SetReal(result, Sprite_Add(Arg_GetString(args, 0), I(args, 1), Positive(args, 2), Positive(args, 3), false,
-                                   false, I(args, 4), I(args, 5)));
+        const char* file = Arg_GetString(args, 0);
+        const int32_t frames = I(args, 1);
+        const bool remove = Positive(args, 2), smooth = Positive(args, 3);
+        const int32_t x = I(args, 4), y = I(args, 5);
+        SetReal(result, Sprite_Add(file, frames, remove, smooth, false, false, x, y));
         return;
     }
     // The older layout: file, frames, precise, transparent, smooth, preload, x and y origin.
     if (!Function_ArgsPassed(argc, 8)) return;
-    SetReal(result, Sprite_Add(Arg_GetString(args, 0), I(args, 1), Positive(args, 3), Positive(args, 4),
-                               Positive(args, 2), Positive(args, 5), I(args, 6), I(args, 7)));
+    const char* file = Arg_GetString(args, 0);
+    const int32_t frames = I(args, 1);
+    const bool precise = Positive(args, 2), remove = Positive(args, 3), smooth = Positive(args, 4),
+               preload = Positive(args, 5);
+    const int32_t x = I(args, 6), y = I(args, 7);
+    SetReal(result, Sprite_Add(file, frames, remove, smooth, precise, preload, x, y));
 }
 
 RESOURCE_BUILTIN(sprite_replace)
@@ -386,6 +393,7 @@ RESOURCE_BUILTIN(sprite_replace)
     if (argc != 7 && argc != 9) return;
     const int32_t index = I(args, 0);
     if (!Sprite_Exists(index)) return;
+    const char* file = Arg_GetString(args, 1);
     const int32_t frames = I(args, 2);
     bool remove, smooth, flag1, flag2;
     int32_t x, y;
@@ -406,8 +414,6 @@ RESOURCE_BUILTIN(sprite_replace)
         x = I(args, 7);
         y = I(args, 8);
     }
-    // The name last: a later conversion's text may take the scratch space a converted name is in.
-    const char* file = Arg_GetString(args, 1);
     if (!Sprite_Exists(index)) return; // deleted by a conversion
     SetReal(result, Sprite_Replace(index, file, frames, remove, smooth, flag1, flag2, x, y) ? 1.0 : 0.0);
 }
@@ -427,6 +433,18 @@ struct ImageSource
     int32_t index;
 };
 
+std::unique_ptr<TBitmap> GrabScreen(const int32_t* rect)
+{
+    return std::unique_ptr<TBitmap>(GR_GrabScreenRect(rect[0], rect[1], rect[2], rect[3]));
+}
+
+// The image of a source: the screen's rectangle or the surface's.
+std::unique_ptr<TBitmap> Grab(ImageSource from, const int32_t* rect)
+{
+    if (!from.surface) return GrabScreen(rect);
+    return std::unique_ptr<TBitmap>(Surface_GetBitmap(from.index, rect[0], rect[1], rect[2], rect[3]));
+}
+
 // The new empty sprite's index is the result at once; an image rebuilds it as one frame. The
 // caller converts every argument before the sprite is made: a script object's valueOf run by a
 // conversion could otherwise delete the new sprite while it is being built.
@@ -436,30 +454,10 @@ void CreateSpriteFrom(ScriptValue* result, ImageSource from, const int32_t* rect
     SetReal(result, index);
     CSprite* sprite = Sprite_Get(index);
     if (!sprite) return;
-    std::unique_ptr<TBitmap> image(from.surface
-                                       ? Surface_GetBitmap(from.index, rect[0], rect[1], rect[2], rect[3])
-                                       : GR_GrabScreenRect(rect[0], rect[1], rect[2], rect[3]));
+    std::unique_ptr<TBitmap> image = Grab(from, rect);
     if (!image) return;
     sprite->CreateFromBitmap(image.get(), how.precise, how.removeBackground, how.smooth, how.preload, how.xOrigin,
                              how.yOrigin, how.keepAlpha);
-}
-
-std::unique_ptr<TBitmap> GrabScreen(ScriptValue*, const int32_t* rect)
-{
-    return std::unique_ptr<TBitmap>(GR_GrabScreenRect(rect[0], rect[1], rect[2], rect[3]));
-}
-
-// The surface is argument 0.
-std::unique_ptr<TBitmap> GrabSurface(ScriptValue* args, const int32_t* rect)
-{
-    return std::unique_ptr<TBitmap>(Surface_GetBitmap(I(args, 0), rect[0], rect[1], rect[2], rect[3]));
-}
-
-// The surface is argument 1, after the sprite the frame goes to; read from the arguments as
-// they are, so that a wrong kind is reported with the surface's own argument number.
-std::unique_ptr<TBitmap> GrabSurfaceAfterSprite(ScriptValue* args, const int32_t* rect)
-{
-    return std::unique_ptr<TBitmap>(Surface_GetBitmap(I(args, 1), rect[0], rect[1], rect[2], rect[3]));
 }
 
 RESOURCE_BUILTIN(sprite_create_from_screen)
@@ -519,16 +517,18 @@ CSprite* FrameTarget(int32_t index, const char* notBitmap, const char* needsBitm
     return sprite;
 }
 
-void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
-                        std::unique_ptr<TBitmap> (*grab)(ScriptValue*, const int32_t*), const char* notBitmap,
-                        const char* needsBitmaps)
+// The values are read in argument order: the sprite, the surface (argument 1 of the surface
+// form), the rectangle and the two flags.
+void AddSpriteFrameFrom(ScriptValue* args, bool surface, const char* notBitmap, const char* needsBitmaps)
 {
     const int32_t index = I(args, 0);
     if (!FrameTarget(index, notBitmap, needsBitmaps)) return;
+    const ImageSource from = {surface, surface ? I(args, 1) : 0};
+    const int32_t first = surface ? 2 : 1;
     const int32_t rect[4] = {I(args, first), I(args, first + 1), I(args, first + 2), I(args, first + 3)};
     const bool remove = Positive(args, first + 4);
     const bool smooth = Positive(args, first + 5);
-    std::unique_ptr<TBitmap> image = grab(args, rect);
+    std::unique_ptr<TBitmap> image = Grab(from, rect);
     if (!image) return;
     // The conversions (the surface's among them) may have deleted the sprite or changed it.
     if (CSprite* sprite = FrameTarget(index, notBitmap, needsBitmaps))
@@ -538,15 +538,13 @@ void AddSpriteFrameFrom(ScriptValue* args, int32_t first,
 RESOURCE_BUILTIN(sprite_add_from_screen)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
-    AddSpriteFrameFrom(args, 1, GrabScreen, "sprite_add_from_screen: not supported with vector sprites",
-                       nullptr);
+    AddSpriteFrameFrom(args, false, "sprite_add_from_screen: not supported with vector sprites", nullptr);
 }
 
 RESOURCE_BUILTIN(sprite_add_from_surface)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
-    AddSpriteFrameFrom(args, 2, GrabSurfaceAfterSprite,
-                       "sprite_add_from_surface: not supported with vector sprites",
+    AddSpriteFrameFrom(args, true, "sprite_add_from_surface: not supported with vector sprites",
                        "sprite_add_from_surface() requires the destination sprite to have been duplicated");
 }
 
@@ -888,8 +886,10 @@ RESOURCE_BUILTIN(background_add)
 {
     const int needed = argc == 3 ? 3 : 4; // a fourth argument, when given, is the preload flag
     if (!Function_ArgsPassed(argc, needed)) return;
+    const char* file = Arg_GetString(args, 0);
+    const bool transparent = B(args, 1), smooth = B(args, 2);
     const bool preload = argc == 3 ? true : B(args, 3);
-    SetReal(result, Background_Add(Arg_GetString(args, 0), B(args, 1), B(args, 2), preload));
+    SetReal(result, Background_Add(file, transparent, smooth, preload));
 }
 
 RESOURCE_BUILTIN(background_replace)
@@ -902,9 +902,9 @@ RESOURCE_BUILTIN(background_replace)
         SetReal(result, 0.0);
         return;
     }
+    const char* file = Arg_GetString(args, 1);
     const bool transparent = B(args, 2), smooth = B(args, 3);
     const bool preload = argc == 5 ? B(args, 4) : true;
-    const char* file = Arg_GetString(args, 1);
     if (!Background_Exists(index)) // deleted by a conversion: as for a background never there
     {
         Error_ReportAction("Trying to replace non-existing background.", false);
@@ -919,8 +919,8 @@ RESOURCE_BUILTIN(background_replace)
 RESOURCE_BUILTIN(background_create_color)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    const bool preload = argc == 4 ? B(args, 3) : true;
     const int32_t width = I(args, 0), height = I(args, 1), colour = I(args, 2);
+    const bool preload = argc == 4 ? B(args, 3) : true;
     const int32_t index = Background_AppendSlot();
     if (CBackground* background = Background_Data(index))
         background->CreateColour(width, height, colour, preload);
@@ -931,9 +931,9 @@ RESOURCE_BUILTIN(background_create_gradient)
 {
     const int needed = argc == 5 ? 5 : 6; // a sixth argument, when given, is the preload flag
     if (!Function_ArgsPassed(argc, needed)) return;
-    const bool preload = argc == 5 ? true : B(args, 5);
     const int32_t width = I(args, 0), height = I(args, 1), first = I(args, 2), second = I(args, 3),
                   kind = I(args, 4);
+    const bool preload = argc == 5 ? true : B(args, 5);
     const int32_t index = Background_AppendSlot();
     if (CBackground* background = Background_Data(index))
         background->CreateGradient(width, height, first, second, kind, preload);
@@ -961,22 +961,23 @@ RESOURCE_BUILTIN(background_create_from_screen)
     const int32_t rect[4] = {I(args, 0), I(args, 1), I(args, 2), I(args, 3)};
     if (argc == 6)
     {
-        const bool remove = Positive(args, 4);
-        CreateBackgroundFrom(result, GrabScreen(args, rect), remove, Positive(args, 5), false, !remove);
+        const bool remove = Positive(args, 4), smooth = Positive(args, 5);
+        CreateBackgroundFrom(result, GrabScreen(rect), remove, smooth, false, !remove);
         return;
     }
-    CreateBackgroundFrom(result, GrabScreen(args, rect), Positive(args, 4), Positive(args, 5), Positive(args, 6),
-                         false);
+    const bool transparent = Positive(args, 4), smooth = Positive(args, 5), preload = Positive(args, 6);
+    CreateBackgroundFrom(result, GrabScreen(rect), transparent, smooth, preload, false);
 }
 
 RESOURCE_BUILTIN(background_create_from_surface)
 {
     const int needed = argc == 7 ? 7 : 8; // an eighth argument, when given, is the preload flag
     if (!Function_ArgsPassed(argc, needed)) return;
-    const bool remove = B(args, 5);
-    const bool preload = argc == 7 ? true : B(args, 7);
+    const ImageSource from = {true, I(args, 0)};
     const int32_t rect[4] = {I(args, 1), I(args, 2), I(args, 3), I(args, 4)};
-    CreateBackgroundFrom(result, GrabSurface(args, rect), remove, B(args, 6), preload, !remove);
+    const bool remove = B(args, 5), smooth = B(args, 6);
+    const bool preload = argc == 7 ? true : B(args, 7);
+    CreateBackgroundFrom(result, Grab(from, rect), remove, smooth, preload, !remove);
 }
 
 // ---- Background copies, changes, saving ---------------------------------------------------------
@@ -997,7 +998,8 @@ RESOURCE_BUILTIN(background_duplicate)
 RESOURCE_BUILTIN(background_assign)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    if (!Background_Assign(I(args, 0), I(args, 1))) Error_ReportAction("Error assigning a background.", false);
+    const int32_t destination = I(args, 0), source = I(args, 1);
+    if (!Background_Assign(destination, source)) Error_ReportAction("Error assigning a background.", false);
 }
 
 RESOURCE_BUILTIN(background_delete)

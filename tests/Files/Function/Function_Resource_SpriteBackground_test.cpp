@@ -1062,6 +1062,60 @@ TEST_F(ResSpriteScreen, ASurfaceOfTheWrongKindIsNamedByItsArgumentNumber)
         EXPECT_TRUE(ResSpriteReported(trap, c.report)) << c.call << ": " << trap.LastReport();
     }
 }
+
+// The built-ins read their values in argument order: of two neighbouring values that no getter
+// takes, the first is the one the error names. Sprite 0 holds frame bitmaps and background 0
+// exists, so that every value is read. Before, sprite_add read its values last first,
+// sprite_replace and background_replace read the file after the flags, sprite_add_from_surface
+// the surface after the rectangle, background_create_color, background_create_gradient and
+// background_add the preload flag before the others, and background_assign,
+// background_create_from_surface and background_create_from_screen's longer form some values
+// last first.
+TEST_F(ResSpriteScreen, ValuesAreReadInArgumentOrder)
+{
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    ASSERT_EQ(CallReal("background_create_color", {Real(4), Real(4), Real(0)}), 0.0);
+    const struct
+    {
+        const char* name;
+        int count;
+    } cases[] = {
+        {"sprite_add", 6},
+        {"sprite_add", 8},
+        {"sprite_replace", 7},
+        {"sprite_replace", 9},
+        {"sprite_add_from_screen", 7},
+        {"sprite_add_from_surface", 8},
+        {"background_add", 3},
+        {"background_add", 4},
+        {"background_replace", 4},
+        {"background_replace", 5},
+        {"background_create_color", 4},
+        {"background_create_gradient", 5},
+        {"background_create_gradient", 6},
+        {"background_create_from_screen", 6},
+        {"background_create_from_screen", 7},
+        {"background_create_from_surface", 7},
+        {"background_create_from_surface", 8},
+        {"background_assign", 2},
+    };
+    for (const auto& c : cases)
+        for (int first = 0; first + 1 < c.count; ++first)
+        {
+            SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.count) + " " + std::to_string(first));
+            std::vector<ScriptValue> args;
+            for (int i = 0; i < c.count; ++i)
+                args.push_back(i == first || i == first + 1 ? testvalues::Kind(ValueKind::Null) : Real(0));
+            RuntimeErrorTrap trap;
+            ScriptValue r = CallBuiltin(c.name, args);
+            ScriptValue_Release(&r);
+            ASSERT_TRUE(trap.Reported());
+            const std::string expected = "argument " + std::to_string(first + 1) + " incorrect type";
+            EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+        }
+}
 } // namespace
 
 TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEveryFrameAnEntry)

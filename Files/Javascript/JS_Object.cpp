@@ -417,8 +417,8 @@ void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bo
         descriptor.flags = JS_PROP_ALL;
         if (IsArrayClass(object))
             JS_PutIndexAware(object, name, &descriptor);
-        else
-            JS_DefineOwnProperty(object, name, &descriptor, throwFlag);
+        else if (JS_DefineOwnProperty(object, name, &descriptor, throwFlag) == 2)
+            JS_ThrowTypeError("NoMessage"); // a refused define asks its caller to throw
         return;
     }
     ScriptValue descriptor = *value;
@@ -433,7 +433,7 @@ void JS_Put(TBObjectBase* object, const ScriptValue* value, const char* name, bo
         JS_PutIndexAware(object, name, &descriptor);
         return;
     }
-    JS_DefineOwnProperty(object, name, &descriptor, throwFlag);
+    if (JS_DefineOwnProperty(object, name, &descriptor, throwFlag) == 2) JS_ThrowTypeError("NoMessage");
 }
 
 // ---- Define and delete -------------------------------------------------------------------------------

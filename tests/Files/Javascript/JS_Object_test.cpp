@@ -121,6 +121,31 @@ TEST_F(JSObjectTest, AnOwnUndefinedThatIsNotWritableRefusesThePut)
     EXPECT_EQ(store->GetVarRef(2)->real, 5.0);
 }
 
+TEST_F(JSObjectTest, APutThatTheDefineRefusesThrowsOnlyWithTheThrowFlag)
+{
+    // An inherited writable name passes can-put, but a non-extensible object takes no new
+    // property: the define refuses, and the put throws when asked to.
+    TBObjectBase* proto = NewObject();
+    TBObjectBase* object = NewObject();
+    object->prototype = proto;
+    ScriptValue inherited = Real(1);
+    ASSERT_EQ(JS_DefineOwnProperty(proto, "w", &inherited, false), 1);
+    object->objFlags &= ~OBJECT_FLAG_EXTENSIBLE;
+    ASSERT_TRUE(JS_CanPut(object, "w"));
+    ScriptValue five = Real(5);
+    RuntimeErrorTrap trap;
+    for (bool throwFlag : {false, true})
+    {
+        JS_Put(object, &five, "w", throwFlag);
+        EXPECT_EQ(JS_Exception.thrown, throwFlag) << throwFlag;
+        JS_ResetExceptionState();
+        ScriptValue own;
+        JS_GetOwnProperty(object, &own, "w");
+        EXPECT_TRUE(own.Is(ValueKind::Unset)) << throwFlag;
+        EXPECT_EQ(Get(object, "w").real, 1.0) << throwFlag;
+    }
+}
+
 TEST_F(JSObjectTest, DefiningAFrozenPropertyAcceptsOnlyTheSameValueAndFlags)
 {
     TBObjectBase* object = NewObject();

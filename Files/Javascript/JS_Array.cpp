@@ -656,9 +656,9 @@ void F_Array_isArray(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
 // join and toLocaleString: elements in order, the separator before each but the first
 // except right after an absent one; undefined and null add nothing.
 template <typename AppendElement>
-bool JoinElements(TBObjectBase* object, const std::string& separator, std::string* out, AppendElement append)
+bool JoinElements(TBObjectBase* object, uint32_t length, const std::string& separator, std::string* out,
+                  AppendElement append)
 {
-    const uint32_t length = LengthOf(object);
     bool previousAbsent = false;
     for (uint32_t k = 0; k < length; ++k)
     {
@@ -690,6 +690,8 @@ bool JoinElements(TBObjectBase* object, const std::string& separator, std::strin
 void F_ArrayProto_join(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     TBObjectBase* object = JS_Self(self);
+    // The length is read first: converting the separator may run script that changes it.
+    const uint32_t length = LengthOf(object);
     std::string separator = ",";
     if (argc > 0)
     {
@@ -705,7 +707,7 @@ void F_ArrayProto_join(ScriptValue* result, CInstance* self, CInstance*, int arg
     std::string text;
     if (!guard.nested && object)
     {
-        const bool ok = JoinElements(object, separator, &text, [&text](const ScriptValue* element) {
+        const bool ok = JoinElements(object, length, separator, &text, [&text](const ScriptValue* element) {
             int code = 0;
             if (AppendText(&text, element, &code)) return true;
             if (code == 1) JS_ThrowTypeError("Array.join : toString on element caused exception");
@@ -743,7 +745,7 @@ void F_ArrayProto_toLocaleString(ScriptValue* result, CInstance* self, CInstance
     std::string text;
     if (!guard.nested && object)
     {
-        const bool ok = JoinElements(object, ",", &text, [&text](const ScriptValue* element) {
+        const bool ok = JoinElements(object, LengthOf(object), ",", &text, [&text](const ScriptValue* element) {
             ScriptValue wrapped;
             ScriptValue_SetUndefined(&wrapped);
             if (F_JS_ToObject(&wrapped, element) != 0 || !wrapped.Is(ValueKind::Object) || !wrapped.obj)

@@ -225,6 +225,36 @@ TEST_F(ArrayObjects, JoinCases)
     EXPECT_EQ(TextOf(CallOn(a, "toString")), "1,");
 }
 
+namespace
+{
+// The Array that this toString cuts to one element, as a join separator whose conversion
+// shortens the array being joined does.
+ScriptValue s_arrayCutBySeparator{};
+void F_SeparatorCuttingTheArray(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue one;
+    ScriptValue_SetReal(&one, 1);
+    if (s_arrayCutBySeparator.Is(ValueKind::Object)) JS_Put(s_arrayCutBySeparator.obj, &one, "length", false);
+    ScriptValue_MakeString(r, "-");
+}
+} // namespace
+
+TEST_F(ArrayObjects, JoinReadsTheLengthBeforeItConvertsTheSeparator)
+{
+    // [1, 2, 3].join(separator) whose toString cuts the array to one element: the length
+    // read before the cut still counts three indices, the two past the cut joined as nothing.
+    ScriptValue separator;
+    TBObjectBase* s = JS_NewPlainObject(&separator);
+    JS_AddBuiltinFunction(s, "toString", F_SeparatorCuttingTheArray, 0, 6);
+    const ScriptValue a = ArrayOf({Real(1), Real(2), Real(3)});
+    s_arrayCutBySeparator = a;
+    const std::string text = Join(a, {separator});
+    ScriptValue_InitUnset(&s_arrayCutBySeparator);
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(text, "1--");
+    EXPECT_EQ(LengthOf(a), 1);
+}
+
 TEST_F(ArrayObjects, ConcatDropsHolesAndTurnsOtherItemsIntoText)
 {
     const ScriptValue r = CallOn(ArrayOf({Real(1)}), "concat", {Real(2), WithHoles({Real(3), Hole(), Real(4)})});

@@ -259,7 +259,11 @@ void F_sound_add(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     if (NewAudioOption) return;
-    ScriptValue_SetReal(result, Sound_Add(Arg_GetString(args, 0), Arg_GetInt32(args, 1), Arg_GetBool(args, 2)));
+    // In argument order, so that a type error names the first wrong argument.
+    const char* file = Arg_GetString(args, 0);
+    const int32_t kind = Arg_GetInt32(args, 1);
+    const bool preload = Arg_GetBool(args, 2);
+    ScriptValue_SetReal(result, Sound_Add(file, kind, preload));
 }
 
 void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -267,9 +271,16 @@ void F_sound_replace(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     if (!Function_ArgsPassed(argc, 4)) return;
     if (NewAudioOption) return;
     const int32_t id = Arg_GetInt32(args, 0);
-    const bool replaced =
-        Sound_Exists(id) && Sound_Replace(id, Arg_GetString(args, 1), Arg_GetInt32(args, 2), Arg_GetBool(args, 3));
-    ScriptValue_SetReal(result, replaced ? 1.0 : 0.0);
+    if (!Sound_Exists(id))
+    {
+        ScriptValue_SetReal(result, 0.0);
+        return;
+    }
+    // In argument order, so that a type error names the first wrong argument.
+    const char* file = Arg_GetString(args, 1);
+    const int32_t kind = Arg_GetInt32(args, 2);
+    const bool preload = Arg_GetBool(args, 3);
+    ScriptValue_SetReal(result, Sound_Replace(id, file, kind, preload) ? 1.0 : 0.0);
 }
 
 void F_sound_delete(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)

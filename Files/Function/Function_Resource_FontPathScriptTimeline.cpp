@@ -84,9 +84,15 @@ void FontGetLast(V* r, I*, I*, int, V* a)
     const CFontPN* font = Font_Get(Int(a, 0));
     Real(r, font ? font->GetLast() : -1);
 }
+// The values are converted in argument order (a call's own arguments would be converted in
+// whatever order the compiler picks), so that a type error names the first wrong argument.
 void FontAdd(V* r, I*, I*, int, V* a)
 {
-    Real(r, Font_Add(Arg_GetString(a, 0), Float(a, 1), Arg_GetBool(a, 2), Arg_GetBool(a, 3), Int(a, 4), Int(a, 5)));
+    const char* file = Arg_GetString(a, 0);
+    const float size = Float(a, 1);
+    const bool bold = Arg_GetBool(a, 2), italic = Arg_GetBool(a, 3);
+    const int32_t first = Int(a, 4), last = Int(a, 5);
+    Real(r, Font_Add(file, size, bold, italic, first, last));
 }
 // The sprite check of the font-making built-ins; false (after the report) when it is missing.
 // They check again after converting their later arguments: a script object's valueOf or
@@ -362,7 +368,8 @@ void PathDuplicate(V* r, I*, I*, int, V* a)
 }
 void PathAssign(V*, I*, I*, int, V* a)
 {
-    if (!Path_Assign(Int(a, 0), Int(a, 1))) Error_ReportAction("Error assigning a path.", false);
+    const int32_t destination = Int(a, 0), source = Int(a, 1);
+    if (!Path_Assign(destination, source)) Error_ReportAction("Error assigning a path.", false);
 }
 void PathAppend(V*, I*, I*, int, V* a)
 {

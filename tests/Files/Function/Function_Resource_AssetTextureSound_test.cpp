@@ -17,6 +17,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
@@ -405,6 +406,59 @@ TEST(ResAssetSounds, AFailedLoadLeavesItsSlotHoldingAnUnloadedSound)
         "replace again=1.000000", "kind=1.000000", "delete failed=1.000000", "reported=0.000000",
     };
     EXPECT_EQ(log, expected);
+}
+
+// sound_add and sound_replace convert their values in argument order: with the values from
+// position k on all of a kind that does not convert, the first type error raised names argument
+// k + 1. Before, the values they handed to the sound table were converted last first, so the
+// error named the last argument.
+TEST(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
+{
+    Function_Clear();
+    Function_Resource_Register();
+    ASSERT_FALSE(NewAudioOption);
+    // A slot whose file could not be loaded (the add gives -1) still holds a sound that
+    // sound_replace replaces.
+    ASSERT_EQ(Sound_Add("gone.wav", 0, false), -1);
+    const int32_t sound = Sound_Count() - 1;
+    ASSERT_TRUE(Sound_Exists(sound));
+    RuntimeErrorTrap trap;
+    struct Value
+    {
+        const char* text; // a string value; null for the number
+        double number;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Value> good; // values that convert
+        int firstNumber;         // the first position after the file name
+    } cases[] = {
+        {"sound_add", {{"gone.wav", 0}, {}, {}}, 1},
+        {"sound_replace", {{nullptr, double(sound)}, {"gone.wav", 0}, {}, {}}, 2},
+    };
+    for (const auto& c : cases)
+        for (int first = c.firstNumber; first < static_cast<int>(c.good.size()); ++first)
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(first));
+            // New strings for every call: the call releases the strings it is handed.
+            std::vector<ScriptValue> values;
+            for (size_t i = 0; i < c.good.size(); ++i)
+                values.push_back(i >= static_cast<size_t>(first) ? Str("north")
+                                 : c.good[i].text                ? Str(c.good[i].text)
+                                                                 : Real(c.good[i].number));
+            trap.Next();
+            const size_t before = trap.dialog.Shown().size();
+            ScriptValue r = CallBuiltin(c.name, values);
+            ScriptValue_Release(&r);
+            const std::vector<std::string>& shown = trap.dialog.Shown();
+            ASSERT_GT(shown.size(), before);
+            const std::string expected =
+                std::string(c.name) + " argument " + std::to_string(first + 1) + " incorrect type";
+            EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+        }
+    Sound_Clear();
+    Function_Clear();
 }
 
 TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)

@@ -554,6 +554,49 @@ TEST_F(ResFontPathScriptTimeline, FontSettings)
     EXPECT_EQ(CallReal("font_add", {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32), Real(127)}), 0);
 }
 
+// The built-ins that hand several values straight to the font or path table convert them in
+// argument order: with the values from position k on all of a kind that does not convert, the
+// first type error raised names argument k + 1. Before, they were converted last first, so the
+// error named the last argument.
+TEST_F(ResFontPathScriptTimeline, ValuesAreConvertedInArgumentOrder)
+{
+    RuntimeErrorTrap trap;
+    struct Value
+    {
+        const char* text; // a string value; null for the number
+        double number;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Value> good; // values that convert
+        int firstNumber;         // the first position that takes a number
+    } cases[] = {
+        {"font_add", {{"no_such_font.ttf", 0}, {nullptr, 12}, {}, {}, {nullptr, 32}, {nullptr, 127}}, 1},
+        {"path_assign", {{nullptr, 0}, {nullptr, 1}}, 0},
+    };
+    for (const auto& c : cases)
+        for (int first = c.firstNumber; first < static_cast<int>(c.good.size()); ++first)
+        {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(first));
+            // New strings for every call: the call releases the strings it is handed.
+            std::vector<ScriptValue> values;
+            for (size_t i = 0; i < c.good.size(); ++i)
+                values.push_back(i >= static_cast<size_t>(first) ? Str("north")
+                                 : c.good[i].text                ? Str(c.good[i].text)
+                                                                 : Real(c.good[i].number));
+            trap.Next();
+            const size_t before = trap.dialog.Shown().size();
+            ScriptValue r = CallBuiltin(c.name, values);
+            ScriptValue_Release(&r);
+            const std::vector<std::string>& shown = trap.dialog.Shown();
+            ASSERT_GT(shown.size(), before);
+            const std::string expected =
+                std::string(c.name) + " argument " + std::to_string(first + 1) + " incorrect type";
+            EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+        }
+}
+
 // A call that passes fewer values than the built-in reads (game code's call gives its own
 // count) reports the wrong count and neither reads past the passed values nor changes anything.
 TEST_F(ResFontPathScriptTimeline, CallsWithTooFewArgumentsReportTheCountAndChangeNothing)

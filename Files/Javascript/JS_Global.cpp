@@ -2,6 +2,7 @@
 // predicates: white space, radix digits, the global built-in variable names.
 #include "Files/Javascript/JS_Global.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -186,7 +187,8 @@ void F_JS_parseFloat(ScriptValue* result, CInstance*, CInstance*, int argc, Scri
     errno = 0;
     const double value = std::strtod(start, &end);
     const bool overflow = errno == ERANGE && std::isinf(value);
-    const bool nothing = end == start;
+    // The library would skip a vertical tab too; a number must start where the skip stopped.
+    const bool nothing = end == start || std::isspace(static_cast<unsigned char>(*start));
     ScriptValue_Release(&text);
     // The words nan and NaN(...) read as the library's NaN; the result is the runtime's own.
     SetRealResult(result, nothing || overflow || std::isnan(value) ? JS_NaN() : value);

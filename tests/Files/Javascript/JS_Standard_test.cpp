@@ -837,7 +837,7 @@ TEST_F(StandardObjects, ParseFloatAndIsNaN)
         const char* text;
         double expected;
     } cases[] = {{"3.5e2x", 350}, {".5", 0.5}, {"-Infinity", -INFINITY}, {"0x10", 16}, {"1e999", NAN}, {"x", NAN},
-                 {"nan", NAN},     {"-NaN(1)", NAN}};
+                 {"nan", NAN},     {"-NaN(1)", NAN}, {"\x0b" "12", NAN}, {" \t\n\f\r12", 12}};
     for (const auto& c : cases)
     {
         const ScriptValue r = Call(Global("parseFloat"), nullptr, {Text(c.text)});

@@ -18,6 +18,7 @@
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Script/Script_Class.h"
 
@@ -414,17 +415,41 @@ void JS_Arguments_Put(TBObjectBase* object, const ScriptValue* value, const char
     GC_PopContext();
 }
 
+namespace
+{
+// One half of a native accessor: a bare function object whose "[[Call_Cpp_Builtin]]" records
+// the pointer, with the instanceof test, a construct entry that makes a plain object and the
+// "length" of its calls (0 for a getter, 1 for a setter). Class name, prototype and property
+// hooks stay as a new function object has them.
+CScriptRef* NativeAccessorHalf(void* pointer, double length)
+{
+    ScriptValue holder;
+    CScriptRef* half = ScriptValue_NewScriptRef(&holder);
+    half->AddPtr("[[Call_Cpp_Builtin]]", pointer, 0);
+    half->hasInstanceHook = JS_HasInstance;
+    half->constructHook = JS_NativeConstruct;
+    half->AddReal("length", length, 0);
+    return half;
+}
+} // namespace
+
 TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValue*),
                                   bool (*setter)(CInstance*, int32_t, const ScriptValue*))
 {
-    // One native function object serves both halves: a call without argument reads, a call
-    // with one writes.
-    ScriptValue holder;
-    CScriptRef* native = ScriptValue_NewScriptRef(&holder);
-    native->className = "Function";
-    native->nativeGetter = getter;
-    native->nativeSetter = setter;
-    return JS_NewAccessorPair(getter ? native : nullptr, setter ? native : nullptr);
+    // A function object of its own for each half; a null pointer leaves its half unset.
+    CScriptRef* getterHalf = nullptr;
+    CScriptRef* setterHalf = nullptr;
+    if (getter)
+    {
+        getterHalf = NativeAccessorHalf(reinterpret_cast<void*>(getter), 0);
+        getterHalf->nativeGetter = getter;
+    }
+    if (setter)
+    {
+        setterHalf = NativeAccessorHalf(reinterpret_cast<void*>(setter), 1);
+        setterHalf->nativeSetter = setter;
+    }
+    return JS_NewAccessorPair(getterHalf, setterHalf);
 }
 
 namespace
@@ -434,7 +459,7 @@ struct SharedAccessorPair
     bool (*getter)(CInstance*, int32_t, ScriptValue*);
     bool (*setter)(CInstance*, int32_t, const ScriptValue*);
     TBObjectBase* pair;
-    TBObjectBase* native;
+    TBObjectBase* halves[2];
 };
 std::vector<SharedAccessorPair> s_sharedPairs;
 
@@ -454,10 +479,12 @@ TBObjectBase* AccessorPair_Shared(bool (*getter)(CInstance*, int32_t, ScriptValu
     for (const SharedAccessorPair& shared : s_sharedPairs)
         if (shared.getter == getter && shared.setter == setter) return shared.pair;
     TBObjectBase* pair = AccessorPair_Create(getter, setter);
-    TBObjectBase* native = JS_InternalSlotObject(pair, getter ? JS_SLOT_GETTER : JS_SLOT_SETTER);
+    TBObjectBase* getterHalf = JS_InternalSlotObject(pair, JS_SLOT_GETTER);
+    TBObjectBase* setterHalf = JS_InternalSlotObject(pair, JS_SLOT_SETTER);
     MakeShared(pair);
-    if (native) MakeShared(native);
-    s_sharedPairs.push_back(SharedAccessorPair{getter, setter, pair, native});
+    for (TBObjectBase* half : {getterHalf, setterHalf})
+        if (half) MakeShared(half);
+    s_sharedPairs.push_back(SharedAccessorPair{getter, setter, pair, {getterHalf, setterHalf}});
     return pair;
 }
 
@@ -501,7 +528,8 @@ void AccessorPair_FreeShared()
 {
     for (const SharedAccessorPair& shared : s_sharedPairs)
     {
-        delete shared.native;
+        for (TBObjectBase* half : shared.halves)
+            delete half;
         delete shared.pair;
     }
     s_sharedPairs.clear();

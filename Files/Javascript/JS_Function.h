@@ -38,7 +38,7 @@ TBObjectBase* AccessorPair_Create(bool (*getter)(CInstance*, int32_t, ScriptValu
 
 // The accessor pairs that new instances hold for their built-in variables: one pair per
 // getter and setter, shared by every instance until a script could tell pairs apart. Such a
-// pair and its native function are no collector objects: they sit outside the object table
+// pair and its native functions are no collector objects: they sit outside the object table
 // in the oldest generation, so marking an instance passes over them and a new instance makes
 // no objects for its built-in variables. A script reaches a pair's function only through a
 // property descriptor, and an instance is copied with its pairs: there the holder first takes

@@ -144,7 +144,7 @@ void F_FinishFinally(ScriptValue* result, CInstance*, CInstance*, int, ScriptVal
     if (result->IsOwningKind()) ScriptValue::CopyConstruct(result, &JS_Exception.current);
 }
 
-void ConstructScriptFunction(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
+void JS_ConstructScriptFunction(ScriptValue* result, CInstance* self, CInstance*, int argc, ScriptValue* args)
 {
     TBObjectBase* object = JS_NewPlainObject(result);
     auto* callee = reinterpret_cast<TBObjectBase*>(self);
@@ -168,7 +168,7 @@ void F_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptVa
     CScriptRef* function = ScriptValue_NewScriptRef(result);
     JS_InitClassObject(function, "Function", JS_FunctionPrototype);
     function->hasInstanceHook = JS_HasInstance;
-    function->constructHook = ConstructScriptFunction;
+    function->constructHook = JS_ConstructScriptFunction;
     function->scope.flags = 0;
     function->scope.kind = static_cast<uint32_t>(ValueKind::Object);
     function->scope.obj = VM_CurrentFrame ? VM_CurrentFrame->locals : nullptr;

@@ -1178,8 +1178,8 @@ TEST_F(JSInstanceAccessors, EachInstanceReadsAndWritesItsOwnVariablesAndHandsOut
     ASSERT_TRUE(JS_IsCallable(&getterB));
     EXPECT_NE(getterA.obj, getterB.obj);
     EXPECT_EQ(GetterOf(a, "x").obj, getterA.obj); // the same function each time
-    EXPECT_EQ(Get(Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {ObjectValue(a), Text("x")}), "set").obj,
-              getterA.obj); // one native function serves both halves
+    EXPECT_NE(Get(Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {ObjectValue(a), Text("x")}), "set").obj,
+              getterA.obj); // each half is a function of its own
     EXPECT_NE(GetterOf(a, "y").obj, getterA.obj);
     // The descriptor left the property as it was.
     EXPECT_EQ(PairOf(a, "x").flags, JS_PROP_ENUMERABLE);
@@ -1187,6 +1187,50 @@ TEST_F(JSInstanceAccessors, EachInstanceReadsAndWritesItsOwnVariablesAndHandsOut
     JS_Put(a, &five, "x", false);
     EXPECT_EQ(a->x, 5.0f);
     EXPECT_EQ(b->x, 5.0f);
+}
+
+TEST_F(JSInstanceAccessors, EachHalfIsANativeFunctionWithItsLengthAndConstructEntry)
+{
+    CInstance* instance = MakeInstance(12);
+    const ScriptValue descriptor =
+        Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {ObjectValue(instance), Text("x")});
+    const ScriptValue halves[2] = {Get(descriptor, "get"), Get(descriptor, "set")};
+    ASSERT_TRUE(JS_IsCallable(&halves[0]));
+    ASSERT_TRUE(JS_IsCallable(&halves[1]));
+    EXPECT_NE(halves[0].obj, halves[1].obj);
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    int32_t instanceofId = -1;
+    ASSERT_TRUE(Function_Find("@@instanceof@@", &instanceofId));
+    for (int i = 0; i < 2; ++i)
+    {
+        // The half's own cells: its argument count and the native pointer it records.
+        ScriptValue length, pointer;
+        JS_DefaultGetOwnProperty(halves[i].obj, &length, "length");
+        JS_DefaultGetOwnProperty(halves[i].obj, &pointer, "[[Call_Cpp_Builtin]]");
+        EXPECT_TRUE(length.Is(ValueKind::Real)) << i;
+        EXPECT_EQ(length.real, static_cast<double>(i));
+        EXPECT_TRUE(pointer.Is(ValueKind::Pointer) && pointer.ptr) << i;
+
+        // Constructing one gives a new plain object.
+        const ScriptValue made = New(halves[i]);
+        EXPECT_EQ(TakeException(), "") << i;
+        ASSERT_TRUE(made.Is(ValueKind::Object) && made.obj) << i;
+        EXPECT_EQ(made.obj->prototype, JS_ObjectPrototype) << i;
+
+        // Its instanceof test runs and finds no "prototype" object to look for.
+        ScriptValue rhs = halves[i], lhs = plain;
+        ScriptValue* args[] = {&rhs, &lhs};
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(nullptr, nullptr, &result, 2, instanceofId, args);
+        EXPECT_EQ(TakeException(), "TypeError: Left-hand side of instanceof is not an object") << i;
+    }
+    // The variable still reads and writes through its pair.
+    EXPECT_EQ(Read(instance, "x"), 12.0);
+    ScriptValue five = Real(5);
+    JS_Put(instance, &five, "x", false);
+    EXPECT_EQ(instance->x, 5.0f);
 }
 
 TEST_F(JSInstanceAccessors, ACopyHoldsTheVeryPairsOfItsSource)

@@ -742,7 +742,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
         // The standard objects first: the resource names object joins a global object that
         // already holds them.
         JS_InitStandardObjects();
-        ResourceNames_Build();
+        JS_BuildResourceObject();
     }
     if (!Code_BindAfterWalk()) return false;
     if (!Code_CheckBytecode()) return false;
@@ -750,7 +750,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size)
     return result;
 }
 
-void ResourceNames_Build()
+void JS_BuildResourceObject()
 {
     TBObjectBase* global = GlobalObject ? GlobalObject : Variable_Global_CreateObject();
     if (!global) return;

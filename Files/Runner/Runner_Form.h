@@ -133,7 +133,7 @@ bool GameData_WalkChunks(uint8_t* data, size_t size);
 // timeline, script, room and shader (in that order of kinds, a later kind's name replacing an
 // earlier one's), named by the resource's name and holding its index. The names and "resource"
 // itself are enumerable only.
-void ResourceNames_Build();
+void JS_BuildResourceObject();
 bool GeneralInfo_Load(const uint8_t* chunk, uint32_t size);
 bool Textures_LoadChunk(const uint8_t* chunk, uint32_t size);
 bool DebugInfo_Load(uint8_t* data, size_t size);

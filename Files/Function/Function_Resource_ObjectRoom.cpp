@@ -2,6 +2,7 @@
 #include "Files/Function/Function_Resource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "Files/Background/Background_Main.h"
@@ -401,7 +402,9 @@ void AddTile(V* r, V* a, bool extended)
     {
         xscale = Float(a, 9);
         yscale = Float(a, 10);
-        const float alpha = std::clamp(Float(a, 11), 0.0f, 1.0f);
+        // An alpha that is not a number is taken as 0: only a number in 0..1 becomes a byte.
+        const float given = Float(a, 11);
+        const float alpha = std::isnan(given) ? 0.0f : std::clamp(given, 0.0f, 1.0f);
         const auto alphaByte = static_cast<uint32_t>(alpha * 255.0f);
         colour = (alphaByte << 24) | 0xFFFFFFu;
     }

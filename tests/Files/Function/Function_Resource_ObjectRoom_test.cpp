@@ -215,7 +215,7 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
     {
         double alpha;
         uint32_t colour;
-    } cases[] = {{2, 0xFFFFFFFFu}, {-1, 0x00FFFFFFu}, {0.5, 0x7FFFFFFFu}};
+    } cases[] = {{2, 0xFFFFFFFFu}, {-1, 0x00FFFFFFu}, {0.5, 0x7FFFFFFFu}, {std::nan(""), 0x00FFFFFFu}};
     for (const Case& c : cases)
     {
         const double id = CallReal("room_tile_add_ext", {Real(room), Real(0), Real(0), Real(0), Real(8), Real(8),
@@ -226,7 +226,7 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
         EXPECT_EQ(t->xscale, 2.0f);
     }
     CallReal("room_tile_add", {Real(room), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2), Real(100)});
-    EXPECT_EQ(r->TileDefinition(3)->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(r->TileDefinition(r->TileDefinitionCount() - 1)->colour, 0xFFFFFFFFu);
     EXPECT_EQ(CallReal("room_tile_add", {Real(900), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2),
                                           Real(100)}),
               -1);
@@ -239,12 +239,12 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
     // A duplicate's tiles and instances are its own.
     const double copy = CallReal("room_duplicate", {Real(room)});
     const CRoom* c = Room_Get(static_cast<int32_t>(copy));
-    ASSERT_EQ(c->TileDefinitionCount(), 4);
+    ASSERT_EQ(c->TileDefinitionCount(), 5);
     CallBuiltin("room_tile_clear", {Real(copy)});
     CallReal("room_instance_add", {Real(copy), Real(0), Real(0), Real(5)});
     EXPECT_EQ(c->TileDefinitionCount(), 0);
     EXPECT_EQ(c->InstanceDefinitionCount(), 3);
-    EXPECT_EQ(r->TileDefinitionCount(), 4);
+    EXPECT_EQ(r->TileDefinitionCount(), 5);
     EXPECT_EQ(r->InstanceDefinitionCount(), 2);
     CallBuiltin("room_tile_clear", {Real(room)});
     EXPECT_EQ(r->TileDefinitionCount(), 0);

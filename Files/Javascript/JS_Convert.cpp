@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "Files/Base/Utf8.h"
 #include "Files/Code/Code_GC.h"
@@ -609,21 +610,32 @@ char* JS_FormatNumberShortest(char* out, const double* value, int digits, size_t
         std::strcpy(out, text);
         return out + std::strlen(text);
     }
-    // The shortest round-trip digits, nearest to the exact value among those of that length.
-    char scientific[64];
-    auto r = digits > 0 ? std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x),
+    // The shortest round-trip digits, nearest to the exact value among those of that length;
+    // with a digit count, that many significant digits correctly rounded. The scientific text
+    // is held on the stack unless a long digit count needs more room.
+    char local[64];
+    std::string longer;
+    char* scientific = local;
+    size_t room = sizeof local;
+    if (static_cast<size_t>(digits) + 32 > room)
+    {
+        longer.resize(static_cast<size_t>(digits) + 32);
+        scientific = longer.data();
+        room = longer.size();
+    }
+    auto r = digits > 0 ? std::to_chars(scientific, scientific + room - 1, std::fabs(x),
                                         std::chars_format::scientific, digits - 1)
-                        : std::to_chars(scientific, scientific + sizeof scientific - 1, std::fabs(x),
+                        : std::to_chars(scientific, scientific + room - 1, std::fabs(x),
                                         std::chars_format::scientific);
     *r.ptr = 0;
-    // d[.ddd]e±x -> the digits without the point, and decpt = x + 1.
-    char digitText[40];
+    // d[.ddd]e±x -> the digits without the point (moved down in place), and decpt = x + 1.
+    const char* q = std::strchr(scientific, 'e');
+    const int exponent = q ? std::atoi(q + 1) : 0;
+    const char* digitsEnd = q ? q : r.ptr;
+    char* digitText = scientific;
     int n = 0;
-    const char* q = scientific;
-    for (; *q && *q != 'e'; ++q)
-        if (*q != '.' && n < 39) digitText[n++] = *q;
+    for (const char* c = scientific; c != digitsEnd; ++c)
+        if (*c != '.') digitText[n++] = *c;
     while (n > 1 && digitText[n - 1] == '0') --n;
-    digitText[n] = 0;
-    const int exponent = *q == 'e' ? std::atoi(q + 1) : 0;
     return JS_FormatDigits(out, digitText, digitText + n, exponent + 1, std::signbit(x), size);
 }

@@ -106,6 +106,29 @@ TEST(JSNumberText, AMillionRandomDoublesReadBackToThemselves)
     EXPECT_EQ(JS_FormatNumberShortest(buffer, &one, 0, 9), nullptr); // under ten bytes: refused
 }
 
+TEST(JSNumberText, ADigitCountGivesThatManySignificantDigitsCorrectlyRounded)
+{
+    const struct
+    {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {1.0 / 3.0, 3, "0.333"},
+        {2.0 / 3.0, 2, "0.67"},
+        {123456, 2, "120000"},
+        {0.1, 17, "0.10000000000000001"},
+        {0.1, 60, "0.1000000000000000055511151231257827021181583404541015625"},
+        {-1.5, 40, "-1.5"},
+    };
+    char buffer[256];
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(JS_FormatNumberShortest(buffer, &c.value, c.digits, sizeof buffer), nullptr) << c.text;
+        EXPECT_STREQ(buffer, c.text);
+    }
+}
+
 TEST(JSConvert, TextToNumberGrammar)
 {
     const struct

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestValues.h"
 
 namespace testbuiltins
 {
@@ -154,5 +155,37 @@ inline ScriptValue NestedArray(int levels, const ScriptValue& innermost)
         nested = outer;
     }
     return nested;
+}
+// A value a built-in converts: a string (text not null) or a number.
+struct ConvertibleValue
+{
+    const char* text;
+    double number;
+};
+
+// For each position from `first` on, calls `name` with `good`'s values, those from that
+// position on replaced by a text that is no number, and expects the call's first error dialog to
+// name that position's argument ("<name> argument K incorrect type"): the built-in reads its
+// values in argument order. Each call gets new strings, since the call releases them.
+inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* name,
+                                            const std::vector<ConvertibleValue>& good, int first)
+{
+    for (int from = first; from < static_cast<int>(good.size()); ++from)
+    {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(from));
+        std::vector<ScriptValue> values;
+        for (size_t i = 0; i < good.size(); ++i)
+            values.push_back(i >= static_cast<size_t>(from) ? testvalues::Str("north")
+                             : good[i].text                 ? testvalues::Str(good[i].text)
+                                                            : testvalues::Real(good[i].number));
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = CallBuiltin(name, values);
+        ScriptValue_Release(&r);
+        const std::vector<std::string>& shown = trap.dialog.Shown();
+        ASSERT_GT(shown.size(), before);
+        const std::string expected = std::string(name) + " argument " + std::to_string(from + 1) + " incorrect type";
+        EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+    }
 }
 } // namespace testbuiltins

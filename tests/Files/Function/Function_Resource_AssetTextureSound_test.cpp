@@ -423,40 +423,17 @@ TEST(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
     const int32_t sound = Sound_Count() - 1;
     ASSERT_TRUE(Sound_Exists(sound));
     RuntimeErrorTrap trap;
-    struct Value
-    {
-        const char* text; // a string value; null for the number
-        double number;
-    };
     const struct
     {
         const char* name;
-        std::vector<Value> good; // values that convert
+        std::vector<testbuiltins::ConvertibleValue> good; // values that convert
         int firstNumber;         // the first position after the file name
     } cases[] = {
         {"sound_add", {{"gone.wav", 0}, {}, {}}, 1},
         {"sound_replace", {{nullptr, double(sound)}, {"gone.wav", 0}, {}, {}}, 2},
     };
     for (const auto& c : cases)
-        for (int first = c.firstNumber; first < static_cast<int>(c.good.size()); ++first)
-        {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(first));
-            // New strings for every call: the call releases the strings it is handed.
-            std::vector<ScriptValue> values;
-            for (size_t i = 0; i < c.good.size(); ++i)
-                values.push_back(i >= static_cast<size_t>(first) ? Str("north")
-                                 : c.good[i].text                ? Str(c.good[i].text)
-                                                                 : Real(c.good[i].number));
-            trap.Next();
-            const size_t before = trap.dialog.Shown().size();
-            ScriptValue r = CallBuiltin(c.name, values);
-            ScriptValue_Release(&r);
-            const std::vector<std::string>& shown = trap.dialog.Shown();
-            ASSERT_GT(shown.size(), before);
-            const std::string expected =
-                std::string(c.name) + " argument " + std::to_string(first + 1) + " incorrect type";
-            EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
-        }
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber);
     Sound_Clear();
     Function_Clear();
 }

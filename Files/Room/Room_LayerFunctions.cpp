@@ -315,10 +315,15 @@ LAYER_BUILTIN(layer_add_instance)
 
 LAYER_BUILTIN(layer_has_instance)
 {
-    CLayer* layer = CommonLayer(result, "layer_has_instance", -1.0, 2, argc, args,
+    CLayer* found = CommonLayer(result, "layer_has_instance", -1.0, 2, argc, args,
                                 "layer_has_instance() - could not find specified layer in current room\n");
-    if (!layer) return;
+    if (!found) return;
+    const FoundLayer at(found);
     int32_t value = Arg_GetInt32(args, 1);
+    // Found again: the value's conversion may have destroyed the layer (its record then
+    // another layer's), which then holds nothing.
+    CLayer* layer = at.Again();
+    if (!layer) return;
     if (value >= LAST_INSTANCE_ID_START)
     {
         CInstance* instance = Instance_FindByID(value);

@@ -761,6 +761,60 @@ TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionSt
     LayerLastRuntimeLayerId = savedLast;
 }
 
+// layer_has_instance's value is a script object whose valueOf destroys layer 2, the one named,
+// makes layer 4 from its pooled record, puts an instance on layer 4 and gives that instance's
+// id: layer 2 is gone, so it does not hold the instance (-1). Before, the answer was read from
+// the record, now layer 4's, and was 1.
+TEST(LayerBuiltinsConversions, ALayerDestroyedByTheConversionDoesNotHoldTheInstance)
+{
+    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
+    JS_RegisterCompilerBuiltins();
+    RoomLayers_Register();
+    LayerHighestDataLayerId = 0;
+    LayerLastRuntimeLayerId = 0;
+    const std::string source = ".code convert\n.script convert\n" +
+                               CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_create", {"0"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_add_instance", {"4", "100001"}) +
+                               "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
+                               CallLinesWithObject("layer_has_instance", {"2", "OBJ"}) + "    ret.v\n";
+    GameDataDescription d = TestGameData::Describe();
+    d.objects = {GDObject{}};
+    d.objects[0].name = "thing";
+    {
+        TestBytecode bc(source, d);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        Runner.version2Data = true;
+        CRoom room;
+        CurrentRoom = &room;
+        LayerTargetRoom = -1;
+        ASSERT_EQ(Layer_Create(&room, 50, nullptr)->id, 1);
+        const CLayer* layer2 = Layer_Create(&room, 0, nullptr);
+        ASSERT_EQ(layer2->id, 2);
+        CInstance* instance = room.CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
+        ASSERT_NE(instance, nullptr);
+        ASSERT_EQ(instance->id, 100001);
+        // Off its managed layer 3 (which goes), so that joining another layer needs no more.
+        Layer_RemoveInstanceElement(&room, Room_FindLayerById(&room, instance->layer), instance);
+        ASSERT_EQ(Room_FindLayerById(&room, 3), nullptr);
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0) << (r.Is(ValueKind::Real) ? r.real : 0.0);
+        ScriptValue_Release(&r);
+        // The conversion did what it was asked: the instance is on layer 4, in layer 2's record.
+        EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
+        EXPECT_EQ(Room_FindLayerById(&room, 4), layer2);
+        EXPECT_EQ(instance->layer, 4);
+        EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), 4);
+        room.DeleteInstances();
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+        Runner.version2Data = false;
+    }
+    TestErrors_Forget();
+    LayerHighestDataLayerId = savedHighest;
+    LayerLastRuntimeLayerId = savedLast;
+}
+
 // A layer built-in aimed at stored room 0 (layer_set_target_room) whose later argument is a
 // script object whose valueOf assigns room 1 (without layers) to room 0: the call goes on in
 // room 0 as it now is, where the layer it named is not. Before, it went on in the room that

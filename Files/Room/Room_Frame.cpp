@@ -6,6 +6,7 @@
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/Profiler.h"
 #include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Surface.h"
@@ -368,6 +369,9 @@ void Views_Update()
 
 void DrawRoom()
 {
+    // The whole frame is one profiler region, for the main loop's draw and for a redraw asked
+    // for in the middle of a step alike.
+    ProfileScope region(PROFILE_REGION, PROFILE_DRAW_ROOM);
     CRoom* room = CurrentRoom;
     if (!room) return;
     const int32_t ww = WindowWidth(), wh = WindowHeight();

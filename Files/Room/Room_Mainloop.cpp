@@ -561,7 +561,6 @@ void DoAStep()
     if (CurrentRoom) CurrentRoom->RemoveDestroyedInstances();
     if (DrawEventsEnabled)
     {
-        ProfileScope region(PROFILE_REGION, PROFILE_DRAW_ROOM);
         Call(Mainloop.drawRoom);
         UpdateActiveLists();
     }

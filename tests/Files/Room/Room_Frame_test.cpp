@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -394,6 +395,46 @@ TEST_F(RoomFrameTest, ATargetLeftSetEndsTheFrameAfterPostDraw)
               std::string::npos)
         << trap.LastReport();
     EXPECT_EQ(ViewCurrent, 0);
+}
+
+// The frame is measured as the region "DrawRoom" whoever asks for it (the main loop, or a
+// redraw in the middle of a step), the room's drawing beneath it; a frame that ends early at
+// the unbalanced surface stack closes the region too.
+TEST_F(RoomFrameTest, TheFrameIsOneProfilerRegionAlsoWhenItEndsEarly)
+{
+    AllHandlers();
+    world.Spawn(0);
+    View(0, 0, 0, 640, 480);
+    const int32_t surface = Surface_Create(16, 16, -1);
+    RuntimeErrorTrap trap;
+    Profiler::Init(nullptr, 0);
+    Profiler::Enable(true);
+    auto measured = [](int32_t parent, int32_t region) -> int32_t
+    {
+        const std::vector<ProfileNode>& nodes = Profiler::Nodes();
+        const uint32_t key = static_cast<uint32_t>(PROFILE_REGION) << 28 | static_cast<uint32_t>(region);
+        for (int32_t n = nodes[static_cast<size_t>(parent)].firstChild; n > 0;
+             n = nodes[static_cast<size_t>(n)].nextSibling)
+            if (nodes[static_cast<size_t>(n)].key == key) return n;
+        return -1;
+    };
+
+    Profiler::BeginFrame();
+    Frame();
+    Profiler::EndFrame();
+    code.SetAction(DRAW, [&](CInstance*, CInstance*) { Surface_SetTarget(0, surface); });
+    Profiler::BeginFrame();
+    Frame();
+    Profiler::EndFrame();
+
+    const int32_t frame = measured(0, PROFILE_DRAW_ROOM);
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(frame)].calls, 2u);
+    const int32_t room = measured(frame, PROFILE_DRAW_THE_ROOM);
+    ASSERT_GT(room, 0);
+    EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(room)].calls, 2u);
+    EXPECT_NE(trap.LastReport().find("Unbalanced surface stack."), std::string::npos);
+    Profiler::Destroy();
 }
 
 TEST_F(RoomFrameTest, AFlatCameraPointedTwiceAtOneRectangleBuildsItsMatricesOnce)

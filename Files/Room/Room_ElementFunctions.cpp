@@ -463,7 +463,10 @@ ELEMENT_BUILTIN(layer_sprite_get_id)
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
     if (!layer) return;
-    CLayerElementBase* e = Layer_FindElementByName(layer, Arg_GetString(args, 1));
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const char* name = Arg_GetString(args, 1);
+    if (!(layer = LayerAgain(room, layerId))) return;
+    CLayerElementBase* e = Layer_FindElementByName(layer, name);
     if (e && e->type == LAYER_ELEMENT_SPRITE) SetReal(result, e->id);
 }
 

@@ -463,7 +463,10 @@ ELEMENT_BUILTIN(layer_sprite_get_id)
     if (!room) return;
     CLayer* layer = FindLayerArg(room, args, 0);
     if (!layer) return;
-    CLayerElementBase* e = Layer_FindElementByName(layer, Arg_GetString(args, 1));
+    const int32_t layerId = layer->id; // the record may be another layer's after a conversion
+    const char* name = Arg_GetString(args, 1);
+    if (!(layer = LayerAgain(room, layerId))) return;
+    CLayerElementBase* e = Layer_FindElementByName(layer, name);
     if (e && e->type == LAYER_ELEMENT_SPRITE) SetReal(result, e->id);
 }
 
@@ -1085,25 +1088,44 @@ ELEMENT_BUILTIN(tile_set_empty)
 {
     CellValue(result, "tile_set_empty", 1, argc, [&] { return Signed(Tile_SetEmpty(ArgCell(args, 0))); });
 }
+// The two-value members convert the cell value before the second value (a call's own
+// arguments would be converted in whatever order the compiler picks), so that a type error
+// names the first wrong argument.
 ELEMENT_BUILTIN(tile_set_index)
 {
     CellValue(result, "tile_set_index", 2, argc,
-              [&] { return Signed(Tile_SetIndex(ArgCell(args, 0), ArgCell(args, 1))); });
+              [&]
+              {
+                  const uint32_t value = ArgCell(args, 0);
+                  return Signed(Tile_SetIndex(value, ArgCell(args, 1)));
+              });
 }
 ELEMENT_BUILTIN(tile_set_flip)
 {
     CellValue(result, "tile_set_flip", 2, argc,
-              [&] { return Signed(Tile_SetFlip(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+              [&]
+              {
+                  const uint32_t value = ArgCell(args, 0);
+                  return Signed(Tile_SetFlip(value, Arg_GetReal(args, 1)));
+              });
 }
 ELEMENT_BUILTIN(tile_set_mirror)
 {
     CellValue(result, "tile_set_mirror", 2, argc,
-              [&] { return Signed(Tile_SetMirror(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+              [&]
+              {
+                  const uint32_t value = ArgCell(args, 0);
+                  return Signed(Tile_SetMirror(value, Arg_GetReal(args, 1)));
+              });
 }
 ELEMENT_BUILTIN(tile_set_rotate)
 {
     CellValue(result, "tile_set_rotate", 2, argc,
-              [&] { return Signed(Tile_SetRotate(ArgCell(args, 0), Arg_GetReal(args, 1))); });
+              [&]
+              {
+                  const uint32_t value = ArgCell(args, 0);
+                  return Signed(Tile_SetRotate(value, Arg_GetReal(args, 1)));
+              });
 }
 ELEMENT_BUILTIN(tile_get_empty)
 {

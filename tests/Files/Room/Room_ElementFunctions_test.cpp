@@ -30,6 +30,7 @@
 #include "Files/Function/Function_Resource.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -182,6 +183,18 @@ TEST(ElementFunctionsCells, CellValueMembers)
     EXPECT_EQ(CallReal(F_tilemap_set_global_mask, {Real(7)}), -1);
     EXPECT_EQ(CallReal(F_tilemap_get_global_mask, {}), 7);
     Tilemap_ResetGlobalMask();
+}
+
+// The two-value cell members convert their values in argument order, so that a type error
+// names the first wrong one.
+TEST(ElementFunctionsCells, CellValueMembersReadTheirValuesInArgumentOrder)
+{
+    RuntimeErrorTrap trap;
+    Function_Clear();
+    RoomLayers_Register();
+    for (const char* name : {"tile_set_index", "tile_set_flip", "tile_set_mirror", "tile_set_rotate"})
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 5}, {nullptr, 1}}, 0);
+    Function_Clear();
 }
 
 TEST_F(ElementFunctions, BackgroundElementsAreCreatedReadAndChanged)

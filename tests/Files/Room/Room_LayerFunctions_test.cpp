@@ -815,6 +815,51 @@ TEST(LayerBuiltinsConversions, ALayerDestroyedByTheConversionDoesNotHoldTheInsta
     LayerLastRuntimeLayerId = savedLast;
 }
 
+// layer_sprite_get_id's name is a script object whose toString destroys layer 2, the one named,
+// makes layer 3 from its pooled record and moves the sprite element "Hero" of layer 1 onto it:
+// the layer named is gone, so nothing is found. Before, the name was looked for among the
+// elements of layer 3, and the moved element's id came back.
+TEST(LayerBuiltinsConversions, ASpriteLookedUpOnALayerDestroyedByTheNamesConversionIsNotFound)
+{
+    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
+    JS_RegisterCompilerBuiltins();
+    RoomLayers_Register();
+    LayerHighestDataLayerId = 0;
+    LayerLastRuntimeLayerId = 0;
+    const std::string hero = std::to_string(LayerElementIdCounter);
+    const std::string source = ".code convert\n.script convert\n" +
+                               CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_create", {"0"}) + "    popz.v\n" +
+                               CallLinesWithObject("layer_element_move", {hero, "3"}) +
+                               "    popz.v\n    push.s \"Hero\"\n    conv.s.v\n    ret.v\n.code main\n" +
+                               CallLinesWithObject("layer_sprite_get_id", {"2", "OBJ"}, "toString") +
+                               "    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        CRoom room;
+        CurrentRoom = &room;
+        LayerTargetRoom = -1;
+        CLayer* first = Layer_Create(&room, 50, nullptr);
+        ASSERT_EQ(first->id, 1);
+        ASSERT_EQ(Layer_Create(&room, 0, nullptr)->id, 2);
+        CLayerSpriteElement* sprite = Layer_NewSpriteElement();
+        sprite->name = "Hero";
+        ASSERT_EQ(Layer_AddElement(&room, first, sprite, true), std::stoi(hero));
+        ScriptValue r = bc.Run("main");
+        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1) << r.real;
+        ScriptValue_Release(&r);
+        CLayer* owner = nullptr;
+        ASSERT_NE(Room_FindLayerElement(&room, std::stoi(hero), &owner), nullptr);
+        EXPECT_TRUE(owner && owner->id == 3); // the conversion ran
+        Room_DestroyLayers(&room);
+        CurrentRoom = nullptr;
+    }
+    TestErrors_Forget();
+    LayerHighestDataLayerId = savedHighest;
+    LayerLastRuntimeLayerId = savedLast;
+}
+
 // A layer built-in aimed at stored room 0 (layer_set_target_room) whose later argument is a
 // script object whose valueOf assigns room 1 (without layers) to room 0: the call goes on in
 // room 0 as it now is, where the layer it named is not. Before, it went on in the room that

@@ -603,7 +603,8 @@ bool HandleInstanceMovement(bool anyPath)
 {
     if (CurrentRoomPhysicsWorld)
     {
-        int32_t rate = g_CameraMode ? GameSpeedFrameRate(GameSpeed.framesPerSecond) : RoomFrameRate();
+        // Newer game data steps at the game speed, which with no speed set is the measured one.
+        int32_t rate = g_CameraMode ? GameSpeedFrameRate(Timing_GetFPS()) : RoomFrameRate();
         CurrentRoomPhysicsWorld->PhysicsWorldUpdate(rate, anyPath);
         return true;
     }

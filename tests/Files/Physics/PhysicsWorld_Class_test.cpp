@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Files/Debug/Profiler.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
@@ -52,6 +53,41 @@ TEST_F(PhysicsWorld, SubStepsFollowTheUpdateSpeedAgainstTheRoomSpeed)
         EXPECT_NEAR(faller->y, c.expectedY / 0.1f, 1e-5) << c.updateSpeed; // synchronised, in pixels
         delete faller;
     }
+}
+
+// Newer game data steps the world at the game speed: the set one, else the one measured from
+// the last frame's time, else 30; a game running with no set speed still steps its world.
+TEST_F(PhysicsWorld, NewerGameDataStepsAtTheGameSpeedAlsoWhenNoneIsSet)
+{
+    physics.world.AddObject(0, "faller");
+    const GameSpeedRecord savedSpeed = GameSpeed;
+    const bool savedCameraMode = g_CameraMode;
+    g_CameraMode = true;
+    struct Case
+    {
+        double framesPerSecond; // the set speed, 0 for none
+        int64_t frameTime;      // the last frame's microseconds, 0 for none measured
+        int32_t updateSpeed;    // as many sub-steps a second as frames: one full step a frame
+    } cases[] = {
+        {60.0, 0, 60},
+        {0.0, 0, 30},
+        {0.0, 8333, 120},
+    };
+    for (const Case& c : cases)
+    {
+        CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+        ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
+        physics.World()->SetGravity(0.0f, 10.0f);
+        physics.World()->updateSpeed = c.updateSpeed;
+        GameSpeed.framesPerSecond = c.framesPerSecond;
+        GameSpeed.frameTime = c.frameTime;
+        physics.Frame();
+        const float step = 1.0f / static_cast<float>(c.updateSpeed);
+        EXPECT_NEAR(faller->physicsBody->body->GetPosition().y, 10.0f * step * step, 1e-7) << c.updateSpeed;
+        delete faller;
+    }
+    g_CameraMode = savedCameraMode;
+    GameSpeed = savedSpeed;
 }
 
 // An update speed past 2^24 sub-steps a frame still ends the frame, after that many steps:

@@ -63,11 +63,16 @@ PHYSICS_BUILTIN(physics_particle_create)
     CPhysicsWorld* w = World("physics_particle_create");
     if (!w) return;
     const float s = w->scale;
+    // Each argument into a variable of its own first: the order of a call's arguments is not
+    // the order of their reads, and a conversion may report an error or run a script.
     particles::ParticleDef def;
     def.flags = AU(0);
-    def.position.Set(AF(1) * s, AF(2) * s);
-    def.velocity.Set(AF(3) * s, AF(4) * s);
-    ColourBytes(AI(5), AF(6), def.colour);
+    const float x = AF(1), y = AF(2), xv = AF(3), yv = AF(4);
+    def.position.Set(x * s, y * s);
+    def.velocity.Set(xv * s, yv * s);
+    const int32_t colour = AI(5);
+    const float alpha = AF(6);
+    ColourBytes(colour, alpha, def.colour);
     def.userData = AI(7);
     SetReal(result, w->Particles()->CreateParticle(def));
 }
@@ -82,11 +87,11 @@ PHYSICS_BUILTIN(physics_particle_delete_region_box)
     CPhysicsWorld* w = World("physics_particle_delete_region_box");
     if (!w) return;
     const float s = w->scale;
-    const float hw = AF(2) * s, hh = AF(3) * s;
+    const float x = AF(0) * s, y = AF(1) * s, hw = AF(2) * s, hh = AF(3) * s;
     if (!(hw > 0.0f) || !(hh > 0.0f) || !Physics_Finite(hw) || !Physics_Finite(hh)) return;
     b2PolygonShape box;
     box.SetAsBox(hw, hh);
-    w->Particles()->DestroyParticlesInShape(box, b2Transform(b2Vec2(AF(0) * s, AF(1) * s), b2Rot(0.0f)));
+    w->Particles()->DestroyParticlesInShape(box, b2Transform(b2Vec2(x, y), b2Rot(0.0f)));
 }
 
 PHYSICS_BUILTIN(physics_particle_delete_region_circle)
@@ -94,9 +99,10 @@ PHYSICS_BUILTIN(physics_particle_delete_region_circle)
     CPhysicsWorld* w = World("physics_particle_delete_region_circle");
     if (!w) return;
     const float s = w->scale;
+    const float x = AF(0) * s, y = AF(1) * s;
     b2CircleShape circle;
     circle.m_radius = AF(2) * s;
-    w->Particles()->DestroyParticlesInShape(circle, b2Transform(b2Vec2(AF(0) * s, AF(1) * s), b2Rot(0.0f)));
+    w->Particles()->DestroyParticlesInShape(circle, b2Transform(b2Vec2(x, y), b2Rot(0.0f)));
 }
 
 PHYSICS_BUILTIN(physics_particle_delete_region_poly)
@@ -152,7 +158,8 @@ PHYSICS_BUILTIN(physics_particle_set_flags)
     if (!w) return;
     particles::ParticleSystem* p = w->Particles();
     const int32_t index = AI(0);
-    if (index >= 0 && index < p->GetCount()) p->GetFlagsBuffer()[index] = AU(1);
+    const uint32_t flags = AU(1);
+    if (index >= 0 && index < p->GetCount()) p->GetFlagsBuffer()[index] = flags;
 }
 
 PHYSICS_BUILTIN(physics_particle_set_category_flags)
@@ -258,14 +265,23 @@ void DrawParticles(CPhysicsWorld* w, uint32_t typeMask, int32_t category, int32_
 
 PHYSICS_BUILTIN(physics_particle_draw)
 {
-    if (CPhysicsWorld* w = World("physics_particles_draw"))
-        DrawParticles(w, AU(0), AI(1), AI(2), AI(3), false, 1.0f, 1.0f, 0.0f, 0, 1.0f);
+    CPhysicsWorld* w = World("physics_particles_draw");
+    if (!w) return;
+    const uint32_t typeMask = AU(0);
+    const int32_t category = AI(1), sprite = AI(2), frame = AI(3);
+    DrawParticles(w, typeMask, category, sprite, frame, false, 1.0f, 1.0f, 0.0f, 0, 1.0f);
 }
 
 PHYSICS_BUILTIN(physics_particle_draw_ext)
 {
-    if (CPhysicsWorld* w = World("physics_particles_draw"))
-        DrawParticles(w, AU(0), AI(1), AI(2), AI(3), true, AF(4), AF(5), AF(6) * PI_F / 180.0f, AI(7), AF(8));
+    CPhysicsWorld* w = World("physics_particles_draw");
+    if (!w) return;
+    const uint32_t typeMask = AU(0);
+    const int32_t category = AI(1), sprite = AI(2), frame = AI(3);
+    const float xscale = AF(4), yscale = AF(5), angle = AF(6) * PI_F / 180.0f;
+    const int32_t colour = AI(7);
+    const float alpha = AF(8);
+    DrawParticles(w, typeMask, category, sprite, frame, true, xscale, yscale, angle, colour, alpha);
 }
 
 PHYSICS_BUILTIN(physics_particle_count)
@@ -353,11 +369,15 @@ PHYSICS_BUILTIN(physics_particle_group_begin)
     particles::ParticleGroupDef& d = *w->particleGroupDef;
     d.flags = AU(0);
     d.groupFlags = AU(1);
-    d.position.Set(AF(2) * s, AF(3) * s);
+    const float x = AF(2), y = AF(3);
+    d.position.Set(x * s, y * s);
     d.angle = -AF(4) * PI_F / 180.0f;
-    d.linearVelocity.Set(AF(5) * s, AF(6) * s);
+    const float xv = AF(5), yv = AF(6);
+    d.linearVelocity.Set(xv * s, yv * s);
     d.angularVelocity = AF(7) * PI_F / 180.0f;
-    ColourBytes(AI(8), AF(9), d.colour);
+    const int32_t colour = AI(8);
+    const float alpha = AF(9);
+    ColourBytes(colour, alpha, d.colour);
     d.strength = AF(10);
     d.destroyAutomatically = true;
     d.userData = AI(11);
@@ -490,19 +510,21 @@ PHYSICS_BUILTIN(physics_particle_group_get_data)
         WriteParticleData(w, b, flags, g->GetBufferIndex(), g->GetBufferIndex() + g->GetParticleCount());
 }
 
-// The group getters: -1 without a world, 0 for an empty slot, else the value.
-template <typename Getter> void GroupValue(ScriptValue* result, const char* name, int32_t id, Getter getter)
+// The group getters: -1 without a world, 0 for an empty slot, else the value. The id is read
+// once the world is there.
+template <typename Getter>
+void GroupValue(ScriptValue* result, const char* name, int argc, ScriptValue* args, Getter getter)
 {
     SetReal(result, -1);
     CPhysicsWorld* w = World(name);
     if (!w) return;
-    particles::ParticleGroup* g = w->ParticleGroupAt(id);
+    particles::ParticleGroup* g = w->ParticleGroupAt(AI(0));
     SetReal(result, g ? getter(w, g) : 0.0);
 }
 #define GROUP_GETTER(name, expr)                                                                             \
     PHYSICS_BUILTIN(name)                                                                                       \
     {                                                                                                        \
-        GroupValue(result, #name, AI(0),                                                                     \
+        GroupValue(result, #name, argc, args,                                                                \
                    [](CPhysicsWorld* w, particles::ParticleGroup* g) -> double                               \
                    {                                                                                         \
                        (void)w;                                                                              \

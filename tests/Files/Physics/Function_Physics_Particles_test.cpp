@@ -226,6 +226,49 @@ TEST_F(PhysicsParticles, RegionsAndFlagsReachTheParticles)
     EXPECT_EQ(CallReal("physics_particle_count", {}), 1);
 }
 
+// Arguments are read first to last: of two that are not numbers, the earlier one is reported
+// (the first report silences the later), and one alone is reported however the others read.
+// Before, a pair passed straight into a call (x and y of a position, or every argument of a
+// drawing built-in) could be read last first, the box and circle regions read their size
+// before their place, and physics_particle_set_flags left the flags of a missing particle
+// unread.
+TEST_F(PhysicsParticles, ArgumentsAreReadFirstToLast)
+{
+    const struct
+    {
+        const char* call;
+        int argc;
+        int earlier, later; // the arguments that are not numbers (earlier -1: later alone)
+    } cases[] = {
+        {"physics_particle_create", 8, 1, 2},
+        {"physics_particle_create", 8, 3, 4},
+        {"physics_particle_delete_region_box", 4, 0, 1},
+        {"physics_particle_delete_region_box", 4, 1, 2},
+        {"physics_particle_delete_region_circle", 3, 0, 1},
+        {"physics_particle_delete_region_circle", 3, 1, 2},
+        {"physics_particle_group_begin", 12, 2, 3},
+        {"physics_particle_group_begin", 12, 5, 6},
+        {"physics_particle_draw", 4, 0, 1},
+        {"physics_particle_draw", 4, 2, 3},
+        {"physics_particle_draw_ext", 9, 3, 4},
+        {"physics_particle_draw_ext", 9, 4, 5},
+        {"physics_particle_draw_ext", 9, 7, 8},
+        {"physics_particle_set_flags", 2, -1, 1}, // index 99: no such particle
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.earlier));
+        std::vector<ScriptValue> args;
+        for (int i = 0; i < c.argc; ++i)
+            args.push_back(i == c.earlier || i == c.later ? testvalues::Str("a") : Real(c.earlier < 0 ? 99 : 1));
+        RuntimeErrorTrap trap;
+        CallReal(c.call, std::move(args)); // releases the texts
+        const int reported = c.earlier >= 0 ? c.earlier : c.later;
+        const std::string expected = "argument " + std::to_string(reported + 1) + " incorrect type";
+        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
+    }
+}
+
 TEST_F(PhysicsParticles, WithoutAWorldEachReportsItsOwnName)
 {
     CPhysicsWorld* world = physics.room->physicsWorld;
@@ -238,6 +281,11 @@ TEST_F(PhysicsParticles, WithoutAWorldEachReportsItsOwnName)
     trap.Next();
     CallReal("physics_particle_get_damping", {});
     EXPECT_NE(trap.LastReport().find("physics_particle_damping()"), std::string::npos);
+    // A group getter reports the missing world before it reads its id (which it then does not).
+    trap.Next();
+    EXPECT_EQ(CallReal("physics_particle_group_get_mass", {testvalues::Str("a")}), -1);
+    EXPECT_NE(trap.LastReport().find("physics_particle_group_get_mass() The current room"), std::string::npos)
+        << trap.LastReport();
     physics.room->physicsWorld = world;
 }
 

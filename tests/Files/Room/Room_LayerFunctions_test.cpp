@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -711,54 +712,93 @@ TEST(LayerBuiltinsConversions, ALayerOrElementRemovedByAConvertedArgumentCountsA
     LayerLastRuntimeLayerId = savedLast;
 }
 
+namespace
+{
+// The live room of the conversion tests of an instance's layer: bytecode SOURCE loaded with
+// one object "thing", newer data, layers 1 (depth 50) and 2 (depth 0), and instance 100001 (the
+// first id after the game's last) of that object on a managed layer of its own. Everything
+// goes back at the end.
+class InstanceLayerRoom
+{
+  public:
+    explicit InstanceLayerRoom(const std::string& source)
+        : savedHighest(LayerHighestDataLayerId), savedLast(LayerLastRuntimeLayerId)
+    {
+        JS_RegisterCompilerBuiltins();
+        RoomLayers_Register();
+        LayerHighestDataLayerId = 0;
+        LayerLastRuntimeLayerId = 0;
+        GameDataDescription d = TestGameData::Describe();
+        d.objects = {GDObject{}};
+        d.objects[0].name = "thing";
+        bc.emplace(source, d);
+        if (!bc->loaded) return;
+        Runner.version2Data = true;
+        room.emplace();
+        CurrentRoom = &*room;
+        LayerTargetRoom = -1;
+        layer1 = Layer_Create(&*room, 50, nullptr);
+        layer2 = Layer_Create(&*room, 0, nullptr);
+        instance = room->CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
+    }
+    ~InstanceLayerRoom()
+    {
+        if (room)
+        {
+            room->DeleteInstances();
+            Room_DestroyLayers(&*room);
+            CurrentRoom = nullptr;
+            Runner.version2Data = false;
+            room.reset();
+        }
+        bc.reset();
+        TestErrors_Forget();
+        LayerHighestDataLayerId = savedHighest;
+        LayerLastRuntimeLayerId = savedLast;
+    }
+    InstanceLayerRoom(const InstanceLayerRoom&) = delete;
+    InstanceLayerRoom& operator=(const InstanceLayerRoom&) = delete;
+
+    // Set up as described: the bytecode loaded, the layers and the instance with their ids.
+    ::testing::AssertionResult Ready() const
+    {
+        if (!bc->loaded) return ::testing::AssertionFailure() << bc->error;
+        if (!layer1 || layer1->id != 1 || !layer2 || layer2->id != 2)
+            return ::testing::AssertionFailure() << "layers 1 and 2 were not made";
+        if (!instance || instance->id != 100001) return ::testing::AssertionFailure() << "no instance 100001";
+        return ::testing::AssertionSuccess();
+    }
+
+    const int32_t savedHighest, savedLast;
+    std::optional<TestBytecode> bc;
+    std::optional<CRoom> room;
+    CLayer* layer1 = nullptr;
+    CLayer* layer2 = nullptr;
+    CInstance* instance = nullptr;
+};
+} // namespace
+
 // layer_add_instance's instance id is a script object whose valueOf destroys layer 2, the one
 // named, makes a layer from its pooled record and gives the id of an instance on a managed
 // layer: the instance stays where it is. Before, it left its layer for the destroyed layer's
 // record, so joined the new layer.
 TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionStaysWhereItIs)
 {
-    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
-    JS_RegisterCompilerBuiltins();
-    RoomLayers_Register();
-    LayerHighestDataLayerId = 0;
-    LayerLastRuntimeLayerId = 0;
-    const std::string source = ".code convert\n.script convert\n" +
-                               CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
-                               CallLinesWithObject("layer_create", {"0"}) +
-                               "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
-                               CallLinesWithObject("layer_add_instance", {"2", "OBJ"}) + "    ret.v\n";
-    GameDataDescription d = TestGameData::Describe();
-    d.objects = {GDObject{}};
-    d.objects[0].name = "thing";
-    {
-        TestBytecode bc(source, d);
-        ASSERT_TRUE(bc.loaded) << bc.error;
-        Runner.version2Data = true;
-        CRoom room;
-        CurrentRoom = &room;
-        LayerTargetRoom = -1;
-        ASSERT_EQ(Layer_Create(&room, 50, nullptr)->id, 1);
-        ASSERT_EQ(Layer_Create(&room, 0, nullptr)->id, 2);
-        CInstance* instance = room.CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
-        ASSERT_NE(instance, nullptr);
-        ASSERT_EQ(instance->id, 100001); // the first id after the game's last
-        const int32_t own = instance->layer;
-        ScriptValue r = bc.Run("main");
-        ScriptValue_Release(&r);
-        EXPECT_EQ(instance->layer, own);
-        EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), own);
-        const CLayer* fresh = Room_FindLayerById(&room, LayerLastRuntimeLayerId); // made by the conversion
-        ASSERT_NE(fresh, nullptr);
-        EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
-        EXPECT_EQ(fresh->elementCount, 0);
-        room.DeleteInstances();
-        Room_DestroyLayers(&room);
-        CurrentRoom = nullptr;
-        Runner.version2Data = false;
-    }
-    TestErrors_Forget();
-    LayerHighestDataLayerId = savedHighest;
-    LayerLastRuntimeLayerId = savedLast;
+    InstanceLayerRoom world(".code convert\n.script convert\n" + CallLinesWithObject("layer_destroy", {"2"}) +
+                            "    popz.v\n" + CallLinesWithObject("layer_create", {"0"}) +
+                            "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
+                            CallLinesWithObject("layer_add_instance", {"2", "OBJ"}) + "    ret.v\n");
+    ASSERT_TRUE(world.Ready());
+    CRoom& room = *world.room;
+    const int32_t own = world.instance->layer;
+    ScriptValue r = world.bc->Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_EQ(world.instance->layer, own);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, world.instance->id), own);
+    const CLayer* fresh = Room_FindLayerById(&room, LayerLastRuntimeLayerId); // made by the conversion
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
+    EXPECT_EQ(fresh->elementCount, 0);
 }
 
 // layer_has_instance's value is a script object whose valueOf destroys layer 2, the one named,
@@ -767,52 +807,25 @@ TEST(LayerBuiltinsConversions, AnInstanceAddedToALayerDestroyedByTheConversionSt
 // the record, now layer 4's, and was 1.
 TEST(LayerBuiltinsConversions, ALayerDestroyedByTheConversionDoesNotHoldTheInstance)
 {
-    const int32_t savedHighest = LayerHighestDataLayerId, savedLast = LayerLastRuntimeLayerId;
-    JS_RegisterCompilerBuiltins();
-    RoomLayers_Register();
-    LayerHighestDataLayerId = 0;
-    LayerLastRuntimeLayerId = 0;
-    const std::string source = ".code convert\n.script convert\n" +
-                               CallLinesWithObject("layer_destroy", {"2"}) + "    popz.v\n" +
-                               CallLinesWithObject("layer_create", {"0"}) + "    popz.v\n" +
-                               CallLinesWithObject("layer_add_instance", {"4", "100001"}) +
-                               "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
-                               CallLinesWithObject("layer_has_instance", {"2", "OBJ"}) + "    ret.v\n";
-    GameDataDescription d = TestGameData::Describe();
-    d.objects = {GDObject{}};
-    d.objects[0].name = "thing";
-    {
-        TestBytecode bc(source, d);
-        ASSERT_TRUE(bc.loaded) << bc.error;
-        Runner.version2Data = true;
-        CRoom room;
-        CurrentRoom = &room;
-        LayerTargetRoom = -1;
-        ASSERT_EQ(Layer_Create(&room, 50, nullptr)->id, 1);
-        const CLayer* layer2 = Layer_Create(&room, 0, nullptr);
-        ASSERT_EQ(layer2->id, 2);
-        CInstance* instance = room.CreateInstanceAtDepth(0.0f, 0.0f, 15.0f, 0);
-        ASSERT_NE(instance, nullptr);
-        ASSERT_EQ(instance->id, 100001);
-        // Off its managed layer 3 (which goes), so that joining another layer needs no more.
-        Layer_RemoveInstanceElement(&room, Room_FindLayerById(&room, instance->layer), instance);
-        ASSERT_EQ(Room_FindLayerById(&room, 3), nullptr);
-        ScriptValue r = bc.Run("main");
-        EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0) << (r.Is(ValueKind::Real) ? r.real : 0.0);
-        ScriptValue_Release(&r);
-        // The conversion did what it was asked: the instance is on layer 4, in layer 2's record.
-        EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
-        EXPECT_EQ(Room_FindLayerById(&room, 4), layer2);
-        EXPECT_EQ(instance->layer, 4);
-        EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), 4);
-        room.DeleteInstances();
-        Room_DestroyLayers(&room);
-        CurrentRoom = nullptr;
-        Runner.version2Data = false;
-    }
-    TestErrors_Forget();
-    LayerHighestDataLayerId = savedHighest;
-    LayerLastRuntimeLayerId = savedLast;
+    InstanceLayerRoom world(".code convert\n.script convert\n" + CallLinesWithObject("layer_destroy", {"2"}) +
+                            "    popz.v\n" + CallLinesWithObject("layer_create", {"0"}) + "    popz.v\n" +
+                            CallLinesWithObject("layer_add_instance", {"4", "100001"}) +
+                            "    popz.v\n    push.d 100001\n    conv.d.v\n    ret.v\n.code main\n" +
+                            CallLinesWithObject("layer_has_instance", {"2", "OBJ"}) + "    ret.v\n");
+    ASSERT_TRUE(world.Ready());
+    CRoom& room = *world.room;
+    CInstance* instance = world.instance;
+    // Off its managed layer 3 (which goes), so that joining another layer needs no more.
+    Layer_RemoveInstanceElement(&room, Room_FindLayerById(&room, instance->layer), instance);
+    ASSERT_EQ(Room_FindLayerById(&room, 3), nullptr);
+    ScriptValue r = world.bc->Run("main");
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == -1.0) << (r.Is(ValueKind::Real) ? r.real : 0.0);
+    ScriptValue_Release(&r);
+    // The conversion did what it was asked: the instance is on layer 4, in layer 2's record.
+    EXPECT_EQ(Room_FindLayerById(&room, 2), nullptr);
+    EXPECT_EQ(Room_FindLayerById(&room, 4), world.layer2);
+    EXPECT_EQ(instance->layer, 4);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, instance->id), 4);
 }
 
 // layer_sprite_get_id's name is a script object whose toString destroys layer 2, the one named,

@@ -12,9 +12,11 @@
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestPhysics.h"
 #include "tests/support/TestValues.h"
 
@@ -73,18 +75,27 @@ TEST_F(PhysicsWorld, NewerGameDataStepsAtTheGameSpeedAlsoWhenNoneIsSet)
         {0.0, 0, 30},
         {0.0, 8333, 120},
     };
-    for (const Case& c : cases)
     {
-        CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
-        ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
-        physics.World()->SetGravity(0.0f, 10.0f);
-        physics.World()->updateSpeed = c.updateSpeed;
-        GameSpeed.framesPerSecond = c.framesPerSecond;
-        GameSpeed.frameTime = c.frameTime;
-        physics.Frame();
-        const float step = 1.0f / static_cast<float>(c.updateSpeed);
-        EXPECT_NEAR(faller->physicsBody->body->GetPosition().y, 10.0f * step * step, 1e-7) << c.updateSpeed;
-        delete faller;
+        TestClock clock;
+        clock.SetStep(0);
+        for (const Case& c : cases)
+        {
+            CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+            ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
+            physics.World()->SetGravity(0.0f, 10.0f);
+            physics.World()->updateSpeed = c.updateSpeed;
+            // The speed as game_set_speed sets it; a measured frame through the frame clock.
+            Timing_SetFPS(c.framesPerSecond);
+            if (c.frameTime > 0)
+            {
+                clock.Set(c.frameTime);
+                Timing_Tick();
+            }
+            physics.Frame();
+            const float step = 1.0f / static_cast<float>(c.updateSpeed);
+            EXPECT_NEAR(faller->physicsBody->body->GetPosition().y, 10.0f * step * step, 1e-7) << c.updateSpeed;
+            delete faller;
+        }
     }
     g_CameraMode = savedCameraMode;
     GameSpeed = savedSpeed;

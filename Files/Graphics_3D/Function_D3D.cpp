@@ -743,7 +743,9 @@ D3D_BUILTIN(gpu_set_blendmode_ext_sepalpha)
         ValuesOrArray(argc, args, 4, "gpu_set_blendmode_ext_sepalpha() - should be passed four parameters",
                       "gpu_set_blendmode_ext_sepalpha() - invalid array (must be 4 values)", &copy);
     if (!v) return;
-    SetBlend(ReadInt(v, 0), ReadInt(v, 1), ReadInt(v, 2), ReadInt(v, 3), 1);
+    // Read first to last (a call's own arguments have no order of evaluation).
+    int32_t src = ReadInt(v, 0), dest = ReadInt(v, 1), srcAlpha = ReadInt(v, 2), destAlpha = ReadInt(v, 3);
+    SetBlend(src, dest, srcAlpha, destAlpha, 1);
 }
 
 D3D_BUILTIN(gpu_set_colourwriteenable)
@@ -755,7 +757,9 @@ D3D_BUILTIN(gpu_set_colourwriteenable)
         ValuesOrArray(argc, args, 4, "gpu_set_colourwriteenable() - should be passed four parameters",
                       "gpu_set_colourwriteenable() - invalid array (must be 4 values)", &copy);
     if (!v) return;
-    GR_SetColourWriteEnable(ReadInt(v, 0) != 0, ReadInt(v, 1) != 0, ReadInt(v, 2) != 0, ReadInt(v, 3) != 0);
+    // Read first to last (a call's own arguments have no order of evaluation).
+    bool red = ReadInt(v, 0) != 0, green = ReadInt(v, 1) != 0, blue = ReadInt(v, 2) != 0, alpha = ReadInt(v, 3) != 0;
+    GR_SetColourWriteEnable(red, green, blue, alpha);
 }
 
 D3D_BUILTIN(gpu_set_alphatestenable)

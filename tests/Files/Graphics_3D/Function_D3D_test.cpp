@@ -288,6 +288,48 @@ TEST_F(GpuBuiltins, ColourWriteMaskFromFourValuesOrAnArray)
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), 10);
 }
 
+// The setters of four values read them first to last, one by one or out of an array: with the
+// second and the fourth unreadable, the error that ends the game names the second. Before, the
+// blend factors and the colour mask were read as the arguments of one call, in whatever order
+// the compiler chose, and both builds read them last to first.
+TEST_F(GpuBuiltins, FourValueSettersReadTheirValuesFirstToLast)
+{
+    const struct
+    {
+        const char* name;
+        BuiltinFunction f;
+    } setters[] = {
+        {"gpu_set_blendmode_ext_sepalpha", F_gpu_set_blendmode_ext_sepalpha},
+        {"gpu_set_colourwriteenable", F_gpu_set_colourwriteenable},
+    };
+    for (const auto& s : setters)
+    {
+        for (bool asArray : {false, true})
+        {
+            SCOPED_TRACE(std::string(s.name) + (asArray ? " (array)" : ""));
+            std::vector<ScriptValue> values = {Real(1), Str("x"), Real(2), Str("y")};
+            std::vector<ScriptValue> args;
+            if (asArray)
+            {
+                ScriptValue a = Kind(ValueKind::Array);
+                a.arr = ValueArray_Create(&a);
+                for (size_t i = 0; i < values.size(); ++i)
+                    ValueArray_SetElement(&a, &values[i], static_cast<int32_t>(i));
+                for (ScriptValue& v : values)
+                    ScriptValue_Release(&v);
+                args.push_back(a);
+            }
+            else
+                args = std::move(values);
+            trap.Next();
+            D3DCall(s.f, std::move(args));
+            EXPECT_NE(trap.LastReport().find("argument 2 incorrect type (string)"),
+                      std::string::npos)
+                << trap.LastReport();
+        }
+    }
+}
+
 TEST_F(GpuBuiltins, AWrongArgumentCountReportsAndLeavesThePreset)
 {
     struct Case

@@ -2,18 +2,19 @@
 // vertex buffers.
 #include "Files/Graphics_API/GraphicsRecorder.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Platform/MemoryManager.h"
 
 RecorderBatch* g_RecordingBatch = nullptr;
 
 namespace
 {
 // Room for `added` more vertices: an empty list starts at the added amount, then the capacity
-// doubles until it holds them. False (list unchanged) when memory is short.
+// doubles until it holds them. The lists are engine memory (counted in the memory in use, a
+// failed allocation reported). False (list unchanged) when memory is short.
 bool Grow(RecorderList& list, int64_t added)
 {
     const int64_t needed = list.count + added;
@@ -22,10 +23,11 @@ bool Grow(RecorderList& list, int64_t added)
     while (capacity < needed)
         capacity *= 2;
     if (capacity > (int64_t{1} << 30)) return false;
-    auto* block = static_cast<RecorderVertex*>(std::malloc(static_cast<size_t>(capacity) * sizeof(RecorderVertex)));
+    auto* block = static_cast<RecorderVertex*>(
+        MemoryManager::Alloc(static_cast<size_t>(capacity) * sizeof(RecorderVertex), MM_HERE, false));
     if (!block) return false;
     if (list.count > 0) std::memcpy(block, list.vertices, static_cast<size_t>(list.count) * sizeof(RecorderVertex));
-    std::free(list.vertices);
+    MemoryManager::Free(list.vertices);
     list.vertices = block;
     list.capacity = static_cast<int32_t>(capacity);
     return true;
@@ -122,7 +124,7 @@ void RecorderBatch_Free(RecorderBatch* batch)
     if (!batch) return;
     RecorderBatch_ReleaseDeviceCopies(batch);
     for (RecorderList& list : batch->lists)
-        std::free(list.vertices);
+        MemoryManager::Free(list.vertices);
     delete batch;
 }
 

@@ -25,6 +25,7 @@
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Javascript/Javascript_Function.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
@@ -421,6 +422,26 @@ TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)
     EXPECT_EQ(v[0].colour, 0xFF00FF00u);
     EXPECT_EQ(v[1].colour, 0xFF0000FFu) << "an explicit colour stays";
     EXPECT_EQ(v[2].colour, 0xFF00FF00u);
+}
+
+// A model's recorded vertices are engine memory: they count in the memory in use the debugger
+// reports while the batch lives and leave it when the model is cleared.
+TEST_F(D3DFamily, RecordedVerticesCountInTheEngineMemoryUntilTheModelIsCleared)
+{
+    const double m = Model();
+    constexpr int kVertices = 900;
+    Call("d3d_model_primitive_begin", {m, 4});
+    for (int i = 0; i < kVertices; ++i)
+        Call("d3d_model_vertex", {m, double(i), 0, 0});
+    Call("d3d_model_primitive_end", {m});
+    const uint64_t recorded = uint64_t{kVertices} * sizeof(RecorderVertex);
+    const uint64_t before = MemoryManager::TotalBytes();
+    Call("d3d_model_draw", {m, 0, 0, 0, -1});
+    ASSERT_EQ(Model3D_Get(static_cast<int32_t>(m))->BatchCount(), 1);
+    const uint64_t drawn = MemoryManager::TotalBytes();
+    EXPECT_GE(drawn, before + recorded);
+    Call("d3d_model_clear", {m});
+    EXPECT_LE(MemoryManager::TotalBytes() + recorded, drawn);
 }
 
 TEST_F(D3DFamily, ASavedCylinderLoadsAndDrawsTheSame)

@@ -229,7 +229,8 @@ SKELETON_BUILTIN(skeleton_attachment_get)
 
 namespace
 {
-void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, uint32_t colour, float alpha)
+// With `coloured`, the colour and alpha follow the eight common values; else white, alpha 1.
+void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValue* args, bool coloured)
 {
     AnswerReal(result, -1.0);
     const std::string name = TextArg(args, argc, 0);
@@ -237,6 +238,13 @@ void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValu
     const int32_t subimg = IntArg(args, argc, 2);
     const float values[5] = {RealArg(args, argc, 3), RealArg(args, argc, 4), RealArg(args, argc, 5),
                              RealArg(args, argc, 6), RealArg(args, argc, 7)};
+    uint32_t colour = 0xFFFFFFFFu;
+    float alpha = 1.0f;
+    if (coloured)
+    {
+        colour = static_cast<uint32_t>(IntArg(args, argc, 8));
+        alpha = RealArg(args, argc, 9);
+    }
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
     CSprite* sprite = Sprite_Get(spriteIndex);
@@ -256,22 +264,23 @@ void CreateAttachment(ScriptValue* result, CInstance* self, int argc, ScriptValu
 SKELETON_BUILTIN(skeleton_attachment_create)
 {
     (void)other;
-    CreateAttachment(result, self, argc, args, 0xFFFFFFFFu, 1.0f);
+    CreateAttachment(result, self, argc, args, false);
 }
 
 SKELETON_BUILTIN(skeleton_attachment_create_colour)
 {
     (void)other;
-    CreateAttachment(result, self, argc, args, static_cast<uint32_t>(IntArg(args, argc, 8)), RealArg(args, argc, 9));
+    CreateAttachment(result, self, argc, args, true);
 }
 
 SKELETON_BUILTIN(skeleton_collision_draw_set)
 {
     (void)other;
     AnswerReal(result, -1.0);
+    const bool enable = argc > 0 && Arg_GetBool(args, 0);
     CSkeletonInstance* s = SkeletonOf(self);
     if (!s) return;
-    s->drawCollision = argc > 0 && Arg_GetBool(args, 0);
+    s->drawCollision = enable;
     AnswerReal(result, 1.0);
 }
 

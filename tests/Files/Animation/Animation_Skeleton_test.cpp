@@ -42,6 +42,7 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
@@ -1282,6 +1283,40 @@ TEST_F(Skeletons, BuiltinsOnPlainSpritesAnswerTheirFailureValues)
     EXPECT_EQ(Call("skeleton_animation_list", {Real(SPR_SKEL), Real(list)}).real, -1.0);
     DsMutexGuard guard;
     EXPECT_EQ(DsList_Get(list)->Size(), 2);
+}
+
+// Each built-in converts its values first to last, whether or not the acting instance has a
+// skeleton: the first value that does not convert is the one reported. Before, the coloured
+// attachment maker read its colour and alpha ahead of the others, and the collision-outline
+// switch read nothing without a skeleton.
+TEST_F(Skeletons, ValuesAreConvertedInArgumentOrder)
+{
+    Load(2);
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good; // values that convert
+        int firstNumber;                                   // the first position that takes a number
+    } cases[] = {
+        {"skeleton_attachment_create_colour",
+         {{"made", 0}, {nullptr, SPR_PLAIN}, {}, {}, {}, {nullptr, 1}, {nullptr, 1}, {}, {nullptr, 255}, {nullptr, 1}},
+         1},
+        {"skeleton_attachment_create", {{"made", 0}, {nullptr, SPR_PLAIN}, {}, {}, {}, {nullptr, 1}, {nullptr, 1}, {}},
+         1},
+        {"skeleton_collision_draw_set", {{nullptr, 1}}, 0},
+        {"skeleton_animation_mix", {{"walk", 0}, {"long", 0}, {nullptr, 0.5}}, 2},
+        {"skeleton_slot_colour_set", {{"body", 0}, {nullptr, 255}, {nullptr, 1}}, 1},
+        {"draw_skeleton",
+         {{nullptr, SPR_PLAIN}, {"walk", 0}, {"", 0}, {}, {}, {}, {nullptr, 1}, {nullptr, 1}, {}, {nullptr, 255},
+          {nullptr, 1}},
+         3},
+        {"draw_skeleton_collision",
+         {{nullptr, SPR_PLAIN}, {"walk", 0}, {}, {}, {}, {nullptr, 1}, {nullptr, 1}, {}, {nullptr, 255}},
+         2},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber);
 }
 
 TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)

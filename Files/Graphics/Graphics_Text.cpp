@@ -706,72 +706,122 @@ struct ValueText
 };
 } // namespace
 
+// The built-ins convert their values in argument order, each into a local, before they draw or
+// measure: a conversion may raise the type error that ends the game or run a script object's
+// valueOf or toString, so the first bad value is the one reported and the scripts run in the
+// order the values were given (conversions written as a call's own arguments would run in
+// whatever order the compiler chose).
+namespace
+{
+// Four colours then the alpha, from argument `first` on.
+struct TextColours
+{
+    int32_t c1, c2, c3, c4;
+    float alpha;
+    TextColours(const ScriptValue* args, int first)
+        : c1(I(args, first)), c2(I(args, first + 1)), c3(I(args, first + 2)), c4(I(args, first + 3)),
+          alpha(F(args, first + 4))
+    {
+    }
+};
+
+// xscale, yscale and the angle, from argument `first` on.
+struct TextTransform
+{
+    float xscale, yscale, angle;
+    TextTransform(const ScriptValue* args, int first)
+        : xscale(F(args, first)), yscale(F(args, first + 1)), angle(F(args, first + 2))
+    {
+    }
+};
+
+// The position, then the text of any value, then sep and width when the form has them.
+struct TextPlace
+{
+    float x, y;
+    ValueText s;
+    int32_t sep = -1, width = -1;
+    TextPlace(const ScriptValue* args, bool ext) : x(F(args, 0)), y(F(args, 1)), s(&args[2])
+    {
+        if (!ext) return;
+        sep = I(args, 3);
+        width = I(args, 4);
+    }
+};
+} // namespace
+
 TEXT_BUILTIN(draw_text)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_Draw(F(args, 0), F(args, 1), s.text, -1, -1);
+    const TextPlace p(args, false);
+    Text_Draw(p.x, p.y, p.s.text, -1, -1);
 }
 
 TEXT_BUILTIN(draw_text_ext)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_Draw(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4));
+    const TextPlace p(args, true);
+    Text_Draw(p.x, p.y, p.s.text, p.sep, p.width);
 }
 
 TEXT_BUILTIN(draw_text_colour)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawColour(F(args, 0), F(args, 1), s.text, -1, -1, I(args, 3), I(args, 4), I(args, 5), I(args, 6),
-                    F(args, 7));
+    const TextPlace p(args, false);
+    const TextColours k(args, 3);
+    Text_DrawColour(p.x, p.y, p.s.text, -1, -1, k.c1, k.c2, k.c3, k.c4, k.alpha);
 }
 
 TEXT_BUILTIN(draw_text_ext_colour)
 {
     if (!Function_ArgsPassed(argc, 10)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawColour(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), I(args, 5), I(args, 6), I(args, 7),
-                    I(args, 8), F(args, 9));
+    const TextPlace p(args, true);
+    const TextColours k(args, 5);
+    Text_DrawColour(p.x, p.y, p.s.text, p.sep, p.width, k.c1, k.c2, k.c3, k.c4, k.alpha);
 }
 
 TEXT_BUILTIN(draw_text_transformed)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawTransformed(F(args, 0), F(args, 1), s.text, -1, -1, F(args, 3), F(args, 4), F(args, 5));
+    const TextPlace p(args, false);
+    const TextTransform t(args, 3);
+    Text_DrawTransformed(p.x, p.y, p.s.text, -1, -1, t.xscale, t.yscale, t.angle);
 }
 
 TEXT_BUILTIN(draw_text_ext_transformed)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawTransformed(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), F(args, 5), F(args, 6), F(args, 7));
+    const TextPlace p(args, true);
+    const TextTransform t(args, 5);
+    Text_DrawTransformed(p.x, p.y, p.s.text, p.sep, p.width, t.xscale, t.yscale, t.angle);
 }
 
 TEXT_BUILTIN(draw_text_transformed_colour)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawTransformedColour(F(args, 0), F(args, 1), s.text, -1, -1, F(args, 3), F(args, 4), F(args, 5), I(args, 6),
-                               I(args, 7), I(args, 8), I(args, 9), F(args, 10));
+    const TextPlace p(args, false);
+    const TextTransform t(args, 3);
+    const TextColours k(args, 6);
+    Text_DrawTransformedColour(p.x, p.y, p.s.text, -1, -1, t.xscale, t.yscale, t.angle, k.c1, k.c2, k.c3, k.c4,
+                               k.alpha);
 }
 
 TEXT_BUILTIN(draw_text_ext_transformed_colour)
 {
     if (!Function_ArgsPassed(argc, 13)) return;
     TEXT_UNUSED, (void)result;
-    ValueText s(&args[2]);
-    Text_DrawTransformedColour(F(args, 0), F(args, 1), s.text, I(args, 3), I(args, 4), F(args, 5), F(args, 6),
-                               F(args, 7), I(args, 8), I(args, 9), I(args, 10), I(args, 11), F(args, 12));
+    const TextPlace p(args, true);
+    const TextTransform t(args, 5);
+    const TextColours k(args, 8);
+    Text_DrawTransformedColour(p.x, p.y, p.s.text, p.sep, p.width, t.xscale, t.yscale, t.angle, k.c1, k.c2, k.c3,
+                               k.c4, k.alpha);
 }
 
 TEXT_BUILTIN(string_width)
@@ -787,7 +837,8 @@ TEXT_BUILTIN(string_width_ext)
     if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
-    SetReal(result, Text_Width(s, I(args, 1), I(args, 2)));
+    const int32_t sep = I(args, 1), width = I(args, 2);
+    SetReal(result, Text_Width(s, sep, width));
 }
 
 TEXT_BUILTIN(string_height)
@@ -803,7 +854,8 @@ TEXT_BUILTIN(string_height_ext)
     if (!Function_ArgsPassed(argc, 3)) return;
     TEXT_UNUSED;
     const char* s = Arg_GetString(args, 0);
-    SetReal(result, Text_Height(s, I(args, 1), I(args, 2)));
+    const int32_t sep = I(args, 1), width = I(args, 2);
+    SetReal(result, Text_Height(s, sep, width));
 }
 
 TEXT_BUILTIN(draw_set_font)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <sstream>
@@ -166,18 +167,23 @@ struct ConvertibleValue
 // For each position from `first` on, calls `name` with `good`'s values, those from that
 // position on replaced by a text that is no number, and expects the call's first error dialog to
 // name that position's argument ("<name> argument K incorrect type"): the built-in reads its
-// values in argument order. Each call gets new strings, since the call releases them.
+// values in argument order. Each call gets new strings, since the call releases them. The
+// positions in `anyValue` take any value (a text is drawn as it is): they keep their good value.
 inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* name,
-                                            const std::vector<ConvertibleValue>& good, int first)
+                                            const std::vector<ConvertibleValue>& good, int first,
+                                            const std::vector<int>& anyValue = {})
 {
+    auto takesAny = [&](size_t i)
+    { return std::find(anyValue.begin(), anyValue.end(), static_cast<int>(i)) != anyValue.end(); };
     for (int from = first; from < static_cast<int>(good.size()); ++from)
     {
+        if (takesAny(static_cast<size_t>(from))) continue;
         SCOPED_TRACE(std::string(name) + " " + std::to_string(from));
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < good.size(); ++i)
-            values.push_back(i >= static_cast<size_t>(from) ? testvalues::Str("north")
-                             : good[i].text                 ? testvalues::Str(good[i].text)
-                                                            : testvalues::Real(good[i].number));
+            values.push_back(i >= static_cast<size_t>(from) && !takesAny(i) ? testvalues::Str("north")
+                             : good[i].text                                 ? testvalues::Str(good[i].text)
+                                                                            : testvalues::Real(good[i].number));
         trap.Next();
         const size_t before = trap.dialog.Shown().size();
         ScriptValue r = CallBuiltin(name, values);

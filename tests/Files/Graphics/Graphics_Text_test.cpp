@@ -752,4 +752,33 @@ TEST_F(TextDraw, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         "string_width string_width_ext",
         testvalues::Real(0)));
 }
+
+// The text built-ins convert their values in argument order, so that of several values that are
+// no number the first is the one the error names (the text to draw takes any value).
+TEST_F(TextDraw, ValuesAreReadInArgumentOrder)
+{
+    Function_Graphics_Register();
+    RuntimeErrorTrap trap;
+    const testbuiltins::ConvertibleValue n{nullptr, 1}, text{"ab", 0};
+    const struct
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+        int firstNumber;
+        std::vector<int> anyValue;
+    } cases[] = {
+        {"draw_text", {n, n, text}, 0, {2}},
+        {"draw_text_ext", {n, n, text, n, n}, 0, {2}},
+        {"draw_text_colour", {n, n, text, n, n, n, n, n}, 0, {2}},
+        {"draw_text_ext_colour", {n, n, text, n, n, n, n, n, n, n}, 0, {2}},
+        {"draw_text_transformed", {n, n, text, n, n, n}, 0, {2}},
+        {"draw_text_ext_transformed", {n, n, text, n, n, n, n, n}, 0, {2}},
+        {"draw_text_transformed_colour", {n, n, text, n, n, n, n, n, n, n, n}, 0, {2}},
+        {"draw_text_ext_transformed_colour", {n, n, text, n, n, n, n, n, n, n, n, n, n}, 0, {2}},
+        {"string_width_ext", {text, n, n}, 1, {}},
+        {"string_height_ext", {text, n, n}, 1, {}},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber, c.anyValue);
+}
 } // namespace

@@ -645,6 +645,9 @@ void ClearByDrawing(DeviceTexture* const* targets, int count, uint32_t colour, f
     StateManager_SetRenderState(GR_RS_CULLMODE, 0);
     StateManager_SetRenderState(GR_RS_ALPHATESTENABLE, 0);
     StateManager_SetRenderState(GR_RS_BLENDENABLE, 0);
+    // Fog would tint the strip toward the fog colour: the cleared viewport shows the clear's
+    // own colour, as a clear of the whole target does.
+    StateManager_SetRenderState(GR_RS_FOGENABLE, 0);
     StateManager_SetRenderState(GR_RS_COLORWRITEENABLE, (flags & 1) ? 15 : 0);
     if (flags & 2)
     {

@@ -1,6 +1,6 @@
 // Shapes drawn offscreen on the OpenGL device and read back with the pixel built-ins: the
-// edges a filled and an outlined rectangle cover, the draw alpha, and the alpha byte the
-// extended read keeps.
+// edges a filled and an outlined rectangle cover, the draw alpha, the alpha byte the extended
+// read keeps, and the colour a clear of part of the target shows.
 #include "Files/Graphics/Graphics_Primitive.h"
 
 #include <gtest/gtest.h>
@@ -69,5 +69,45 @@ TEST_F(PrimitivePixels, DrawAlphaBlendsAndTheExtendedReadKeepsTheAlphaByte)
         const int channel = (static_cast<int>(blended) >> shift) & 0xFF;
         EXPECT_NEAR(channel, 127.5, 1.0) << shift;
     }
+}
+} // namespace
+
+namespace
+{
+// A clear of a viewport smaller than the target draws a strip over the viewport; whatever the
+// draw states, the pixels inside show the colour (alpha too) a clear of the whole target
+// gives, and those outside keep theirs.
+TEST_F(PrimitivePixels, ViewportClearShowsTheColourOfAWholeClearWhateverTheDrawStates)
+{
+    struct Case
+    {
+        const char* states;
+        void (*set)(bool on);
+    };
+    const Case cases[] = {
+        {"none", [](bool) {}},
+        {"additive blend", [](bool on) { GR_SetBlendModePreset(on ? 1 : 0); }},
+        {"alpha test", [](bool on) {
+             GR_SetAlphaTestEnable(on);
+             GR_SetAlphaTestRef(on ? 200 : 0);
+         }},
+        {"fog", [](bool on) { GR_SetFog(on, 0x00FF00, 0, 1); }},
+        {"culling", [](bool on) { GR_SetCulling(on); }},
+    };
+    const double whole = 0x80336699; // alpha 0x80, blue 0x33, green 0x66, red 0x99
+    for (const Case& c : cases)
+    {
+        GR_SetViewport(0, 0, 32, 32);
+        GR_Clear(0xFF000000u);
+        c.set(true);
+        GR_SetViewport(4, 4, 8, 8);
+        GR_Clear(0x80336699u);
+        c.set(false);
+        GR_SetViewport(0, 0, 32, 32);
+        EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(6)}), whole) << c.states;
+        EXPECT_EQ(Call("draw_getpixel_ext", {Real(2), Real(2)}), 4278190080.0) << c.states; // 0xFF000000
+    }
+    GR_Clear(0x80336699u);
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(6)}), whole);
 }
 } // namespace

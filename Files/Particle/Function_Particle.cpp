@@ -1,5 +1,7 @@
 // Function_Particle: the part_* and effect_* built-ins. Each unpacks its arguments by position
-// and calls the particle module; bad indices are the module's to ignore or report.
+// and calls the particle module; bad indices are the module's to ignore or report. Each value
+// is read into a variable of its own, first to last: the arguments of one call have no order of
+// evaluation, and a conversion may report an error.
 #include "Files/Particle/Function_Particle.h"
 
 #include <iterator>
@@ -58,107 +60,142 @@ PART_BUILTIN(part_type_clear)
 PART_BUILTIN(part_type_shape)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleType_SetShape(I(args, 0), I(args, 1));
+    const int32_t type = I(args, 0), shape = I(args, 1);
+    ParticleType_SetShape(type, shape);
 }
 PART_BUILTIN(part_type_sprite)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    ParticleType_SetSprite(I(args, 0), I(args, 1), B(args, 2), B(args, 3), B(args, 4));
+    const int32_t type = I(args, 0), sprite = I(args, 1);
+    const bool animate = B(args, 2), stretch = B(args, 3), randomImage = B(args, 4);
+    ParticleType_SetSprite(type, sprite, animate, stretch, randomImage);
 }
 PART_BUILTIN(part_type_size)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    ParticleType_SetSize(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+    const int32_t type = I(args, 0);
+    const float min = F(args, 1), max = F(args, 2), increase = F(args, 3), wiggle = F(args, 4);
+    ParticleType_SetSize(type, min, max, increase, wiggle);
 }
 PART_BUILTIN(part_type_scale)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetScale(I(args, 0), F(args, 1), F(args, 2));
+    const int32_t type = I(args, 0);
+    const float xscale = F(args, 1), yscale = F(args, 2);
+    ParticleType_SetScale(type, xscale, yscale);
 }
 PART_BUILTIN(part_type_life)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetLife(I(args, 0), I(args, 1), I(args, 2));
+    const int32_t type = I(args, 0), min = I(args, 1), max = I(args, 2);
+    ParticleType_SetLife(type, min, max);
 }
 PART_BUILTIN(part_type_step)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetStep(I(args, 0), I(args, 1), I(args, 2));
+    const int32_t type = I(args, 0), count = I(args, 1), stepType = I(args, 2);
+    ParticleType_SetStep(type, count, stepType);
 }
 PART_BUILTIN(part_type_death)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetDeath(I(args, 0), I(args, 1), I(args, 2));
+    const int32_t type = I(args, 0), count = I(args, 1), deathType = I(args, 2);
+    ParticleType_SetDeath(type, count, deathType);
 }
 PART_BUILTIN(part_type_speed)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    ParticleType_SetSpeed(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+    const int32_t type = I(args, 0);
+    const float min = F(args, 1), max = F(args, 2), increase = F(args, 3), wiggle = F(args, 4);
+    ParticleType_SetSpeed(type, min, max, increase, wiggle);
 }
 PART_BUILTIN(part_type_direction)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    ParticleType_SetDirection(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+    const int32_t type = I(args, 0);
+    const float min = F(args, 1), max = F(args, 2), increase = F(args, 3), wiggle = F(args, 4);
+    ParticleType_SetDirection(type, min, max, increase, wiggle);
 }
 PART_BUILTIN(part_type_orientation)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
-    ParticleType_SetOrientation(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), B(args, 5));
+    const int32_t type = I(args, 0);
+    const float min = F(args, 1), max = F(args, 2), increase = F(args, 3), wiggle = F(args, 4);
+    const bool relative = B(args, 5);
+    ParticleType_SetOrientation(type, min, max, increase, wiggle, relative);
 }
 PART_BUILTIN(part_type_gravity)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetGravity(I(args, 0), F(args, 1), F(args, 2));
+    const int32_t type = I(args, 0);
+    const float amount = F(args, 1), direction = F(args, 2);
+    ParticleType_SetGravity(type, amount, direction);
 }
 PART_BUILTIN(part_type_color_mix)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetColourMix(I(args, 0), I(args, 1), I(args, 2));
+    const int32_t type = I(args, 0), c1 = I(args, 1), c2 = I(args, 2);
+    ParticleType_SetColourMix(type, c1, c2);
 }
 PART_BUILTIN(part_type_color_rgb)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
-    ParticleType_SetColourRGB(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+    const int32_t type = I(args, 0), rmin = I(args, 1), rmax = I(args, 2), gmin = I(args, 3), gmax = I(args, 4),
+                  bmin = I(args, 5), bmax = I(args, 6);
+    ParticleType_SetColourRGB(type, rmin, rmax, gmin, gmax, bmin, bmax);
 }
 PART_BUILTIN(part_type_color_hsv)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
-    ParticleType_SetColourHSV(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6));
+    const int32_t type = I(args, 0), hmin = I(args, 1), hmax = I(args, 2), smin = I(args, 3), smax = I(args, 4),
+                  vmin = I(args, 5), vmax = I(args, 6);
+    ParticleType_SetColourHSV(type, hmin, hmax, smin, smax, vmin, vmax);
 }
 PART_BUILTIN(part_type_color1)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleType_SetColour1(I(args, 0), I(args, 1));
+    const int32_t type = I(args, 0), c = I(args, 1);
+    ParticleType_SetColour1(type, c);
 }
 PART_BUILTIN(part_type_color2)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetColour2(I(args, 0), I(args, 1), I(args, 2));
+    const int32_t type = I(args, 0), c1 = I(args, 1), c2 = I(args, 2);
+    ParticleType_SetColour2(type, c1, c2);
 }
 PART_BUILTIN(part_type_color3)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    ParticleType_SetColour3(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    const int32_t type = I(args, 0), c1 = I(args, 1), c2 = I(args, 2), c3 = I(args, 3);
+    ParticleType_SetColour3(type, c1, c2, c3);
 }
 PART_BUILTIN(part_type_alpha1)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleType_SetAlpha1(I(args, 0), F(args, 1));
+    const int32_t type = I(args, 0);
+    const float a = F(args, 1);
+    ParticleType_SetAlpha1(type, a);
 }
 PART_BUILTIN(part_type_alpha2)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleType_SetAlpha2(I(args, 0), F(args, 1), F(args, 2));
+    const int32_t type = I(args, 0);
+    const float a1 = F(args, 1), a2 = F(args, 2);
+    ParticleType_SetAlpha2(type, a1, a2);
 }
 PART_BUILTIN(part_type_alpha3)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    ParticleType_SetAlpha3(I(args, 0), F(args, 1), F(args, 2), F(args, 3));
+    const int32_t type = I(args, 0);
+    const float a1 = F(args, 1), a2 = F(args, 2), a3 = F(args, 3);
+    ParticleType_SetAlpha3(type, a1, a2, a3);
 }
 PART_BUILTIN(part_type_blend)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleType_SetBlend(I(args, 0), B(args, 1));
+    const int32_t type = I(args, 0);
+    const bool additive = B(args, 1);
+    ParticleType_SetBlend(type, additive);
 }
 
 // ---- Systems --------------------------------------------------------------------------------
@@ -181,27 +218,37 @@ PART_BUILTIN(part_system_clear)
 PART_BUILTIN(part_system_draw_order)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleSystem_SetDrawOrder(I(args, 0), B(args, 1));
+    const int32_t system = I(args, 0);
+    const bool oldestFirst = B(args, 1);
+    ParticleSystem_SetDrawOrder(system, oldestFirst);
 }
 PART_BUILTIN(part_system_depth)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleSystem_SetDepth(I(args, 0), static_cast<float>(Arg_GetReal(args, 1)));
+    const int32_t system = I(args, 0);
+    const auto depth = static_cast<float>(Arg_GetReal(args, 1));
+    ParticleSystem_SetDepth(system, depth);
 }
 PART_BUILTIN(part_system_position)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    ParticleSystem_SetPosition(I(args, 0), F(args, 1), F(args, 2));
+    const int32_t system = I(args, 0);
+    const float x = F(args, 1), y = F(args, 2);
+    ParticleSystem_SetPosition(system, x, y);
 }
 PART_BUILTIN(part_system_automatic_update)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleSystem_SetAutoUpdate(I(args, 0), B(args, 1));
+    const int32_t system = I(args, 0);
+    const bool on = B(args, 1);
+    ParticleSystem_SetAutoUpdate(system, on);
 }
 PART_BUILTIN(part_system_automatic_draw)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleSystem_SetAutoDraw(I(args, 0), B(args, 1));
+    const int32_t system = I(args, 0);
+    const bool on = B(args, 1);
+    ParticleSystem_SetAutoDraw(system, on);
 }
 PART_BUILTIN(part_system_update)
 {
@@ -238,12 +285,18 @@ PART_BUILTIN(part_system_layer)
 PART_BUILTIN(part_particles_create)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    ParticleSystem_CreateParticles(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+    const int32_t system = I(args, 0);
+    const float x = F(args, 1), y = F(args, 2);
+    const int32_t type = I(args, 3), count = I(args, 4);
+    ParticleSystem_CreateParticles(system, x, y, type, count);
 }
 PART_BUILTIN(part_particles_create_color)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
-    ParticleSystem_CreateParticlesColour(I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), I(args, 5));
+    const int32_t system = I(args, 0);
+    const float x = F(args, 1), y = F(args, 2);
+    const int32_t type = I(args, 3), colour = I(args, 4), count = I(args, 5);
+    ParticleSystem_CreateParticlesColour(system, x, y, type, colour, count);
 }
 PART_BUILTIN(part_particles_clear)
 {
@@ -265,7 +318,8 @@ PART_BUILTIN(part_emitter_create)
 PART_BUILTIN(part_emitter_destroy)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleEmitter_Destroy(I(args, 0), I(args, 1));
+    const int32_t system = I(args, 0), emitter = I(args, 1);
+    ParticleEmitter_Destroy(system, emitter);
 }
 PART_BUILTIN(part_emitter_destroy_all)
 {
@@ -275,40 +329,52 @@ PART_BUILTIN(part_emitter_destroy_all)
 PART_BUILTIN(part_emitter_exists)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    SetReal(result, ParticleEmitter_Exists(I(args, 0), I(args, 1)) ? 1.0 : 0.0);
+    const int32_t system = I(args, 0), emitter = I(args, 1);
+    SetReal(result, ParticleEmitter_Exists(system, emitter) ? 1.0 : 0.0);
 }
 PART_BUILTIN(part_emitter_clear)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    ParticleEmitter_Clear(I(args, 0), I(args, 1));
+    const int32_t system = I(args, 0), emitter = I(args, 1);
+    ParticleEmitter_Clear(system, emitter);
 }
 PART_BUILTIN(part_emitter_region)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
-    ParticleEmitter_SetRegion(I(args, 0), I(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
-                              I(args, 7));
+    const int32_t system = I(args, 0), emitter = I(args, 1);
+    const float xmin = F(args, 2), xmax = F(args, 3), ymin = F(args, 4), ymax = F(args, 5);
+    const int32_t shape = I(args, 6), distribution = I(args, 7);
+    ParticleEmitter_SetRegion(system, emitter, xmin, xmax, ymin, ymax, shape, distribution);
 }
 PART_BUILTIN(part_emitter_burst)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    ParticleEmitter_Burst(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    const int32_t system = I(args, 0), emitter = I(args, 1), type = I(args, 2), count = I(args, 3);
+    ParticleEmitter_Burst(system, emitter, type, count);
 }
 PART_BUILTIN(part_emitter_stream)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    ParticleEmitter_SetStream(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    const int32_t system = I(args, 0), emitter = I(args, 1), type = I(args, 2), count = I(args, 3);
+    ParticleEmitter_SetStream(system, emitter, type, count);
 }
 
 // ---- Effects --------------------------------------------------------------------------------
 PART_BUILTIN(effect_create_below)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    Effect_Create(true, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+    const int32_t kind = I(args, 0);
+    const float x = F(args, 1), y = F(args, 2);
+    const int32_t size = I(args, 3), colour = I(args, 4);
+    Effect_Create(true, kind, x, y, size, colour);
 }
 PART_BUILTIN(effect_create_above)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    Effect_Create(false, I(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4));
+    const int32_t kind = I(args, 0);
+    const float x = F(args, 1), y = F(args, 2);
+    const int32_t size = I(args, 3), colour = I(args, 4);
+    Effect_Create(false, kind, x, y, size, colour);
 }
 PART_BUILTIN(effect_clear) { Effect_Clear(); }
 } // namespace

@@ -366,6 +366,23 @@ TEST_F(Particles, WithoutRoomLayersTheLayerFunctionsAreUnknown)
     EXPECT_TRUE(Known("part_type_colour_mix"));
 }
 
+// Every particle and effect built-in of two values or more converts them first to last: with the
+// values from position k on all text that is no number, the first type error names argument
+// k + 1. Before, the values were converted as the arguments of the module's call, and the build
+// converted them last first.
+TEST_F(Particles, ValuesAreConvertedInArgumentOrder)
+{
+    RuntimeErrorTrap trap;
+    ASSERT_TRUE(Known("part_emitter_region"));
+    for (int32_t i = 0; i < BuiltinFunctionCount; ++i)
+    {
+        const int32_t count = BuiltinFunctions[i].argumentCount;
+        if (count < 2) continue;
+        testbuiltins::ExpectValuesReadInArgumentOrder(
+            trap, BuiltinFunctions[i].name, std::vector<testbuiltins::ConvertibleValue>(count, {nullptr, 1}), 0);
+    }
+}
+
 // ---- Room layers ------------------------------------------------------------------------------
 
 class ParticleLayers : public Particles

@@ -27,6 +27,9 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
+// The built-ins convert their values in argument order, each into a local before the operation
+// runs (the order a call's own arguments are evaluated in is the compiler's), so a type error
+// names the first value that does not convert.
 int32_t I(const ScriptValue* args, int n)
 {
     return Arg_GetInt32(args, n);
@@ -64,7 +67,8 @@ DISPLAY_BUILTIN(display_get_orientation)
 DISPLAY_BUILTIN(display_set_size)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    const bool changed = Display_SetSize(I(args, 0), I(args, 1));
+    const int32_t w = I(args, 0), h = I(args, 1);
+    const bool changed = Display_SetSize(w, h);
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
@@ -85,14 +89,16 @@ DISPLAY_BUILTIN(display_set_frequency)
 DISPLAY_BUILTIN(display_set_all)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    const bool changed = Display_ChangeMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    const int32_t w = I(args, 0), h = I(args, 1), frequency = I(args, 2), bits = I(args, 3);
+    const bool changed = Display_ChangeMode(w, h, frequency, bits);
     GR_ResetDisplay();
     SetReal(result, changed ? 1 : 0);
 }
 DISPLAY_BUILTIN(display_test_all)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    SetReal(result, Display_TestMode(I(args, 0), I(args, 1), I(args, 2), I(args, 3)) ? 1 : 0);
+    const int32_t w = I(args, 0), h = I(args, 1), frequency = I(args, 2), bits = I(args, 3);
+    SetReal(result, Display_TestMode(w, h, frequency, bits) ? 1 : 0);
 }
 
 // The anti-aliasing level (its low byte, kept only when the device supports it) and vsync,
@@ -117,7 +123,8 @@ DISPLAY_BUILTIN(display_mouse_get_y)
 DISPLAY_BUILTIN(display_mouse_set)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    Display_SetMouse(I(args, 0), I(args, 1));
+    const int32_t x = I(args, 0), y = I(args, 1);
+    Display_SetMouse(x, y);
 }
 
 // Timing method 0 paces frames by sleeping, 1 by vertical blanks; other values change nothing.
@@ -218,15 +225,21 @@ DISPLAY_BUILTIN(window_set_max_height)
 
 DISPLAY_BUILTIN(window_set_position)
 {
-    if (Function_ArgsPassed(argc, 2)) Window_SetPosition(I(args, 0), I(args, 1));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    const int32_t x = I(args, 0), y = I(args, 1);
+    Window_SetPosition(x, y);
 }
 DISPLAY_BUILTIN(window_set_size)
 {
-    if (Function_ArgsPassed(argc, 2)) Window_SetSize(I(args, 0), I(args, 1));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    const int32_t w = I(args, 0), h = I(args, 1);
+    Window_SetSize(w, h);
 }
 DISPLAY_BUILTIN(window_set_rectangle)
 {
-    if (Function_ArgsPassed(argc, 4)) Window_SetRectangle(I(args, 0), I(args, 1), I(args, 2), I(args, 3));
+    if (!Function_ArgsPassed(argc, 4)) return;
+    const int32_t x = I(args, 0), y = I(args, 1), w = I(args, 2), h = I(args, 3);
+    Window_SetRectangle(x, y, w, h);
 }
 DISPLAY_BUILTIN(window_center)
 {
@@ -256,8 +269,9 @@ DISPLAY_BUILTIN(window_get_visible_rects)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     double* rects = nullptr;
-    const int32_t count = Window_GetVisibleRects(Arg_GetReal(args, 0), Arg_GetReal(args, 1),
-                                                 Arg_GetReal(args, 2), Arg_GetReal(args, 3), &rects);
+    const double x1 = Arg_GetReal(args, 0), y1 = Arg_GetReal(args, 1), x2 = Arg_GetReal(args, 2),
+                 y2 = Arg_GetReal(args, 3);
+    const int32_t count = Window_GetVisibleRects(x1, y1, x2, y2, &rects);
     Value_MakeRealArray(result, count * 8, rects);
     if (rects) MemoryManager::Free(rects);
 }
@@ -272,7 +286,9 @@ DISPLAY_BUILTIN(window_mouse_get_y)
 }
 DISPLAY_BUILTIN(window_mouse_set)
 {
-    if (Function_ArgsPassed(argc, 2)) Window_SetMousePosition(I(args, 0), I(args, 1));
+    if (!Function_ArgsPassed(argc, 2)) return;
+    const int32_t x = I(args, 0), y = I(args, 1);
+    Window_SetMousePosition(x, y);
 }
 DISPLAY_BUILTIN(window_view_mouse_get_x)
 {

@@ -43,6 +43,9 @@ void SetReal(ScriptValue* result, double d)
     ScriptValue_SetReal(result, d);
 }
 
+// The built-ins convert their values in argument order, each into a local before the operation
+// runs (the order a call's own arguments are evaluated in is the compiler's), so a type error
+// names the first value that does not convert.
 float F(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
 int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
 bool B(const ScriptValue* args, int n) { return Arg_GetBool(args, n); }
@@ -127,14 +130,16 @@ GRAPHICS_BUILTIN(draw_set_blend_mode_ext)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_SetBlendModeExt(I(args, 0), I(args, 1));
+    const int32_t src = I(args, 0), dest = I(args, 1);
+    GR_SetBlendModeExt(src, dest);
 }
 
 GRAPHICS_BUILTIN(draw_set_colour_write_enable)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_SetColourWriteEnable(B(args, 0), B(args, 1), B(args, 2), B(args, 3));
+    const bool red = B(args, 0), green = B(args, 1), blue = B(args, 2), alpha = B(args, 3);
+    GR_SetColourWriteEnable(red, green, blue, alpha);
 }
 
 GRAPHICS_BUILTIN(draw_set_alpha_test)
@@ -226,14 +231,16 @@ GRAPHICS_BUILTIN(make_colour_rgb)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
-    SetReal(result, Colour_MakeFromRGB(I(args, 0), I(args, 1), I(args, 2)));
+    const int32_t r = I(args, 0), g = I(args, 1), b = I(args, 2);
+    SetReal(result, Colour_MakeFromRGB(r, g, b));
 }
 
 GRAPHICS_BUILTIN(make_colour_hsv)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
-    const ColourHSV hsv = Colour_HSVClamped(F(args, 0), F(args, 1), F(args, 2));
+    const float h = F(args, 0), s = F(args, 1), v = F(args, 2);
+    const ColourHSV hsv = Colour_HSVClamped(h, s, v);
     SetReal(result, Colour_HSVToRGB(hsv));
 }
 
@@ -283,7 +290,9 @@ GRAPHICS_BUILTIN(merge_colour)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED;
-    const int32_t merged = Colour_Merge(I(args, 0), I(args, 1), F(args, 2));
+    const int32_t colour1 = I(args, 0), colour2 = I(args, 1);
+    const float amount = F(args, 2);
+    const int32_t merged = Colour_Merge(colour1, colour2, amount);
     SetReal(result, static_cast<double>(static_cast<uint32_t>(merged)));
 }
 
@@ -300,21 +309,25 @@ GRAPHICS_BUILTIN(draw_clear_alpha)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_ClearAlpha(I(args, 0), F(args, 1));
+    const int32_t colour = I(args, 0);
+    const float alpha = F(args, 1);
+    GR_ClearAlpha(colour, alpha);
 }
 
 GRAPHICS_BUILTIN(draw_getpixel_ext)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED;
-    SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1))));
+    const float x = F(args, 0), y = F(args, 1);
+    SetReal(result, static_cast<double>(PixelAt(x, y)));
 }
 
 GRAPHICS_BUILTIN(draw_getpixel)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED;
-    SetReal(result, static_cast<double>(PixelAt(F(args, 0), F(args, 1)) & 0xFFFFFFu));
+    const float x = F(args, 0), y = F(args, 1);
+    SetReal(result, static_cast<double>(PixelAt(x, y) & 0xFFFFFFu));
 }
 
 // ---- Shapes ----------------------------------------------------------------------------------
@@ -323,64 +336,79 @@ GRAPHICS_BUILTIN(draw_point)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Point(F(args, 0), F(args, 1));
+    const float x = F(args, 0), y = F(args, 1);
+    GR_Draw_Point(x, y);
 }
 
 GRAPHICS_BUILTIN(draw_point_colour)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_PointColour(F(args, 0), F(args, 1), I(args, 2));
+    const float x = F(args, 0), y = F(args, 1);
+    const int32_t colour = I(args, 2);
+    GR_Draw_PointColour(x, y, colour);
 }
 
 GRAPHICS_BUILTIN(draw_line)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Line(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    GR_Draw_Line(x1, y1, x2, y2);
 }
 
 GRAPHICS_BUILTIN(draw_line_colour)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_LineColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const int32_t c1 = I(args, 4), c2 = I(args, 5);
+    GR_Draw_LineColour(x1, y1, x2, y2, c1, c2);
 }
 
 GRAPHICS_BUILTIN(draw_line_width)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_LineWidth(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), w = F(args, 4);
+    GR_Draw_LineWidth(x1, y1, x2, y2, w);
 }
 
 GRAPHICS_BUILTIN(draw_line_width_colour)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_LineWidthColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), I(args, 6));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), w = F(args, 4);
+    const int32_t c1 = I(args, 5), c2 = I(args, 6);
+    GR_Draw_LineWidthColour(x1, y1, x2, y2, w, c1, c2);
 }
 
 GRAPHICS_BUILTIN(draw_rectangle)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Rectangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const bool outline = B(args, 4);
+    GR_Draw_Rectangle(x1, y1, x2, y2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_rectangle_colour)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_RectangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), I(args, 6),
-                            I(args, 7), B(args, 8));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const int32_t c1 = I(args, 4), c2 = I(args, 5), c3 = I(args, 6), c4 = I(args, 7);
+    const bool outline = B(args, 8);
+    GR_Draw_RectangleColour(x1, y1, x2, y2, c1, c2, c3, c4, outline);
 }
 
 GRAPHICS_BUILTIN(draw_roundrect)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, B(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const bool outline = B(args, 4);
+    GR_Draw_RoundRect(x1, y1, x2, y2, 10.0f, 10.0f, outline);
 }
 
 GRAPHICS_BUILTIN(draw_roundrect_ext)
@@ -388,23 +416,29 @@ GRAPHICS_BUILTIN(draw_roundrect_ext)
     if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     // The outline argument is a real compared with 0, not a boolean.
-    GR_Draw_RoundRect(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), rx = F(args, 4), ry = F(args, 5);
+    const bool outline = Arg_GetReal(args, 6) > 0.0;
+    GR_Draw_RoundRect(x1, y1, x2, y2, rx, ry, outline);
 }
 
 GRAPHICS_BUILTIN(draw_roundrect_colour)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), 10.0f, 10.0f, I(args, 4), I(args, 5),
-                            B(args, 6));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const int32_t c1 = I(args, 4), c2 = I(args, 5);
+    const bool outline = B(args, 6);
+    GR_Draw_RoundRectColour(x1, y1, x2, y2, 10.0f, 10.0f, c1, c2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_roundrect_colour_ext)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_RoundRectColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
-                            I(args, 7), B(args, 8));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), rx = F(args, 4), ry = F(args, 5);
+    const int32_t c1 = I(args, 6), c2 = I(args, 7);
+    const bool outline = B(args, 8);
+    GR_Draw_RoundRectColour(x1, y1, x2, y2, rx, ry, c1, c2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_triangle)
@@ -412,67 +446,85 @@ GRAPHICS_BUILTIN(draw_triangle)
     if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
     // The outline argument is a real compared with 0, not a boolean.
-    GR_Draw_Triangle(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), Arg_GetReal(args, 6) > 0.0);
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), x3 = F(args, 4), y3 = F(args, 5);
+    const bool outline = Arg_GetReal(args, 6) > 0.0;
+    GR_Draw_Triangle(x1, y1, x2, y2, x3, y3, outline);
 }
 
 GRAPHICS_BUILTIN(draw_triangle_colour)
 {
     if (!Function_ArgsPassed(argc, 10)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_TriangleColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6),
-                           I(args, 7), I(args, 8), B(args, 9));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), x3 = F(args, 4), y3 = F(args, 5);
+    const int32_t c1 = I(args, 6), c2 = I(args, 7), c3 = I(args, 8);
+    const bool outline = B(args, 9);
+    GR_Draw_TriangleColour(x1, y1, x2, y2, x3, y3, c1, c2, c3, outline);
 }
 
 GRAPHICS_BUILTIN(draw_circle)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Circle(F(args, 0), F(args, 1), F(args, 2), B(args, 3));
+    const float x = F(args, 0), y = F(args, 1), r = F(args, 2);
+    const bool outline = B(args, 3);
+    GR_Draw_Circle(x, y, r, outline);
 }
 
 GRAPHICS_BUILTIN(draw_circle_colour)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_CircleColour(F(args, 0), F(args, 1), F(args, 2), I(args, 3), I(args, 4), B(args, 5));
+    const float x = F(args, 0), y = F(args, 1), r = F(args, 2);
+    const int32_t c1 = I(args, 3), c2 = I(args, 4);
+    const bool outline = B(args, 5);
+    GR_Draw_CircleColour(x, y, r, c1, c2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_ellipse)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Ellipse(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const bool outline = B(args, 4);
+    GR_Draw_Ellipse(x1, y1, x2, y2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_ellipse_colour)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_EllipseColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), I(args, 5), B(args, 6));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const int32_t c1 = I(args, 4), c2 = I(args, 5);
+    const bool outline = B(args, 6);
+    GR_Draw_EllipseColour(x1, y1, x2, y2, c1, c2, outline);
 }
 
 GRAPHICS_BUILTIN(draw_arrow)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Arrow(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), size = F(args, 4);
+    GR_Draw_Arrow(x1, y1, x2, y2, size);
 }
 
 GRAPHICS_BUILTIN(draw_button)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Draw_Button(F(args, 0), F(args, 1), F(args, 2), F(args, 3), B(args, 4));
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3);
+    const bool up = B(args, 4);
+    GR_Draw_Button(x1, y1, x2, y2, up);
 }
 
 GRAPHICS_BUILTIN(draw_healthbar)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
     GRAPHICS_UNUSED, (void)result;
-    const int32_t minColour = I(args, 6), maxColour = I(args, 7);
+    const float x1 = F(args, 0), y1 = F(args, 1), x2 = F(args, 2), y2 = F(args, 3), amount = F(args, 4);
+    const int32_t back = I(args, 5), minColour = I(args, 6), maxColour = I(args, 7), direction = I(args, 8);
+    const bool showBack = B(args, 9), showBorder = B(args, 10);
     const int32_t midColour = Colour_Merge(minColour, maxColour, 0.5f);
-    GR_Draw_Healthbar(F(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), minColour, midColour,
-                      maxColour, I(args, 8), B(args, 9), B(args, 10));
+    GR_Draw_Healthbar(x1, y1, x2, y2, amount, back, minColour, midColour, maxColour, direction, showBack, showBorder);
 }
 
 GRAPHICS_BUILTIN(draw_path)
@@ -485,8 +537,9 @@ GRAPHICS_BUILTIN(draw_path)
         Error_ReportAction("Trying to drawn non-existing path.", false);
         return;
     }
+    const float givenX = F(args, 1), givenY = F(args, 2);
     const bool absolute = B(args, 3);
-    const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
+    const float x = absolute ? 0.0f : givenX, y = absolute ? 0.0f : givenY;
     // The path is looked up after the conversions: their code may have deleted it, and then
     // nothing is drawn.
     const CPath* path = Path_Get(index);
@@ -509,7 +562,8 @@ GRAPHICS_BUILTIN(draw_primitive_begin_texture)
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
     // The whole script value is resolved: no number is cut down onto a texture it does not name.
-    GR_Primitive_BeginWith(I(args, 0), GR_Texture_ResolveArg(args, 1));
+    const int32_t kind = I(args, 0);
+    GR_Primitive_BeginWith(kind, GR_Texture_ResolveArg(args, 1));
 }
 
 GRAPHICS_BUILTIN(draw_primitive_end)
@@ -522,28 +576,36 @@ GRAPHICS_BUILTIN(draw_vertex)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Primitive_AddVertex(F(args, 0), F(args, 1));
+    const float x = F(args, 0), y = F(args, 1);
+    GR_Primitive_AddVertex(x, y);
 }
 
 GRAPHICS_BUILTIN(draw_vertex_colour)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Primitive_AddVertexColour(F(args, 0), F(args, 1), I(args, 2), F(args, 3));
+    const float x = F(args, 0), y = F(args, 1);
+    const int32_t colour = I(args, 2);
+    const float alpha = F(args, 3);
+    GR_Primitive_AddVertexColour(x, y, colour, alpha);
 }
 
 GRAPHICS_BUILTIN(draw_vertex_texture)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Primitive_AddVertexTexture(F(args, 0), F(args, 1), F(args, 2), F(args, 3));
+    const float x = F(args, 0), y = F(args, 1), u = F(args, 2), v = F(args, 3);
+    GR_Primitive_AddVertexTexture(x, y, u, v);
 }
 
 GRAPHICS_BUILTIN(draw_vertex_texture_colour)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
     GRAPHICS_UNUSED, (void)result;
-    GR_Primitive_AddVertexTextureColour(F(args, 0), F(args, 1), F(args, 2), F(args, 3), I(args, 4), F(args, 5));
+    const float x = F(args, 0), y = F(args, 1), u = F(args, 2), v = F(args, 3);
+    const int32_t colour = I(args, 4);
+    const float alpha = F(args, 5);
+    GR_Primitive_AddVertexTextureColour(x, y, u, v, colour, alpha);
 }
 
 // ---- Registration ----------------------------------------------------------------------------

@@ -36,6 +36,10 @@ namespace
 constexpr const char* MISSING_SURFACE = "Trying to use non-existing surface.";
 constexpr int32_t SURFACE_MAX_SIZE = 8192;
 
+// The built-ins convert their values in argument order, each into a local before the operation
+// runs (the order a call's own arguments are evaluated in is the compiler's), so a type error
+// names the first value that does not convert. A surface id that is checked first is read and
+// checked before the values after it.
 float F(const ScriptValue* args, int n) { return Arg_GetFloat(args, n); }
 int32_t I(const ScriptValue* args, int n) { return Arg_GetInt32(args, n); }
 
@@ -256,7 +260,8 @@ SURFACE_BUILTIN(surface_set_target_ext)
 {
     SURFACE_UNUSED;
     if (!Function_ArgCountIs("surface_set_target_ext", 2, argc)) return;
-    SetReal(result, Surface_SetTarget(I(args, 0), I(args, 1)) ? 1.0 : 0.0);
+    const int32_t slot = I(args, 0), id = I(args, 1);
+    SetReal(result, Surface_SetTarget(slot, id) ? 1.0 : 0.0);
 }
 
 SURFACE_BUILTIN(surface_reset_target)
@@ -287,7 +292,9 @@ SURFACE_BUILTIN(draw_surface)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface", 3, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id)) Surface_Draw(id, F(args, 1), F(args, 2));
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2);
+    Surface_Draw(id, x, y);
 }
 
 SURFACE_BUILTIN(draw_surface_ext)
@@ -295,8 +302,11 @@ SURFACE_BUILTIN(draw_surface_ext)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_ext", 8, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id))
-        Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), I(args, 6), F(args, 7));
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2), xscale = F(args, 3), yscale = F(args, 4), rot = F(args, 5);
+    const int32_t colour = I(args, 6);
+    const float alpha = F(args, 7);
+    Surface_DrawExt(id, x, y, xscale, yscale, rot, colour, alpha);
 }
 
 SURFACE_BUILTIN(draw_surface_stretched)
@@ -304,8 +314,9 @@ SURFACE_BUILTIN(draw_surface_stretched)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_stretched", 5, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id))
-        Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), 0xFFFFFF, DrawAlpha());
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2), w = F(args, 3), h = F(args, 4);
+    Surface_DrawStretched(id, x, y, w, h, 0xFFFFFF, DrawAlpha());
 }
 
 SURFACE_BUILTIN(draw_surface_stretched_ext)
@@ -313,15 +324,20 @@ SURFACE_BUILTIN(draw_surface_stretched_ext)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_stretched_ext", 7, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id)) Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), I(args, 5), F(args, 6));
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2), w = F(args, 3), h = F(args, 4);
+    const int32_t colour = I(args, 5);
+    const float alpha = F(args, 6);
+    Surface_DrawStretched(id, x, y, w, h, colour, alpha);
 }
 
 SURFACE_BUILTIN(draw_surface_part)
 {
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_part", 7, argc)) return;
-    if (!Surface_DrawPart(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), 1.0f,
-                          1.0f, 0xFFFFFF, DrawAlpha()))
+    const int32_t id = I(args, 0);
+    const float left = F(args, 1), top = F(args, 2), w = F(args, 3), h = F(args, 4), x = F(args, 5), y = F(args, 6);
+    if (!Surface_DrawPart(id, left, top, w, h, x, y, 1.0f, 1.0f, 0xFFFFFF, DrawAlpha()))
         Error_ReportAction(MISSING_SURFACE, false);
 }
 
@@ -329,8 +345,12 @@ SURFACE_BUILTIN(draw_surface_part_ext)
 {
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_part_ext", 11, argc)) return;
-    if (!Surface_DrawPart(I(args, 0), F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                          F(args, 7), F(args, 8), I(args, 9), F(args, 10)))
+    const int32_t id = I(args, 0);
+    const float left = F(args, 1), top = F(args, 2), w = F(args, 3), h = F(args, 4), x = F(args, 5), y = F(args, 6);
+    const float xscale = F(args, 7), yscale = F(args, 8);
+    const int32_t colour = I(args, 9);
+    const float alpha = F(args, 10);
+    if (!Surface_DrawPart(id, left, top, w, h, x, y, xscale, yscale, colour, alpha))
         Error_ReportAction(MISSING_SURFACE, false);
 }
 
@@ -339,9 +359,12 @@ SURFACE_BUILTIN(draw_surface_general)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_general", 15, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id))
-        Surface_DrawGeneral(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
-                            F(args, 8), F(args, 9), I(args, 10), I(args, 11), I(args, 12), I(args, 13), F(args, 14));
+    if (!Existing(id)) return;
+    const float left = F(args, 1), top = F(args, 2), w = F(args, 3), h = F(args, 4), x = F(args, 5), y = F(args, 6);
+    const float xscale = F(args, 7), yscale = F(args, 8), rot = F(args, 9);
+    const int32_t c1 = I(args, 10), c2 = I(args, 11), c3 = I(args, 12), c4 = I(args, 13);
+    const float alpha = F(args, 14);
+    Surface_DrawGeneral(id, left, top, w, h, x, y, xscale, yscale, rot, c1, c2, c3, c4, alpha);
 }
 
 SURFACE_BUILTIN(draw_surface_tiled)
@@ -349,9 +372,9 @@ SURFACE_BUILTIN(draw_surface_tiled)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_tiled", 3, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id))
-        Surface_DrawTiled(id, F(args, 1), F(args, 2), 1.0f, 1.0f, true, true, 0.0f, 0.0f, RoomWidth(), RoomHeight(),
-                          0xFFFFFF, DrawAlpha());
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2);
+    Surface_DrawTiled(id, x, y, 1.0f, 1.0f, true, true, 0.0f, 0.0f, RoomWidth(), RoomHeight(), 0xFFFFFF, DrawAlpha());
 }
 
 SURFACE_BUILTIN(draw_surface_tiled_ext)
@@ -359,9 +382,11 @@ SURFACE_BUILTIN(draw_surface_tiled_ext)
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("draw_surface_tiled_ext", 7, argc)) return;
     const int32_t id = I(args, 0);
-    if (Existing(id))
-        Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0.0f, 0.0f, RoomWidth(),
-                          RoomHeight(), I(args, 5), F(args, 6));
+    if (!Existing(id)) return;
+    const float x = F(args, 1), y = F(args, 2), xscale = F(args, 3), yscale = F(args, 4);
+    const int32_t colour = I(args, 5);
+    const float alpha = F(args, 6);
+    Surface_DrawTiled(id, x, y, xscale, yscale, true, true, 0.0f, 0.0f, RoomWidth(), RoomHeight(), colour, alpha);
 }
 
 // ---- Reading back, saving and copying -----------------------------------------------------------
@@ -372,9 +397,9 @@ SURFACE_BUILTIN(surface_save)
     if (!Function_ArgCountIs("surface_save", 2, argc)) return;
     const int32_t id = I(args, 0);
     if (!Existing(id)) return;
+    const char* fileName = Arg_GetString(args, 1);
     const int32_t w = Surface_GetWidth(id), h = Surface_GetHeight(id);
-    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, 0, 0, w, h))
-        WritePng(Arg_GetString(args, 1), pixels.get(), w, h);
+    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, 0, 0, w, h)) WritePng(fileName, pixels.get(), w, h);
 }
 
 SURFACE_BUILTIN(surface_save_part)
@@ -383,9 +408,9 @@ SURFACE_BUILTIN(surface_save_part)
     if (!Function_ArgCountIs("surface_save_part", 6, argc)) return;
     const int32_t id = I(args, 0);
     if (!Existing(id)) return;
-    const int32_t w = I(args, 4), h = I(args, 5);
-    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, I(args, 2), I(args, 3), w, h))
-        WritePng(Arg_GetString(args, 1), pixels.get(), w, h);
+    const char* fileName = Arg_GetString(args, 1);
+    const int32_t x = I(args, 2), y = I(args, 3), w = I(args, 4), h = I(args, 5);
+    if (std::unique_ptr<uint8_t[]> pixels = ReadSurface(id, x, y, w, h)) WritePng(fileName, pixels.get(), w, h);
 }
 
 SURFACE_BUILTIN(surface_getpixel_ext)
@@ -394,7 +419,8 @@ SURFACE_BUILTIN(surface_getpixel_ext)
     if (!Function_ArgCountIs("surface_getpixel_ext", 3, argc)) return;
     const int32_t id = I(args, 0);
     if (!Existing(id)) return;
-    SetReal(result, ReadPixel(id, I(args, 1), I(args, 2)));
+    const int32_t x = I(args, 1), y = I(args, 2);
+    SetReal(result, ReadPixel(id, x, y));
 }
 
 SURFACE_BUILTIN(surface_getpixel)
@@ -403,22 +429,25 @@ SURFACE_BUILTIN(surface_getpixel)
     if (!Function_ArgCountIs("surface_getpixel", 3, argc)) return;
     const int32_t id = I(args, 0);
     if (!Existing(id)) return;
-    SetReal(result, ReadPixel(id, I(args, 1), I(args, 2)) & 0xFFFFFFu);
+    const int32_t x = I(args, 1), y = I(args, 2);
+    SetReal(result, ReadPixel(id, x, y) & 0xFFFFFFu);
 }
 
 SURFACE_BUILTIN(surface_copy)
 {
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("surface_copy", 4, argc)) return;
-    const int32_t src = I(args, 3);
-    CopyRegion(I(args, 0), I(args, 1), I(args, 2), src, 0, 0, Surface_GetWidth(src), Surface_GetHeight(src));
+    const int32_t dest = I(args, 0), x = I(args, 1), y = I(args, 2), src = I(args, 3);
+    CopyRegion(dest, x, y, src, 0, 0, Surface_GetWidth(src), Surface_GetHeight(src));
 }
 
 SURFACE_BUILTIN(surface_copy_part)
 {
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("surface_copy_part", 8, argc)) return;
-    CopyRegion(I(args, 0), I(args, 1), I(args, 2), I(args, 3), I(args, 4), I(args, 5), I(args, 6), I(args, 7));
+    const int32_t dest = I(args, 0), x = I(args, 1), y = I(args, 2), src = I(args, 3);
+    const int32_t xs = I(args, 4), ys = I(args, 5), ws = I(args, 6), hs = I(args, 7);
+    CopyRegion(dest, x, y, src, xs, ys, ws, hs);
 }
 
 // ---- The screen ------------------------------------------------------------------------------------
@@ -436,6 +465,7 @@ SURFACE_BUILTIN(screen_save_part)
 {
     SURFACE_UNUSED, (void)result;
     if (!Function_ArgCountIs("screen_save_part", 5, argc)) return;
+    const char* fileName = Arg_GetString(args, 0);
     int64_t x = I(args, 1), y = I(args, 2), w = I(args, 3), h = I(args, 4);
     if (x < 0)
     {
@@ -450,7 +480,7 @@ SURFACE_BUILTIN(screen_save_part)
     w = std::min<int64_t>(w, Window_GetClientWidth() - x);
     h = std::min<int64_t>(h, Window_GetClientHeight() - y);
     if (w > 0 && h > 0)
-        SaveScreenRect(Arg_GetString(args, 0), static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
+        SaveScreenRect(fileName, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(w),
                        static_cast<int32_t>(h));
 }
 

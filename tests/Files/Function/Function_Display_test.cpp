@@ -408,3 +408,39 @@ TEST_F(DisplayBuiltins, CallsWithTooFewArgumentsAreReportedAndChangeNothing)
     EXPECT_EQ(Timing_GetSleepMargin(), 10);
     EXPECT_EQ(g_DisplayResetCountdown, 0);
 }
+
+// The display and window built-ins of several values convert them in argument order: with the
+// values from position k on all of a kind that does not convert, the first type error raised
+// names argument k + 1. Before, they were converted last first.
+TEST_F(DisplayBuiltins, ValuesAreConvertedInArgumentOrder)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    StartNullDisplay();
+    RuntimeErrorTrap trap;
+    using V = std::vector<testbuiltins::ConvertibleValue>;
+    auto numbers = [](std::initializer_list<double> values)
+    {
+        V good;
+        for (double v : values)
+            good.push_back({nullptr, v});
+        return good;
+    };
+    const struct
+    {
+        const char* name;
+        V good;
+    } cases[] = {
+        {"display_set_size", numbers({800, 600})},
+        {"display_set_all", numbers({800, 600, 60, 32})},
+        {"display_test_all", numbers({800, 600, 60, 32})},
+        {"display_reset", numbers({0, 1})},
+        {"display_mouse_set", numbers({10, 20})},
+        {"window_set_position", numbers({10, 20})},
+        {"window_set_size", numbers({320, 200})},
+        {"window_set_rectangle", numbers({10, 20, 320, 200})},
+        {"window_mouse_set", numbers({10, 20})},
+        {"window_get_visible_rects", numbers({0, 0, 10, 10})},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
+}

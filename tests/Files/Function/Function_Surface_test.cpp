@@ -29,6 +29,7 @@
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
 #include "tests/support/OffscreenGLFixture.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDebugger.h"
 #include "tests/support/TestDisplay.h"
@@ -311,4 +312,75 @@ TEST_F(SurfaceBuiltins, ACopyThatCannotSetItsTargetLeavesTheStackAsItWas)
     trap.Next();
     EXPECT_EQ(Call("surface_reset_target"), 0.0);
     EXPECT_NE(trap.LastReport().find("Unbalanced surface stack."), std::string::npos) << trap.LastReport();
+}
+
+// The surface and screen built-ins convert their values in argument order (a surface id that is
+// checked first is read and checked before the rest): with the values from position k on all of
+// a kind that does not convert, the first type error raised names argument k + 1. A file name
+// that is no text is named before the numbers after it. Before, most converted their numbers last
+// first, and the saving forms read the file name after the rectangle.
+TEST_F(SurfaceBuiltins, ValuesAreConvertedInArgumentOrder)
+{
+    GameFolder game("SurfaceOrderGame");
+    CallValue("surface_free", {Real(Call("surface_create", {Real(4), Real(4)}))}); // no surface 0 from here on
+    const double s = Filled(4, 4, 0x0000FF, 1.0), d = Filled(4, 4, 0x00FF00, 1.0);
+    using V = std::vector<testbuiltins::ConvertibleValue>;
+    auto numbers = [](std::initializer_list<double> values)
+    {
+        V good;
+        for (double v : values)
+            good.push_back({nullptr, v});
+        return good;
+    };
+    const struct
+    {
+        const char* name;
+        V good;
+        int first; // the first position replaced
+    } cases[] = {
+        {"surface_set_target_ext", numbers({0, s}), 0},
+        {"draw_surface", numbers({s, 1, 2}), 1},
+        {"draw_surface_ext", numbers({s, 1, 2, 1, 1, 0, 0xFFFFFF, 1}), 1},
+        {"draw_surface_stretched", numbers({s, 1, 2, 3, 4}), 1},
+        {"draw_surface_stretched_ext", numbers({s, 1, 2, 3, 4, 0xFFFFFF, 1}), 1},
+        {"draw_surface_part", numbers({s, 0, 0, 2, 2, 1, 1}), 0},
+        {"draw_surface_part_ext", numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0xFFFFFF, 1}), 0},
+        {"draw_surface_general", numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1}), 1},
+        {"draw_surface_tiled", numbers({s, 1, 2}), 1},
+        {"draw_surface_tiled_ext", numbers({s, 1, 2, 1, 1, 0xFFFFFF, 1}), 1},
+        {"surface_getpixel", numbers({s, 1, 2}), 1},
+        {"surface_getpixel_ext", numbers({s, 1, 2}), 1},
+        {"surface_copy", numbers({d, 0, 0, s}), 0},
+        {"surface_copy_part", numbers({d, 0, 0, s, 0, 0, 1, 1}), 0},
+        {"surface_save_part", {{nullptr, s}, {"part.png", 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 2},
+        {"screen_save_part", {{"strip.png", 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 1},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
+    while (Surface_GetStackDepth() > 0)
+        Surface_ResetTarget();
+
+    // A file name that is no text, before numbers that do not convert either.
+    const struct
+    {
+        const char* name;
+        int fileAt; // position of the file name
+        int count;
+    } files[] = {{"surface_save", 1, 2}, {"surface_save_part", 1, 6}, {"screen_save_part", 0, 5}};
+    for (const auto& f : files)
+    {
+        SCOPED_TRACE(f.name);
+        std::vector<ScriptValue> values;
+        for (int i = 0; i < f.count; ++i)
+            values.push_back(i < f.fileAt ? Real(s) : i == f.fileAt ? Undefined() : Str("north"));
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = testbuiltins::CallBuiltin(f.name, values);
+        ScriptValue_Release(&r);
+        const std::vector<std::string>& shown = trap.dialog.Shown();
+        ASSERT_GT(shown.size(), before);
+        const std::string expected =
+            std::string(f.name) + " argument " + std::to_string(f.fileAt + 1) + " incorrect type";
+        EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+    }
 }

@@ -64,12 +64,9 @@ void Stretched(const Drawable& d, float x, float y, float w, float h, int32_t co
         d.background->DrawStretched(x, y, w, h, colour, alpha);
 }
 
-// The part's rectangle and position are arguments 1 to 6.
-void Part(Drawable d, ScriptValue* args, float xscale, float yscale, int32_t colour, float alpha)
+// The part's rectangle and position are arguments 1 to 6, already read into v[1..6].
+void Part(Drawable d, const float* v, float xscale, float yscale, int32_t colour, float alpha)
 {
-    float v[7];
-    for (int n = 1; n <= 6; ++n)
-        v[n] = F(args, n);
     if (!Again(&d)) return;
     if (d.sprite)
         d.sprite->DrawPart(0, v[1], v[2], v[3], v[4], v[5], v[6], xscale, yscale, colour, alpha);
@@ -138,7 +135,12 @@ void F_draw_background_stretched_ext(ScriptValue*, CInstance*, CInstance*, int a
 void F_draw_background_part(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (!Function_ArgCountIs("draw_background_part", 7, argc)) return;
-    if (Drawable d = Find(args)) Part(d, args, 1.0f, 1.0f, WHITE, DrawAlpha());
+    Drawable d = Find(args);
+    if (!d) return;
+    float v[7];
+    for (int n = 1; n <= 6; ++n)
+        v[n] = F(args, n);
+    Part(d, v, 1.0f, 1.0f, WHITE, DrawAlpha());
 }
 
 void F_draw_background_part_ext(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
@@ -146,10 +148,13 @@ void F_draw_background_part_ext(ScriptValue*, CInstance*, CInstance*, int argc, 
     if (!Function_ArgCountIs("draw_background_part_ext", 11, argc)) return;
     Drawable d = Find(args);
     if (!d) return;
+    float v[7];
+    for (int n = 1; n <= 6; ++n)
+        v[n] = F(args, n);
     const float xscale = F(args, 7), yscale = F(args, 8);
     const int32_t colour = I(args, 9);
     const float alpha = F(args, 10);
-    Part(d, args, xscale, yscale, colour, alpha);
+    Part(d, v, xscale, yscale, colour, alpha);
 }
 
 void F_draw_background_general(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)

@@ -209,7 +209,8 @@ TEXTURE_BUILTIN(texture_set_priority)
     (void)result;
     TEXTURE_ARGS(texture_set_priority, 2);
     const GR_TextureValue t = TextureArg(args, 0);
-    if (t.kind == GR_TextureValueKind::Id) GR_Texture_SetPriority(t.id, Arg_GetInt32(args, 1));
+    const int32_t priority = Arg_GetInt32(args, 1); // read whatever the texture is
+    if (t.kind == GR_TextureValueKind::Id) GR_Texture_SetPriority(t.id, priority);
 }
 
 TEXTURE_BUILTIN(texture_set_blending)
@@ -230,7 +231,9 @@ TEXTURE_BUILTIN(texture_set_interpolation_ext)
 {
     (void)result;
     TEXTURE_ARGS(texture_set_interpolation_ext, 2);
-    GR_SetTextureInterpolationExt(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); // stages 0..7 only
+    const int32_t stage = Arg_GetInt32(args, 0);
+    const bool linear = Arg_GetBool(args, 1);
+    GR_SetTextureInterpolationExt(stage, linear); // stages 0..7 only
 }
 
 TEXTURE_BUILTIN(texture_set_repeat)
@@ -244,7 +247,9 @@ TEXTURE_BUILTIN(texture_set_repeat_ext)
 {
     (void)result;
     TEXTURE_ARGS(texture_set_repeat_ext, 2);
-    GR_SetTextureRepeatExt(Arg_GetInt32(args, 0), Arg_GetBool(args, 1)); // stages 0..7 only
+    const int32_t stage = Arg_GetInt32(args, 0);
+    const bool repeat = Arg_GetBool(args, 1);
+    GR_SetTextureRepeatExt(stage, repeat); // stages 0..7 only
 }
 
 // A scale that is not a positive power of two raises the error and is not stored: pages

@@ -299,15 +299,16 @@ TILE_BUILTIN(tile_layer_shift)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
-    if (CurrentRoom) CurrentRoom->ShiftTiles(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    const float depth = Arg_GetFloat(args, 0), dx = Arg_GetFloat(args, 1), dy = Arg_GetFloat(args, 2);
+    if (CurrentRoom) CurrentRoom->ShiftTiles(depth, dx, dy);
 }
 
 TILE_BUILTIN(tile_layer_find)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED;
-    int32_t index =
-        CurrentRoom ? CurrentRoom->FindTileAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2)) : -1;
+    const float depth = Arg_GetFloat(args, 0), x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
+    int32_t index = CurrentRoom ? CurrentRoom->FindTileAt(depth, x, y) : -1;
     const RoomTile* t = CurrentRoom ? CurrentRoom->Tile(index) : nullptr;
     SetReal(result, t ? t->id : -1);
 }
@@ -316,14 +317,16 @@ TILE_BUILTIN(tile_layer_delete_at)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     TILE_UNUSED, (void)result;
-    if (CurrentRoom) CurrentRoom->DeleteTilesAt(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    const float depth = Arg_GetFloat(args, 0), x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
+    if (CurrentRoom) CurrentRoom->DeleteTilesAt(depth, x, y);
 }
 
 TILE_BUILTIN(tile_layer_depth)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     TILE_UNUSED, (void)result;
-    if (CurrentRoom) CurrentRoom->SetTilesDepth(Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+    const float depth = Arg_GetFloat(args, 0), newDepth = Arg_GetFloat(args, 1);
+    if (CurrentRoom) CurrentRoom->SetTilesDepth(depth, newDepth);
 }
 
 void Function_Tile_AddRows()

@@ -247,6 +247,22 @@ TEST_F(BackgroundDraw, TheUvsAndTextureBuiltInsAreRegisteredBesideTheSprites)
     EXPECT_NE(trap.LastReport().find("Trying to get texture from non-existing background."), std::string::npos);
 }
 
+// Every form converts its values in argument order, so that a type error names the first wrong
+// one (background 0 exists).
+TEST_F(BackgroundDraw, EveryFormReadsItsValuesInArgumentOrder)
+{
+    int32_t id = -1;
+    if (!Function_Find("draw_background", &id)) Function_Graphics_Register();
+    Load(1);
+    RuntimeErrorTrap trap;
+    for (const Form& form : Forms())
+    {
+        std::vector<testbuiltins::ConvertibleValue> good{{nullptr, 0}};
+        for (double v : form.rest) good.push_back({nullptr, v});
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, form.name, good, 0);
+    }
+}
+
 TEST_F(BackgroundDraw, AStretchedBackgroundOfAStoredRoomIsScaledToTheRoom)
 {
     Load(1);

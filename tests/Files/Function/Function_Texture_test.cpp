@@ -28,6 +28,7 @@
 #include "Platform/MemoryManager.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -268,6 +269,16 @@ TEST_F(TextureBuiltins, BlendingFlushesTheBatchAndLeavesTheResult)
         EXPECT_TRUE(Call("texture_preload", {t}).Is(ValueKind::Undefined));
         EXPECT_TRUE(Call("texture_set_priority", {t, Real(5)}).Is(ValueKind::Undefined));
     }
+}
+
+// The built-ins of two values convert both in argument order, whatever the first names, so that a
+// type error names the first wrong one (stage 8 is no stage, texture -1 none).
+TEST_F(TextureBuiltins, ValuesAreReadInArgumentOrder)
+{
+    RuntimeErrorTrap trap;
+    for (const char* name : {"texture_set_interpolation_ext", "texture_set_repeat_ext"})
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 8}, {nullptr, 1}}, 0);
+    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "texture_set_priority", {{nullptr, -1}, {nullptr, 5}}, 0);
 }
 
 TEST_F(TextureBuiltins, GlobalScaleAcceptsOnlyPositivePowersOfTwo)

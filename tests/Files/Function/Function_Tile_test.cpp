@@ -200,6 +200,31 @@ TEST_F(TileBuiltins, TileIdsWithAnArgumentReportTheCountAndLeaveTheResult)
     EXPECT_EQ(CurrentRoom->TileCount(), 1);
 }
 
+// The built-ins of several values convert them in argument order, so that a type error names the
+// first wrong one; the values name the room's tile 650, its depth 100 and background 0.
+TEST_F(TileBuiltins, ValuesAreReadInArgumentOrder)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+    } cases[] = {
+        {"tile_layer_shift", {{nullptr, 100}, {nullptr, 0}, {nullptr, 0}}},
+        {"tile_layer_find", {{nullptr, 100}, {nullptr, 5}, {nullptr, 5}}},
+        {"tile_layer_delete_at", {{nullptr, 100}, {nullptr, -50}, {nullptr, -50}}},
+        {"tile_layer_depth", {{nullptr, 100}, {nullptr, 100}}},
+        {"tile_set_position", {{nullptr, 650}, {nullptr, 3}, {nullptr, 4}}},
+        {"tile_set_region", {{nullptr, 650}, {nullptr, 0}, {nullptr, 0}, {nullptr, 16}, {nullptr, 8}}},
+        {"tile_set_scale", {{nullptr, 650}, {nullptr, 1}, {nullptr, 1}}},
+        {"tile_add",
+         {{nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}, {nullptr, 0}, {nullptr, 0},
+          {nullptr, 9}}},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
+}
+
 namespace
 {
 // The fixture without its game: each case loads the sample with a bytecode program and starts

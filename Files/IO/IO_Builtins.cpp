@@ -135,19 +135,25 @@ IO_BUILTIN(device_mouse_check_button)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
-    SetReal(result, ButtonRule(IO_ButtonDown, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+    const int device = Arg_GetInt32(args, 0);
+    const int button = Arg_GetInt32(args, 1);
+    SetReal(result, ButtonRule(IO_ButtonDown, button, device));
 }
 IO_BUILTIN(device_mouse_check_button_pressed)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
-    SetReal(result, ButtonRule(IO_ButtonPressed, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+    const int device = Arg_GetInt32(args, 0);
+    const int button = Arg_GetInt32(args, 1);
+    SetReal(result, ButtonRule(IO_ButtonPressed, button, device));
 }
 IO_BUILTIN(device_mouse_check_button_released)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
     IO_UNUSED;
-    SetReal(result, ButtonRule(IO_ButtonReleased, Arg_GetInt32(args, 1), Arg_GetInt32(args, 0)));
+    const int device = Arg_GetInt32(args, 0);
+    const int button = Arg_GetInt32(args, 1);
+    SetReal(result, ButtonRule(IO_ButtonReleased, button, device));
 }
 IO_BUILTIN(device_mouse_x)
 {

@@ -892,4 +892,13 @@ TEST_F(TobrinBuiltins, DeviceMouseCallsWithTooFewArgumentsReportTheCountAndDoNot
         "Tobrin_MouseCheckButtonReleased Tobrin_MouseX Tobrin_MouseY",
         testvalues::Real(0)));
 }
+
+// The device button checks convert the device before the button, so that a type error names
+// the first wrong one.
+TEST_F(TobrinBuiltins, DeviceMouseButtonChecksReadTheDeviceBeforeTheButton)
+{
+    for (const char* name : {"device_mouse_check_button", "device_mouse_check_button_pressed",
+                             "device_mouse_check_button_released"})
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 0}, {nullptr, 1}}, 0);
+}
 } // namespace

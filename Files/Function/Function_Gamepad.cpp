@@ -249,8 +249,12 @@ GAMEPAD_BUILTIN(gamepad_set_vibration)
     if (!Function_ArgsPassed(argc, 3)) return;
     Warn();
     SetReal(result, 0.0);
-    if (CGamepad* pad = PadArg(args))
-        pad->SetVibration(static_cast<float>(Arg_GetReal(args, 1)), static_cast<float>(Arg_GetReal(args, 2)));
+    CGamepad* pad = PadArg(args);
+    if (!pad) return;
+    // Left before right, so that the first unreadable value is the one reported.
+    const double left = Arg_GetReal(args, 1);
+    const double right = Arg_GetReal(args, 2);
+    pad->SetVibration(static_cast<float>(left), static_cast<float>(right));
 }
 
 GAMEPAD_BUILTIN(gamepad_add_hardware_mapping_from_string)

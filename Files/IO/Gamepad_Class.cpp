@@ -671,9 +671,10 @@ void DInput_Update()
         CGamepad* pad = d->slot;
         if (!backend.ReadJoystick(d->instance, &state))
         {
-            if (pad && pad->IsConnected())
-                DebugConsole->Printf("Lost device -> %s - %08x\n", d->instanceName.c_str(), LOST_DEVICE_CODE);
+            // Said at every poll that cannot read the device, slot or not, until the device
+            // change takes it off the list.
             if (pad) pad->SetConnected(false);
+            DebugConsole->Printf("Lost device -> %s - %08x\n", d->instanceName.c_str(), LOST_DEVICE_CODE);
             continue;
         }
         if (!pad) continue;

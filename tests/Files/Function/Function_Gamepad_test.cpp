@@ -148,6 +148,36 @@ TEST(GamepadBuiltins, OptionsNeverExistAndColoursOnlyPrint)
     EXPECT_TRUE(console.Contains("setting pad color to 0x100ff12\n"));
 }
 
+// The built-ins of more than one value read them in argument order, so that a type error names
+// the first wrong one (names and mapping lines take any text).
+TEST(GamepadBuiltins, ValuesAreReadInArgumentOrder)
+{
+    GamepadTestRig rig;
+    rig.OpenSlots();
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+        std::vector<int> anyValue;
+    };
+    const Case cases[] = {
+        {"gamepad_set_vibration", {{nullptr, 0}, {nullptr, 0.5}, {nullptr, 0.25}}, {}},
+        {"gamepad_set_button_threshold", {{nullptr, 0}, {nullptr, 0.5}}, {}},
+        {"gamepad_set_axis_deadzone", {{nullptr, 0}, {nullptr, 0.5}}, {}},
+        {"gamepad_button_check", {{nullptr, 0}, {nullptr, 32769}}, {}},
+        {"gamepad_button_check_pressed", {{nullptr, 0}, {nullptr, 32769}}, {}},
+        {"gamepad_button_check_released", {{nullptr, 0}, {nullptr, 32769}}, {}},
+        {"gamepad_button_value", {{nullptr, 0}, {nullptr, 32769}}, {}},
+        {"gamepad_axis_value", {{nullptr, 0}, {nullptr, 32785}}, {}},
+        {"gamepad_hat_value", {{nullptr, 4}, {nullptr, 0}}, {}},
+        {"gamepad_set_color", {{nullptr, 0}, {nullptr, 255}}, {}},
+        {"gamepad_set_option", {{nullptr, 4}, {"Led", 0}, {nullptr, 1}}, {1}},
+        {"gamepad_get_option", {{nullptr, 4}, {"Led", 0}}, {1}},
+    };
+    for (const Case& c : cases) testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0, c.anyValue);
+}
+
 TEST(GamepadBuiltins, WithoutTheDeviceLayerPadsAreUnsupportedTheWarningComesOnceAndSlotsStayEmpty)
 {
     GamepadTestRig rig(false, true);

@@ -16,6 +16,7 @@
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestGamepad.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestValues.h"
@@ -218,6 +219,49 @@ TEST(GamepadSlots, ArrivalAndRemovalEachQueueOneEventAndARemovedPadReadsZero)
     ASSERT_EQ(watcher.seen.size(), 2u); // the step's own discovery and the announcement
     EXPECT_EQ(watcher.seen[1].texts.at("event_type"), "gamepad discovered");
     EXPECT_EQ(watcher.seen[1].reals.at("pad_index"), 4.0);
+}
+
+// A controller that can no longer be read is said lost at every poll until the device change
+// takes it off the list, whether or not it holds a slot: nine controllers leave the first one
+// found (the list's last) without one.
+TEST(GamepadSlots, AnUnreadableControllerIsSaidLostAtEveryPollUntilTheDeviceChange)
+{
+    AsyncEventWatcher watcher;
+    GamepadTestRig rig;
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 9; ++i)
+        ids.push_back(rig.PlugController(0x1234, static_cast<uint16_t>(0x0100 + i), ("Pad " + std::to_string(i)).c_str(),
+                                         2, 2, 0));
+    rig.OpenSlots();
+    for (int32_t id : ids) rig.fake.SetJoystick(id, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
+    rig.Step();
+    ASSERT_EQ(CallText("gamepad_get_description", {Real(4)}), "Pad 8");
+    ASSERT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 1.0);
+    watcher.Pass();
+    watcher.seen.clear();
+    CapturedConsole console;
+    rig.fake.Pull(ids[8]); // slot 4
+    rig.fake.Pull(ids[0]); // no slot
+    auto said = [&](const std::string& text)
+    {
+        int n = 0;
+        for (size_t at = console.Text().find(text); at != std::string::npos; at = console.Text().find(text, at + 1)) ++n;
+        return n;
+    };
+    for (int step = 1; step <= 2; ++step)
+    {
+        rig.Step();
+        EXPECT_EQ(said("Lost device -> Pad 8 - 8007001e\n"), step);
+        EXPECT_EQ(said("Lost device -> Pad 0 - 8007001e\n"), step);
+    }
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 0.0);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u); // the slot is lost once
+    EXPECT_EQ(watcher.seen[0].texts.at("event_type"), "gamepad lost");
+    EXPECT_EQ(watcher.seen[0].reals.at("pad_index"), 4.0);
+    rig.DevicesChanged();
+    rig.Step();
+    EXPECT_EQ(said("Lost device"), 4);
 }
 
 TEST(GamepadSlots, UnmappedControllerKeepsItsOwnOrderAndHatsWithDownLeftReadingTwelve)

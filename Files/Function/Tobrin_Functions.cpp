@@ -1055,6 +1055,9 @@ TOBRIN_BUILTIN(OsIsNetworkConnected)
 TOBRIN_BUILTIN(OsLockOrientation)
 {
     TOBRIN_UNUSED;
+    // The flag chooses between locking the current orientation and the game's allowed ones;
+    // the OS hook behind both does nothing here, but the flag is still read as a number.
+    if (argc > 0) (void)Arg_GetReal(args, 0);
     SetReal(result, 0.0);
 }
 TOBRIN_BUILTIN(OsPowersaveEnable)

@@ -610,6 +610,8 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     cases.push_back({"analytics_event_ext", {Str("e"), Str("level")}, "malformed analytics parameter"});
     cases.push_back({"cloud_string_save", {Real(1), Real(2)}, "Illegal argument type"});
     cases.push_back({"cloud_file_save", {Str("a")}, "Illegal argument count"});
+    // The orientation flag is read as a number though nothing is locked here.
+    cases.push_back({"os_lock_orientation", {Str("up")}, "os_lock_orientation argument 1 incorrect type"});
     for (Case& c : cases)
     {
         trap.Next();

@@ -1249,8 +1249,7 @@ TOBRIN_BUILTIN(AnalyticsEventExt)
     {
         if (i + 1 >= argc || !args[i].Is(ValueKind::String) || !IsNumber(args[i + 1]))
         {
-            // The pair fault is the bare script-error line, not the running code's report.
-            Error_Report("malformed analytics parameter must be string, number pair", false);
+            ScriptError("malformed analytics parameter must be string, number pair");
             return;
         }
     }

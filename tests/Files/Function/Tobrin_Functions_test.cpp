@@ -389,10 +389,10 @@ TEST_F(TobrinBuiltins, AFractionalGuiSizeIsTruncatedToWholeUnits)
     Gui = GuiState{};
 }
 
-// The argument faults of the platform built-ins are the runtime-error report of the running
-// code, its header naming the action around the text; only the analytics pair fault is the bare
-// script-error line. Before, every one of them was the bare line.
-TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPairTheBareLine)
+// The argument faults of the platform built-ins, the analytics pair fault among them, are the
+// runtime-error report of the running code, its header naming the action around the text.
+// Before, the analytics pair fault was the bare script-error line.
+TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReport)
 {
     IO_CreateVirtualKeys();
     struct Case
@@ -410,7 +410,7 @@ TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPair
         {CallLinesWithObject("achievement_post", {"\"win\""}), "Illegal argument count", true},
         {CallLinesWithObject("cloud_string_save", {"1", "2"}), "Illegal argument type", true},
         {CallLinesWithObject("analytics_event_ext", {"\"e\"", "\"level\""}),
-         "malformed analytics parameter must be string, number pair", false},
+         "malformed analytics parameter must be string, number pair", true},
     };
     std::string source;
     for (size_t i = 0; i < cases.size(); ++i)

@@ -389,6 +389,25 @@ TEST_F(TobrinBuiltins, AFractionalGuiSizeIsTruncatedToWholeUnits)
     Gui = GuiState{};
 }
 
+// The built-ins that take several numbers read them first to last: the first value that is no
+// number is the one reported.
+TEST_F(TobrinBuiltins, ValuesAreReadInArgumentOrder)
+{
+    IO_CreateVirtualKeys();
+    const struct
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+    } cases[] = {
+        {"virtual_key_add", {{nullptr, 1}, {nullptr, 2}, {nullptr, 30}, {nullptr, 40}, {nullptr, 65}}},
+        {"display_set_gui_size", {{nullptr, 320}, {nullptr, 200}}},
+        {"display_set_gui_maximise", {{nullptr, 2}, {nullptr, 3}, {nullptr, 4}, {nullptr, 5}}},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
+    Gui = GuiState{};
+}
+
 // The argument faults of the platform built-ins, the analytics pair fault among them, are the
 // runtime-error report of the running code, its header naming the action around the text.
 // Before, the analytics pair fault was the bare script-error line.

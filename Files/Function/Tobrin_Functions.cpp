@@ -1055,6 +1055,9 @@ TOBRIN_BUILTIN(OsIsNetworkConnected)
 TOBRIN_BUILTIN(OsLockOrientation)
 {
     TOBRIN_UNUSED;
+    // The flag chooses between locking the current orientation and the game's allowed ones;
+    // the OS hook behind both does nothing here, but the flag is still read as a number.
+    if (argc > 0) (void)Arg_GetReal(args, 0);
     SetReal(result, 0.0);
 }
 TOBRIN_BUILTIN(OsPowersaveEnable)
@@ -1246,8 +1249,7 @@ TOBRIN_BUILTIN(AnalyticsEventExt)
     {
         if (i + 1 >= argc || !args[i].Is(ValueKind::String) || !IsNumber(args[i + 1]))
         {
-            // The pair fault is the bare script-error line, not the running code's report.
-            Error_Report("malformed analytics parameter must be string, number pair", false);
+            ScriptError("malformed analytics parameter must be string, number pair");
             return;
         }
     }

@@ -389,10 +389,29 @@ TEST_F(TobrinBuiltins, AFractionalGuiSizeIsTruncatedToWholeUnits)
     Gui = GuiState{};
 }
 
-// The argument faults of the platform built-ins are the runtime-error report of the running
-// code, its header naming the action around the text; only the analytics pair fault is the bare
-// script-error line. Before, every one of them was the bare line.
-TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPairTheBareLine)
+// The built-ins that take several numbers read them first to last: the first value that is no
+// number is the one reported.
+TEST_F(TobrinBuiltins, ValuesAreReadInArgumentOrder)
+{
+    IO_CreateVirtualKeys();
+    const struct
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+    } cases[] = {
+        {"virtual_key_add", {{nullptr, 1}, {nullptr, 2}, {nullptr, 30}, {nullptr, 40}, {nullptr, 65}}},
+        {"display_set_gui_size", {{nullptr, 320}, {nullptr, 200}}},
+        {"display_set_gui_maximise", {{nullptr, 2}, {nullptr, 3}, {nullptr, 4}, {nullptr, 5}}},
+    };
+    for (const auto& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
+    Gui = GuiState{};
+}
+
+// The argument faults of the platform built-ins, the analytics pair fault among them, are the
+// runtime-error report of the running code, its header naming the action around the text.
+// Before, the analytics pair fault was the bare script-error line.
+TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReport)
 {
     IO_CreateVirtualKeys();
     struct Case
@@ -410,7 +429,7 @@ TEST_F(TobrinBuiltins, ArgumentFaultsAreTheRunningCodesReportAndTheAnalyticsPair
         {CallLinesWithObject("achievement_post", {"\"win\""}), "Illegal argument count", true},
         {CallLinesWithObject("cloud_string_save", {"1", "2"}), "Illegal argument type", true},
         {CallLinesWithObject("analytics_event_ext", {"\"e\"", "\"level\""}),
-         "malformed analytics parameter must be string, number pair", false},
+         "malformed analytics parameter must be string, number pair", true},
     };
     std::string source;
     for (size_t i = 0; i < cases.size(); ++i)
@@ -610,6 +629,8 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     cases.push_back({"analytics_event_ext", {Str("e"), Str("level")}, "malformed analytics parameter"});
     cases.push_back({"cloud_string_save", {Real(1), Real(2)}, "Illegal argument type"});
     cases.push_back({"cloud_file_save", {Str("a")}, "Illegal argument count"});
+    // The orientation flag is read as a number though nothing is locked here.
+    cases.push_back({"os_lock_orientation", {Str("up")}, "os_lock_orientation argument 1 incorrect type"});
     for (Case& c : cases)
     {
         trap.Next();

@@ -206,14 +206,25 @@ TEST(SteamBuiltins, OverlayAndIdentity)
     EXPECT_EQ(CallReal("steam_get_app_id", {}), 480.0);
     EXPECT_EQ(CallText("steam_current_game_language", {Real(0)}), "english");
 
-    // A name at hand is reported at once under the id one above the counter.
-    s.Fake().friendNames[77] = "Friend";
-    double id = CallReal("steam_get_user_persona_name", {Int64(77)});
-    s.Step();
-    const SeenAsyncEvent* e = EventOf(s, "user_persona_name");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->reals.at("id"), id);
-    EXPECT_EQ(e->texts.at("persona_name"), "Friend");
+    // A name at hand is reported at once under the id one above the counter, whole however
+    // long it is.
+    const struct
+    {
+        steam::SteamId user;
+        std::string name;
+    } names[] = {{77, "Friend"}, {78, std::string(200, 'f')}};
+    for (const auto& n : names)
+    {
+        s.Fake().friendNames[n.user] = n.name;
+        double id = CallReal("steam_get_user_persona_name", {Int64(static_cast<int64_t>(n.user))});
+        s.Step();
+        const SeenAsyncEvent* found = nullptr;
+        for (const SeenAsyncEvent& e : s.events.seen)
+            if (e.texts.count("event_type") && e.texts.at("event_type") == "user_persona_name" && e.reals.at("id") == id)
+                found = &e;
+        ASSERT_NE(found, nullptr) << n.user;
+        EXPECT_EQ(found->texts.at("persona_name"), n.name);
+    }
 }
 
 // The game's language and the list of languages read as the client's texts, and as empty

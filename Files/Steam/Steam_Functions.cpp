@@ -70,12 +70,14 @@ uint32_t AccountId()
     return user ? static_cast<uint32_t>(user->GetSteamID()) : 0;
 }
 
-// The query option built-ins: (query handle, value) -> 1 or 0.
+// The query option built-ins: (query handle, value) -> 1 or 0. The handle is read first; the
+// option reads its value.
 template <typename Option> void QueryOption(ScriptValue* result, int argc, ScriptValue* args, Option option)
 {
     steam::UGC* ugc = Steam_UGCInterface();
     if (!Steam_IsInitialised() || !ugc) return SetReal(result, -1);
-    SetReal(result, option(ugc, static_cast<steam::UGCQueryHandle>(Int64(argc, args, 0))) ? 1 : 0);
+    const auto query = static_cast<steam::UGCQueryHandle>(Int64(argc, args, 0));
+    SetReal(result, option(ugc, query) ? 1 : 0);
 }
 } // namespace
 
@@ -199,8 +201,10 @@ STEAM_BUILTIN(steam_is_screenshot_requested)
 STEAM_BUILTIN(steam_send_screenshot)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, static_cast<double>(steam_send_screenshot(Text(argc, args, 0), Int(argc, args, 1, 0),
-                                                              Int(argc, args, 2, 0))));
+    std::string file = Text(argc, args, 0);
+    const int32_t width = Int(argc, args, 1, 0);
+    const int32_t height = Int(argc, args, 2, 0);
+    SetReal(result, static_cast<double>(steam_send_screenshot(file.c_str(), width, height)));
 }
 STEAM_BUILTIN(steam_is_user_logged_on)
 {
@@ -278,7 +282,9 @@ STEAM_BUILTIN(steam_set_stat_avg_rate)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, SteamStats_SetAvgRate(name.c_str(), static_cast<float>(Real(argc, args, 1)), Real(argc, args, 2)));
+    const auto count = static_cast<float>(Real(argc, args, 1));
+    const double seconds = Real(argc, args, 2);
+    SetReal(result, SteamStats_SetAvgRate(name.c_str(), count, seconds));
 }
 STEAM_BUILTIN(steam_get_stat_int)
 {
@@ -313,7 +319,9 @@ STEAM_BUILTIN(steam_create_leaderboard)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, SteamLeaderboard_Create(name.c_str(), Int(argc, args, 1, 0), Int(argc, args, 2, 0)));
+    const int32_t sort = Int(argc, args, 1, 0);
+    const int32_t display = Int(argc, args, 2, 0);
+    SetReal(result, SteamLeaderboard_Create(name.c_str(), sort, display));
 }
 STEAM_BUILTIN(steam_upload_score)
 {
@@ -325,13 +333,17 @@ STEAM_BUILTIN(steam_download_scores_around_user)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, SteamLeaderboard_Download(name.c_str(), 1, Int(argc, args, 1, 0), Int(argc, args, 2, 0)));
+    const int32_t start = Int(argc, args, 1, 0);
+    const int32_t end = Int(argc, args, 2, 0);
+    SetReal(result, SteamLeaderboard_Download(name.c_str(), 1, start, end));
 }
 STEAM_BUILTIN(steam_download_scores)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, SteamLeaderboard_Download(name.c_str(), 0, Int(argc, args, 1, 0), Int(argc, args, 2, 0)));
+    const int32_t start = Int(argc, args, 1, 0);
+    const int32_t end = Int(argc, args, 2, 0);
+    SetReal(result, SteamLeaderboard_Download(name.c_str(), 0, start, end));
 }
 STEAM_BUILTIN(steam_download_friends_scores)
 {
@@ -342,20 +354,26 @@ STEAM_BUILTIN(steam_upload_score_buffer)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, steam_upload_score_buffer(name.c_str(), Int(argc, args, 1, 0), Int(argc, args, 2), false));
+    const int32_t score = Int(argc, args, 1, 0);
+    const int32_t buffer = Int(argc, args, 2);
+    SetReal(result, steam_upload_score_buffer(name.c_str(), score, buffer, false));
 }
 STEAM_BUILTIN(steam_upload_score_ext)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, steam_upload_score_buffer(name.c_str(), Int(argc, args, 1, 0), -1, Flag(argc, args, 2)));
+    const int32_t score = Int(argc, args, 1, 0);
+    const bool force = Flag(argc, args, 2);
+    SetReal(result, steam_upload_score_buffer(name.c_str(), score, -1, force));
 }
 STEAM_BUILTIN(steam_upload_score_buffer_ext)
 {
     STEAM_OFF_NUMBER
     std::string name = Text(argc, args, 0);
-    SetReal(result, steam_upload_score_buffer(name.c_str(), Int(argc, args, 1, 0), Int(argc, args, 2),
-                                              Flag(argc, args, 3)));
+    const int32_t score = Int(argc, args, 1, 0);
+    const int32_t buffer = Int(argc, args, 2);
+    const bool force = Flag(argc, args, 3);
+    SetReal(result, steam_upload_score_buffer(name.c_str(), score, buffer, force));
 }
 STEAM_BUILTIN(steam_get_app_id)
 {
@@ -370,36 +388,40 @@ STEAM_BUILTIN(steam_get_user_account_id)
 STEAM_BUILTIN(steam_ugc_download)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, SteamUGC_Download(static_cast<steam::UGCHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto file = static_cast<steam::UGCHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_Download(file, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_create_item)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, SteamUGC_CreateItem(static_cast<steam::AppId>(Int(argc, args, 0, 0)), Int(argc, args, 1, 0)));
+    const auto app = static_cast<steam::AppId>(Int(argc, args, 0, 0));
+    const int32_t fileType = Int(argc, args, 1, 0);
+    SetReal(result, SteamUGC_CreateItem(app, fileType));
 }
 STEAM_BUILTIN(steam_ugc_start_item_update)
 {
     if (!Steam_IsInitialised()) return;
-    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_StartItemUpdate(
-                                     static_cast<steam::AppId>(Int(argc, args, 0, 0)),
-                                     static_cast<steam::PublishedFileId>(Int64(argc, args, 1)))));
+    const auto app = static_cast<steam::AppId>(Int(argc, args, 0, 0));
+    const auto item = static_cast<steam::PublishedFileId>(Int64(argc, args, 1));
+    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_StartItemUpdate(app, item)));
 }
 STEAM_BUILTIN(steam_ugc_set_item_title)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, SteamUGC_SetItemTitle(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SetItemTitle(update, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_set_item_description)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_SetItemDescription(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SetItemDescription(update, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_set_item_visibility)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_SetItemVisibility(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Int(argc, args, 1, 0)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SetItemVisibility(update, Int(argc, args, 1, 0)));
 }
 STEAM_BUILTIN(steam_ugc_set_item_tags)
 {
@@ -420,26 +442,27 @@ STEAM_BUILTIN(steam_ugc_set_item_tags)
 STEAM_BUILTIN(steam_ugc_set_item_content)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_SetItemContent(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SetItemContent(update, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_set_item_preview)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_SetItemPreview(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SetItemPreview(update, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_submit_item_update)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_SubmitItemUpdate(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)), Text(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    SetReal(result, SteamUGC_SubmitItemUpdate(update, Text(argc, args, 1)));
 }
 STEAM_BUILTIN(steam_ugc_get_item_update_progress)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, SteamUGC_GetItemUpdateProgress(static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0)),
-                                                   Int(argc, args, 1)));
+    const auto update = static_cast<steam::UGCUpdateHandle>(Int64(argc, args, 0));
+    const int32_t map = Int(argc, args, 1);
+    SetReal(result, SteamUGC_GetItemUpdateProgress(update, map));
 }
 STEAM_BUILTIN(steam_ugc_subscribe_item)
 {
@@ -464,59 +487,71 @@ STEAM_BUILTIN(steam_ugc_get_subscribed_items)
 STEAM_BUILTIN(steam_ugc_get_item_install_info)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_GetItemInstallInfo(static_cast<steam::PublishedFileId>(Int64(argc, args, 0)), Int(argc, args, 1)));
+    const auto item = static_cast<steam::PublishedFileId>(Int64(argc, args, 0));
+    const int32_t map = Int(argc, args, 1);
+    SetReal(result, SteamUGC_GetItemInstallInfo(item, map));
 }
 STEAM_BUILTIN(steam_ugc_get_item_update_info)
 {
     STEAM_OFF_NUMBER
-    SetReal(result,
-            SteamUGC_GetItemUpdateInfo(static_cast<steam::PublishedFileId>(Int64(argc, args, 0)), Int(argc, args, 1)));
+    const auto item = static_cast<steam::PublishedFileId>(Int64(argc, args, 0));
+    const int32_t map = Int(argc, args, 1);
+    SetReal(result, SteamUGC_GetItemUpdateInfo(item, map));
 }
 STEAM_BUILTIN(steam_ugc_request_item_details)
 {
     STEAM_OFF_NUMBER
-    SetReal(result, SteamUGC_RequestItemDetails(static_cast<steam::PublishedFileId>(Int64(argc, args, 0)),
-                                                static_cast<uint32_t>(Int(argc, args, 1, 0))));
+    const auto item = static_cast<steam::PublishedFileId>(Int64(argc, args, 0));
+    const auto maxAge = static_cast<uint32_t>(Int(argc, args, 1, 0));
+    SetReal(result, SteamUGC_RequestItemDetails(item, maxAge));
 }
 STEAM_BUILTIN(steam_ugc_create_query_user)
 {
     STEAM_OFF(ScriptValue_SetInt64(result, -1))
-    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_CreateQueryUser(
-                                     AccountId(), Int(argc, args, 0, 0), Int(argc, args, 1, 0), Int(argc, args, 2, 0), 0,
-                                     ThisApp(), static_cast<uint32_t>(Int(argc, args, 3, 0)))));
+    const int32_t list = Int(argc, args, 0, 0);
+    const int32_t matching = Int(argc, args, 1, 0);
+    const int32_t sort = Int(argc, args, 2, 0);
+    const auto page = static_cast<uint32_t>(Int(argc, args, 3, 0));
+    ScriptValue_SetInt64(result, static_cast<int64_t>(
+                                     SteamUGC_CreateQueryUser(AccountId(), list, matching, sort, 0, ThisApp(), page)));
 }
 STEAM_BUILTIN(steam_ugc_create_query_user_ex)
 {
     STEAM_OFF(ScriptValue_SetInt64(result, -1))
-    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_CreateQueryUser(
-                                     static_cast<uint32_t>(Int(argc, args, 4, 0)), Int(argc, args, 0, 0),
-                                     Int(argc, args, 1, 0), Int(argc, args, 2, 0),
-                                     static_cast<steam::AppId>(Int(argc, args, 5, 0)),
-                                     static_cast<steam::AppId>(Int(argc, args, 6, 0)),
-                                     static_cast<uint32_t>(Int(argc, args, 3, 0)))));
+    const int32_t list = Int(argc, args, 0, 0);
+    const int32_t matching = Int(argc, args, 1, 0);
+    const int32_t sort = Int(argc, args, 2, 0);
+    const auto page = static_cast<uint32_t>(Int(argc, args, 3, 0));
+    const auto account = static_cast<uint32_t>(Int(argc, args, 4, 0));
+    const auto creator = static_cast<steam::AppId>(Int(argc, args, 5, 0));
+    const auto consumer = static_cast<steam::AppId>(Int(argc, args, 6, 0));
+    ScriptValue_SetInt64(result, static_cast<int64_t>(
+                                     SteamUGC_CreateQueryUser(account, list, matching, sort, creator, consumer, page)));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all)
 {
     STEAM_OFF(ScriptValue_SetInt64(result, -1))
-    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_CreateQueryAll(
-                                     Int(argc, args, 0, 0), Int(argc, args, 1, 0), 0, ThisApp(),
-                                     static_cast<uint32_t>(Int(argc, args, 2, 0)))));
+    const int32_t queryType = Int(argc, args, 0, 0);
+    const int32_t matching = Int(argc, args, 1, 0);
+    const auto page = static_cast<uint32_t>(Int(argc, args, 2, 0));
+    ScriptValue_SetInt64(result,
+                         static_cast<int64_t>(SteamUGC_CreateQueryAll(queryType, matching, 0, ThisApp(), page)));
 }
 STEAM_BUILTIN(steam_ugc_create_query_all_ex)
 {
     STEAM_OFF(ScriptValue_SetInt64(result, -1))
-    ScriptValue_SetInt64(result, static_cast<int64_t>(SteamUGC_CreateQueryAll(
-                                     Int(argc, args, 0, 0), Int(argc, args, 1, 0),
-                                     static_cast<steam::AppId>(Int(argc, args, 3, 0)),
-                                     static_cast<steam::AppId>(Int(argc, args, 4, 0)),
-                                     static_cast<uint32_t>(Int(argc, args, 2, 0)))));
+    const int32_t queryType = Int(argc, args, 0, 0);
+    const int32_t matching = Int(argc, args, 1, 0);
+    const auto page = static_cast<uint32_t>(Int(argc, args, 2, 0));
+    const auto creator = static_cast<steam::AppId>(Int(argc, args, 3, 0));
+    const auto consumer = static_cast<steam::AppId>(Int(argc, args, 4, 0));
+    ScriptValue_SetInt64(result,
+                         static_cast<int64_t>(SteamUGC_CreateQueryAll(queryType, matching, creator, consumer, page)));
 }
 STEAM_BUILTIN(steam_ugc_query_set_cloud_filename_filter)
 {
-    std::string text = Steam_IsInitialised() ? Text(argc, args, 1) : "";
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->SetCloudFileNameFilter(q, text.c_str()); });
+                { return u->SetCloudFileNameFilter(q, Text(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_match_any_tag)
 {
@@ -525,9 +560,8 @@ STEAM_BUILTIN(steam_ugc_query_set_match_any_tag)
 }
 STEAM_BUILTIN(steam_ugc_query_set_search_text)
 {
-    std::string text = Steam_IsInitialised() ? Text(argc, args, 1) : "";
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->SetSearchText(q, text.c_str()); });
+                { return u->SetSearchText(q, Text(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_ranked_by_trend_days)
 {
@@ -536,15 +570,13 @@ STEAM_BUILTIN(steam_ugc_query_set_ranked_by_trend_days)
 }
 STEAM_BUILTIN(steam_ugc_query_add_required_tag)
 {
-    std::string text = Steam_IsInitialised() ? Text(argc, args, 1) : "";
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->AddRequiredTag(q, text.c_str()); });
+                { return u->AddRequiredTag(q, Text(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_add_excluded_tag)
 {
-    std::string text = Steam_IsInitialised() ? Text(argc, args, 1) : "";
     QueryOption(result, argc, args, [&](steam::UGC* u, steam::UGCQueryHandle q)
-                { return u->AddExcludedTag(q, text.c_str()); });
+                { return u->AddExcludedTag(q, Text(argc, args, 1)); });
 }
 STEAM_BUILTIN(steam_ugc_query_set_return_long_description)
 {

@@ -143,7 +143,8 @@ int32_t SteamFriends_GetUserName(steam::SteamId user)
     int32_t map = DsMap_Create();
     DsMap_AddReal(map, "id", id);
     DsMap_AddText(map, "event_type", "user_persona_name");
-    DsMap_AddText(map, "persona_name", Steam_BoundedName(friends->GetFriendPersonaName(user)).c_str());
+    const char* name = friends->GetFriendPersonaName(user);
+    DsMap_AddText(map, "persona_name", name ? name : "");
     DsMap_AddInt64(map, "steamid", static_cast<int64_t>(user));
     AsyncEvent_Queue(map, STEAM_EVENT_SUBTYPE);
     return id;

@@ -678,13 +678,6 @@ void AppendJsonName(std::string* out, const char* name)
 }
 } // namespace
 
-std::string Steam_BoundedName(const char* name)
-{
-    BoundedName bounded;
-    bounded.Set(name);
-    return bounded.text;
-}
-
 void SteamLeaderboard_AppendEntriesJson(std::string* out, const SteamDownloadedEntry* entries, int32_t count)
 {
     *out += "{\n\"entries\": [\n";
@@ -733,15 +726,17 @@ int32_t SteamLeaderboard_DownloadEvent(HttpRequestContext* request, void* userDa
     }
     else
     {
+        // The players' names go in whole, however long they are.
         steam::Friends* friends = Steam_Friends();
-        std::vector<BoundedName> names(static_cast<size_t>(download->count));
+        std::vector<std::string> names(static_cast<size_t>(download->count));
         std::vector<SteamDownloadedEntry> entries(static_cast<size_t>(download->count));
         for (int32_t i = 0; i < download->count; ++i)
         {
             const LeaderboardDownload::Entry& e = download->entries[i];
-            names[static_cast<size_t>(i)].Set(friends ? friends->GetFriendPersonaName(e.user) : "");
-            entries[static_cast<size_t>(i)] = {names[static_cast<size_t>(i)].text, e.score, e.globalRank, e.details,
-                                               e.detailCount};
+            const char* name = friends ? friends->GetFriendPersonaName(e.user) : nullptr;
+            names[static_cast<size_t>(i)] = name ? name : "";
+            entries[static_cast<size_t>(i)] = {names[static_cast<size_t>(i)].c_str(), e.score, e.globalRank,
+                                               e.details, e.detailCount};
         }
         std::string text;
         SteamLeaderboard_AppendEntriesJson(&text, entries.data(), download->count);

@@ -10,7 +10,7 @@
 
 struct HttpRequestContext;
 
-// Names of boards and players are kept to this many characters.
+// Names of boards are kept to this many characters.
 constexpr int32_t STEAM_NAME_CHARS = 128;
 constexpr int32_t STEAM_DOWNLOAD_ENTRIES = 100;
 constexpr int32_t STEAM_ENTRY_DETAILS = 64;
@@ -44,9 +44,6 @@ int32_t SteamLeaderboard_Download(const char* name, int32_t type, int32_t start,
 int32_t steam_upload_score_buffer(const char* name, int32_t score, int32_t buffer, bool force);
 // The completion of a download request: builds async_load and returns the event subtype.
 int32_t SteamLeaderboard_DownloadEvent(HttpRequestContext* request, void* userData, int32_t* asyncLoad);
-
-// A player's or board's name kept to its first 128 characters (whole UTF-8 sequences).
-std::string Steam_BoundedName(const char* name);
 
 // The JSON text of downloaded entries (for the event; exposed for tests of the escaping).
 struct SteamDownloadedEntry

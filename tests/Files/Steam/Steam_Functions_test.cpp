@@ -206,14 +206,25 @@ TEST(SteamBuiltins, OverlayAndIdentity)
     EXPECT_EQ(CallReal("steam_get_app_id", {}), 480.0);
     EXPECT_EQ(CallText("steam_current_game_language", {Real(0)}), "english");
 
-    // A name at hand is reported at once under the id one above the counter.
-    s.Fake().friendNames[77] = "Friend";
-    double id = CallReal("steam_get_user_persona_name", {Int64(77)});
-    s.Step();
-    const SeenAsyncEvent* e = EventOf(s, "user_persona_name");
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->reals.at("id"), id);
-    EXPECT_EQ(e->texts.at("persona_name"), "Friend");
+    // A name at hand is reported at once under the id one above the counter, whole however
+    // long it is.
+    const struct
+    {
+        steam::SteamId user;
+        std::string name;
+    } names[] = {{77, "Friend"}, {78, std::string(200, 'f')}};
+    for (const auto& n : names)
+    {
+        s.Fake().friendNames[n.user] = n.name;
+        double id = CallReal("steam_get_user_persona_name", {Int64(static_cast<int64_t>(n.user))});
+        s.Step();
+        const SeenAsyncEvent* found = nullptr;
+        for (const SeenAsyncEvent& e : s.events.seen)
+            if (e.texts.count("event_type") && e.texts.at("event_type") == "user_persona_name" && e.reals.at("id") == id)
+                found = &e;
+        ASSERT_NE(found, nullptr) << n.user;
+        EXPECT_EQ(found->texts.at("persona_name"), n.name);
+    }
 }
 
 // The game's language and the list of languages read as the client's texts, and as empty
@@ -467,4 +478,60 @@ TEST(SteamBuiltins, TagsReplacedByAConvertedHandleAreTheNewOnes)
         EXPECT_EQ(s.Fake().Count("SetItemTags " + std::to_string(update) + " green grey"), 1);
     }
     TestScriptObjects_FreeAll();
+}
+
+// Each member reads its values first to last: the first value that cannot be read is the one
+// reported.
+TEST(SteamBuiltins, ReadTheirValuesInArgumentOrder)
+{
+    SteamSession s(480);
+    RuntimeErrorTrap trap;
+    using V = std::vector<testbuiltins::ConvertibleValue>;
+    const struct
+    {
+        const char* name;
+        V good;
+        int first;
+    } numbers[] = {
+        {"steam_send_screenshot", {{"shot.png", 0}, {nullptr, 64}, {nullptr, 32}}, 1},
+        {"steam_set_stat_avg_rate", {{"rate", 0}, {nullptr, 3}, {nullptr, 1.5}}, 1},
+        {"steam_create_leaderboard", {{"Board", 0}, {nullptr, 1}, {nullptr, 0}}, 1},
+        {"steam_download_scores", {{"Board", 0}, {nullptr, 1}, {nullptr, 5}}, 1},
+        {"steam_download_scores_around_user", {{"Board", 0}, {nullptr, -2}, {nullptr, 2}}, 1},
+        {"steam_upload_score_buffer", {{"Board", 0}, {nullptr, 5}, {nullptr, -1}}, 1},
+        {"steam_upload_score_ext", {{"Board", 0}, {nullptr, 5}, {nullptr, 1}}, 1},
+        {"steam_upload_score_buffer_ext", {{"Board", 0}, {nullptr, 5}, {nullptr, -1}, {nullptr, 1}}, 1},
+        {"steam_ugc_create_item", {{nullptr, 480}, {nullptr, 0}}, 0},
+        {"steam_ugc_start_item_update", {{nullptr, 480}, {nullptr, 9}}, 0},
+        {"steam_ugc_set_item_visibility", {{nullptr, 1}, {nullptr, 0}}, 0},
+        {"steam_ugc_get_item_update_progress", {{nullptr, 1}, {nullptr, -1}}, 0},
+        {"steam_ugc_get_item_install_info", {{nullptr, 7}, {nullptr, -1}}, 0},
+        {"steam_ugc_get_item_update_info", {{nullptr, 7}, {nullptr, -1}}, 0},
+        {"steam_ugc_request_item_details", {{nullptr, 7}, {nullptr, 60}}, 0},
+        {"steam_ugc_create_query_user", {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 1}}, 0},
+        {"steam_ugc_create_query_user_ex",
+         {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 1}, {nullptr, 5}, {nullptr, 480}, {nullptr, 480}},
+         0},
+        {"steam_ugc_create_query_all", {{nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 0},
+        {"steam_ugc_create_query_all_ex", {{nullptr, 0}, {nullptr, 1}, {nullptr, 1}, {nullptr, 480}, {nullptr, 480}}, 0},
+    };
+    for (const auto& c : numbers)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
+
+    // A handle followed by a text: with neither readable, the handle is the one reported.
+    for (const char* name : {"steam_ugc_download", "steam_ugc_set_item_title", "steam_ugc_set_item_description",
+                             "steam_ugc_set_item_content", "steam_ugc_set_item_preview",
+                             "steam_ugc_submit_item_update", "steam_ugc_query_set_cloud_filename_filter",
+                             "steam_ugc_query_set_search_text", "steam_ugc_query_add_required_tag",
+                             "steam_ugc_query_add_excluded_tag"})
+    {
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = CallBuiltin(name, {Str("north"), Undefined()});
+        ScriptValue_Release(&r);
+        ASSERT_GT(trap.dialog.Shown().size(), before) << name;
+        EXPECT_NE(trap.dialog.Shown()[before].find(std::string(name) + " argument 1 incorrect type"),
+                  std::string::npos)
+            << trap.dialog.Shown()[before];
+    }
 }

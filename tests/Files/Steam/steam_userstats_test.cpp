@@ -223,7 +223,8 @@ TEST(SteamBoards, NamesAreComparedByTheirFirst128Characters)
     SteamSession s(480);
     std::string base(128, 'b');
     AddBoard(s, (base + "-one").c_str(), 1);
-    s.Fake().friendNames[1000] = std::string(127, 'n') + "\xC3\xA9\xC3\xA9"; // 129 characters
+    const std::string player = std::string(127, 'n') + "\xC3\xA9\xC3\xA9" + std::string(200, 'm');
+    s.Fake().friendNames[1000] = player;
     CallReal("steam_download_scores", {Str((base + "-one").c_str()), Real(1), Real(1)});
     CallReal("steam_download_scores", {Str((base + "-two").c_str()), Real(1), Real(1)});
     EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1); // the same board
@@ -233,8 +234,8 @@ TEST(SteamBoards, NamesAreComparedByTheirFirst128Characters)
     const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", -1);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->texts.at("lb_name"), base); // the board name is kept to 128 characters
-    // So is the player's name, cut between whole characters.
-    EXPECT_NE(e->texts.at("entries").find("\"" + std::string(127, 'n') + "\xC3\xA9\" ,"), std::string::npos);
+    // The player's name is not: the entries carry it whole.
+    EXPECT_NE(e->texts.at("entries").find("\"" + player + "\" ,"), std::string::npos);
 }
 
 TEST(SteamBoards, FindRetriesAfterAnIOFailureAndCreateAsksOnce)

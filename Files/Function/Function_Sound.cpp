@@ -290,7 +290,9 @@ SOUND_BUILTIN(cd_track_position)
 SOUND_BUILTIN(cd_play)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    const int32_t first = Arg_GetInt32(args, 0);
+    const int32_t last = Arg_GetInt32(args, 1);
+    CDAudio_Play(first, last);
 }
 SOUND_BUILTIN(cd_stop)
 {

@@ -400,8 +400,10 @@ int32_t Audio_DestroyStream(int32_t id)
         DebugConsole->Printf("audio_destroy_stream : Invalid stream id: %d\n", id);
         return -1;
     }
+    // A stream destroyed before keeps its slot until the streaming layer drops it; destroying it
+    // again meanwhile stops its voices again and answers as the first time.
     CSound* stream = TableEntry(g_AudioStreams, id - AUDIO_STREAM_BASE);
-    if (!stream || stream->destroyed) return -1;
+    if (!stream) return -1;
     HardStopVoicesOf(id);
     stream->destroyed = 1;
     return 1;

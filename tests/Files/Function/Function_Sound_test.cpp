@@ -253,6 +253,32 @@ TEST(SoundBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
     EXPECT_TRUE(g_sent.empty());
 }
 
+// The legacy and CD built-ins that read more than one value read them in argument order: with the
+// values from position k on all texts, the first type error names argument k + 1. Before, cd_play
+// read its last track first.
+TEST(SoundBuiltins, ValuesAreConvertedInArgumentOrder)
+{
+    LegacyBuiltins f;
+    ASSERT_GE(f.index, 0);
+    FakeDriveScope drive;
+    RuntimeErrorTrap trap;
+    const double sound = f.index;
+    struct OrderCase
+    {
+        const char* name;
+        std::vector<testbuiltins::ConvertibleValue> good;
+    };
+    const OrderCase cases[] = {
+        {"sound_volume", {{nullptr, sound}, {nullptr, 0.5}}},
+        {"sound_fade", {{nullptr, sound}, {nullptr, 0.5}, {nullptr, 10}}},
+        {"sound_pan", {{nullptr, sound}, {nullptr, 0.25}}},
+        {"sound_effect_set", {{nullptr, sound}, {nullptr, 1}}},
+        {"cd_play", {{nullptr, 2}, {nullptr, 3}}},
+    };
+    for (const OrderCase& c : cases)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
+}
+
 TEST(SoundBuiltins, WithTheNewSystemSelectedLegacySoundsAreIdleButThreeConeCallsStillLookUp)
 {
     TempFolder folder;

@@ -344,7 +344,10 @@ TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
     EXPECT_TRUE(trap.console.Contains("audio_queue_buffer_sound : Invalid queue id: 200099\n"));
 }
 
-TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
+// A destroyed stream keeps its slot until the frame's streaming service drops it: until then a
+// second destroy answers 1 again; once dropped the slot is empty and the answer is -1. Before, the
+// second destroy in the same frame answered -1.
+TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedUntilDropped)
 {
     GameFolder folder("streams");
     TempFolder::Write(folder.folder.Game() + "/music.ogg", "not decoded here");
@@ -361,6 +364,9 @@ TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedOnce)
     EXPECT_EQ(record->streamPath, folder.folder.Game() + "/music.ogg");
     EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), 1.0);
     EXPECT_EQ(Audio_GetSound(300000), nullptr);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), 1.0);
+    game.Frame();
+    EXPECT_EQ(g_AudioStreams.elements[0], nullptr);
     EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), -1.0);
     EXPECT_EQ(CallReal("audio_destroy_stream", {Real(5)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_destroy_stream : Invalid stream id: 5\n"));

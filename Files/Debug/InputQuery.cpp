@@ -283,6 +283,16 @@ bool Dialog_Question(const char* caption, const char* text)
     return yes;
 }
 
+void Dialog_Message(const char* caption, const char* text)
+{
+    DialogShown dialog;
+    dialog.kind = DIALOG_KIND_MESSAGE;
+    dialog.modal = true;
+    dialog.caption = Text(caption);
+    dialog.text = Text(text);
+    RunModal(dialog);
+}
+
 int32_t Dialog_InputQueryAsync(const char* caption, const char* prompt, const char* defaultText)
 {
     return MakeRequest(DIALOG_KIND_INPUT_QUERY, caption, prompt, defaultText);

@@ -54,6 +54,8 @@ void InputQuery_SetAnswerer(DialogAnswerer answerer);
 // caption and text on the standard error stream.
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, char** result);
 bool Dialog_Question(const char* caption, const char* text);
+// A modal message with its one button, OK.
+void Dialog_Message(const char* caption, const char* text);
 
 // Asynchronous dialogs: each makes a request (status 1, kind as named), links it at the front
 // of the dialog chain, shows it when no other dialog request was waiting, and returns its id.

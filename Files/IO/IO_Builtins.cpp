@@ -3,13 +3,18 @@
 #include "Files/IO/IO_Builtins.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Debug/InputQuery.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/IO_Main.h"
+#include "Platform/MemoryManager.h"
 #include "host/input/input.h"
+#include "host/os/os_files.h"
 #include "host/window/input_poll.h"
 #include "host/window/window.h"
 
@@ -97,14 +102,156 @@ void IO_Builtins_Reset()
     DefaultServices();
 }
 
-char* Dialog_GetOpenFileName(const char*, const char*, const char*, const char*)
+namespace
 {
-    return nullptr;
+const char* const IO_BUILTINS_FILE = "Files\\IO\\IO_Builtins.cpp";
+// The file dialogs' name buffer, in bytes with its terminator.
+constexpr size_t FILE_DIALOG_NAME_SIZE = 260;
+
+bool Given(const char* text)
+{
+    return text && *text;
 }
 
-char* Dialog_GetSaveFileName(const char*, const char*, const char*, const char*)
+bool IsPathSeparator(char c)
 {
-    return nullptr;
+    return c == '/' || c == '\\';
+}
+
+// The default name as the name buffer holds it: at most 259 bytes, cut before a character
+// that would not fit whole.
+std::string DialogName(const char* name)
+{
+    std::string s = name ? name : "";
+    if (s.size() < FILE_DIALOG_NAME_SIZE) return s;
+    size_t cut = FILE_DIALOG_NAME_SIZE - 1;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    s.resize(cut);
+    return s;
+}
+
+// The filter's description|pattern pairs as the prompt lists them: "Text (*.txt), All (*.*)".
+// An empty part ends the list, and a description without its pattern is left out.
+std::string FilterTypes(const char* filter)
+{
+    std::vector<std::string> parts;
+    for (const char* p = filter; p && *p;)
+    {
+        const size_t length = std::strcspn(p, "|");
+        if (length == 0) break;
+        parts.emplace_back(p, length);
+        p += length;
+        if (*p == '|') ++p;
+    }
+    std::string types;
+    for (size_t i = 0; i + 1 < parts.size(); i += 2)
+    {
+        if (!types.empty()) types += ", ";
+        types += parts[i] + " (" + parts[i + 1] + ")";
+    }
+    return types;
+}
+
+// The save dialog's default extension: the text after the first '.' that follows the first
+// '|', up to the end of that pattern (a '|' or a ';' between globs); none when there is no
+// such '.', and none when the text is itself a wildcard (as in "*.*"), which no name takes.
+std::string DefaultExtension(const char* filter)
+{
+    const char* bar = filter ? std::strchr(filter, '|') : nullptr;
+    const char* dot = bar ? std::strchr(bar + 1, '.') : nullptr;
+    if (!dot) return std::string();
+    std::string extension(dot + 1, std::strcspn(dot + 1, "|;"));
+    if (extension.find_first_of("*?") != std::string::npos) return std::string();
+    return extension;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || IsPathSeparator(folder.back())) return folder + name;
+    return folder + "/" + name;
+}
+
+// A file dialog over the runner's text input: the player types the file's path (relative
+// paths are taken from the folder the dialog looks in) until it names a file the dialog
+// accepts, or cancels. Open: the file must exist. Save: the extension is added to a name
+// without one, the folder must exist and an existing file is replaced only when the player
+// says so. The process's current folder is the same afterwards in every case.
+char* RunFileDialog(bool save, const char* filter, const char* defaultName, const char* folder,
+                    const char* title)
+{
+    const std::string name = DialogName(defaultName);
+    const std::string savedDirectory = OS_GetCurrentDirectory();
+    const std::string lookIn = Given(folder) ? OS_FullPath(folder) : savedDirectory;
+    const std::string extension = save ? DefaultExtension(filter) : std::string();
+    const std::string caption = Given(title) ? title : save ? "Save As" : "Open";
+    std::string prompt = save ? "Type the path to save as." : "Type the path of the file to open.";
+    prompt += "\nLook in: " + lookIn;
+    const std::string types = FilterTypes(filter);
+    if (!types.empty()) prompt += "\nFiles of type: " + types;
+    std::string text =
+        Given(folder) && (name.empty() || !IsPathSeparator(name[0])) ? JoinPath(lookIn, name) : name;
+
+    char* chosen = nullptr;
+    for (;;)
+    {
+        char* typed = nullptr;
+        const bool ok = Dialog_InputQuery(caption.c_str(), prompt.c_str(), text.c_str(), &typed);
+        if (ok && typed) text = typed;
+        MemoryManager::Free(typed);
+        if (!ok || text.empty()) break;
+
+        std::string path = IsPathSeparator(text[0]) || lookIn.empty()
+                               ? OS_FullPath(text.c_str())
+                               : OS_FullPath(JoinPath(lookIn, text).c_str());
+        const size_t slash = path.find_last_of('/');
+        const bool named = slash != std::string::npos && slash + 1 < path.size();
+        if (named && !extension.empty() && path.find('.', slash) == std::string::npos)
+            path += "." + extension;
+        if (!named || OS_IsDirectory(path.c_str()))
+        {
+            Dialog_Message(caption.c_str(), (path + "\nThis is a folder. Choose a file.").c_str());
+            continue;
+        }
+        if (!save && !OS_IsFile(path.c_str()))
+        {
+            Dialog_Message(caption.c_str(),
+                           (path + "\nThe file was not found. Check the name and try again.").c_str());
+            continue;
+        }
+        if (save)
+        {
+            const std::string parent = slash == 0 ? std::string("/") : path.substr(0, slash);
+            if (!OS_IsDirectory(parent.c_str()))
+            {
+                Dialog_Message(caption.c_str(),
+                               (path + "\nThe folder was not found. Check the name and try again.").c_str());
+                continue;
+            }
+            if (OS_FileAttributes(path.c_str()) >= 0 &&
+                !Dialog_Question(caption.c_str(),
+                                 (path + " already exists.\nDo you want to replace it?").c_str()))
+                continue;
+        }
+        chosen = static_cast<char*>(MemoryManager::Alloc(path.size() + 1, IO_BUILTINS_FILE, __LINE__, false));
+        std::memcpy(chosen, path.c_str(), path.size() + 1);
+        break;
+    }
+    if (!savedDirectory.empty()) OS_SetCurrentDirectory(savedDirectory.c_str());
+    return chosen;
+}
+} // namespace
+
+char* Dialog_GetOpenFileName(const char* filter, const char* defaultName, const char* folder,
+                             const char* title)
+{
+    return RunFileDialog(false, filter, defaultName, folder, title);
+}
+
+char* Dialog_GetSaveFileName(const char* filter, const char* defaultName, const char* folder,
+                             const char* title)
+{
+    return RunFileDialog(true, filter, defaultName, folder, title);
 }
 
 #define IO_BUILTIN(name)                                                                                     \

@@ -22,9 +22,14 @@ extern IOBuiltinServices IO_BuiltinServices;
 // The services back to the desktop's own functions.
 void IO_Builtins_Reset();
 
-// The file dialogs: the chosen path (UTF-8, the caller frees it with MemoryManager::Free), or
-// null when the player cancelled. This platform has no file dialog: both answer "cancelled"
-// and leave the current folder as it was.
+// The file dialogs: the chosen path (UTF-8, whole, the caller frees it with
+// MemoryManager::Free), or null when the player cancelled or gave no path. They are the
+// runner's own text input (Dialog_InputQuery), captioned with the title or "Open" / "Save As",
+// whose prompt names the folder it looks in (the initial folder, else the current one) and the
+// filter's description|pattern pairs, and whose default text is the default name (joined to
+// the initial folder when one is given). A path the dialog does not accept shows a message, or
+// for a save over an existing file asks whether to replace it, and the input asks again. The
+// current folder is the same afterwards in every case.
 char* Dialog_GetOpenFileName(const char* filter, const char* defaultName, const char* folder, const char* title);
 char* Dialog_GetSaveFileName(const char* filter, const char* defaultName, const char* folder, const char* title);
 

@@ -75,6 +75,11 @@ std::string OS_GetCurrentDirectory()
     }
 }
 
+bool OS_SetCurrentDirectory(const char* path)
+{
+    return path && *path && chdir(path) == 0;
+}
+
 namespace
 {
 // The absolute, normalised form of a name; separator tells which characters separate.

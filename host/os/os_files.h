@@ -7,6 +7,8 @@
 
 // The process's current folder ("" when it cannot be had).
 std::string OS_GetCurrentDirectory();
+// Makes the folder the process's current folder; false when it cannot be.
+bool OS_SetCurrentDirectory(const char* path);
 
 // The absolute form of a name: relative names are taken against the current folder, both
 // '/' and '\' separate components, empty and "." components are dropped and ".." removes

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,11 @@
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
+#include "host/os/os_files.h"
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestValues.h"
 
 using namespace testbuiltins;
@@ -58,6 +61,14 @@ DialogReply Cancel()
 bool NoCursor(int*, int*)
 {
     return false;
+}
+
+// The scripted answerer, after moving the process to the root folder, as a dialog that
+// browses other folders may.
+bool WanderingAnswer(const DialogShown& dialog, DialogReply* reply)
+{
+    OS_SetCurrentDirectory("/");
+    return ScriptedAnswer(dialog, reply);
 }
 
 std::string s_boxText;
@@ -237,6 +248,164 @@ TEST_F(DialogBuiltins, CancelledFileDialogsGiveNothingAndPermitNothing)
     LoadSave_MapToBundle(mapped, sizeof mapped, outside);
     EXPECT_STREQ(mapped, "");
     EXPECT_FALSE(LoadSave_SaveWhitelistCovers(outside));
+}
+
+TEST_F(DialogBuiltins, FileDialogsAskForAPathWithTheirCaptionFolderAndFilter)
+{
+    TempFolder folder;
+    const std::string game = folder.Game();
+    const std::string pics = folder.Root() + "/pics";
+    // 258 bytes and a two-byte character: the name buffer holds 259 bytes, so it is cut.
+    const std::string longName = std::string(258, 'a') + "\xC3\xA9" + "tail";
+    const std::string openAsk = "Type the path of the file to open.\nLook in: ";
+    const std::string saveAsk = "Type the path to save as.\nLook in: ";
+    struct Case
+    {
+        const char* builtin;
+        std::vector<ScriptValue> args;
+        std::string caption, prompt, defaultText;
+    };
+    const Case cases[] = {
+        {"get_open_filename",
+         {Str("Text|*.txt|All|*.*"), Str("a.txt")},
+         "Open",
+         openAsk + game + "\nFiles of type: Text (*.txt), All (*.*)",
+         "a.txt"},
+        {"get_save_filename", {Str(""), Str("b")}, "Save As", saveAsk + game, "b"},
+        // Several globs in one pattern; an empty part ends the list.
+        {"get_open_filename_ext",
+         {Str("Images|*.png;*.jpg||Other|*.x"), Str("c.png"), Str(pics.c_str()), Str("Pick a picture")},
+         "Pick a picture",
+         openAsk + pics + "\nFiles of type: Images (*.png;*.jpg)",
+         pics + "/c.png"},
+        // A relative initial folder is taken from the current one; an empty title is no title.
+        {"get_save_filename_ext",
+         {Str("Text|*.txt|Notes"), Str("d.txt"), Str("saves/"), Str("")},
+         "Save As",
+         saveAsk + game + "/saves/\nFiles of type: Text (*.txt)",
+         game + "/saves/d.txt"},
+        {"get_open_filename",
+         {Str(""), Str(longName.c_str())},
+         "Open",
+         openAsk + game,
+         std::string(258, 'a')},
+    };
+    for (const Case& c : cases)
+    {
+        s_shown.clear();
+        s_replies = {Cancel()};
+        EXPECT_EQ(CallText(c.builtin, c.args), "") << c.builtin;
+        ASSERT_EQ(s_shown.size(), 1u) << c.builtin;
+        EXPECT_EQ(s_shown[0].kind, DIALOG_KIND_INPUT_QUERY) << c.builtin;
+        EXPECT_TRUE(s_shown[0].modal) << c.builtin;
+        EXPECT_EQ(s_shown[0].caption, c.caption) << c.builtin;
+        EXPECT_EQ(s_shown[0].text, c.prompt) << c.builtin;
+        EXPECT_EQ(s_shown[0].defaultText, c.defaultText) << c.builtin;
+    }
+}
+
+TEST_F(DialogBuiltins, SaveDialogGivesATypedNameTheFilterExtension)
+{
+    TempFolder folder;
+    const std::string game = folder.Game();
+    std::filesystem::create_directories(game + "/sub.d");
+    struct Case
+    {
+        const char* filter;
+        std::string typed;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"Images|*.png", "shot", game + "/shot.png"},
+        {"Images|*.png", "shot.jpg", game + "/shot.jpg"},         // it has its own
+        {"Text|*.txt|All|*.*", "notes", game + "/notes.txt"},     // the first pattern's
+        {"Pictures|*.png;*.jpg", "pic", game + "/pic.png"},       // the first glob's
+        {"Images|*.png", "sub.d/shot", game + "/sub.d/shot.png"}, // a dot in a folder is not one
+        {"All|*.*", "raw", game + "/raw"},                        // a wildcard is no extension
+        {"Anything", "plain", game + "/plain"},                   // no pattern at all
+        {"Images|*.png", game + "/abs", game + "/abs.png"},
+    };
+    for (const Case& c : cases)
+    {
+        s_replies = {Ok(c.typed.c_str())};
+        EXPECT_EQ(CallText("get_save_filename", {Str(c.filter), Str("")}), c.answer)
+            << c.filter << " " << c.typed;
+    }
+    // A name typed in another folder is taken from it, and the chosen path may then be
+    // written although it lies outside the save area.
+    const std::string out = folder.Root() + "/out";
+    std::filesystem::create_directories(out);
+    s_replies = {Ok("shot")};
+    EXPECT_EQ(CallText("get_save_filename_ext", {Str("Images|*.png"), Str(""), Str(out.c_str()), Str("")}),
+              out + "/shot.png");
+    char mapped[LOADSAVE_PATH_SIZE];
+    LoadSave_MapToSave(mapped, sizeof mapped, (out + "/shot.png").c_str());
+    EXPECT_STREQ(mapped, (out + "/shot.png").c_str());
+}
+
+TEST_F(DialogBuiltins, FileDialogsLeaveTheCurrentFolderAsItWas)
+{
+    TempFolder folder;
+    const std::string game = folder.Game();
+    TempFolder::Write(game + "/here.txt", "x");
+    InputQuery_SetAnswerer(WanderingAnswer);
+    for (const char* name : {"get_open_filename", "get_save_filename"})
+    {
+        s_replies = {Cancel()};
+        EXPECT_EQ(CallText(name, {Str("Text|*.txt"), Str("")}), "") << name;
+        EXPECT_EQ(OS_GetCurrentDirectory(), game) << name;
+        s_replies = {Ok("")}; // confirming an empty path is cancelling too
+        EXPECT_EQ(CallText(name, {Str("Text|*.txt"), Str("")}), "") << name;
+        EXPECT_EQ(OS_GetCurrentDirectory(), game) << name;
+    }
+    // A chosen path is taken from the folder the dialog started in, and the folder comes back.
+    s_replies = {Ok("here.txt")};
+    EXPECT_EQ(CallText("get_open_filename", {Str(""), Str("")}), game + "/here.txt");
+    EXPECT_EQ(OS_GetCurrentDirectory(), game);
+}
+
+TEST_F(DialogBuiltins, OpenDialogAsksAgainUntilThePathNamesAFile)
+{
+    TempFolder folder;
+    const std::string game = folder.Game();
+    const std::string found = folder.Root() + "/out/found.txt";
+    TempFolder::Write(found, "x");
+    std::filesystem::create_directories(game + "/sub");
+    s_replies = {Ok("missing.txt"), Ok(), Ok("sub"), Ok(), Ok(found.c_str())};
+    EXPECT_EQ(CallText("get_open_filename", {Str("Text|*.txt"), Str("a.txt")}), found);
+    ASSERT_EQ(s_shown.size(), 5u);
+    EXPECT_EQ(s_shown[1].kind, DIALOG_KIND_MESSAGE);
+    EXPECT_EQ(s_shown[1].caption, "Open");
+    EXPECT_EQ(s_shown[1].text, game + "/missing.txt\nThe file was not found. Check the name and try again.");
+    EXPECT_EQ(s_shown[2].kind, DIALOG_KIND_INPUT_QUERY);
+    EXPECT_EQ(s_shown[2].defaultText, "missing.txt"); // asked again with what was typed
+    EXPECT_EQ(s_shown[3].text, game + "/sub\nThis is a folder. Choose a file.");
+    EXPECT_EQ(s_shown[4].defaultText, "sub");
+    // The chosen file may be read although it lies outside the game's folder.
+    char mapped[LOADSAVE_PATH_SIZE];
+    LoadSave_MapToBundle(mapped, sizeof mapped, found.c_str());
+    EXPECT_STREQ(mapped, found.c_str());
+}
+
+TEST_F(DialogBuiltins, SaveDialogNeedsAnExistingFolderAndAsksBeforeReplacingAFile)
+{
+    TempFolder folder;
+    const std::string game = folder.Game();
+    TempFolder::Write(game + "/old.txt", "x");
+    s_replies = {Ok("nowhere/new.txt"), Ok(), Ok("old.txt"), Cancel(), Ok("old.txt"), Ok()};
+    EXPECT_EQ(CallText("get_save_filename_ext", {Str("Text|*.txt"), Str(""), Str(""), Str("Keep")}),
+              game + "/old.txt");
+    ASSERT_EQ(s_shown.size(), 6u);
+    EXPECT_EQ(s_shown[1].kind, DIALOG_KIND_MESSAGE);
+    EXPECT_EQ(s_shown[1].caption, "Keep");
+    EXPECT_EQ(s_shown[1].text,
+              game + "/nowhere/new.txt\nThe folder was not found. Check the name and try again.");
+    EXPECT_EQ(s_shown[3].kind, DIALOG_KIND_QUESTION);
+    EXPECT_EQ(s_shown[3].caption, "Keep");
+    EXPECT_EQ(s_shown[3].text, game + "/old.txt already exists.\nDo you want to replace it?");
+    EXPECT_EQ(s_shown[4].kind, DIALOG_KIND_INPUT_QUERY); // No: asked again
+    EXPECT_EQ(s_shown[5].kind, DIALOG_KIND_QUESTION);    // Yes: that path
+    EXPECT_EQ(TempFolder::Read(game + "/old.txt"), "x"); // the dialog writes nothing
 }
 
 TEST_F(DialogBuiltins, AsynchronousMessagesOpenOneAfterTheOtherAndAnswerInCallOrder)

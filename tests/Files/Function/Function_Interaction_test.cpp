@@ -168,7 +168,7 @@ TEST_F(InteractionBuiltins, NoticesPrintTheirTextsAndAnswerNeutralValues)
     EXPECT_EQ(CallReal("load_info", {Str("x")}), 0);
     EXPECT_EQ(CallReal("get_color", {Real(5)}), 0);
 
-    // The file dialogs have bodies now: this platform's dialog answers cancelled, quietly.
+    // The file dialogs have bodies: without a display their text input answers cancelled.
     console.Clear();
     EXPECT_EQ(CallText("get_open_filename", {Str("Text|*.txt"), Str("a.txt")}), "");
     EXPECT_FALSE(console.Contains("is not available"));

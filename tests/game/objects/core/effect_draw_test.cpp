@@ -76,6 +76,22 @@ TEST_F(EffectDrawStage, AnEntryPlaysItsFramesOnceAtItsSpeedThenGoes)
     EXPECT_EQ(harness.Get("effect_draw", "depth"), GameHarnessValue(5));
 }
 
+TEST_F(EffectDrawStage, TwoEntriesFinishingTogetherGoOneStepApartUnseen)
+{
+    // The step that deletes the first looks past the second, which moved into its index: that
+    // one goes a step later and is not drawn meanwhile.
+    harness.ClearCalls();
+    Add(fourFrames, 100);
+    Add(fourFrames, 100);
+    Step(5);
+    ASSERT_EQ(Frames(fourFrames), (std::vector<double>{0, 0, 1, 1, 2, 2, 3, 3, 4, 4}));
+    Step();
+    EXPECT_EQ(Entries(), 1);
+    Step();
+    EXPECT_EQ(Entries(), 0);
+    EXPECT_EQ(Frames(fourFrames).size(), 10u) << "the second is not drawn between the deletions";
+}
+
 TEST_F(EffectDrawStage, AMissingSpriteIsNeverDrawnAndGoesAtTheNextStep)
 {
     harness.ClearCalls();

@@ -67,12 +67,18 @@ uint32_t MurmurHash3_x86_32(const void* data, size_t length, uint32_t seed)
 
 uint32_t Hash_String(const char* text)
 {
-    return MurmurHash3_x86_32(text, std::strlen(text), 0) & 0x7fffffffu;
+    return MurmurHash3_x86_32(text, std::strlen(text), 0);
+}
+
+bool String_Equal(const char* a, const char* b)
+{
+    return std::strcmp(a, b) == 0;
 }
 
 uint32_t NameIndexMap::KeyHash(const char* key)
 {
-    uint32_t h = Hash_String(key);
+    // The map keeps its hashes to 31 bits.
+    uint32_t h = Hash_String(key) & 0x7fffffffu;
     return h ? h : 1u;
 }
 
@@ -160,7 +166,7 @@ int32_t NameIndexMap::Find(const char* key) const
     for (int32_t distance = 0; entries[slot].hash != 0; ++distance)
     {
         const Entry& resident = entries[slot];
-        if (resident.hash == h && std::strcmp(resident.key, key) == 0) return slot;
+        if (resident.hash == h && String_Equal(resident.key, key)) return slot;
         if (distance > Distance(slot, resident.hash)) break;
         slot = (slot + 1) & mask;
     }

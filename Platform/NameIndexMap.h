@@ -6,8 +6,10 @@
 
 // MurmurHash3, x86 32-bit form, of the bytes.
 uint32_t MurmurHash3_x86_32(const void* data, size_t length, uint32_t seed);
-// The hash of a NUL-terminated text: MurmurHash3 with seed 0 of its bytes, bit 31 cleared.
+// The hash of a NUL-terminated text: MurmurHash3 with seed 0 of its bytes (without the NUL).
 uint32_t Hash_String(const char* text);
+// Whether two NUL-terminated texts are equal byte for byte.
+bool String_Equal(const char* a, const char* b);
 
 // Keys are text pointers the map does not own; the caller keeps each key alive while it is
 // in the map. A hash of 0 marks an empty entry.
@@ -44,7 +46,8 @@ struct NameIndexMap
     void Free();
 
   private:
-    // The stored hash of a key: never 0, which marks an empty entry.
+    // The stored hash of a key: its text hash with bit 31 cleared, never 0 (which marks an
+    // empty entry).
     static uint32_t KeyHash(const char* key);
     int32_t Distance(int32_t slot, uint32_t hash) const
     {

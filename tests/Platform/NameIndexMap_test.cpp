@@ -27,17 +27,46 @@ TEST(MurmurHash3, MatchesReferenceValues)
 
 TEST(MurmurHash3, TailBytesAllCountAndTheTopBitIsClearedForNames)
 {
-    // Texts of every tail length differ in their last byte only.
+    // Texts of every tail length differ in their last byte only; "abcde", "abcdefg" and
+    // "abcdefh" hash with bit 31 set.
     const char* texts[] = {"abcd", "abcde", "abcdf", "abcdef", "abcdeg", "abcdefg", "abcdefh"};
     std::vector<uint32_t> seen;
     for (const char* t : texts)
     {
+        // The text hash is the whole 32-bit hash of the bytes before the NUL.
         uint32_t h = Hash_String(t);
-        EXPECT_EQ(h & 0x80000000u, 0u) << t;
-        EXPECT_EQ(h, MurmurHash3_x86_32(t, std::string(t).size(), 0) & 0x7fffffffu);
+        EXPECT_EQ(h, MurmurHash3_x86_32(t, std::string(t).size(), 0)) << t;
         for (uint32_t other : seen)
             EXPECT_NE(h, other) << t;
         seen.push_back(h);
+        // The map keeps the hash with bit 31 cleared.
+        NameIndexMap one;
+        one.Init(4);
+        one.Insert(t, 1);
+        ASSERT_NE(one.EntryAt(0), nullptr) << t;
+        EXPECT_EQ(one.EntryAt(0)->hash, h & 0x7fffffffu) << t;
+        EXPECT_EQ(one.FindValue(t, -1), 1) << t;
+    }
+    EXPECT_EQ(Hash_String("abcde") & 0x80000000u, 0x80000000u);
+}
+
+TEST(StringEqual, ComparesEveryByteUpToAndWithTheTerminator)
+{
+    struct Case
+    {
+        const char* a;
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"", "", true},           {"name", "name", true}, {"name", "Name", false},
+        {"name", "names", false}, {"names", "name", false}, {"", "a", false},
+        {"ab\xff", "ab\xff", true}, {"ab\xff", "ab\x7f", false},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string a = c.a, b = c.b; // other pointers, the same texts
+        EXPECT_EQ(String_Equal(a.c_str(), b.c_str()), c.equal) << '"' << c.a << "\" \"" << c.b << '"';
     }
 }
 

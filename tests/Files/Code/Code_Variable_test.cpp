@@ -116,7 +116,8 @@ TEST_F(Variables, TheFiveHundredAndFirstBuiltinIsRefusedWithAMessageBox)
 
 TEST_F(Variables, FindComparesTheTextNotOnlyTheHash)
 {
-    EXPECT_EQ(Hash_String("var47053"), Hash_String("var66952"));
+    // The two names share the map's 31-bit hash (their text hashes differ in bit 31 only).
+    EXPECT_EQ(Hash_String("var47053") & 0x7fffffffu, Hash_String("var66952") & 0x7fffffffu);
     EXPECT_EQ(Variable_BuiltIn_Find("var47053"), 2);
     EXPECT_EQ(Variable_BuiltIn_Find("var66952"), -1);
     EXPECT_EQ(Variable_BuiltIn_Find(nullptr), -1);

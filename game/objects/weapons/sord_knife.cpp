@@ -198,15 +198,19 @@ void SordRushOn(CInstance* self, CInstance* other)
     }
 }
 
-// Whether the blade points along the aim: within a degree, also across the turn from 359 to
-// 0, where the aim toward the target can settle on the other side of the stored direction.
+// Whether the blade points along the aim: its direction within a degree of the stored one,
+// compared as plain numbers. The turn can settle a whole turn away from the stored direction
+// (on 0 for a stored 360, or on the wrapped value of a swing's unwrapped direction), where the
+// plain test would never hold and the blade would aim for ever; such a settled turn counts
+// too. A turn still under way across 0 waits for the plain test.
 bool SordOnAim(CInstance* self, CInstance* other)
 {
     const GameValue dir = Game_Var(self, VAR_dir);
     const GameValue facing = Game_Var(self, VAR_set_dir);
     if (dir - SORD_AIM_CLOSE <= facing && facing <= dir + SORD_AIM_CLOSE) return true;
     const GameValue apart = Game_Script(psl_Script_dir360, self, other, facing - dir);
-    return apart <= SORD_AIM_CLOSE || apart >= 360 - SORD_AIM_CLOSE;
+    if (apart > SORD_AIM_CLOSE && apart < 360 - SORD_AIM_CLOSE) return false;
+    return Game_Script(psl_Script_homing360, self, other, facing, dir, SORD_AIM_TURN) == facing;
 }
 
 // The rush starts from where the blade is, to 64 pixels past the target's spot, and is paid.

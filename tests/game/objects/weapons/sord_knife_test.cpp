@@ -321,6 +321,46 @@ TEST_F(SwordKnifeStage, TheRushStartsWhenTheAimSettlesAcrossTheTurnFromTheStored
     EXPECT_NEAR(RealOf(sword, "end_x"), 720, 1e-3);
 }
 
+TEST_F(SwordKnifeStage, ATurnStillUnderWayAcrossZeroWaitsForThePlainTestButASettledOneRushes)
+{
+    // After an acquisition the stored direction and the blade's own are set as given; each
+    // step turns the blade (at most 20 degrees) and the rush starts in the step the turn
+    // brings it within a degree of the stored direction as plain numbers. A turn that has
+    // settled a whole turn away (a swing leaves an unwrapped -45, which the turn writes as
+    // 315) also starts it.
+    struct
+    {
+        const char* what;
+        double dir, facing;
+        std::vector<double> turns; // set_dir after each step; the rush starts on the last
+    } const cases[] = {
+        {"359.8 is not within a degree of 0.3", 0.3, 319.8, {339.8, 359.8, -0.2}},
+        {"359.5 is not within a degree of 0", 0, 339.5, {359.5, -0.5}},
+        {"settled on 315 for -45", -45, -45, {315}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t sword = SwordAt(720, 700);
+        SetOf(sword, "set_dir", 45);
+        const int32_t enemy = SwordEnemy(720, 800);
+        Step();
+        ASSERT_EQ(RealOf(sword, "attack"), 1);
+        ASSERT_EQ(RealOf(sword, "rot_mode"), 0);
+        harness.Destroy(enemy);
+        SetOf(sword, "dir", c.dir);
+        SetOf(sword, "set_dir", c.facing);
+        for (size_t i = 0; i < c.turns.size(); ++i)
+        {
+            Step();
+            EXPECT_NEAR(RealOf(sword, "set_dir"), c.turns[i], 1e-9) << i;
+            EXPECT_EQ(RealOf(sword, "rush"), i + 1 == c.turns.size() ? 1 : 0) << i;
+        }
+        harness.Destroy(sword);
+        Step();
+    }
+}
+
 TEST_F(SwordKnifeStage, AnAcquisitionStepWithTooLittleMagicOrADismissalEndsItInARing)
 {
     struct

@@ -164,14 +164,15 @@ struct ConvertibleValue
     double number;
 };
 
-// For each position from `first` on, calls `name` with `good`'s values, those from that
-// position on replaced by a text that is no number, and expects the call's first error dialog to
-// name that position's argument ("<name> argument K incorrect type"): the built-in reads its
-// values in argument order. Each call gets new strings, since the call releases them. The
-// positions in `anyValue` take any value (a text is drawn as it is): they keep their good value.
+// For each position from `first` on, calls `name` (for `self`, also other) with `good`'s values,
+// those from that position on replaced by a text that is no number, and expects the call's first
+// error dialog to name that position's argument ("<name> argument K incorrect type"): the
+// built-in reads its values in argument order. Each call gets new strings, since the call
+// releases them. The positions in `anyValue` take any value (a text is drawn as it is): they keep
+// their good value.
 inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* name,
                                             const std::vector<ConvertibleValue>& good, int first,
-                                            const std::vector<int>& anyValue = {})
+                                            const std::vector<int>& anyValue = {}, CInstance* self = nullptr)
 {
     auto takesAny = [&](size_t i)
     { return std::find(anyValue.begin(), anyValue.end(), static_cast<int>(i)) != anyValue.end(); };
@@ -186,12 +187,40 @@ inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* 
                                                                             : testvalues::Real(good[i].number));
         trap.Next();
         const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = CallBuiltin(name, values);
+        ScriptValue r = CallBuiltinFor(self, name, values);
+        for (ScriptValue& v : values)
+            if (v.Is(ValueKind::String)) ScriptValue_Release(&v);
         ScriptValue_Release(&r);
         const std::vector<std::string>& shown = trap.dialog.Shown();
         ASSERT_GT(shown.size(), before);
         const std::string expected = std::string(name) + " argument " + std::to_string(from + 1) + " incorrect type";
         EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+    }
+}
+
+// ExpectValuesReadInArgumentOrder from position 0 for each built-in named in NAMES (separated by
+// spaces), each given as many copies of NUMBER as its row's registered count.
+inline void ExpectNumbersReadInArgumentOrder(RuntimeErrorTrap& trap, const std::string& names,
+                                             double number = 1, CInstance* self = nullptr)
+{
+    std::istringstream list(names);
+    for (std::string name; list >> name;)
+    {
+        int32_t id = -1;
+        if (!Function_Find(name.c_str(), &id) || id < 0 || id >= BuiltinFunctionCount)
+        {
+            ADD_FAILURE() << name << " is not a built-in";
+            continue;
+        }
+        const int32_t count = BuiltinFunctions[id].argumentCount;
+        if (count <= 0)
+        {
+            ADD_FAILURE() << name << " takes no fixed count";
+            continue;
+        }
+        ExpectValuesReadInArgumentOrder(trap, name.c_str(),
+                                        std::vector<ConvertibleValue>(static_cast<size_t>(count), {nullptr, number}),
+                                        0, {}, self);
     }
 }
 } // namespace testbuiltins

@@ -43,88 +43,129 @@ D3D_FAMILY_BUILTIN(d3d_primitive_begin)
 D3D_FAMILY_BUILTIN(d3d_primitive_begin_texture)
 {
     if (!Function_ArgsPassed(argc, 2)) return;
-    GR_Primitive3D_Begin(I(args, 0), Texture(args, 1));
+    const int32_t kind = I(args, 0);
+    const int64_t texture = Texture(args, 1);
+    GR_Primitive3D_Begin(kind, texture);
 }
 D3D_FAMILY_BUILTIN(d3d_primitive_end) { GR_Primitive3D_End(); }
 D3D_FAMILY_BUILTIN(d3d_vertex)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    GR_Primitive3D_AddVertex(A(args, 0), A(args, 1), A(args, 2));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    GR_Primitive3D_AddVertex(x, y, z);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_colour)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    GR_Primitive3D_AddVertexColour(A(args, 0), A(args, 1), A(args, 2), I(args, 3), A(args, 4));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    const int32_t colour = I(args, 3);
+    const float alpha = A(args, 4);
+    GR_Primitive3D_AddVertexColour(x, y, z, colour, alpha);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_texture)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    GR_Primitive3D_AddVertexTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), u = A(args, 3), v = A(args, 4);
+    GR_Primitive3D_AddVertexTexture(x, y, z, u, v);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_texture_colour)
 {
     if (!Function_ArgsPassed(argc, 7)) return;
-    GR_Primitive3D_AddVertexTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), I(args, 5),
-                                          A(args, 6));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), u = A(args, 3), v = A(args, 4);
+    const int32_t colour = I(args, 5);
+    const float alpha = A(args, 6);
+    GR_Primitive3D_AddVertexTextureColour(x, y, z, u, v, colour, alpha);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal)
 {
     if (!Function_ArgsPassed(argc, 6)) return;
-    GR_Primitive3D_AddVertexNormal(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), nx = A(args, 3), ny = A(args, 4),
+                nz = A(args, 5);
+    GR_Primitive3D_AddVertexNormal(x, y, z, nx, ny, nz);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_colour)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
-    GR_Primitive3D_AddVertexNormalColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
-                                         I(args, 6), A(args, 7));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), nx = A(args, 3), ny = A(args, 4),
+                nz = A(args, 5);
+    const int32_t colour = I(args, 6);
+    const float alpha = A(args, 7);
+    GR_Primitive3D_AddVertexNormalColour(x, y, z, nx, ny, nz, colour, alpha);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture)
 {
     if (!Function_ArgsPassed(argc, 8)) return;
-    GR_Primitive3D_AddVertexNormalTexture(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5),
-                                          A(args, 6), A(args, 7));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), nx = A(args, 3), ny = A(args, 4),
+                nz = A(args, 5), u = A(args, 6), v = A(args, 7);
+    GR_Primitive3D_AddVertexNormalTexture(x, y, z, nx, ny, nz, u, v);
 }
 D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture_colour)
 {
     if (!Function_ArgsPassed(argc, 10)) return;
-    GR_Primitive3D_AddVertexNormalTextureColour(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4),
-                                                A(args, 5), A(args, 6), A(args, 7), I(args, 8), A(args, 9));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), nx = A(args, 3), ny = A(args, 4),
+                nz = A(args, 5), u = A(args, 6), v = A(args, 7);
+    const int32_t colour = I(args, 8);
+    const float alpha = A(args, 9);
+    GR_Primitive3D_AddVertexNormalTextureColour(x, y, z, nx, ny, nz, u, v, colour, alpha);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_block)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    GR_Draw3D_Block(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                    A(args, 7), A(args, 8));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    GR_Draw3D_Block(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cylinder)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
-    GR_Draw3D_Cylinder(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                       A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const bool closed = Arg_GetBool(args, 9);
+    const int32_t steps = I(args, 10);
+    GR_Draw3D_Cylinder(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, closed, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cone)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
-    GR_Draw3D_Cone(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                   A(args, 7), A(args, 8), Arg_GetBool(args, 9), I(args, 10));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const bool closed = Arg_GetBool(args, 9);
+    const int32_t steps = I(args, 10);
+    GR_Draw3D_Cone(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, closed, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_ellipsoid)
 {
     if (!Function_ArgsPassed(argc, 10)) return;
-    GR_Draw3D_Ellipsoid(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                        A(args, 7), A(args, 8), I(args, 9));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const int32_t steps = I(args, 9);
+    GR_Draw3D_Ellipsoid(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_wall)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    GR_Draw3D_Wall(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                   A(args, 7), A(args, 8));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    GR_Draw3D_Wall(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_floor)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    GR_Draw3D_Floor(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), Texture(args, 6),
-                    A(args, 7), A(args, 8));
+    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
+                z2 = A(args, 5);
+    const int64_t texture = Texture(args, 6);
+    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    GR_Draw3D_Floor(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
 }
 
 // ---- Models -----------------------------------------------------------------------------------

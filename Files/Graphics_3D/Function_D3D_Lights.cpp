@@ -98,12 +98,13 @@ D3D_FAMILY_BUILTIN(d3d_set_shading)
 D3D_FAMILY_BUILTIN(d3d_set_fog)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
+    const bool enable = Arg_GetBool(args, 0);
     const double colour = std::nearbyint(Arg_GetReal(args, 1));
     const int32_t c = std::isnan(colour) || colour >= 2147483648.0 || colour < -2147483648.0
                           ? 0
                           : static_cast<int32_t>(colour);
-    GR_SetFog(Arg_GetBool(args, 0), c, static_cast<int16_t>(Arg_GetInt32(args, 2)),
-              static_cast<int16_t>(Arg_GetInt32(args, 3)));
+    const int32_t start = Arg_GetInt32(args, 2), end = Arg_GetInt32(args, 3);
+    GR_SetFog(enable, c, static_cast<int16_t>(start), static_cast<int16_t>(end));
 }
 D3D_FAMILY_BUILTIN(d3d_set_culling)
 {

@@ -79,9 +79,10 @@ D3D_FAMILY_BUILTIN(matrix_build)
     const float ax = -(Arg_GetFloat(args, 3) * kMatrix_DegToRad);
     const float ay = -(Arg_GetFloat(args, 4) * kMatrix_DegToRad);
     const float az = -(Arg_GetFloat(args, 5) * kMatrix_DegToRad);
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1), z = Arg_GetFloat(args, 2);
+    const float xscale = Arg_GetFloat(args, 6), yscale = Arg_GetFloat(args, 7), zscale = Arg_GetFloat(args, 8);
     Matrix4 m;
-    Matrix_BuildTransform(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), ax, ay, az,
-                          Arg_GetFloat(args, 6), Arg_GetFloat(args, 7), Arg_GetFloat(args, 8));
+    Matrix_BuildTransform(m, x, y, z, ax, ay, az, xscale, yscale, zscale);
     SetMatrix(result, m);
 }
 
@@ -90,16 +91,19 @@ D3D_FAMILY_BUILTIN(matrix_build_identity) { SetMatrix(result, Identity()); }
 D3D_FAMILY_BUILTIN(matrix_build_lookat)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
+    const Vector3 eye = Vec(args, 0), at = Vec(args, 3), up = Vec(args, 6);
     Matrix4 m;
-    Matrix_BuildLookAt(m, Vec(args, 0), Vec(args, 3), Vec(args, 6));
+    Matrix_BuildLookAt(m, eye, at, up);
     SetMatrix(result, m);
 }
 
 D3D_FAMILY_BUILTIN(matrix_build_projection_ortho)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
+    const float w = Arg_GetFloat(args, 0), h = Arg_GetFloat(args, 1);
+    const float znear = Arg_GetFloat(args, 2), zfar = Arg_GetFloat(args, 3);
     Matrix4 m;
-    Matrix_BuildOrtho(m, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    Matrix_BuildOrtho(m, w, h, znear, zfar);
     SetMatrix(result, m);
 }
 
@@ -114,8 +118,9 @@ void BuildPerspective(const ScriptValue* args, ScriptValue* result,
         Fatal(zeroMessage);
         return;
     }
+    const float znear = Arg_GetFloat(args, 2), zfar = Arg_GetFloat(args, 3);
     Matrix4 m;
-    build(m, a * firstScale, b, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3));
+    build(m, a * firstScale, b, znear, zfar);
     SetMatrix(result, m);
 }
 
@@ -186,7 +191,8 @@ D3D_FAMILY_BUILTIN(matrix_multiply)
         return;
     }
     Matrix4 out;
-    Matrix_Multiply(out, ReadMatrix(&args[0]), ReadMatrix(&args[1]));
+    const Matrix4 first = ReadMatrix(&args[0]), second = ReadMatrix(&args[1]);
+    Matrix_Multiply(out, first, second);
     SetMatrix(result, out);
 }
 
@@ -310,22 +316,26 @@ D3D_FAMILY_BUILTIN(d3d_transform_set_identity) { GR_WorldSetIdentity(); }
 D3D_FAMILY_BUILTIN(d3d_transform_set_translation)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    GR_WorldSetTranslation(A(args, 0), A(args, 1), A(args, 2));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    GR_WorldSetTranslation(x, y, z);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_add_translation)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    GR_WorldAddTranslation(A(args, 0), A(args, 1), A(args, 2));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    GR_WorldAddTranslation(x, y, z);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_set_scaling)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    GR_WorldSetScaling(A(args, 0), A(args, 1), A(args, 2));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    GR_WorldSetScaling(x, y, z);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_add_scaling)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
-    GR_WorldAddScaling(A(args, 0), A(args, 1), A(args, 2));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2);
+    GR_WorldAddScaling(x, y, z);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_x)
 {
@@ -360,12 +370,14 @@ D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_z)
 D3D_FAMILY_BUILTIN(d3d_transform_set_rotation_axis)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    GR_WorldSetRotationAxis(A(args, 0), A(args, 1), A(args, 2), A(args, 3));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), degrees = A(args, 3);
+    GR_WorldSetRotationAxis(x, y, z, degrees);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_add_rotation_axis)
 {
     if (!Function_ArgsPassed(argc, 4)) return;
-    GR_WorldAddRotationAxis(A(args, 0), A(args, 1), A(args, 2), A(args, 3));
+    const float x = A(args, 0), y = A(args, 1), z = A(args, 2), degrees = A(args, 3);
+    GR_WorldAddRotationAxis(x, y, z, degrees);
 }
 D3D_FAMILY_BUILTIN(d3d_transform_stack_clear) { GR_WorldStackClear(); }
 D3D_FAMILY_BUILTIN(d3d_transform_stack_empty) { SetReal(result, GR_WorldStackIsEmpty() ? 1.0 : 0.0); }
@@ -384,24 +396,29 @@ D3D_FAMILY_BUILTIN(d3d_transform_vertex)
 D3D_FAMILY_BUILTIN(d3d_set_projection)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    GR_SetProjectionLookAt(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), A(args, 6),
-                           A(args, 7), A(args, 8));
+    const float fromX = A(args, 0), fromY = A(args, 1), fromZ = A(args, 2), toX = A(args, 3),
+                toY = A(args, 4), toZ = A(args, 5), upX = A(args, 6), upY = A(args, 7), upZ = A(args, 8);
+    GR_SetProjectionLookAt(fromX, fromY, fromZ, toX, toY, toZ, upX, upY, upZ);
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_ext)
 {
     if (!Function_ArgsPassed(argc, 13)) return;
-    GR_SetProjectionExt(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4), A(args, 5), A(args, 6),
-                        A(args, 7), A(args, 8), A(args, 9), A(args, 10), A(args, 11), A(args, 12));
+    const float fromX = A(args, 0), fromY = A(args, 1), fromZ = A(args, 2), toX = A(args, 3),
+                toY = A(args, 4), toZ = A(args, 5), upX = A(args, 6), upY = A(args, 7), upZ = A(args, 8),
+                angle = A(args, 9), aspect = A(args, 10), zNear = A(args, 11), zFar = A(args, 12);
+    GR_SetProjectionExt(fromX, fromY, fromZ, toX, toY, toZ, upX, upY, upZ, angle, aspect, zNear, zFar);
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_ortho)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    GR_SetProjectionOrtho(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
+    const float x = A(args, 0), y = A(args, 1), w = A(args, 2), h = A(args, 3), angle = A(args, 4);
+    GR_SetProjectionOrtho(x, y, w, h, angle);
 }
 D3D_FAMILY_BUILTIN(d3d_set_projection_perspective)
 {
     if (!Function_ArgsPassed(argc, 5)) return;
-    GR_SetProjectionPerspective(A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4));
+    const float x = A(args, 0), y = A(args, 1), w = A(args, 2), h = A(args, 3), angle = A(args, 4);
+    GR_SetProjectionPerspective(x, y, w, h, angle);
 }
 } // namespace
 

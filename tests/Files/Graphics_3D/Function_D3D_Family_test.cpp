@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -23,6 +24,7 @@
 #include "Files/Graphics_API/GraphicsRecorder.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Platform/MemoryManager.h"
@@ -652,6 +654,66 @@ TEST_F(D3DFamily, MatrixBuildRotatesScalesAndTranslates)
     p = CallWith("matrix_transform_vertex", {Array({1, 0, 0}), Real(1), Real(0), Real(0)});
     EXPECT_TRUE(p.empty());
     EXPECT_TRUE(trap.console.Contains("matrix_transform_vertex()"));
+}
+
+// The matrix, transform, projection, fog, primitive and shape built-ins read their values first
+// to last, so that the first one that is no number is the one the error names; matrix_build
+// takes its three angles first, then the position, then the scales, and matrix_multiply
+// converts the first matrix before the second. Before, most read their values as the arguments
+// of one call, last first in this build, d3d_set_fog read the colour before the switch, and
+// matrix_build the scales before the position.
+TEST_F(D3DFamily, ValuesAreReadFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectNumbersReadInArgumentOrder(
+        trap, "matrix_build_lookat matrix_build_projection_ortho matrix_build_projection_perspective "
+              "matrix_build_projection_perspective_fov d3d_transform_set_translation d3d_transform_add_translation "
+              "d3d_transform_set_scaling d3d_transform_add_scaling d3d_transform_set_rotation_axis "
+              "d3d_transform_add_rotation_axis d3d_set_projection d3d_set_projection_ext d3d_set_projection_ortho "
+              "d3d_set_projection_perspective d3d_set_fog d3d_primitive_begin_texture d3d_vertex d3d_vertex_colour "
+              "d3d_vertex_texture d3d_vertex_texture_colour d3d_vertex_normal d3d_vertex_normal_colour "
+              "d3d_vertex_normal_texture d3d_vertex_normal_texture_colour d3d_draw_block d3d_draw_cylinder "
+              "d3d_draw_cone d3d_draw_ellipsoid d3d_draw_wall d3d_draw_floor");
+
+    const struct
+    {
+        std::vector<int> unreadable;
+        int named;
+    } builds[] = {
+        {{0, 6}, 1}, // the position before the scales
+        {{2, 3}, 4}, // the angles before the position
+        {{5, 8}, 6},
+    };
+    for (const auto& b : builds)
+    {
+        std::vector<ScriptValue> values;
+        for (int i = 0; i < 9; ++i)
+            values.push_back(std::find(b.unreadable.begin(), b.unreadable.end(), i) != b.unreadable.end()
+                                 ? Str("north")
+                                 : Real(1));
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = CallBuiltin("matrix_build", std::move(values));
+        ScriptValue_Release(&r);
+        ASSERT_GT(trap.dialog.Shown().size(), before);
+        EXPECT_NE(trap.dialog.Shown()[before].find("matrix_build argument " + std::to_string(b.named) +
+                                                   " incorrect type"),
+                  std::string::npos)
+            << trap.dialog.Shown()[before];
+    }
+
+    ScriptValue first = Array(Call("matrix_build_identity")), second = Array(Call("matrix_build_identity"));
+    ScriptValue north = Str("north"), south = Str("south");
+    ValueArray_SetElement(&first, &north, 5);
+    ValueArray_SetElement(&second, &south, 5);
+    ScriptValue_Release(&north);
+    ScriptValue_Release(&south);
+    trap.Next();
+    const size_t before = trap.dialog.Shown().size();
+    CallWith("matrix_multiply", {first, second});
+    ASSERT_GT(trap.dialog.Shown().size(), before);
+    EXPECT_NE(trap.dialog.Shown()[before].find("north"), std::string::npos) << trap.dialog.Shown()[before];
+    GR_RenderState_SetDefaults();
 }
 
 TEST_F(D3DFamily, ProjectionsAndMatrixSlotsReport)

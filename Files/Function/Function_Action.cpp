@@ -163,12 +163,16 @@ ACTION_BUILTIN(action_if_variable)
 ACTION_BUILTIN(action_if_number)
 {
     const int32_t count = Instance_Number(Arg_GetInt32(args, 0));
-    Action_SetAnswer(result, CompareByCode(count, Arg_GetReal(args, 1), Arg_GetInt32(args, 2)));
+    const double value = Arg_GetReal(args, 1);
+    const int32_t code = Arg_GetInt32(args, 2);
+    Action_SetAnswer(result, CompareByCode(count, value, code));
 }
 
 ACTION_BUILTIN(action_if_health)
 {
-    Action_SetAnswer(result, CompareByCode(BuiltinGlobals.health, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+    const double value = Arg_GetReal(args, 0);
+    const int32_t code = Arg_GetInt32(args, 1);
+    Action_SetAnswer(result, CompareByCode(BuiltinGlobals.health, value, code));
 }
 
 ACTION_BUILTIN(action_if_life)
@@ -180,7 +184,9 @@ ACTION_BUILTIN(action_if_life)
 
 ACTION_BUILTIN(action_if_score)
 {
-    Action_SetAnswer(result, CompareByCode(BuiltinGlobals.score, Arg_GetReal(args, 0), Arg_GetInt32(args, 1)));
+    const double value = Arg_GetReal(args, 0);
+    const int32_t code = Arg_GetInt32(args, 1);
+    Action_SetAnswer(result, CompareByCode(BuiltinGlobals.score, value, code));
 }
 
 ACTION_BUILTIN(action_if_object)

@@ -168,7 +168,9 @@ void SetTimeline(CInstance* self, const ScriptValue* args)
 ACTION_BUILTIN(action_move)
 {
     if (!Instance_IsInstance(self)) return;
-    MoveByDirections(self, Arg_GetString(args, 0), Arg_GetFloat(args, 1));
+    const char* directions = Arg_GetString(args, 0);
+    const float speed = Arg_GetFloat(args, 1);
+    MoveByDirections(self, directions, speed);
 }
 
 ACTION_BUILTIN(action_set_motion)
@@ -219,7 +221,8 @@ ACTION_BUILTIN(action_reverse_ydir)
 ACTION_BUILTIN(action_move_to)
 {
     if (!Instance_IsInstance(self)) return;
-    self->SetPosition(RelativeTo(Arg_GetFloat(args, 0), self->x), RelativeTo(Arg_GetFloat(args, 1), self->y));
+    const float x = Arg_GetFloat(args, 0), y = Arg_GetFloat(args, 1);
+    self->SetPosition(RelativeTo(x, self->x), RelativeTo(y, self->y));
 }
 
 ACTION_BUILTIN(action_move_start)
@@ -236,22 +239,39 @@ ACTION_BUILTIN(action_move_point)
 
 ACTION_BUILTIN(action_move_random)
 {
-    if (Instance_IsInstance(self)) MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    if (Instance_IsInstance(self))
+    {
+        const int32_t hsnap = Arg_GetInt32(args, 0), vsnap = Arg_GetInt32(args, 1);
+        MoveRandom(self, hsnap, vsnap);
+    }
 }
 
 ACTION_BUILTIN(action_move_contact)
 {
-    if (self) Move_Contact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2));
+    if (self)
+    {
+        const float direction = Arg_GetFloat(args, 0), maxDistance = Arg_GetFloat(args, 1);
+        const bool all = Arg_GetBool(args, 2);
+        Move_Contact(self, direction, maxDistance, all);
+    }
 }
 
 ACTION_BUILTIN(action_bounce)
 {
-    if (self) Move_Bounce(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1));
+    if (self)
+    {
+        const bool precise = Arg_GetBool(args, 0), all = Arg_GetBool(args, 1);
+        Move_Bounce(self, precise, all);
+    }
 }
 
 ACTION_BUILTIN(action_snap)
 {
-    if (self) Instance_Snap(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
+    if (self)
+    {
+        const float hsnap = Arg_GetFloat(args, 0), vsnap = Arg_GetFloat(args, 1);
+        Instance_Snap(self, hsnap, vsnap);
+    }
 }
 
 ACTION_BUILTIN(action_wrap)
@@ -308,13 +328,17 @@ ACTION_BUILTIN(action_path_speed)
 
 ACTION_BUILTIN(action_create_object)
 {
-    CreateObject(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), [](CInstance*) {});
+    const int32_t object = Arg_GetInt32(args, 0);
+    const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
+    CreateObject(self, object, x, y, [](CInstance*) {});
 }
 
 ACTION_BUILTIN(action_create_object_motion)
 {
+    const int32_t object = Arg_GetInt32(args, 0);
+    const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     const float speed = Arg_GetFloat(args, 3), direction = Arg_GetFloat(args, 4);
-    CreateObject(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
+    CreateObject(self, object, x, y,
                  [&](CInstance* created)
                  {
                      created->SetSpeed(speed);
@@ -336,12 +360,18 @@ ACTION_BUILTIN(action_create_object_random)
     do
         object = objects[Random_Int(4)];
     while (!Object_Exists(object));
-    CreateObject(self, object, Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), [](CInstance*) {});
+    const float x = Arg_GetFloat(args, 4), y = Arg_GetFloat(args, 5);
+    CreateObject(self, object, x, y, [](CInstance*) {});
 }
 
 ACTION_BUILTIN(action_change_object)
 {
-    if (Instance_IsInstance(self)) Instance_Change(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
+    if (Instance_IsInstance(self))
+    {
+        const int32_t object = Arg_GetInt32(args, 0);
+        const bool performEvents = Arg_GetBool(args, 1);
+        Instance_Change(self, object, performEvents);
+    }
 }
 
 ACTION_BUILTIN(action_kill_object)

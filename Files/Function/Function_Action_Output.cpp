@@ -239,8 +239,8 @@ ACTION_BUILTIN(action_draw_text_transformed)
     const std::string text = Interaction_ShownText(&args[0]);
     float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
     RelativePoint(self, &x, &y);
-    Text_DrawTransformed(x, y, text.c_str(), -1, -1, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4),
-                         Arg_GetFloat(args, 5));
+    const float xscale = Arg_GetFloat(args, 3), yscale = Arg_GetFloat(args, 4), angle = Arg_GetFloat(args, 5);
+    Text_DrawTransformed(x, y, text.c_str(), -1, -1, xscale, yscale, angle);
 }
 
 ACTION_BUILTIN(action_draw_variable)
@@ -313,7 +313,8 @@ ACTION_BUILTIN(action_draw_ellipse)
 ACTION_BUILTIN(action_draw_ellipse_gradient)
 {
     const Corners c = ReadCorners(self, args);
-    GR_Draw_EllipseColour(c.x1, c.y1, c.x2, c.y2, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5), false);
+    const int32_t centre = Arg_GetInt32(args, 4), edge = Arg_GetInt32(args, 5);
+    GR_Draw_EllipseColour(c.x1, c.y1, c.x2, c.y2, centre, edge, false);
 }
 
 ACTION_BUILTIN(action_draw_line)
@@ -391,7 +392,8 @@ ACTION_BUILTIN(action_end_sound)
 
 ACTION_BUILTIN(action_cd_play)
 {
-    CDAudio_Play(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
+    const int32_t first = Arg_GetInt32(args, 0), last = Arg_GetInt32(args, 1);
+    CDAudio_Play(first, last);
 }
 
 ACTION_BUILTIN(action_cd_stop)
@@ -479,7 +481,8 @@ ACTION_BUILTIN(action_parttype_create)
     if (type == -1) return;
     ParticleType_SetShape(type, Arg_GetInt32(args, 1));
     ParticleType_SetSprite(type, Arg_GetInt32(args, 2), true, false, false);
-    ParticleType_SetSize(type, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), 0.0f);
+    const float min = Arg_GetFloat(args, 3), max = Arg_GetFloat(args, 4), increase = Arg_GetFloat(args, 5);
+    ParticleType_SetSize(type, min, max, increase, 0.0f);
 }
 
 ACTION_BUILTIN(action_parttype_create_old)
@@ -487,48 +490,60 @@ ACTION_BUILTIN(action_parttype_create_old)
     const int32_t type = SlotType(args);
     if (type == -1) return;
     ParticleType_SetShape(type, Arg_GetInt32(args, 1));
-    ParticleType_SetSize(type, Arg_GetFloat(args, 2), Arg_GetFloat(args, 3), 0.0f, 0.0f);
-    ParticleType_SetColour2(type, Arg_GetInt32(args, 4), Arg_GetInt32(args, 5));
+    const float min = Arg_GetFloat(args, 2), max = Arg_GetFloat(args, 3);
+    ParticleType_SetSize(type, min, max, 0.0f, 0.0f);
+    const int32_t c1 = Arg_GetInt32(args, 4), c2 = Arg_GetInt32(args, 5);
+    ParticleType_SetColour2(type, c1, c2);
 }
 
 ACTION_BUILTIN(action_parttype_color)
 {
     const int32_t type = SlotType(args);
     if (type == -1) return;
-    const int32_t first = Arg_GetInt32(args, 2), second = Arg_GetInt32(args, 3);
-    if (Arg_GetInt32(args, 1) != 0)
+    const int32_t kind = Arg_GetInt32(args, 1), first = Arg_GetInt32(args, 2), second = Arg_GetInt32(args, 3);
+    if (kind != 0)
         ParticleType_SetColour2(type, first, second);
     else
         ParticleType_SetColourMix(type, first, second);
-    ParticleType_SetAlpha2(type, Arg_GetFloat(args, 4), Arg_GetFloat(args, 5));
+    const float a1 = Arg_GetFloat(args, 4), a2 = Arg_GetFloat(args, 5);
+    ParticleType_SetAlpha2(type, a1, a2);
 }
 
 ACTION_BUILTIN(action_parttype_life)
 {
     const int32_t type = SlotType(args);
-    if (type != -1) ParticleType_SetLife(type, Arg_GetInt32(args, 1), Arg_GetInt32(args, 2));
+    if (type == -1) return;
+    const int32_t min = Arg_GetInt32(args, 1), max = Arg_GetInt32(args, 2);
+    ParticleType_SetLife(type, min, max);
 }
 
 ACTION_BUILTIN(action_parttype_speed)
 {
     const int32_t type = SlotType(args);
     if (type == -1) return;
-    ParticleType_SetSpeed(type, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), -Arg_GetFloat(args, 5), 0.0f);
-    ParticleType_SetDirection(type, Arg_GetFloat(args, 3), Arg_GetFloat(args, 4), 0.0f, 0.0f);
+    const float speedMin = Arg_GetFloat(args, 1), speedMax = Arg_GetFloat(args, 2);
+    const float directionMin = Arg_GetFloat(args, 3), directionMax = Arg_GetFloat(args, 4);
+    const float friction = Arg_GetFloat(args, 5);
+    ParticleType_SetSpeed(type, speedMin, speedMax, -friction, 0.0f);
+    ParticleType_SetDirection(type, directionMin, directionMax, 0.0f, 0.0f);
 }
 
 ACTION_BUILTIN(action_parttype_gravity)
 {
     const int32_t type = SlotType(args);
-    if (type != -1) ParticleType_SetGravity(type, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
+    if (type == -1) return;
+    const float amount = Arg_GetFloat(args, 1), direction = Arg_GetFloat(args, 2);
+    ParticleType_SetGravity(type, amount, direction);
 }
 
 ACTION_BUILTIN(action_parttype_secondary)
 {
     const int32_t type = SlotType(args);
     if (type == -1) return;
-    ParticleType_SetStep(type, Arg_GetInt32(args, 2), TypeIn(Arg_GetInt32(args, 1)));
-    ParticleType_SetDeath(type, Arg_GetInt32(args, 4), TypeIn(Arg_GetInt32(args, 3)));
+    const int32_t stepType = Arg_GetInt32(args, 1), stepCount = Arg_GetInt32(args, 2);
+    ParticleType_SetStep(type, stepCount, TypeIn(stepType));
+    const int32_t deathType = Arg_GetInt32(args, 3), deathCount = Arg_GetInt32(args, 4);
+    ParticleType_SetDeath(type, deathCount, TypeIn(deathType));
 }
 
 ACTION_BUILTIN(action_partemit_create)
@@ -537,8 +552,10 @@ ACTION_BUILTIN(action_partemit_create)
     if (!ValidSlot(slot)) return;
     const int32_t system = System();
     if (ActionParticles.emitters[slot] == -1) ActionParticles.emitters[slot] = ParticleEmitter_Create(system);
-    ParticleEmitter_SetRegion(system, ActionParticles.emitters[slot], Arg_GetFloat(args, 2), Arg_GetFloat(args, 3),
-                              Arg_GetFloat(args, 4), Arg_GetFloat(args, 5), Arg_GetInt32(args, 1), 0);
+    const int32_t shape = Arg_GetInt32(args, 1);
+    const float xmin = Arg_GetFloat(args, 2), xmax = Arg_GetFloat(args, 3), ymin = Arg_GetFloat(args, 4),
+                ymax = Arg_GetFloat(args, 5);
+    ParticleEmitter_SetRegion(system, ActionParticles.emitters[slot], xmin, xmax, ymin, ymax, shape, 0);
 }
 
 ACTION_BUILTIN(action_partemit_destroy)
@@ -555,14 +572,16 @@ ACTION_BUILTIN(action_partemit_burst)
 {
     int32_t emitter;
     if (!SlotEmitter(args, &emitter)) return;
-    ParticleEmitter_Burst(ActionParticles.system, emitter, TypeIn(Arg_GetInt32(args, 1)), Arg_GetInt32(args, 2));
+    const int32_t type = Arg_GetInt32(args, 1), count = Arg_GetInt32(args, 2);
+    ParticleEmitter_Burst(ActionParticles.system, emitter, TypeIn(type), count);
 }
 
 ACTION_BUILTIN(action_partemit_stream)
 {
     int32_t emitter;
     if (!SlotEmitter(args, &emitter)) return;
-    ParticleEmitter_SetStream(ActionParticles.system, emitter, TypeIn(Arg_GetInt32(args, 1)), Arg_GetInt32(args, 2));
+    const int32_t type = Arg_GetInt32(args, 1), count = Arg_GetInt32(args, 2);
+    ParticleEmitter_SetStream(ActionParticles.system, emitter, TypeIn(type), count);
 }
 
 // ---- Window, messages and the rest --------------------------------------------------------------

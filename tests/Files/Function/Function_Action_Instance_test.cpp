@@ -21,6 +21,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestActions.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -297,6 +298,44 @@ TEST_F(ActionInstance, SpriteTransformMirrorsAfterScaling)
 }
 
 // ---- Instances ----------------------------------------------------------------------------------
+
+// The motion and instance actions read their values first to last, so that the first one that
+// does not convert is the one the error names. Before, most read them as the arguments of one
+// call, last first in this build, and the create-with-motion action read the speed and the
+// direction before the object and the place.
+TEST_F(ActionInstance, ValuesAreReadFirstToLast)
+{
+    CInstance* self = world.Spawn(ACTI_WALL, 100, 50);
+    RuntimeErrorTrap trap;
+    using V = std::vector<testbuiltins::ConvertibleValue>;
+    const struct
+    {
+        const char* name;
+        V good;
+    } actions[] = {
+        {"action_move_to", V{{nullptr, 100}, {nullptr, 50}}},
+        {"action_move_random", V{{nullptr, 1}, {nullptr, 1}}},
+        {"action_move_contact", V{{nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_bounce", V{{nullptr, 0}, {nullptr, 0}}},
+        {"action_snap", V{{nullptr, 1}, {nullptr, 1}}},
+        {"action_create_object", V{{nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_create_object_motion", V{{nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_create_object_random",
+         V{{nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_change_object", V{{nullptr, ACTI_WALL}, {nullptr, 0}}},
+    };
+    for (const auto& a : actions)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, 0, {}, self);
+
+    // The directions are taken before the speed.
+    trap.Next();
+    const size_t before = trap.dialog.Shown().size();
+    Do("action_move", self, {testvalues::Undefined(), Str("north")});
+    ASSERT_GT(trap.dialog.Shown().size(), before);
+    EXPECT_NE(trap.dialog.Shown()[before].find("action_move argument 1 incorrect type"), std::string::npos)
+        << trap.dialog.Shown()[before];
+    trap.Next();
+}
 
 TEST_F(ActionInstance, CreateObjectRunsItsEventsAtTheRelativePlace)
 {

@@ -35,6 +35,7 @@
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestEnvVar.h"
@@ -157,6 +158,36 @@ TEST_F(ActionOutput, BurstBeforeTheEmitterReportsAndStillMakesTheSystem)
     Do("action_partemit_burst", Reals({2, 0, 7}));
     EXPECT_FALSE(trap.Reported());
     EXPECT_EQ(ParticleSystem_ParticleCount(ActionParticles.system), 7);
+}
+
+// The particle and CD actions read their values first to last, so that the first one that is no
+// number is the one the error names. Before, most read them as the arguments of one call, last
+// first in this build; the colour action read the two colours before the kind, and the speed
+// action the friction before the directions.
+TEST_F(ActionOutput, ValuesAreReadFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    Do("action_partemit_create", Reals({2, 0, 10, 20, 10, 20}));
+    using V = std::vector<testbuiltins::ConvertibleValue>;
+    const struct
+    {
+        const char* name;
+        V good;
+    } actions[] = {
+        {"action_parttype_create", V{{nullptr, 1}, {nullptr, 0}, {nullptr, -1}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}}},
+        {"action_parttype_create_old", V{{nullptr, 1}, {nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_parttype_color", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}},
+        {"action_parttype_life", V{{nullptr, 1}, {nullptr, 10}, {nullptr, 20}}},
+        {"action_parttype_speed", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}, {nullptr, 90}, {nullptr, 0}}},
+        {"action_parttype_gravity", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 270}}},
+        {"action_parttype_secondary", V{{nullptr, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
+        {"action_partemit_create", V{{nullptr, 2}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 0}, {nullptr, 1}}},
+        {"action_partemit_burst", V{{nullptr, 2}, {nullptr, 1}, {nullptr, 1}}},
+        {"action_partemit_stream", V{{nullptr, 2}, {nullptr, 1}, {nullptr, 0}}},
+        {"action_cd_play", V{{nullptr, 1}, {nullptr, 1}}},
+    };
+    for (const auto& a : actions)
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, 0);
 }
 
 TEST_F(ActionOutput, TypeActionsMakeTheSystemAndTheirSlotsType)
@@ -301,6 +332,21 @@ TEST_F(ActionOutput, SetCursorShowsOrHidesTheSystemCursor)
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------
+
+// The drawing actions read their values first to last (the text of a transformed one first), so
+// that the first one that is no number is the one the error names. Before, the scales and the
+// angle, and the gradient's two colours, were read as the arguments of one call, last first in
+// this build.
+TEST_F(ActionDrawing, ValuesAreReadFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectValuesReadInArgumentOrder(
+        trap, "action_draw_text_transformed",
+        {{"text", 0}, {nullptr, 1}, {nullptr, 1}, {nullptr, 1}, {nullptr, 1}, {nullptr, 0}}, 1);
+    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "action_draw_ellipse_gradient",
+                                                  std::vector<testbuiltins::ConvertibleValue>(6, {nullptr, 1}), 0);
+    Draws();
+}
 
 TEST_F(ActionDrawing, HealthBarColourCodes)
 {

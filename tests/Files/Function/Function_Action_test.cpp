@@ -26,6 +26,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestActions.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -218,6 +219,18 @@ TEST_F(ActionQuestions, NumericQuestionsPutTheQuantityOnTheLeft)
             << c.name << " " << c.value << " code " << c.code;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(Answer("action_if_health", nullptr, Reals({nan, 0})), 0) << "a NaN is never equal";
+}
+
+// The numeric questions read the value before the comparison code, so that the first one that is
+// no number is the one the error names. Before, they read them as the arguments of one call, the
+// code first in this build.
+TEST_F(ActionQuestions, NumericQuestionsReadTheirValuesFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "action_if_number",
+                                                  {{nullptr, ACTQ_WALL}, {nullptr, 1}, {nullptr, 0}}, 0);
+    for (const char* name : {"action_if_health", "action_if_score"})
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 1}, {nullptr, 0}}, 0);
 }
 
 // ---- Place questions ----------------------------------------------------------------------------

@@ -148,7 +148,8 @@ void ObjectEventClear(V*, I*, I*, int argc, V* a)
 {
     if (!Function_ArgsPassed(argc, 3)) return;
     const CObjectPN* object = ObjectArg(a);
-    if (object && object->FindOwnEvent(Int(a, 1), Int(a, 2))) ObjectLists_Rebuild();
+    const int32_t type = Int(a, 1), number = Int(a, 2);
+    if (object && object->FindOwnEvent(type, number)) ObjectLists_Rebuild();
 }
 void ObjectEventAdd(V*, I*, I*, int, V*)
 {

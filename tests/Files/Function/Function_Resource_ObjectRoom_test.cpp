@@ -471,6 +471,17 @@ TEST_F(ResObjectRoom, ShortCallsOnALiveObjectOrRoomAreReportedAndChangeNothing)
 }
 } // namespace
 
+// object_event_clear reads the event type before its number, so that the first value that is no
+// number is the one the error names. Before, it read them as the arguments of one call, the
+// number first in this build.
+TEST_F(ResObjectRoom, EventClearReadsTheTypeBeforeTheNumber)
+{
+    world.AddObject(0, "obj_events");
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "object_event_clear",
+                                                  {{nullptr, 0}, {nullptr, EVENT_STEP}, {nullptr, 1}}, 0);
+}
+
 namespace
 {
 // Code entries of the far-parent test's step events.

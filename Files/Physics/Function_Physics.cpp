@@ -120,7 +120,11 @@ PHYSICS_BUILTIN(physics_world_create)
 PHYSICS_BUILTIN(physics_world_gravity)
 {
     if (!CheckRoom()) return;
-    if (CPhysicsWorld* world = CheckWorld()) world->SetGravity(AF(0), AF(1));
+    if (CPhysicsWorld* world = CheckWorld())
+    {
+        const float gx = AF(0), gy = AF(1);
+        world->SetGravity(gx, gy);
+    }
 }
 
 PHYSICS_BUILTIN(physics_world_update_speed)
@@ -292,12 +296,15 @@ void Bind(ScriptValue* result, CInstance* self, int32_t fixtureId, int32_t targe
 
 PHYSICS_BUILTIN(physics_fixture_bind)
 {
-    Bind(result, self, AI(0), AI(1), 0.0f, 0.0f);
+    const int32_t fixture = AI(0), target = AI(1);
+    Bind(result, self, fixture, target, 0.0f, 0.0f);
 }
 
 PHYSICS_BUILTIN(physics_fixture_bind_ext)
 {
-    Bind(result, self, AI(0), AI(1), AF(2), AF(3));
+    const int32_t fixture = AI(0), target = AI(1);
+    const float ox = AF(2), oy = AF(3);
+    Bind(result, self, fixture, target, ox, oy);
 }
 
 // ---- Bodies --------------------------------------------------------------------------------
@@ -399,9 +406,9 @@ PHYSICS_BUILTIN(physics_remove_fixture)
 {
     SetReal(result, -1);
     if (!CheckWorld(NO_WORLD_BIND)) return;
-    const int32_t index = AI(1);
+    const int32_t target = AI(0), index = AI(1);
     // -2 names the calling event's other instance (only the binding walks name self by it).
-    for (CInstance* instance : Targets(AI(0), self, other))
+    for (CInstance* instance : Targets(target, self, other))
         if (instance->physicsBody) SetReal(result, instance->physicsBody->RemoveFixture(index) ? 1 : 0);
 }
 
@@ -569,9 +576,10 @@ PHYSICS_BUILTIN(physics_joint_revolute_create)
             v, self, other, &p))
         return;
     const float s = p.world->scale;
+    const bool limit = AB(6), motor = AB(9), collide = AB(10);
     SetReal(result,
             p.world->CreateRevoluteJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4] * PI_F / 180.0f,
-                                         v.f[5] * PI_F / 180.0f, AB(6), v.f[7], v.f[8], AB(9), AB(10)));
+                                         v.f[5] * PI_F / 180.0f, limit, v.f[7], v.f[8], motor, collide));
 }
 
 PHYSICS_BUILTIN(physics_joint_prismatic_create)
@@ -584,9 +592,9 @@ PHYSICS_BUILTIN(physics_joint_prismatic_create)
             v, self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result,
-            p.world->CreatePrismaticJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], v.f[6] * s,
-                                          v.f[7] * s, AB(8), v.f[9], v.f[10], AB(11), AB(12)));
+    const bool limit = AB(8), motor = AB(11), collide = AB(12);
+    SetReal(result, p.world->CreatePrismaticJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], v.f[6] * s,
+                                                  v.f[7] * s, limit, v.f[9], v.f[10], motor, collide));
 }
 
 PHYSICS_BUILTIN(physics_joint_pulley_create)
@@ -613,8 +621,9 @@ PHYSICS_BUILTIN(physics_joint_wheel_create)
             self, other, &p))
         return;
     const float s = p.world->scale;
-    SetReal(result, p.world->CreateWheelJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], AB(6), v.f[7],
-                                              v.f[8], v.f[9], v.f[10], AB(11)));
+    const bool motor = AB(6), collide = AB(11);
+    SetReal(result, p.world->CreateWheelJoint(p.a, p.b, v.f[2] * s, v.f[3] * s, v.f[4], v.f[5], motor, v.f[7],
+                                              v.f[8], v.f[9], v.f[10], collide));
 }
 
 PHYSICS_BUILTIN(physics_joint_gear_create)

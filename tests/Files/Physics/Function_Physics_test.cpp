@@ -2,6 +2,7 @@
 // built-in table; and the world's debug drawing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,6 +124,17 @@ TEST_F(PhysicsBuiltins, RemoveFixtureTakesMinusTwoAsTheOtherInstance)
         delete acting;
         delete partner;
     }
+}
+
+// The world, binding and removal built-ins read their values first to last, so that the first
+// one that is no number is the one the error names. Before, gravity and the bindings read them as
+// the arguments of one call, last first in this build, and the removal read the fixture before
+// the target.
+TEST_F(PhysicsBuiltins, ValuesAreReadFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectNumbersReadInArgumentOrder(
+        trap, "physics_world_gravity physics_fixture_bind physics_fixture_bind_ext physics_remove_fixture", 0);
 }
 
 TEST_F(PhysicsBuiltins, DensitiesWhoseMassTheLibraryCannotTakeAreRefused)
@@ -320,6 +332,41 @@ TEST_F(PhysicsJoints, IdsCountOnAndAreNeverReused)
     RuntimeErrorTrap trap;
     Get(first, 15);
     EXPECT_NE(trap.LastReport().find("A joint does not exist"), std::string::npos);
+}
+
+// A joint maker's flags, read once the bodies are found, are read first to last: with every flag
+// no number, the error names the first. Before, the flags were read as the arguments of one
+// call, the last first in this build.
+TEST_F(PhysicsJoints, FlagsAreReadFirstToLast)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        int count;
+        std::vector<int> flags;
+    } makers[] = {
+        {"physics_joint_revolute_create", 11, {6, 9, 10}},
+        {"physics_joint_prismatic_create", 13, {8, 11, 12}},
+        {"physics_joint_wheel_create", 12, {6, 11}},
+    };
+    for (const auto& m : makers)
+    {
+        std::vector<ScriptValue> args{Real(a->id), Real(b->id)};
+        for (int i = 2; i < m.count; ++i)
+            args.push_back(std::find(m.flags.begin(), m.flags.end(), i) != m.flags.end() ? testvalues::Str("north")
+                                                                                           : Real(i == 2 ? 50 : 0));
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        ScriptValue r = testbuiltins::CallBuiltin(m.name, args);
+        ScriptValue_Release(&r);
+        ASSERT_GT(trap.dialog.Shown().size(), before) << m.name;
+        EXPECT_NE(trap.dialog.Shown()[before].find(std::string(m.name) + " argument " +
+                                                   std::to_string(m.flags[0] + 1) + " incorrect type"),
+                  std::string::npos)
+            << trap.dialog.Shown()[before];
+    }
+    trap.Next();
 }
 
 TEST_F(PhysicsJoints, AGearNeedsTwoRevoluteOrPrismaticJoints)

@@ -266,7 +266,9 @@ template <int Kind> inline void Store(uint8_t* dest, const ScriptValue* args)
 {
     if constexpr (Kind == W_COLOUR)
     {
-        uint32_t c = ColourWithAlpha(UintArg(args, 1), FloatArg(args, 2));
+        const uint32_t colour = UintArg(args, 1);
+        const float alpha = FloatArg(args, 2);
+        uint32_t c = ColourWithAlpha(colour, alpha);
         std::memcpy(dest, &c, 4);
     }
     else if constexpr (Kind == W_ARGB)

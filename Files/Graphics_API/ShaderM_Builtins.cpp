@@ -152,20 +152,22 @@ SHADER_BUILTIN(shader_set_uniform_i)
 {
     if (argc < 1) return;
     PrepareUniformWrite();
+    const int32_t handle = Arg_GetInt32(args, 0);
     int32_t values[4] = {};
     const int count = std::min(argc - 1, 4);
     for (int i = 0; i < count; ++i) values[i] = Arg_GetInt32(args, i + 1);
-    GR_Shader_SetUniformI(Arg_GetInt32(args, 0), count, values);
+    GR_Shader_SetUniformI(handle, count, values);
 }
 
 SHADER_BUILTIN(shader_set_uniform_f)
 {
     if (argc < 1) return;
     PrepareUniformWrite();
+    const int32_t handle = Arg_GetInt32(args, 0);
     float values[4] = {};
     const int count = std::min(argc - 1, 4);
     for (int i = 0; i < count; ++i) values[i] = Arg_GetFloat(args, i + 1);
-    GR_Shader_SetUniformF(Arg_GetInt32(args, 0), count, values);
+    GR_Shader_SetUniformF(handle, count, values);
 }
 
 SHADER_BUILTIN(shader_set_uniform_i_array)

@@ -225,6 +225,32 @@ TEST_F(VertexBufferBuiltins, WriterAndBufferMessages)
     EXPECT_EQ(VertexBuffer_GetByIndex(vb)->writtenMask, 0u);
 }
 
+// vertex_colour reads the colour before the alpha, so that the first value that is no number is
+// the one the error names. Before, it read them as the arguments of one call, the alpha first in
+// this build.
+TEST_F(VertexBufferBuiltins, ColourReadsTheColourBeforeTheAlpha)
+{
+    const int32_t format = Format24();
+    const int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(vb), Real(format)});
+    RuntimeErrorTrap trap;
+    for (int from : {1, 2})
+    {
+        CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
+        trap.Next();
+        const size_t before = trap.dialog.Shown().size();
+        CallReal("vertex_colour", {Real(vb), from == 1 ? Str("north") : Real(255), Str("north")});
+        ASSERT_GT(trap.dialog.Shown().size(), before);
+        EXPECT_THAT(trap.dialog.Shown()[before],
+                    HasSubstr("vertex_colour argument " + std::to_string(from + 1) + " incorrect type"));
+        trap.Next();
+        CallReal("vertex_texcoord", {Real(vb), Real(0), Real(0)});
+    }
+    trap.Next();
+    CallReal("vertex_end", {Real(vb)});
+    CallReal("vertex_delete_buffer", {Real(vb)});
+}
+
 TEST_F(VertexBufferBuiltins, FrozenBuffersDrawFromTheirDeviceCopyAndRefuseFans)
 {
     RuntimeErrorTrap trap;

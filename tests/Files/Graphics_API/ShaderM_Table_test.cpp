@@ -246,6 +246,18 @@ TEST_F(ShaderTable, BadIndicesAndArraysAreReported)
     Runner.exitCode = exitCode; // a runtime-error report sets it to 1
 }
 
+// The uniform setters of one to four values read the handle before the values, so that the first
+// value that is no number is the one the error names. Before, the values were read first.
+TEST_F(ShaderTable, UniformSettersReadTheHandleFirst)
+{
+    Load({ShaderTestShader("shd_a", {}, 16)});
+    Call("shader_set", {Real(0)});
+    RuntimeErrorTrap trap;
+    for (const char* name : {"shader_set_uniform_i", "shader_set_uniform_f"})
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}}, 0);
+    Call("shader_reset");
+}
+
 TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
 {
     GDShader foreign = ShaderTestShader("shd_foreign");

@@ -25,6 +25,7 @@
 #include "Files/Graphics_API/Graphics_Matrix.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Platform/MemoryManager.h"
@@ -109,7 +110,9 @@ class D3DFamily : public RendererTest
         GR_Primitives_Reset();
         Function_Clear();
         GR_Texture_ClearTable();
+        D3D_Lights_Reset();
         RendererTest::TearDown();
+        StateManager_Reset(); // the device's light table that the light built-ins filled
     }
     // Every draw since the last call (the batch flushed first).
     std::vector<RecordedDraw> Draws()

@@ -1,5 +1,5 @@
 // Split views: every frame the first view drawn turns view 1 on and routes it into a surface
-// of its own, the second places view 2's camera around the pause screen's position, turns it
+// of its own, the second places view 2's camera around the camera controller's position, turns it
 // on and routes it into another; each moves the "background" and "tile_map3" layers to its
 // camera. View 0 draws to the screen, view 3 into a small surface, and the arrow keys shift
 // view 2's camera. Nothing shows the two view surfaces. They are freed when the instance goes.
@@ -12,7 +12,7 @@ namespace
 constexpr int SPLIT_VIEW_WIDTH = 1028;
 constexpr int SPLIT_VIEW_HEIGHT = 512;
 constexpr int SPLIT_SMALL_SIZE = 16;
-// View 2's camera stands this far up and left of the pause screen's position.
+// View 2's camera stands this far up and left of the camera controller's position.
 constexpr int SPLIT_CAMERA_LEFT = 320;
 constexpr int SPLIT_CAMERA_UP = 180;
 constexpr int SPLIT_WHITE = 16777215;

@@ -271,26 +271,30 @@ bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defa
     return true;
 }
 
-bool Dialog_Question(const char* caption, const char* text)
+namespace
+{
+// A modal dialog of the kind with its caption and text, and no fields.
+DialogShown ModalDialog(int32_t kind, const char* caption, const char* text)
 {
     DialogShown dialog;
-    dialog.kind = DIALOG_KIND_QUESTION;
+    dialog.kind = kind;
     dialog.modal = true;
     dialog.caption = Text(caption);
     dialog.text = Text(text);
-    const bool yes = RunModal(dialog).ok;
+    return dialog;
+}
+} // namespace
+
+bool Dialog_Question(const char* caption, const char* text)
+{
+    const bool yes = RunModal(ModalDialog(DIALOG_KIND_QUESTION, caption, text)).ok;
     ReportQuestionEnd(yes);
     return yes;
 }
 
 void Dialog_Message(const char* caption, const char* text)
 {
-    DialogShown dialog;
-    dialog.kind = DIALOG_KIND_MESSAGE;
-    dialog.modal = true;
-    dialog.caption = Text(caption);
-    dialog.text = Text(text);
-    RunModal(dialog);
+    RunModal(ModalDialog(DIALOG_KIND_MESSAGE, caption, text));
 }
 
 int32_t Dialog_InputQueryAsync(const char* caption, const char* prompt, const char* defaultText)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -163,6 +164,15 @@ struct ConvertibleValue
     const char* text;
     double number;
 };
+
+// The values as numbers a built-in converts.
+inline std::vector<ConvertibleValue> Numbers(std::initializer_list<double> values)
+{
+    std::vector<ConvertibleValue> good;
+    for (double v : values)
+        good.push_back({nullptr, v});
+    return good;
+}
 
 // For each position from `first` on, calls `name` (for `self`, also other) with `good`'s values,
 // those from that position on replaced by a text that is no number, and expects the call's first

@@ -418,28 +418,21 @@ TEST_F(DisplayBuiltins, ValuesAreConvertedInArgumentOrder)
     StartNullDisplay();
     RuntimeErrorTrap trap;
     using V = std::vector<testbuiltins::ConvertibleValue>;
-    auto numbers = [](std::initializer_list<double> values)
-    {
-        V good;
-        for (double v : values)
-            good.push_back({nullptr, v});
-        return good;
-    };
     const struct
     {
         const char* name;
         V good;
     } cases[] = {
-        {"display_set_size", numbers({800, 600})},
-        {"display_set_all", numbers({800, 600, 60, 32})},
-        {"display_test_all", numbers({800, 600, 60, 32})},
-        {"display_reset", numbers({0, 1})},
-        {"display_mouse_set", numbers({10, 20})},
-        {"window_set_position", numbers({10, 20})},
-        {"window_set_size", numbers({320, 200})},
-        {"window_set_rectangle", numbers({10, 20, 320, 200})},
-        {"window_mouse_set", numbers({10, 20})},
-        {"window_get_visible_rects", numbers({0, 0, 10, 10})},
+        {"display_set_size", testbuiltins::Numbers({800, 600})},
+        {"display_set_all", testbuiltins::Numbers({800, 600, 60, 32})},
+        {"display_test_all", testbuiltins::Numbers({800, 600, 60, 32})},
+        {"display_reset", testbuiltins::Numbers({0, 1})},
+        {"display_mouse_set", testbuiltins::Numbers({10, 20})},
+        {"window_set_position", testbuiltins::Numbers({10, 20})},
+        {"window_set_size", testbuiltins::Numbers({320, 200})},
+        {"window_set_rectangle", testbuiltins::Numbers({10, 20, 320, 200})},
+        {"window_mouse_set", testbuiltins::Numbers({10, 20})},
+        {"window_get_visible_rects", testbuiltins::Numbers({0, 0, 10, 10})},
     };
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);

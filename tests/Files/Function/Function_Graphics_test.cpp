@@ -302,53 +302,46 @@ TEST_F(GraphicsBuiltins, ValuesAreConvertedInArgumentOrder)
     const int32_t path = Path_Add();
     RuntimeErrorTrap trap;
     using V = std::vector<testbuiltins::ConvertibleValue>;
-    auto numbers = [](std::initializer_list<double> values)
-    {
-        V good;
-        for (double d : values)
-            good.push_back({nullptr, d});
-        return good;
-    };
     const struct
     {
         const char* name;
         V good;
     } cases[] = {
-        {"draw_set_blend_mode_ext", numbers({5, 6})},
-        {"draw_set_colour_write_enable", numbers({1, 1, 1, 1})},
-        {"make_colour_rgb", numbers({1, 2, 3})},
-        {"make_colour_hsv", numbers({1, 2, 3})},
-        {"merge_colour", numbers({1, 2, 0.5})},
-        {"draw_clear_alpha", numbers({0, 1})},
-        {"draw_getpixel", numbers({1, 2})},
-        {"draw_getpixel_ext", numbers({1, 2})},
-        {"draw_point", numbers({1, 2})},
-        {"draw_point_colour", numbers({1, 2, 3})},
-        {"draw_line", numbers({1, 2, 3, 4})},
-        {"draw_line_colour", numbers({1, 2, 3, 4, 5, 6})},
-        {"draw_line_width", numbers({1, 2, 3, 4, 5})},
-        {"draw_line_width_colour", numbers({1, 2, 3, 4, 5, 6, 7})},
-        {"draw_rectangle", numbers({1, 2, 3, 4, 0})},
-        {"draw_rectangle_colour", numbers({1, 2, 3, 4, 5, 6, 7, 8, 0})},
-        {"draw_roundrect", numbers({1, 2, 3, 4, 0})},
-        {"draw_roundrect_ext", numbers({1, 2, 3, 4, 5, 6, 0})},
-        {"draw_roundrect_colour", numbers({1, 2, 3, 4, 5, 6, 0})},
-        {"draw_roundrect_colour_ext", numbers({1, 2, 3, 4, 5, 6, 7, 8, 0})},
-        {"draw_triangle", numbers({1, 2, 3, 4, 5, 6, 0})},
-        {"draw_triangle_colour", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 0})},
-        {"draw_circle", numbers({1, 2, 3, 0})},
-        {"draw_circle_colour", numbers({1, 2, 3, 4, 5, 0})},
-        {"draw_ellipse", numbers({1, 2, 3, 4, 0})},
-        {"draw_ellipse_colour", numbers({1, 2, 3, 4, 5, 6, 0})},
-        {"draw_arrow", numbers({1, 2, 3, 4, 5})},
-        {"draw_button", numbers({1, 2, 3, 4, 1})},
-        {"draw_healthbar", numbers({1, 2, 3, 4, 50, 5, 6, 7, 0, 1, 1})},
-        {"draw_path", numbers({static_cast<double>(path), 1, 2, 0})},
-        {"draw_primitive_begin_texture", numbers({1, -1})},
-        {"draw_vertex", numbers({1, 2})},
-        {"draw_vertex_colour", numbers({1, 2, 3, 1})},
-        {"draw_vertex_texture", numbers({1, 2, 0, 0})},
-        {"draw_vertex_texture_colour", numbers({1, 2, 0, 0, 3, 1})},
+        {"draw_set_blend_mode_ext", testbuiltins::Numbers({5, 6})},
+        {"draw_set_colour_write_enable", testbuiltins::Numbers({1, 1, 1, 1})},
+        {"make_colour_rgb", testbuiltins::Numbers({1, 2, 3})},
+        {"make_colour_hsv", testbuiltins::Numbers({1, 2, 3})},
+        {"merge_colour", testbuiltins::Numbers({1, 2, 0.5})},
+        {"draw_clear_alpha", testbuiltins::Numbers({0, 1})},
+        {"draw_getpixel", testbuiltins::Numbers({1, 2})},
+        {"draw_getpixel_ext", testbuiltins::Numbers({1, 2})},
+        {"draw_point", testbuiltins::Numbers({1, 2})},
+        {"draw_point_colour", testbuiltins::Numbers({1, 2, 3})},
+        {"draw_line", testbuiltins::Numbers({1, 2, 3, 4})},
+        {"draw_line_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6})},
+        {"draw_line_width", testbuiltins::Numbers({1, 2, 3, 4, 5})},
+        {"draw_line_width_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 7})},
+        {"draw_rectangle", testbuiltins::Numbers({1, 2, 3, 4, 0})},
+        {"draw_rectangle_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 7, 8, 0})},
+        {"draw_roundrect", testbuiltins::Numbers({1, 2, 3, 4, 0})},
+        {"draw_roundrect_ext", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 0})},
+        {"draw_roundrect_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 0})},
+        {"draw_roundrect_colour_ext", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 7, 8, 0})},
+        {"draw_triangle", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 0})},
+        {"draw_triangle_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 7, 8, 9, 0})},
+        {"draw_circle", testbuiltins::Numbers({1, 2, 3, 0})},
+        {"draw_circle_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 0})},
+        {"draw_ellipse", testbuiltins::Numbers({1, 2, 3, 4, 0})},
+        {"draw_ellipse_colour", testbuiltins::Numbers({1, 2, 3, 4, 5, 6, 0})},
+        {"draw_arrow", testbuiltins::Numbers({1, 2, 3, 4, 5})},
+        {"draw_button", testbuiltins::Numbers({1, 2, 3, 4, 1})},
+        {"draw_healthbar", testbuiltins::Numbers({1, 2, 3, 4, 50, 5, 6, 7, 0, 1, 1})},
+        {"draw_path", testbuiltins::Numbers({static_cast<double>(path), 1, 2, 0})},
+        {"draw_primitive_begin_texture", testbuiltins::Numbers({1, -1})},
+        {"draw_vertex", testbuiltins::Numbers({1, 2})},
+        {"draw_vertex_colour", testbuiltins::Numbers({1, 2, 3, 1})},
+        {"draw_vertex_texture", testbuiltins::Numbers({1, 2, 0, 0})},
+        {"draw_vertex_texture_colour", testbuiltins::Numbers({1, 2, 0, 0, 3, 1})},
     };
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);

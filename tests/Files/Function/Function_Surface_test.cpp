@@ -325,33 +325,26 @@ TEST_F(SurfaceBuiltins, ValuesAreConvertedInArgumentOrder)
     CallValue("surface_free", {Real(Call("surface_create", {Real(4), Real(4)}))}); // no surface 0 from here on
     const double s = Filled(4, 4, 0x0000FF, 1.0), d = Filled(4, 4, 0x00FF00, 1.0);
     using V = std::vector<testbuiltins::ConvertibleValue>;
-    auto numbers = [](std::initializer_list<double> values)
-    {
-        V good;
-        for (double v : values)
-            good.push_back({nullptr, v});
-        return good;
-    };
     const struct
     {
         const char* name;
         V good;
         int first; // the first position replaced
     } cases[] = {
-        {"surface_set_target_ext", numbers({0, s}), 0},
-        {"draw_surface", numbers({s, 1, 2}), 1},
-        {"draw_surface_ext", numbers({s, 1, 2, 1, 1, 0, 0xFFFFFF, 1}), 1},
-        {"draw_surface_stretched", numbers({s, 1, 2, 3, 4}), 1},
-        {"draw_surface_stretched_ext", numbers({s, 1, 2, 3, 4, 0xFFFFFF, 1}), 1},
-        {"draw_surface_part", numbers({s, 0, 0, 2, 2, 1, 1}), 0},
-        {"draw_surface_part_ext", numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0xFFFFFF, 1}), 0},
-        {"draw_surface_general", numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1}), 1},
-        {"draw_surface_tiled", numbers({s, 1, 2}), 1},
-        {"draw_surface_tiled_ext", numbers({s, 1, 2, 1, 1, 0xFFFFFF, 1}), 1},
-        {"surface_getpixel", numbers({s, 1, 2}), 1},
-        {"surface_getpixel_ext", numbers({s, 1, 2}), 1},
-        {"surface_copy", numbers({d, 0, 0, s}), 0},
-        {"surface_copy_part", numbers({d, 0, 0, s, 0, 0, 1, 1}), 0},
+        {"surface_set_target_ext", testbuiltins::Numbers({0, s}), 0},
+        {"draw_surface", testbuiltins::Numbers({s, 1, 2}), 1},
+        {"draw_surface_ext", testbuiltins::Numbers({s, 1, 2, 1, 1, 0, 0xFFFFFF, 1}), 1},
+        {"draw_surface_stretched", testbuiltins::Numbers({s, 1, 2, 3, 4}), 1},
+        {"draw_surface_stretched_ext", testbuiltins::Numbers({s, 1, 2, 3, 4, 0xFFFFFF, 1}), 1},
+        {"draw_surface_part", testbuiltins::Numbers({s, 0, 0, 2, 2, 1, 1}), 0},
+        {"draw_surface_part_ext", testbuiltins::Numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0xFFFFFF, 1}), 0},
+        {"draw_surface_general", testbuiltins::Numbers({s, 0, 0, 2, 2, 1, 1, 1, 1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1}), 1},
+        {"draw_surface_tiled", testbuiltins::Numbers({s, 1, 2}), 1},
+        {"draw_surface_tiled_ext", testbuiltins::Numbers({s, 1, 2, 1, 1, 0xFFFFFF, 1}), 1},
+        {"surface_getpixel", testbuiltins::Numbers({s, 1, 2}), 1},
+        {"surface_getpixel_ext", testbuiltins::Numbers({s, 1, 2}), 1},
+        {"surface_copy", testbuiltins::Numbers({d, 0, 0, s}), 0},
+        {"surface_copy_part", testbuiltins::Numbers({d, 0, 0, s, 0, 0, 1, 1}), 0},
         {"surface_save_part", {{nullptr, s}, {"part.png", 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 2},
         {"screen_save_part", {{"strip.png", 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 1},
     };

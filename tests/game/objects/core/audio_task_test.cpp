@@ -325,11 +325,14 @@ TEST_F(AudioTaskStage, AGameRestartDestroysTheStreamOfTheTrackThatPlayed)
     ASSERT_NO_FATAL_FAILURE(StartTrack("bgm01"));
     const double stream = Stream();
     ASSERT_EQ(harness.Call("audio_is_playing", {stream}).real, 1);
+    ASSERT_NE(harness.Call("audio_sound_length", {stream}).real, -1);
     harness.Call("game_restart");
     ASSERT_TRUE(harness.RunUntilRoom("boot_quick", 5));
     ASSERT_TRUE(harness.RunUntilRoom(STAGE_ROOM, 120));
     EXPECT_EQ(Stream(), -1);
-    EXPECT_EQ(harness.Call("audio_destroy_stream", {stream}).real, -1) << "no longer there to destroy";
+    // The id names no sound any more (its record goes once the streaming threads let it go,
+    // which no step waits for).
+    EXPECT_EQ(harness.Call("audio_sound_length", {stream}).real, -1) << "no longer a sound";
 }
 } // namespace
 #endif

@@ -40,13 +40,16 @@ void psl_Object_QVenemy_a_00_Step_0(CInstance* self, CInstance* other)
 }
 
 // The tiles from the first that can reach into the view to the last that can: a long strip
-// far off, or one of a huge length, draws no more than a view's width of them.
+// far off, or one of a huge length, draws no more than a view's width of them. The view is
+// read from the camera of view 0 as this frame shows it: the HUD's record of it is made in
+// the HUD's drawing, after the strip's, and so lags a frame behind a camera that jumps.
 void psl_Object_QVenemy_a_00_Draw_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     const GameValue length = Game_Var(self, VAR_xscale);
     const GameValue x = Game_X(self);
-    const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);
+    const GameValue left =
+        Game_Call(self, other, FN_camera_get_view_x, Game_Builtin(self, BV_view_camera, 0));
     const double fromView = std::floor(((left - x) / STRIP_TILE_WIDTH).Real()) - 1;
     const double toView = std::ceil(((left + STRIP_VIEW_WIDTH - x) / STRIP_TILE_WIDTH).Real()) + 1;
     if (!std::isfinite(fromView) || !std::isfinite(toView) || toView < 0) return;

@@ -214,18 +214,24 @@ TEST_F(HazardStripStage, AStripOfAHugeOrUnreadableLengthDrawsOnlyTilesThatCanBeI
         double start; // tiles left of the view's edge
         double xscale;
         size_t fewest, most;
+        // How far the HUD's record of the view's left edge stands from the view drawn in
+        // (the HUD records it in its own drawing, after the strip's, so it lags a jump of the
+        // camera by a frame).
+        double hudLag = 0;
     } const cases[] = {
         {"a billion tiles from inside the view", -2, 1e9, 20, 26},
         {"a long strip reaching in from far left", 5000, 6000, 20, 26},
         {"a long strip ending left of the view", 5000, 4000, 0, 0},
         {"not a number", -2, nan, 0, 0},
+        {"a short strip in the view while the HUD's record lags far left", -6, 4, 4, 4, -2000},
+        {"a short strip in the view while the HUD's record lags far right", -6, 4, 4, 4, 2000},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         const double left = ViewX();
         const int32_t strip = Strip(left - 32 * c.start, ViewY() + 100, c.xscale);
-        Step();
+        StepAtView(left + c.hudLag, ViewY());
         const std::vector<double> xs = TilesDrawn();
         EXPECT_GE(xs.size(), c.fewest);
         EXPECT_LE(xs.size(), c.most);

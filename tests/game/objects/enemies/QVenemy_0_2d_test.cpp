@@ -1,7 +1,8 @@
 // The second stage's thunder caller on the test stage: its record, the facing that follows the
 // player only in the view, the wait counted only there, and the attack's timetable: the call
 // with its sounds, three bolts and shake, the attack look, the two crawling shots with their
-// sounds and shake, and the end with a new wait drawn.
+// sounds and shake, and the end with a new wait drawn; a killing hit on the step its shot (or a
+// camera's flash) is due still launches it.
 #include <cmath>
 #include <vector>
 
@@ -90,6 +91,42 @@ TEST_F(CallerStage, ItCallsThreeBoltsThenTakesItsLookThenLaunchesTwoCrawlersAndW
     EXPECT_GE(setBack, -300);
     EXPECT_EQ(RealOf(caller, "x"), CALLER_X);
     EXPECT_EQ(Made("komainu_thunder").size(), 3u);
+}
+
+// The death block does not end the Step: a hit that kills the caller or a camera on the step
+// its shot is due still launches that shot, beside the explosion.
+TEST_F(CallerStage, AKillingHitOnTheStepItsShotIsDueStillLaunchesIt)
+{
+    struct
+    {
+        const char* object;
+        double countBefore; // the attack timer one step before the shot
+        const char* shot;
+        size_t shots;
+    } const cases[] = {
+        {"QVenemy_0_2cl", 119, "camera_bullet", 1},
+        {"QVenemy_0_2d", 44, "komainu_bullet_ob", 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.object);
+        const int32_t enemy = harness.Create(c.object, CALLER_X, CALLER_Y, 500);
+        SetOf(enemy, "system_random", 1000);
+        Step();
+        SetOf(enemy, "attack_on", 1);
+        SetOf(enemy, "attack_count", c.countBefore);
+        SetOf(enemy, "enemy_hp", 0);
+        // Without its experience: a level gained would freeze the stage for the next case.
+        SetOf(enemy, "experience", 0);
+        harness.ClearCalls();
+        Step();
+        EXPECT_EQ(Made("bomb_maker").size(), 1u);
+        EXPECT_EQ(Made(c.shot).size(), c.shots);
+        EXPECT_TRUE(Instances(c.object).empty());
+        for (const char* leftover : {c.shot, "bomb_maker", "mini_status"})
+            for (int32_t made : Instances(leftover))
+                harness.Destroy(made);
+    }
 }
 
 TEST_F(CallerStage, ItFacesThePlayerOnlyInTheViewAndLevelWithHerFacesRight)

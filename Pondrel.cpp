@@ -379,12 +379,16 @@ int Pondrel_Main(int argc, char** argv)
     Runner.commandLine = Runner_BuildCommandLine(argc, argv);
     Runner.commandLineCopy = Runner.commandLine;
     bool firstTurn = true;
+    bool ran = true;
     do
     {
-        if (!RunOneTurn(firstTurn)) return 0;
+        ran = RunOneTurn(firstTurn);
         firstTurn = false;
-    } while (Runner.relaunchFlag);
-    return Runner.exitCode;
+    } while (ran && Runner.relaunchFlag);
+    // The early-exit cleanup frees what a running game holds; once the runner is done, an exit
+    // (of a host that goes on, such as a test) must not free what others made since.
+    OS_SetExitCleanup(nullptr);
+    return ran ? Runner.exitCode : 0;
 }
 
 bool Runner_InitSubsystems()

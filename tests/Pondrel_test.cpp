@@ -455,6 +455,11 @@ TEST_F(RunnerProcess, AnEarlyExitFreesTheGamepadsAndTheAudioGroupsFirst)
     Run({"-game", path, "-headless"});
     EXPECT_EQ(g_slotsAtExit, 0);
     EXPECT_EQ(g_groupsAtExit, 0u);
+    // Once the runner has returned, an exit frees nothing of its own: slots made afterwards stay.
+    Gamepad_SetCount(2);
+    OS_ExitProcess(0);
+    EXPECT_EQ(g_slotsAtExit, 2);
+    Gamepad_ResetState();
 }
 
 // Empty chunks have nothing to read: no line each, one line with their count, and the game runs.

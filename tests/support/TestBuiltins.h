@@ -165,6 +165,15 @@ struct ConvertibleValue
     double number;
 };
 
+// A row of an argument-order table: the built-in, values that convert, and the first position
+// checked (the one after a text that any value may not stand in for).
+struct ArgumentOrderCase
+{
+    const char* name;
+    std::vector<ConvertibleValue> good;
+    int first;
+};
+
 // The values as numbers a built-in converts.
 inline std::vector<ConvertibleValue> Numbers(std::initializer_list<double> values)
 {

@@ -1293,12 +1293,7 @@ TEST_F(Skeletons, ValuesAreConvertedInArgumentOrder)
 {
     Load(2);
     RuntimeErrorTrap trap;
-    const struct
-    {
-        const char* name;
-        std::vector<testbuiltins::ConvertibleValue> good; // values that convert
-        int firstNumber;                                   // the first position that takes a number
-    } cases[] = {
+    const testbuiltins::ArgumentOrderCase cases[] = {
         {"skeleton_attachment_create_colour",
          {{"made", 0}, {nullptr, SPR_PLAIN}, {}, {}, {}, {nullptr, 1}, {nullptr, 1}, {}, {nullptr, 255}, {nullptr, 1}},
          1},
@@ -1316,7 +1311,7 @@ TEST_F(Skeletons, ValuesAreConvertedInArgumentOrder)
          2},
     };
     for (const auto& c : cases)
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
 }
 
 TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)

@@ -423,17 +423,12 @@ TEST(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
     const int32_t sound = Sound_Count() - 1;
     ASSERT_TRUE(Sound_Exists(sound));
     RuntimeErrorTrap trap;
-    const struct
-    {
-        const char* name;
-        std::vector<testbuiltins::ConvertibleValue> good; // values that convert
-        int firstNumber;         // the first position after the file name
-    } cases[] = {
+    const testbuiltins::ArgumentOrderCase cases[] = {
         {"sound_add", {{"gone.wav", 0}, {}, {}}, 1},
         {"sound_replace", {{nullptr, double(sound)}, {"gone.wav", 0}, {}, {}}, 2},
     };
     for (const auto& c : cases)
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
     Sound_Clear();
     Function_Clear();
 }

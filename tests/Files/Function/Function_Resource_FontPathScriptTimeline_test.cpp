@@ -561,17 +561,12 @@ TEST_F(ResFontPathScriptTimeline, FontSettings)
 TEST_F(ResFontPathScriptTimeline, ValuesAreConvertedInArgumentOrder)
 {
     RuntimeErrorTrap trap;
-    const struct
-    {
-        const char* name;
-        std::vector<testbuiltins::ConvertibleValue> good; // values that convert
-        int firstNumber;         // the first position that takes a number
-    } cases[] = {
+    const testbuiltins::ArgumentOrderCase cases[] = {
         {"font_add", {{"no_such_font.ttf", 0}, {nullptr, 12}, {}, {}, {nullptr, 32}, {nullptr, 127}}, 1},
         {"path_assign", {{nullptr, 0}, {nullptr, 1}}, 0},
     };
     for (const auto& c : cases)
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.firstNumber);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
 }
 
 // A call that passes fewer values than the built-in reads (game code's call gives its own

@@ -9,6 +9,8 @@
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/GameHarness.h"
+#include "game/Game_Table.h"
+#include "tests/support/TestHudStage.h"
 #include "tests/support/TestInstanceArray.h"
 #include "tests/support/TestQuietStageController.h"
 #include "tests/support/TestStandin.h"
@@ -125,4 +127,91 @@ TEST(RoomCode, PlacedInstancesRunTheirRoomsCodeRightAfterTheirCreate)
     EXPECT_EQ(RoomCode_Var(201092, VAR_pos_y), 640 - 40);
     EXPECT_TRUE(Instance_FindByID(201093) != nullptr);
 }
+
+namespace
+{
+class RoomCodeStatements : public TestHudStage
+{
+  protected:
+    void SetUp() override { BootHud(); }
+    CInstance* Placed(const char* object)
+    {
+        CInstance* instance = Instance_FindByID(harness.Create(object, 320, 320));
+        EXPECT_NE(instance, nullptr);
+        return instance;
+    }
+};
+
+using RoomCodeFunction = void (*)(CInstance*, CInstance*);
+
+// The statement kinds as a code runs them on an instance: what a variable held is released,
+// a constant real keeps the variable's flags word, an array literal leaves the variable its
+// array's only holder, built-ins go through their setters in the code's order, and the frame
+// chain's head is what it was once the code has returned.
+TEST_F(RoomCodeStatements, EachKindOfStatementLeavesTheVariableAndTheFrameChainAsTheCodeSays)
+{
+    ScriptStackFrame* const head = *ScriptStackHead;
+
+    // A real over a string: the variable lets go of its reference and keeps its flags.
+    CInstance* door = Placed("door00");
+    ASSERT_NE(door, nullptr);
+    GameValue& doorNumber = Game_Var(door, VAR_set_door_number);
+    doorNumber = GameValue("held elsewhere too");
+    const GameValue kept = doorNumber;
+    ASSERT_EQ(kept.v.str->refCount.load(), 2);
+    doorNumber.v.flags = 0x5;
+    psl_RoomCC_stage03_0_Create(door, door);
+    EXPECT_EQ(kept.v.str->refCount.load(), 1);
+    EXPECT_TRUE(Game_Var(door, VAR_set_door_number).v.Is(ValueKind::Real));
+    EXPECT_EQ(Game_Var(door, VAR_set_door_number).Real(), 2);
+    EXPECT_EQ(Game_Var(door, VAR_set_door_number).v.flags, 0x5u);
+    EXPECT_EQ(*ScriptStackHead, head);
+
+    // Array literals over an array: the old one is released and each new one has one holder,
+    // a one-element literal included.
+    struct ArrayCase
+    {
+        RoomCodeFunction code;
+        GameVariable var;
+        std::vector<double> elements;
+    };
+    const ArrayCase arrays[] = {
+        {psl_RoomCC_stage04_37_Create, VAR_move_array, {0, 0}},
+        {psl_RoomCC_stage04_37_Create, VAR_on_off, {0}},
+        {psl_RoomCC_stage02_1_Create, VAR_move_array, {-64, 0, -64, 256, 64, 256, 64, 0}},
+    };
+    for (const ArrayCase& c : arrays)
+    {
+        CInstance* placed = Placed("QVenemy_a_04");
+        ASSERT_NE(placed, nullptr);
+        Game_Var(placed, c.var) = Game_Array(placed, placed, 7);
+        const GameValue before = Game_Var(placed, c.var);
+        ASSERT_EQ(before.v.arr->refCount.load(), 2);
+        c.code(placed, placed);
+        EXPECT_EQ(before.v.arr->refCount.load(), 1);
+        const GameValue& after = Game_Var(placed, c.var);
+        ASSERT_TRUE(after.v.Is(ValueKind::Array));
+        EXPECT_EQ(after.v.arr->refCount.load(), 1);
+        EXPECT_EQ(TestInstanceArray(Game_Builtin(placed, BV_id).Int(), c.var), c.elements);
+        EXPECT_EQ(*ScriptStackHead, head);
+    }
+
+    // Built-ins in the code's order: frame 1, then mirrored.
+    CInstance* scenery = Placed("ending_book_ob");
+    ASSERT_NE(scenery, nullptr);
+    psl_RoomCC_ending_6_Create(scenery, scenery);
+    EXPECT_EQ(Game_Var(scenery, VAR_number).Real(), 2);
+    EXPECT_EQ(Game_Builtin(scenery, BV_image_index).Real(), 1);
+    EXPECT_EQ(Game_Builtin(scenery, BV_image_xscale).Real(), -1);
+    EXPECT_EQ(*ScriptStackHead, head);
+
+    // The empty code touches nothing.
+    CInstance* gem = Placed("stage05_out_juel");
+    ASSERT_NE(gem, nullptr);
+    const double posX = Game_Var(gem, VAR_pos_x).Real();
+    psl_RoomCC_stage05_101_Create(gem, gem);
+    EXPECT_EQ(Game_Var(gem, VAR_pos_x).Real(), posX);
+    EXPECT_EQ(*ScriptStackHead, head);
+}
+} // namespace
 #endif

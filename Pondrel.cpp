@@ -385,8 +385,7 @@ int Pondrel_Main(int argc, char** argv)
         ran = RunOneTurn(firstTurn);
         firstTurn = false;
     } while (ran && Runner.relaunchFlag);
-    // The early-exit cleanup frees what a running game holds; once the runner is done, an exit
-    // (of a host that goes on, such as a test) must not free what others made since.
+    // A turn whose start failed never shut down: its early-exit cleanup goes here.
     OS_SetExitCleanup(nullptr);
     return ran ? Runner.exitCode : 0;
 }
@@ -660,6 +659,9 @@ void Runner_Shutdown()
     AsyncBuffer_Reset();
     VertexBuffer_FreeAll();
     Buffer_FreeAll();
+    // The turn's things are freed: an exit from here on (of a host that goes on, such as a
+    // test, or before the next turn starts) has none of them to free first.
+    OS_SetExitCleanup(nullptr);
 }
 
 void Runner_PrepareRelaunch()

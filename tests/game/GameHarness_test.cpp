@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "game/Game_Table.h"
 #include "host/input/input.h"
+#include "host/os/os_process.h"
 #include "host/window/window.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
@@ -429,6 +431,28 @@ TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
     EXPECT_EQ(s_seen.keys[0].key, HARNESS_VK_Z);
     EXPECT_TRUE(s_seen.keys[0].pressed);
     EXPECT_EQ(harness.End(), 0);
+}
+
+namespace
+{
+int32_t s_slotsAtExit = -1;
+void RecordSlotsAtExit(int) { s_slotsAtExit = Gamepad_SlotCount(); }
+} // namespace
+
+// A game that has ended has nothing left for an early exit to free: gamepad slots made after it
+// are still there when the process is asked to end.
+TEST_F(GameHarnessGame, AfterTheGameEndsAnExitFreesNothingMadeSince)
+{
+    ASSERT_TRUE(harness.Boot(WriteGame()));
+    ASSERT_TRUE(harness.RunUntilRoom(1, 10));
+    EXPECT_EQ(harness.End(), 0);
+    Gamepad_SetCount(2);
+    s_slotsAtExit = -1;
+    OS_SetExitHook(RecordSlotsAtExit);
+    OS_ExitProcess(0);
+    OS_SetExitHook(nullptr);
+    EXPECT_EQ(s_slotsAtExit, 2);
+    Gamepad_ResetState();
 }
 
 TEST(GameHarnessRestart, WithoutABootNothingRestarts)

@@ -30,17 +30,10 @@ std::string Text(const char* text)
     return text ? text : "";
 }
 
-// The default text as the dialog takes it: at most DIALOG_DEFAULT_TEXT_MAX bytes, cut before
-// a character that would not fit whole.
+// The default text as the dialog takes it.
 std::string DefaultText(const char* text)
 {
-    std::string s = Text(text);
-    if (s.size() <= DIALOG_DEFAULT_TEXT_MAX) return s;
-    size_t cut = DIALOG_DEFAULT_TEXT_MAX;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-        --cut;
-    s.resize(cut);
-    return s;
+    return Dialog_CutText(text, DIALOG_DEFAULT_TEXT_MAX);
 }
 
 // Without a display the dialog is written on the standard error stream (never a password)
@@ -250,6 +243,17 @@ DialogRequestContext::~DialogRequestContext()
 void InputQuery_SetAnswerer(DialogAnswerer answerer)
 {
     s_answerer = answerer;
+}
+
+std::string Dialog_CutText(const char* text, size_t maxBytes)
+{
+    std::string s = text ? text : "";
+    if (s.size() <= maxBytes) return s;
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        --cut;
+    s.resize(cut);
+    return s;
 }
 
 bool Dialog_InputQuery(const char* caption, const char* prompt, const char* defaultText, char** result)

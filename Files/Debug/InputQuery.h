@@ -41,6 +41,9 @@ struct DialogReply
     std::string password;
 };
 
+// The text (null: "") at most maxBytes long, cut before a character that would not fit whole.
+std::string Dialog_CutText(const char* text, size_t maxBytes);
+
 // The scripted answerer (tests) sees every dialog as it opens, in place of a window. For a
 // modal dialog it fills the reply and returns true. For an asynchronous one it may answer at
 // once (true), or return false to leave the dialog open until Dialog_AnswerOpen.

@@ -104,7 +104,6 @@ void IO_Builtins_Reset()
 
 namespace
 {
-const char* const IO_BUILTINS_FILE = "Files\\IO\\IO_Builtins.cpp";
 // The file dialogs' name buffer, in bytes with its terminator.
 constexpr size_t FILE_DIALOG_NAME_SIZE = 260;
 
@@ -118,18 +117,6 @@ bool IsPathSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// The default name as the name buffer holds it: at most 259 bytes, cut before a character
-// that would not fit whole.
-std::string DialogName(const char* name)
-{
-    std::string s = name ? name : "";
-    if (s.size() < FILE_DIALOG_NAME_SIZE) return s;
-    size_t cut = FILE_DIALOG_NAME_SIZE - 1;
-    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-        --cut;
-    s.resize(cut);
-    return s;
-}
 
 // The filter's description|pattern pairs as the prompt lists them: "Text (*.txt), All (*.*)".
 // An empty part ends the list, and a description without its pattern is left out.
@@ -180,7 +167,8 @@ std::string JoinPath(const std::string& folder, const std::string& name)
 char* RunFileDialog(bool save, const char* filter, const char* defaultName, const char* folder,
                     const char* title)
 {
-    const std::string name = DialogName(defaultName);
+    // The default name as the name buffer holds it, its terminator included.
+    const std::string name = Dialog_CutText(defaultName, FILE_DIALOG_NAME_SIZE - 1);
     const std::string savedDirectory = OS_GetCurrentDirectory();
     const std::string lookIn = Given(folder) ? OS_FullPath(folder) : savedDirectory;
     const std::string extension = save ? DefaultExtension(filter) : std::string();
@@ -233,8 +221,7 @@ char* RunFileDialog(bool save, const char* filter, const char* defaultName, cons
                                  (path + " already exists.\nDo you want to replace it?").c_str()))
                 continue;
         }
-        chosen = static_cast<char*>(MemoryManager::Alloc(path.size() + 1, IO_BUILTINS_FILE, __LINE__, false));
-        std::memcpy(chosen, path.c_str(), path.size() + 1);
+        chosen = Text_Duplicate(path.c_str());
         break;
     }
     if (!savedDirectory.empty()) OS_SetCurrentDirectory(savedDirectory.c_str());

@@ -108,64 +108,61 @@ D3D_FAMILY_BUILTIN(d3d_vertex_normal_texture_colour)
     const float alpha = A(args, 9);
     GR_Primitive3D_AddVertexNormalTextureColour(x, y, z, nx, ny, nz, u, v, colour, alpha);
 }
+
+// The corners, texture and repeats the shapes take first (arguments 0 to 8), read in order.
+struct ShapeBox
+{
+    float x1, y1, z1, x2, y2, z2;
+    int64_t texture;
+    float hrepeat, vrepeat;
+};
+ShapeBox ReadShapeBox(const ScriptValue* args)
+{
+    // A braced list is evaluated first to last.
+    return ShapeBox{A(args, 0), A(args, 1), A(args, 2), A(args, 3), A(args, 4),
+                    A(args, 5), Texture(args, 6), A(args, 7), A(args, 8)};
+}
+
 D3D_FAMILY_BUILTIN(d3d_draw_block)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
-    GR_Draw3D_Block(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
+    const ShapeBox b = ReadShapeBox(args);
+    GR_Draw3D_Block(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cylinder)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const ShapeBox b = ReadShapeBox(args);
     const bool closed = Arg_GetBool(args, 9);
     const int32_t steps = I(args, 10);
-    GR_Draw3D_Cylinder(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, closed, steps);
+    GR_Draw3D_Cylinder(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat, closed, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_cone)
 {
     if (!Function_ArgsPassed(argc, 11)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const ShapeBox b = ReadShapeBox(args);
     const bool closed = Arg_GetBool(args, 9);
     const int32_t steps = I(args, 10);
-    GR_Draw3D_Cone(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, closed, steps);
+    GR_Draw3D_Cone(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat, closed, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_ellipsoid)
 {
     if (!Function_ArgsPassed(argc, 10)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
+    const ShapeBox b = ReadShapeBox(args);
     const int32_t steps = I(args, 9);
-    GR_Draw3D_Ellipsoid(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat, steps);
+    GR_Draw3D_Ellipsoid(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat, steps);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_wall)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
-    GR_Draw3D_Wall(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
+    const ShapeBox b = ReadShapeBox(args);
+    GR_Draw3D_Wall(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat);
 }
 D3D_FAMILY_BUILTIN(d3d_draw_floor)
 {
     if (!Function_ArgsPassed(argc, 9)) return;
-    const float x1 = A(args, 0), y1 = A(args, 1), z1 = A(args, 2), x2 = A(args, 3), y2 = A(args, 4),
-                z2 = A(args, 5);
-    const int64_t texture = Texture(args, 6);
-    const float hrepeat = A(args, 7), vrepeat = A(args, 8);
-    GR_Draw3D_Floor(x1, y1, z1, x2, y2, z2, texture, hrepeat, vrepeat);
+    const ShapeBox b = ReadShapeBox(args);
+    GR_Draw3D_Floor(b.x1, b.y1, b.z1, b.x2, b.y2, b.z2, b.texture, b.hrepeat, b.vrepeat);
 }
 
 // ---- Models -----------------------------------------------------------------------------------

@@ -385,9 +385,10 @@ int Pondrel_Main(int argc, char** argv)
         ran = RunOneTurn(firstTurn);
         firstTurn = false;
     } while (ran && Runner.relaunchFlag);
+    if (ran) return Runner.exitCode;
     // A turn whose start failed never shut down: its early-exit cleanup goes here.
     OS_SetExitCleanup(nullptr);
-    return ran ? Runner.exitCode : 0;
+    return 0;
 }
 
 bool Runner_InitSubsystems()

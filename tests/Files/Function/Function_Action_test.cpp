@@ -228,9 +228,9 @@ TEST_F(ActionQuestions, NumericQuestionsReadTheirValuesFirstToLast)
 {
     RuntimeErrorTrap trap;
     testbuiltins::ExpectValuesReadInArgumentOrder(trap, "action_if_number",
-                                                  {{nullptr, ACTQ_WALL}, {nullptr, 1}, {nullptr, 0}}, 0);
+                                                  testbuiltins::Numbers({ACTQ_WALL, 1, 0}), 0);
     for (const char* name : {"action_if_health", "action_if_score"})
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 1}, {nullptr, 0}}, 0);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, testbuiltins::Numbers({1, 0}), 0);
 }
 
 // ---- Place questions ----------------------------------------------------------------------------

@@ -98,6 +98,7 @@ class DialogBuiltins : public ::testing::Test
     void TearDown() override
     {
         ShowMessageBox_SetHook(nullptr);
+        InputQuery_SetAnswerer(nullptr);
         Function_Clear();
         Function_Interaction_Reset();
         HighScore_Reset();

@@ -277,8 +277,8 @@ TEST_F(TextureBuiltins, ValuesAreReadInArgumentOrder)
 {
     RuntimeErrorTrap trap;
     for (const char* name : {"texture_set_interpolation_ext", "texture_set_repeat_ext"})
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 8}, {nullptr, 1}}, 0);
-    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "texture_set_priority", {{nullptr, -1}, {nullptr, 5}}, 0);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, testbuiltins::Numbers({8, 1}), 0);
+    testbuiltins::ExpectValuesReadInArgumentOrder(trap, "texture_set_priority", testbuiltins::Numbers({-1, 5}), 0);
 }
 
 TEST_F(TextureBuiltins, GlobalScaleAcceptsOnlyPositivePowersOfTwo)

@@ -399,9 +399,9 @@ TEST_F(TobrinBuiltins, ValuesAreReadInArgumentOrder)
         const char* name;
         std::vector<testbuiltins::ConvertibleValue> good;
     } cases[] = {
-        {"virtual_key_add", {{nullptr, 1}, {nullptr, 2}, {nullptr, 30}, {nullptr, 40}, {nullptr, 65}}},
-        {"display_set_gui_size", {{nullptr, 320}, {nullptr, 200}}},
-        {"display_set_gui_maximise", {{nullptr, 2}, {nullptr, 3}, {nullptr, 4}, {nullptr, 5}}},
+        {"virtual_key_add", testbuiltins::Numbers({1, 2, 30, 40, 65})},
+        {"display_set_gui_size", testbuiltins::Numbers({320, 200})},
+        {"display_set_gui_maximise", testbuiltins::Numbers({2, 3, 4, 5})},
     };
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
@@ -920,6 +920,6 @@ TEST_F(TobrinBuiltins, DeviceMouseButtonChecksReadTheDeviceBeforeTheButton)
 {
     for (const char* name : {"device_mouse_check_button", "device_mouse_check_button_pressed",
                              "device_mouse_check_button_released"})
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 0}, {nullptr, 1}}, 0);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, testbuiltins::Numbers({0, 1}), 0);
 }
 } // namespace

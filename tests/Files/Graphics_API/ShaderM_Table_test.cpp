@@ -254,7 +254,7 @@ TEST_F(ShaderTable, UniformSettersReadTheHandleFirst)
     Call("shader_set", {Real(0)});
     RuntimeErrorTrap trap;
     for (const char* name : {"shader_set_uniform_i", "shader_set_uniform_f"})
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}}, 0);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, testbuiltins::Numbers({0, 1, 2}), 0);
     Call("shader_reset");
 }
 

@@ -62,8 +62,17 @@ TEST_F(PhysicsWorld, SubStepsFollowTheUpdateSpeedAgainstTheRoomSpeed)
 TEST_F(PhysicsWorld, NewerGameDataStepsAtTheGameSpeedAlsoWhenNoneIsSet)
 {
     physics.world.AddObject(0, "faller");
-    const GameSpeedRecord savedSpeed = GameSpeed;
-    const bool savedCameraMode = g_CameraMode;
+    // The game speed and the newer-data mode come back however the test ends.
+    struct Restore
+    {
+        GameSpeedRecord speed = GameSpeed;
+        bool cameraMode = g_CameraMode;
+        ~Restore()
+        {
+            g_CameraMode = cameraMode;
+            GameSpeed = speed;
+        }
+    } restore;
     g_CameraMode = true;
     struct Case
     {
@@ -97,8 +106,6 @@ TEST_F(PhysicsWorld, NewerGameDataStepsAtTheGameSpeedAlsoWhenNoneIsSet)
             delete faller;
         }
     }
-    g_CameraMode = savedCameraMode;
-    GameSpeed = savedSpeed;
 }
 
 // An update speed past 2^24 sub-steps a frame still ends the frame, after that many steps:

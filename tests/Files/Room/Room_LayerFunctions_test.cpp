@@ -733,7 +733,6 @@ class InstanceLayerRoom
         d.objects[0].name = "thing";
         bc.emplace(source, d);
         if (!bc->loaded) return;
-        Runner.version2Data = true;
         room.emplace();
         CurrentRoom = &*room;
         LayerTargetRoom = -1;
@@ -748,7 +747,6 @@ class InstanceLayerRoom
             room->DeleteInstances();
             Room_DestroyLayers(&*room);
             CurrentRoom = nullptr;
-            Runner.version2Data = false;
             room.reset();
         }
         bc.reset();

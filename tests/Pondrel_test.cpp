@@ -459,6 +459,7 @@ TEST_F(RunnerProcess, AnEarlyExitFreesTheGamepadsAndTheAudioGroupsFirst)
     Gamepad_SetCount(2);
     OS_ExitProcess(0);
     EXPECT_EQ(g_slotsAtExit, 2);
+    OS_SetExitHook(nullptr);
     Gamepad_ResetState();
 }
 

@@ -21,6 +21,7 @@
 #include "host/window/window.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestGameLibrary.h"
@@ -433,12 +434,6 @@ TEST_F(GameHarnessGame, ARestartEndsTheGameAndBootsItAgainOverTheFilesItWrote)
     EXPECT_EQ(harness.End(), 0);
 }
 
-namespace
-{
-int32_t s_slotsAtExit = -1;
-void RecordSlotsAtExit(int) { s_slotsAtExit = Gamepad_SlotCount(); }
-} // namespace
-
 // A game that has ended has nothing left for an early exit to free: gamepad slots made after it
 // are still there when the process is asked to end.
 TEST_F(GameHarnessGame, AfterTheGameEndsAnExitFreesNothingMadeSince)
@@ -447,11 +442,10 @@ TEST_F(GameHarnessGame, AfterTheGameEndsAnExitFreesNothingMadeSince)
     ASSERT_TRUE(harness.RunUntilRoom(1, 10));
     EXPECT_EQ(harness.End(), 0);
     Gamepad_SetCount(2);
-    s_slotsAtExit = -1;
-    OS_SetExitHook(RecordSlotsAtExit);
+    ExitRecorder exits;
     OS_ExitProcess(0);
-    OS_SetExitHook(nullptr);
-    EXPECT_EQ(s_slotsAtExit, 2);
+    EXPECT_TRUE(exits.Exited());
+    EXPECT_EQ(Gamepad_SlotCount(), 2);
     Gamepad_ResetState();
 }
 

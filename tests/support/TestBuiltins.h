@@ -186,9 +186,9 @@ inline std::vector<ConvertibleValue> Numbers(std::initializer_list<double> value
 // For each position from `first` on, calls `name` (for `self`, also other) with `good`'s values,
 // those from that position on replaced by a text that is no number, and expects the call's first
 // error dialog to name that position's argument ("<name> argument K incorrect type"): the
-// built-in reads its values in argument order. Each call gets new strings, since the call
-// releases them. The positions in `anyValue` take any value (a text is drawn as it is): they keep
-// their good value.
+// built-in reads its values in argument order. Each call gets new strings, since they are
+// released after it. The positions in `anyValue` take any value (a text is drawn as it is):
+// they keep their good value.
 inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* name,
                                             const std::vector<ConvertibleValue>& good, int first,
                                             const std::vector<int>& anyValue = {}, CInstance* self = nullptr)
@@ -206,9 +206,7 @@ inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* 
                                                                             : testvalues::Real(good[i].number));
         trap.Next();
         const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = CallBuiltinFor(self, name, values);
-        for (ScriptValue& v : values)
-            if (v.Is(ValueKind::String)) ScriptValue_Release(&v);
+        ScriptValue r = CallBuiltinReleasingArgs(self, name, std::move(values));
         ScriptValue_Release(&r);
         const std::vector<std::string>& shown = trap.dialog.Shown();
         ASSERT_GT(shown.size(), before);

@@ -111,6 +111,7 @@ class D3DFamily : public RendererTest
         Function_Clear();
         GR_Texture_ClearTable();
         D3D_Lights_Reset();
+        GR_RenderState_SetDefaults(); // the fog and projection a test set
         RendererTest::TearDown();
         StateManager_Reset(); // the device's light table that the light built-ins filled
     }
@@ -716,7 +717,6 @@ TEST_F(D3DFamily, ValuesAreReadFirstToLast)
     CallWith("matrix_multiply", {first, second});
     ASSERT_GT(trap.dialog.Shown().size(), before);
     EXPECT_NE(trap.dialog.Shown()[before].find("north"), std::string::npos) << trap.dialog.Shown()[before];
-    GR_RenderState_SetDefaults();
 }
 
 TEST_F(D3DFamily, ProjectionsAndMatrixSlotsReport)

@@ -183,35 +183,51 @@ inline std::vector<ConvertibleValue> Numbers(std::initializer_list<double> value
     return good;
 }
 
+// Calls `name` (for `self`, also other) with `values`, which are released after the call, and
+// succeeds when the call's first error dialog names argument `position` + 1 ("<name> argument K
+// incorrect type"): of the values that do not convert, that one is read first.
+inline ::testing::AssertionResult FirstErrorNamesArgument(RuntimeErrorTrap& trap, const char* name,
+                                                          std::vector<ScriptValue> values, int position,
+                                                          CInstance* self = nullptr)
+{
+    trap.Next();
+    const size_t before = trap.dialog.Shown().size();
+    ScriptValue r = CallBuiltinReleasingArgs(self, name, std::move(values));
+    ScriptValue_Release(&r);
+    const std::vector<std::string>& shown = trap.dialog.Shown();
+    if (shown.size() <= before) return ::testing::AssertionFailure() << name << " showed no error";
+    const std::string expected = std::string(name) + " argument " + std::to_string(position + 1) + " incorrect type";
+    if (shown[before].find(expected) == std::string::npos)
+        return ::testing::AssertionFailure() << name << " showed \"" << shown[before] << "\", not \"" << expected << "\"";
+    return ::testing::AssertionSuccess();
+}
+
 // For each position from `first` on, calls `name` (for `self`, also other) with `good`'s values,
 // those from that position on replaced by a text that is no number, and expects the call's first
 // error dialog to name that position's argument ("<name> argument K incorrect type"): the
 // built-in reads its values in argument order. Each call gets new strings, since they are
 // released after it. The positions in `anyValue` take any value (a text is drawn as it is):
-// they keep their good value.
+// they keep their good value. With `unreadable` another kind than a string, the values replaced
+// are of that kind instead, for built-ins that also take texts in some positions.
 inline void ExpectValuesReadInArgumentOrder(RuntimeErrorTrap& trap, const char* name,
                                             const std::vector<ConvertibleValue>& good, int first,
-                                            const std::vector<int>& anyValue = {}, CInstance* self = nullptr)
+                                            const std::vector<int>& anyValue = {}, CInstance* self = nullptr,
+                                            ValueKind unreadable = ValueKind::String)
 {
     auto takesAny = [&](size_t i)
     { return std::find(anyValue.begin(), anyValue.end(), static_cast<int>(i)) != anyValue.end(); };
+    auto replaced = [unreadable]
+    { return unreadable == ValueKind::String ? testvalues::Str("north") : testvalues::Kind(unreadable); };
     for (int from = first; from < static_cast<int>(good.size()); ++from)
     {
         if (takesAny(static_cast<size_t>(from))) continue;
         SCOPED_TRACE(std::string(name) + " " + std::to_string(from));
         std::vector<ScriptValue> values;
         for (size_t i = 0; i < good.size(); ++i)
-            values.push_back(i >= static_cast<size_t>(from) && !takesAny(i) ? testvalues::Str("north")
+            values.push_back(i >= static_cast<size_t>(from) && !takesAny(i) ? replaced()
                              : good[i].text                                 ? testvalues::Str(good[i].text)
                                                                             : testvalues::Real(good[i].number));
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = CallBuiltinReleasingArgs(self, name, std::move(values));
-        ScriptValue_Release(&r);
-        const std::vector<std::string>& shown = trap.dialog.Shown();
-        ASSERT_GT(shown.size(), before);
-        const std::string expected = std::string(name) + " argument " + std::to_string(from + 1) + " incorrect type";
-        EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+        EXPECT_TRUE(FirstErrorNamesArgument(trap, name, std::move(values), from, self));
     }
 }
 

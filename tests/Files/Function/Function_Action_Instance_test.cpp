@@ -307,33 +307,24 @@ TEST_F(ActionInstance, ValuesAreReadFirstToLast)
 {
     CInstance* self = world.Spawn(ACTI_WALL, 100, 50);
     RuntimeErrorTrap trap;
-    using V = std::vector<testbuiltins::ConvertibleValue>;
-    const struct
-    {
-        const char* name;
-        V good;
-    } actions[] = {
-        {"action_move_to", V{{nullptr, 100}, {nullptr, 50}}},
-        {"action_move_random", V{{nullptr, 1}, {nullptr, 1}}},
-        {"action_move_contact", V{{nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_bounce", V{{nullptr, 0}, {nullptr, 0}}},
-        {"action_snap", V{{nullptr, 1}, {nullptr, 1}}},
-        {"action_create_object", V{{nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_create_object_motion", V{{nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_create_object_random",
-         V{{nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, ACTI_WALL}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_change_object", V{{nullptr, ACTI_WALL}, {nullptr, 0}}},
+    using testbuiltins::Numbers;
+    const testbuiltins::ArgumentOrderCase actions[] = {
+        {"action_move_to", Numbers({100, 50}), 0},
+        {"action_move_random", Numbers({1, 1}), 0},
+        {"action_move_contact", Numbers({0, 0, 0}), 0},
+        {"action_bounce", Numbers({0, 0}), 0},
+        {"action_snap", Numbers({1, 1}), 0},
+        {"action_create_object", Numbers({ACTI_WALL, 0, 0}), 0},
+        {"action_create_object_motion", Numbers({ACTI_WALL, 0, 0, 0, 0}), 0},
+        {"action_create_object_random", Numbers({ACTI_WALL, ACTI_WALL, ACTI_WALL, ACTI_WALL, 0, 0}), 0},
+        {"action_change_object", Numbers({ACTI_WALL, 0}), 0},
     };
     for (const auto& a : actions)
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, 0, {}, self);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, a.first, {}, self);
 
     // The directions are taken before the speed.
-    trap.Next();
-    const size_t before = trap.dialog.Shown().size();
-    Do("action_move", self, {testvalues::Undefined(), Str("north")});
-    ASSERT_GT(trap.dialog.Shown().size(), before);
-    EXPECT_NE(trap.dialog.Shown()[before].find("action_move argument 1 incorrect type"), std::string::npos)
-        << trap.dialog.Shown()[before];
+    EXPECT_TRUE(
+        testbuiltins::FirstErrorNamesArgument(trap, "action_move", {testvalues::Undefined(), Str("north")}, 0, self));
     trap.Next();
 }
 

@@ -168,26 +168,22 @@ TEST_F(ActionOutput, ValuesAreReadFirstToLast)
 {
     RuntimeErrorTrap trap;
     Do("action_partemit_create", Reals({2, 0, 10, 20, 10, 20}));
-    using V = std::vector<testbuiltins::ConvertibleValue>;
-    const struct
-    {
-        const char* name;
-        V good;
-    } actions[] = {
-        {"action_parttype_create", V{{nullptr, 1}, {nullptr, 0}, {nullptr, -1}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}}},
-        {"action_parttype_create_old", V{{nullptr, 1}, {nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_parttype_color", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 1}}},
-        {"action_parttype_life", V{{nullptr, 1}, {nullptr, 10}, {nullptr, 20}}},
-        {"action_parttype_speed", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 2}, {nullptr, 0}, {nullptr, 90}, {nullptr, 0}}},
-        {"action_parttype_gravity", V{{nullptr, 1}, {nullptr, 1}, {nullptr, 270}}},
-        {"action_parttype_secondary", V{{nullptr, 1}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}}},
-        {"action_partemit_create", V{{nullptr, 2}, {nullptr, 0}, {nullptr, 0}, {nullptr, 1}, {nullptr, 0}, {nullptr, 1}}},
-        {"action_partemit_burst", V{{nullptr, 2}, {nullptr, 1}, {nullptr, 1}}},
-        {"action_partemit_stream", V{{nullptr, 2}, {nullptr, 1}, {nullptr, 0}}},
-        {"action_cd_play", V{{nullptr, 1}, {nullptr, 1}}},
+    using testbuiltins::Numbers;
+    const testbuiltins::ArgumentOrderCase actions[] = {
+        {"action_parttype_create", Numbers({1, 0, -1, 1, 2, 0}), 0},
+        {"action_parttype_create_old", Numbers({1, 0, 1, 2, 0, 0}), 0},
+        {"action_parttype_color", Numbers({1, 1, 0, 0, 1, 1}), 0},
+        {"action_parttype_life", Numbers({1, 10, 20}), 0},
+        {"action_parttype_speed", Numbers({1, 1, 2, 0, 90, 0}), 0},
+        {"action_parttype_gravity", Numbers({1, 1, 270}), 0},
+        {"action_parttype_secondary", Numbers({1, 0, 0, 0, 0}), 0},
+        {"action_partemit_create", Numbers({2, 0, 0, 1, 0, 1}), 0},
+        {"action_partemit_burst", Numbers({2, 1, 1}), 0},
+        {"action_partemit_stream", Numbers({2, 1, 0}), 0},
+        {"action_cd_play", Numbers({1, 1}), 0},
     };
     for (const auto& a : actions)
-        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, 0);
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, a.name, a.good, a.first);
 }
 
 TEST_F(ActionOutput, TypeActionsMakeTheSystemAndTheirSlotsType)

@@ -407,53 +407,16 @@ TEST(AudioBuiltins, ValuesAreConvertedInArgumentOrder)
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     RuntimeErrorTrap trap;
-    struct OrderCase
-    {
-        const char* name;
-        int read;   // the values the built-in converts
-        int passed; // the values it is called with (its registered count)
-    };
-    const OrderCase cases[] = {
-        {"audio_play_sound", 3, 3},
-        {"audio_play_sound_at", 9, 9},
-        {"audio_sound_gain", 3, 3},
-        {"audio_sound_pitch", 2, 2},
-        {"audio_sound_set_track_position", 2, 2},
-        {"audio_emitter_position", 4, 4},
-        {"audio_emitter_velocity", 4, 4},
-        {"audio_emitter_falloff", 4, 4},
-        {"audio_emitter_gain", 2, 2},
-        {"audio_emitter_pitch", 2, 2},
-        {"audio_emitter_set_listener_mask", 2, 2},
-        {"audio_play_sound_on", 4, 4},
-        {"audio_listener_position", 3, 3},
-        {"audio_listener_velocity", 3, 3},
-        {"audio_listener_orientation", 6, 6},
-        {"audio_listener_set_position", 4, 4},
-        {"audio_listener_set_velocity", 4, 4},
-        {"audio_listener_set_orientation", 7, 7},
-        {"audio_sound_set_listener_mask", 2, 2},
-        {"audio_set_master_gain", 2, 2},
-        {"audio_group_set_gain", 3, 3},
-        {"audio_create_buffer_sound", 6, 6},
-        {"audio_create_play_queue", 3, 3},
-        {"audio_queue_sound", 4, 4},
-        {"audio_play_in_sync_group", 2, 4},
-    };
-    for (const OrderCase& c : cases)
-        for (int first = 0; first < c.read; ++first)
-        {
-            std::vector<ScriptValue> values;
-            for (int i = 0; i < c.passed; ++i)
-                values.push_back(i >= first && i < c.read ? testvalues::Str("north") : Real(0));
-            trap.Next();
-            const size_t before = trap.dialog.Shown().size();
-            ScriptValue r = CallBuiltin(c.name, values);
-            ScriptValue_Release(&r);
-            const std::vector<std::string>& shown = trap.dialog.Shown();
-            ASSERT_GT(shown.size(), before) << c.name << " " << first;
-            const std::string expected =
-                std::string(c.name) + " argument " + std::to_string(first + 1) + " incorrect type";
-            EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
-        }
+    // Each called with its registered count of values, all of them converted.
+    testbuiltins::ExpectNumbersReadInArgumentOrder(
+        trap, "audio_play_sound audio_play_sound_at audio_sound_gain audio_sound_pitch "
+              "audio_sound_set_track_position audio_emitter_position audio_emitter_velocity "
+              "audio_emitter_falloff audio_emitter_gain audio_emitter_pitch audio_emitter_set_listener_mask "
+              "audio_play_sound_on audio_listener_position audio_listener_velocity audio_listener_orientation "
+              "audio_listener_set_position audio_listener_set_velocity audio_listener_set_orientation "
+              "audio_sound_set_listener_mask audio_set_master_gain audio_group_set_gain "
+              "audio_create_buffer_sound audio_create_play_queue audio_queue_sound", 0);
+    // Called with four values, of which it converts the group and the sound; the rest stay unread.
+    testbuiltins::ExpectValuesReadInArgumentOrder(
+        trap, "audio_play_in_sync_group", testbuiltins::Numbers({0, 0, 0, 0}), 0, {2, 3});
 }

@@ -274,35 +274,16 @@ TEST_F(Dates, DatesBefore1970RaiseTheConversionError)
     RuntimeErrorPending = false;
 }
 
-// The date built-ins read their values in order: of two that are no numbers, the first is the
-// one the error names.
+// The date built-ins read their values in order: of those that are no numbers, the first is
+// the one the error names.
 TEST_F(Dates, ArgumentsAreReadInOrder)
 {
-    const struct
-    {
-        const char* name;
-        int count;
-    } cases[] = {
-        {"date_create_datetime", 6}, {"date_create_date", 3},  {"date_create_time", 3},  {"date_valid_datetime", 6},
-        {"date_valid_date", 3},      {"date_valid_time", 3},   {"date_inc_day", 2},      {"date_year_span", 2},
-        {"date_month_span", 2},      {"date_week_span", 2},    {"date_day_span", 2},     {"date_hour_span", 2},
-        {"date_minute_span", 2},     {"date_second_span", 2},  {"date_compare_datetime", 2},
-        {"date_compare_date", 2},    {"date_compare_time", 2},
-    };
-    for (const auto& c : cases)
-        for (int first = 0; first + 1 < c.count; ++first)
-        {
-            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(first));
-            std::vector<ScriptValue> args;
-            for (int i = 0; i < c.count; ++i)
-                args.push_back(i == first || i == first + 1 ? Undefined() : Real(1));
-            RuntimeErrorTrap trap;
-            ScriptValue r = Call(c.name, std::move(args));
-            ScriptValue_Release(&r);
-            ASSERT_TRUE(trap.Reported());
-            const std::string expected = "argument " + std::to_string(first + 1) + " incorrect type";
-            EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
-        }
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectNumbersReadInArgumentOrder(
+        trap, "date_create_datetime date_create_date date_create_time date_valid_datetime date_valid_date "
+              "date_valid_time date_inc_day date_year_span date_month_span date_week_span date_day_span "
+              "date_hour_span date_minute_span date_second_span date_compare_datetime date_compare_date "
+              "date_compare_time");
 }
 
 TEST_F(Dates, AlarmsOfTheActingInstance)

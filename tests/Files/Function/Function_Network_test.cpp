@@ -614,41 +614,23 @@ TEST(NetBuiltinCounts, ConnectRawWithAnExtraValueConnectsWhereConnectReportsTheC
 
 namespace
 {
-// The built-ins that read several numbers read them first to last: of two unreadable
-// arguments side by side, the first is the one the error names.
-TEST(NetBuiltinCounts, TheFirstOfTwoUnreadableArgumentsIsTheOneReported)
+// The built-ins that read several numbers read them first to last: of the unreadable arguments
+// from one on, the first is the one the error names.
+TEST(NetBuiltinCounts, TheFirstUnreadableArgumentIsTheOneReported)
 {
     NetworkSession net;
     const double socket = net.Call("network_create_socket", {Real(SOCKET_UDP)});
     ASSERT_GE(socket, 0);
-    const struct
-    {
-        const char* name;
-        int count;
-        int first; // the first of the two texts, counted from 0
-    } cases[] = {
-        {"network_create_socket_ext", 2, 0}, {"network_send_udp", 5, 2},     {"network_send_udp", 5, 3},
-        {"network_send_udp_raw", 5, 2},      {"network_send_udp_raw", 5, 3},
+    // Readable values (a socket, a host, numbers), those from the first checked on replaced.
+    const std::vector<testbuiltins::ConvertibleValue> udp = {
+        {nullptr, socket}, {"127.0.0.1", 0}, {nullptr, 0}, {nullptr, 0}, {nullptr, 0}};
+    const testbuiltins::ArgumentOrderCase cases[] = {
+        {"network_create_socket_ext", testbuiltins::Numbers({0, 0}), 0},
+        {"network_send_udp", udp, 2},
+        {"network_send_udp_raw", udp, 2},
     };
+    RuntimeErrorTrap trap;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
-        // Readable values (a socket, a host, numbers), two of them replaced by texts.
-        std::vector<ScriptValue> args;
-        for (int i = 0; i < c.count; ++i)
-        {
-            if (i == c.first || i == c.first + 1)
-                args.push_back(Str(i == c.first ? "abc" : "xyz"));
-            else if (c.count == 5 && i == 1)
-                args.push_back(Str("127.0.0.1"));
-            else
-                args.push_back(Real(c.count == 5 && i == 0 ? socket : 0));
-        }
-        RuntimeErrorTrap trap;
-        net.Call(c.name, args);
-        ASSERT_TRUE(trap.Reported());
-        const std::string expected = "argument " + std::to_string(c.first + 1) + " incorrect type";
-        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
-    }
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
 }
 } // namespace

@@ -1063,9 +1063,9 @@ TEST_F(ResSpriteScreen, ASurfaceOfTheWrongKindIsNamedByItsArgumentNumber)
     }
 }
 
-// The built-ins read their values in argument order: of two neighbouring values that no getter
-// takes, the first is the one the error names. Sprite 0 holds frame bitmaps and background 0
-// exists, so that every value is read. Before, sprite_add read its values last first,
+// The built-ins read their values in argument order: with the values from position k on of a
+// kind that no getter takes (null), the error names argument k + 1. Sprite 0 holds frame bitmaps
+// and background 0 exists, so that every value is read. Before, sprite_add read its values last first,
 // sprite_replace and background_replace read the file after the flags, sprite_add_from_surface
 // the surface after the rectangle, background_create_color, background_create_gradient and
 // background_add the preload flag before the others, and background_assign,
@@ -1101,20 +1101,14 @@ TEST_F(ResSpriteScreen, ValuesAreReadInArgumentOrder)
         {"background_create_from_surface", 8},
         {"background_assign", 2},
     };
+    RuntimeErrorTrap trap;
     for (const auto& c : cases)
-        for (int first = 0; first + 1 < c.count; ++first)
-        {
-            SCOPED_TRACE(std::string(c.name) + "/" + std::to_string(c.count) + " " + std::to_string(first));
-            std::vector<ScriptValue> args;
-            for (int i = 0; i < c.count; ++i)
-                args.push_back(i == first || i == first + 1 ? testvalues::Kind(ValueKind::Null) : Real(0));
-            RuntimeErrorTrap trap;
-            ScriptValue r = CallBuiltin(c.name, args);
-            ScriptValue_Release(&r);
-            ASSERT_TRUE(trap.Reported());
-            const std::string expected = "argument " + std::to_string(first + 1) + " incorrect type";
-            EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
-        }
+    {
+        SCOPED_TRACE(std::to_string(c.count) + " values");
+        testbuiltins::ExpectValuesReadInArgumentOrder(
+            trap, c.name, std::vector<testbuiltins::ConvertibleValue>(static_cast<size_t>(c.count), {nullptr, 0}), 0,
+            {}, nullptr, ValueKind::Null);
+    }
 }
 } // namespace
 

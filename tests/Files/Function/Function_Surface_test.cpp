@@ -324,13 +324,7 @@ TEST_F(SurfaceBuiltins, ValuesAreConvertedInArgumentOrder)
     GameFolder game("SurfaceOrderGame");
     CallValue("surface_free", {Real(Call("surface_create", {Real(4), Real(4)}))}); // no surface 0 from here on
     const double s = Filled(4, 4, 0x0000FF, 1.0), d = Filled(4, 4, 0x00FF00, 1.0);
-    using V = std::vector<testbuiltins::ConvertibleValue>;
-    const struct
-    {
-        const char* name;
-        V good;
-        int first; // the first position replaced
-    } cases[] = {
+    const testbuiltins::ArgumentOrderCase cases[] = {
         {"surface_set_target_ext", testbuiltins::Numbers({0, s}), 0},
         {"draw_surface", testbuiltins::Numbers({s, 1, 2}), 1},
         {"draw_surface_ext", testbuiltins::Numbers({s, 1, 2, 1, 1, 0, 0xFFFFFF, 1}), 1},
@@ -362,18 +356,9 @@ TEST_F(SurfaceBuiltins, ValuesAreConvertedInArgumentOrder)
     } files[] = {{"surface_save", 1, 2}, {"surface_save_part", 1, 6}, {"screen_save_part", 0, 5}};
     for (const auto& f : files)
     {
-        SCOPED_TRACE(f.name);
         std::vector<ScriptValue> values;
         for (int i = 0; i < f.count; ++i)
             values.push_back(i < f.fileAt ? Real(s) : i == f.fileAt ? Undefined() : Str("north"));
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = testbuiltins::CallBuiltin(f.name, values);
-        ScriptValue_Release(&r);
-        const std::vector<std::string>& shown = trap.dialog.Shown();
-        ASSERT_GT(shown.size(), before);
-        const std::string expected =
-            std::string(f.name) + " argument " + std::to_string(f.fileAt + 1) + " incorrect type";
-        EXPECT_NE(shown[before].find(expected), std::string::npos) << shown[before];
+        EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, f.name, std::move(values), f.fileAt));
     }
 }

@@ -695,15 +695,7 @@ TEST_F(D3DFamily, ValuesAreReadFirstToLast)
             values.push_back(std::find(b.unreadable.begin(), b.unreadable.end(), i) != b.unreadable.end()
                                  ? Str("north")
                                  : Real(1));
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = CallBuiltin("matrix_build", std::move(values));
-        ScriptValue_Release(&r);
-        ASSERT_GT(trap.dialog.Shown().size(), before);
-        EXPECT_NE(trap.dialog.Shown()[before].find("matrix_build argument " + std::to_string(b.named) +
-                                                   " incorrect type"),
-                  std::string::npos)
-            << trap.dialog.Shown()[before];
+        EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, "matrix_build", std::move(values), b.named - 1));
     }
 
     ScriptValue first = Array(Call("matrix_build_identity")), second = Array(Call("matrix_build_identity"));

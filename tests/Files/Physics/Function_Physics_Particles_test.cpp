@@ -226,7 +226,7 @@ TEST_F(PhysicsParticles, RegionsAndFlagsReachTheParticles)
     EXPECT_EQ(CallReal("physics_particle_count", {}), 1);
 }
 
-// Arguments are read first to last: of two that are not numbers, the earlier one is reported
+// Arguments are read first to last: of those that are not numbers, the earliest is reported
 // (the first report silences the later), and one alone is reported however the others read.
 // Before, a pair passed straight into a call (x and y of a position, or every argument of a
 // drawing built-in) could be read last first, the box and circle regions read their size
@@ -234,39 +234,19 @@ TEST_F(PhysicsParticles, RegionsAndFlagsReachTheParticles)
 // unread.
 TEST_F(PhysicsParticles, ArgumentsAreReadFirstToLast)
 {
-    const struct
-    {
-        const char* call;
-        int argc;
-        int earlier, later; // the arguments that are not numbers (earlier -1: later alone)
-    } cases[] = {
-        {"physics_particle_create", 8, 1, 2},
-        {"physics_particle_create", 8, 3, 4},
-        {"physics_particle_delete_region_box", 4, 0, 1},
-        {"physics_particle_delete_region_box", 4, 1, 2},
-        {"physics_particle_delete_region_circle", 3, 0, 1},
-        {"physics_particle_delete_region_circle", 3, 1, 2},
-        {"physics_particle_group_begin", 12, 2, 3},
-        {"physics_particle_group_begin", 12, 5, 6},
-        {"physics_particle_draw", 4, 0, 1},
-        {"physics_particle_draw", 4, 2, 3},
-        {"physics_particle_draw_ext", 9, 3, 4},
-        {"physics_particle_draw_ext", 9, 4, 5},
-        {"physics_particle_draw_ext", 9, 7, 8},
-        {"physics_particle_set_flags", 2, -1, 1}, // index 99: no such particle
+    auto ones = [](size_t count) { return std::vector<testbuiltins::ConvertibleValue>(count, {nullptr, 1}); };
+    const testbuiltins::ArgumentOrderCase cases[] = {
+        {"physics_particle_create", ones(8), 0},
+        {"physics_particle_delete_region_box", ones(4), 0},
+        {"physics_particle_delete_region_circle", ones(3), 0},
+        {"physics_particle_group_begin", ones(12), 0},
+        {"physics_particle_draw", ones(4), 0},
+        {"physics_particle_draw_ext", ones(9), 0},
+        {"physics_particle_set_flags", testbuiltins::Numbers({99, 1}), 1}, // index 99: no such particle
     };
+    RuntimeErrorTrap trap;
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.earlier));
-        std::vector<ScriptValue> args;
-        for (int i = 0; i < c.argc; ++i)
-            args.push_back(i == c.earlier || i == c.later ? testvalues::Str("a") : Real(c.earlier < 0 ? 99 : 1));
-        RuntimeErrorTrap trap;
-        CallReal(c.call, std::move(args)); // releases the texts
-        const int reported = c.earlier >= 0 ? c.earlier : c.later;
-        const std::string expected = "argument " + std::to_string(reported + 1) + " incorrect type";
-        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
-    }
+        testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
 }
 
 TEST_F(PhysicsParticles, WithoutAWorldEachReportsItsOwnName)

@@ -356,15 +356,7 @@ TEST_F(PhysicsJoints, FlagsAreReadFirstToLast)
         for (int i = 2; i < m.count; ++i)
             args.push_back(std::find(m.flags.begin(), m.flags.end(), i) != m.flags.end() ? testvalues::Str("north")
                                                                                            : Real(i == 2 ? 50 : 0));
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = testbuiltins::CallBuiltin(m.name, args);
-        ScriptValue_Release(&r);
-        ASSERT_GT(trap.dialog.Shown().size(), before) << m.name;
-        EXPECT_NE(trap.dialog.Shown()[before].find(std::string(m.name) + " argument " +
-                                                   std::to_string(m.flags[0] + 1) + " incorrect type"),
-                  std::string::npos)
-            << trap.dialog.Shown()[before];
+        EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, m.name, std::move(args), m.flags[0]));
     }
     trap.Next();
 }

@@ -486,13 +486,7 @@ TEST(SteamBuiltins, ReadTheirValuesInArgumentOrder)
 {
     SteamSession s(480);
     RuntimeErrorTrap trap;
-    using V = std::vector<testbuiltins::ConvertibleValue>;
-    const struct
-    {
-        const char* name;
-        V good;
-        int first;
-    } numbers[] = {
+    const testbuiltins::ArgumentOrderCase numbers[] = {
         {"steam_send_screenshot", {{"shot.png", 0}, {nullptr, 64}, {nullptr, 32}}, 1},
         {"steam_set_stat_avg_rate", {{"rate", 0}, {nullptr, 3}, {nullptr, 1.5}}, 1},
         {"steam_create_leaderboard", {{"Board", 0}, {nullptr, 1}, {nullptr, 0}}, 1},
@@ -501,19 +495,17 @@ TEST(SteamBuiltins, ReadTheirValuesInArgumentOrder)
         {"steam_upload_score_buffer", {{"Board", 0}, {nullptr, 5}, {nullptr, -1}}, 1},
         {"steam_upload_score_ext", {{"Board", 0}, {nullptr, 5}, {nullptr, 1}}, 1},
         {"steam_upload_score_buffer_ext", {{"Board", 0}, {nullptr, 5}, {nullptr, -1}, {nullptr, 1}}, 1},
-        {"steam_ugc_create_item", {{nullptr, 480}, {nullptr, 0}}, 0},
-        {"steam_ugc_start_item_update", {{nullptr, 480}, {nullptr, 9}}, 0},
-        {"steam_ugc_set_item_visibility", {{nullptr, 1}, {nullptr, 0}}, 0},
-        {"steam_ugc_get_item_update_progress", {{nullptr, 1}, {nullptr, -1}}, 0},
-        {"steam_ugc_get_item_install_info", {{nullptr, 7}, {nullptr, -1}}, 0},
-        {"steam_ugc_get_item_update_info", {{nullptr, 7}, {nullptr, -1}}, 0},
-        {"steam_ugc_request_item_details", {{nullptr, 7}, {nullptr, 60}}, 0},
-        {"steam_ugc_create_query_user", {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 1}}, 0},
-        {"steam_ugc_create_query_user_ex",
-         {{nullptr, 0}, {nullptr, 1}, {nullptr, 2}, {nullptr, 1}, {nullptr, 5}, {nullptr, 480}, {nullptr, 480}},
-         0},
-        {"steam_ugc_create_query_all", {{nullptr, 0}, {nullptr, 1}, {nullptr, 1}}, 0},
-        {"steam_ugc_create_query_all_ex", {{nullptr, 0}, {nullptr, 1}, {nullptr, 1}, {nullptr, 480}, {nullptr, 480}}, 0},
+        {"steam_ugc_create_item", testbuiltins::Numbers({480, 0}), 0},
+        {"steam_ugc_start_item_update", testbuiltins::Numbers({480, 9}), 0},
+        {"steam_ugc_set_item_visibility", testbuiltins::Numbers({1, 0}), 0},
+        {"steam_ugc_get_item_update_progress", testbuiltins::Numbers({1, -1}), 0},
+        {"steam_ugc_get_item_install_info", testbuiltins::Numbers({7, -1}), 0},
+        {"steam_ugc_get_item_update_info", testbuiltins::Numbers({7, -1}), 0},
+        {"steam_ugc_request_item_details", testbuiltins::Numbers({7, 60}), 0},
+        {"steam_ugc_create_query_user", testbuiltins::Numbers({0, 1, 2, 1}), 0},
+        {"steam_ugc_create_query_user_ex", testbuiltins::Numbers({0, 1, 2, 1, 5, 480, 480}), 0},
+        {"steam_ugc_create_query_all", testbuiltins::Numbers({0, 1, 1}), 0},
+        {"steam_ugc_create_query_all_ex", testbuiltins::Numbers({0, 1, 1, 480, 480}), 0},
     };
     for (const auto& c : numbers)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
@@ -524,14 +516,5 @@ TEST(SteamBuiltins, ReadTheirValuesInArgumentOrder)
                              "steam_ugc_submit_item_update", "steam_ugc_query_set_cloud_filename_filter",
                              "steam_ugc_query_set_search_text", "steam_ugc_query_add_required_tag",
                              "steam_ugc_query_add_excluded_tag"})
-    {
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        ScriptValue r = CallBuiltin(name, {Str("north"), Undefined()});
-        ScriptValue_Release(&r);
-        ASSERT_GT(trap.dialog.Shown().size(), before) << name;
-        EXPECT_NE(trap.dialog.Shown()[before].find(std::string(name) + " argument 1 incorrect type"),
-                  std::string::npos)
-            << trap.dialog.Shown()[before];
-    }
+        EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, name, {Str("north"), Undefined()}, 0));
 }

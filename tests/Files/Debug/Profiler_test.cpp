@@ -21,6 +21,7 @@
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestProfiler.h"
 #include "tests/support/TestRunner.h"
 
 namespace
@@ -90,7 +91,7 @@ TEST_F(ProfilerTest, OnePairUnderTwoParentsMakesTwoNodesAndOneReportLine)
     ASSERT_EQ(nodes.size(), 6u); // root, DoAStep, HandleStep, its child, DrawRoom, its child
     int pairs = 0;
     for (const ProfileNode& node : nodes)
-        if (node.key == ((1u << 28) | 5u))
+        if (node.key == testprofiler::Key(PROFILE_CODE, 5))
         {
             ++pairs;
             EXPECT_EQ(node.calls, 1u);
@@ -118,18 +119,6 @@ TEST_F(ProfilerTest, OnePairUnderTwoParentsMakesTwoNodesAndOneReportLine)
     EXPECT_EQ(lines[11].substr(0, 12), "[HandleStep]");
 }
 
-// The child of the node with that key, or -1.
-int32_t ProfiledChild(int32_t parent, uint32_t key)
-{
-    const std::vector<ProfileNode>& nodes = Profiler::Nodes();
-    for (int32_t n = nodes[static_cast<size_t>(parent)].firstChild; n > 0; n = nodes[static_cast<size_t>(n)].nextSibling)
-        if (nodes[static_cast<size_t>(n)].key == key) return n;
-    return -1;
-}
-uint32_t ProfiledKey(int32_t category, int32_t sub)
-{
-    return static_cast<uint32_t>(category) << 28 | static_cast<uint32_t>(sub);
-}
 int32_t BuiltinRow(const char* name)
 {
     int32_t id = -1;
@@ -164,23 +153,24 @@ TEST_F(ProfilerTest, TheInterpreterMeasuresCodeBodiesScriptCallsAndBuiltInCallsU
     ScriptValue_Release(&result);
 
     const std::vector<ProfileNode>& nodes = Profiler::Nodes();
-    const int32_t step = ProfiledChild(0, ProfiledKey(PROFILE_REGION, PROFILE_DO_A_STEP));
+    const int32_t step = testprofiler::Child(0, testprofiler::Key(PROFILE_REGION, PROFILE_DO_A_STEP));
     ASSERT_GT(step, 0);
-    const int32_t main = ProfiledChild(step, ProfiledKey(PROFILE_CODE, bc.CodeIndex("main")));
+    const int32_t main = testprofiler::Child(step, testprofiler::Key(PROFILE_CODE, bc.CodeIndex("main")));
     ASSERT_GT(main, 0);
-    const int32_t one = ProfiledChild(main, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_one")));
-    const int32_t sum = ProfiledChild(main, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_sum")));
-    const int32_t helper = ProfiledChild(main, ProfiledKey(PROFILE_CODE, bc.CodeIndex("helper_code")));
+    const int32_t one = testprofiler::Child(main, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_one")));
+    const int32_t sum = testprofiler::Child(main, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_sum")));
+    const int32_t helper =
+        testprofiler::Child(main, testprofiler::Key(PROFILE_CODE, bc.CodeIndex("helper_code")));
     ASSERT_GT(one, 0);
     ASSERT_GT(sum, 0);
     ASSERT_GT(helper, 0);
     EXPECT_EQ(nodes[static_cast<size_t>(one)].calls, 1u);
     EXPECT_EQ(nodes[static_cast<size_t>(helper)].calls, 1u);
-    const int32_t two = ProfiledChild(helper, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_two")));
+    const int32_t two = testprofiler::Child(helper, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_two")));
     ASSERT_GT(two, 0);
     EXPECT_EQ(nodes[static_cast<size_t>(two)].calls, 2u);
     // The script's return closed its region: t_sum is its caller's child, not the script's.
-    EXPECT_EQ(ProfiledChild(helper, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_sum"))), -1);
+    EXPECT_EQ(testprofiler::Child(helper, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_sum"))), -1);
 
     // The report names each by its built-in or code body.
     Profiler::Dump();
@@ -294,16 +284,16 @@ TEST_F(ProfilerTest, ABreakInTheStepsCodeLeavesTheRestOfThatFrameUnmeasured)
     frameRunning("held", 5000000);
     EXPECT_TRUE(Profiler::Paused());
     EXPECT_EQ(Profiler::FrameCount(), 0);
-    const int32_t step = ProfiledChild(0, ProfiledKey(PROFILE_REGION, PROFILE_DO_A_STEP));
+    const int32_t step = testprofiler::Child(0, testprofiler::Key(PROFILE_REGION, PROFILE_DO_A_STEP));
     ASSERT_GT(step, 0);
-    const int32_t held = ProfiledChild(step, ProfiledKey(PROFILE_CODE, bc.CodeIndex("held")));
+    const int32_t held = testprofiler::Child(step, testprofiler::Key(PROFILE_CODE, bc.CodeIndex("held")));
     ASSERT_GT(held, 0);
-    const int32_t one = ProfiledChild(held, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_one")));
+    const int32_t one = testprofiler::Child(held, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_one")));
     ASSERT_GT(one, 0);
     EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(one)].calls, 1u); // before the break
     EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(held)].calls, 0u);
     EXPECT_EQ(Profiler::Nodes()[static_cast<size_t>(step)].calls, 0u);
-    EXPECT_EQ(ProfiledChild(held, ProfiledKey(PROFILE_BUILTIN, BuiltinRow("t_two"))), -1);
+    EXPECT_EQ(testprofiler::Child(held, testprofiler::Key(PROFILE_BUILTIN, BuiltinRow("t_two"))), -1);
 
     Profiler::Pause(false); // the debugger resumes the game
     frameRunning("plain", 2000);

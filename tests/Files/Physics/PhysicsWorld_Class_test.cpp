@@ -18,6 +18,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestProfiler.h"
 #include "tests/support/TestValues.h"
 
 namespace
@@ -289,13 +290,6 @@ TEST_F(PhysicsWorld, EachUpdateIsOneCallOfItsProfilerRegion)
         explicit ProfilerOn(const char* path) { Profiler::Init(path, 0); }
         ~ProfilerOn() { Profiler::Destroy(); }
     } profiling(report.c_str());
-    const auto calls = [] {
-        uint64_t count = 0;
-        for (const ProfileNode& node : Profiler::Nodes())
-            if (node.key == ((static_cast<uint32_t>(PROFILE_REGION) << 28) | PROFILE_PHYSICS_WORLD_UPDATE))
-                count += node.calls;
-        return count;
-    };
     for (bool paused : {false, true})
     {
         physics.World()->paused = paused;
@@ -305,5 +299,6 @@ TEST_F(PhysicsWorld, EachUpdateIsOneCallOfItsProfilerRegion)
         Profiler::EndStep();
         Profiler::EndFrame();
     }
-    EXPECT_EQ(calls(), 2u);
+    EXPECT_EQ(testprofiler::CallsAnywhere(testprofiler::Key(PROFILE_REGION, PROFILE_PHYSICS_WORLD_UPDATE)),
+              2u);
 }

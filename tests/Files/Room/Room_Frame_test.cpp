@@ -36,6 +36,7 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestProfiler.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
@@ -409,15 +410,8 @@ TEST_F(RoomFrameTest, TheFrameIsOneProfilerRegionAlsoWhenItEndsEarly)
     RuntimeErrorTrap trap;
     Profiler::Init(nullptr, 0);
     Profiler::Enable(true);
-    auto measured = [](int32_t parent, int32_t region) -> int32_t
-    {
-        const std::vector<ProfileNode>& nodes = Profiler::Nodes();
-        const uint32_t key = static_cast<uint32_t>(PROFILE_REGION) << 28 | static_cast<uint32_t>(region);
-        for (int32_t n = nodes[static_cast<size_t>(parent)].firstChild; n > 0;
-             n = nodes[static_cast<size_t>(n)].nextSibling)
-            if (nodes[static_cast<size_t>(n)].key == key) return n;
-        return -1;
-    };
+    auto measured = [](int32_t parent, int32_t region)
+    { return testprofiler::Child(parent, testprofiler::Key(PROFILE_REGION, region)); };
 
     Profiler::BeginFrame();
     Frame();

@@ -47,6 +47,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestProfiler.h"
 
 namespace
 {
@@ -541,15 +542,8 @@ TEST_F(MainLoop, TheWaitIsAProfilerRegionOnlyWhileTheLoopWaits)
     Profiler::Init(nullptr, 0);
     Profiler::Enable(true);
     RunLoop();
-    auto waits = []() -> uint64_t
-    {
-        const std::vector<ProfileNode>& nodes = Profiler::Nodes();
-        for (int32_t n = nodes[0].firstChild; n > 0; n = nodes[static_cast<size_t>(n)].nextSibling)
-            if (nodes[static_cast<size_t>(n)].key ==
-                (static_cast<uint32_t>(PROFILE_REGION) << 28 | static_cast<uint32_t>(PROFILE_ROOM_SPEED_SYNC)))
-                return static_cast<uint64_t>(nodes[static_cast<size_t>(n)].calls);
-        return 0;
-    };
+    auto waits = []
+    { return testprofiler::ChildCalls(0, testprofiler::Key(PROFILE_REGION, PROFILE_ROOM_SPEED_SYNC)); };
     TimingWaitEnabled = false;
     Mainloop_Process();
     EXPECT_EQ(waits(), 0u);

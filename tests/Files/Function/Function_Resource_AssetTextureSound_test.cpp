@@ -323,9 +323,21 @@ TEST_F(ResAssetBuiltins, TextureBuiltinsExistOnlyWithVersion2Data)
     EXPECT_TRUE(Function_Find("asset_get_index", &id));
 }
 
+// The legacy sound built-ins. A test that registers the built-ins or adds sounds outside a game
+// run leaves neither behind, however it ends.
+class ResAssetSounds : public ::testing::Test
+{
+  protected:
+    void TearDown() override
+    {
+        Sound_Clear();
+        Function_Clear();
+    }
+};
+
 // The legacy sound side, in a running game: adding, replacing and deleting by file, the queries
 // of missing sounds, and the reports.
-TEST(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
+TEST_F(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
 {
     TempFolder folder;
     const std::vector<uint8_t> wav = TestSound_Wav(1600);
@@ -374,7 +386,7 @@ TEST(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
 
 // A file that cannot be loaded, by sound_add or by sound_replace: the slot stays and holds a
 // sound with nothing loaded (kind -1, the default preload), named by the file for an add.
-TEST(ResAssetSounds, AFailedLoadLeavesItsSlotHoldingAnUnloadedSound)
+TEST_F(ResAssetSounds, AFailedLoadLeavesItsSlotHoldingAnUnloadedSound)
 {
     TempFolder folder;
     const std::vector<uint8_t> wav = TestSound_Wav(1600);
@@ -412,7 +424,7 @@ TEST(ResAssetSounds, AFailedLoadLeavesItsSlotHoldingAnUnloadedSound)
 // position k on all of a kind that does not convert, the first type error raised names argument
 // k + 1. Before, the values they handed to the sound table were converted last first, so the
 // error named the last argument.
-TEST(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
+TEST_F(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
 {
     Function_Clear();
     Function_Resource_Register();
@@ -429,11 +441,9 @@ TEST(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
     };
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
-    Sound_Clear();
-    Function_Clear();
 }
 
-TEST(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
+TEST_F(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)
 {
     TempFolder folder;
     const std::vector<uint8_t> wav = TestSound_Wav(1600);

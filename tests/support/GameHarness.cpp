@@ -972,6 +972,12 @@ void GameHarness::Destroy(int32_t instance)
     Call("instance_destroy", {instance});
 }
 
+void GameHarness::DestroyAll(const char* object)
+{
+    for (int32_t id = FirstInstance(object); id != HARNESS_NOONE; id = FirstInstance(object))
+        Destroy(id);
+}
+
 // ---- Variables and calls --------------------------------------------------------------------
 
 int32_t GameHarness::ObjectIndex(const char* object)

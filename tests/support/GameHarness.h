@@ -137,6 +137,8 @@ class GameHarness
     int32_t Create(const char* object, double x, double y, double depth = 0);
     // Destroys the instance (instance_destroy), with its destroy event.
     void Destroy(int32_t instance);
+    // Destroys the object's instances one by one, the first each time, until none is left.
+    void DestroyAll(const char* object);
 
     // Runs after each room start and before that room's first step (the boot's first room
     // included when set before Boot), with the room's index. Instances may be made,

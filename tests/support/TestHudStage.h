@@ -68,6 +68,17 @@ class TestHudStage : public ::testing::Test
 
     // One step (frame) run.
     void Step(int64_t frames = 1) { ASSERT_EQ(harness.Run(frames), frames); }
+    // Runs steps while `going` answers true (asked before each step), at most `budget`: how many ran.
+    int StepsWhile(const std::function<bool()>& going, int budget)
+    {
+        int steps = 0;
+        while (going() && steps < budget)
+        {
+            Step();
+            ++steps;
+        }
+        return steps;
+    }
     // The key is held from the next frame on for `frames` frames.
     void Press(int32_t key, int64_t frames = 1) { harness.PressKey(key, harness.Frame() + 1, frames); }
     // The pause button tapped in the next frame (which runs): the pause toggles.
@@ -116,8 +127,7 @@ class TestHudStage : public ::testing::Test
     void RemovePlacedEnemies()
     {
         for (const char* enemy : {"QVenemy_0_00", "QVenemy_0_01"})
-            for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
-                harness.Destroy(id);
+            harness.DestroyAll(enemy);
     }
 
     // The draw_text calls at (x, y) of the HUD's anchor: their texts.

@@ -51,9 +51,7 @@ class TestPauseMap : public TestHudStage
             for (const auto& [column, row] : explored)
                 Explore(column, row);
             if (withoutGate)
-                for (int32_t id = harness.FirstInstance("warp"); id != NOONE;
-                     id = harness.FirstInstance("warp"))
-                    harness.Destroy(id);
+                harness.DestroyAll("warp");
             if (onMapStage) onMapStage();
         };
         BootHud(MapRecord());

@@ -43,8 +43,7 @@ class TestPlayerStage : public ::testing::Test
             for (const char* inert : {"scroll", "gauge", "input_task", "QVenemy_0_00", "QVenemy_0_01", "save_object"})
             {
                 if (keepInput && std::string(inert) == "input_task") continue;
-                for (int32_t id = harness.FirstInstance(inert); id != -4; id = harness.FirstInstance(inert))
-                    harness.Destroy(id);
+                harness.DestroyAll(inert);
             }
             if (onStage) onStage();
         });

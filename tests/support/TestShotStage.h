@@ -62,13 +62,7 @@ class TestShotStage : public TestGimmickStage
     // Steps until the instance is gone (at most `budget`): how many ran.
     int StepsUntilGone(int32_t id, int budget)
     {
-        int steps = 0;
-        while (Alive(id) && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return Alive(id); }, budget);
     }
     // A water body at (x, y), `xscale` units of 64 pixels wide with its surface springs
     // `waveScale` pixels apart (its own 4 unless given), run through its first step so that its

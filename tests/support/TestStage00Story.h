@@ -123,8 +123,7 @@ class TestStage00Story : public ::testing::Test
         for (const char* enemy :
              {"QVenemy_0_00", "QVenemy_0_01", "QVenemy_0_02", "QVenemy_0_03", "QVenemy_0_04", "QVenemy_0_06",
               "QVenemy_0_07", "QVenemy_0_25", "QVenemy_0_40", "collision_viewout"})
-            for (int32_t id = harness.FirstInstance(enemy); id != NOONE; id = harness.FirstInstance(enemy))
-                harness.Destroy(id);
+            harness.DestroyAll(enemy);
     }
 
     // The recorded instance_create_depth calls (x, y, depth, object) that made the object, and

@@ -25,13 +25,7 @@ class EffectStage : public TestInstanceAccess<TestHudStage>
     // Runs steps until the instance is gone (at most `budget`); how many ran.
     int StepsUntilGone(int32_t id, int budget)
     {
-        int steps = 0;
-        while (Alive(id) && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return Alive(id); }, budget);
     }
 
     int Count(const char* object)
@@ -40,8 +34,7 @@ class EffectStage : public TestInstanceAccess<TestHudStage>
     }
     void DestroyAll(const char* object)
     {
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     }
 
     // Pauses or resumes the game through the pause button (one frame runs).

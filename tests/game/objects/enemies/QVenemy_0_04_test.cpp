@@ -29,13 +29,7 @@ class LauncherStage : public TestEnemyStage
     // Steps until the launcher's attack begins (at most `budget` steps): the steps taken.
     int StepsUntilAttack(int32_t launcher, int budget)
     {
-        int steps = 0;
-        while (RealOf(launcher, "attack_on") == 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(launcher, "attack_on") == 0; }, budget);
     }
 };
 

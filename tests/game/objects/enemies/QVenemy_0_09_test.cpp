@@ -28,13 +28,7 @@ class MissileStage : public TestShotStage
     // Runs until the missile bursts (at most `budget` steps): the steps run.
     int StepsUntilBurst(int32_t missile, int budget)
     {
-        int steps = 0;
-        while (RealOf(missile, "des_anim") == 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(missile, "des_anim") == 0; }, budget);
     }
 };
 

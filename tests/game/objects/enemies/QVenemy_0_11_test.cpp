@@ -353,8 +353,7 @@ TEST_F(FallingHazardStage, ItIsDrawnInFrontOfThePlayerUnlessFarOff)
 
 TEST_F(FallingHazardStage, WithoutTheHudItTakesTheViewsTopForZero)
 {
-    for (int32_t id = harness.FirstInstance("gauge"); id != NOONE; id = harness.FirstInstance("gauge"))
-        harness.Destroy(id);
+    harness.DestroyAll("gauge");
     const int32_t inTheBand = Hazard(740, 300);
     const int32_t belowIt = Hazard(760, 760);
     Step();
@@ -369,8 +368,7 @@ TEST_F(FallingHazardStage, WithoutAPlayerItKeepsHangingOrFallsEightAStepAndKeeps
     SetOf(falling, "drop", 1);
     SetOf(hanging, "collision_on", 0);
     for (const char* object : {"player_under", "player_vision", "player", "gauge"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     Step(3);
     EXPECT_EQ(RealOf(hanging, "drop"), 0);
     EXPECT_EQ(RealOf(hanging, "y"), 760);

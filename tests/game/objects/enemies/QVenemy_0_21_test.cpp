@@ -43,13 +43,7 @@ class GunnerStage : public TestEnemyStage
     // Steps until it winds up (at most `budget`): the steps taken.
     int StepsUntilWindUp(int32_t gunner, int budget)
     {
-        int steps = 0;
-        while (RealOf(gunner, "attack") == 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(gunner, "attack") == 0; }, budget);
     }
 };
 

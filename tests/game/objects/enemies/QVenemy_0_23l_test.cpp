@@ -30,13 +30,7 @@ class CannonStage : public TestEnemyStage
     int32_t Cannon(double x, double y = CANNON_Y) { return harness.Create("QVenemy_0_23l", x, y, 500); }
     int StepsUntilAttack(int32_t cannon, int budget)
     {
-        int steps = 0;
-        while (RealOf(cannon, "attack_on") == 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(cannon, "attack_on") == 0; }, budget);
     }
     // The draws of an effect sprite in the frame.
     std::vector<GameHarnessCall> EffectDrawsIn(int64_t frame, double sprite)

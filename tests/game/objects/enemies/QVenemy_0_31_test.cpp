@@ -20,13 +20,7 @@ class SurgingBoltStage : public TestShotStage
     // Steps until it bursts (at most 80): how many ran.
     int StepsUntilBurst(int32_t bolt)
     {
-        int steps = 0;
-        while (RealOf(bolt, "des_anim") == 0 && steps < 80)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(bolt, "des_anim") == 0; }, 80);
     }
 };
 

@@ -44,13 +44,7 @@ class SprayerStage : public TestShotStage
     // Steps until its cycle has begun (at most `budget`); how many ran.
     int StepsUntilAttack(int32_t sprayer, int budget)
     {
-        int steps = 0;
-        while (RealOf(sprayer, "attack_on") == 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return RealOf(sprayer, "attack_on") == 0; }, budget);
     }
 };
 

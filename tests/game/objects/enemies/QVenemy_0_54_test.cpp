@@ -25,8 +25,7 @@ class DartStage : public GunBossStage
     void RemoveDartPlayer()
     {
         for (const char* object : {"player", "player_vision", "player_under", "gauge", "scroll"})
-            for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-                harness.Destroy(id);
+            harness.DestroyAll(object);
     }
     // Steps of a time stop until the dart first moves (the stop's opening is over).
     void RunToFlight(int32_t dart)

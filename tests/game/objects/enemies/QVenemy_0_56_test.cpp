@@ -29,8 +29,7 @@ class CurvingShotStage : public GunBossStage
     void RemoveCurvingPlayer()
     {
         for (const char* object : {"player", "player_vision", "player_under", "gauge", "scroll"})
-            for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-                harness.Destroy(id);
+            harness.DestroyAll(object);
     }
     static double Heading(double fromX, double fromY, double toX, double toY)
     {

@@ -42,10 +42,7 @@ class FlameEmitterStage : public GunBossStage
     // Steps until the instance is gone (at most `budget`): how many ran.
     int EmitterStepsUntilGone(int32_t id, int budget)
     {
-        int steps = 0;
-        for (; Alive(id) && steps < budget; ++steps)
-            Step();
-        return steps;
+        return StepsWhile([&] { return Alive(id); }, budget);
     }
     void RunTo(int32_t emitter, const char* variable, double value, int budget)
     {

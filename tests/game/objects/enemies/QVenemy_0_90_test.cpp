@@ -48,8 +48,7 @@ class HoveringShooterStage : public WingBossStage
     void RemovePlayerAndFollowers()
     {
         for (const char* object : {"player", "player_vision", "player_under", "gauge", "scroll"})
-            for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-                harness.Destroy(id);
+            harness.DestroyAll(object);
     }
     std::vector<GameHarnessCall> CallsInFrame(const char* builtin, int64_t frame)
     {

@@ -305,8 +305,7 @@ TEST_F(BouncingShotStage, FarBeyondTheViewItIsNotDrawn)
 TEST_F(BouncingShotStage, WithoutAPlayerItsCreateReportsTheMissingInstance)
 {
     for (const char* object : {"player", "player_vision", "player_under", "gauge", "scroll"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     harness.Create("QVenemy_0_91", 100, 100, 400);
     EXPECT_NONFATAL_FAILURE(Step(), "Unable to find any instance for object index");
 }

@@ -425,8 +425,7 @@ TEST_F(OrbPathStage, ThePauseMenuHoldsOrbsAndBeamsCountsAndTimetablesIncluded)
 TEST_F(OrbPathStage, WithoutTheHudOrTheStageControllerTheViewCornerAndTheGlowsCountReadZero)
 {
     for (const char* object : {"gauge", "stage_task"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     harness.Set("audio_task", "loop_audio_18", 0);
     // In the view's bounds only when its corner is read as (0, 0).
     const OrbPair pair = Pair(200, 100, 53, 0, {}, "nonstop");

@@ -43,8 +43,7 @@ class WispStage : public TimeStopStage
     void RemovePlayer()
     {
         for (const char* object : {"player", "player_vision", "player_under", "gauge", "scroll"})
-            for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-                harness.Destroy(id);
+            harness.DestroyAll(object);
     }
     // The point the wisps drift toward: 24 pixels above the player.
     double AimX() { return PlayerReal("x"); }

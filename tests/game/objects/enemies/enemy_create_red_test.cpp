@@ -53,8 +53,7 @@ class SpawnerRushStage : public TestBossRushRoom
     }
     void DestroyAll(const char* object)
     {
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     }
 };
 

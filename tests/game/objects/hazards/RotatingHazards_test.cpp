@@ -294,9 +294,7 @@ TEST_F(RotatingHazardStage, TheChineseEditionShowsEveryVanesFourthFrameAndItsOwn
 
 TEST_F(RotatingHazardStage, WithoutAStageControllerTheGlowStaysAtThreeQuarters)
 {
-    for (int32_t id = harness.FirstInstance("stage_task"); id != NOONE;
-         id = harness.FirstInstance("stage_task"))
-        harness.Destroy(id);
+    harness.DestroyAll("stage_task");
     const int32_t vane = Hazard(ROTATING_VANE, 100, "nonstop", 2);
     Step(2);
     harness.ClearCalls();

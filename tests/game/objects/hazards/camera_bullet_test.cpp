@@ -70,13 +70,7 @@ class CameraFlashStage : public TestHazardStage
     // Steps until the player is free again (at most `budget`): how many ran.
     int StepsUntilFree(int budget)
     {
-        int steps = 0;
-        while (PlayerReal("stop") != 0 && steps < budget)
-        {
-            Step();
-            ++steps;
-        }
-        return steps;
+        return StepsWhile([&] { return PlayerReal("stop") != 0; }, budget);
     }
 };
 

@@ -80,8 +80,7 @@ class SavePointStage : public TestInstanceAccess<TestHudStage>
     void RemovePlayer()
     {
         for (const char* gone : {"player", "player_vision", "player_under", "gauge"})
-            for (int32_t id = harness.FirstInstance(gone); id != NOONE; id = harness.FirstInstance(gone))
-                harness.Destroy(id);
+            harness.DestroyAll(gone);
     }
 
     std::function<void()> onSavePointStage;

@@ -91,8 +91,7 @@ TEST_P(LifeRefill, SoundsRefillCanAndCaptionFollowTheTouch)
     const LifeRefillCase& c = GetParam();
     BootLife();
     if (!c.hud)
-        for (int32_t id = harness.FirstInstance("gauge"); id != NOONE; id = harness.FirstInstance("gauge"))
-            harness.Destroy(id);
+        harness.DestroyAll("gauge");
     EXPECT_EQ(Life("depth"), PlayerReal("depth") + 50);
     harness.SetGlobal("hp", c.hp);
     harness.SetGlobal("mp", c.mp);

@@ -229,9 +229,7 @@ TEST_F(ChainsawStage, InStoppedTimeAtExaction3TheKnifeMakesItsPlatformOnThe12thS
         EXPECT_EQ(RealOf(knife, "move_speed"), 10) << "full speed at once";
         EXPECT_EQ(RealOf(knife, "collision_on"), 0) << "never a foothold itself";
         harness.Destroy(knife);
-        for (int32_t id = harness.FirstInstance("knife_collision"); id != NOONE;
-             id = harness.FirstInstance("knife_collision"))
-            harness.Destroy(id);
+        harness.DestroyAll("knife_collision");
     }
 }
 
@@ -266,8 +264,7 @@ TEST_F(ChainsawStage, WithoutAPlayerTheKnifeFliesAsWithTimeRunningAndGrindsForNo
     // The player goes with the instances that need her, the HUD among them: the view is at
     // the room's corner.
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     const int32_t figure = StandingFigure(300, 200);
     const int32_t knife = Chainsaw(278, 200, 1);
     harness.Run(1);

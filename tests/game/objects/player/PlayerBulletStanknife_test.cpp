@@ -185,9 +185,7 @@ TEST_F(StunKnifeStage, AnEnemyInTheCircleIsStruckEverySixRunningStepsUntilTheAni
         {
             EXPECT_EQ(Made("vertical_thunder_ob").size(), 1u);
         }
-        for (int32_t id = harness.FirstInstance("vertical_thunder_ob"); id != NOONE;
-             id = harness.FirstInstance("vertical_thunder_ob"))
-            harness.Destroy(id);
+        harness.DestroyAll("vertical_thunder_ob");
         if (RealOf(figure, "enemy_hp") < hp)
         {
             strikes.push_back(step);
@@ -321,8 +319,7 @@ TEST_F(StunKnifeStage, WithoutAPlayerTimeRunsAndAStrikeTakesNothing)
     // The player goes with the instances that need her, the HUD among them: the view is at
     // the room's corner.
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     const int32_t figure = StandingFigure(300, 200);
     const int32_t knife = StunKnife(275, 201, 0);
     harness.Run(1);

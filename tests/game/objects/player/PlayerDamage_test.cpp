@@ -109,9 +109,7 @@ class PlayerDamageStage : public TestPlayerStage
         SetPlayer("y", y);
         harness.SetGlobal("hp", hp);
         harness.Set("audio_task", "loop_audio_15", 0);
-        for (int32_t id = harness.FirstInstance("counter_object"); id != DAMAGE_NOONE;
-             id = harness.FirstInstance("counter_object"))
-            harness.Destroy(id);
+        harness.DestroyAll("counter_object");
         harness.ClearCalls();
     }
     // How many instances of the object were made since the last ClearCalls.
@@ -324,9 +322,7 @@ TEST_F(PlayerDamageStage, TheLastPointDefeatsOnLandingAndTheGameOverCountRuns)
 
 TEST_F(PlayerDamageStage, HealthLostWhileStandingDefeatsAtTheNextStepAndTheRoomChangesWithoutACapture)
 {
-    for (int32_t id = harness.FirstInstance("capture_screen"); id != DAMAGE_NOONE;
-         id = harness.FirstInstance("capture_screen"))
-        harness.Destroy(id);
+    harness.DestroyAll("capture_screen");
     harness.SetGlobal("hp", 0.5);
     harness.Run(1);
     EXPECT_EQ(PlayerReal("destroy"), 1);

@@ -36,9 +36,7 @@ class TimeStopStage : public TestInstanceAccess<TestHudStage>
         {
             RemovePlacedEnemies();
             if (!withGauge)
-                for (int32_t id = harness.FirstInstance("gauge"); id != NOONE;
-                     id = harness.FirstInstance("gauge"))
-                    harness.Destroy(id);
+                harness.DestroyAll("gauge");
             harness.SetGlobal("exitem_B", unlocked ? 1 : 0);
             if (beforeFirstStep) beforeFirstStep();
         };

@@ -108,8 +108,7 @@ TEST_F(VerticalThunderStage, WithoutAPlayerOrAHudItStrikesForNothingAtTheRoomsCo
 {
     // The player goes with the instances that need her.
     for (const char* object : {"player", "player_vision", "player_under"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     harness.Destroy(harness.FirstInstance("gauge"));
     const int32_t inView = StandingFigure(300, 200);
     const int32_t offView = StandingFigure(1000, 900);

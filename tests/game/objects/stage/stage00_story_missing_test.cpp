@@ -16,8 +16,7 @@ class Stage00StoryMissing : public TestStage00Story
   protected:
     void DestroyAll(const char* object)
     {
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     }
     // A game that has seen the opening, the flight and the conversation, the player on the
     // floor left of the save point of scene A, the area's enemies gone.

@@ -371,8 +371,7 @@ class BossRushRun : public BossRushController
     }
     void DestroyAll(const char* object)
     {
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     }
 };
 

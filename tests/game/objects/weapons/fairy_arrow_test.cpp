@@ -354,8 +354,7 @@ TEST_F(FairyArrowStage, WithoutThePlayerAndItsOverlayAnArrowThatFindsAnEnemyRepo
     // The player goes with the instances that read her every step, the HUD among them: the
     // only reader left is the arrow's aim, which reads the player's x before the overlay.
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     StageEnemy(400, 200);
     Arrow(300, 200, 90);
     EXPECT_NONFATAL_FAILURE(Step(), "name 'player'");

@@ -305,8 +305,7 @@ TEST_F(RotgiaWeaponStage, WithoutThePlayerTheWeaponAndThenItsKnivesGo)
     ASSERT_EQ(knives.size(), 2u);
     // The player's companions and the HUD go with it (none of them runs without the player).
     for (const char* object : {"player", "player_vision", "player_under", "gauge"})
-        for (int32_t id = harness.FirstInstance(object); id != NOONE; id = harness.FirstInstance(object))
-            harness.Destroy(id);
+        harness.DestroyAll(object);
     Step();
     EXPECT_FALSE(Alive(weapon));
     Step();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
@@ -18,10 +19,7 @@ namespace testactions
 // result is the caller's to release.
 inline ScriptValue Act(const char* name, CInstance* self, std::vector<ScriptValue> args)
 {
-    ScriptValue result = testbuiltins::CallBuiltinFor(self, name, args);
-    for (ScriptValue& a : args)
-        ScriptValue_Release(&a);
-    return result;
+    return testbuiltins::CallBuiltinReleasingArgs(self, name, std::move(args));
 }
 
 // The answer of a question action: 1 or 0, or -1 when the result is not a real.

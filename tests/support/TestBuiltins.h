@@ -112,6 +112,48 @@ inline ::testing::AssertionResult ShortCallsAreReported(RuntimeErrorTrap& trap, 
     return ::testing::AssertionFailure() << failures;
 }
 
+// A built-in's name and the count of values its row registers (-1: any number).
+struct RegisteredCount
+{
+    const char* name;
+    int32_t count;
+};
+
+// Expects each of `rows` registered with its count, each in a later row than the one before.
+inline void ExpectRegisteredInOrder(const std::vector<RegisteredCount>& rows)
+{
+    int32_t previous = -1;
+    for (const RegisteredCount& row : rows)
+    {
+        int32_t id = -1;
+        if (!Function_Find(row.name, &id))
+        {
+            ADD_FAILURE() << row.name << " is not a built-in";
+            continue;
+        }
+        EXPECT_GT(id, previous) << row.name;
+        previous = id;
+        BuiltinFunctionEntry* entry = nullptr;
+        BuiltinFunction function = nullptr;
+        int32_t count = -99;
+        Function_GetEntry(id, &entry, &function, &count);
+        EXPECT_EQ(count, row.count) << row.name;
+    }
+}
+
+// The rows from the built-in named `first` to the one named `last`, both counted (-1, and a
+// failure, when either is not registered).
+inline int32_t RowsFromTo(const char* first, const char* last)
+{
+    int32_t from = -1, to = -1;
+    if (!Function_Find(first, &from) || !Function_Find(last, &to))
+    {
+        ADD_FAILURE() << first << " or " << last << " is not a built-in";
+        return -1;
+    }
+    return to - from + 1;
+}
+
 // Calls the named built-in by its index with the arguments, as the call by index does (the
 // built-in gets copies without a reference). String arguments are released afterwards;
 // arrays and objects stay the test's. The result starts undefined.

@@ -49,12 +49,7 @@ class DsSequenceBuiltins : public ::testing::Test
 TEST_F(DsSequenceBuiltins, RegistrationHoldsTheWholeFamilyInItsOrder)
 {
     // Neighbours across the families' joins, in order, with their counts.
-    struct Case
-    {
-        const char* name;
-        int32_t count;
-    };
-    const Case order[] = {
+    testbuiltins::ExpectRegisteredInOrder({
         {"ds_set_precision", 1}, {"ds_exists", 2},        {"ds_stack_create", 0},  {"ds_stack_push", -1},
         {"ds_stack_read", 2},    {"ds_queue_create", 0},  {"ds_queue_enqueue", -1}, {"ds_queue_read", 2},
         {"ds_list_create", 0},   {"ds_list_set_pre", 3},  {"ds_map_create", 0},    {"ds_map_read", 2},
@@ -62,24 +57,8 @@ TEST_F(DsSequenceBuiltins, RegistrationHoldsTheWholeFamilyInItsOrder)
         {"ds_map_secure_save_buffer", 2}, {"ds_priority_create", 0}, {"ds_priority_read", 2},
         {"ds_grid_create", 2},   {"ds_grid_set_grid_region", 8}, {"ds_grid_get", 3}, {"ds_grid_read", 2},
         {"ds_grid_sort", 3},
-    };
-    int32_t previous = -1;
-    for (const Case& c : order)
-    {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Find(c.name, &id)) << c.name;
-        EXPECT_GT(id, previous) << c.name;
-        previous = id;
-        BuiltinFunctionEntry* entry = nullptr;
-        BuiltinFunction function = nullptr;
-        int32_t count = -99;
-        Function_GetEntry(id, &entry, &function, &count);
-        EXPECT_EQ(count, c.count) << c.name;
-    }
-    int32_t first = -1, last = -1;
-    Function_Find("ds_set_precision", &first);
-    Function_Find("ds_grid_sort", &last);
-    EXPECT_EQ(last - first + 1, 130);
+    });
+    EXPECT_EQ(testbuiltins::RowsFromTo("ds_set_precision", "ds_grid_sort"), 130);
 }
 
 TEST_F(DsSequenceBuiltins, QueueCompactsOnlyPastSlotSixteenAndHalfTheTail)

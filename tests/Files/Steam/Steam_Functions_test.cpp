@@ -43,34 +43,16 @@ int64_t CallInt64(const char* name, std::vector<ScriptValue> args)
 TEST(SteamBuiltins, AreRegisteredInTheirOrderWithTheirCounts)
 {
     SteamSession s(0);
-    const struct
-    {
-        const char* name;
-        int32_t count;
-    } rows[] = {{"steam_activate_overlay", 1},         {"steam_is_overlay_enabled", 0},
-                {"steam_get_persona_name", 0},         {"steam_initialised", 0},
-                {"steam_file_write", 3},               {"steam_publish_workshop_file", 4},
-                {"steam_current_game_language", 1},    {"steam_set_achievement", 1},
-                {"steam_reset_all_stats", 0},          {"steam_upload_score_buffer_ext", 4},
-                {"steam_ugc_get_item_update_progress", 1}, {"steam_ugc_create_query_user_ex", 7},
-                {"steam_ugc_send_query", 1}};
-    int32_t previous = -1;
-    for (const auto& row : rows)
-    {
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Find(row.name, &id)) << row.name;
-        EXPECT_GT(id, previous) << row.name;
-        previous = id;
-        BuiltinFunctionEntry* entry = nullptr;
-        BuiltinFunction function = nullptr;
-        int32_t count = -2;
-        Function_GetEntry(id, &entry, &function, &count);
-        EXPECT_EQ(count, row.count) << row.name;
-    }
-    int32_t first = -1, last = -1;
-    Function_Find("steam_activate_overlay", &first);
-    Function_Find("steam_ugc_send_query", &last);
-    EXPECT_EQ(last - first + 1, 82);
+    testbuiltins::ExpectRegisteredInOrder({
+        {"steam_activate_overlay", 1},         {"steam_is_overlay_enabled", 0},
+        {"steam_get_persona_name", 0},         {"steam_initialised", 0},
+        {"steam_file_write", 3},               {"steam_publish_workshop_file", 4},
+        {"steam_current_game_language", 1},    {"steam_set_achievement", 1},
+        {"steam_reset_all_stats", 0},          {"steam_upload_score_buffer_ext", 4},
+        {"steam_ugc_get_item_update_progress", 1}, {"steam_ugc_create_query_user_ex", 7},
+        {"steam_ugc_send_query", 1},
+    });
+    EXPECT_EQ(testbuiltins::RowsFromTo("steam_activate_overlay", "steam_ugc_send_query"), 82);
 }
 
 TEST(SteamBuiltins, WithoutTheStoreEveryMemberAnswersNeutrally)

@@ -585,43 +585,34 @@ bool DebugNetLoadWithSideFile(TestGameData* game, const GameDataDescription& d)
     return DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game->Load(GameData_Write(d)) && Script_Prepare();
 }
 
-// A game of bytecode with its source lines (the debug side file), for stops and steps: main
-// calls the script callee between two lines of its own.
-struct DebugStepGame
+// A game of bytecode loaded with its source lines (the debug side file), whose main body runs as
+// a code body does.
+struct DebugNetGame
 {
-    DebugStepGame()
-    {
-        const std::string source = ".code callee_code\n"
-                                   ".script callee\n"
-                                   "    push.e 1\n"         // callee @0
-                                   "    popz.i\n"           // callee @4
-                                   ".code main\n"
-                                   "    call.i callee 0\n" // main @0
-                                   "    popz.v\n"           // main @8
-                                   "    push.e 2\n"         // main @12
-                                   "    popz.i\n";          // main @16
-        GameDataDescription d;
-        std::string error;
-        loaded = Asm_Assemble(source, &d, &error);
-        EXPECT_TRUE(loaded) << error;
-        if (!loaded) return;
-        loaded = DebugNetLoadWithSideFile(&game, d);
-        if (!loaded) return;
-        main = new CCode(Asm_CodeIndex(d, "main"), 0);
-        callee = Script_Get(Script_Find("callee"))->GetCode();
-        loaded = main->bytecode && callee && callee->bytecode && main->positionTable && callee->positionTable;
-    }
-    ~DebugStepGame()
+    DebugNetGame() = default;
+    ~DebugNetGame()
     {
         delete main;
         VM_Reset(); // the stack pool, as the runner leaves it at its end
     }
-    DebugStepGame(const DebugStepGame&) = delete;
-    DebugStepGame& operator=(const DebugStepGame&) = delete;
+    DebugNetGame(const DebugNetGame&) = delete;
+    DebugNetGame& operator=(const DebugNetGame&) = delete;
 
-    static uint64_t At(const CCode* body, int32_t position)
+    // Assembles and loads `source`, whose body "main" is kept: the body of the script named
+    // `script`, or null when the game did not load (`loaded` then is false).
+    CCode* Load(const std::string& source, const char* script)
     {
-        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body->bytecode->words)) + static_cast<uint64_t>(position);
+        GameDataDescription d;
+        std::string error;
+        loaded = Asm_Assemble(source, &d, &error);
+        EXPECT_TRUE(loaded) << error;
+        if (!loaded) return nullptr;
+        loaded = DebugNetLoadWithSideFile(&game, d);
+        if (!loaded) return nullptr;
+        main = new CCode(Asm_CodeIndex(d, "main"), 0);
+        CCode* body = Script_Get(Script_Find(script))->GetCode();
+        loaded = main->bytecode && body && body->bytecode;
+        return body;
     }
     void Run()
     {
@@ -635,6 +626,32 @@ struct DebugStepGame
     TestGameData game;
     bool loaded = false;
     CCode* main = nullptr;
+};
+
+// A game of bytecode with its source lines (the debug side file), for stops and steps: main
+// calls the script callee between two lines of its own.
+struct DebugStepGame : DebugNetGame
+{
+    DebugStepGame()
+    {
+        const std::string source = ".code callee_code\n"
+                                   ".script callee\n"
+                                   "    push.e 1\n"         // callee @0
+                                   "    popz.i\n"           // callee @4
+                                   ".code main\n"
+                                   "    call.i callee 0\n" // main @0
+                                   "    popz.v\n"           // main @8
+                                   "    push.e 2\n"         // main @12
+                                   "    popz.i\n";          // main @16
+        callee = Load(source, "callee");
+        loaded = loaded && main->positionTable && callee->positionTable;
+    }
+
+    static uint64_t At(const CCode* body, int32_t position)
+    {
+        return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body->bytecode->words)) + static_cast<uint64_t>(position);
+    }
+
     CCode* callee = nullptr;
 };
 
@@ -752,7 +769,7 @@ TEST(DebugNetworkInterface, ABreakpointStopsOnlyWhenItsConditionHolds)
 namespace
 {
 // A script with two locals (tmp = 0, then count = 1) before a line the breakpoint stops on.
-struct DebugLocalsGame
+struct DebugLocalsGame : DebugNetGame
 {
     DebugLocalsGame()
     {
@@ -767,37 +784,9 @@ struct DebugLocalsGame
                                    ".code main\n"
                                    "    call.i probe 0\n"
                                    "    popz.v\n";
-        GameDataDescription d;
-        std::string error;
-        loaded = Asm_Assemble(source, &d, &error);
-        EXPECT_TRUE(loaded) << error;
-        if (!loaded) return;
-        loaded = DebugNetLoadWithSideFile(&game, d);
-        if (!loaded) return;
-        main = new CCode(Asm_CodeIndex(d, "main"), 0);
-        probe = Script_Get(Script_Find("probe"))->GetCode();
-        loaded = main->bytecode && probe && probe->bytecode;
-    }
-    ~DebugLocalsGame()
-    {
-        delete main;
-        VM_Reset();
-    }
-    DebugLocalsGame(const DebugLocalsGame&) = delete;
-    DebugLocalsGame& operator=(const DebugLocalsGame&) = delete;
-
-    void Run()
-    {
-        ScriptValue r;
-        ScriptValue_SetUndefined(&r);
-        VM_ExecCode(main, nullptr, nullptr, &r, nullptr, 0, nullptr);
-        ScriptValue_Release(&r);
+        probe = Load(source, "probe");
     }
 
-    TestCode code;
-    TestGameData game;
-    bool loaded = false;
-    CCode* main = nullptr;
     CCode* probe = nullptr;
 };
 } // namespace

@@ -142,6 +142,16 @@ std::vector<uint8_t> OggChainOfCopies(const std::vector<uint8_t>& one, int32_t c
     }
     return chain;
 }
+
+// The sound built-ins registered while it lives; the table is emptied when it goes, however the
+// test ends.
+struct OggSoundBuiltins
+{
+    OggSoundBuiltins() { Audio_RegisterBuiltins(); }
+    ~OggSoundBuiltins() { Function_Clear(); }
+    OggSoundBuiltins(const OggSoundBuiltins&) = delete;
+    OggSoundBuiltins& operator=(const OggSoundBuiltins&) = delete;
+};
 } // namespace
 
 TEST(AudioOgg, AReadErrorInALongSoundIsReportedOnce)
@@ -383,11 +393,7 @@ TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
     GameDataDescription d = TestSound_Describe();
     const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
     ASSERT_TRUE(g.Load(d));
-    Audio_RegisterBuiltins();
-    struct ClearBuiltins
-    {
-        ~ClearBuiltins() { Function_Clear(); }
-    } clearBuiltins;
+    OggSoundBuiltins builtins;
     const int32_t id = Audio_PlaySound(s, 10, 1);
     ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
     SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
@@ -428,11 +434,7 @@ TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
     GameDataDescription d = TestSound_Describe();
     const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
     ASSERT_TRUE(g.Load(d));
-    Audio_RegisterBuiltins();
-    struct ClearSeekBuiltins
-    {
-        ~ClearSeekBuiltins() { Function_Clear(); }
-    } clearBuiltins;
+    OggSoundBuiltins builtins;
     const int32_t id = Audio_PlaySound(s, 10, 0);
     ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
     SOggChannel* channel = g_OggAudio.FindChannel(0, -1);

@@ -237,12 +237,8 @@ TEST_F(VertexBufferBuiltins, ColourReadsTheColourBeforeTheAlpha)
     for (int from : {1, 2})
     {
         CallReal("vertex_position_3d", {Real(vb), Real(1), Real(2), Real(3)});
-        trap.Next();
-        const size_t before = trap.dialog.Shown().size();
-        CallReal("vertex_colour", {Real(vb), from == 1 ? Str("north") : Real(255), Str("north")});
-        ASSERT_GT(trap.dialog.Shown().size(), before);
-        EXPECT_THAT(trap.dialog.Shown()[before],
-                    HasSubstr("vertex_colour argument " + std::to_string(from + 1) + " incorrect type"));
+        EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(
+            trap, "vertex_colour", {Real(vb), from == 1 ? Str("north") : Real(255), Str("north")}, from));
         trap.Next();
         CallReal("vertex_texcoord", {Real(vb), Real(0), Real(0)});
     }

@@ -379,31 +379,14 @@ TEST_F(MathBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
     EXPECT_EQ(CallReal("math_get_epsilon", {}), 0.00001);
 }
 
-// Every argument of the wrong kind: the report the player sees is the first read's, which names
-// argument 1 when the arguments are read first to last (the order an object argument's value
-// conversion runs its code in, too).
+// The arguments from position k on of the wrong kind: the report the player sees is the first
+// read's, which names argument k + 1 when the arguments are read first to last (the order an
+// object argument's value conversion runs its code in, too).
 TEST_F(MathBuiltins, ArgumentsAreReadFirstToLast)
 {
     RuntimeErrorTrap trap;
-    const struct
-    {
-        const char* names;
-        int count;
-    } groups[] = {
-        {"random_range irandom_range arctan2 darctan2 power logn lengthdir_x lengthdir_y angle_difference", 2},
-        {"clamp lerp", 3},
-        {"point_distance point_direction dot_product dot_product_normalised", 4},
-        {"point_distance_3d dot_product_3d dot_product_3d_normalised", 6},
-    };
-    for (const auto& g : groups)
-    {
-        std::istringstream names(g.names);
-        for (std::string name; names >> name;)
-        {
-            trap.Next();
-            CallBuiltin(name.c_str(), std::vector<ScriptValue>(static_cast<size_t>(g.count), Undefined()));
-            EXPECT_NE(trap.LastReport().find(name + " argument 1 incorrect type"), std::string::npos)
-                << trap.LastReport();
-        }
-    }
+    ExpectNumbersReadInArgumentOrder(trap, "random_range irandom_range arctan2 darctan2 power logn lengthdir_x "
+                                           "lengthdir_y angle_difference clamp lerp point_distance point_direction "
+                                           "dot_product dot_product_normalised point_distance_3d dot_product_3d "
+                                           "dot_product_3d_normalised");
 }

@@ -28,6 +28,7 @@
 #include "Files/Support/Support_Data_Structures_Grid.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
 
@@ -336,44 +337,12 @@ TEST_F(MotionPlanning, PotentialSettingsAreRaisedToOneAndTheFlagStopsTurningOnTh
     EXPECT_FLOAT_EQ(mover->direction, 90.0f);
 }
 
-// The settings and the grid copy read their arguments in order: of two unreadable arguments,
-// the first is the one the error names.
+// The settings and the grid copy read their arguments in order: of the unreadable arguments from
+// one on, the first is the one the error names.
 TEST_F(MotionPlanning, SettingsAndGridCopyReadTheirArgumentsInOrder)
 {
-    const struct
-    {
-        const char* name;
-        int count;
-        int first; // the first of the two texts, counted from 0
-    } cases[] = {
-        {"mp_potential_settings", 4, 0}, {"mp_potential_settings", 4, 1}, {"mp_potential_settings", 4, 2},
-        {"mp_grid_to_ds_grid", 2, 0},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.first));
-        int32_t id = -1;
-        ASSERT_TRUE(Function_Find(c.name, &id));
-        std::vector<ScriptValue> values(static_cast<size_t>(c.count));
-        std::vector<ScriptValue*> pointers;
-        for (ScriptValue& v : values)
-        {
-            ScriptValue_SetReal(&v, 1.0);
-            pointers.push_back(&v);
-        }
-        ScriptValue_MakeString(&values[static_cast<size_t>(c.first)], "abc");
-        ScriptValue_MakeString(&values[static_cast<size_t>(c.first) + 1], "xyz");
-        RuntimeErrorTrap trap;
-        ScriptValue result;
-        ScriptValue_SetUndefined(&result);
-        VM_CallBuiltin(nullptr, nullptr, &result, c.count, id, pointers.data());
-        ASSERT_TRUE(trap.Reported());
-        const std::string expected = "argument " + std::to_string(c.first + 1) + " incorrect type";
-        EXPECT_NE(trap.LastReport().find(expected), std::string::npos) << trap.LastReport();
-        for (ScriptValue& v : values)
-            ScriptValue_Release(&v);
-        ScriptValue_Release(&result);
-    }
+    RuntimeErrorTrap trap;
+    testbuiltins::ExpectNumbersReadInArgumentOrder(trap, "mp_potential_settings mp_grid_to_ds_grid");
 }
 
 TEST_F(MotionPlanning, PathPlannersRecordTheStepsAndLeaveTheInstanceWhereItWas)

@@ -239,6 +239,28 @@ class TexturePagePixels : public ::testing::Test
         }
         TestDisplay_Reset();
     }
+    // Loads the game, draws the first sprite frame scaled by 4 (each page pixel covers 4 x 4
+    // screen pixels) and expects the sprite's pixels at the middles of those squares; `px` gets
+    // the screen read back.
+    void ExpectFrameDrawnScaledByFour(const GameDataDescription& d, std::vector<uint8_t>* px)
+    {
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        TexturePageEntry* entry = FrameEntry(0);
+        ASSERT_NE(entry, nullptr);
+        ASSERT_TRUE(GR_PageEntry_DrawExt(entry, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
+        GR_Batch_Flush();
+        px->assign(kSize * kSize * 4, 0);
+        ASSERT_EQ(dev->ReadTexture(dev->BackBuffer(), 0, 0, kSize, kSize, px->data(), kSize * 4), gfx::kOk);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 4; ++col)
+            {
+                const uint8_t* want = &kPixels[(row * 4 + col) * 4];
+                const uint8_t* got = &(*px)[((row * 4 + 2) * kSize + col * 4 + 2) * 4];
+                for (int ch = 0; ch < 3; ++ch)
+                    EXPECT_NEAR(got[ch], want[ch], 2) << row << "," << col << " channel " << ch;
+            }
+    }
+
     std::unique_ptr<gfx::GfxDevice> dev;
     TestCode code;
     CapturedConsole console;
@@ -249,21 +271,8 @@ TEST_F(TexturePagePixels, WrittenSpriteOnARawPageDrawsItsPixels)
 {
     GameDataDescription d = TwoSpritesOnOnePage();
     d.pageEntries[0] = {0, 0, 4, 2, 0, 0, 4, 2, 4, 2, 0}; // the whole page
-    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
-    TexturePageEntry* entry = FrameEntry(0);
-    ASSERT_NE(entry, nullptr);
-    // Scaled by 4: each page pixel covers 4 x 4 screen pixels.
-    ASSERT_TRUE(GR_PageEntry_DrawExt(entry, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
-    GR_Batch_Flush();
-    std::vector<uint8_t> px(kSize * kSize * 4);
-    ASSERT_EQ(dev->ReadTexture(dev->BackBuffer(), 0, 0, kSize, kSize, px.data(), kSize * 4), gfx::kOk);
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 4; ++col)
-        {
-            const uint8_t* want = &kPixels[(row * 4 + col) * 4];
-            const uint8_t* got = &px[((row * 4 + 2) * kSize + col * 4 + 2) * 4];
-            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 2) << row << "," << col << " channel " << ch;
-        }
+    std::vector<uint8_t> px;
+    ASSERT_NO_FATAL_FAILURE(ExpectFrameDrawnScaledByFour(d, &px));
     // Below the sprite the cleared black remains.
     EXPECT_EQ(px[(12 * kSize + 2) * 4], 0);
 }
@@ -273,19 +282,7 @@ TEST_F(TexturePagePixels, WrittenSpriteOnAPngPageDrawsItsPixels)
     GameDataDescription d = TwoSpritesOnOnePage();
     d.textures = {{0, 0, EncodePng(kPixels, 4, 2)}};
     d.pageEntries[0] = {0, 0, 4, 2, 0, 0, 4, 2, 4, 2, 0};
-    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
-    TexturePageEntry* entry = FrameEntry(0);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(GR_PageEntry_DrawExt(entry, 0, 0, 0, 0, 4, 4, 0, 0xFFFFFF, 1));
-    GR_Batch_Flush();
-    std::vector<uint8_t> px(kSize * kSize * 4);
-    ASSERT_EQ(dev->ReadTexture(dev->BackBuffer(), 0, 0, kSize, kSize, px.data(), kSize * 4), gfx::kOk);
-    for (int row = 0; row < 2; ++row)
-        for (int col = 0; col < 4; ++col)
-        {
-            const uint8_t* want = &kPixels[(row * 4 + col) * 4];
-            const uint8_t* got = &px[((row * 4 + 2) * kSize + col * 4 + 2) * 4];
-            for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(got[ch], want[ch], 2) << row << "," << col << " channel " << ch;
-        }
+    std::vector<uint8_t> px;
+    ExpectFrameDrawnScaledByFour(d, &px);
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Background/Background_Class.h"
 #include "Files/Background/Background_Main.h"
@@ -153,30 +154,59 @@ int32_t LeadingNumber(const char* text)
 }
 } // namespace
 
-char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength)
+HttpHeaderTexts HttpHeaders_Collect(int32_t map)
 {
-    DsMutexGuard guard;
-    CDS_Map* headers = DsMap_Get(map);
-    std::string text;
-    if (headers)
+    // The entries are copied out first and converted after: a value's text form may run a
+    // script object's toString, whose code may add to the map, empty it or destroy it.
+    std::vector<ScriptValue> entries;
     {
-        for (CDS_MapEntry* entry = headers->FindFirst(); entry; entry = headers->FindNext(&entry->key))
+        DsMutexGuard guard;
+        CDS_Map* headers = DsMap_Get(map);
+        for (CDS_MapEntry* entry = headers ? headers->FindFirst() : nullptr; entry;
+             entry = headers->FindNext(&entry->key))
         {
-            char* key = ScriptValue_ToText(&entry->key);
-            char* value = ScriptValue_ToText(&entry->value);
-            if (contentLength && entry->key.Kind() == ValueKind::String && std::strcmp(key, "Content-Length") == 0)
+            for (const ScriptValue* from : {&entry->key, &entry->value})
             {
-                int32_t number = LeadingNumber(value);
-                if (*contentLength < 0 || number < *contentLength) *contentLength = number;
-                text += std::string(key) + ": " + std::to_string(*contentLength) + "\r\n";
+                ScriptValue copy;
+                ScriptValue::CopyConstruct(&copy, from);
+                entries.push_back(copy);
             }
-            else
-                text += std::string(key) + ": " + value + "\r\n";
-            MemoryManager::Free(key);
-            MemoryManager::Free(value);
         }
     }
+    HttpHeaderTexts texts;
+    for (size_t i = 0; i + 1 < entries.size(); i += 2)
+    {
+        char* key = ScriptValue_ToText(&entries[i]);
+        char* value = ScriptValue_ToText(&entries[i + 1]);
+        texts.push_back(HttpHeaderText{key ? key : "", value ? value : "", entries[i].Kind() == ValueKind::String});
+        MemoryManager::Free(key);
+        MemoryManager::Free(value);
+    }
+    for (ScriptValue& entry : entries)
+        ScriptValue_Release(&entry);
+    return texts;
+}
+
+char* HttpHeaders_Text(const HttpHeaderTexts& headers, int32_t* contentLength)
+{
+    std::string text;
+    for (const HttpHeaderText& header : headers)
+    {
+        if (contentLength && header.textKey && header.key == "Content-Length")
+        {
+            int32_t number = LeadingNumber(header.value.c_str());
+            if (*contentLength < 0 || number < *contentLength) *contentLength = number;
+            text += header.key + ": " + std::to_string(*contentLength) + "\r\n";
+        }
+        else
+            text += header.key + ": " + header.value + "\r\n";
+    }
     return CopyText(text.data(), text.size());
+}
+
+char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength)
+{
+    return HttpHeaders_Text(HttpHeaders_Collect(map), contentLength);
 }
 
 int32_t HttpResult_Text(HttpRequestContext* request, void* userData, int32_t* asyncLoad)
@@ -309,17 +339,17 @@ void F_http_request(ScriptValue* result, CInstance*, CInstance*, int argc, Scrip
     const bool textBody = args[3].Kind() == ValueKind::String;
     std::string text;
     int32_t bufferIndex = -1;
-    IBuffer* buffer = nullptr;
     if (textBody)
         text = Arg_GetString(args, 3) ? Arg_GetString(args, 3) : "";
     else
-    {
         bufferIndex = Arg_GetInt32(args, 3);
-        buffer = Buffer_Get(bufferIndex);
-    }
+    // The header texts come before the body's buffer is looked up: their conversion may run
+    // code that deletes or replaces that buffer.
+    const HttpHeaderTexts headerTexts = HttpHeaders_Collect(headerMap);
+    IBuffer* buffer = textBody ? nullptr : Buffer_Get(bufferIndex);
     int32_t contentLength = -1;
     if (buffer && buffer->usedSize > 0) contentLength = buffer->usedSize;
-    char* headers = HttpHeaders_FromMap(headerMap, &contentLength);
+    char* headers = HttpHeaders_Text(headerTexts, &contentLength);
     SetReal(result, -1.0);
     if (!AcceptedUrl(url.c_str()))
     {

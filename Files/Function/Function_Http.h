@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct ScriptValue;
 class CInstance;
@@ -17,9 +19,22 @@ void F_http_get_request_crossorigin(ScriptValue* result, CInstance* self, CInsta
 void F_http_set_request_crossorigin(ScriptValue* result, CInstance* self, CInstance* other, int argc,
                                     ScriptValue* args);
 
-// The request header text of a header map ("name: value\r\n" lines, under the DsMutex); a
-// "Content-Length" entry may lower *contentLength (when given) and then names it. A new
-// memory-manager text (the caller frees it); the empty text for an index naming no map.
+// One entry of a header map as texts; textKey: the key is a string.
+struct HttpHeaderText
+{
+    std::string key, value;
+    bool textKey;
+};
+using HttpHeaderTexts = std::vector<HttpHeaderText>;
+// The entries of a header map as texts, in its order (none for an index naming no map). The
+// entries are copied out under the DsMutex and converted after, so a value whose conversion
+// runs code that changes or destroys the map still gives the entries the map held.
+HttpHeaderTexts HttpHeaders_Collect(int32_t map);
+// The request header text of such entries ("name: value\r\n" lines); a "Content-Length"
+// entry with a string key may lower *contentLength (when given) and then names it. A new
+// memory-manager text (the caller frees it).
+char* HttpHeaders_Text(const HttpHeaderTexts& headers, int32_t* contentLength);
+// Both in turn: the empty text for an index naming no map.
 char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength);
 
 // Process callbacks: the completion map (into *asyncLoad) and subtype 62.

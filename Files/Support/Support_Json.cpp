@@ -65,11 +65,121 @@ int32_t MarkedId(const ScriptValue* value)
     return static_cast<int32_t>(value->real);
 }
 
+// The text form of a key that is a script object, or an array (whose elements may be
+// objects), runs the objects' toString, and that code may destroy or change any map, list or
+// array a conversion is walking. So a conversion walks without converting such keys: it notes
+// each one it meets (holding a reference of its own) and writes on; once the walk is done the
+// noted keys are converted, with nothing being walked, and the conversion starts again from
+// its root, now finding their texts here. Objects stay alive meanwhile: the collector frees
+// nothing before the next step.
+struct CodeKeyTexts
+{
+    struct Converted
+    {
+        ScriptValue key; // an array holds a reference of its own
+        std::string text;
+    };
+    std::vector<Converted> converted;
+    std::vector<ScriptValue> waiting; // an array holds a reference of its own
+
+    static bool Same(const ScriptValue* a, const ScriptValue* b)
+    {
+        return a->kind == b->kind && a->obj == b->obj;
+    }
+    const std::string* Find(const ScriptValue* key) const
+    {
+        for (const Converted& c : converted)
+            if (Same(&c.key, key)) return &c.text;
+        return nullptr;
+    }
+    void Note(const ScriptValue* key)
+    {
+        for (const ScriptValue& w : waiting)
+            if (Same(&w, key)) return;
+        // The array's reference is taken as the print takes one, naming no owner.
+        if (key->Is(ValueKind::Array) && key->arr) key->arr->refCount.fetch_add(1, std::memory_order_relaxed);
+        waiting.push_back(*key);
+    }
+    static void Let(ScriptValue* key)
+    {
+        if (key->Is(ValueKind::Array) && key->arr) ValueArray_Release(key->arr, nullptr);
+    }
+    // Converts the keys noted in the last walk; false when there were none.
+    bool ConvertWaiting()
+    {
+        if (waiting.empty()) return false;
+        std::vector<ScriptValue> keys;
+        keys.swap(waiting);
+        for (ScriptValue& key : keys)
+        {
+            char* text = ScriptValue_ToText(&key);
+            converted.push_back(Converted{key, text ? text : ""});
+            MemoryManager::Free(text);
+        }
+        return true;
+    }
+    CodeKeyTexts() = default;
+    CodeKeyTexts(const CodeKeyTexts&) = delete;
+    CodeKeyTexts& operator=(const CodeKeyTexts&) = delete;
+    ~CodeKeyTexts()
+    {
+        for (Converted& c : converted)
+            Let(&c.key);
+        for (ScriptValue& w : waiting)
+            Let(&w);
+    }
+};
+// The key texts of the conversion in progress on this thread (null outside one).
+thread_local CodeKeyTexts* t_codeKeyTexts = nullptr;
+// Walks of one conversion: a key still not converted in the last one (each round's code made
+// new keys of that kind) is written as an empty name.
+constexpr int MAX_KEY_ROUNDS = 8;
+
+// Runs walk (which converts nothing that runs code, and starts again from its root each time)
+// until a walk meets no key that was not converted before it; restart undoes what a walk
+// that is to be taken again wrote.
+template <typename Walk, typename Restart> void ConvertingCodeKeys(Walk walk, Restart restart)
+{
+    // Inside another conversion (a script object's member) the walk is part of that one's,
+    // whose rounds convert the keys it notes.
+    if (t_codeKeyTexts)
+    {
+        walk();
+        return;
+    }
+    CodeKeyTexts keys;
+    for (int round = 0;; ++round)
+    {
+        t_codeKeyTexts = &keys;
+        walk();
+        t_codeKeyTexts = nullptr;
+        if (round == MAX_KEY_ROUNDS || !keys.ConvertWaiting()) return;
+        restart();
+    }
+}
+
+// Whether the structure is still one of the live ones of its kind (a key's conversion may have
+// destroyed it).
+bool StillLive(int32_t kind, const void* structure)
+{
+    const DsTable* table = DsTable_ForKind(kind);
+    for (int32_t i = 0; table && i < table->used; ++i)
+        if (table->slots[i] == structure) return true;
+    return false;
+}
+
 std::string KeyText(const ScriptValue* key)
 {
     if (key->kind == static_cast<uint32_t>(ValueKind::String)) return ScriptValue_TextOrEmpty(key);
     ScriptValue plain = *key;
     plain.kind &= ~DS_MARKS_MASK;
+    if (plain.Is(ValueKind::Object) || plain.Is(ValueKind::Array))
+    {
+        if (!t_codeKeyTexts) return std::string();
+        if (const std::string* text = t_codeKeyTexts->Find(&plain)) return *text;
+        t_codeKeyTexts->Note(&plain);
+        return std::string();
+    }
     char* text = ScriptValue_ToText(&plain);
     std::string out = text ? text : "";
     MemoryManager::Free(text);
@@ -614,33 +724,46 @@ void WriteValue(std::string* out, const ScriptValue* value, Path* path)
     }
 }
 
-// Converts a source under the data-structure lock, starting with no container visited.
-template <typename T> json_object* ConvertLocked(json_object* (*convert)(const T*, Path*), const T* source)
+// Converts a source under the data-structure lock, starting with no container visited; each
+// walk of the conversion first checks that the source is still there.
+template <typename T>
+json_object* ConvertLocked(json_object* (*convert)(const T*, Path*), const T* source, bool (*live)(const T*))
 {
     DsMutexGuard guard;
-    Path path;
-    return convert(source, &path);
+    json_object* out = nullptr;
+    ConvertingCodeKeys(
+        [&]
+        {
+            Path path;
+            out = live(source) ? convert(source, &path) : nullptr;
+        },
+        [&]
+        {
+            json_object_put(out);
+            out = nullptr;
+        });
+    return out;
 }
 } // namespace
 
 json_object* JSON_FromValue(const ScriptValue* value)
 {
-    return ConvertLocked(FromValue, value);
+    return ConvertLocked(FromValue, value, +[](const ScriptValue*) { return true; });
 }
 
 json_object* JSON_FromMap(const CDS_Map* map)
 {
-    return ConvertLocked(FromMap, map);
+    return ConvertLocked(FromMap, map, +[](const CDS_Map* m) { return StillLive(DS_TYPE_MAP, m); });
 }
 
 json_object* JSON_FromList(const CDS_List* list)
 {
-    return ConvertLocked(FromList, list);
+    return ConvertLocked(FromList, list, +[](const CDS_List* l) { return StillLive(DS_TYPE_LIST, l); });
 }
 
 json_object* JSON_FromArray(const ScriptValue* array)
 {
-    return ConvertLocked(FromArray, array);
+    return ConvertLocked(FromArray, array, +[](const ScriptValue*) { return true; });
 }
 
 int32_t JSON_ToNewMap(json_object* object)
@@ -725,8 +848,14 @@ std::string JSON_ToText(json_object* object)
 void JSON_AppendValueText(std::string* out, const ScriptValue* value)
 {
     DsMutexGuard guard;
-    Path path;
-    WriteValue(out, value, &path);
+    const size_t start = out->size();
+    ConvertingCodeKeys(
+        [&]
+        {
+            Path path;
+            WriteValue(out, value, &path);
+        },
+        [&] { out->resize(start); });
 }
 
 void JSON_AppendQuoted(std::string* out, const char* text, size_t length)
@@ -763,12 +892,17 @@ constexpr size_t MAX_ROOM_AHEAD = size_t{64} << 20;
 std::string JSON_EncodeMap(int32_t mapId)
 {
     DsMutexGuard guard;
-    const CDS_Map* map = DsMap_Get(mapId);
-    if (!map) return std::string();
+    if (!DsMap_Get(mapId)) return std::string();
     std::string text;
     text.reserve(std::min(t_lastEncodedLength + t_lastEncodedLength / 16 + 64, MAX_ROOM_AHEAD));
-    Path path;
-    WriteMap(&text, map, &path);
+    // Each walk finds the map again: a key's conversion may have destroyed it.
+    ConvertingCodeKeys(
+        [&]
+        {
+            Path path;
+            if (const CDS_Map* map = DsMap_Get(mapId)) WriteMap(&text, map, &path);
+        },
+        [&] { text.clear(); });
     t_lastEncodedLength = text.size();
     return text;
 }

@@ -25,6 +25,7 @@
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
@@ -374,6 +375,88 @@ TEST(HttpBuiltins, AMapMadeInTheEventAtTheHeadersMapsIndexStays)
     DsMap_DestroySlot(made);
     HttpRequests_DropAll();
     Function_File_Reset();
+}
+
+// http_request given a header map one of whose values is a script object: its toString, run
+// while the header texts are made, destroys the map or deletes the buffer that holds the body.
+// The request still sends every header the map held, and a body buffer deleted by then is
+// taken as the missing buffer it now is (nothing sent). Before, the header walk went on
+// through the destroyed map and the body was read from the deleted buffer.
+TEST(HttpConversions, AHeaderWhoseConversionDestroysTheMapOrDeletesTheBodyStillSendsTheHeaders)
+{
+    const struct
+    {
+        const char* what;
+        const char* destroy; // the built-in the toString calls on %M% or %B%
+        const char* body;    // the body the peer gets
+    } cases[] = {
+        {"the map destroyed", "push.d %M%\n    conv.d.v\n    call.i ds_map_destroy 1", "ABCDEF"},
+        {"the buffer deleted", "push.d %B%\n    conv.d.v\n    call.i buffer_delete 1", ""},
+    };
+    PythonPeer peer{"http_peer.py", {}};
+    const std::string url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/echo";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        testbuffers::RegisterOnce();
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+        if (!Function_Find("http_request", &id)) Function_File_Register();
+        const int32_t map = DsMap_Create();
+        const char* names[] = {"X-A", "X-B", "X-C", "X-D", "X-E", "X-F", "X-G", "X-H"};
+        for (const char* name : names)
+            DsMap_AddKeyString(map, name, "yes");
+        const int32_t buffer = Buffer_Create(6, buffer_fixed, 1);
+        IBuffer* b = Buffer_Get(buffer);
+        std::memcpy(b->data, "ABCDEF", 6);
+        b->usedSize = 6;
+        const std::string source = ReplaceAll(
+            ReplaceAll(std::string(".code convert\n.script convert\n    ") + c.destroy +
+                           "\n    popz.v\n    push.s \"late\"\n    conv.s.v\n    ret.v\n.code main\n" +
+                           CallLinesWithObject("ds_map_add", {"%M%", "\"X-Late\"", "OBJ"}, "toString") +
+                           "    popz.v\n" +
+                           CallLinesWithObject("http_request", {"\"" + url + "\"", "\"PUT\"", "%M%", "%B%"}) +
+                           "    ret.v\n",
+                       "%M%", std::to_string(map)),
+            "%B%", std::to_string(buffer));
+        double request = -1;
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ScriptValue r = bc.Run("main");
+            request = r.real;
+            ScriptValue_Release(&r);
+        }
+        ASSERT_GE(request, 0.0);
+        // The completion event, seen by a watcher made once the game that asked is gone.
+        std::string echo;
+        bool seen = false;
+        AsyncEventWatcher watcher;
+        for (int i = 0; i < 10000 && !seen; ++i)
+        {
+            usleep(1000);
+            watcher.Pass();
+            for (const SeenAsyncEvent& e : watcher.seen)
+                if (e.reals.count("id") && e.reals.at("id") == request && e.reals.count("http_status"))
+                {
+                    seen = true;
+                    echo = e.texts.count("result") ? e.texts.at("result") : "";
+                }
+        }
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(echo.substr(0, echo.find('\n')), "PUT /echo");
+        for (const char* name : names)
+            EXPECT_NE(echo.find(std::string(name) + ": yes\n"), std::string::npos) << name << "\n" << echo;
+        EXPECT_NE(echo.find("X-Late: late\n"), std::string::npos) << echo;
+        EXPECT_EQ(EchoBody(echo), c.body);
+        TestScriptObjects_FreeAll();
+        if (Buffer_Get(buffer)) Buffer_Delete(buffer);
+        if (DsMap_Get(map)) DsMap_DestroyIndex(map);
+    }
+    EXPECT_EQ(HttpRequests, nullptr);
+    HttpRequests_DropAll();
 }
 
 // The url, method and file name of the http built-ins given script objects are converted once

@@ -13,9 +13,11 @@
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Json.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestScriptObjects.h"
@@ -517,6 +519,68 @@ TEST_F(JsonBuiltins, MapsOfManyNestedMembersWriteTheTextOfTheirJsonObjects)
         const double small = Decode("{ \"s\" : \"t\" }");
         EXPECT_EQ(Encode(small), "{ \"s\": \"t\" }");
         EXPECT_EQ(Encode(outer), written);
+        DS_FreeAll();
+    }
+}
+
+// A map key that is a script object has the text its toString gives, and that code may destroy
+// what json_encode is writing (%M% the map encoded, which holds "l", the list %L%, which holds
+// the map %N%, whose key the object is; %N% also holds "b"). The encode converts such keys
+// with nothing being walked and then writes what is there, taking the texts they gave; each
+// toString runs once (global.n counts its runs). Before, the encode went on through the
+// destroyed structures.
+TEST(JsonConversions, AKeyWhoseTextRunsCodeThatDestroysWhatIsEncodedWritesWhatIsLeft)
+{
+    const struct
+    {
+        const char* what;
+        const char* destroy; // the toString's lines before it gives "k"
+        const char* text;    // json_encode of %M%
+    } cases[] = {
+        {"nothing destroyed", "", "{ \"l\": [ { \"b\": 2.000000, \"k\": 1.000000 } ] }"},
+        {"the map encoded destroyed", "push.d %M%\n    conv.d.v\n    call.i ds_map_destroy 1\n    popz.v", ""},
+        {"the list that holds the map destroyed",
+         "push.d %L%\n    conv.d.v\n    call.i ds_list_destroy 1\n    popz.v", "{ \"l\": null }"},
+        {"the map whose key it is destroyed",
+         "push.d %N%\n    conv.d.v\n    call.i ds_map_destroy 1\n    popz.v", "{ \"l\": [ null ] }"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        // Each game load clears the built-in table that the next one resolves names through.
+        int32_t id = -1;
+        if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+        if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+        if (!Function_Find("json_encode", &id)) Function_File_Register();
+        const double m = CallReal("ds_map_create", {});
+        const double l = CallReal("ds_list_create", {});
+        const double n = CallReal("ds_map_create", {});
+        CallBuiltin("ds_map_add_list", {Real(m), Str("l"), Real(l)});
+        CallBuiltin("ds_list_add", {Real(l), Real(n)});
+        CallBuiltin("ds_list_mark_as_map", {Real(l), Real(0)});
+        CallBuiltin("ds_map_add", {Real(n), Str("b"), Real(2)});
+        std::string source = std::string(".code convert\n.script convert\n    push.v $n$ global\n    push.i 1\n"
+                                         "    add.i.v\n    pop.v.v $n$ global\n    ") +
+                             c.destroy +
+                             "\n    push.s \"k\"\n    conv.s.v\n    ret.v\n.code main\n    push.d 0\n    conv.d.v\n"
+                             "    pop.v.v $n$ global\n" +
+                             CallLinesWithObject("ds_map_add", {"%N%", "OBJ", "1"}, "toString") +
+                             "    popz.v\n    push.d %M%\n    conv.d.v\n    call.i json_encode 1\n    ret.v\n";
+        source = ReplaceAll(ReplaceAll(ReplaceAll(source, "%M%", std::to_string(static_cast<int>(m))), "%L%",
+                                       std::to_string(static_cast<int>(l))),
+                            "%N%", std::to_string(static_cast<int>(n)));
+        {
+            TestBytecode bc(source);
+            ASSERT_TRUE(bc.loaded) << bc.error;
+            ScriptValue text = bc.Run("main");
+            const char* written = ScriptValue_GetStringText(&text);
+            EXPECT_STREQ(written ? written : "", c.text);
+            ScriptValue_Release(&text);
+            ScriptValue runs = bc.Global("n");
+            EXPECT_EQ(runs.real, 1.0);
+            ScriptValue_Release(&runs);
+        }
+        TestScriptObjects_FreeAll();
         DS_FreeAll();
     }
 }

@@ -456,7 +456,13 @@ void ALu_CalcSourceParams(SALSource* source, ALCcontext_struct* context, ALCdevi
     int32_t pos = 0;
     const float sum = std::fabs(re) + std::fabs(im);
     if (sum > 0.0f)
-        pos = static_cast<int32_t>(128.0f * std::fabs(im) / sum + 0.5f);
+    {
+        // A place infinitely far both ahead (or behind) and to the side has a share that is not
+        // a number (infinity over infinity): it counts as 0, the share of a place straight
+        // ahead or behind, so that the position stays one of the table's rows.
+        const float share = 128.0f * std::fabs(im) / sum + 0.5f;
+        pos = share == share ? static_cast<int32_t>(share) : 0;
+    }
     if (re < 0.0f)
         pos = 256 - pos;
     if (im < 0.0f)

@@ -172,21 +172,31 @@ TEST(AudioEmitters, AVoiceAtAPlaceThatIsNotANumberStillEnds)
     // A place or velocity that is not a number, or an infinite place, played on an emitter
     // and by audio_play_sound_at.
     const Place places[] = {{nan, 0}, {inf, 0}, {0, nan}};
-    std::vector<double> voices;
-    for (const Place& p : places)
+    // Heard by the listener as it starts, and by one turned an eighth of a turn, to whom an
+    // infinite place lies infinitely far both ahead and to the side: the side's share of its
+    // direction is then infinity over infinity, not a number.
+    const double orientations[][6] = {{0, 0, 1, 0, 1, 0}, {1, 0, 1, 0, 1, 0}};
+    for (const auto& o : orientations)
     {
-        const double emitter = CallReal("audio_emitter_create", {});
-        CallReal("audio_emitter_position", {num(emitter), num(p.x), num(0), num(0)});
-        CallReal("audio_emitter_velocity", {num(emitter), num(p.vx), num(0), num(0)});
-        voices.push_back(CallReal("audio_play_sound_on", {num(emitter), num(shortSound), num(0), num(10)}));
-        voices.push_back(CallReal("audio_play_sound_at", {num(shortSound), num(p.x), num(0), num(0), num(100),
-                                                          num(1000), num(1), num(0), num(10)}));
+        // The frame's audio tick hands the orientation to the mixer.
+        CallReal("audio_listener_orientation", {num(o[0]), num(o[1]), num(o[2]), num(o[3]), num(o[4]), num(o[5])});
+        game.Tick();
+        std::vector<double> voices;
+        for (const Place& p : places)
+        {
+            const double emitter = CallReal("audio_emitter_create", {});
+            CallReal("audio_emitter_position", {num(emitter), num(p.x), num(0), num(0)});
+            CallReal("audio_emitter_velocity", {num(emitter), num(p.vx), num(0), num(0)});
+            voices.push_back(CallReal("audio_play_sound_on", {num(emitter), num(shortSound), num(0), num(10)}));
+            voices.push_back(CallReal("audio_play_sound_at", {num(shortSound), num(p.x), num(0), num(0), num(100),
+                                                              num(1000), num(1), num(0), num(10)}));
+        }
+        for (double id : voices)
+            ASSERT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << o[0] << " " << id;
+        // Twice the sound's length of output at its own rate, then a frame.
+        game.audio.backend.RenderFloats(4800);
+        game.Tick();
+        for (double id : voices)
+            EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 0.0) << o[0] << " " << id;
     }
-    for (double id : voices)
-        ASSERT_EQ(CallReal("audio_is_playing", {num(id)}), 1.0) << id;
-    // Twice the sound's length of output at its own rate, then a frame.
-    game.audio.backend.RenderFloats(4800);
-    game.Tick();
-    for (double id : voices)
-        EXPECT_EQ(CallReal("audio_is_playing", {num(id)}), 0.0) << id;
 }

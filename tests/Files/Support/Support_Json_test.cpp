@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_File.h"
 #include "Files/Function/Function_Math.h"
@@ -338,7 +339,7 @@ std::string JsonReaderDescribeMap(int32_t id)
 
 std::string JsonReaderDescribe(const ScriptValue* value)
 {
-    const int32_t id = static_cast<int32_t>(value->real);
+    const int32_t id = Real_TruncToInt32(value->real);
     if (value->kind & DS_MARK_MAP) return JsonReaderDescribeMap(id);
     if (value->kind & DS_MARK_LIST)
     {

@@ -87,6 +87,7 @@
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Physics/Function_Physics.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Room/Room_Mainloop.h"
@@ -623,6 +624,7 @@ void Runner_Shutdown()
     Room_ReleaseLive();
     Room_Release();
     Motion_Release(); // the motion-planning grids and their search queue
+    PhysicsFixture_DeleteAll(); // the fixture definitions the game made and never deleted
     GameSaveLoad_Reset(); // a queued load and its buffer
     Particle_Shutdown(); // systems, types and the shape textures, before the device ends
     Model3D_DestroyAll(); // the models and their static vertex buffers

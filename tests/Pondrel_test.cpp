@@ -36,6 +36,7 @@
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Javascript/JS_Object.h"
+#include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -991,6 +992,19 @@ TEST_F(RunnerProcess, ARelaunchedGameFindsNoAnimationOfTheGameBefore)
     EXPECT_EQ(seen[0], 0.0);
     EXPECT_EQ(seen[2], -1.0) << "the first game's animation is still open";
     EXPECT_EQ(seen[3], 1.0) << "the second game's buffer " << seen[1] << " was taken";
+}
+
+TEST_F(RunnerProcess, TheGamesFixturesGoWhenItEnds)
+{
+    WriteGame();
+    static double fixture;
+    fixture = -1;
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*) { fixture = testbuiltins::CallReal("physics_fixture_create", {}); });
+    EXPECT_EQ(Run({"-game", folder.Game() + "/data.win"}), 0);
+    ASSERT_GE(fixture, 0.0);
+    EXPECT_EQ(PhysicsFixture_Find(static_cast<int32_t>(fixture)), nullptr) << "the ended game's fixture is still there";
+    PhysicsFixture_DeleteAll();
 }
 
 TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)

@@ -102,10 +102,11 @@ void F_New(ScriptValue* result, CInstance*, CInstance* other, int argc, ScriptVa
         JS_ThrowTypeError("Trying to construct something which isn't an object");
 }
 
-void F_Delete(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
-{
-    if (argc > 0 && args) ScriptValue_Release(&args[0]);
-}
+// Argument 0 goes with the call's arguments: every caller releases its arguments after the call
+// (the interpreter its copies of the stack's values, compiled code its own variables, which the
+// table's call hands over as copies without a reference of their own), so a release here would
+// drop a reference the built-in never held.
+void F_Delete(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
 
 void F_TryHook(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
 {

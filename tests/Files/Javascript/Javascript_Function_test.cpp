@@ -212,6 +212,27 @@ TEST_F(CompilerBuiltins, FinishFinallyWithoutAPendingExceptionDoesNothing)
     EXPECT_FALSE(JS_Exception.unwinding);
 }
 
+// Called through the table, as compiled code calls it, the built-in gets a copy of the caller's
+// value without a reference of its own: the caller's text stays whole, with its one reference,
+// for the caller to release.
+TEST_F(CompilerBuiltins, DeleteThroughTheTableLeavesTheCallersValueToTheCaller)
+{
+    const std::string long_text(4096, 'd'); // a block of its own, not a pooled one
+    ScriptValue text = Text(long_text.c_str());
+    SharedString* record = text.str;
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("@@delete@@", &id));
+    ScriptValue* args[] = {&text};
+    ScriptValue r;
+    ScriptValue_SetUndefined(&r);
+    VM_CallBuiltin(nullptr, nullptr, &r, 1, id, args);
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    ASSERT_EQ(text.str, record);
+    EXPECT_EQ(record->refCount.load(), 1);
+    EXPECT_EQ(ScriptValue_GetStringText(&text), long_text);
+    ScriptValue_Release(&text);
+}
+
 TEST_F(CompilerBuiltins, TestHooksPassTheirTextAsData)
 {
     RuntimeErrorTrap trap;

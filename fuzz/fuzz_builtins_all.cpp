@@ -16,9 +16,9 @@
 // the engine maps into the temporary folder.
 //
 // A call may ask for gigabytes (a buffer, a grid, a surface of the size it names), which the
-// fuzzer's malloc limit reports as running out of memory. Run with
-// ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1024 to have such a request
-// refused instead, as the memory manager then reports it.
+// fuzzer's malloc limit reports as running out of memory. scripts/fuzz runs the targets with
+// ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1024, so that such a request
+// is refused instead, as the memory manager then reports it.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>

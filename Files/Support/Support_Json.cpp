@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -597,20 +599,24 @@ void WriteMap(std::string* out, const CDS_Map* map, Path* path)
     // Keys of other kinds can share a name with another key, and so can the keys of a map that
     // may hold a key twice: as in a json-c object, the later value replaces the earlier one in
     // the earlier place.
+    // The names are found through a hash of them, so a large map takes time in proportion to
+    // its size (each member searched among those before it took the square of it).
     if (!allText || map->KeysMayRepeat())
     {
         std::vector<Member> unique;
+        unique.reserve(members.size()); // never grows past this: the names' views stay valid
+        std::unordered_map<std::string_view, size_t> places;
+        places.reserve(members.size());
         for (Member& m : members)
         {
-            bool merged = false;
-            for (Member& u : unique)
-                if (u.name == m.name)
-                {
-                    u.value = m.value;
-                    merged = true;
-                    break;
-                }
-            if (!merged) unique.push_back(m);
+            const auto found = places.find(m.name);
+            if (found != places.end())
+            {
+                unique[found->second].value = m.value;
+                continue;
+            }
+            unique.push_back(std::move(m));
+            places.emplace(unique.back().name, unique.size() - 1);
         }
         members.swap(unique);
     }

@@ -320,7 +320,10 @@ class RandomPlay : public ::testing::Test
         std::uniform_real_distribution<double> chance(0.0, 1.0);
         const std::vector<RandomPlayInput>& inputs = RandomPlayInputs();
         std::vector<int64_t> heldUntil(inputs.size(), 0); // the frame each input is let go in
-        int64_t roomFrames = 0;
+        // Frames in the room since it was entered, and since the driver last sent the game on;
+        // the room the driver sent it to last.
+        int64_t roomFrames = 0, tourFrames = 0;
+        int32_t toured = harness.Room();
         const int64_t end = harness.Frame() + run.frames;
         while (harness.Frame() < end)
         {
@@ -330,7 +333,7 @@ class RandomPlay : public ::testing::Test
                 Note(std::to_string(harness.Frame()) + ": the game ended; started again");
                 if (!harness.Restart()) break;
                 std::fill(heldUntil.begin(), heldUntil.end(), 0);
-                roomFrames = 0;
+                roomFrames = tourFrames = 0;
             }
             const int64_t next = harness.Frame() + 1;
             for (size_t i = 0; i < inputs.size(); ++i)
@@ -346,17 +349,20 @@ class RandomPlay : public ::testing::Test
                 heldUntil[i] = next + frames;
                 Note(std::to_string(next) + ": " + inputs[i].name + ", " + std::to_string(frames));
             }
-            if (roomFrames >= run.span && harness.Running())
+            // On through the room order after a span in one room, or after two spans in which the
+            // game's own room changes kept it going round the same few rooms.
+            if ((roomFrames >= run.span || tourFrames >= 2 * run.span) && harness.Running())
             {
-                const int32_t to = NextRoom(harness.Room());
-                Note(std::to_string(next) + ": room_goto " + std::to_string(to));
-                harness.GotoRoom(to);
-                roomFrames = 0;
+                toured = NextRoom(toured);
+                Note(std::to_string(next) + ": room_goto " + std::to_string(toured));
+                harness.GotoRoom(toured);
+                roomFrames = tourFrames = 0;
             }
             if (watchdog) watchdog->FrameStarts();
             const int32_t before = harness.Room();
             harness.Run(1);
             roomFrames = harness.Room() == before ? roomFrames + 1 : 0;
+            ++tourFrames;
             if (watchdog && harness.Room() != before)
                 std::printf("random play: frame %lld, room %d (%s)\n", static_cast<long long>(harness.Frame()),
                             harness.Room(), harness.RoomName().c_str());

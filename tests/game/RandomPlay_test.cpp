@@ -364,8 +364,11 @@ class RandomPlay : public ::testing::Test
             roomFrames = harness.Room() == before ? roomFrames + 1 : 0;
             ++tourFrames;
             if (watchdog && harness.Room() != before)
+            {
                 std::printf("random play: frame %lld, room %d (%s)\n", static_cast<long long>(harness.Frame()),
                             harness.Room(), harness.RoomName().c_str());
+                std::fflush(stdout);
+            }
             Where();
             const int64_t instances = RandomPlayLiveInstances();
             const size_t allocated = RandomPlayAllocated();
@@ -427,6 +430,8 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500)};
     RandomPlayWatchdog watchdog(std::chrono::seconds(RandomPlayEnv("PONDREL_RANDOM_PLAY_HANG_SECONDS", 120)));
     Play(run, &watchdog);
+    // What the runner wrote, for a look at warnings that are no error report.
+    if (game) std::printf("random play: the runner's output:\n%s\n", game->Output().c_str());
 }
 } // namespace
 #endif

@@ -108,6 +108,7 @@ struct RandomPlayRun
     uint64_t seed;
     int64_t frames;
     int64_t span;
+    int64_t frameMicroseconds = 0; // a slow machine's frame (0: the room's rate)
 };
 
 // What a failure report names, kept where the sanitizers' death hook and the watchdog can
@@ -232,6 +233,7 @@ class RandomPlay : public ::testing::Test
         GameHarnessOptions options;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/" + run.profile + "/data.win";
         options.install = Game_Install;
+        options.frameMicroseconds = run.frameMicroseconds;
         pad = harness.PlugPad();
         ASSERT_TRUE(harness.Boot(options));
         if (harness.Room() == run.room) return;
@@ -294,7 +296,7 @@ class RandomPlay : public ::testing::Test
              << " frames, " << run.span << " a room; PONDREL_RANDOM_PLAY_SEED=" << run.seed
              << " PONDREL_RANDOM_PLAY_PROFILE=" << run.profile << " PONDREL_RANDOM_PLAY_ROOM=" << run.room
              << " PONDREL_RANDOM_PLAY_FRAMES=" << run.frames << " PONDREL_RANDOM_PLAY_SPAN=" << run.span
-             << " repeats it)";
+             << " PONDREL_RANDOM_PLAY_FRAME_US=" << run.frameMicroseconds << " repeats it)";
         {
             std::lock_guard<std::mutex> hold(s_randomPlayContext.lock);
             s_randomPlayContext.run = name.str();
@@ -363,15 +365,16 @@ class RandomPlay : public ::testing::Test
             harness.Run(1);
             roomFrames = harness.Room() == before ? roomFrames + 1 : 0;
             ++tourFrames;
-            if (watchdog && harness.Room() != before)
-            {
-                std::printf("random play: frame %lld, room %d (%s)\n", static_cast<long long>(harness.Frame()),
-                            harness.Room(), harness.RoomName().c_str());
-                std::fflush(stdout);
-            }
             Where();
             const int64_t instances = RandomPlayLiveInstances();
             const size_t allocated = RandomPlayAllocated();
+            if (watchdog && harness.Room() != before)
+            {
+                std::printf("random play: frame %lld, room %d (%s), %lld instances, %zu bytes allocated\n",
+                            static_cast<long long>(harness.Frame()), harness.Room(), harness.RoomName().c_str(),
+                            static_cast<long long>(instances), allocated);
+                std::fflush(stdout);
+            }
             if (instances > RANDOM_PLAY_MAX_INSTANCES)
                 ADD_FAILURE() << instances << " live instances";
             if (allocated > RANDOM_PLAY_MAX_ALLOCATED)
@@ -426,8 +429,12 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
     // A boot room is only a profile's start: the quick-test profile's, or the other two's.
     if (room == RANDOM_PLAY_QUICK_BOOT_ROOM) profile = "quick-test";
     if (room == RANDOM_PLAY_BOOT_ROOM && std::string(profile) == "quick-test") profile = "game";
-    const RandomPlayRun run{profile, room, seed, RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAMES", 20000),
-                            RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500)};
+    const RandomPlayRun run{profile,
+                            room,
+                            seed,
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAMES", 20000),
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500),
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAME_US", 0)};
     RandomPlayWatchdog watchdog(std::chrono::seconds(RandomPlayEnv("PONDREL_RANDOM_PLAY_HANG_SECONDS", 120)));
     Play(run, &watchdog);
     // What the runner wrote, for a look at warnings that are no error report.

@@ -1,15 +1,15 @@
 // The stand-in game played by seeded random input: from a seed, the game's keys (the arrows,
-// attack, jump, time stop, pause and the other bound keys, the boot screen's keys) and a pad's
-// buttons are held and let go for random short spans, frame after frame, starting in a given
+// attack, jump, time stop, pause and the other bound keys, the boot screen's keys), a pad's
+// buttons and the mouse's left button are held and let go for random short spans, frame after frame, starting in a given
 // room and moving on through the profile's room order after a span of frames. A run fails,
 // naming the seed, the frame, the room and the last inputs, when the game reports a runtime
 // error, when the live instances or the allocated memory grow past what a room can hold, or
 // (through the sanitizers' death hook) when a sanitizer stops the process.
 //
 // The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long
-// play instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM and _PROFILE set its length, the
-// frames spent in a room, the first room and the profile; by default they follow from the
-// seed), with a watchdog that stops the process with the same report when a frame hangs.
+// play instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM, _PROFILE and _FRAME_US set its
+// length, the frames spent in a room, the first room, the profile and a slow frame's length;
+// by default they follow from the seed), with a watchdog that stops the process with the same report when a frame hangs.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -326,6 +326,7 @@ class RandomPlay : public ::testing::Test
         // the room the driver sent it to last.
         int64_t roomFrames = 0, tourFrames = 0;
         int32_t toured = harness.Room();
+        int64_t mouseUntil = 0; // the frame the left button is let go in
         const int64_t end = harness.Frame() + run.frames;
         while (harness.Frame() < end)
         {
@@ -335,6 +336,7 @@ class RandomPlay : public ::testing::Test
                 Note(std::to_string(harness.Frame()) + ": the game ended; started again");
                 if (!harness.Restart()) break;
                 std::fill(heldUntil.begin(), heldUntil.end(), 0);
+                mouseUntil = 0;
                 roomFrames = tourFrames = 0;
             }
             const int64_t next = harness.Frame() + 1;
@@ -350,6 +352,25 @@ class RandomPlay : public ::testing::Test
                     harness.PressPadButton(pad, inputs[i].buttons, next, frames);
                 heldUntil[i] = next + frames;
                 Note(std::to_string(next) + ": " + inputs[i].name + ", " + std::to_string(frames));
+            }
+            // The mouse, which the dialogue box and the item window take clicks from: now and
+            // then moved, or clicked with the left button, somewhere in the window.
+            if (mouseUntil <= next && chance(random) < 0.01)
+            {
+                const int32_t x = static_cast<int32_t>(random() % 640), y = static_cast<int32_t>(random() % 360);
+                if (chance(random) < 0.5)
+                {
+                    harness.MoveMouse(x, y, next);
+                    Note(std::to_string(next) + ": mouse to " + std::to_string(x) + ", " + std::to_string(y));
+                }
+                else
+                {
+                    const int32_t frames = 1 + static_cast<int32_t>(random() % 12);
+                    harness.PressMouse(1, x, y, next, frames);
+                    mouseUntil = next + frames;
+                    Note(std::to_string(next) + ": left click at " + std::to_string(x) + ", " + std::to_string(y) +
+                         ", " + std::to_string(frames));
+                }
             }
             // On through the room order after a span in one room, or after two spans in which the
             // game's own room changes kept it going round the same few rooms.

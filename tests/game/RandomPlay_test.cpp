@@ -3,7 +3,8 @@
 // buttons and the mouse's left button are held and let go for random short spans, frame after frame, starting in a given
 // room and moving on through the profile's room order after a span of frames. A run fails,
 // naming the seed, the frame, the room and the last inputs, when the game reports a runtime
-// error, when the live instances or the allocated memory grow past what a room can hold, or
+// error, when the live instances or the allocated memory grow past what a room can hold or
+// rise at every arrival in a room, or
 // (through the sanitizers' death hook) when a sanitizer stops the process.
 //
 // The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long
@@ -21,12 +22,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Files/Object/Instance_Class.h"
@@ -327,6 +330,7 @@ class RandomPlay : public ::testing::Test
         int64_t roomFrames = 0, tourFrames = 0;
         int32_t toured = harness.Room();
         int64_t mouseUntil = 0; // the frame the left button is let go in
+        std::map<int32_t, std::vector<std::pair<int64_t, size_t>>> arrivals;
         const int64_t end = harness.Frame() + run.frames;
         while (harness.Frame() < end)
         {
@@ -395,6 +399,30 @@ class RandomPlay : public ::testing::Test
                             static_cast<long long>(harness.Frame()), harness.Room(), harness.RoomName().c_str(),
                             static_cast<long long>(instances), allocated);
                 std::fflush(stdout);
+            }
+            if (harness.Room() != before && harness.Room() >= 0)
+            {
+                // At each arrival in a room, the instances and memory of its arrivals before:
+                // a count that rises at every arrival is something each visit leaves behind.
+                std::vector<std::pair<int64_t, size_t>>& seen = arrivals[harness.Room()];
+                seen.emplace_back(instances, allocated);
+                const size_t n = seen.size();
+                constexpr size_t RISES = 5;
+                if (n > RISES)
+                {
+                    bool instancesRise = true, memoryRises = true;
+                    for (size_t i = n - RISES; i < n; ++i)
+                    {
+                        instancesRise = instancesRise && seen[i].first > seen[i - 1].first;
+                        memoryRises = memoryRises && seen[i].second > seen[i - 1].second;
+                    }
+                    if (instancesRise)
+                        ADD_FAILURE() << "the live instances at arrival rose " << RISES << " times in a row, from "
+                                      << seen[n - 1 - RISES].first << " to " << instances;
+                    if (memoryRises && seen[n - 1].second - seen[n - 1 - RISES].second > (size_t(64) << 20))
+                        ADD_FAILURE() << "the memory at arrival rose " << RISES << " times in a row, from "
+                                      << seen[n - 1 - RISES].second << " to " << allocated << " bytes";
+                }
             }
             if (instances > RANDOM_PLAY_MAX_INSTANCES)
                 ADD_FAILURE() << instances << " live instances";

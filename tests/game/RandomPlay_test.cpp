@@ -404,6 +404,8 @@ class RandomPlay : public ::testing::Test
             {
                 // At each arrival in a room, the instances and memory of its arrivals before:
                 // a count that rises at every arrival is something each visit leaves behind.
+                // (Memory settles after the first visits, which decode the pages a room draws
+                // from; only a steady rise of megabytes a visit counts.)
                 std::vector<std::pair<int64_t, size_t>>& seen = arrivals[harness.Room()];
                 seen.emplace_back(instances, allocated);
                 const size_t n = seen.size();
@@ -414,13 +416,13 @@ class RandomPlay : public ::testing::Test
                     for (size_t i = n - RISES; i < n; ++i)
                     {
                         instancesRise = instancesRise && seen[i].first > seen[i - 1].first;
-                        memoryRises = memoryRises && seen[i].second > seen[i - 1].second;
+                        memoryRises = memoryRises && seen[i].second > seen[i - 1].second + (size_t(4) << 20);
                     }
                     if (instancesRise)
                         ADD_FAILURE() << "the live instances at arrival rose " << RISES << " times in a row, from "
                                       << seen[n - 1 - RISES].first << " to " << instances;
-                    if (memoryRises && seen[n - 1].second - seen[n - 1 - RISES].second > (size_t(64) << 20))
-                        ADD_FAILURE() << "the memory at arrival rose " << RISES << " times in a row, from "
+                    if (memoryRises)
+                        ADD_FAILURE() << "the memory at arrival rose by 4 MB or more " << RISES << " times in a row, from "
                                       << seen[n - 1 - RISES].second << " to " << allocated << " bytes";
                 }
             }

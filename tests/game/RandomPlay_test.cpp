@@ -10,7 +10,7 @@
 // The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long
 // play instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM, _PROFILE and _FRAME_US set its
 // length, the frames spent in a room, the first room, the profile and a slow frame's length;
-// by default they follow from the seed), with a watchdog that stops the process with the same report when a frame hangs.
+// by default they follow from the seed; _PICTURE=1 draws through offscreen OpenGL), with a watchdog that stops the process with the same report when a frame hangs.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -37,6 +37,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "game/Game_Table.h"
 #include "host/input/input.h"
+#include "host/window/window.h"
 #include "tests/support/GameHarness.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -112,6 +113,7 @@ struct RandomPlayRun
     int64_t frames;
     int64_t span;
     int64_t frameMicroseconds = 0; // a slow machine's frame (0: the room's rate)
+    bool picture = false;          // drawn through offscreen OpenGL (the null device otherwise)
 };
 
 // What a failure report names, kept where the sanitizers' death hook and the watchdog can
@@ -237,6 +239,7 @@ class RandomPlay : public ::testing::Test
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/" + run.profile + "/data.win";
         options.install = Game_Install;
         options.frameMicroseconds = run.frameMicroseconds;
+        options.picture = run.picture;
         pad = harness.PlugPad();
         ASSERT_TRUE(harness.Boot(options));
         if (harness.Room() == run.room) return;
@@ -299,7 +302,8 @@ class RandomPlay : public ::testing::Test
              << " frames, " << run.span << " a room; PONDREL_RANDOM_PLAY_SEED=" << run.seed
              << " PONDREL_RANDOM_PLAY_PROFILE=" << run.profile << " PONDREL_RANDOM_PLAY_ROOM=" << run.room
              << " PONDREL_RANDOM_PLAY_FRAMES=" << run.frames << " PONDREL_RANDOM_PLAY_SPAN=" << run.span
-             << " PONDREL_RANDOM_PLAY_FRAME_US=" << run.frameMicroseconds << " repeats it)";
+             << " PONDREL_RANDOM_PLAY_FRAME_US=" << run.frameMicroseconds
+             << " PONDREL_RANDOM_PLAY_PICTURE=" << run.picture << " repeats it)";
         {
             std::lock_guard<std::mutex> hold(s_randomPlayContext.lock);
             s_randomPlayContext.run = name.str();
@@ -485,7 +489,13 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
                             seed,
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAMES", 20000),
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500),
-                            RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAME_US", 0)};
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAME_US", 0),
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_PICTURE", 0) != 0};
+    if (run.picture)
+    {
+        if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";
+        hostwin::VideoQuit();
+    }
     RandomPlayWatchdog watchdog(std::chrono::seconds(RandomPlayEnv("PONDREL_RANDOM_PLAY_HANG_SECONDS", 120)));
     Play(run, &watchdog);
     // What the runner wrote, for a look at warnings that are no error report.

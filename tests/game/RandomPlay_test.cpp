@@ -10,7 +10,8 @@
 // The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long
 // play instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM, _PROFILE and _FRAME_US set its
 // length, the frames spent in a room, the first room, the profile and a slow frame's length;
-// by default they follow from the seed; _PICTURE=1 draws through offscreen OpenGL), with a watchdog that stops the process with the same report when a frame hangs.
+// by default they follow from the seed; _PICTURE=1 draws through offscreen OpenGL, and _DATA
+// names another folder of the stand-in's profiles, one written with its music say), with a watchdog that stops the process with the same report when a frame hangs.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -114,6 +115,7 @@ struct RandomPlayRun
     int64_t span;
     int64_t frameMicroseconds = 0; // a slow machine's frame (0: the room's rate)
     bool picture = false;          // drawn through offscreen OpenGL (the null device otherwise)
+    std::string folder = "";       // the folder of the profiles ("": the build's stand-in)
 };
 
 // What a failure report names, kept where the sanitizers' death hook and the watchdog can
@@ -236,7 +238,8 @@ class RandomPlay : public ::testing::Test
     {
         GameHarness& harness = *game;
         GameHarnessOptions options;
-        options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/" + run.profile + "/data.win";
+        options.gameFile =
+            (run.folder.empty() ? std::string(PONDREL_STANDIN_DIR) : run.folder) + "/" + run.profile + "/data.win";
         options.install = Game_Install;
         options.frameMicroseconds = run.frameMicroseconds;
         options.picture = run.picture;
@@ -303,7 +306,9 @@ class RandomPlay : public ::testing::Test
              << " PONDREL_RANDOM_PLAY_PROFILE=" << run.profile << " PONDREL_RANDOM_PLAY_ROOM=" << run.room
              << " PONDREL_RANDOM_PLAY_FRAMES=" << run.frames << " PONDREL_RANDOM_PLAY_SPAN=" << run.span
              << " PONDREL_RANDOM_PLAY_FRAME_US=" << run.frameMicroseconds
-             << " PONDREL_RANDOM_PLAY_PICTURE=" << run.picture << " repeats it)";
+             << " PONDREL_RANDOM_PLAY_PICTURE=" << run.picture;
+        if (!run.folder.empty()) name << " PONDREL_RANDOM_PLAY_DATA=" << run.folder;
+        name << " repeats it)";
         {
             std::lock_guard<std::mutex> hold(s_randomPlayContext.lock);
             s_randomPlayContext.run = name.str();
@@ -490,7 +495,8 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAMES", 20000),
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500),
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAME_US", 0),
-                            RandomPlayEnv("PONDREL_RANDOM_PLAY_PICTURE", 0) != 0};
+                            RandomPlayEnv("PONDREL_RANDOM_PLAY_PICTURE", 0) != 0,
+                            std::getenv("PONDREL_RANDOM_PLAY_DATA") ? std::getenv("PONDREL_RANDOM_PLAY_DATA") : ""};
     if (run.picture)
     {
         if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";

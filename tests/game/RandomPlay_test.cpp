@@ -1,17 +1,19 @@
 // The stand-in game played by seeded random input: from a seed, the game's keys (the arrows,
 // attack, jump, time stop, pause and the other bound keys, the boot screen's keys), a pad's
-// buttons and the mouse's left button are held and let go for random short spans, frame after frame, starting in a given
-// room and moving on through the profile's room order after a span of frames. A run fails,
-// naming the seed, the frame, the room and the last inputs, when the game reports a runtime
-// error, when the live instances or the allocated memory grow past what a room can hold or
-// rise at every arrival in a room, or
-// (through the sanitizers' death hook) when a sanitizer stops the process.
+// buttons and the mouse's left button are held and let go for random short spans, frame after
+// frame, starting in a given room and moving on through the profile's room order after a span
+// of frames. A run fails, naming the seed, the frame, the room and the last inputs, when the
+// game reports a runtime error, when the live instances or the allocated memory grow past what
+// a room can hold or rise at every arrival in a room, or (through the sanitizers' death hook)
+// when a sanitizer stops the process.
 //
-// The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long
-// play instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM, _PROFILE and _FRAME_US set its
-// length, the frames spent in a room, the first room, the profile and a slow frame's length;
-// by default they follow from the seed; _PICTURE=1 draws through offscreen OpenGL, and _DATA
-// names another folder of the stand-in's profiles, one written with its music say), with a watchdog that stops the process with the same report when a frame hangs.
+// The suite keeps a short table of fixed seeds. PONDREL_RANDOM_PLAY_SEED=N runs one long play
+// instead (PONDREL_RANDOM_PLAY_FRAMES, _SPAN, _ROOM, _PROFILE and _FRAME_US set its length,
+// the frames spent in a room, the first room, the profile and a slow frame's length; by
+// default they follow from the seed; _PICTURE=1 draws through offscreen OpenGL, and _DATA
+// names another folder of the stand-in's profiles, one written with its music say), with a
+// watchdog that stops the process with the same report when a frame hangs
+// (_HANG_SECONDS, 120 when unset).
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -51,7 +53,8 @@ namespace
 {
 constexpr int32_t RANDOM_PLAY_NOONE = -4;
 constexpr int32_t RANDOM_PLAY_BOOT_ROOM = 0, RANDOM_PLAY_NEW_GAME_ROOM = 1, RANDOM_PLAY_QUICK_BOOT_ROOM = 14;
-constexpr int32_t RANDOM_PLAY_FIRST_STAGE_ROOM = 5, RANDOM_PLAY_LAST_STAGE_ROOM = 11, RANDOM_PLAY_TEST_STAGE = 15;
+constexpr int32_t RANDOM_PLAY_FIRST_STAGE_ROOM = 5, RANDOM_PLAY_LAST_STAGE_ROOM = 11,
+                  RANDOM_PLAY_TEST_STAGE = 15;
 
 // What no room of the game comes near: more live instances, or more bytes allocated, than
 // this is growth without bound.
@@ -238,8 +241,8 @@ class RandomPlay : public ::testing::Test
     {
         GameHarness& harness = *game;
         GameHarnessOptions options;
-        options.gameFile =
-            (run.folder.empty() ? std::string(PONDREL_STANDIN_DIR) : run.folder) + "/" + run.profile + "/data.win";
+        options.gameFile = (run.folder.empty() ? std::string(PONDREL_STANDIN_DIR) : run.folder) + "/" +
+                           run.profile + "/data.win";
         options.install = Game_Install;
         options.frameMicroseconds = run.frameMicroseconds;
         options.picture = run.picture;
@@ -248,13 +251,17 @@ class RandomPlay : public ::testing::Test
         if (harness.Room() == run.room) return;
         ASSERT_EQ(harness.Run(1), 1);
         if (harness.FirstInstance("input_task") == RANDOM_PLAY_NOONE) harness.Create("input_task", 0, 0);
-        const bool stage = (run.room >= RANDOM_PLAY_FIRST_STAGE_ROOM && run.room <= RANDOM_PLAY_LAST_STAGE_ROOM) ||
-                           run.room == RANDOM_PLAY_TEST_STAGE;
+        const bool stage =
+            (run.room >= RANDOM_PLAY_FIRST_STAGE_ROOM && run.room <= RANDOM_PLAY_LAST_STAGE_ROOM) ||
+            run.room == RANDOM_PLAY_TEST_STAGE;
         if (stage)
         {
             ASSERT_TRUE(harness.GotoRoom(RANDOM_PLAY_NEW_GAME_ROOM));
             ASSERT_TRUE(harness.RunUntil(
-                [&] { return harness.Room() >= RANDOM_PLAY_FIRST_STAGE_ROOM && harness.Room() != RANDOM_PLAY_NEW_GAME_ROOM; },
+                [&] {
+                    return harness.Room() >= RANDOM_PLAY_FIRST_STAGE_ROOM &&
+                           harness.Room() != RANDOM_PLAY_NEW_GAME_ROOM;
+                },
                 10, "the new game's first stage"));
         }
         if (harness.Room() == run.room) return;
@@ -301,8 +308,8 @@ class RandomPlay : public ::testing::Test
         game.emplace();
         GameHarness& harness = *game;
         std::ostringstream name;
-        name << "(seed " << run.seed << ", profile " << run.profile << ", room " << run.room << ", " << run.frames
-             << " frames, " << run.span << " a room; PONDREL_RANDOM_PLAY_SEED=" << run.seed
+        name << "(seed " << run.seed << ", profile " << run.profile << ", room " << run.room << ", "
+             << run.frames << " frames, " << run.span << " a room; PONDREL_RANDOM_PLAY_SEED=" << run.seed
              << " PONDREL_RANDOM_PLAY_PROFILE=" << run.profile << " PONDREL_RANDOM_PLAY_ROOM=" << run.room
              << " PONDREL_RANDOM_PLAY_FRAMES=" << run.frames << " PONDREL_RANDOM_PLAY_SPAN=" << run.span
              << " PONDREL_RANDOM_PLAY_FRAME_US=" << run.frameMicroseconds
@@ -315,7 +322,8 @@ class RandomPlay : public ::testing::Test
             s_randomPlayContext.lastInputs.clear();
         }
 #if defined(__SANITIZE_ADDRESS__)
-        static const bool hooked = [] {
+        static const bool hooked = []
+        {
             __sanitizer_set_death_callback(RandomPlayDeathReport);
             return true;
         }();
@@ -370,7 +378,8 @@ class RandomPlay : public ::testing::Test
             // then moved, or clicked with the left button, somewhere in the window.
             if (mouseUntil <= next && chance(random) < 0.01)
             {
-                const int32_t x = static_cast<int32_t>(random() % 640), y = static_cast<int32_t>(random() % 360);
+                const int32_t x = static_cast<int32_t>(random() % 640),
+                              y = static_cast<int32_t>(random() % 360);
                 if (chance(random) < 0.5)
                 {
                     harness.MoveMouse(x, y, next);
@@ -381,8 +390,8 @@ class RandomPlay : public ::testing::Test
                     const int32_t frames = 1 + static_cast<int32_t>(random() % 12);
                     harness.PressMouse(1, x, y, next, frames);
                     mouseUntil = next + frames;
-                    Note(std::to_string(next) + ": left click at " + std::to_string(x) + ", " + std::to_string(y) +
-                         ", " + std::to_string(frames));
+                    Note(std::to_string(next) + ": left click at " + std::to_string(x) + ", " +
+                         std::to_string(y) + ", " + std::to_string(frames));
                 }
             }
             // On through the room order after a span in one room, or after two spans in which the
@@ -405,8 +414,8 @@ class RandomPlay : public ::testing::Test
             if (watchdog && harness.Room() != before)
             {
                 std::printf("random play: frame %lld, room %d (%s), %lld instances, %zu bytes allocated\n",
-                            static_cast<long long>(harness.Frame()), harness.Room(), harness.RoomName().c_str(),
-                            static_cast<long long>(instances), allocated);
+                            static_cast<long long>(harness.Frame()), harness.Room(),
+                            harness.RoomName().c_str(), static_cast<long long>(instances), allocated);
                 std::fflush(stdout);
             }
             if (harness.Room() != before && harness.Room() >= 0)
@@ -428,17 +437,17 @@ class RandomPlay : public ::testing::Test
                         memoryRises = memoryRises && seen[i].second > seen[i - 1].second + (size_t(4) << 20);
                     }
                     if (instancesRise)
-                        ADD_FAILURE() << "the live instances at arrival rose " << RISES << " times in a row, from "
-                                      << seen[n - 1 - RISES].first << " to " << instances;
+                        ADD_FAILURE()
+                            << "the live instances at arrival rose " << RISES << " times in a row, from "
+                            << seen[n - 1 - RISES].first << " to " << instances;
                     if (memoryRises)
-                        ADD_FAILURE() << "the memory at arrival rose by 4 MB or more " << RISES << " times in a row, from "
-                                      << seen[n - 1 - RISES].second << " to " << allocated << " bytes";
+                        ADD_FAILURE() << "the memory at arrival rose by 4 MB or more " << RISES
+                                      << " times in a row, from " << seen[n - 1 - RISES].second << " to "
+                                      << allocated << " bytes";
                 }
             }
-            if (instances > RANDOM_PLAY_MAX_INSTANCES)
-                ADD_FAILURE() << instances << " live instances";
-            if (allocated > RANDOM_PLAY_MAX_ALLOCATED)
-                ADD_FAILURE() << allocated << " bytes allocated";
+            if (instances > RANDOM_PLAY_MAX_INSTANCES) ADD_FAILURE() << instances << " live instances";
+            if (allocated > RANDOM_PLAY_MAX_ALLOCATED) ADD_FAILURE() << allocated << " bytes allocated";
             if (HasFailure())
             {
                 ADD_FAILURE() << s_randomPlayContext.Describe();
@@ -485,7 +494,8 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
     static const char* const PROFILES[] = {"game", "play-test", "quick-test"};
     const char* profile = std::getenv("PONDREL_RANDOM_PLAY_PROFILE");
     if (!profile || !*profile) profile = PROFILES[seed % 3];
-    int32_t room = static_cast<int32_t>(RandomPlayEnv("PONDREL_RANDOM_PLAY_ROOM", static_cast<int64_t>(seed / 3 % 16)));
+    int32_t room =
+        static_cast<int32_t>(RandomPlayEnv("PONDREL_RANDOM_PLAY_ROOM", static_cast<int64_t>(seed / 3 % 16)));
     // A boot room is only a profile's start: the quick-test profile's, or the other two's.
     if (room == RANDOM_PLAY_QUICK_BOOT_ROOM) profile = "quick-test";
     if (room == RANDOM_PLAY_BOOT_ROOM && std::string(profile) == "quick-test") profile = "game";
@@ -496,7 +506,8 @@ TEST_F(RandomPlay, LongPlayFromTheEnvironment)
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_SPAN", 1500),
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_FRAME_US", 0),
                             RandomPlayEnv("PONDREL_RANDOM_PLAY_PICTURE", 0) != 0,
-                            std::getenv("PONDREL_RANDOM_PLAY_DATA") ? std::getenv("PONDREL_RANDOM_PLAY_DATA") : ""};
+                            std::getenv("PONDREL_RANDOM_PLAY_DATA") ? std::getenv("PONDREL_RANDOM_PLAY_DATA")
+                                                                    : ""};
     if (run.picture)
     {
         if (!hostwin::VideoInit()) GTEST_SKIP() << "no video subsystem";

@@ -767,6 +767,12 @@ void GameHarness::ApplyInput()
         static const uint32_t UP[3] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
         Window_Proc(g_WindowHandle, (e.down ? DOWN : UP)[e.button - 1], 0, at);
     }
+    // Events of this frame and before never come again: dropped, so that a long run does not
+    // look through all the input it was ever given in every frame.
+    const int64_t frame = m_frame;
+    std::erase_if(s.keys, [frame](const State::KeyEvent& e) { return e.frame <= frame; });
+    std::erase_if(s.padEvents, [frame](const State::PadEvent& e) { return e.frame <= frame; });
+    std::erase_if(s.mouseEvents, [frame](const State::MouseEvent& e) { return e.frame <= frame; });
 }
 
 void GameHarness::CheckGameErrors()
@@ -922,6 +928,8 @@ void GameHarness::ApplyTyping()
             Window_Proc(g_WindowHandle, WM_CHAR, t.character, 1);
         }
     }
+    const int64_t frame = m_frame;
+    std::erase_if(m_state->typed, [frame](const State::TypedCharacter& t) { return t.frame <= frame; });
 }
 
 int32_t GameHarness::PlugPad()

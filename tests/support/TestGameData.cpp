@@ -184,8 +184,9 @@ TestGameHeader::TestGameHeader(uint32_t major, float gameSpeed)
 
 TestGameHeader::~TestGameHeader()
 {
-    GameData_SetImage(nullptr, 0, false);
-    GameDataView = GameDataReader();
+    // Everything the load read from the image goes with it, the general information (whose
+    // texts point into it) included.
+    GameData_Release();
     Code_Load_Reset();
     if (loaded) Function_Clear();
     Runner.version2Data = false;

@@ -36,8 +36,7 @@ SteamSession::~SteamSession()
     Steam_Reset();
     steam::FakeClient::Uninstall();
     Function_Clear();
-    GameData_SetImage(nullptr, 0, false);
-    GameDataView = GameDataReader();
+    GameData_Release(); // the general information's texts point into the image
     Code_Load_Reset();
 }
 

@@ -6,6 +6,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PONDREL_POOL_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PONDREL_POOL_POISON 1
+#endif
+#endif
+#if defined(PONDREL_POOL_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
+
 class CBucketBase
 {
 public:
@@ -20,6 +31,7 @@ public:
         void* element = m_free;
         if (element)
         {
+            Show(element);
             m_free = *static_cast<void**>(element);
             ++m_inUse;
             --m_freeCount;
@@ -31,6 +43,7 @@ public:
     void PushFree(void* element)
     {
         *static_cast<void**>(element) = m_free;
+        Hide(element);
         m_free = element;
         --m_inUse;
         ++m_freeCount;
@@ -40,7 +53,36 @@ public:
     int FreeCount() const { return m_freeCount; }
 
 protected:
+    explicit CBucketBase(size_t elementBytes) : m_elementBytes(elementBytes) {}
     ~CBucketBase() = default; // pools live for the whole process and are never deleted
+
+    // Under the address sanitizer a free element is marked unusable, so that a use after its
+    // free (or a second free, which writes its link) is reported as it would be for the
+    // system heap; the pool shows it again only to read its link or to hand it out.
+    void Hide(void* element) const
+    {
+#if defined(PONDREL_POOL_POISON)
+        ASAN_POISON_MEMORY_REGION(element, m_elementBytes);
+#else
+        (void)element;
+#endif
+    }
+    void Show(void* element) const
+    {
+#if defined(PONDREL_POOL_POISON)
+        ASAN_UNPOISON_MEMORY_REGION(element, m_elementBytes);
+#else
+        (void)element;
+#endif
+    }
+    // The link of a free element, which stays hidden.
+    void* NextFree(void* element) const
+    {
+        Show(element);
+        void* next = *static_cast<void**>(element);
+        Hide(element);
+        return next;
+    }
 
     // Every pool block starts with this head, followed by the element area.
     struct BlockHead
@@ -53,6 +95,7 @@ protected:
     void* m_free = nullptr;        // threaded through the free elements, last in first out
     int32_t m_inUse = 0;
     int32_t m_freeCount = 0;
+    size_t m_elementBytes;
 };
 
 // Set to 1 by the first corruption report.
@@ -82,6 +125,8 @@ class CBucket final : public CBucketBase
     static_assert(BlockSize % ElemSize == 0 && BlockSize / ElemSize >= 2);
 
 public:
+    CBucket() : CBucketBase(ElemSize) {}
+
     static constexpr size_t kHeadBytes = 2 * sizeof(void*);
     static constexpr size_t kBlockBytes = BlockSize + ElemSize + kHeadBytes;
     static constexpr int kElementsPerBlock = static_cast<int>(BlockSize / ElemSize) - 1;
@@ -131,8 +176,6 @@ public:
     }
 
 private:
-    static void* NextFree(void* element) { return *static_cast<void**>(element); }
-
     // Inside the element area of one of this pool's blocks: the BlockSize bytes after the
     // head. The slack past it (room for aligning the first element) never holds an element.
     bool InsideBlocks(const void* pointer) const
@@ -181,6 +224,7 @@ private:
         {
             void* element = reinterpret_cast<void*>(first + static_cast<uintptr_t>(i) * ElemSize);
             *static_cast<void**>(element) = m_free;
+            Hide(element);
             m_free = element;
             ++m_freeCount;
         }

@@ -15,6 +15,10 @@
 // file name a call gets is then a plain name (or one of the relative names of kTexts), which
 // the engine maps into the temporary folder.
 //
+// The turn runs with the game's folder (inside the temporary folder) as the working folder, and
+// a crash or a timeout is written out during the turn: a relative -artifact_prefix would put the
+// file in that folder, which is removed at exit. Give it an absolute path, as scripts/fuzz does.
+//
 // A call may ask for gigabytes (a buffer, a grid, a surface of the size it names), which the
 // fuzzer's malloc limit reports as running out of memory. scripts/fuzz runs the targets with
 // ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=1024, so that such a request

@@ -204,11 +204,6 @@ char* HttpHeaders_Text(const HttpHeaderTexts& headers, int32_t* contentLength)
     return CopyText(text.data(), text.size());
 }
 
-char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength)
-{
-    return HttpHeaders_Text(HttpHeaders_Collect(map), contentLength);
-}
-
 int32_t HttpResult_Text(HttpRequestContext* request, void* userData, int32_t* asyncLoad)
 {
     // The text ends at the body's end or at a zero byte before it. A data block with room

@@ -34,8 +34,6 @@ HttpHeaderTexts HttpHeaders_Collect(int32_t map);
 // entry with a string key may lower *contentLength (when given) and then names it. A new
 // memory-manager text (the caller frees it).
 char* HttpHeaders_Text(const HttpHeaderTexts& headers, int32_t* contentLength);
-// Both in turn: the empty text for an index naming no map.
-char* HttpHeaders_FromMap(int32_t map, int32_t* contentLength);
 
 // Process callbacks: the completion map (into *asyncLoad) and subtype 62.
 int32_t HttpResult_Text(HttpRequestContext* request, void* userData, int32_t* asyncLoad);

@@ -140,11 +140,11 @@ TEST(HttpBuiltins, HeaderTextFromAMapWritesNumbersAsText)
     int32_t headers = DsMap_Create();
     DsMap_AddKeyNumber(headers, "X-Number", 12);
     int32_t length = 50;
-    char* text = HttpHeaders_FromMap(headers, &length);
+    char* text = HttpHeaders_Text(HttpHeaders_Collect(headers), &length);
     EXPECT_STREQ(text, "X-Number: 12\r\n");
     EXPECT_EQ(length, 50);
     MemoryManager::Free(text);
-    text = HttpHeaders_FromMap(-1, &length);
+    text = HttpHeaders_Text(HttpHeaders_Collect(-1), &length);
     EXPECT_STREQ(text, "");
     MemoryManager::Free(text);
     DsMap_DestroyIndex(headers);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Sound.h"
@@ -32,6 +33,7 @@ PreparedGame::~PreparedGame()
     Sound_StopDevice();
     Sound_FreeAll();
     HttpRequests_DropAll();
+    Buffer_FreeAll(); // the byte buffers the game's sounds and queues played
 }
 
 void PreparedGame::Frame(int32_t outputFrames)

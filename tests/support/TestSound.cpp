@@ -1,6 +1,7 @@
 // TestSound: a game with sounds loaded into the newer sound system on the loopback device.
 #include "tests/support/TestSound.h"
 
+#include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Sound/Audio_Emitter.h"
@@ -45,6 +46,7 @@ SoundGame::~SoundGame()
 {
     Audio_Shutdown();
     Audio_EmittersFree();
+    HttpRequests_DropAll(); // the playback events its queues posted
     NewAudioOption = false;
 }
 

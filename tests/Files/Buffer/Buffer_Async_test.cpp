@@ -258,7 +258,8 @@ TEST_F(BufferGroups, ABufferDeletedByTheEngineBeforeItsLoadIsSkipped)
     Buffer_Delete(b);
     watcher.Pass();
     ASSERT_EQ(watcher.seen.size(), 1u);
-    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: 0"));
+    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: " +
+                                 std::to_string(b)));
 }
 
 TEST_F(BufferGroups, OptionsAnswerForTheFirstThreeAndTempLocationWhitelists)
@@ -445,6 +446,7 @@ TEST_F(BufferGroups, ALoadWhoseBufferTheEngineDeletedLeavesANewBufferAtItsIndexA
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(Contents(b), "new");
     EXPECT_EQ(Buffer_Get(b)->refCount, 0);
-    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: 0"));
+    EXPECT_TRUE(console.Contains("Attempting to dec buffer ref count on buffer that doesn't exist index: " +
+                                 std::to_string(b)));
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Support/Support_Console.h"
+#include "host/os/os_files.h"
 
 int32_t g_TextureGlobalScale = 1;
 
@@ -244,8 +245,8 @@ namespace
 {
 void PngWrite(png_structp png, png_bytep data, png_size_t count)
 {
-    auto* file = static_cast<FILE*>(png_get_io_ptr(png));
-    if (std::fwrite(data, 1, count, file) != count) png_error(png, "write failed");
+    auto* file = static_cast<OS_FileReplacement*>(png_get_io_ptr(png));
+    if (!OS_WriteReplacement(file, data, count)) png_error(png, "write failed");
 }
 void PngFlush(png_structp) {}
 
@@ -262,8 +263,8 @@ template <typename Stage> bool PngStage(png_structp png, const char* message, St
     return true;
 }
 
-bool PngWriteStages(png_structp png, png_infop info, FILE* file, const uint8_t* rgba, int32_t width,
-                    int32_t height, png_bytep* rows)
+bool PngWriteStages(png_structp png, png_infop info, OS_FileReplacement* file, const uint8_t* rgba,
+                    int32_t width, int32_t height, png_bytep* rows)
 {
     if (!PngStage(png, "[write_png_file] Error during init_io\n",
                   [&] { png_set_write_fn(png, file, PngWrite, PngFlush); }))
@@ -287,13 +288,15 @@ bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int
 {
     if (!path || !*path || !rgba || width < 1 || height < 1) return false;
     if (static_cast<int64_t>(width) * height > (int64_t{1} << 30) / 4) return false;
-    FILE* file = std::fopen(path, "wb");
+    // The bytes go to a file of their own beside the path as libpng hands them on; the
+    // finished image then takes the place of the earlier one in one rename.
+    OS_FileReplacement* file = OS_BeginReplaceFile(path, nullptr);
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngQuietError, PngQuietWarning);
     if (!png)
     {
         DebugConsole->Printf("%s", "[write_png_file] png_create_write_struct failed\n");
-        std::fclose(file);
+        OS_EndReplaceFile(file, false, nullptr);
         return false;
     }
     png_infop info = png_create_info_struct(png);
@@ -306,9 +309,8 @@ bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int
         ok = PngWriteStages(png, info, file, rgba, width, height, rows.get());
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
-    if (std::fclose(file) != 0) ok = false;
-    if (!ok) std::remove(path); // no half-written file is left behind
-    return ok;
+    // Kept only when every stage succeeded; otherwise the part written is removed.
+    return OS_EndReplaceFile(file, ok, nullptr);
 }
 
 bool write_png_file(const char* fileName, const uint8_t* rgba, int32_t width, int32_t height)

@@ -52,5 +52,6 @@ extern int32_t g_TextureGlobalScale;
 // a failure of libpng reports its stage on the debug console.
 bool write_png_file(const char* fileName, const uint8_t* rgba, int32_t width, int32_t height);
 // The same to a path used as it is: no save-area mapping, no folders made (a missing folder
-// fails). A file that could not be written whole is removed.
+// fails). The image goes to a file beside the path and takes the place of any earlier file
+// only once it is written whole: a failure part way leaves the earlier file as it was.
 bool write_png_file_at(const char* path, const uint8_t* rgba, int32_t width, int32_t height);

@@ -399,15 +399,17 @@ std::string UnzipTarget(const std::string& folder, const char* entryName)
     return OS_PathWithin(target, folder) && target != folder ? target : std::string();
 }
 
-// Copies the entry to the target block by block. A read that fails or stops short of the
-// entry's size says so and ends the entry, keeping what came; a write that fails says so.
+// Copies the entry to the target block by block, into a file beside it that replaces any
+// earlier file once the entry is all there: a write that fails says so and leaves the earlier
+// file as it was. A read that fails or stops short of the entry's size says so and ends the
+// entry, keeping what came.
 void UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     const bool sized = zip_stat_index(zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
     File_CreateParentDirectory(target.c_str());
-    FILE* out = OS_OpenFile(target.c_str(), "wb");
+    OS_FileReplacement* out = OS_BeginReplaceFile(target.c_str(), nullptr);
     bool written = out != nullptr;
     bool whole = false;
     if (zip_file_t* in = zip_fopen_index(zip, index, 0))
@@ -418,14 +420,13 @@ void UnzipEntry(zip_t* zip, zip_uint64_t index, const std::string& target)
         while ((got = zip_fread(in, block, sizeof block)) > 0)
         {
             total += static_cast<zip_uint64_t>(got);
-            if (written)
-                written = std::fwrite(block, 1, static_cast<size_t>(got), out) == static_cast<size_t>(got);
+            if (written) written = OS_WriteReplacement(out, block, static_cast<size_t>(got));
         }
         whole = got == 0 && (!sized || total >= stat.size);
         zip_fclose(in);
     }
     if (!whole) DebugConsole->Printf("read underflow detected");
-    if (out && std::fclose(out) != 0) written = false;
+    if (out && !OS_EndReplaceFile(out, written, nullptr)) written = false;
     if (!written) DebugConsole->Printf("UNZIP: Failed to write compressed file entry :o");
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -226,13 +227,22 @@ bool OS_NameMatches(const char* pattern, const char* name)
     return fnmatch(literal.c_str(), name, FNM_CASEFOLD | FNM_NOESCAPE) == 0;
 }
 
-bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem)
+struct OS_FileReplacement
+{
+    std::string path;
+    std::string temporary;
+    int fd = -1;
+    bool failed = false;
+    std::string problem; // the first failure of the writes
+};
+
+OS_FileReplacement* OS_BeginReplaceFile(const char* path, std::string* problem)
 {
     if (!path || !*path)
     {
         errno = ENOENT;
         SetProblem(problem, "no file name");
-        return false;
+        return nullptr;
     }
     // A file that is there keeps its permissions, and one that may not be written is not
     // replaced either.
@@ -242,7 +252,7 @@ bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string
     {
         if (S_ISDIR(old.st_mode)) errno = EISDIR;
         SetProblem(problem, "cannot write it");
-        return false;
+        return nullptr;
     }
     // A name of our own beside the file: the same folder keeps the rename on one disk, and
     // O_EXCL never takes over a file that is already there.
@@ -258,22 +268,43 @@ bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string
     if (fd < 0)
     {
         SetProblem(problem, "cannot create a file beside it");
-        return false;
+        return nullptr;
     }
     if (existed) ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, static_cast<const char*>(data), data ? size : 0);
-    if (!ok) SetProblem(problem, "cannot write it");
-    if (ok && ::fsync(fd) != 0)
+    auto* replacement = new OS_FileReplacement;
+    replacement->path = path;
+    replacement->temporary = std::move(temporary);
+    replacement->fd = fd;
+    return replacement;
+}
+
+bool OS_WriteReplacement(OS_FileReplacement* replacement, const void* data, size_t size)
+{
+    if (!replacement || replacement->failed) return false;
+    if (size == 0) return true;
+    if (data && WriteAll(replacement->fd, static_cast<const char*>(data), size)) return true;
+    if (!data) errno = EINVAL;
+    replacement->failed = true;
+    SetProblem(&replacement->problem, "cannot write it");
+    return false;
+}
+
+bool OS_EndReplaceFile(OS_FileReplacement* replacement, bool keep, std::string* problem)
+{
+    if (!replacement) return false;
+    bool ok = keep && !replacement->failed;
+    if (replacement->failed && problem) *problem = replacement->problem;
+    if (ok && ::fsync(replacement->fd) != 0)
     {
         ok = false;
         SetProblem(problem, "cannot flush it to the disk");
     }
-    if (::close(fd) != 0 && ok)
+    if (::close(replacement->fd) != 0 && ok)
     {
         ok = false;
         SetProblem(problem, "cannot close it");
     }
-    if (ok && ::rename(temporary.c_str(), path) != 0)
+    if (ok && ::rename(replacement->temporary.c_str(), replacement->path.c_str()) != 0)
     {
         ok = false;
         SetProblem(problem, "cannot put it in place");
@@ -281,10 +312,19 @@ bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string
     if (!ok)
     {
         const int saved = errno;
-        ::unlink(temporary.c_str());
+        ::unlink(replacement->temporary.c_str());
         errno = saved;
     }
+    delete replacement;
     return ok;
+}
+
+bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem)
+{
+    OS_FileReplacement* replacement = OS_BeginReplaceFile(path, problem);
+    if (!replacement) return false;
+    OS_WriteReplacement(replacement, data, data ? size : 0);
+    return OS_EndReplaceFile(replacement, true, problem);
 }
 
 void OS_SetDiskRoomForTests(long long bytes)

@@ -53,6 +53,14 @@ FILE* OS_OpenFile(const char* path, const char* mode);
 // the old file (if any) is left as it was, problem (when given) says what failed and the
 // result is false.
 bool OS_ReplaceFile(const char* path, const void* data, size_t size, std::string* problem);
+// The same for a file written in pieces as it is made: begin gives the temporary file beside
+// path (null after the problem when it cannot be made), each write adds bytes to it (false
+// from the first failure on, later writes doing nothing), and end puts it in place when keep
+// is set and every write succeeded, else removes it; either way the replacement is freed.
+struct OS_FileReplacement;
+OS_FileReplacement* OS_BeginReplaceFile(const char* path, std::string* problem);
+bool OS_WriteReplacement(OS_FileReplacement* replacement, const void* data, size_t size);
+bool OS_EndReplaceFile(OS_FileReplacement* replacement, bool keep, std::string* problem);
 // Tests only: the disk takes `bytes` more bytes of file data and then is full (writes fail as
 // on a full disk); -1 restores the real disk.
 void OS_SetDiskRoomForTests(long long bytes);

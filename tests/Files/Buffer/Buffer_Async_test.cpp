@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Javascript/Javascript_Function.h"
@@ -126,6 +127,45 @@ TEST_F(BufferGroups, GroupsCollectFilesAndAnswerOnce)
     ASSERT_EQ(watcher.seen.size(), 1u);
     EXPECT_EQ(watcher.seen[0].reals["id"], id);
     EXPECT_EQ(Contents(back), "firstsecond");
+}
+
+// A group not written answers status 0: the files a full disk has no room for keep their
+// earlier contents, and a group whose folder is a file writes nothing.
+TEST_F(BufferGroups, AGroupNotWrittenAnswersFailureAndKeepsTheEarlierFiles)
+{
+    TempFolder::Write(game.prefix + "slot2/one.dat", "earlier one");
+    TempFolder::Write(game.prefix + "slot2/two.dat", "earlier two");
+    TempFolder::Write(game.prefix + "blocked", "a file");
+    int32_t one = Holding("first");
+    int32_t two = Holding("second");
+    struct Case
+    {
+        const char* group;
+        long long room;
+    } cases[] = {{"slot2", 0}, {"blocked", -1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        watcher.seen.clear();
+        CallReal("buffer_async_group_begin", {Str(c.group)});
+        Save(one, "one.dat", 0, 5);
+        Save(two, "two.dat", 0, 6);
+        const double id = CallReal("buffer_async_group_end", {});
+        CapturedConsole console;
+        {
+            FullDisk disk(c.room);
+            watcher.Pass();
+        }
+        EXPECT_TRUE(console.Contains("Could not write " + game.prefix + c.group + "/two.dat ("))
+            << console.Text();
+        ASSERT_EQ(watcher.seen.size(), 1u);
+        EXPECT_EQ(watcher.seen[0].reals["id"], id);
+        EXPECT_EQ(watcher.seen[0].reals["status"], 0.0);
+    }
+    EXPECT_EQ(TempFolder::Read(game.prefix + "slot2/one.dat"), "earlier one");
+    EXPECT_EQ(TempFolder::Read(game.prefix + "slot2/two.dat"), "earlier two");
+    EXPECT_EQ(TestFiles_List(game.prefix + "slot2"), (std::vector<std::string>{"one.dat", "two.dat"}));
+    EXPECT_EQ(TempFolder::Read(game.prefix + "blocked"), "a file");
 }
 
 TEST_F(BufferGroups, RefusedCallsReportAndQueueNothing)

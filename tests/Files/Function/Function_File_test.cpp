@@ -1155,6 +1155,40 @@ TEST_F(FileBuiltins, UnzipSaysWhenAnEntryCannotBeReadOrWritten)
     }
 }
 
+// Entries unpacked onto a disk that fills part way: each file that cannot be written whole is
+// said once and keeps its earlier contents, and no part of it is left beside it.
+TEST_F(FileBuiltins, UnzipOntoAFullDiskKeepsTheEarlierFiles)
+{
+    const std::string archive = Save("pack.zip");
+    TempFolder::Write(archive, "");
+    const std::string script = "import zipfile\n"
+                               "with zipfile.ZipFile('" + archive + "', 'w', zipfile.ZIP_STORED) as z:\n"
+                               "    z.writestr('a.txt', 'alpha' * 100)\n"
+                               "    z.writestr('sub/b.txt', 'beta' * 100)\n";
+    const std::string scriptPath = game.folder.Root() + "/make_zip.py";
+    TempFolder::Write(scriptPath, script);
+    ASSERT_EQ(std::system(("python3 '" + scriptPath + "'").c_str()), 0);
+    TempFolder::Write(Save("out/a.txt"), "earlier a");
+    TempFolder::Write(Save("out/sub/b.txt"), "earlier b");
+    {
+        FullDisk disk(100);
+        EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 2.0);
+    }
+    EXPECT_EQ(trap.console.Text(),
+              "UNZIP: Failed to write compressed file entry :oUNZIP: Failed to write compressed file entry :o");
+    EXPECT_EQ(TempFolder::Read(Save("out/a.txt")), "earlier a");
+    EXPECT_EQ(TempFolder::Read(Save("out/sub/b.txt")), "earlier b");
+    EXPECT_EQ(TestFiles_List(Save("out")), (std::vector<std::string>{"a.txt", "sub"}));
+    EXPECT_EQ(TestFiles_List(Save("out/sub")), (std::vector<std::string>{"b.txt"}));
+    // With room on the disk both are replaced.
+    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 2.0);
+    std::string alpha;
+    for (int i = 0; i < 100; ++i)
+        alpha += "alpha";
+    EXPECT_EQ(TempFolder::Read(Save("out/a.txt")), alpha);
+    EXPECT_EQ(TempFolder::Read(Save("out/sub/b.txt")).size(), 400u);
+}
+
 TEST_F(FileBuiltins, BuiltinsWithoutTheirServicesAnswerAsFailures)
 {
     EXPECT_EQ(Text("json_encode", {Real(0)}), "");

@@ -261,6 +261,24 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
     EXPECT_EQ(pixels[2], 0x33);
     EXPECT_NEAR(pixels[3], 127.5, 1.0); // the surface's own alpha
 
+    // A save that finds the disk full part way, or a folder where the file would go, keeps
+    // the earlier picture whole and leaves nothing beside it.
+    const std::vector<uint8_t> earlier = TempFolder::ReadBytes(game.prefix + "shots/whole.png");
+    const int32_t other = Filled(64, 64, 0x112233, 1.0);
+    CallValue("surface_save", {Real(other), Str("other.png")});
+    const long long whole = static_cast<long long>(TempFolder::ReadBytes(game.prefix + "other.png").size());
+    ASSERT_GT(whole, 40);
+    for (long long room : {0LL, 40LL, whole - 1})
+    {
+        SCOPED_TRACE(room);
+        FullDisk disk(room);
+        CallValue("surface_save", {Real(other), Str("shots/whole.png")});
+        EXPECT_EQ(TempFolder::ReadBytes(game.prefix + "shots/whole.png"), earlier);
+        EXPECT_EQ(TestFiles_List(game.prefix + "shots"), (std::vector<std::string>{"whole.png"}));
+    }
+    CallValue("surface_save", {Real(other), Str("shots")});
+    EXPECT_EQ(TestFiles_List(game.prefix + "shots"), (std::vector<std::string>{"whole.png"}));
+
     // A part reaching past the right edge reads zeros there.
     CallValue("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(1)});
     pixels = TestImages_ReadPng(game.prefix + "part.png", &w, &h);

@@ -243,20 +243,19 @@ TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
     GameFolder game("PngMessagesGame");
     const auto good = TestImages_PngRGBA(4, 4, std::vector<uint8_t>(64, 7));
     const std::vector<uint8_t> notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
-    // Rows that do not compress, written where every write fails once the stream's buffer
-    // is handed on.
+    // Rows that do not compress, written onto a disk that fills part way. 64 x 64 noise pixels
+    // find it full among the rows (the signature and header fit in 100 bytes); one row of 1008
+    // finds it full only at the end marker, the disk taking one byte less than the whole file.
     std::vector<uint8_t> noise(64 * 64 * 4);
     uint32_t seed = 12345;
     for (uint8_t& b : noise)
         b = static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 16);
     std::filesystem::create_directories(game.prefix);
-    // Each failed write removes the file it was writing, here the link to the full device. The
-    // device fails a write once the stream hands on its 4096 buffered bytes: 64 x 64 noise
-    // pixels do so among the rows, one row of 1008 only at the end marker (the 4089 bytes before
-    // it, signature, header and one stored block of the row, still fit).
-    const auto writeFull = [&](int32_t width, int32_t height)
+    ASSERT_TRUE(write_png_file("whole.png", noise.data(), 1008, 1));
+    const long long whole = static_cast<long long>(std::filesystem::file_size(game.prefix + "whole.png"));
+    const auto writeFull = [&](int32_t width, int32_t height, long long room)
     {
-        std::filesystem::create_symlink("/dev/full", game.prefix + "full.png");
+        FullDisk disk(room);
         return !write_png_file("full.png", noise.data(), width, height);
     };
     int32_t w = 0, h = 0;
@@ -264,8 +263,8 @@ TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
         {"Not a PNG", [&] { return PNG_Decode(notPng.data(), notPng.size(), &w, &h, false) == nullptr; }},
         {"ReadPNG :: a PNG error occured",
          [&] { return PNG_Decode(good.data(), 40, &w, &h, false) == nullptr; }},
-        {"[write_png_file] Error during writing bytes", [&] { return writeFull(64, 64); }},
-        {"[write_png_file] Error during end of write", [&] { return writeFull(1008, 1); }},
+        {"[write_png_file] Error during writing bytes", [&] { return writeFull(64, 64, 100); }},
+        {"[write_png_file] Error during end of write", [&] { return writeFull(1008, 1, whole - 1); }},
     };
     for (const auto& [text, run] : cases)
     {

@@ -119,4 +119,27 @@ TEST(OSFiles, ReplacingAFileOnAFullDiskKeepsTheOldOne)
     }
     EXPECT_FALSE(OS_ReplaceFile(folder.Game().c_str(), "x", 1, nullptr));
     EXPECT_FALSE(OS_ReplaceFile((folder.Root() + "/absent/x.txt").c_str(), "x", 1, nullptr));
+
+    // Written in pieces: the file changes only when the replacement is kept after writes that
+    // all succeeded; one given up, or one whose write failed, leaves it and nothing beside it.
+    const auto pieces = [&](long long room, bool keep, std::string* problem)
+    {
+        FullDisk disk(room);
+        OS_FileReplacement* replacement = OS_BeginReplaceFile(path.c_str(), nullptr);
+        EXPECT_NE(replacement, nullptr);
+        const bool first = OS_WriteReplacement(replacement, "12345", 5);
+        EXPECT_EQ(OS_WriteReplacement(replacement, "678", 3), first && room != 5);
+        return OS_EndReplaceFile(replacement, keep, problem);
+    };
+    std::string problem;
+    EXPECT_FALSE(pieces(100, false, &problem));
+    EXPECT_EQ(problem, "");
+    EXPECT_FALSE(pieces(5, true, &problem));
+    EXPECT_NE(problem.find("cannot write it"), std::string::npos) << problem;
+    EXPECT_FALSE(pieces(3, true, nullptr));
+    EXPECT_EQ(TempFolder::Read(path), fresh);
+    EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "kept.txt", "new.txt"}));
+    EXPECT_TRUE(pieces(8, true, nullptr));
+    EXPECT_EQ(TempFolder::Read(path), "12345678");
+    EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "kept.txt", "new.txt"}));
 }

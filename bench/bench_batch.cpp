@@ -16,6 +16,7 @@
 
 #include "bench/BenchGLTarget.h"
 #include "bench/BenchMain.h"
+#include "bench/BenchSDLPeer.h"
 
 #include <SDL2/SDL.h>
 
@@ -71,51 +72,14 @@ void RunOurs(benchmark::State& state, int n, float size)
 
 void RunPeerSDL(benchmark::State& state, int n, float size)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (renderer == nullptr)
-    {
-        state.SkipWithError("no SDL renderer");
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 32, 32);
-    std::vector<uint32_t> pixels(32 * 32, 0xFF8040C0u);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), 32 * 4);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    // Our default blending: source alpha and inverse source alpha for colour and alpha alike.
-    SDL_BlendMode blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
-                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetTextureBlendMode(texture, blend) != 0)
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    // A target with alpha the size of ours, drawn to and read back like our back buffer.
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0)
-    {
-        state.SkipWithError("no SDL render target");
-        if (target) SDL_DestroyTexture(target);
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
+    BenchSDLPeer peer;
+    if (!peer.Open(state, kWidth, kHeight)) return;
+    SDL_Renderer* renderer = peer.renderer;
+    SDL_Texture* texture = peer.Texture(std::vector<uint32_t>(32 * 32, 0xFF8040C0u), 32);
+    BenchSDLPeer::SampleAndBlendAsOurs(texture);
+    peer.LabelWithBackEnd(state);
     std::vector<SDL_Vertex> vertices(static_cast<size_t>(n) * 4);
     std::vector<int> indices(static_cast<size_t>(n) * 6);
-    uint8_t pixel[4];
-    SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state)
     {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -134,15 +98,10 @@ void RunPeerSDL(benchmark::State& state, int n, float size)
             ix[0] = b, ix[1] = b + 1, ix[2] = b + 2, ix[3] = b + 1, ix[4] = b + 3, ix[5] = b + 2;
         }
         SDL_RenderGeometry(renderer, texture, vertices.data(), n * 4, indices.data(), n * 6);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
+        peer.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * n);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(target);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    peer.Close();
 }
 } // namespace
 

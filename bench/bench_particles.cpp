@@ -19,6 +19,7 @@
 
 #include "bench/BenchGLTarget.h"
 #include "bench/BenchMain.h"
+#include "bench/BenchSDLPeer.h"
 
 #include <SDL2/SDL.h>
 
@@ -155,37 +156,13 @@ void DrawOurs(benchmark::State& state)
 
 void DrawPeer(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight)
-                 : nullptr;
-    if (!target || SDL_SetRenderTarget(renderer, target) != 0)
-    {
-        state.SkipWithError("no SDL renderer");
-        if (target) SDL_DestroyTexture(target);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 64, 64);
-    std::vector<uint32_t> pixels(64 * 64, 0xFFFFFFFFu);
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), 64 * 4);
+    BenchSDLPeer peer;
+    if (!peer.Open(state, kWidth, kHeight, "no SDL renderer", "no SDL renderer")) return;
+    SDL_Renderer* renderer = peer.renderer;
+    SDL_Texture* texture = peer.Texture(std::vector<uint32_t>(64 * 64, 0xFFFFFFFFu), 64);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices(static_cast<size_t>(kParticles) * 4);
     std::vector<int> indices(static_cast<size_t>(kParticles) * 6);
-    uint8_t pixel[4];
-    SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state)
     {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -204,15 +181,10 @@ void DrawPeer(benchmark::State& state)
             ix[0] = b, ix[1] = b + 1, ix[2] = b + 3, ix[3] = b + 3, ix[4] = b + 2, ix[5] = b;
         }
         SDL_RenderGeometry(renderer, texture, vertices.data(), kParticles * 4, indices.data(), kParticles * 6);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4);
+        peer.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * kParticles);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(target);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    peer.Close();
 }
 
 // ---- Matrices ---------------------------------------------------------------------------------

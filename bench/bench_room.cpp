@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchMain.h"
+#include "bench/BenchSDLPeer.h"
 
 #include <SDL2/SDL.h>
 
@@ -272,37 +273,14 @@ std::vector<SDL_Vertex> PeerVertices()
 
 void RunPeerSDL(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight)
-                 : nullptr;
-    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0)
-    {
-        state.SkipWithError("no SDL renderer");
-        if (target) SDL_DestroyTexture(target);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
-    std::vector<uint32_t> pixels = PagePixels();
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kPage * 4);
+    BenchSDLPeer peer;
+    if (!peer.Open(state, kWidth, kHeight, "no SDL renderer", "no SDL renderer")) return;
+    SDL_Renderer* renderer = peer.renderer;
+    SDL_Texture* target = peer.target;
+    SDL_Texture* texture = peer.Texture(PagePixels(), kPage);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const std::vector<SDL_Vertex> vertices = PeerVertices();
-    uint8_t pixel[4];
-    const SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state)
     {
         SDL_SetRenderTarget(renderer, target);
@@ -312,14 +290,10 @@ void RunPeerSDL(benchmark::State& state)
         // The render target copied into the window, as ours copies its application surface.
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderCopy(renderer, target, nullptr, nullptr);
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
+        peer.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * kInstances);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyTexture(target);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    peer.Close();
 }
 } // namespace
 

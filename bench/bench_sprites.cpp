@@ -16,6 +16,7 @@
 #include "bench/BenchGLTarget.h"
 #include "bench/BenchSpriteScene.h"
 #include "bench/BenchMain.h"
+#include "bench/BenchSDLPeer.h"
 
 #include <SDL2/SDL.h>
 
@@ -73,49 +74,14 @@ void RunOurs(benchmark::State& state)
 
 void RunPeerSDL(benchmark::State& state)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-    {
-        state.SkipWithError("no SDL video");
-        return;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    if (renderer == nullptr)
-    {
-        state.SkipWithError("no SDL renderer");
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kPage, kPage);
-    std::vector<uint32_t> pixels = PagePixels();
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), kPage * 4);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    SDL_BlendMode blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                     SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
-                                                     SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-    if (SDL_SetTextureBlendMode(texture, blend) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
-    if (target == nullptr || SDL_SetRenderTarget(renderer, target) != 0)
-    {
-        state.SkipWithError("no SDL render target");
-        if (target) SDL_DestroyTexture(target);
-        SDL_DestroyTexture(texture);
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return;
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
+    BenchSDLPeer peer;
+    if (!peer.Open(state, kWidth, kHeight)) return;
+    SDL_Renderer* renderer = peer.renderer;
+    SDL_Texture* texture = peer.Texture(PagePixels(), kPage);
+    BenchSDLPeer::SampleAndBlendAsOurs(texture);
+    peer.LabelWithBackEnd(state);
     std::vector<Placement> placements;
     for (int i = 0; i < kSprites; ++i) placements.push_back(Place(i));
-    uint8_t pixel[4];
-    SDL_Rect one{0, 0, 1, 1};
     for (auto _ : state)
     {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -128,15 +94,10 @@ void RunPeerSDL(benchmark::State& state)
             const SDL_FPoint centre{half, half};
             SDL_RenderCopyExF(renderer, texture, &source, &destination, -p.angle, &centre, SDL_FLIP_NONE);
         }
-        SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
+        peer.WaitForFrame();
     }
     state.SetItemsProcessed(state.iterations() * kSprites);
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_DestroyTexture(target);
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    peer.Close();
 }
 } // namespace
 

@@ -18,6 +18,7 @@
 
 #include "bench/BenchGLTarget.h"
 #include "bench/BenchMain.h"
+#include "bench/BenchSDLPeer.h"
 
 #include <SDL2/SDL.h>
 
@@ -132,54 +133,28 @@ void RunPeerSDL(benchmark::State& state)
 {
     std::vector<int> indices;
     const std::vector<SDL_Vertex> vertices = PeerQuads(&indices);
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    BenchSDLPeer peer;
+    if (!peer.Open(state, kWidth, kHeight, "no SDL renderer or target", "no SDL renderer or target")) return;
+    SDL_Renderer* renderer = peer.renderer;
+    SDL_Texture* texture = peer.Texture(std::vector<uint32_t>(kTexture * kTexture, 0xFFFFFFFFu), kTexture);
+    if (!texture)
     {
-        state.SkipWithError("no SDL video");
+        state.SkipWithError("no SDL renderer or target");
+        peer.Close();
         return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    SDL_Window* window = SDL_CreateWindow("", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kTexture, kTexture)
-                 : nullptr;
-    SDL_Texture* target =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight)
-                 : nullptr;
-    if (!texture || !target || SDL_SetRenderTarget(renderer, target) != 0)
-        state.SkipWithError("no SDL renderer or target");
-    else
+    BenchSDLPeer::SampleAndBlendAsOurs(texture);
+    peer.LabelWithBackEnd(state);
+    for (auto _ : state)
     {
-        std::vector<uint32_t> pixels(kTexture * kTexture, 0xFFFFFFFFu);
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), kTexture * 4);
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-        SDL_BlendMode blend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
-                                                         SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
-                                                         SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-        if (SDL_SetTextureBlendMode(texture, blend) != 0) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_RendererInfo info;
-        if (SDL_GetRendererInfo(renderer, &info) == 0) state.SetLabel(info.name);
-        uint8_t pixel[4];
-        SDL_Rect one{0, 0, 1, 1};
-        for (auto _ : state)
-        {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-            SDL_RenderClear(renderer);
-            SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
-                               static_cast<int>(indices.size()));
-            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ABGR8888, pixel, 4); // waits for the frame
-        }
-        state.SetItemsProcessed(state.iterations() * kChars);
-        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        peer.WaitForFrame();
     }
-    if (target) SDL_DestroyTexture(target);
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.SetItemsProcessed(state.iterations() * kChars);
+    peer.Close();
 }
 
 // The splitter alone, wrapping the paragraph in the built-in font.

@@ -197,7 +197,43 @@ constexpr int FIB_N = 27;
 
 #ifdef PONDREL_HAVE_ASM
 
-const char* const OUR_PROGRAMS = R"(
+// The loop adding argument0 to a local a million times, argument0 read by `read`, as the
+// script args_FORM; run_args_FORM calls it with 3.
+std::string ArgsLoop(const std::string& form, const std::string& read)
+{
+    const std::string name = "args_" + form;
+    return ".code " + name + "\n.script " + name + "\n.arguments 1\n" + R"(    push.e 0
+    pop.v.i $i$ local
+    push.d 0.0
+    pop.v.d $x$ local
+top:
+    push.l.v $i$
+    push.i 1000000
+    set.i.v lt
+    bf done
+    push.l.v $x$
+    )" + read + R"(
+    add.v.v
+    pop.v.v $x$ local
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $x$
+    ret.v
+
+.code run_)" + name + "\n.script run_" + name + R"(
+    push.i 3
+    conv.i.v
+    call.i )" + name + R"( 1
+    ret.v
+
+)";
+}
+
+const std::string OUR_PROGRAMS = R"(
 .code fib
 .script fib
 .arguments 1
@@ -284,102 +320,9 @@ done:
 
 .builtin argument0
 
-.code args_scope
-.script args_scope
-.arguments 1
-    push.e 0
-    pop.v.i $i$ local
-    push.d 0.0
-    pop.v.d $x$ local
-top:
-    push.l.v $i$
-    push.i 1000000
-    set.i.v lt
-    bf done
-    push.l.v $x$
-    push.v $#0$ -13
-    add.v.v
-    pop.v.v $x$ local
-    push.l.v $i$
-    push.e 1
-    add.i.v
-    pop.v.v $i$ local
-    b top
-done:
-    push.l.v $x$
-    ret.v
-
-.code run_args_scope
-.script run_args_scope
-    push.i 3
-    conv.i.v
-    call.i args_scope 1
-    ret.v
-
-.code args_builtin
-.script args_builtin
-.arguments 1
-    push.e 0
-    pop.v.i $i$ local
-    push.d 0.0
-    pop.v.d $x$ local
-top:
-    push.l.v $i$
-    push.i 1000000
-    set.i.v lt
-    bf done
-    push.l.v $x$
-    push.b.v $argument0$
-    add.v.v
-    pop.v.v $x$ local
-    push.l.v $i$
-    push.e 1
-    add.i.v
-    pop.v.v $i$ local
-    b top
-done:
-    push.l.v $x$
-    ret.v
-
-.code run_args_builtin
-.script run_args_builtin
-    push.i 3
-    conv.i.v
-    call.i args_builtin 1
-    ret.v
-
-.code args_plain
-.script args_plain
-.arguments 1
-    push.e 0
-    pop.v.i $i$ local
-    push.d 0.0
-    pop.v.d $x$ local
-top:
-    push.l.v $i$
-    push.i 1000000
-    set.i.v lt
-    bf done
-    push.l.v $x$
-    push.v $argument0$
-    add.v.v
-    pop.v.v $x$ local
-    push.l.v $i$
-    push.e 1
-    add.i.v
-    pop.v.v $i$ local
-    b top
-done:
-    push.l.v $x$
-    ret.v
-
-.code run_args_plain
-.script run_args_plain
-    push.i 3
-    conv.i.v
-    call.i args_plain 1
-    ret.v
-
+)" + ArgsLoop("scope", "push.v $#0$ -13") +
+                                 ArgsLoop("builtin", "push.b.v $argument0$") +
+                                 ArgsLoop("plain", "push.v $argument0$") + R"(
 .code run_calls
 .script run_calls
     push.e 0

@@ -323,6 +323,19 @@ void StopThread()
     c.stop.store(false, std::memory_order_release);
 }
 
+// The work counters, the post times, the generation and the tick start again, as a fresh
+// start leaves them, for a thread started later; called with the thread stopped.
+void RestartCounters()
+{
+    CollectorThread& c = Collector();
+    c.posted.store(0, std::memory_order_release);
+    c.done.store(0, std::memory_order_release);
+    c.lastPost.store(0, std::memory_order_relaxed);
+    c.previousPost.store(-1, std::memory_order_relaxed);
+    GC_CurrentGeneration = 0;
+    GC_TickCounter = 0;
+}
+
 // ---- Collection steps ---------------------------------------------------------------------------
 
 // The sweep of generations 0..g: unmarked objects of generation g or younger are freed,
@@ -811,15 +824,8 @@ void GC_Reset()
 {
     GC_RecycleFreed();
     StopThread();
-    // With the thread gone every posted piece of work is done: the counters start again, as
-    // a fresh start leaves them, for a thread started later.
-    CollectorThread& c = Collector();
-    c.posted.store(0, std::memory_order_release);
-    c.done.store(0, std::memory_order_release);
-    c.lastPost.store(0, std::memory_order_relaxed);
-    c.previousPost.store(-1, std::memory_order_relaxed);
-    GC_CurrentGeneration = 0;
-    GC_TickCounter = 0;
+    // With the thread gone every posted piece of work is done.
+    RestartCounters();
     for (int32_t g = 0; g < GC_GENERATION_COUNT; ++g)
     {
         GC_Generations[g].Reset();
@@ -848,13 +854,7 @@ void GC_ResetState()
     MemoryManager::Free(c.queue);
     c.queue = nullptr;
     c.queueCount = c.queueCapacity = 0;
-    c.posted.store(0, std::memory_order_release);
-    c.done.store(0, std::memory_order_release);
-    c.lastPost.store(0, std::memory_order_relaxed);
-    c.previousPost.store(-1, std::memory_order_relaxed);
-
-    GC_CurrentGeneration = 0;
-    GC_TickCounter = 0;
+    RestartCounters();
     MemoryManager::Free(GC_SlotTable.places);
     MemoryManager::Free(GC_SlotTable.generationFloors);
     GC_SlotTable = GCSlotTable{};

@@ -666,6 +666,35 @@ ShapeFlags ReadShapeFlags(const ScriptValue* args, int first)
     return ShapeFlags{Arg_GetInt32(args, first), Arg_GetBool(args, first + 1), Arg_GetBool(args, first + 2)};
 }
 
+// The searches of a shape given by two points (x1, y1)-(x2, y2): the rectangle, the ellipse
+// inscribed in it and the line.
+using TwoPointQuery = CInstance* (*)(CInstance*, float, float, float, float, int32_t, bool, bool, CDS_List*);
+
+// x1, y1, x2, y2, then the flags: the first match's id.
+void TwoPointShape(const char* name, TwoPointQuery query, ScriptValue* result, CInstance* self, int argc,
+                   ScriptValue* args)
+{
+    if (!Function_ArgCountIs(name, 7, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    SetInstance(result, query(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+}
+
+// The same, then the list and the ordered flag: the matches ordered by their distance from the
+// middle of the two points, or from the first point when fromFirst (the line's start).
+void TwoPointShapeList(const char* name, TwoPointQuery query, bool fromFirst, ScriptValue* result,
+                       CInstance* self, int argc, ScriptValue* args)
+{
+    if (!Function_ArgCountIs(name, 9, argc)) return;
+    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
+    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
+    const ShapeFlags f = ReadShapeFlags(args, 4);
+    const float refX = fromFirst ? x1 : (x1 + x2) * 0.5f, refY = fromFirst ? y1 : (y1 + y2) * 0.5f;
+    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, refX, refY,
+             [&](CDS_List* list) { query(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+}
+
 // ---- Geometry ----------------------------------------------------------------------------------
 
 bool PointInCircle(float px, float py, float cx, float cy, float r)
@@ -837,24 +866,13 @@ GAME_BUILTIN(collision_point_list)
 GAME_BUILTIN(collision_rectangle)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_rectangle", 7, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    SetInstance(result, Collision_Rectangle(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+    TwoPointShape("collision_rectangle", Collision_Rectangle, result, self, argc, args);
 }
 
 GAME_BUILTIN(collision_rectangle_list)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_rectangle_list", 9, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, (x1 + x2) * 0.5f,
-             (y1 + y2) * 0.5f,
-             [&](CDS_List* list)
-             { Collision_Rectangle(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+    TwoPointShapeList("collision_rectangle_list", Collision_Rectangle, false, result, self, argc, args);
 }
 
 GAME_BUILTIN(collision_circle)
@@ -881,46 +899,25 @@ GAME_BUILTIN(collision_circle_list)
 GAME_BUILTIN(collision_ellipse)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_ellipse", 7, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    SetInstance(result, Collision_Ellipse(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+    TwoPointShape("collision_ellipse", Collision_Ellipse, result, self, argc, args);
 }
 
 GAME_BUILTIN(collision_ellipse_list)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_ellipse_list", 9, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, (x1 + x2) * 0.5f,
-             (y1 + y2) * 0.5f,
-             [&](CDS_List* list)
-             { Collision_Ellipse(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+    TwoPointShapeList("collision_ellipse_list", Collision_Ellipse, false, result, self, argc, args);
 }
 
 GAME_BUILTIN(collision_line)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_line", 7, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    SetInstance(result, Collision_Line(self, x1, y1, x2, y2, f.target, f.precise, f.notme, nullptr));
+    TwoPointShape("collision_line", Collision_Line, result, self, argc, args);
 }
 
 GAME_BUILTIN(collision_line_list)
 {
     (void)other;
-    if (!Function_ArgCountIs("collision_line_list", 9, argc)) return;
-    const float x1 = Arg_GetFloat(args, 0), y1 = Arg_GetFloat(args, 1);
-    const float x2 = Arg_GetFloat(args, 2), y2 = Arg_GetFloat(args, 3);
-    const ShapeFlags f = ReadShapeFlags(args, 4);
-    ListForm(result, ListArgs{Arg_GetInt32(args, 7), Arg_GetBool(args, 8)}, x1, y1,
-             [&](CDS_List* list)
-             { Collision_Line(self, x1, y1, x2, y2, f.target, f.precise, f.notme, list); });
+    TwoPointShapeList("collision_line_list", Collision_Line, true, result, self, argc, args);
 }
 
 // ---- Instance and position queries ---------------------------------------------------------------

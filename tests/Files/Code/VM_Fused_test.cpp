@@ -863,195 +863,39 @@ struct VMFusedOutcome
     std::string report;
 };
 
-const char* const ARGUMENT_FORMS = R"(
-.builtin argument0 argument1 argument2
+// The programs reading a script's arguments in one form, named NAME_FORM: `read` gives the
+// instruction that pushes argument n. sum_FORM puts argument0 + argument1 into a local (two
+// loads, an operation and a store); pick_FORM compares an argument with a constant and
+// branches, then returns one; past_FORM reads argument2 of a call with two arguments. The
+// run_ programs call them with numbers (run_texts_FORM with texts).
+std::string VMFusedArgumentForm(const std::string& form, std::string (*read)(int))
+{
+    const std::string sum = "sum_" + form, pick = "pick_" + form, past = "past_" + form;
+    auto script = [](const std::string& name)
+    { return ".code " + name + "\n.script " + name + "\n.arguments 2\n"; };
+    auto run = [](const std::string& name, const std::string& pushes, const std::string& callee)
+    { return ".code " + name + "\n" + pushes + "    call.i " + callee + " 2\n    ret.v\n"; };
+    const std::string numbers = "    push.i 3\n    conv.i.v\n    push.i 9\n    conv.i.v\n";
+    const std::string sumBody = "    add.v.v\n    pop.v.v $r$ local\n    push.l.v $r$\n    ret.v\n";
+    return script(sum) + "    " + read(0) + "\n    " + read(1) + "\n" + sumBody +
+           script(pick) + "    " + read(1) + "\n    push.e 4\n    set.i.v lt\n    bf big\n    " + read(0) +
+           "\n    ret.v\nbig:\n    " + read(1) + "\n    ret.v\n" +
+           script(past) + "    " + read(2) + "\n    " + read(0) + "\n" + sumBody +
+           run("run_" + sum, "    push.i 3\n    conv.i.v\n    push.d 4.5\n    conv.d.v\n", sum) +
+           run("run_" + pick, numbers, pick) +
+           run("run_texts_" + form, "    push.s \"ab\"\n    conv.s.v\n    push.s \"cd\"\n    conv.s.v\n",
+               sum) +
+           run("run_past_" + form, numbers, past);
+}
 
-; argument0 + argument1 into a local (two loads, an operation and a store)
-.code sum_scope
-.script sum_scope
-.arguments 2
-    push.v $#0$ -13
-    push.v $#1$ -13
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-; an argument compared with a constant and a branch, then returned
-.code pick_scope
-.script pick_scope
-.arguments 2
-    push.v $#1$ -13
-    push.e 4
-    set.i.v lt
-    bf big
-    push.v $#0$ -13
-    ret.v
-big:
-    push.v $#1$ -13
-    ret.v
-; argument2 of a call with two arguments
-.code past_scope
-.script past_scope
-.arguments 2
-    push.v $#2$ -13
-    push.v $#0$ -13
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-.code run_sum_scope
-    push.i 3
-    conv.i.v
-    push.d 4.5
-    conv.d.v
-    call.i sum_scope 2
-    ret.v
-.code run_pick_scope
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i pick_scope 2
-    ret.v
-.code run_texts_scope
-    push.s "ab"
-    conv.s.v
-    push.s "cd"
-    conv.s.v
-    call.i sum_scope 2
-    ret.v
-.code run_past_scope
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i past_scope 2
-    ret.v
-
-; argument0 + argument1 into a local (two loads, an operation and a store)
-.code sum_builtin
-.script sum_builtin
-.arguments 2
-    push.b.v $argument0$
-    push.b.v $argument1$
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-; an argument compared with a constant and a branch, then returned
-.code pick_builtin
-.script pick_builtin
-.arguments 2
-    push.b.v $argument1$
-    push.e 4
-    set.i.v lt
-    bf big
-    push.b.v $argument0$
-    ret.v
-big:
-    push.b.v $argument1$
-    ret.v
-; argument2 of a call with two arguments
-.code past_builtin
-.script past_builtin
-.arguments 2
-    push.b.v $argument2$
-    push.b.v $argument0$
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-.code run_sum_builtin
-    push.i 3
-    conv.i.v
-    push.d 4.5
-    conv.d.v
-    call.i sum_builtin 2
-    ret.v
-.code run_pick_builtin
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i pick_builtin 2
-    ret.v
-.code run_texts_builtin
-    push.s "ab"
-    conv.s.v
-    push.s "cd"
-    conv.s.v
-    call.i sum_builtin 2
-    ret.v
-.code run_past_builtin
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i past_builtin 2
-    ret.v
-
-; argument0 + argument1 into a local (two loads, an operation and a store)
-.code sum_plain
-.script sum_plain
-.arguments 2
-    push.v $argument0$
-    push.v $argument1$
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-; an argument compared with a constant and a branch, then returned
-.code pick_plain
-.script pick_plain
-.arguments 2
-    push.v $argument1$
-    push.e 4
-    set.i.v lt
-    bf big
-    push.v $argument0$
-    ret.v
-big:
-    push.v $argument1$
-    ret.v
-; argument2 of a call with two arguments
-.code past_plain
-.script past_plain
-.arguments 2
-    push.v $argument2$
-    push.v $argument0$
-    add.v.v
-    pop.v.v $r$ local
-    push.l.v $r$
-    ret.v
-.code run_sum_plain
-    push.i 3
-    conv.i.v
-    push.d 4.5
-    conv.d.v
-    call.i sum_plain 2
-    ret.v
-.code run_pick_plain
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i pick_plain 2
-    ret.v
-.code run_texts_plain
-    push.s "ab"
-    conv.s.v
-    push.s "cd"
-    conv.s.v
-    call.i sum_plain 2
-    ret.v
-.code run_past_plain
-    push.i 3
-    conv.i.v
-    push.i 9
-    conv.i.v
-    call.i past_plain 2
-    ret.v
-)";
+// Each argument read through the argument scope, the built-in variable and the plain variable
+// of self.
+const std::string ARGUMENT_FORMS =
+    "\n.builtin argument0 argument1 argument2\n\n" +
+    VMFusedArgumentForm("scope", [](int n) { return "push.v $#" + std::to_string(n) + "$ -13"; }) + "\n" +
+    VMFusedArgumentForm("builtin", [](int n) { return "push.b.v $argument" + std::to_string(n) + "$"; }) +
+    "\n" +
+    VMFusedArgumentForm("plain", [](int n) { return "push.v $argument" + std::to_string(n) + "$"; });
 
 // The script op_NAME returning argument0 NAME.v.v argument1 (add/sub/mul.v.v, ret.v): the
 // operands come back from calls, so that nothing before the operation joins it.

@@ -22,6 +22,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestRunner.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -687,7 +688,7 @@ TEST(GCSwitch, ObjectsMadeAfterARestartKeepWhatTheyHoldThroughCollections)
             // Marking from the global object walks everything the standard objects hold.
             EXPECT_FALSE(GC_CollectUnreachable(nullptr));
         }
-        GC_ResetState();
+        TestRunner_ResetScriptObjects(); // the collector's state, and the standard objects with it
     }
 }
 
@@ -710,7 +711,7 @@ TEST(GCSwitch, TheGeneralInformationFlagTurnsTheCollectorOn)
             EXPECT_EQ(GlobalObject->gcGeneration, on ? 3 : 0);
             EXPECT_EQ(GC_Generations[3].set.Contains(GlobalObject), on);
         }
-        GC_ResetState();
+        TestRunner_ResetScriptObjects(); // the collector's state, and the standard objects with it
         EXPECT_FALSE(GC_ThreadRunning());
     }
 }

@@ -14,6 +14,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestRunner.h"
 
 namespace
 {
@@ -158,6 +159,6 @@ TEST(ScriptsPrepare, WithTheCollectorOnEveryScriptRunsOnceWithoutArguments)
                 EXPECT_TRUE(code.Calls().empty());
             }
         }
-        GC_ResetState();
+        TestRunner_ResetScriptObjects(); // the collector's state, and the standard objects with it
     }
 }

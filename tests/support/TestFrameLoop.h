@@ -19,6 +19,7 @@
 #include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 
 // A null device whose output is found and whose refresh rate is 60 Hz.
@@ -61,10 +62,12 @@ inline void TestFrameLoop_ResetRun()
 }
 
 // After a written game's run: the run's state as above, the display, the window's quit
-// request, the game's option switches, the collision tree's use and the sprites.
+// request, the game's option switches, the collision tree's use, the sprites and the errors
+// its code reported (a later test reads the last report).
 inline void TestFrameLoop_CloseGame()
 {
     TestFrameLoop_ResetRun();
+    TestErrors_Forget();
     TestDisplay_Reset();
     Window_ResetQuit();
     GameOptions = GameOptionSwitches{};

@@ -61,6 +61,7 @@ struct WindowProcTest : ::testing::Test
         GR_Display_Reset_State();
         IO_Reset();
         Gamepad_ResetState(); // the pad slots a window's creation made
+        Runner.childGameFlag = false; // a later load failure would end a child game, not exit
     }
 };
 } // namespace

@@ -313,9 +313,11 @@ TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressed
     const int32_t source = Audio_FindVoiceById(static_cast<int32_t>(voice))->sourceIndex;
     SOggChannel* channel = g_OggAudio.FindChannel(source, -1);
     ASSERT_NE(channel, nullptr);
-    for (int i = 0; i < 2000 && channel->state == 0; ++i)
+    // The channel's own state is the worker's alone; its source playing (read under the mixer's
+    // lock, which the worker's play takes) shows that the worker has started the sound.
+    for (int i = 0; i < 2000 && TBOpenAL_SourceState(channel->source) != AL_PLAYING; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ASSERT_NE(channel->state, 0);
+    ASSERT_EQ(TBOpenAL_SourceState(channel->source), AL_PLAYING);
 
     // The worker is held before its next pass, as a busy one would be: it has not yet taken
     // the stop the unloading gives the voice, nor the play of another sound on the same voice.

@@ -18,6 +18,14 @@ constexpr int CAT_PROBE = 16;
 constexpr int CAT_HOVER_STEPS = 150;
 constexpr int CAT_MOUTH_X = 26;
 constexpr int CAT_MOUTH_Y = 3;
+// The first wait's and the return's bounds, and the sideways offset's.
+constexpr int CAT_FIRST_WAIT_LOW = -200;
+constexpr int CAT_FIRST_WAIT_HIGH = 100;
+constexpr int CAT_RETURN_WAIT_LOW = -100;
+constexpr int CAT_SIDE_SPAN = 96;
+// A shudder starts at this step of its phase and turns the bob this far a slowed step.
+constexpr int CAT_SHUDDER_FROM = 20;
+constexpr int CAT_SHUDDER_RATE = 15;
 
 GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
 {
@@ -133,4 +141,46 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other)
                         my + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
             blocked = true;
     return !blocked;
+}
+
+GameValue HoverCat_FirstWait(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, CAT_FIRST_WAIT_LOW, CAT_FIRST_WAIT_HIGH);
+}
+GameValue HoverCat_FirstRound(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, 0, 360);
+}
+GameValue HoverCat_FirstSide(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, -CAT_SIDE_SPAN, CAT_SIDE_SPAN);
+}
+
+void HoverCat_Halt(CInstance* self, int sprite, const GameValue& slow)
+{
+    Game_SetBuiltin(self, BV_sprite_index, sprite);
+    Game_Var(self, VAR_move_x) = 0;
+    Game_Var(self, VAR_move_y) = 0;
+    Game_Var(self, VAR_attack_count) += slow;
+    Game_Var(self, VAR_attack_count2) += slow;
+}
+
+void HoverCat_Return(CInstance* self, CInstance* other, int ySpan, bool withXSpan)
+{
+    Game_Var(self, VAR_attack_count) = Game_Call(self, other, FN_random_range, CAT_RETURN_WAIT_LOW, 0);
+    Game_Var(self, VAR_attack) = 0;
+    Game_Var(self, VAR_y_span) = Game_Call(self, other, FN_random_range, -ySpan, ySpan);
+    if (withXSpan) Game_Var(self, VAR_x_span) = HoverCat_FirstSide(self, other);
+}
+
+void HoverCat_Shudder(CInstance* self, CInstance* other, const HoverCatShudder& phase, const GameValue& slow)
+{
+    if (Game_Var(self, VAR_attack_count) == 0) Game_Sound(self, other, phase.cry);
+    HoverCat_Halt(self, phase.sprite, slow);
+    if (Game_Var(self, VAR_attack_count) >= CAT_SHUDDER_FROM)
+    {
+        Game_Var(self, VAR_huwahuwa_round) += GameValue(CAT_SHUDDER_RATE) * slow;
+        phase.attack(self, other, slow);
+    }
+    if (Game_Var(self, VAR_attack_count) >= phase.end) HoverCat_Return(self, other, phase.ySpan, true);
 }

@@ -16,10 +16,6 @@ GameValue BalloonCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -150, 0);
 }
-GameValue BalloonCatRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 GameValue BalloonPhase(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 1000);
@@ -30,7 +26,7 @@ constexpr GameStartValue BALLOON_CAT_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, BalloonCatFirstWait},
-    {VAR_random_r, 0, GameStartKind::Computed, BalloonCatRound},
+    {VAR_random_r, 0, GameStartKind::Computed, HoverCat_FirstRound},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},

@@ -43,6 +43,11 @@ void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& 
     Enemy_SetRecord(self, other, stats, GROUND_BODY_VALUES);
 }
 
+void EnemyGround_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats)
+{
+    Enemy_SetBaseRecord(self, other, stats, GROUND_BODY_VALUES);
+}
+
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py)
 {
     return Game_Script(psl_Script_TestCollision, self, other, px, py) > 0.5;

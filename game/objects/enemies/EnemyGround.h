@@ -13,6 +13,8 @@
 // cycle's wait), `player_distance` 64, the walk's flags, `dir` 1, `move_count`, and the fall
 // (`gravity_C` 0, `gravity_MAX` 8). The enemy's own rows follow.
 void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats);
+// The same body and pacing rows after the shorter record of the enemies without a kind number.
+void EnemyGround_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats);
 
 // Whether the tile map is solid at the point (TestCollision above 0.5).
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);

@@ -7,6 +7,12 @@ constexpr double SOUND_RANGE_LOW = 10;
 constexpr double SOUND_RANGE_HIGH = 20;
 } // namespace
 
+void BossStart_Record(CInstance* self, CInstance* other, const EnemyStats& stats)
+{
+    Enemy_SetRecord(self, other, stats, {});
+    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
+}
+
 GameValue BossStart_X(CInstance* self, CInstance*)
 {
     return Game_X(self);

@@ -6,6 +6,11 @@
 #include <cstddef>
 
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/EnemyRecord.h"
+
+// A boss's record: the standard enemy record without rows of its own, then, under the debug
+// flag `boss_hp1`, a single hit point; its start values follow.
+void BossStart_Record(CInstance* self, CInstance* other, const EnemyStats& stats);
 
 GameValue BossStart_X(CInstance* self, CInstance* other);
 GameValue BossStart_Y(CInstance* self, CInstance* other);

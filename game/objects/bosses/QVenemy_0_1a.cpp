@@ -1581,9 +1581,7 @@ void psl_Object_QVenemy_0_1a_Create_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Enemy_SetStats(self, other, KOVETH_STATS);
     if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = KOVETH_HP_DEBUG;
-    for (GameVariable var : {VAR_damage_flash, VAR_flash_count, VAR_dmage_shockwave, VAR_shockwave_count})
-        Game_Var(self, var) = 0;
-    Game_SetBuiltin(self, BV_image_blend, KOVETH_WHITE);
+    Enemy_SetHitLook(self, other);
     Game_SetStartValues(self, other, KOVETH_START_VALUES);
     BossStart_AnimationLoops(self, KOVETH_LOOPS);
     BossStart_AnimationChains(self, KOVETH_CHAINS);

@@ -975,9 +975,7 @@ void IceBossDrawWings(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_3a_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, ICE_BOSS_STATS, {});
-    // Under the debug flag the boss has a single hit point.
-    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
+    BossStart_Record(self, other, ICE_BOSS_STATS);
     Game_SetStartValues(self, other, ICE_BOSS_START_VALUES);
     Game_Var(self, VAR_animloop) = Game_Array(self, other, ICE_BOSS_LOOP[0], ICE_BOSS_LOOP[1]);
     Game_Var(self, VAR_animchan) = Game_Array(self, other, ICE_BOSS_CHAIN[0], ICE_BOSS_CHAIN[1]);

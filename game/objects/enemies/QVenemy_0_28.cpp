@@ -956,8 +956,7 @@ void KeepTrail(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_28_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, BOOK_BOSS_STATS, {});
-    if (Game_Global(VAR_boss_hp1).Bool()) Game_Var(self, VAR_enemy_hp) = 1;
+    BossStart_Record(self, other, BOOK_BOSS_STATS);
     Game_SetStartValues(self, other, BOOK_BOSS_START_VALUES);
     BossStart_AnimationLoop(self, BOSS_LOOP);
     BossStart_AnimationChains(self, BOSS_CHAIN);

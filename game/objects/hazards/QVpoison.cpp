@@ -4,6 +4,7 @@
 // stopped (the bomb does nothing then).
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/PoisonTouch.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -104,9 +105,7 @@ GAME_PRECREATE_INHERITED(QVpoison_0_01)
 void psl_Object_QVpoison_0_01_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Leaving the view removes it, but this step still runs to its end.
     if (Game_Script(psl_Script_frameout, self, other, BOMB_FRAME_MARGIN_X, BOMB_FRAME_MARGIN_Y))
         Game_Call(self, other, FN_instance_destroy);

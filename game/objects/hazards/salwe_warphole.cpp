@@ -5,6 +5,7 @@
 // her middle is, not at all from 160 pixels on, and never while she is held frozen. Its ages
 // follow the slow motion; its pull does not.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -111,8 +112,7 @@ GAME_PRECREATE_INHERITED(salwe_warphole)
 void psl_Object_salwe_warphole_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_count) += slow;

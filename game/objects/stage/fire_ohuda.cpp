@@ -6,6 +6,7 @@
 // player. The nearest talisman sets the loudness of the looping fire sound.
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -258,8 +259,7 @@ void psl_Object_fire_ohuda_Step_1(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_depth, TALISMAN_DEPTH);
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_image_index, 0);
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (Game_Script(psl_Script_frameout, self, other, WORK_MARGIN_X, WORK_MARGIN_Y)) return;
 
     if (Game_Var(self, VAR_first_on) == 0) SetUp(self, other);

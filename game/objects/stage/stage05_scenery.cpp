@@ -7,6 +7,7 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/HudViewCorner.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -87,8 +88,7 @@ GAME_PRECREATE_INHERITED(stage05_sakura_ob)
 void psl_Object_stage05_sakura_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_SetBuiltin(self, BV_x, Game_X(self) + Sin(self, other, Game_Var(self, VAR_x_rot)) * slow);
     // The fall itself is not slowed; only the wobble is.
@@ -183,8 +183,7 @@ GAME_PRECREATE_INHERITED(stage05_pink_thunder)
 void psl_Object_stage05_pink_thunder_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     GameValue& age = Game_Var(self, VAR_count);
     if (age < THUNDER_LIFE)
     {

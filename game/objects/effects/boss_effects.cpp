@@ -95,8 +95,7 @@ void psl_Object_koveth_supershot_e_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_StepHeld(self, other)) return;
-    if (Game_Script(psl_Script_frameout, self, other, ORBIT_MARGIN, ORBIT_MARGIN))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, ORBIT_MARGIN, ORBIT_MARGIN);
     GameValue& dir = Game_Var(self, VAR_set_dir);
     if (Game_Exists(self, other, OBJ_QVenemy_0_12))
     {

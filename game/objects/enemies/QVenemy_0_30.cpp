@@ -57,8 +57,7 @@ void psl_Object_QVenemy_0_30_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, CORNER_FAR_X, CORNER_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, CORNER_FAR_X, CORNER_FAR_Y);
     const int32_t player = Game_Object(OBJ_player);
     const GameValue speed = GameValue(CORNER_SPEED) * Game_Global(VAR_slow_speed);
     const bool sideways = Game_Var(self, VAR_side_mode).Bool();

@@ -102,8 +102,7 @@ void psl_Object_QVenemy_0_31_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, BOLT_FAR_X, BOLT_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BOLT_FAR_X, BOLT_FAR_Y);
     if (Game_Var(self, VAR_des_anim))
         Game_Var(self, VAR_invincible) = ENEMY_CLOSED;
     else

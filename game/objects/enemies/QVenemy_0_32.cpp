@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -123,8 +124,7 @@ void psl_Object_QVenemy_0_32_Step_0(CInstance* self, CInstance* other)
                      Game_Var(self, VAR_random_speed));
     GlowSpeed(self);
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, GLOW_FAR_X, GLOW_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, GLOW_FAR_X, GLOW_FAR_Y);
     Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), Game_Var(self, VAR_move_speed),
                      Game_Global(VAR_slow_speed));
     Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_set_dir));

@@ -80,8 +80,7 @@ void psl_Object_QVenemy_0_34_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, BURST_FAR_X, BURST_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BURST_FAR_X, BURST_FAR_Y);
     if (!Game_Var(self, VAR_dir_on))
     {
         Game_Var(self, VAR_set_dir) = BurstLaunch(self, other);

@@ -57,8 +57,7 @@ void psl_Object_QVenemy_0_35_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, FRAGMENT_FAR_X, FRAGMENT_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, FRAGMENT_FAR_X, FRAGMENT_FAR_Y);
     GameValue& fall = Game_Var(self, VAR_gravity_C);
     if (fall < FRAGMENT_FALL_LIMIT) fall += GameValue(FRAGMENT_GRAVITY) * Game_Global(VAR_slow_speed);
     // Neither its fall nor its drift is slowed by slow motion.

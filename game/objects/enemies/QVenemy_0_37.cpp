@@ -38,8 +38,7 @@ void psl_Object_QVenemy_0_37_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, SPIRAL_FAR_X, SPIRAL_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, SPIRAL_FAR_X, SPIRAL_FAR_Y);
     if (Game_Var(self, VAR_des_anim))
     {
         if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)

@@ -13,14 +13,6 @@ void BossStart_Record(CInstance* self, CInstance* other, const EnemyStats& stats
     if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
 }
 
-GameValue BossStart_X(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BossStart_Y(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue BossStart_HitPoints(CInstance* self, CInstance*)
 {
     return Game_Var(self, VAR_enemy_hp);

@@ -1,5 +1,6 @@
 // The flying cats' hover cycle.
 #include "game/shapes/HoverCat.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -27,15 +28,6 @@ constexpr int CAT_SIDE_SPAN = 96;
 constexpr int CAT_SHUDDER_FROM = 20;
 constexpr int CAT_SHUDDER_RATE = 15;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 // One axis of the steering: toward the share of the distance by a fixed step while slower than
 // it, else at it at once.
 void Steer(CInstance* self, CInstance* other, GameValue& speed, const GameValue& distance, double step,
@@ -61,10 +53,10 @@ void Hover(CInstance* self, CInstance* other, const HoverCat& cat, const GameVal
         const GameValue round = Game_Var(self, VAR_random_r);
         Game_Var(self, VAR_move_dis_y) = Game_BuiltinOf(player, BV_y) - GameValue(cat.above) +
                                          Game_Var(self, VAR_y_span) +
-                                         Cos360(self, other, round) * GameValue(cat.ellipseY);
+                                         Game_Cos360(self, other, round) * GameValue(cat.ellipseY);
         const GameValue side = Game_Builtin(self, BV_image_xscale) == 1 ? CAT_BESIDE : -CAT_BESIDE;
         GameValue pointX =
-            Game_BuiltinOf(player, BV_x) + side + Sin360(self, other, round) * GameValue(CAT_ELLIPSE_X);
+            Game_BuiltinOf(player, BV_x) + side + Game_Sin360(self, other, round) * GameValue(CAT_ELLIPSE_X);
         if (cat.withXSpan) pointX += Game_Var(self, VAR_x_span);
         Game_Var(self, VAR_move_dis_x) = pointX;
     }
@@ -93,13 +85,14 @@ void Move(CInstance* self, CInstance* other, const HoverCat& cat, const GameValu
     GameValue dx, dy;
     if (cat.shudder)
     {
-        dx = Sin360(self, other, h) * GameValue(2) * Cos360(self, other, h * GameValue(1.5));
-        dy = Cos360(self, other, h * GameValue(2)) * GameValue(2) * Sin360(self, other, h * GameValue(1.25));
+        dx = Game_Sin360(self, other, h) * GameValue(2) * Game_Cos360(self, other, h * GameValue(1.5));
+        dy = Game_Cos360(self, other, h * GameValue(2)) * GameValue(2) *
+             Game_Sin360(self, other, h * GameValue(1.25));
     }
     else
     {
-        dx = Sin360(self, other, h) * GameValue(5);
-        dy = Cos360(self, other, h * GameValue(2)) * GameValue(10);
+        dx = Game_Sin360(self, other, h) * GameValue(5);
+        dy = Game_Cos360(self, other, h * GameValue(2)) * GameValue(10);
     }
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + dx);
     Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + dy);
@@ -137,8 +130,8 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other)
     bool blocked = false;
     for (int i = 0; i < 3; ++i)
         if (Game_Script(psl_Script_TestCollision, self, other,
-                        mx + Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
-                        my + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
+                        mx + Game_Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
+                        my + Game_Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
             blocked = true;
     return !blocked;
 }
@@ -146,10 +139,6 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other)
 GameValue HoverCat_FirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, CAT_FIRST_WAIT_LOW, CAT_FIRST_WAIT_HIGH);
-}
-GameValue HoverCat_FirstRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
 }
 GameValue HoverCat_FirstSide(CInstance* self, CInstance* other)
 {

@@ -43,11 +43,10 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other);
 GameValue HoverCat_MouthX(CInstance* self);
 GameValue HoverCat_MouthY(CInstance* self);
 
-// Start-value row functions of the cats' cycle: the first wait (`attack_count`, -200 to 100),
-// the ellipse's first angle (`random_r`, 0 to 360) and the sideways offset (`x_span`, -96 to
-// 96), each one random_range draw.
+// Start-value row functions of the cats' cycle: the first wait (`attack_count`, -200 to 100)
+// and the sideways offset (`x_span`, -96 to 96), each one random_range draw. The ellipse's
+// first angle (`random_r`) is Game_StartRandomAngle.
 GameValue HoverCat_FirstWait(CInstance* self, CInstance* other);
-GameValue HoverCat_FirstRound(CInstance* self, CInstance* other);
 GameValue HoverCat_FirstSide(CInstance* self, CInstance* other);
 
 // A second phase's step that holds the cat: its look, `move_x` and `move_y` at 0, and

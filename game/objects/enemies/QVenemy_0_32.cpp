@@ -18,10 +18,6 @@ GameValue GlowDriftSpeed(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 1);
 }
-GameValue GlowDriftHeading(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 
 constexpr EnemyBaseStats GLOW_STATS = {20, 17, 2, 1, 2, ENEMY_CONTACT_ONLY};
 // The drift's countdown starts here and falls by half a step.
@@ -32,7 +28,7 @@ constexpr GameStartValue GLOW_FIRST_VALUES[] = {{VAR_two_dir, 0}, {VAR_set_dir, 
 constexpr GameStartValue GLOW_START_VALUES[] = {
     {VAR_random_speed, 0, GameStartKind::Computed, GlowDriftSpeed},
     {VAR_random_sihou, GLOW_DRIFT_START},
-    {VAR_random_dir, 0, GameStartKind::Computed, GlowDriftHeading},
+    {VAR_random_dir, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_count, 0},
     {VAR_move_speed, 0},
     {VAR_dir_on, 0},

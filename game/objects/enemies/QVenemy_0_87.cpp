@@ -21,7 +21,7 @@ constexpr GameStartValue POISON_CAT_START_VALUES[] = {
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, HoverCat_FirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, HoverCat_FirstRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_y_span, 0, GameStartKind::Computed, PoisonCatHeight},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},

@@ -23,7 +23,7 @@ constexpr GameStartValue BREATH_CAT_START_VALUES[] = {
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, HoverCat_FirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, HoverCat_FirstRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_y_span, 0, GameStartKind::Computed, BreathCatHeight},
     {VAR_x_span, 0, GameStartKind::Computed, HoverCat_FirstSide},
     {VAR_move_dis_x, 0},

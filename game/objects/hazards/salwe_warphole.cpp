@@ -25,14 +25,9 @@ constexpr double HOLE_PULL_MOST = 0.1;
 constexpr double HOLE_PULL_FALL = 0.000625;
 constexpr int HOLE_PLAYER_MIDDLE = 32;
 
-GameValue HolePhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
-
 constexpr GameStartValue HOLE_START_VALUES[] = {
     {VAR_exit_ob, -1}, {VAR_set_dir, 0},
-    {VAR_count, 0},    {VAR_random_count, 0, GameStartKind::Computed, HolePhase},
+    {VAR_count, 0},    {VAR_random_count, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_xscale, 1},   {VAR_yscale, 1},
     {VAR_end_on, 0},   {VAR_end_count, 0},
 };

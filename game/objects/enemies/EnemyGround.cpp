@@ -31,6 +31,22 @@ constexpr GameStartValue GROUND_BODY_VALUES[] = {
     {VAR_gravity_MAX, 8},
 };
 
+constexpr GameStartValue GROUND_STANDING_UNREAD_VALUES[] = {
+    {VAR_xsize, 16},
+    {VAR_ysize, 48},
+    {VAR_hotspot, 8},
+    {VAR_move_speed, 2},
+    {VAR_player_distance, 64},
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_move_count, 0},
+    {VAR_gravity_C, 0},
+    {VAR_gravity_MAX, 8},
+    {VAR_gravity_P, 0.25},
+    {VAR_left_dash, 0},
+    {VAR_right_dash, 0},
+};
+
 void StartWalk(CInstance* self, GameVariable side)
 {
     Game_Var(self, side) = 1;
@@ -46,6 +62,11 @@ void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& 
 void EnemyGround_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats)
 {
     Enemy_SetBaseRecord(self, other, stats, GROUND_BODY_VALUES);
+}
+
+void EnemyGround_SetStandingUnread(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, GROUND_STANDING_UNREAD_VALUES);
 }
 
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py)

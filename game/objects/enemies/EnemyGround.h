@@ -51,6 +51,12 @@ void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt);
 // above the feet, pushing back one stride).
 void EnemyGround_WalkBothWays(CInstance* self, CInstance* other);
 
+// The last rows of a standing attacker's record: the fields of its family that it never reads,
+// in this order: `xsize` 16, `ysize` 48, `hotspot` 8, `move_speed` 2, `player_distance` 64, the
+// walk's flags, `move_count`, the fall (`gravity_C` 0, `gravity_MAX` 8, `gravity_P` 0.25) and
+// the dashes at 0.
+void EnemyGround_SetStandingUnread(CInstance* self, CInstance* other);
+
 // An attack made standing still: its marks, the variable holding its pose look (`attack` or
 // `chage`), the enemy's own firing, and the bounds of the rest drawn after it.
 struct EnemyGroundAttack

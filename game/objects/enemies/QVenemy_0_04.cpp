@@ -25,20 +25,6 @@ constexpr GameStartValue LAUNCHER_START_VALUES[] = {
     {VAR_attack, LAUNCHER_ATTACK},
     {VAR_attack_on, 0},
     {VAR_attack_count, 0},
-    // The fields of its family that it never reads.
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_move_speed, 2},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
-    {VAR_gravity_P, 0.25},
-    {VAR_left_dash, 0},
-    {VAR_right_dash, 0},
 };
 constexpr EnemyFrame LAUNCHER_FRAME = {};
 
@@ -80,6 +66,7 @@ void psl_Object_QVenemy_0_04_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, LAUNCHER_STATS, LAUNCHER_START_VALUES);
+    EnemyGround_SetStandingUnread(self, other);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_04)

@@ -85,8 +85,8 @@ void VolleyCatVolleys(CInstance* self, CInstance* other, const GameValue&)
         VolleyCatFire(self, other);
 }
 
-constexpr HoverCatShudder VOLLEY_CAT_PHASE = {VOLLEY_CAT_CRY, VOLLEY_CAT_SPRITE, VolleyCatVolleys, VOLLEY_CAT_END,
-                                              VOLLEY_CAT_Y_SPAN};
+constexpr HoverCatShudder VOLLEY_CAT_PHASE = {VOLLEY_CAT_CRY, VOLLEY_CAT_SPRITE, VolleyCatVolleys,
+                                              VOLLEY_CAT_END, VOLLEY_CAT_Y_SPAN};
 void VolleyCatPhase(CInstance* self, CInstance* other, const GameValue& slow)
 {
     HoverCat_Shudder(self, other, VOLLEY_CAT_PHASE, slow);

@@ -84,8 +84,8 @@ void BreathCatShots(CInstance* self, CInstance* other, const GameValue& slow)
     }
 }
 
-constexpr HoverCatShudder BREATH_CAT_PHASE = {BREATH_CAT_SOUND, BREATH_CAT_SPRITE, BreathCatShots, BREATH_CAT_END,
-                                              BREATH_CAT_Y_SPAN};
+constexpr HoverCatShudder BREATH_CAT_PHASE = {BREATH_CAT_SOUND, BREATH_CAT_SPRITE, BreathCatShots,
+                                              BREATH_CAT_END, BREATH_CAT_Y_SPAN};
 void BreathCatBreath(CInstance* self, CInstance* other, const GameValue& slow)
 {
     HoverCat_Shudder(self, other, BREATH_CAT_PHASE, slow);

@@ -220,3 +220,15 @@ void EnemyGround_LiftOutOfFloor(CInstance* self, CInstance* other)
         Game_Var(self, VAR_gravity_C) = 0;
     }
 }
+
+void EnemyGround_StandingCycle(CInstance* self, CInstance* other, int idleSteps,
+                               const EnemyGroundAttack& attack)
+{
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
+                            Game_Var(self, VAR_system_random) + idleSteps) &&
+        Game_Var(self, VAR_attack_on) == 0)
+        Game_Var(self, VAR_attack_on) = 1;
+    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, attack);
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
+    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+}

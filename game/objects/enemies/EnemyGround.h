@@ -74,6 +74,11 @@ struct EnemyGroundAttack
 // count and flag cleared, the standing look (`stand`) back and `system_count` set back by a
 // whole number drawn between the rest's bounds. Whether it ended in this step.
 bool EnemyGround_StandingAttack(CInstance* self, CInstance* other, const EnemyGroundAttack& attack);
+// The end of a standing attacker's step: once `system_count` reaches `system_random` +
+// `idleSteps` with no attack under way, `attack_on` is set; while it is set the attack runs a
+// step; then the body's y is rounded and it faces along `dir`.
+void EnemyGround_StandingCycle(CInstance* self, CInstance* other, int idleSteps,
+                               const EnemyGroundAttack& attack);
 
 // Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
 void EnemyGround_Fall(CInstance* self);

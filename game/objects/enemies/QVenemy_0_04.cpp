@@ -85,13 +85,7 @@ void psl_Object_QVenemy_0_04_Step_0(CInstance* self, CInstance* other)
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
         Game_Var(self, VAR_dir) = Game_X(self) > Player_X() ? 1 : -1;
     }
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                        Game_Var(self, VAR_system_random) + LAUNCHER_IDLE_STEPS) &&
-        Game_Var(self, VAR_attack_on) == 0)
-        Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, LAUNCHER_ATTACK_MARKS);
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+    EnemyGround_StandingCycle(self, other, LAUNCHER_IDLE_STEPS, LAUNCHER_ATTACK_MARKS);
 }
 
 void psl_Object_QVenemy_0_04_Draw_0(CInstance* self, CInstance* other)

@@ -118,13 +118,7 @@ void psl_Object_QVenemy_0_23l_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_count) += 1;
     if (Game_Var(self, VAR_frame_on) == 1 && Game_Var(self, VAR_attack_on) == 0)
         Game_Var(self, VAR_system_count) += GameValue(1) * Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                            Game_Var(self, VAR_system_random) + CANNON_IDLE_STEPS) &&
-        Game_Var(self, VAR_attack_on) == 0)
-        Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, CANNON_ATTACK);
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+    EnemyGround_StandingCycle(self, other, CANNON_IDLE_STEPS, CANNON_ATTACK);
 }
 
 void psl_Object_QVenemy_0_23l_Draw_0(CInstance* self, CInstance* other)

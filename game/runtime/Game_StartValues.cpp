@@ -44,3 +44,8 @@ GameValue Game_StartY(CInstance* self, CInstance*)
 {
     return Game_Y(self);
 }
+
+GameValue Game_StartRandomAngle(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, 0, 360);
+}

@@ -36,3 +36,6 @@ GameValue Game_StartArrayOfY(CInstance* self, CInstance* other);
 // rest point, its start, its anchor).
 GameValue Game_StartX(CInstance* self, CInstance* other);
 GameValue Game_StartY(CInstance* self, CInstance* other);
+// A row function: a random angle, random_range(0, 360) (a phase, a heading or a turn to start
+// from).
+GameValue Game_StartRandomAngle(CInstance* self, CInstance* other);

@@ -7,14 +7,12 @@ constexpr double SOUND_RANGE_LOW = 10;
 constexpr double SOUND_RANGE_HIGH = 20;
 } // namespace
 
-GameValue BossStart_X(CInstance* self, CInstance*)
+void BossStart_Record(CInstance* self, CInstance* other, const EnemyStats& stats)
 {
-    return Game_X(self);
+    Enemy_SetRecord(self, other, stats, {});
+    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
 }
-GameValue BossStart_Y(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
+
 GameValue BossStart_HitPoints(CInstance* self, CInstance*)
 {
     return Game_Var(self, VAR_enemy_hp);

@@ -1,14 +1,18 @@
-// The start values the bosses' Create tables compute alike: the boss's own place, a copy of its
-// hit points as set just before, the first wait of its looping sound (10 to 20 steps) and the
-// poses its animation starts from (the asked one, and the shown one copied from it).
+// The start values the bosses' Create tables compute alike (besides their own place, which
+// Game_StartX and Game_StartY give): a copy of its hit points as set just before, the first
+// wait of its looping sound (10 to 20 steps) and the poses its animation starts from (the asked
+// one, and the shown one copied from it).
 #pragma once
 
 #include <cstddef>
 
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/EnemyRecord.h"
 
-GameValue BossStart_X(CInstance* self, CInstance* other);
-GameValue BossStart_Y(CInstance* self, CInstance* other);
+// A boss's record: the standard enemy record without rows of its own, then, under the debug
+// flag `boss_hp1`, a single hit point; its start values follow.
+void BossStart_Record(CInstance* self, CInstance* other, const EnemyStats& stats);
+
 // `enemy_hp` as the record has just set it.
 GameValue BossStart_HitPoints(CInstance* self, CInstance* other);
 // random_range(10, 20).

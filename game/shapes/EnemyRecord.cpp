@@ -28,12 +28,17 @@ void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats)
     Game_Var(self, VAR_invincible) = stats.invincible;
 }
 
+void Enemy_SetHitLook(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
+    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
+}
+
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own)
 {
     Enemy_SetStats(self, other, stats);
-    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
-    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
+    Enemy_SetHitLook(self, other);
     Game_SetStartValues(self, other, own);
 }
 
@@ -50,8 +55,7 @@ void Enemy_SetFirstSix(CInstance* self, const EnemyStats& stats)
 void Enemy_SetFirstSixWithFlash(CInstance* self, CInstance* other, const EnemyStats& stats)
 {
     Enemy_SetFirstSix(self, stats);
-    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
-    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
+    Enemy_SetHitLook(self, other);
 }
 
 void Enemy_SetBaseStats(CInstance* self, CInstance* other, const EnemyBaseStats& stats)
@@ -67,8 +71,7 @@ void Enemy_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats
                          std::span<const GameStartValue> own)
 {
     Enemy_SetBaseStats(self, other, stats);
-    Game_SetStartValues(self, other, ENEMY_HIT_START_VALUES);
-    Game_SetBuiltin(self, BV_image_blend, ENEMY_WHITE);
+    Enemy_SetHitLook(self, other);
     Game_SetStartValues(self, other, own);
 }
 

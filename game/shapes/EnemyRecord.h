@@ -27,8 +27,11 @@ struct EnemyStats
 // (six zeros), `enemy_name` (when it has one), `enemy_mp` (random_range of the bounds, unless it
 // has none) and `invincible`.
 void Enemy_SetStats(CInstance* self, CInstance* other, const EnemyStats& stats);
-// A standard enemy's record: the stats, `damage_flash`, `flash_count`, `dmage_shockwave` and
-// `shockwave_count` at 0, `image_blend` white, then its own rows in table order.
+// The hit's flash and shake variables, `damage_flash`, `flash_count`, `dmage_shockwave` and
+// `shockwave_count`, at 0, then `image_blend` white.
+void Enemy_SetHitLook(CInstance* self, CInstance* other);
+// A standard enemy's record: the stats, the hit's look (`Enemy_SetHitLook`), then its own rows
+// in table order.
 void Enemy_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats,
                      std::span<const GameStartValue> own);
 

@@ -1,5 +1,6 @@
 // The flying cats' hover cycle.
 #include "game/shapes/HoverCat.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -18,15 +19,14 @@ constexpr int CAT_PROBE = 16;
 constexpr int CAT_HOVER_STEPS = 150;
 constexpr int CAT_MOUTH_X = 26;
 constexpr int CAT_MOUTH_Y = 3;
-
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
+// The first wait's and the return's bounds, and the sideways offset's.
+constexpr int CAT_FIRST_WAIT_LOW = -200;
+constexpr int CAT_FIRST_WAIT_HIGH = 100;
+constexpr int CAT_RETURN_WAIT_LOW = -100;
+constexpr int CAT_SIDE_SPAN = 96;
+// A shudder starts at this step of its phase and turns the bob this far a slowed step.
+constexpr int CAT_SHUDDER_FROM = 20;
+constexpr int CAT_SHUDDER_RATE = 15;
 
 // One axis of the steering: toward the share of the distance by a fixed step while slower than
 // it, else at it at once.
@@ -53,10 +53,10 @@ void Hover(CInstance* self, CInstance* other, const HoverCat& cat, const GameVal
         const GameValue round = Game_Var(self, VAR_random_r);
         Game_Var(self, VAR_move_dis_y) = Game_BuiltinOf(player, BV_y) - GameValue(cat.above) +
                                          Game_Var(self, VAR_y_span) +
-                                         Cos360(self, other, round) * GameValue(cat.ellipseY);
+                                         Game_Cos360(self, other, round) * GameValue(cat.ellipseY);
         const GameValue side = Game_Builtin(self, BV_image_xscale) == 1 ? CAT_BESIDE : -CAT_BESIDE;
         GameValue pointX =
-            Game_BuiltinOf(player, BV_x) + side + Sin360(self, other, round) * GameValue(CAT_ELLIPSE_X);
+            Game_BuiltinOf(player, BV_x) + side + Game_Sin360(self, other, round) * GameValue(CAT_ELLIPSE_X);
         if (cat.withXSpan) pointX += Game_Var(self, VAR_x_span);
         Game_Var(self, VAR_move_dis_x) = pointX;
     }
@@ -85,13 +85,14 @@ void Move(CInstance* self, CInstance* other, const HoverCat& cat, const GameValu
     GameValue dx, dy;
     if (cat.shudder)
     {
-        dx = Sin360(self, other, h) * GameValue(2) * Cos360(self, other, h * GameValue(1.5));
-        dy = Cos360(self, other, h * GameValue(2)) * GameValue(2) * Sin360(self, other, h * GameValue(1.25));
+        dx = Game_Sin360(self, other, h) * GameValue(2) * Game_Cos360(self, other, h * GameValue(1.5));
+        dy = Game_Cos360(self, other, h * GameValue(2)) * GameValue(2) *
+             Game_Sin360(self, other, h * GameValue(1.25));
     }
     else
     {
-        dx = Sin360(self, other, h) * GameValue(5);
-        dy = Cos360(self, other, h * GameValue(2)) * GameValue(10);
+        dx = Game_Sin360(self, other, h) * GameValue(5);
+        dy = Game_Cos360(self, other, h * GameValue(2)) * GameValue(10);
     }
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x) + dx);
     Game_SetBuiltin(self, BV_y, Game_Var(self, VAR_temp_y) + dy);
@@ -129,8 +130,46 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other)
     bool blocked = false;
     for (int i = 0; i < 3; ++i)
         if (Game_Script(psl_Script_TestCollision, self, other,
-                        mx + Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
-                        my + Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
+                        mx + Game_Sin360(self, other, 90 * i) * GameValue(CAT_PROBE),
+                        my + Game_Cos360(self, other, 90 * i) * GameValue(CAT_PROBE)))
             blocked = true;
     return !blocked;
+}
+
+GameValue HoverCat_FirstWait(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, CAT_FIRST_WAIT_LOW, CAT_FIRST_WAIT_HIGH);
+}
+GameValue HoverCat_FirstSide(CInstance* self, CInstance* other)
+{
+    return Game_Call(self, other, FN_random_range, -CAT_SIDE_SPAN, CAT_SIDE_SPAN);
+}
+
+void HoverCat_Halt(CInstance* self, int sprite, const GameValue& slow)
+{
+    Game_SetBuiltin(self, BV_sprite_index, sprite);
+    Game_Var(self, VAR_move_x) = 0;
+    Game_Var(self, VAR_move_y) = 0;
+    Game_Var(self, VAR_attack_count) += slow;
+    Game_Var(self, VAR_attack_count2) += slow;
+}
+
+void HoverCat_Return(CInstance* self, CInstance* other, int ySpan, bool withXSpan)
+{
+    Game_Var(self, VAR_attack_count) = Game_Call(self, other, FN_random_range, CAT_RETURN_WAIT_LOW, 0);
+    Game_Var(self, VAR_attack) = 0;
+    Game_Var(self, VAR_y_span) = Game_Call(self, other, FN_random_range, -ySpan, ySpan);
+    if (withXSpan) Game_Var(self, VAR_x_span) = HoverCat_FirstSide(self, other);
+}
+
+void HoverCat_Shudder(CInstance* self, CInstance* other, const HoverCatShudder& phase, const GameValue& slow)
+{
+    if (Game_Var(self, VAR_attack_count) == 0) Game_Sound(self, other, phase.cry);
+    HoverCat_Halt(self, phase.sprite, slow);
+    if (Game_Var(self, VAR_attack_count) >= CAT_SHUDDER_FROM)
+    {
+        Game_Var(self, VAR_huwahuwa_round) += GameValue(CAT_SHUDDER_RATE) * slow;
+        phase.attack(self, other, slow);
+    }
+    if (Game_Var(self, VAR_attack_count) >= phase.end) HoverCat_Return(self, other, phase.ySpan, true);
 }

@@ -42,3 +42,32 @@ bool HoverCat_MouthClear(CInstance* self, CInstance* other);
 // or puffs leave.
 GameValue HoverCat_MouthX(CInstance* self);
 GameValue HoverCat_MouthY(CInstance* self);
+
+// Start-value row functions of the cats' cycle: the first wait (`attack_count`, -200 to 100)
+// and the sideways offset (`x_span`, -96 to 96), each one random_range draw. The ellipse's
+// first angle (`random_r`) is Game_StartRandomAngle.
+GameValue HoverCat_FirstWait(CInstance* self, CInstance* other);
+GameValue HoverCat_FirstSide(CInstance* self, CInstance* other);
+
+// A second phase's step that holds the cat: its look, `move_x` and `move_y` at 0, and
+// `attack_count` and `attack_count2` grown by the slowed step.
+void HoverCat_Halt(CInstance* self, int sprite, const GameValue& slow);
+// The end of a second phase: `attack_count` drawn from -100 to 0, `attack` cleared, and new
+// offsets drawn, `y_span` from -ySpan to ySpan and (when `withXSpan`) `x_span` from -96 to 96.
+void HoverCat_Return(CInstance* self, CInstance* other, int ySpan, bool withXSpan);
+
+// A second phase in which the cat stands and shudders while it attacks.
+struct HoverCatShudder
+{
+    // The sound on the phase's first step, and its look.
+    int cry;
+    int sprite;
+    // Run every step of the shudder (from step 20, after the bob has moved on by 15 a slowed
+    // step): the attack itself.
+    void (*attack)(CInstance* self, CInstance* other, const GameValue& slow);
+    // The step at which it returns to hovering, with `y_span` drawn from -ySpan to ySpan and
+    // `x_span` anew.
+    int end;
+    int ySpan;
+};
+void HoverCat_Shudder(CInstance* self, CInstance* other, const HoverCatShudder& phase, const GameValue& slow);

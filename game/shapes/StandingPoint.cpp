@@ -2,6 +2,7 @@
 #include "game/shapes/StandingPoint.h"
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -13,8 +14,7 @@ constexpr int STANDING_DRAW_MARGIN = 128;
 bool Game_StandingPointGate(CInstance* self, CInstance* other, double hmargin, double vmargin)
 {
     if (Game_Script(psl_Script_frameout, self, other, hmargin, vmargin)) return false;
-    if (Game_Script(psl_Script_pause_code, self, other)) return false;
-    if (Game_Script(psl_Script_theworld, self, other)) return false;
+    if (Game_StepHeld(self, other)) return false;
     Game_SetBuiltin(self, BV_image_speed, 1);
     return true;
 }

@@ -1,4 +1,5 @@
 // The wall crawl's escape, advance, sweep and turn.
+#include "game/shapes/Travel.h"
 #include "game/shapes/WallCrawl.h"
 
 namespace
@@ -12,14 +13,6 @@ constexpr int CRAWL_SWEEP_LAST = 10;
 constexpr int CRAWL_TURN_STEPS = 4;
 constexpr double CRAWL_TURN = 90;
 
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_cos360, self, other, a);
-}
 void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
 {
     Game_SetBuiltin(self, BV_x, x);
@@ -36,8 +29,8 @@ GameValue Advance(CInstance* self, const GameWallCrawl& how, const GameValue& un
 void StepAlong(CInstance* self, CInstance* other, const GameWallCrawl& how, double sign)
 {
     const GameValue heading = Game_Var(self, VAR_move_dir);
-    const GameValue dx = Advance(self, how, Sin(self, other, heading));
-    const GameValue dy = Advance(self, how, Cos(self, other, heading));
+    const GameValue dx = Advance(self, how, Game_Sin360(self, other, heading));
+    const GameValue dy = Advance(self, how, Game_Cos360(self, other, heading));
     MoveTo(self, Game_X(self) + dx * sign, Game_Y(self) + dy * sign);
 }
 } // namespace
@@ -50,8 +43,9 @@ bool Game_WallCrawlProbe(CInstance* self, CInstance* other, const GameWallCrawl&
     for (int i = 0; i < how.probePoints; ++i)
     {
         const GameValue a = i * step;
-        if (Game_Script(psl_Script_TestCollision, self, other, px + Sin(self, other, a) * CRAWL_PROBE_RADIUS,
-                        py + Cos(self, other, a) * CRAWL_PROBE_RADIUS))
+        if (Game_Script(psl_Script_TestCollision, self, other,
+                        px + Game_Sin360(self, other, a) * CRAWL_PROBE_RADIUS,
+                        py + Game_Cos360(self, other, a) * CRAWL_PROBE_RADIUS))
             solid = true;
     }
     return solid;
@@ -66,7 +60,7 @@ bool Game_WallCrawlEscape(CInstance* self, CInstance* other, const GameWallCrawl
     {
         const GameValue a = n * turn;
         const GameValue reach = CRAWL_PROBE_RADIUS + n * widen;
-        MoveTo(self, x0 + Sin(self, other, a) * reach, y0 + Cos(self, other, a) * reach);
+        MoveTo(self, x0 + Game_Sin360(self, other, a) * reach, y0 + Game_Cos360(self, other, a) * reach);
         if (!Game_WallCrawlProbe(self, other, how, Game_X(self), Game_Y(self))) return true;
     }
     return false;
@@ -87,7 +81,7 @@ void Game_WallCrawlStep(CInstance* self, CInstance* other, const GameWallCrawl& 
         {
             const GameValue w = side == 0 ? heading - CRAWL_TURN : heading + CRAWL_TURN;
             const GameValue reach = CRAWL_SWEEP_REACH - k;
-            MoveTo(self, x1 + Sin(self, other, w) * reach, y1 + Cos(self, other, w) * reach);
+            MoveTo(self, x1 + Game_Sin360(self, other, w) * reach, y1 + Game_Cos360(self, other, w) * reach);
         }
         const bool touching = Game_WallCrawlProbe(self, other, how, Game_X(self), Game_Y(self));
         if (k == 1 && !touching)

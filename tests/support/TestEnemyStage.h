@@ -25,6 +25,18 @@ class TestEnemyStage : public TestInstanceAccess<TestHudStage>
     {
         BootHud({"instance_create_depth", "audio_play_sound", "draw_sprite", "draw_sprite_ext", "gpu_set_fog"});
     }
+    // BootEnemies, then the stage's two placed enemies taken away, for tests that place their own.
+    void BootEnemiesAlone()
+    {
+        BootEnemies();
+        RemovePlacedEnemies();
+    }
+    // Steps until the enemy's attack has begun (`attack_on` set), at most `budget` steps: how
+    // many ran.
+    int StepsUntilAttack(int32_t enemy, int budget)
+    {
+        return StepsWhile([&] { return RealOf(enemy, "attack_on") == 0; }, budget);
+    }
     // The frames of the recorded plays of a sound.
     std::vector<int64_t> SoundFrames(double sound) { return FramesWith("audio_play_sound", sound); }
 };

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Files/Object/Instance_Class.h"
@@ -30,6 +32,18 @@ class TestGimmickStage : public TimeStopStage
     }
 
     CInstance* InstanceOf(int32_t id) { return Instance_FindByID(id); }
+
+    // A mechanism made at (x, y) at the depth, with the values its creator sets written in
+    // order before its first step.
+    int32_t Placed(const char* object, double x, double y, double depth,
+                   std::initializer_list<std::pair<const char*, double>> values)
+    {
+        const int32_t made = harness.Create(object, x, y, depth);
+        EXPECT_NE(made, NOONE) << object;
+        for (const auto& [variable, value] : values)
+            SetOf(made, variable, value);
+        return made;
+    }
 
     // One step with the view's edges the HUD last recorded set to (vx, vy).
     void StepAtView(double vx, double vy)

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,27 @@ class TestHudStage : public ::testing::Test
     std::vector<GameHarnessCall> MadeIn(const char* object, int64_t frame)
     {
         return MadeCallsIn(harness, object, frame);
+    }
+    // The effects a boss's defeat makes in its frame: one each of the explosions' maker (depth
+    // 0), the ring (-100) and the status box (-500), at x (and at y when it is given).
+    void ExpectBossDefeatEffects(int64_t frame, double x, std::optional<double> y = std::nullopt)
+    {
+        const struct
+        {
+            const char* object;
+            double depth;
+        } effects[] = {{"bomb_maker", 0}, {"boss_destroy_ring", -100}, {"mini_status", -500}};
+        for (const auto& effect : effects)
+        {
+            const std::vector<GameHarnessCall> made = MadeIn(effect.object, frame);
+            ASSERT_EQ(made.size(), 1u) << effect.object;
+            EXPECT_EQ(made[0].args.at(0).real, x) << effect.object;
+            if (y)
+            {
+                EXPECT_EQ(made[0].args.at(1).real, *y) << effect.object;
+            }
+            EXPECT_EQ(made[0].args.at(2).real, effect.depth) << effect.object;
+        }
     }
     // Takes the stage's two placed enemies away, for tests that place their own.
     void RemovePlacedEnemies()

@@ -26,6 +26,14 @@ class TestShotStage : public TestGimmickStage
         if (HasFatalFailure()) return;
         harness.Record("draw_sprite_ext");
     }
+    // BootShots, then the view's top-left corner as the HUD stored it by then (`viewX`, `viewY`).
+    void BootShotsInView()
+    {
+        BootShots();
+        if (HasFatalFailure()) return;
+        viewX = HudReal("xx");
+        viewY = HudReal("yy");
+    }
 
     // The star shots' shot-like record as their Create leaves it; they differ in their contact
     // damage, speed and magic (a real in [mp, mp + 1)).
@@ -85,5 +93,8 @@ class TestShotStage : public TestGimmickStage
     }
     // The instance an instance_create_depth call made.
     static int32_t MadeId(const GameHarnessCall& call) { return static_cast<int32_t>(call.result.real); }
+
+    // The view's top-left corner (see BootShotsInView).
+    double viewX = 0, viewY = 0;
 };
 #endif

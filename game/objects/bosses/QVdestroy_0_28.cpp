@@ -17,18 +17,9 @@ constexpr const char* DESTROY28_SECOND = "#s28";
 constexpr const char* DESTROY28_ACHIEVEMENT = "morvane_05";
 constexpr const char* DESTROY28_STAGE_TRACK = "bgm02";
 
-GameValue Destroy28X(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue Destroy28Y(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 const GameStartValue DESTROY28_START_VALUES[] = {
-    {VAR_temp_x, 0, GameStartKind::Computed, Destroy28X},
-    {VAR_temp_y, 0, GameStartKind::Computed, Destroy28Y},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_up_velo, 0},
 };

@@ -41,19 +41,10 @@ constexpr double DESTROY3A_ARRIVAL = 4;
 constexpr double DESTROY3A_WING_TURN = 0.1;
 constexpr int DESTROY3A_WHITE = 16777215;
 
-GameValue Destroy3aX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue Destroy3aY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 const GameStartValue DESTROY3A_START_VALUES[] = {
     {VAR_y_set_top, DESTROY3A_ARENA_TOP},
-    {VAR_temp_x, 0, GameStartKind::Computed, Destroy3aX},
-    {VAR_temp_y, 0, GameStartKind::Computed, Destroy3aY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_up_velo, 0},
     {VAR_set_speed, 0},

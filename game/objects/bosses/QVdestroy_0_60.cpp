@@ -12,6 +12,7 @@
 #include "game/shapes/DefeatSequence.h"
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/PlayerPosition.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -96,14 +97,6 @@ const GameStartValue DESTROY60_START_VALUES[] = {
 GameValue Destroy60Random(CInstance* self, CInstance* other, double low, double high)
 {
     return Game_Call(self, other, FN_random_range, low, high);
-}
-GameValue Destroy60Sin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
-GameValue Destroy60Cos(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_cos360, self, other, degrees);
 }
 bool Destroy60SecondFight()
 {
@@ -246,9 +239,9 @@ void Destroy60Fall(CInstance* self, CInstance* other)
     else if (!Game_Var(self, VAR_landing))
         Destroy60Crash(self, other);
     Game_Var(self, VAR_huwahuwa_round) += 1;
-    const GameValue eased = GameValue(1) - Destroy60Cos(self, other, Game_Var(self, VAR_fall_rot));
+    const GameValue eased = GameValue(1) - Game_Cos360(self, other, Game_Var(self, VAR_fall_rot));
     const GameValue k = eased * 180;
-    GameValue m = Destroy60Sin(self, other, k) * 3;
+    GameValue m = Game_Sin360(self, other, k) * 3;
     if (m >= GameValue(1)) m = 1;
     if (!Game_Var(self, VAR_huyu))
     {
@@ -256,13 +249,13 @@ void Destroy60Fall(CInstance* self, CInstance* other)
         const GameValue startX = Game_Var(self, VAR_start_x), startY = Game_Var(self, VAR_start_y);
         Game_SetBuiltin(self, BV_x,
                         startX + (Game_Var(self, VAR_landing_x) - startX) * eased +
-                            Destroy60Sin(self, other, round * 2) *
-                                (Destroy60Cos(self, other, round * 1.5) * DESTROY60_SWING) * m);
+                            Game_Sin360(self, other, round * 2) *
+                                (Game_Cos360(self, other, round * 1.5) * DESTROY60_SWING) * m);
         Game_SetBuiltin(self, BV_y,
                         startY + (Game_Var(self, VAR_y_set_bottom) - DESTROY60_FLOAT_ABOVE - startY) * eased -
-                            Destroy60Sin(self, other, k) * DESTROY60_ARC_LIFT +
-                            Destroy60Cos(self, other, round * 3) *
-                                (Destroy60Sin(self, other, round * 2.5) * DESTROY60_SWING) * m);
+                            Game_Sin360(self, other, k) * DESTROY60_ARC_LIFT +
+                            Game_Cos360(self, other, round * 3) *
+                                (Game_Sin360(self, other, round * 2.5) * DESTROY60_SWING) * m);
     }
     // It turns to the landing side, away from it and back, while it flies.
     const GameValue side = Game_Var(self, VAR_last_dir) == GameValue(1) ? 1 : -1;
@@ -438,8 +431,8 @@ void psl_Object_QVdestroy_0_60_Draw_0(CInstance* self, CInstance* other)
     GameFrame frame;
     const GameValue phase = Game_Var(self, VAR_huyu_rot);
     const GameValue span = Game_Var(self, VAR_huyu_span);
-    const GameValue dx = Destroy60Sin(self, other, phase * 15) * span * Destroy60Cos(self, other, phase * 10);
-    const GameValue dy = Destroy60Cos(self, other, phase * 20) * span * Destroy60Sin(self, other, phase * 15);
+    const GameValue dx = Game_Sin360(self, other, phase * 15) * span * Game_Cos360(self, other, phase * 10);
+    const GameValue dy = Game_Cos360(self, other, phase * 20) * span * Game_Sin360(self, other, phase * 15);
     Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
               Game_Builtin(self, BV_image_index), Game_X(self) + dx, Game_Y(self) + dy,
               Game_Builtin(self, BV_image_xscale), Game_Builtin(self, BV_image_yscale),

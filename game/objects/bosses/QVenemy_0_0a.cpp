@@ -1036,9 +1036,7 @@ void psl_Object_QVenemy_0_0a_Create_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Enemy_SetStats(self, other, PEMRITH_STATS);
     if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = PEMRITH_HP_DEBUG;
-    for (GameVariable var : {VAR_damage_flash, VAR_flash_count, VAR_dmage_shockwave, VAR_shockwave_count})
-        Game_Var(self, var) = 0;
-    Game_SetBuiltin(self, BV_image_blend, PEMRITH_WHITE);
+    Enemy_SetHitLook(self, other);
     Game_SetStartValues(self, other, PEMRITH_START_VALUES);
     BossStart_AnimationLoops(self, PEMRITH_LOOPS);
     BossStart_AnimationChains(self, PEMRITH_CHAINS);

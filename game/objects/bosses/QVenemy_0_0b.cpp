@@ -5,6 +5,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/ShotGate.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -36,8 +37,7 @@ void psl_Object_QVenemy_0_0b_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (!Shot_StepGate(self, other, ShotGate{})) return;
-    if (Game_Script(psl_Script_frameout, self, other, ERUPTION_FAR_X, ERUPTION_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, ERUPTION_FAR_X, ERUPTION_FAR_Y);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 1)
         Game_Call(self, other, FN_instance_destroy);
 }

@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
 #include "game/shapes/ShotGate.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 #include "game/runtime/Game_Direct.h"
 
@@ -125,8 +126,7 @@ void psl_Object_QVenemy_0_0d_Step_0(CInstance* self, CInstance* other)
     GameFrame frame;
     if (!Shot_StepGate(self, other, TALISMAN_GATE)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
-    if (Game_Script(psl_Script_frameout, self, other, TALISMAN_FAR, TALISMAN_FAR))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, TALISMAN_FAR, TALISMAN_FAR);
     Game_SetBuiltin(self, BV_depth, 0);
     if (Game_Var(self, VAR_drop_mode)) Game_Var(self, VAR_drop) = 1;
     if (Game_Var(self, VAR_drop))

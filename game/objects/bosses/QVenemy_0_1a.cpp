@@ -168,8 +168,8 @@ constexpr GameStartValue KOVETH_START_VALUES[] = {
     {VAR_appearance_count, 0},
     {VAR_message_interval, 0},
     {VAR_free_move, 0},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_dis_space_x, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
@@ -238,8 +238,8 @@ constexpr GameStartValue KOVETH_START_VALUES[] = {
     {VAR_gravity_C, 0},
     {VAR_jump_mode, 0},
     {VAR_one_time, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_player_x, 0},
     {VAR_shake_count, 0},
     {VAR_sound_count, 0},
@@ -252,8 +252,8 @@ constexpr GameStartValue KOVETH_START_VALUES[] = {
     {VAR_genei_shake, 0},
     {VAR_genei_shake_fade, 0},
     {VAR_new_old_switch, 0},
-    {VAR_torii_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_torii_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_torii_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_torii_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_torii_alpha, 0},
     {VAR_tama_visible, 0},
     {VAR_tama_lx, 0, GameStartKind::Computed, KovethOrbLeftX},
@@ -1581,9 +1581,7 @@ void psl_Object_QVenemy_0_1a_Create_0(CInstance* self, CInstance* other)
     GameFrame frame;
     Enemy_SetStats(self, other, KOVETH_STATS);
     if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = KOVETH_HP_DEBUG;
-    for (GameVariable var : {VAR_damage_flash, VAR_flash_count, VAR_dmage_shockwave, VAR_shockwave_count})
-        Game_Var(self, var) = 0;
-    Game_SetBuiltin(self, BV_image_blend, KOVETH_WHITE);
+    Enemy_SetHitLook(self, other);
     Game_SetStartValues(self, other, KOVETH_START_VALUES);
     BossStart_AnimationLoops(self, KOVETH_LOOPS);
     BossStart_AnimationChains(self, KOVETH_CHAINS);

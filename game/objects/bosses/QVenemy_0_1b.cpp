@@ -12,20 +12,11 @@ namespace
 {
 constexpr BossAttackStats SETTLING_PIECE_STATS = {1, 30, 3, 7.2, ENEMY_CLOSED, false};
 
-GameValue SettlingPieceX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue SettlingPieceY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue SETTLING_PIECE_START_VALUES[] = {
-    {VAR_start_x, 0, GameStartKind::Computed, SettlingPieceX},
-    {VAR_start_y, 0, GameStartKind::Computed, SettlingPieceY},
-    {VAR_end_x, 0, GameStartKind::Computed, SettlingPieceX},
-    {VAR_end_y, 0, GameStartKind::Computed, SettlingPieceY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
+    {VAR_end_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_end_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_first_count, 0},
     {VAR_huwahuwa_rot, 0},
 };

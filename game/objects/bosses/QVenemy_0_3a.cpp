@@ -15,6 +15,7 @@
 #include "game/shapes/SoundRequests.h"
 #include "game/shapes/SplitFlap.h"
 #include "game/shapes/PlayerPosition.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -29,11 +30,11 @@ constexpr GameStartValue ICE_BOSS_START_VALUES[] = {
     {VAR_y_set_top, 2208},
     {VAR_appearance, 0},
     {VAR_appearance_count, 0},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_move_speed, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_huwahuwa_round, 0},
     {VAR_huwahuwa_span, 0},
     {VAR_huwahuwa_span_on, 0},
@@ -238,14 +239,6 @@ bool IceBossAt(CInstance* self, CInstance* other, GameVariable clock, int mark)
 {
     return Game_Script(psl_Script_slow_round, self, other, Game_Var(self, clock), mark).Bool();
 }
-GameValue IceBossSin(CInstance* self, CInstance* other, const GameValue& direction)
-{
-    return Game_Script(psl_Script_sin360, self, other, direction);
-}
-GameValue IceBossCos(CInstance* self, CInstance* other, const GameValue& direction)
-{
-    return Game_Script(psl_Script_cos360, self, other, direction);
-}
 GameValue IceBossHistory(CInstance* self, GameVariable history, int age)
 {
     return Game_Element(Game_Var(self, history), age);
@@ -277,7 +270,7 @@ constexpr IceBossWing ICE_BOSS_WING_L3 = {VAR_wing_l3, 2, -12, 10, -15, ICE_BOSS
 // The turn's cosine: 1 while the boss faces left, -1 while it faces right.
 GameValue IceBossWingTurn(CInstance* self, CInstance* other)
 {
-    return IceBossCos(self, other, Game_Var(self, VAR_wing_dir) * 180);
+    return Game_Cos360(self, other, Game_Var(self, VAR_wing_dir) * 180);
 }
 GameValue IceBossWingX(CInstance* self, const IceBossWing& wing, const GameValue& turn)
 {
@@ -451,7 +444,8 @@ void IceRowMist(CInstance* self, CInstance* other)
     const GameValue y = Game_Y(self) + ICE_ROW_MIST_BELOW +
                         IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_Y, ICE_ROW_MIST_SPREAD_Y);
     const int32_t mist = Game_Make(self, other, x, y, ICE_ROW_MIST_DEPTH, OBJ_brell_ice_effect);
-    const GameValue swing = IceBossSin(self, other, Game_Var(self, VAR_attack_01c) * ICE_ROW_MIST_SWING_STEP);
+    const GameValue swing =
+        Game_Sin360(self, other, Game_Var(self, VAR_attack_01c) * ICE_ROW_MIST_SWING_STEP);
     Game_SetVarOn(mist, VAR_set_dir, (swing * ICE_ROW_MIST_SWING + ICE_ROW_MIST_LEAN) * xscale);
     Game_Var(self, VAR_attack_01c) += 1;
 }
@@ -542,9 +536,9 @@ void IceThrowShard(CInstance* self, CInstance* other)
                                     Game_Builtin(self, BV_depth) - ICE_THROW_IN_FRONT, OBJ_QVenemy_0_3d);
     const GameValue count = Game_Var(self, VAR_attack_03c);
     Game_SetVarOn(shard, VAR_velocity_X,
-                  IceBossSin(self, other, count * ICE_THROW_SIDE_TURN) * ICE_THROW_SIDE_SPEED);
+                  Game_Sin360(self, other, count * ICE_THROW_SIDE_TURN) * ICE_THROW_SIDE_SPEED);
     Game_SetVarOn(shard, VAR_gravity_C,
-                  IceBossCos(self, other, count * ICE_THROW_RISE_TURN) * ICE_THROW_RISE_SPREAD +
+                  Game_Cos360(self, other, count * ICE_THROW_RISE_TURN) * ICE_THROW_RISE_SPREAD +
                       ICE_THROW_RISE);
     Game_Var(self, VAR_attack_03c) += 1;
     Game_Sound(self, other, ICE_THROW_SOUND);
@@ -674,7 +668,8 @@ void IceStormMist(CInstance* self, CInstance* other)
     const GameValue y = Game_Y(self) - ICE_STORM_MIST_ABOVE +
                         IceBossRandom(self, other, -ICE_ROW_MIST_SPREAD_Y, ICE_ROW_MIST_SPREAD_Y);
     const int32_t mist = Game_Make(self, other, x, y, ICE_ROW_MIST_DEPTH, OBJ_brell_ice_effect);
-    const GameValue swing = IceBossSin(self, other, Game_Var(self, VAR_attack_05c) * ICE_ROW_MIST_SWING_STEP);
+    const GameValue swing =
+        Game_Sin360(self, other, Game_Var(self, VAR_attack_05c) * ICE_ROW_MIST_SWING_STEP);
     Game_SetVarOn(mist, VAR_set_dir, (swing * ICE_STORM_MIST_SWING + ICE_STORM_MIST_HEADING) * xscale);
     Game_Var(self, VAR_attack_05c) += 1;
 }
@@ -693,7 +688,7 @@ void IceStormRow(CInstance* self, CInstance* other)
 void IceStormVolley(CInstance* self, CInstance* other)
 {
     if (!IceStormTimer(self)) return;
-    const GameValue wave = IceBossSin(self, other, Game_Var(self, VAR_attack_05e) * ICE_STORM_WAVE_TURN);
+    const GameValue wave = Game_Sin360(self, other, Game_Var(self, VAR_attack_05e) * ICE_STORM_WAVE_TURN);
     const int32_t shot = Game_Make(self, other, Game_X(self) - ICE_STORM_VOLLEY_LEFT,
                                    Game_Y(self) + ICE_STORM_VOLLEY_BELOW + wave * ICE_STORM_WAVE,
                                    Game_Builtin(self, BV_depth) - ICE_STORM_IN_FRONT, OBJ_QVenemy_0_3g);
@@ -876,8 +871,8 @@ void IceBossEpilogue(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_move_speed) >= ICE_BOSS_GLIDE_TOP)
         Game_Var(self, VAR_move_speed) = ICE_BOSS_GLIDE_TOP;
     const GameValue moved = Game_Var(self, VAR_move_speed);
-    Game_Var(self, VAR_temp_x) += IceBossSin(self, other, heading) * moved;
-    Game_Var(self, VAR_temp_y) += IceBossCos(self, other, heading) * moved;
+    Game_Var(self, VAR_temp_x) += Game_Sin360(self, other, heading) * moved;
+    Game_Var(self, VAR_temp_y) += Game_Cos360(self, other, heading) * moved;
 
     // The entry's spiral, shrinking to nothing by the time the entry clock reaches 180.
     GameValue spiralX = 0, spiralY = 0;
@@ -885,8 +880,8 @@ void IceBossEpilogue(CInstance* self, CInstance* other)
     if (entry < ICE_BOSS_SPIRAL_UNTIL)
     {
         const GameValue left = (GameValue(ICE_BOSS_SPIRAL_UNTIL) - entry) * ICE_BOSS_SPIRAL_SHRINK;
-        spiralX = IceBossSin(self, other, entry * 3.5) * (left * ICE_BOSS_SPIRAL_WIDE);
-        spiralY = IceBossCos(self, other, entry * 5) * (left * ICE_BOSS_SPIRAL_HIGH);
+        spiralX = Game_Sin360(self, other, entry * 3.5) * (left * ICE_BOSS_SPIRAL_WIDE);
+        spiralY = Game_Cos360(self, other, entry * 5) * (left * ICE_BOSS_SPIRAL_HIGH);
     }
 
     if (Game_Var(self, VAR_temp_x) <= Game_Var(self, VAR_x_set_left))
@@ -903,16 +898,16 @@ void IceBossEpilogue(CInstance* self, CInstance* other)
 
     const GameValue h = Game_Var(self, VAR_huwahuwa_round), s = Game_Var(self, VAR_shake_round);
     const GameValue hover = Game_Var(self, VAR_huwahuwa_span), tremble = Game_Var(self, VAR_shake_span);
-    Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) +
-                        IceBossSin(self, other, h) * (IceBossCos(self, other, h * 1.5) * 8) * hover +
-                        spiralX +
-                        IceBossSin(self, other, s * 15) * (IceBossCos(self, other, s * 10) * 1.5) * tremble);
-    Game_SetBuiltin(self, BV_y,
-                    Game_Var(self, VAR_temp_y) +
-                        IceBossCos(self, other, h * 2) * (IceBossSin(self, other, h * 0.5) * 16) * hover +
-                        spiralY +
-                        IceBossCos(self, other, s * 17) * (IceBossCos(self, other, s * 13) * 1.5) * tremble);
+    Game_SetBuiltin(
+        self, BV_x,
+        Game_Var(self, VAR_temp_x) +
+            Game_Sin360(self, other, h) * (Game_Cos360(self, other, h * 1.5) * 8) * hover + spiralX +
+            Game_Sin360(self, other, s * 15) * (Game_Cos360(self, other, s * 10) * 1.5) * tremble);
+    Game_SetBuiltin(
+        self, BV_y,
+        Game_Var(self, VAR_temp_y) +
+            Game_Cos360(self, other, h * 2) * (Game_Sin360(self, other, h * 0.5) * 16) * hover + spiralY +
+            Game_Cos360(self, other, s * 17) * (Game_Cos360(self, other, s * 13) * 1.5) * tremble);
 
     if (Game_Var(self, VAR_star_count) >= 1)
     {
@@ -975,9 +970,7 @@ void IceBossDrawWings(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_3a_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, ICE_BOSS_STATS, {});
-    // Under the debug flag the boss has a single hit point.
-    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
+    BossStart_Record(self, other, ICE_BOSS_STATS);
     Game_SetStartValues(self, other, ICE_BOSS_START_VALUES);
     Game_Var(self, VAR_animloop) = Game_Array(self, other, ICE_BOSS_LOOP[0], ICE_BOSS_LOOP[1]);
     Game_Var(self, VAR_animchan) = Game_Array(self, other, ICE_BOSS_CHAIN[0], ICE_BOSS_CHAIN[1]);

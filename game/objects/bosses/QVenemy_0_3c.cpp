@@ -9,14 +9,9 @@ namespace
 {
 constexpr BossAttackStats FLOOR_PILLAR_STATS = {1, 37, 1, 1, ENEMY_CONTACT_ONLY, false};
 
-GameValue FloorPillarStart(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue FLOOR_PILLAR_START_VALUES[] = {
     {VAR_y_move, 0},
-    {VAR_start_y, 0, GameStartKind::Computed, FloorPillarStart},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
 };
 
 // It climbs 16 pixels a step while below 88 (to 96 at full speed).

@@ -3,6 +3,7 @@
 // the sparkle that rises from an item. Each draws itself the ordinary way.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/AnimateOnce.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -96,7 +97,6 @@ GAME_PRECREATE_INHERITED(tesvi_des_fire_A)
 void psl_Object_tesvi_des_fire_A_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     FirePuffStep(self, other);
 }

@@ -4,6 +4,7 @@
 // but does not grow; slow motion does not slow it.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/ScreenSurface.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -54,8 +55,7 @@ void psl_Object_boss_destroy_ring_Create_0(CInstance* self, CInstance* other)
 void psl_Object_boss_destroy_ring_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_Var(self, VAR_ring) += RING_GROWTH;
     EndWhenGrown(self, other);
 }

@@ -5,6 +5,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/AnimateOnce.h"
 #include "game/shapes/EffectGate.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -93,10 +94,8 @@ void psl_Object_koveth_supershot_e_ob_Create_0(CInstance* self, CInstance* other
 void psl_Object_koveth_supershot_e_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    if (Game_Script(psl_Script_frameout, self, other, ORBIT_MARGIN, ORBIT_MARGIN))
-        Game_Call(self, other, FN_instance_destroy);
+    if (Game_StepHeld(self, other)) return;
+    Game_StepGateLeftView(self, other, ORBIT_MARGIN, ORBIT_MARGIN);
     GameValue& dir = Game_Var(self, VAR_set_dir);
     if (Game_Exists(self, other, OBJ_QVenemy_0_12))
     {
@@ -148,8 +147,7 @@ GAME_PRECREATE_INHERITED(brell_mist_effect)
 void psl_Object_brell_mist_effect_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_SetBuiltin(self, BV_image_alpha, Game_Builtin(self, BV_image_alpha) - MIST_FADE);
     if (Game_Builtin(self, BV_image_alpha) <= 0) Game_Call(self, other, FN_instance_destroy);
 }

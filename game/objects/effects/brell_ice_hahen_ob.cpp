@@ -2,6 +2,7 @@
 // is not scaled by slow motion, the motion is) and ends at the bottom edge of the view as the
 // HUD keeps it (360 without a HUD).
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -28,8 +29,7 @@ void psl_Object_brell_ice_hahen_ob_Create_0(CInstance* self, CInstance* other)
 void psl_Object_brell_ice_hahen_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (Game_Var(self, VAR_gravity_C) < Game_Var(self, VAR_set_g_MAX))
         Game_Var(self, VAR_gravity_C) += Game_Var(self, VAR_set_gravity);
     const GameValue slow = Game_Global(VAR_slow_speed);

@@ -4,6 +4,7 @@
 // out of view it is frozen (and out of view not drawn).
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/LineParticle.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -76,8 +77,7 @@ void psl_Object_warp_hinoko_Create_0(CInstance* self, CInstance* other)
 void psl_Object_warp_hinoko_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (OutOfView(self, other)) return;
 
     // Toward the gate (a room with sparks holds one: a missing gate is reported).

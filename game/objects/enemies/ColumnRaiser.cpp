@@ -48,15 +48,6 @@ constexpr GameStartValue RAISER_TRAIL_VALUES[] = {
     {VAR_afterarray_xscale, 0, GameStartKind::Array},
 };
 
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Sin360(self, other, a);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Cos360(self, other, a);
-}
-
 void Idle(CInstance* self, CInstance* other, const ColumnRaiser& raiser)
 {
     GameValue& phase = Game_Var(self, VAR_huwahuwa_round);
@@ -74,8 +65,9 @@ void Idle(CInstance* self, CInstance* other, const ColumnRaiser& raiser)
     }
     const GameValue h = Game_Var(self, VAR_huwahuwa_round);
     const GameValue wobble =
-        raiser.wobbleSineFirst ? GameValue(RAISER_DRIFT) * Sin(self, other, h * 2) * Cos(self, other, h * 1.2)
-                               : Cos(self, other, h * 1.2) * RAISER_DRIFT * Sin(self, other, h * 2);
+        raiser.wobbleSineFirst
+            ? GameValue(RAISER_DRIFT) * Game_Sin360(self, other, h * 2) * Game_Cos360(self, other, h * 1.2)
+            : Game_Cos360(self, other, h * 1.2) * RAISER_DRIFT * Game_Sin360(self, other, h * 2);
     GameValue& restX = Game_Var(self, VAR_temp_x);
     restX += Game_Var(self, VAR_x_velo) * (GameValue(RAISER_DRIFT) + wobble);
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_temp_x));
@@ -134,11 +126,12 @@ void Place(CInstance* self, CInstance* other)
     const GameValue span = Game_Var(self, VAR_attack_span);
     Game_SetBuiltin(self, BV_y,
                     Game_Var(self, VAR_temp_y) +
-                        Sin(self, other, h * 2.5) * RAISER_BOB * Cos(self, other, h * 1.5) +
-                        Sin(self, other, a * 2.5) * RAISER_TREMBLE * Cos(self, other, a * 1.5) * span);
+                        Game_Sin360(self, other, h * 2.5) * RAISER_BOB * Game_Cos360(self, other, h * 1.5) +
+                        Game_Sin360(self, other, a * 2.5) * RAISER_TREMBLE *
+                            Game_Cos360(self, other, a * 1.5) * span);
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) +
-                        Cos(self, other, a * 2) * RAISER_TREMBLE * Sin(self, other, a * 3.5) * span);
+                    Game_Var(self, VAR_temp_x) + Game_Cos360(self, other, a * 2) * RAISER_TREMBLE *
+                                                     Game_Sin360(self, other, a * 3.5) * span);
 }
 } // namespace
 

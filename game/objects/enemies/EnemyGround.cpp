@@ -31,6 +31,22 @@ constexpr GameStartValue GROUND_BODY_VALUES[] = {
     {VAR_gravity_MAX, 8},
 };
 
+constexpr GameStartValue GROUND_STANDING_UNREAD_VALUES[] = {
+    {VAR_xsize, 16},
+    {VAR_ysize, 48},
+    {VAR_hotspot, 8},
+    {VAR_move_speed, 2},
+    {VAR_player_distance, 64},
+    {VAR_left_move, 0},
+    {VAR_right_move, 0},
+    {VAR_move_count, 0},
+    {VAR_gravity_C, 0},
+    {VAR_gravity_MAX, 8},
+    {VAR_gravity_P, 0.25},
+    {VAR_left_dash, 0},
+    {VAR_right_dash, 0},
+};
+
 void StartWalk(CInstance* self, GameVariable side)
 {
     Game_Var(self, side) = 1;
@@ -41,6 +57,16 @@ void StartWalk(CInstance* self, GameVariable side)
 void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats)
 {
     Enemy_SetRecord(self, other, stats, GROUND_BODY_VALUES);
+}
+
+void EnemyGround_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats)
+{
+    Enemy_SetBaseRecord(self, other, stats, GROUND_BODY_VALUES);
+}
+
+void EnemyGround_SetStandingUnread(CInstance* self, CInstance* other)
+{
+    Game_SetStartValues(self, other, GROUND_STANDING_UNREAD_VALUES);
 }
 
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py)
@@ -193,4 +219,16 @@ void EnemyGround_LiftOutOfFloor(CInstance* self, CInstance* other)
         Game_SetBuiltin(self, BV_y, Game_Y(self) - GROUND_FLOOR_LIFT);
         Game_Var(self, VAR_gravity_C) = 0;
     }
+}
+
+void EnemyGround_StandingCycle(CInstance* self, CInstance* other, int idleSteps,
+                               const EnemyGroundAttack& attack)
+{
+    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
+                            Game_Var(self, VAR_system_random) + idleSteps) &&
+        Game_Var(self, VAR_attack_on) == 0)
+        Game_Var(self, VAR_attack_on) = 1;
+    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, attack);
+    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
+    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
 }

@@ -13,6 +13,8 @@
 // cycle's wait), `player_distance` 64, the walk's flags, `dir` 1, `move_count`, and the fall
 // (`gravity_C` 0, `gravity_MAX` 8). The enemy's own rows follow.
 void EnemyGround_SetRecord(CInstance* self, CInstance* other, const EnemyStats& stats);
+// The same body and pacing rows after the shorter record of the enemies without a kind number.
+void EnemyGround_SetBaseRecord(CInstance* self, CInstance* other, const EnemyBaseStats& stats);
 
 // Whether the tile map is solid at the point (TestCollision above 0.5).
 bool EnemyGround_Solid(CInstance* self, CInstance* other, const GameValue& px, const GameValue& py);
@@ -49,6 +51,12 @@ void EnemyGround_Pace(CInstance* self, CInstance* other, int walkAt);
 // above the feet, pushing back one stride).
 void EnemyGround_WalkBothWays(CInstance* self, CInstance* other);
 
+// The last rows of a standing attacker's record: the fields of its family that it never reads,
+// in this order: `xsize` 16, `ysize` 48, `hotspot` 8, `move_speed` 2, `player_distance` 64, the
+// walk's flags, `move_count`, the fall (`gravity_C` 0, `gravity_MAX` 8, `gravity_P` 0.25) and
+// the dashes at 0.
+void EnemyGround_SetStandingUnread(CInstance* self, CInstance* other);
+
 // An attack made standing still: its marks, the variable holding its pose look (`attack` or
 // `chage`), the enemy's own firing, and the bounds of the rest drawn after it.
 struct EnemyGroundAttack
@@ -66,6 +74,11 @@ struct EnemyGroundAttack
 // count and flag cleared, the standing look (`stand`) back and `system_count` set back by a
 // whole number drawn between the rest's bounds. Whether it ended in this step.
 bool EnemyGround_StandingAttack(CInstance* self, CInstance* other, const EnemyGroundAttack& attack);
+// The end of a standing attacker's step: once `system_count` reaches `system_random` +
+// `idleSteps` with no attack under way, `attack_on` is set; while it is set the attack runs a
+// step; then the body's y is rounded and it faces along `dir`.
+void EnemyGround_StandingCycle(CInstance* self, CInstance* other, int idleSteps,
+                               const EnemyGroundAttack& attack);
 
 // Gravity: `gravity_C` grows by `gravity_P` up to `gravity_MAX`, and moves the body down.
 void EnemyGround_Fall(CInstance* self);

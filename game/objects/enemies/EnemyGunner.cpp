@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -67,11 +68,6 @@ constexpr int GUNNER_FLASH_SPRITE = 506;
 constexpr int GUNNER_FLASH_X = 74;
 constexpr int GUNNER_WHITE = 16777215;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-
 void GunnerReset(CInstance* self)
 {
     Game_Var(self, VAR_attack_on) = 0;
@@ -98,16 +94,16 @@ void GunnerFire(CInstance* self, CInstance* other)
 {
     const GameValue f = Game_Var(self, VAR_dir);
     const GameValue x = Game_X(self), y = Game_Y(self);
-    const GameValue shotY =
-        y - GameValue(GUNNER_MUZZLE_Y) +
-        GameValue(GUNNER_MUZZLE_SWAY) * Sin360(self, other, GameValue(90) * Game_Var(self, VAR_shot_rot));
+    const GameValue shotY = y - GameValue(GUNNER_MUZZLE_Y) +
+                            GameValue(GUNNER_MUZZLE_SWAY) *
+                                Game_Sin360(self, other, GameValue(90) * Game_Var(self, VAR_shot_rot));
     const int32_t shot = Game_Make(self, other, x - GameValue(GUNNER_MUZZLE_X) * f, shotY,
                                    Game_Builtin(self, BV_depth) - GameValue(1), OBJ_QVenemy_0_86);
     Game_SetVarOn(shot, VAR_set_dir, GameValue(-90) * f);
     Game_Var(self, VAR_shot_count) = 0;
     Game_RequestSound(VAR_loop_audio_1027);
     Game_Var(self, VAR_shot_rot) += 1;
-    const GameValue turn = Sin360(self, other, GameValue(6) * Game_Var(self, VAR_shot_rot));
+    const GameValue turn = Game_Sin360(self, other, GameValue(6) * Game_Var(self, VAR_shot_rot));
     const int32_t casing = Game_Make(self, other, x + GameValue(GUNNER_CASING_X) * f,
                                      y - GameValue(GUNNER_CASING_Y), GUNNER_CASING_DEPTH, OBJ_balkan_yakkyou);
     Game_SetVarOn(casing, VAR_set_dir, GameValue(GUNNER_CASING_DIR) * f + GameValue(10) * turn);

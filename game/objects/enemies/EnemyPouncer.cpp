@@ -88,9 +88,15 @@ void PouncerWater(CInstance* self, CInstance* other)
 } // namespace
 
 void EnemyPouncer_Create(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
-                         std::span<const GameStartValue> own)
+                         std::span<const GameStartValue> own, bool groundBody)
 {
-    Enemy_SetBaseRecord(self, other, stats, own);
+    if (groundBody)
+    {
+        EnemyGround_SetBaseRecord(self, other, stats);
+        Game_SetStartValues(self, other, own);
+    }
+    else
+        Enemy_SetBaseRecord(self, other, stats, own);
     for (GameVariable trail : POUNCER_TRAILS)
         Game_Var(self, trail) = Game_Array(self, other, 0);
     Game_Var(self, VAR_watar_in) = 0;

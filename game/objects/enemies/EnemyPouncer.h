@@ -19,11 +19,12 @@ struct EnemyPouncerMotion
     bool walkEndsOnFrame2 = false;
 };
 
-// The Create: the full enemy record with the member's own rows, then the five history arrays
+// The Create: the full enemy record with the member's own rows (after the ground body's rows
+// of `EnemyGround_SetBaseRecord` when `groundBody` is set), then the five history arrays
 // (`afterarray_index`, `_image`, `_x`, `_y`, `_xscale`), each a new one-element array holding
 // 0, and `watar_in` 0.
 void EnemyPouncer_Create(CInstance* self, CInstance* other, const EnemyBaseStats& stats,
-                         std::span<const GameStartValue> own);
+                         std::span<const GameStartValue> own, bool groundBody = false);
 // `count` grows by one; on its first step it faces the player.
 void EnemyPouncer_FirstFacing(CInstance* self);
 // While no attack runs `system_count` grows at the game's speed, and at `system_random` + 30 a

@@ -25,20 +25,6 @@ constexpr GameStartValue LAUNCHER_START_VALUES[] = {
     {VAR_attack, LAUNCHER_ATTACK},
     {VAR_attack_on, 0},
     {VAR_attack_count, 0},
-    // The fields of its family that it never reads.
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_move_speed, 2},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
-    {VAR_gravity_P, 0.25},
-    {VAR_left_dash, 0},
-    {VAR_right_dash, 0},
 };
 constexpr EnemyFrame LAUNCHER_FRAME = {};
 
@@ -80,6 +66,7 @@ void psl_Object_QVenemy_0_04_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, LAUNCHER_STATS, LAUNCHER_START_VALUES);
+    EnemyGround_SetStandingUnread(self, other);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_04)
@@ -98,13 +85,7 @@ void psl_Object_QVenemy_0_04_Step_0(CInstance* self, CInstance* other)
         if (Game_Var(self, VAR_attack_on) == 0) Game_Var(self, VAR_system_count) += Game_Global(VAR_slow_speed);
         Game_Var(self, VAR_dir) = Game_X(self) > Player_X() ? 1 : -1;
     }
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                        Game_Var(self, VAR_system_random) + LAUNCHER_IDLE_STEPS) &&
-        Game_Var(self, VAR_attack_on) == 0)
-        Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, LAUNCHER_ATTACK_MARKS);
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+    EnemyGround_StandingCycle(self, other, LAUNCHER_IDLE_STEPS, LAUNCHER_ATTACK_MARKS);
 }
 
 void psl_Object_QVenemy_0_04_Draw_0(CInstance* self, CInstance* other)

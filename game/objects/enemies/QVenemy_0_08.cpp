@@ -204,9 +204,9 @@ void Pemrith_Rotation(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_08_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, PEMRITH_STATS, {});
-    // Under the debug flag the boss has a single hit point (its last-seen hit points too).
-    if (Game_Global(VAR_boss_hp1)) Game_Var(self, VAR_enemy_hp) = 1;
+    // The debug flag's single hit point comes before the start values, so that the last-seen
+    // hit points copy it.
+    BossStart_Record(self, other, PEMRITH_STATS);
     Game_SetStartValues(self, other, PEMRITH_START_VALUES);
     BossStart_AnimationLoops(self, PEMRITH_LOOPS);
     BossStart_AnimationChains(self, PEMRITH_CHAINS);

@@ -10,16 +10,12 @@ namespace
 {
 constexpr EnemyStats LUNGER_STATS = {38, 2, 23, 2.5, "nekomata", 5.7, 6.2, 0};
 
-GameValue LungerWanderPhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 constexpr GameStartValue LUNGER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
     {VAR_attack_sin, 0},
     {VAR_attack_count, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, LungerWanderPhase},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},

@@ -39,15 +39,11 @@ GameValue GunnerFirstTimer(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -200, 100);
 }
-GameValue GunnerWanderPhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 constexpr GameStartValue GUNNER_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, GunnerFirstTimer},
-    {VAR_random_r, 0, GameStartKind::Computed, GunnerWanderPhase},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},

@@ -29,20 +29,6 @@ constexpr GameStartValue CANNON_START_VALUES[] = {
     {VAR_attack, CANNON_FIRE},
     {VAR_attack_on, 0},
     {VAR_attack_count, 0},
-    // The fields of its family that it never reads.
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_move_speed, 2},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
-    {VAR_gravity_P, 0.25},
-    {VAR_left_dash, 0},
-    {VAR_right_dash, 0},
 };
 
 // The idle wait before an attack, less the instance's own extra; after an attack the idle
@@ -119,6 +105,7 @@ void psl_Object_QVenemy_0_23l_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     Enemy_SetRecord(self, other, CANNON_STATS, CANNON_START_VALUES);
+    EnemyGround_SetStandingUnread(self, other);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_23l)
@@ -131,13 +118,7 @@ void psl_Object_QVenemy_0_23l_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_count) += 1;
     if (Game_Var(self, VAR_frame_on) == 1 && Game_Var(self, VAR_attack_on) == 0)
         Game_Var(self, VAR_system_count) += GameValue(1) * Game_Global(VAR_slow_speed);
-    if (EnemyGround_Reached(self, other, Game_Var(self, VAR_system_count),
-                            Game_Var(self, VAR_system_random) + CANNON_IDLE_STEPS) &&
-        Game_Var(self, VAR_attack_on) == 0)
-        Game_Var(self, VAR_attack_on) = 1;
-    if (Game_Var(self, VAR_attack_on) == 1) EnemyGround_StandingAttack(self, other, CANNON_ATTACK);
-    Game_SetBuiltin(self, BV_y, Game_Call(self, other, FN_round, Game_Y(self)));
-    Game_SetBuiltin(self, BV_image_xscale, Game_Var(self, VAR_dir));
+    EnemyGround_StandingCycle(self, other, CANNON_IDLE_STEPS, CANNON_ATTACK);
 }
 
 void psl_Object_QVenemy_0_23l_Draw_0(CInstance* self, CInstance* other)

@@ -5,6 +5,7 @@
 // below the view.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 #include "game/shapes/PlayerPosition.h"
 
@@ -114,8 +115,7 @@ void psl_Object_QVenemy_0_24_Step_0(CInstance* self, CInstance* other)
     }
     Game_Script(psl_Script_slow_motion, self, other);
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, BOLT_FAR_X, BOLT_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BOLT_FAR_X, BOLT_FAR_Y);
     if (Game_Var(self, VAR_des_anim))
     {
         BoltFall(self, other);

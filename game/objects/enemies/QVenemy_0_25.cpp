@@ -21,23 +21,8 @@ constexpr ThrowerLooks THROWER_OTHER_LOOKS = {347, 343, 346, 345};
 constexpr int THROWER_FIRST_LOOK = 342;
 
 constexpr EnemyBaseStats THROWER_STATS = {43, 19, 3.2, 6, 7.2, ENEMY_OPEN};
-constexpr GameStartValue THROWER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
+// The rows after the ground body's.
+constexpr GameStartValue THROWER_OWN_VALUES[] = {
     {VAR_gravity_P, 0.37},
     {VAR_attack_on, 0},
     {VAR_attack_count, 0},
@@ -161,7 +146,8 @@ constexpr EnemyFrame THROWER_FRAME = {
 void psl_Object_QVenemy_0_25_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetBaseRecord(self, other, THROWER_STATS, THROWER_START_VALUES);
+    EnemyGround_SetBaseRecord(self, other, THROWER_STATS);
+    Game_SetStartValues(self, other, THROWER_OWN_VALUES);
     const bool otherEdition = Game_Global(VAR_steam_china).Bool();
     const ThrowerLooks& looks = otherEdition ? THROWER_OTHER_LOOKS : THROWER_LOOKS;
     Game_Var(self, VAR_stand) = looks.stand;

@@ -6,6 +6,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -101,9 +102,7 @@ GAME_PRECREATE_INHERITED(QVenemy_0_26)
 void psl_Object_QVenemy_0_26_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Its own share in slow time, not the game's rate; without a player there is no slow time.
     const GameValue share = Game_FirstVarOr(OBJ_player, VAR_slow, 0).Bool() ? RETURNER_SLOW_SHARE : 1.0;
     const GameValue heading = Game_Var(self, VAR_set_dir);

@@ -56,15 +56,15 @@ constexpr GameStartValue BOOK_BOSS_START_VALUES[] = {
     {VAR_appearance, 0},
     {VAR_appearance_count, 0},
     {VAR_free_move, 0},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_dis_space_x, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
     {VAR_huwahuwa_round, 0},
     {VAR_huwahuwa_span, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_temp_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_free_dir, 1},
     {VAR_dir_dis, 0},
     {VAR_dir, 0},
@@ -956,8 +956,7 @@ void KeepTrail(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_28_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, BOOK_BOSS_STATS, {});
-    if (Game_Global(VAR_boss_hp1).Bool()) Game_Var(self, VAR_enemy_hp) = 1;
+    BossStart_Record(self, other, BOOK_BOSS_STATS);
     Game_SetStartValues(self, other, BOOK_BOSS_START_VALUES);
     BossStart_AnimationLoop(self, BOSS_LOOP);
     BossStart_AnimationChains(self, BOSS_CHAIN);

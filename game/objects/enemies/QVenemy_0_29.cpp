@@ -4,6 +4,7 @@
 // weapons pass through it.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -37,12 +38,9 @@ GAME_PRECREATE_INHERITED(QVenemy_0_29)
 void psl_Object_QVenemy_0_29_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, DROP_FAR_X, DROP_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, DROP_FAR_X, DROP_FAR_Y);
     if (Game_Var(self, VAR_des_anim))
     {
         Game_SetBuiltin(self, BV_sprite_index, DROP_END_LOOK);

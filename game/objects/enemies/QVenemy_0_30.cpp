@@ -5,6 +5,7 @@
 // passes through walls and hurts on touch; only leaving the view ends it.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -54,12 +55,9 @@ GAME_PRECREATE_INHERITED(QVenemy_0_30)
 void psl_Object_QVenemy_0_30_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, CORNER_FAR_X, CORNER_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, CORNER_FAR_X, CORNER_FAR_Y);
     const int32_t player = Game_Object(OBJ_player);
     const GameValue speed = GameValue(CORNER_SPEED) * Game_Global(VAR_slow_speed);
     const bool sideways = Game_Var(self, VAR_side_mode).Bool();

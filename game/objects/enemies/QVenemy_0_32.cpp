@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -16,10 +17,6 @@ constexpr int GLOW_START_FRAMES = 7;
 GameValue GlowDriftSpeed(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 0, 1);
-}
-GameValue GlowDriftHeading(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
 }
 
 constexpr EnemyBaseStats GLOW_STATS = {20, 17, 2, 1, 2, ENEMY_CONTACT_ONLY};
@@ -31,7 +28,7 @@ constexpr GameStartValue GLOW_FIRST_VALUES[] = {{VAR_two_dir, 0}, {VAR_set_dir, 
 constexpr GameStartValue GLOW_START_VALUES[] = {
     {VAR_random_speed, 0, GameStartKind::Computed, GlowDriftSpeed},
     {VAR_random_sihou, GLOW_DRIFT_START},
-    {VAR_random_dir, 0, GameStartKind::Computed, GlowDriftHeading},
+    {VAR_random_dir, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_count, 0},
     {VAR_move_speed, 0},
     {VAR_dir_on, 0},
@@ -123,8 +120,7 @@ void psl_Object_QVenemy_0_32_Step_0(CInstance* self, CInstance* other)
                      Game_Var(self, VAR_random_speed));
     GlowSpeed(self);
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, GLOW_FAR_X, GLOW_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, GLOW_FAR_X, GLOW_FAR_Y);
     Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), Game_Var(self, VAR_move_speed),
                      Game_Global(VAR_slow_speed));
     Game_SetBuiltin(self, BV_image_angle, Game_Var(self, VAR_set_dir));

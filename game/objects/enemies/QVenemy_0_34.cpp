@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -77,12 +78,9 @@ GAME_PRECREATE_INHERITED(QVenemy_0_34)
 void psl_Object_QVenemy_0_34_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, BURST_FAR_X, BURST_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BURST_FAR_X, BURST_FAR_Y);
     if (!Game_Var(self, VAR_dir_on))
     {
         Game_Var(self, VAR_set_dir) = BurstLaunch(self, other);

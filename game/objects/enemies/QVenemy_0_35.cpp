@@ -3,6 +3,7 @@
 // shows a random frame of its look; one of frame 5 is harmless and gives nothing to a graze.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -54,12 +55,9 @@ GAME_PRECREATE_INHERITED(QVenemy_0_35)
 void psl_Object_QVenemy_0_35_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, FRAGMENT_FAR_X, FRAGMENT_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, FRAGMENT_FAR_X, FRAGMENT_FAR_Y);
     GameValue& fall = Game_Var(self, VAR_gravity_C);
     if (fall < FRAGMENT_FALL_LIMIT) fall += GameValue(FRAGMENT_GRAVITY) * Game_Global(VAR_slow_speed);
     // Neither its fall nor its drift is slowed by slow motion.

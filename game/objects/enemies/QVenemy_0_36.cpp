@@ -4,6 +4,7 @@
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -66,12 +67,9 @@ GAME_PRECREATE_INHERITED(QVenemy_0_36)
 void psl_Object_QVenemy_0_36_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Far off it is removed, and still finishes this step.
-    if (Game_Script(psl_Script_frameout, self, other, BOMB_FAR_X, BOMB_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BOMB_FAR_X, BOMB_FAR_Y);
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_HeadingMove(self, other, Game_Var(self, VAR_set_dir), Game_Var(self, VAR_move_speed), slow);
     GameValue& speed = Game_Var(self, VAR_move_speed);

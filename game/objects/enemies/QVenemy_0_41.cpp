@@ -13,23 +13,8 @@
 namespace
 {
 constexpr EnemyBaseStats DASHER_STATS = {100, 21, 3, 7, 8, ENEMY_CLOSED};
-constexpr GameStartValue DASHER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
+// The rows after the ground body's.
+constexpr GameStartValue DASHER_OWN_VALUES[] = {
     {VAR_gravity_P, 0.37},
     {VAR_stand, 400},
     {VAR_run, 401},
@@ -180,7 +165,7 @@ constexpr EnemyFrame DASHER_FRAME = {EnemyDepthRule::BehindPlayer, DASHER_GEM_GR
 void psl_Object_QVenemy_0_41_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    EnemyPouncer_Create(self, other, DASHER_STATS, DASHER_START_VALUES);
+    EnemyPouncer_Create(self, other, DASHER_STATS, DASHER_OWN_VALUES, true);
 }
 
 void psl_Object_QVenemy_0_41_Destroy_0(CInstance* self, CInstance*)

@@ -17,10 +17,6 @@ GameValue SpitterFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -200, 100);
 }
-GameValue SpitterTurn(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 constexpr EnemyBaseStats SPITTER_STATS = {43, 20, 2.5, 6, 7, ENEMY_OPEN};
 constexpr GameStartValue SPITTER_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
@@ -28,7 +24,7 @@ constexpr GameStartValue SPITTER_START_VALUES[] = {
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, SpitterFirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, SpitterTurn},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},

@@ -44,10 +44,6 @@ GameValue MinionFrame(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 2));
 }
-GameValue MinionRoundPhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 
 // The rows after the record (the image rows stand between `anim` and `count`).
 constexpr GameStartValue MINION_START_VALUES[] = {
@@ -62,10 +58,9 @@ constexpr GameStartValue MINION_START_VALUES[] = {
 };
 constexpr GameStartValue MINION_LATE_START_VALUES[] = {
     {VAR_count, 0},
-    {VAR_round_count, 0, GameStartKind::Computed, MinionRoundPhase},
+    {VAR_round_count, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_round_len, 0},
 };
-
 
 // The burst: its sound while on the screen the HUD records, then the burst's look played once.
 void MinionBurst(CInstance* self)

@@ -58,15 +58,6 @@ constexpr int APPARITION_CLOSE_AT = 165;
 constexpr int APPARITION_SINK = 64;
 constexpr int APPARITION_SPREAD_SOUND = 136;
 
-GameValue ApparitionX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue ApparitionY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 constexpr GameStartValue APPARITION_START_VALUES[] = {
     {VAR_anim, 0},
     {VAR_anim2, 0},
@@ -80,13 +71,13 @@ constexpr GameStartValue APPARITION_START_VALUES[] = {
     {VAR_total_alpha, 0},
     {VAR_hontai_on, 1},
     {VAR_free_move, 0},
-    {VAR_move_dis_x, 0, GameStartKind::Computed, ApparitionX},
-    {VAR_move_dis_y, 0, GameStartKind::Computed, ApparitionY},
+    {VAR_move_dis_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_move_dis_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_dis_space_x, 0},
     {VAR_move_x, 0},
     {VAR_move_y, 0},
-    {VAR_temp_x, 0, GameStartKind::Computed, ApparitionX},
-    {VAR_temp_y, 0, GameStartKind::Computed, ApparitionY},
+    {VAR_temp_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_temp_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_hontai_back, 0},
     {VAR_move_on, 0},
     {VAR_move_count, 0},

@@ -7,6 +7,7 @@
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/RouteTravel.h"
 #include "game/shapes/ShotGate.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -40,8 +41,7 @@ void psl_Object_QVenemy_0_65_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (!Shot_StepGate(self, other, GLOWING_GATE)) return;
-    if (Game_Script(psl_Script_frameout, self, other, GLOWING_FAR_X, GLOWING_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, GLOWING_FAR_X, GLOWING_FAR_Y);
     if (Game_FirstVarOr(OBJ_player, VAR_pause, 0) &&
         Game_FirstVarOr(OBJ_player, VAR_pause_ivent_count, 0) < GAME_STOP_OPENING)
         return;

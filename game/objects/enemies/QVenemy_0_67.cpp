@@ -6,6 +6,7 @@
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/RouteTravel.h"
 #include "game/shapes/ShotGate.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -46,8 +47,7 @@ void psl_Object_QVenemy_0_67_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (!Shot_StepGate(self, other, HANGING_GATE)) return;
-    if (Game_Script(psl_Script_frameout, self, other, HANGING_FAR_X, HANGING_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, HANGING_FAR_X, HANGING_FAR_Y);
     HangingLook(self);
     // The player's time stop, read plainly: a room without a player is the engine's error.
     const int32_t player = Game_Object(OBJ_player);

@@ -3,6 +3,7 @@
 // nor waits for the input lock.
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -31,8 +32,7 @@ void psl_Object_QVenemy_0_69_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (!EnemyShot_StepFrame(self, other, BLAST_FRAME)) return;
-    if (Game_Script(psl_Script_frameout, self, other, BLAST_FAR_X, BLAST_FAR_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BLAST_FAR_X, BLAST_FAR_Y);
     Game_Var(self, VAR_count) += Game_Global(VAR_slow_speed);
     Game_SetBuiltin(self, BV_image_yscale, Game_Var(self, VAR_count) * BLAST_STRETCH + 1);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 0.5)

@@ -5,6 +5,7 @@
 // boss writes and reads; it removes itself once no boss is left. Weapons never hurt it.
 #include "game/shapes/EnemyContract.h"
 #include "game/shapes/EnemyShot.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -54,15 +55,6 @@ constexpr double JEWEL_BEAM_SWAY = 0.5;
 constexpr int JEWEL_WHITE_SPRITE = 534;
 constexpr int JEWEL_WHITE = 16777215;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 // Where the jewel hangs, its tilt and its scale, from the boss's trail, jewel offsets, sway
 // phase and jewel size.
 void JewelFollow(CInstance* self, CInstance* other, int32_t boss)
@@ -74,7 +66,7 @@ void JewelFollow(CInstance* self, CInstance* other, int32_t boss)
     const double side = std::fmod(number.Real(), 2.0);
 
     const GameValue offsets = Game_VarOf(boss, VAR_juel_pos);
-    const GameValue sway = Sin360(self, other,
+    const GameValue sway = Game_Sin360(self, other,
                                   Game_VarOf(boss, VAR_juel_rot) * GameValue(JEWEL_SWAY_RATE) +
                                       pair * GameValue(JEWEL_SWAY_PAIR_PHASE)) *
                            GameValue(JEWEL_SWAY_WIDTH);
@@ -99,9 +91,9 @@ void JewelFollow(CInstance* self, CInstance* other, int32_t boss)
 
     const GameValue angle = Game_Builtin(self, BV_image_angle);
     Game_Var(self, VAR_center_x) =
-        Game_Var(self, VAR_temp_x) + Sin360(self, other, angle) * GameValue(JEWEL_CENTER_REACH);
+        Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, angle) * GameValue(JEWEL_CENTER_REACH);
     Game_Var(self, VAR_center_y) =
-        Game_Var(self, VAR_temp_y) + Cos360(self, other, angle) * GameValue(JEWEL_CENTER_REACH);
+        Game_Var(self, VAR_temp_y) + Game_Cos360(self, other, angle) * GameValue(JEWEL_CENTER_REACH);
 }
 
 // The whitening: the overlay fades in by 1/120 a slowed step; the step it is whole, it clears
@@ -131,11 +123,11 @@ void JewelTremble(CInstance* self, CInstance* other)
     const GameValue phase = Game_Var(self, VAR_shake_rot);
     const GameValue reach = JEWEL_TREMBLE;
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Sin360(self, other, phase * GameValue(10)) * reach *
-                                                     Cos360(self, other, phase * GameValue(15)));
+                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, phase * GameValue(10)) * reach *
+                                                     Game_Cos360(self, other, phase * GameValue(15)));
     Game_SetBuiltin(self, BV_y,
-                    Game_Var(self, VAR_temp_y) + Cos360(self, other, phase * GameValue(20)) * reach *
-                                                     Sin360(self, other, phase * GameValue(25)));
+                    Game_Var(self, VAR_temp_y) + Game_Cos360(self, other, phase * GameValue(20)) * reach *
+                                                     Game_Sin360(self, other, phase * GameValue(25)));
 }
 
 // The modes the boss's flags ask for: the beam steadies the sway at half and keeps the rest;

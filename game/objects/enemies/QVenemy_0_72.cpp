@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HeadingMove.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
+#include "game/shapes/Travel.h"
 #include "game/shapes/WallBounce.h"
 
 namespace
@@ -69,15 +70,6 @@ constexpr int CAT_APPEAR_SOUND = 9;
 constexpr double CAT_ACCELERATION = 0.25;
 constexpr int CAT_TOP_SPEED = 7;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 // A mist effect at (x, y) showing the sprite; its id.
 int32_t CatMist(CInstance* self, CInstance* other, const GameValue& x, const GameValue& y,
                 const GameValue& depth, int sprite)
@@ -99,7 +91,7 @@ void CatFall(CInstance* self, CInstance* other, const GameValue& slow)
     GameValue& pull = Game_Var(self, VAR_gravity_C);
     if (pull < CAT_GRAVITY_LIMIT) pull += GameValue(CAT_GRAVITY) * slow;
     Game_SetBuiltin(self, BV_x,
-                    Game_X(self) + Sin360(self, other, Game_Var(self, VAR_set_dir)) *
+                    Game_X(self) + Game_Sin360(self, other, Game_Var(self, VAR_set_dir)) *
                                        Game_Var(self, VAR_move_speed) * slow);
     Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Var(self, VAR_gravity_C) * slow);
     if (Game_Y(self) < Game_Var(self, VAR_y_set_bottom)) return;
@@ -171,7 +163,7 @@ void CatBounce(CInstance* self, CInstance* other)
 {
     if (!Game_WallBounce(self, other)) return;
     Game_Var(self, VAR_gravity_C) =
-        Cos360(self, other, Game_Var(self, VAR_set_dir)) * Game_Var(self, VAR_move_speed);
+        Game_Cos360(self, other, Game_Var(self, VAR_set_dir)) * Game_Var(self, VAR_move_speed);
     Game_Var(self, VAR_second_speed) = 1;
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SpawnedEnemyFrame.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -41,15 +42,6 @@ constexpr int DECOY_UNDER_SPRITE = 539;
 constexpr double DECOY_UNDER_PACE = 0.2;
 constexpr int DECOY_WHITE = 16777215;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 void DecoyBody(CInstance* self, CInstance* other)
 {
     Game_Call(self, other, FN_draw_sprite_ext, Game_Builtin(self, BV_sprite_index),
@@ -81,14 +73,15 @@ void psl_Object_QVenemy_0_75_Step_0(CInstance* self, CInstance* other)
     const GameValue strength = Game_Var(self, VAR_shake_scale);
     const GameValue reach = DECOY_TREMBLE;
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Sin360(self, other, hover) * GameValue(DECOY_SWAY_X) * span +
-                        Sin360(self, other, phase) * reach * Cos360(self, other, phase * GameValue(1.5)) *
-                            strength);
+                    Game_Var(self, VAR_temp_x) +
+                        Game_Sin360(self, other, hover) * GameValue(DECOY_SWAY_X) * span +
+                        Game_Sin360(self, other, phase) * reach *
+                            Game_Cos360(self, other, phase * GameValue(1.5)) * strength);
     Game_SetBuiltin(self, BV_y,
                     Game_Var(self, VAR_temp_y) +
-                        Cos360(self, other, hover * GameValue(2)) * GameValue(DECOY_SWAY_Y) * span +
-                        Cos360(self, other, phase * GameValue(2)) * reach *
-                            Sin360(self, other, phase * GameValue(1.25)) * strength);
+                        Game_Cos360(self, other, hover * GameValue(2)) * GameValue(DECOY_SWAY_Y) * span +
+                        Game_Cos360(self, other, phase * GameValue(2)) * reach *
+                            Game_Sin360(self, other, phase * GameValue(1.25)) * strength);
     Game_Var(self, VAR_draw_anim) += slow;
 }
 

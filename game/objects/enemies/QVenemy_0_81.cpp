@@ -9,6 +9,7 @@
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -22,10 +23,6 @@ GameValue WispTrail(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other, 0);
 }
-GameValue WispSway(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 
 constexpr GameStartValue WISP_START_VALUES[] = {
     {VAR_frame_on, 0},
@@ -37,11 +34,11 @@ constexpr GameStartValue WISP_START_VALUES[] = {
     {VAR_afterarray_y, 0, GameStartKind::Computed, WispTrail},
     {VAR_temp_des, 0},
     {VAR_des_count, 0},
-    {VAR_asi0, 0, GameStartKind::Computed, WispSway},
-    {VAR_asi1, 0, GameStartKind::Computed, WispSway},
-    {VAR_asi2, 0, GameStartKind::Computed, WispSway},
-    {VAR_asi3, 0, GameStartKind::Computed, WispSway},
-    {VAR_asi4, 0, GameStartKind::Computed, WispSway},
+    {VAR_asi0, 0, GameStartKind::Computed, Game_StartRandomAngle},
+    {VAR_asi1, 0, GameStartKind::Computed, Game_StartRandomAngle},
+    {VAR_asi2, 0, GameStartKind::Computed, Game_StartRandomAngle},
+    {VAR_asi3, 0, GameStartKind::Computed, Game_StartRandomAngle},
+    {VAR_asi4, 0, GameStartKind::Computed, Game_StartRandomAngle},
 };
 
 constexpr int WISP_HP = 10;
@@ -70,15 +67,6 @@ constexpr int WISP_TRAIL_LENGTH = 30;
 // The tail's colour and the body's white.
 constexpr int WISP_WHITE = 16777215;
 constexpr GameVariable WISP_STRAND_PHASES[5] = {VAR_asi0, VAR_asi1, VAR_asi2, VAR_asi3, VAR_asi4};
-
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
 
 // The burst in place of a death: the explosion, its sound, a shake and the popup, then the
 // wisp turns untouchable and waits to grow back. No reward.
@@ -124,8 +112,8 @@ void WispApproach(CInstance* self, CInstance* other, const GameValue& slow)
                       Game_BuiltinOf(player, BV_y) - GameValue(WISP_AIM_ABOVE) - Game_Y(self)) *
             GameValue(WISP_DEGREES);
         const GameValue step = Game_Var(self, VAR_move_speed) * slow;
-        dx = Sin360(self, other, aim) * step;
-        dy = Cos360(self, other, aim) * step;
+        dx = Game_Sin360(self, other, aim) * step;
+        dy = Game_Cos360(self, other, aim) * step;
     }
     Game_SetBuiltin(self, BV_x, Game_X(self) + dx);
     Game_SetBuiltin(self, BV_y, Game_Y(self) + dy + Game_Var(self, VAR_gravity_C) + GameValue(WISP_SINK));
@@ -155,7 +143,7 @@ void WispTail(CInstance* self, CInstance* other)
     const GameValue x = Game_X(self), y = Game_Y(self);
     const GameValue pulse = Game_Var(self, VAR_jel_rot);
     GameValue lean = 0, lag = 0;
-    const GameValue top = GameValue(10) + GameValue(2) * Cos360(self, other, pulse);
+    const GameValue top = GameValue(10) + GameValue(2) * Game_Cos360(self, other, pulse);
     for (int i = 0; i < 14; ++i)
     {
         lean += ((Game_Element(ys, 2 * i + 1) - GameValue(1)) - Game_Element(ys, 2 * i)) * GameValue(0.15);
@@ -163,10 +151,10 @@ void WispTail(CInstance* self, CInstance* other)
         for (int k = 0; k < 5; ++k)
         {
             const int z = k - 2;
-            const GameValue arc = GameValue(2) * Cos360(self, other, GameValue(z * 22.5));
+            const GameValue arc = GameValue(2) * Game_Cos360(self, other, GameValue(z * 22.5));
             const GameValue phase = Game_Var(self, WISP_STRAND_PHASES[k]) + pulse * GameValue(0.2);
             const GameValue sx = x - GameValue(2 * z) + lean * GameValue(z) + lag +
-                                 Sin360(self, other, phase + GameValue(5 * i)) * GameValue(0.5 * i);
+                                 Game_Sin360(self, other, phase + GameValue(5 * i)) * GameValue(0.5 * i);
             const GameValue y1 = y + top + (GameValue(0.25) * lean + GameValue(1)) * GameValue(i) + arc;
             const GameValue y2 = y1 + GameValue(0.25) * lean + GameValue(2);
             Game_Call(self, other, FN_draw_line, sx, y1, sx, y2);
@@ -205,8 +193,9 @@ void psl_Object_QVenemy_0_81_Step_0(CInstance* self, CInstance* other)
     Game_Var(self, VAR_jel_rot) += WISP_PULSE_RATE;
     const GameValue pulse = Game_Var(self, VAR_jel_rot);
     Game_SetBuiltin(self, BV_image_xscale,
-                    GameValue(1) + Sin360(self, other, pulse + GameValue(45)) * GameValue(WISP_PULSE));
-    Game_SetBuiltin(self, BV_image_yscale, GameValue(1) + Cos360(self, other, pulse) * GameValue(WISP_PULSE));
+                    GameValue(1) + Game_Sin360(self, other, pulse + GameValue(45)) * GameValue(WISP_PULSE));
+    Game_SetBuiltin(self, BV_image_yscale,
+                    GameValue(1) + Game_Cos360(self, other, pulse) * GameValue(WISP_PULSE));
     WispKeepTrail(self, other, VAR_afterarray_x, Game_X(self));
     WispKeepTrail(self, other, VAR_afterarray_y, Game_Y(self));
 }

@@ -7,6 +7,7 @@
 #include "game/shapes/EnemyRecord.h"
 #include "game/shapes/HoverCat.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -15,10 +16,6 @@ constexpr EnemyStats BALLOON_CAT_STATS = {43, 2, 20, 3, "nekomata", 6, 7, 0};
 GameValue BalloonCatFirstWait(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -150, 0);
-}
-GameValue BalloonCatRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
 }
 GameValue BalloonPhase(CInstance* self, CInstance* other)
 {
@@ -30,7 +27,7 @@ constexpr GameStartValue BALLOON_CAT_START_VALUES[] = {
     {VAR_frame_on, 0},
     {VAR_attack, 0},
     {VAR_attack_count, 0, GameStartKind::Computed, BalloonCatFirstWait},
-    {VAR_random_r, 0, GameStartKind::Computed, BalloonCatRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
@@ -84,15 +81,6 @@ constexpr int BALLOON_TURN = 2;
 constexpr int BALLOON_WHITE = 16777215;
 constexpr GameVariable BALLOON_PHASES[4] = {VAR_husen_rot1, VAR_husen_rot2, VAR_husen_rot3, VAR_husen_rot4};
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 void BalloonCatHover(CInstance* self, CInstance* other, const GameValue& slow)
 {
     Game_SetBuiltin(self, BV_sprite_index, BALLOON_CAT_HOVER_SPRITE);
@@ -103,11 +91,11 @@ void BalloonCatHover(CInstance* self, CInstance* other, const GameValue& slow)
         const int32_t player = Game_Object(OBJ_player);
         const GameValue round = Game_Var(self, VAR_random_r);
         Game_Var(self, VAR_move_dis_y) = Game_BuiltinOf(player, BV_y) - GameValue(BALLOON_CAT_ABOVE) +
-                                         Cos360(self, other, round) * GameValue(BALLOON_CAT_ELLIPSE_Y);
+                                         Game_Cos360(self, other, round) * GameValue(BALLOON_CAT_ELLIPSE_Y);
         const GameValue side =
             Game_Builtin(self, BV_image_xscale) == 1 ? BALLOON_CAT_BESIDE : -BALLOON_CAT_BESIDE;
         Game_Var(self, VAR_move_dis_x) = Game_BuiltinOf(player, BV_x) + side +
-                                         Sin360(self, other, round) * GameValue(BALLOON_CAT_ELLIPSE_X);
+                                         Game_Sin360(self, other, round) * GameValue(BALLOON_CAT_ELLIPSE_X);
     }
     HoverCat_Steer(self, other, Game_Var(self, VAR_move_x),
                    Game_Var(self, VAR_move_dis_x) - Game_Var(self, VAR_temp_x), BALLOON_CAT_STEER_X, slow);
@@ -145,8 +133,8 @@ void BalloonCatThrow(CInstance* self, CInstance* other, const GameValue& slow)
     const int32_t shot = Game_Make(self, other, Game_X(self) - GameValue(handX) * facing,
                                    Game_Y(self) + GameValue(BALLOON_CAT_HAND_Y),
                                    Game_Builtin(self, BV_depth) - GameValue(1), OBJ_QVenemy_0_83);
-    const GameValue turn =
-        Sin360(self, other, Game_Var(self, VAR_throw_count) * GameValue(90)) * GameValue(BALLOON_CAT_FAN);
+    const GameValue turn = Game_Sin360(self, other, Game_Var(self, VAR_throw_count) * GameValue(90)) *
+                           GameValue(BALLOON_CAT_FAN);
     Game_SetVarOn(shot, VAR_set_dir, (GameValue(-90) + turn) * facing);
     Game_SetVarOn(shot, VAR_master_ob, Game_Builtin(self, BV_id));
     Game_Var(self, VAR_gia_count) += 1;
@@ -181,10 +169,10 @@ void BalloonCatMove(CInstance* self, CInstance* other, const GameValue& slow)
     Game_Var(self, VAR_temp_y) += Game_Var(self, VAR_move_y) * slow;
     const GameValue h = Game_Var(self, VAR_huwahuwa_round);
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Sin360(self, other, h) * GameValue(BALLOON_CAT_SWAY_X));
+                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, h) * GameValue(BALLOON_CAT_SWAY_X));
     Game_SetBuiltin(self, BV_y,
                     Game_Var(self, VAR_temp_y) +
-                        Cos360(self, other, h * GameValue(2)) * GameValue(BALLOON_CAT_SWAY_Y));
+                        Game_Cos360(self, other, h * GameValue(2)) * GameValue(BALLOON_CAT_SWAY_Y));
 }
 
 // Balloon k's centre about its rest point (x + its offset, y - 48).
@@ -192,9 +180,10 @@ void BalloonAt(CInstance* self, CInstance* other, int k, GameValue& bx, GameValu
 {
     const GameValue r = Game_Var(self, BALLOON_PHASES[k]);
     bx = Game_X(self) + GameValue(BALLOON_OFFSETS[k]) +
-         Sin360(self, other, r * GameValue(1.2)) * (GameValue(5) * Cos360(self, other, r * GameValue(1.6)));
+         Game_Sin360(self, other, r * GameValue(1.2)) *
+             (GameValue(5) * Game_Cos360(self, other, r * GameValue(1.6)));
     by = Game_Y(self) - GameValue(BALLOON_ABOVE) +
-         Cos360(self, other, r * GameValue(1.4)) * (GameValue(3) * Sin360(self, other, r));
+         Game_Cos360(self, other, r * GameValue(1.4)) * (GameValue(3) * Game_Sin360(self, other, r));
 }
 } // namespace
 

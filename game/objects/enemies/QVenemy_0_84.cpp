@@ -8,6 +8,7 @@
 #include "game/shapes/EnemyDeath.h"
 #include "game/shapes/EnemyFrame.h"
 #include "game/shapes/EnemyRecord.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -74,15 +75,6 @@ constexpr double FREEZER_FLOAT_RATE = 0.1;
 constexpr int FREEZER_FLOAT_REACH = 64;
 constexpr int FREEZER_WHITE = 16777215;
 
-GameValue Sin360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos360(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 GameValue DiscX(CInstance* self)
 {
     return Game_X(self) - Game_Var(self, VAR_shader_x_pos) * GameValue(FREEZER_SLIDE_REACH);
@@ -93,7 +85,7 @@ GameValue DiscY(CInstance* self)
 }
 GameValue DiscRadius(CInstance* self, CInstance* other)
 {
-    return Sin360(self, other, Game_Var(self, VAR_attack_rot)) * GameValue(FREEZER_DISC_RADIUS);
+    return Game_Sin360(self, other, Game_Var(self, VAR_attack_rot)) * GameValue(FREEZER_DISC_RADIUS);
 }
 
 void FreezerApproach(CInstance* self, CInstance* other, const GameValue& slow)
@@ -115,8 +107,8 @@ void FreezerApproach(CInstance* self, CInstance* other, const GameValue& slow)
     const GameValue heading =
         Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self), postX, postY) + GameValue(90);
     const GameValue step = Game_Var(self, VAR_move_speed) * slow;
-    Game_Var(self, VAR_temp_x) += Sin360(self, other, heading) * step;
-    Game_Var(self, VAR_temp_y) += Cos360(self, other, heading) * step;
+    Game_Var(self, VAR_temp_x) += Game_Sin360(self, other, heading) * step;
+    Game_Var(self, VAR_temp_y) += Game_Cos360(self, other, heading) * step;
 }
 
 void FreezerSchedule(CInstance* self, CInstance* other, const GameValue& slow)
@@ -213,11 +205,11 @@ void psl_Object_QVenemy_0_84_Step_0(CInstance* self, CInstance* other)
     const GameValue h = Game_Var(self, VAR_huwahuwa_count);
     const GameValue reach = FREEZER_FLOAT_REACH;
     Game_SetBuiltin(self, BV_x,
-                    Game_Var(self, VAR_temp_x) + Sin360(self, other, h * GameValue(3)) *
-                                                     (reach * Cos360(self, other, h * GameValue(2))));
+                    Game_Var(self, VAR_temp_x) + Game_Sin360(self, other, h * GameValue(3)) *
+                                                     (reach * Game_Cos360(self, other, h * GameValue(2))));
     Game_SetBuiltin(self, BV_y,
-                    Game_Var(self, VAR_temp_y) + Cos360(self, other, h * GameValue(4)) *
-                                                     (reach * Sin360(self, other, h * GameValue(5))));
+                    Game_Var(self, VAR_temp_y) + Game_Cos360(self, other, h * GameValue(4)) *
+                                                     (reach * Game_Sin360(self, other, h * GameValue(5))));
     const GameValue disc = Game_Var(self, VAR_shader_ob);
     if (Game_ExistsTarget(self, other, disc))
     {

@@ -10,14 +10,6 @@ namespace
 {
 constexpr EnemyStats POISON_CAT_STATS = {43, 2, 20, 2.5, "nekomata", 6, 7, 0};
 
-GameValue PoisonCatFirstWait(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -200, 100);
-}
-GameValue PoisonCatRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 GameValue PoisonCatHeight(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -96, 96);
@@ -27,9 +19,9 @@ constexpr GameStartValue POISON_CAT_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_frame_on, 0},
     {VAR_attack, 0},
-    {VAR_attack_count, 0, GameStartKind::Computed, PoisonCatFirstWait},
+    {VAR_attack_count, 0, GameStartKind::Computed, HoverCat_FirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, PoisonCatRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_y_span, 0, GameStartKind::Computed, PoisonCatHeight},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
@@ -53,14 +45,12 @@ constexpr int POISON_CAT_PUFF_DEPTH = 10;
 constexpr int POISON_CAT_PUFF_SPREAD = 10;
 constexpr int POISON_CAT_SOUND = 147;
 constexpr int POISON_CAT_BREATH_END = 40;
+// The height offset drawn anew at the end of a breath.
+constexpr int POISON_CAT_Y_SPAN = 96;
 
 void PoisonCatBreath(CInstance* self, CInstance* other, const GameValue& slow)
 {
-    Game_SetBuiltin(self, BV_sprite_index, POISON_CAT_BREATH_SPRITE);
-    Game_Var(self, VAR_move_x) = 0;
-    Game_Var(self, VAR_move_y) = 0;
-    Game_Var(self, VAR_attack_count) += slow;
-    Game_Var(self, VAR_attack_count2) += slow;
+    HoverCat_Halt(self, POISON_CAT_BREATH_SPRITE, slow);
     if (Game_Var(self, VAR_attack_count) >= POISON_CAT_PUFFS_FROM &&
         Game_Var(self, VAR_attack_count2) >= POISON_CAT_PUFF_AT)
     {
@@ -82,9 +72,7 @@ void PoisonCatBreath(CInstance* self, CInstance* other, const GameValue& slow)
     }
     if (Game_Var(self, VAR_attack_count) >= POISON_CAT_BREATH_END)
     {
-        Game_Var(self, VAR_attack_count) = Game_Call(self, other, FN_random_range, -100, 0);
-        Game_Var(self, VAR_attack) = 0;
-        Game_Var(self, VAR_y_span) = Game_Call(self, other, FN_random_range, -96, 96);
+        HoverCat_Return(self, other, POISON_CAT_Y_SPAN, false);
         Game_Var(self, VAR_sound_on) = 0;
     }
 }

@@ -12,32 +12,20 @@ namespace
 {
 constexpr EnemyStats VOLLEY_CAT_STATS = {420, 2, 21, 7, "nekomata", 10, 15, 0};
 
-GameValue VolleyCatFirstWait(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -200, 100);
-}
-GameValue VolleyCatRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 GameValue VolleyCatHeight(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -32, 32);
-}
-GameValue VolleyCatSide(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -96, 96);
 }
 
 constexpr GameStartValue VOLLEY_CAT_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_frame_on, 0},
     {VAR_attack, 0},
-    {VAR_attack_count, 0, GameStartKind::Computed, VolleyCatFirstWait},
+    {VAR_attack_count, 0, GameStartKind::Computed, HoverCat_FirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, VolleyCatRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_y_span, 0, GameStartKind::Computed, VolleyCatHeight},
-    {VAR_x_span, 0, GameStartKind::Computed, VolleyCatSide},
+    {VAR_x_span, 0, GameStartKind::Computed, HoverCat_FirstSide},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
@@ -57,15 +45,14 @@ constexpr EnemyFrame VOLLEY_CAT_FRAME = {EnemyDepthRule::Zero, 3, EnemySpriteCal
 // The slow refill of a low store of magic points.
 constexpr int VOLLEY_CAT_MP_LOW = 4;
 constexpr double VOLLEY_CAT_MP_REFILL = 0.001;
-// The volley phase: its sound on its first step, its look, the shudder from 20, a volley every
-// 10 steps from 50, its end at 120.
+// The volley phase: its sound on its first step, its look, a volley every 10 steps from 50
+// (while it shudders), its end at 120 with `y_span` drawn from -32 to 32.
 constexpr int VOLLEY_CAT_CRY = 148;
 constexpr int VOLLEY_CAT_SPRITE = 515;
-constexpr int VOLLEY_CAT_SHUDDER_FROM = 20;
-constexpr int VOLLEY_CAT_SHUDDER_RATE = 15;
 constexpr int VOLLEY_CAT_VOLLEYS_FROM = 50;
 constexpr int VOLLEY_CAT_VOLLEY_GAP = 10;
 constexpr int VOLLEY_CAT_END = 120;
+constexpr int VOLLEY_CAT_Y_SPAN = 32;
 // The fan leaves 68 pixels to the faced side and 5 down, straight across and 30 degrees to
 // either side, one depth in front.
 constexpr int VOLLEY_CAT_MUZZLE_X = 68;
@@ -91,31 +78,21 @@ void VolleyCatFire(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, VOLLEY_CAT_SHAKE);
 }
 
-void VolleyCatVolleys(CInstance* self, CInstance* other, const GameValue& slow)
+void VolleyCatVolleys(CInstance* self, CInstance* other, const GameValue&)
 {
-    if (Game_Var(self, VAR_attack_count) == 0) Game_Sound(self, other, VOLLEY_CAT_CRY);
-    Game_SetBuiltin(self, BV_sprite_index, VOLLEY_CAT_SPRITE);
-    Game_Var(self, VAR_move_x) = 0;
-    Game_Var(self, VAR_move_y) = 0;
-    Game_Var(self, VAR_attack_count) += slow;
-    Game_Var(self, VAR_attack_count2) += slow;
-    if (Game_Var(self, VAR_attack_count) >= VOLLEY_CAT_SHUDDER_FROM)
-    {
-        Game_Var(self, VAR_huwahuwa_round) += GameValue(VOLLEY_CAT_SHUDDER_RATE) * slow;
-        if (Game_Var(self, VAR_attack_count) >= VOLLEY_CAT_VOLLEYS_FROM &&
-            Game_Var(self, VAR_attack_count2) >= VOLLEY_CAT_VOLLEY_GAP)
-            VolleyCatFire(self, other);
-    }
-    if (Game_Var(self, VAR_attack_count) >= VOLLEY_CAT_END)
-    {
-        Game_Var(self, VAR_attack_count) = Game_Call(self, other, FN_random_range, -100, 0);
-        Game_Var(self, VAR_attack) = 0;
-        Game_Var(self, VAR_y_span) = Game_Call(self, other, FN_random_range, -32, 32);
-        Game_Var(self, VAR_x_span) = Game_Call(self, other, FN_random_range, -96, 96);
-    }
+    if (Game_Var(self, VAR_attack_count) >= VOLLEY_CAT_VOLLEYS_FROM &&
+        Game_Var(self, VAR_attack_count2) >= VOLLEY_CAT_VOLLEY_GAP)
+        VolleyCatFire(self, other);
 }
 
-constexpr HoverCat VOLLEY_CAT = {516, 96, 64, true, 1, 0.5, true, VolleyCatVolleys};
+constexpr HoverCatShudder VOLLEY_CAT_PHASE = {VOLLEY_CAT_CRY, VOLLEY_CAT_SPRITE, VolleyCatVolleys,
+                                              VOLLEY_CAT_END, VOLLEY_CAT_Y_SPAN};
+void VolleyCatPhase(CInstance* self, CInstance* other, const GameValue& slow)
+{
+    HoverCat_Shudder(self, other, VOLLEY_CAT_PHASE, slow);
+}
+
+constexpr HoverCat VOLLEY_CAT = {516, 96, 64, true, 1, 0.5, true, VolleyCatPhase};
 } // namespace
 
 void psl_Object_QVenemy_0_88_Create_0(CInstance* self, CInstance* other)

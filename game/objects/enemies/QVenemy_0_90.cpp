@@ -15,25 +15,10 @@ namespace
 {
 constexpr EnemyStats SHOOTER_STATS = {500, 4, 30, 5, "yadokai", 6, 7.2, 0};
 
-// The rows after the record; `xsize` to `hotspot`, `move_speed`, `player_distance` to
-// `right_move`, `move_count` to `attack` and the dashes are kept though nothing reads them.
-constexpr GameStartValue SHOOTER_START_VALUES[] = {
-    {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
-    {VAR_xsize, 16},
-    {VAR_ysize, 48},
-    {VAR_hotspot, 8},
-    {VAR_count, 0},
-    {VAR_frame_on, 0},
-    {VAR_move_speed, 2},
-    {VAR_system_count, 0},
-    {VAR_system_random, 0, GameStartKind::Computed, EnemyGround_CycleDelay},
-    {VAR_player_distance, 64},
-    {VAR_left_move, 0},
-    {VAR_right_move, 0},
-    {VAR_dir, 1},
-    {VAR_move_count, 0},
-    {VAR_gravity_C, 0},
-    {VAR_gravity_MAX, 8},
+// The rows after the ground body's. Of the body's rows `xsize` to `hotspot`, `move_speed`,
+// `player_distance` to `right_move` and `move_count` to `gravity_MAX` are kept though nothing
+// reads them, as are the rows here up to `attack` and the dashes.
+constexpr GameStartValue SHOOTER_OWN_VALUES[] = {
     {VAR_gravity_P, 0.25},
     {VAR_stand, 263},
     {VAR_attack, 264},
@@ -171,7 +156,8 @@ void ShooterGlints(CInstance* self, CInstance* other)
 void psl_Object_QVenemy_0_90_Create_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    Enemy_SetRecord(self, other, SHOOTER_STATS, SHOOTER_START_VALUES);
+    EnemyGround_SetRecord(self, other, SHOOTER_STATS);
+    Game_SetStartValues(self, other, SHOOTER_OWN_VALUES);
 }
 
 GAME_PRECREATE_INHERITED(QVenemy_0_90)

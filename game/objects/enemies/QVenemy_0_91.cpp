@@ -35,10 +35,6 @@ GameValue BouncerFrame(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_round, Game_Call(self, other, FN_random_range, 0, 2));
 }
-GameValue BouncerRoundPhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 
 // The rows after the stats, up to the starting frame (`anim`), which the frame takes at once;
 // then the rest. `des_anim` to `effect_count` but `move_speed`, `count` and the round rows are
@@ -61,7 +57,7 @@ constexpr GameStartValue BOUNCER_START_VALUES[] = {
 };
 constexpr GameStartValue BOUNCER_LATE_START_VALUES[] = {
     {VAR_count, 0},
-    {VAR_round_count, 0, GameStartKind::Computed, BouncerRoundPhase},
+    {VAR_round_count, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_round_len, 0},
     {VAR_afterarray_x, 0, GameStartKind::Array},
     {VAR_afterarray_y, 0, GameStartKind::Array},

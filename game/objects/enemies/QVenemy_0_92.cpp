@@ -12,32 +12,20 @@ namespace
 {
 constexpr EnemyStats BREATH_CAT_STATS = {200, 2, 21, 5, "nekomata", 6, 7, 0};
 
-GameValue BreathCatFirstWait(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -200, 100);
-}
-GameValue BreathCatRound(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
 GameValue BreathCatHeight(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, -16, 16);
-}
-GameValue BreathCatSide(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, -96, 96);
 }
 
 constexpr GameStartValue BREATH_CAT_START_VALUES[] = {
     {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_frame_on, 0},
     {VAR_attack, 0},
-    {VAR_attack_count, 0, GameStartKind::Computed, BreathCatFirstWait},
+    {VAR_attack_count, 0, GameStartKind::Computed, HoverCat_FirstWait},
     {VAR_attack_count2, 0},
-    {VAR_random_r, 0, GameStartKind::Computed, BreathCatRound},
+    {VAR_random_r, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_y_span, 0, GameStartKind::Computed, BreathCatHeight},
-    {VAR_x_span, 0, GameStartKind::Computed, BreathCatSide},
+    {VAR_x_span, 0, GameStartKind::Computed, HoverCat_FirstSide},
     {VAR_move_dis_x, 0},
     {VAR_move_dis_y, 0},
     {VAR_move_x, 0},
@@ -55,16 +43,16 @@ void BreathCatDie(CInstance* self, CInstance* other)
 constexpr EnemyFrame BREATH_CAT_FRAME = {EnemyDepthRule::Zero, 2, EnemySpriteCall::Extended, 32,
                                          BreathCatDie};
 
-// The breath: its sound on its first step, its look, the shudder from 20, a shot every 5 steps
-// from 40 (the timer restarts at 5 and fires at 10), its end at 120.
+// The breath: its sound on its first step, its look, a shot every 5 steps from 40 (while it
+// shudders; the timer restarts at 5 and fires at 10), its end at 120 with `y_span` drawn from
+// -32 to 32.
 constexpr int BREATH_CAT_SOUND = 150;
 constexpr int BREATH_CAT_SPRITE = 509;
-constexpr int BREATH_CAT_SHUDDER_FROM = 20;
-constexpr int BREATH_CAT_SHUDDER_RATE = 15;
 constexpr int BREATH_CAT_SHOTS_FROM = 40;
 constexpr int BREATH_CAT_SHOT_AT = 10;
 constexpr int BREATH_CAT_SHOT_RESTART = 5;
 constexpr int BREATH_CAT_END = 120;
+constexpr int BREATH_CAT_Y_SPAN = 32;
 // The shot leaves 17 pixels to the faced side and 10 up, far in front, swaying 10 degrees.
 constexpr int BREATH_CAT_MOUTH_X = 17;
 constexpr int BREATH_CAT_MOUTH_Y = 10;
@@ -87,30 +75,20 @@ void BreathCatShot(CInstance* self, CInstance* other)
     Game_Script(psl_Script_window_shake, self, other, BREATH_CAT_SHAKE);
 }
 
+void BreathCatShots(CInstance* self, CInstance* other, const GameValue& slow)
+{
+    if (Game_Var(self, VAR_attack_count) >= BREATH_CAT_SHOTS_FROM)
+    {
+        if (Game_Var(self, VAR_attack_count2) >= BREATH_CAT_SHOT_AT) BreathCatShot(self, other);
+        Game_Var(self, VAR_fire_angle) += slow;
+    }
+}
+
+constexpr HoverCatShudder BREATH_CAT_PHASE = {BREATH_CAT_SOUND, BREATH_CAT_SPRITE, BreathCatShots,
+                                              BREATH_CAT_END, BREATH_CAT_Y_SPAN};
 void BreathCatBreath(CInstance* self, CInstance* other, const GameValue& slow)
 {
-    if (Game_Var(self, VAR_attack_count) == 0) Game_Sound(self, other, BREATH_CAT_SOUND);
-    Game_SetBuiltin(self, BV_sprite_index, BREATH_CAT_SPRITE);
-    Game_Var(self, VAR_move_x) = 0;
-    Game_Var(self, VAR_move_y) = 0;
-    Game_Var(self, VAR_attack_count) += slow;
-    Game_Var(self, VAR_attack_count2) += slow;
-    if (Game_Var(self, VAR_attack_count) >= BREATH_CAT_SHUDDER_FROM)
-    {
-        Game_Var(self, VAR_huwahuwa_round) += GameValue(BREATH_CAT_SHUDDER_RATE) * slow;
-        if (Game_Var(self, VAR_attack_count) >= BREATH_CAT_SHOTS_FROM)
-        {
-            if (Game_Var(self, VAR_attack_count2) >= BREATH_CAT_SHOT_AT) BreathCatShot(self, other);
-            Game_Var(self, VAR_fire_angle) += slow;
-        }
-    }
-    if (Game_Var(self, VAR_attack_count) >= BREATH_CAT_END)
-    {
-        Game_Var(self, VAR_attack_count) = Game_Call(self, other, FN_random_range, -100, 0);
-        Game_Var(self, VAR_attack) = 0;
-        Game_Var(self, VAR_y_span) = Game_Call(self, other, FN_random_range, -32, 32);
-        Game_Var(self, VAR_x_span) = Game_Call(self, other, FN_random_range, -96, 96);
-    }
+    HoverCat_Shudder(self, other, BREATH_CAT_PHASE, slow);
 }
 
 constexpr HoverCat BREATH_CAT = {510, 48, 24, true, 1, 0.5, true, BreathCatBreath, true};

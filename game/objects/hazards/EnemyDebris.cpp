@@ -4,6 +4,7 @@
 // and floors without ever coming to rest, and fade out after their third landing. The case
 // also sinks slowly in water and clinks on landing in view. None of them has a record.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -75,8 +76,7 @@ void Land(CInstance* self, CInstance* other, const Debris& how)
 
 void DebrisStep(CInstance* self, CInstance* other, const Debris& how)
 {
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     // Motion, pull and spin are slowed; the age and the fading are not.
     const GameValue slow = Game_Global(VAR_slow_speed);
     if (how.casing) Game_SetBuiltin(self, BV_depth, DEBRIS_DEPTH);

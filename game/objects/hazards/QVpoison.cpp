@@ -4,6 +4,7 @@
 // stopped (the bomb does nothing then).
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/PoisonTouch.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -104,12 +105,9 @@ GAME_PRECREATE_INHERITED(QVpoison_0_01)
 void psl_Object_QVpoison_0_01_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     // Leaving the view removes it, but this step still runs to its end.
-    if (Game_Script(psl_Script_frameout, self, other, BOMB_FRAME_MARGIN_X, BOMB_FRAME_MARGIN_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, BOMB_FRAME_MARGIN_X, BOMB_FRAME_MARGIN_Y);
 
     if (Game_Var(self, VAR_bomb_on) == 0)
     {
@@ -179,8 +177,7 @@ void psl_Object_QVpoison_0_03_Step_0(CInstance* self, CInstance* other)
     Game_Script(psl_Script_slow_motion, self, other);
     if (Game_Var(self, VAR_count) < PUFF_HARM_STEPS) Poison_Touch(self, other);
     if (Game_Script(psl_Script_theworld, self, other)) return;
-    if (Game_Script(psl_Script_frameout, self, other, PUFF_FRAME_MARGIN_X, PUFF_FRAME_MARGIN_Y))
-        Game_Call(self, other, FN_instance_destroy);
+    Game_StepGateLeftView(self, other, PUFF_FRAME_MARGIN_X, PUFF_FRAME_MARGIN_Y);
 
     const GameValue dir = Game_Var(self, VAR_set_dir);
     GameValue& speed = Game_Var(self, VAR_set_speed);

@@ -4,6 +4,7 @@
 // full size as it flies. It never tests the tile map. Slow motion slows it; a pause or a time
 // stop holds it.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -69,8 +70,7 @@ GAME_PRECREATE_INHERITED(brell_ice_effect)
 void psl_Object_brell_ice_effect_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue dir = Game_Var(self, VAR_set_dir);
     Game_SetBuiltin(self, BV_x,

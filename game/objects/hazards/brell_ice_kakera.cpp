@@ -4,6 +4,7 @@
 // sideways. From the step after its third landing it fades over 20 steps and is gone. Slow
 // motion slows its motion and pull, not its age or fade; a pause or a time stop holds it.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -41,8 +42,7 @@ GAME_PRECREATE_INHERITED(brell_ice_kakera)
 void psl_Object_brell_ice_kakera_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_count) += 1;
     if (Game_Var(self, VAR_landing_count) >= SHARD_LANDINGS)

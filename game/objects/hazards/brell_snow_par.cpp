@@ -4,6 +4,7 @@
 // flight only; a pause or a time stop holds it.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -48,8 +49,7 @@ GAME_PRECREATE_INHERITED(brell_snow_par)
 void psl_Object_brell_snow_par_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue dir = Game_Var(self, VAR_set_dir);
     const GameValue move = Game_Var(self, VAR_set_speed) * slow;

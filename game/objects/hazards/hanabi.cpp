@@ -5,6 +5,7 @@
 // drop count's tenth whatever the speed.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/HeadingMove.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -34,8 +35,7 @@ GAME_PRECREATE_INHERITED(hanabi)
 void psl_Object_hanabi_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     // The animation holds on its last frame.
     const GameValue index = Game_Builtin(self, BV_image_index);

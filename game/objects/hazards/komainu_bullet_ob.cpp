@@ -4,6 +4,7 @@
 // for a clear place. Far outside the view it freezes; wholly outside the view, stuck in place
 // or at the end of its life it is gone. Only the first 40 steps of a time stop hold it.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/Travel.h"
 #include "game/shapes/WallCrawl.h"
 
 namespace
@@ -49,15 +50,6 @@ constexpr GameStartValue CRAWLER_START_VALUES[] = {
     {VAR_life, 300},
 };
 
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_sin360, self, other, d);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& d)
-{
-    return Game_Script(psl_Script_cos360, self, other, d);
-}
-
 void MoveTo(CInstance* self, const GameValue& x, const GameValue& y)
 {
     Game_SetBuiltin(self, BV_x, x);
@@ -83,7 +75,7 @@ Scan SideScan(CInstance* self, CInstance* other, const GameValue& bx, const Game
 {
     const GameValue dir = Game_Var(self, VAR_move_dir);
     const GameValue side = Game_Var(self, VAR_set_dir) == 0 ? dir - 90 : dir + 90;
-    const GameValue sx = Sin(self, other, side), sy = Cos(self, other, side);
+    const GameValue sx = Game_Sin360(self, other, side), sy = Game_Cos360(self, other, side);
     for (int i = 0; i < SCAN_OFFSETS; ++i)
     {
         const GameValue offset = GameValue(PROBE_REACH - i);
@@ -137,14 +129,14 @@ void psl_Object_komainu_bullet_ob_Step_0(CInstance* self, CInstance* other)
     const GameValue slow = Game_Global(VAR_slow_speed);
     const GameValue speed = Game_Var(self, VAR_move_speed);
     const GameValue dir = Game_Var(self, VAR_move_dir);
-    MoveTo(self, Game_X(self) + Sin(self, other, dir) * speed * slow,
-           Game_Y(self) + Cos(self, other, dir) * speed * slow);
+    MoveTo(self, Game_X(self) + Game_Sin360(self, other, dir) * speed * slow,
+           Game_Y(self) + Game_Cos360(self, other, dir) * speed * slow);
     const Scan scan = SideScan(self, other, Game_X(self), Game_Y(self));
 
     if (Game_Var(self, VAR_not_collision) <= TURNS_IN_AIR && scan != Scan::WallFollowed)
     {
-        MoveTo(self, Game_X(self) - Sin(self, other, dir) * speed * slow,
-               Game_Y(self) - Cos(self, other, dir) * speed * slow);
+        MoveTo(self, Game_X(self) - Game_Sin360(self, other, dir) * speed * slow,
+               Game_Y(self) - Game_Cos360(self, other, dir) * speed * slow);
         // Blocked: away from the surface side; wall lost: toward it.
         const bool toward = scan == Scan::WallLost;
         const bool surfaceAtMinus = Game_Var(self, VAR_set_dir) == 0;

@@ -2,6 +2,7 @@
 // narrows to nothing over the next 10 and is gone at 20. Slow motion slows its count; a pause
 // or a time stop holds it.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -21,8 +22,7 @@ GAME_PRECREATE_INHERITED(komainu_thunder)
 void psl_Object_komainu_thunder_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     GameValue& count = Game_Var(self, VAR_count);
     count += Game_Global(VAR_slow_speed);
     if (count < BOLT_FULL) return;

@@ -4,6 +4,7 @@
 // any kind: it is only seen. Slow motion does not slow it; the pause and the time stop hold it.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/SoundRequests.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -32,8 +33,7 @@ GAME_PRECREATE_INHERITED(ostel_juel)
 void psl_Object_ostel_juel_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     GameValue& phase = Game_Var(self, VAR_count);
     if (phase < GEM_PHASE_END)

@@ -3,6 +3,7 @@
 // narrowing as it goes, and on arrival raises the burning hazard on the floor below the place it
 // last reached, with a screen shake and its sound, and is gone. Its spin keeps full speed.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -50,8 +51,7 @@ GAME_PRECREATE_INHERITED(salwe_kaen_ohuda)
 void psl_Object_salwe_kaen_ohuda_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     GameValue& age = Game_Var(self, VAR_drop_count);
     age += Game_Global(VAR_slow_speed);

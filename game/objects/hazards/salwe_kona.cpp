@@ -2,6 +2,7 @@
 // motion, and is gone in the step its animation reaches its last half frame.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/AnimateOnce.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -13,8 +14,7 @@ GAME_PRECREATE_INHERITED(salwe_kona)
 void psl_Object_salwe_kona_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     // It still falls in the step that removes it.
     Game_AnimateOnceEnd(self, other, ANIMATE_ONCE_HALF_LAST_FRAME);

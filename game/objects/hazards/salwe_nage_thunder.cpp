@@ -1,6 +1,7 @@
 // The lightning flash boss 0_0a throws down near the player: it shrinks by a tenth of its size a
 // step, at a fixed pace whatever the slow motion, and is gone in its 10th step.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -19,8 +20,7 @@ GAME_PRECREATE_INHERITED(salwe_nage_thunder)
 void psl_Object_salwe_nage_thunder_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     GameValue& age = Game_Var(self, VAR_count);
     age += 1;

@@ -2,6 +2,7 @@
 // from 1.025 to 1.5 times its size while it fades out over 20 steps at a fixed pace, and is gone
 // in the 21st.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -23,8 +24,7 @@ GAME_PRECREATE_INHERITED(salwe_nusa_9)
 void psl_Object_salwe_nusa_9_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     GameValue& alpha = Game_Var(self, VAR_alpha);
     if (alpha > 0)

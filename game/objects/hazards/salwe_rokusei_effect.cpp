@@ -4,6 +4,7 @@
 // that. Drawn unrotated and added to what lies below, at 65 % of its opacity. Its pace is fixed,
 // whatever the slow motion.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -40,8 +41,7 @@ GAME_PRECREATE_INHERITED(salwe_rokusei_effect)
 void psl_Object_salwe_rokusei_effect_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     GameValue& alpha = Game_Var(self, VAR_alpha);
     if (Game_Var(self, VAR_big_on))

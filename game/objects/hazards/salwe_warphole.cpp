@@ -5,6 +5,7 @@
 // her middle is, not at all from 160 pixels on, and never while she is held frozen. Its ages
 // follow the slow motion; its pull does not.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -24,14 +25,9 @@ constexpr double HOLE_PULL_MOST = 0.1;
 constexpr double HOLE_PULL_FALL = 0.000625;
 constexpr int HOLE_PLAYER_MIDDLE = 32;
 
-GameValue HolePhase(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
-
 constexpr GameStartValue HOLE_START_VALUES[] = {
     {VAR_exit_ob, -1}, {VAR_set_dir, 0},
-    {VAR_count, 0},    {VAR_random_count, 0, GameStartKind::Computed, HolePhase},
+    {VAR_count, 0},    {VAR_random_count, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_xscale, 1},   {VAR_yscale, 1},
     {VAR_end_on, 0},   {VAR_end_count, 0},
 };
@@ -111,8 +107,7 @@ GAME_PRECREATE_INHERITED(salwe_warphole)
 void psl_Object_salwe_warphole_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     const GameValue slow = Game_Global(VAR_slow_speed);
     Game_Var(self, VAR_count) += slow;

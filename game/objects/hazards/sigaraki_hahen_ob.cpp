@@ -4,6 +4,7 @@
 // part in play: it removes itself in its first step, before it is ever drawn.
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -58,8 +59,7 @@ GAME_PRECREATE_INHERITED(sigaraki_hahen_ob)
 void psl_Object_sigaraki_hahen_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     // Only for the animation speed, which the frame set below overrides: the motion is not
     // slowed.
     Game_Script(psl_Script_slow_motion, self, other);

@@ -6,6 +6,7 @@
 // middle of the view. Neither has a record; both hold in the pause and the time stop and read
 // the slow-motion rate themselves.
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/Travel.h"
 
 namespace
@@ -108,8 +109,7 @@ GAME_PRECREATE_INHERITED(tesvi_bit_ob)
 void psl_Object_tesvi_bit_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (!Game_Exists(self, other, OBJ_QVenemy_0_60))
     {
         Game_Call(self, other, FN_instance_destroy);
@@ -201,8 +201,7 @@ GAME_PRECREATE_INHERITED(tesvi_away_ob)
 void psl_Object_tesvi_away_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
 
     // Not slowed; past the far edge it is destroyed and the step runs on.
     const GameValue left = Game_FirstVarOr(OBJ_gauge, VAR_xx, 0);

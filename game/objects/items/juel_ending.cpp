@@ -56,8 +56,8 @@ constexpr GameStartValue GEM_START[] = {
     {VAR_velocity_X, 0, GameStartKind::Computed, GemDrift},
 };
 constexpr GameStartValue GEM_SWEEP_START[] = {
-    {VAR_start_x, 0, GameStartKind::Computed, BossStart_X},
-    {VAR_start_y, 0, GameStartKind::Computed, BossStart_Y},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_end_x, 0},
     {VAR_end_y, 0},
     {VAR_sweep, 0},

@@ -76,14 +76,9 @@ GameValue Rgb(CInstance* self, CInstance* other, const int (&rgb)[3], int darker
     return Game_Call(self, other, FN_make_colour_rgb, rgb[0] - darker, rgb[1] - darker, rgb[2] - darker);
 }
 
-GameValue RandomHeading(CInstance* self, CInstance* other)
-{
-    return Game_Call(self, other, FN_random_range, 0, 360);
-}
-
 constexpr GameStartValue ORB_START_VALUES[] = {
     {VAR_set_index, 0},
-    {VAR_dir, 0, GameStartKind::Computed, RandomHeading},
+    {VAR_dir, 0, GameStartKind::Computed, Game_StartRandomAngle},
     {VAR_move_speed, ORB_SPEED},
     {VAR_x_array, 0, GameStartKind::Array},
     {VAR_y_array, 0, GameStartKind::Array},
@@ -94,7 +89,7 @@ constexpr GameStartValue ORB_FLIGHT_START_VALUES[] = {
     {VAR_dis_y, 0},
     {VAR_outframe, 0},
     {VAR_outacceleration, 0},
-    {VAR_out_dir, 0, GameStartKind::Computed, RandomHeading},
+    {VAR_out_dir, 0, GameStartKind::Computed, Game_StartRandomAngle},
 };
 
 // This step's target: the player while homing (her knock-back turns the orb to fleeing from

@@ -4,6 +4,7 @@
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
 #include "game/shapes/KnifeRelease.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -40,8 +41,7 @@ GAME_PRECREATE_INHERITED(boss_brock_ob)
 void psl_Object_boss_brock_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (Game_Var(self, VAR_destroy))
     {
         GameValue& slid = Game_Var(self, VAR_des_count);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -60,15 +61,6 @@ struct GlowColour
 constexpr GlowColour DOOR00_GLOWS[DOOR00_KEYS] = {
     {255, 0, 0}, {255, 255, 0}, {0, 128, 0}, {0, 255, 255}, {128, 0, 128}};
 
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_cos360, self, other, a);
-}
-
 bool OutOfView(CInstance* self, CInstance* other)
 {
     return Game_Script(psl_Script_frameout, self, other, DOOR00_MARGIN, DOOR00_MARGIN).Bool();
@@ -114,7 +106,7 @@ void Glow(CInstance* self, CInstance* other, const GlowColour& colour, const Gam
 void DrawParts(CInstance* self, CInstance* other)
 {
     const GameValue s = Game_Var(self, VAR_xscale);
-    const GameValue c = Cos(self, other, Game_Var(self, VAR_door_count) * DOOR00_QUARTER_TURN);
+    const GameValue c = Game_Cos360(self, other, Game_Var(self, VAR_door_count) * DOOR00_QUARTER_TURN);
     const GameValue xpos = Game_Var(self, VAR_xpos);
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
@@ -208,9 +200,9 @@ void psl_Object_door00_Step_0(CInstance* self, CInstance* other)
     if (Game_Var(self, VAR_open_on) == 1)
     {
         const GameValue angle = turned * DOOR00_QUARTER_TURN;
-        Game_Var(self, VAR_xscale) = Sin(self, other, angle);
+        Game_Var(self, VAR_xscale) = Game_Sin360(self, other, angle);
         Game_SetBuiltin(self, BV_x,
-                        xpos + (GameValue(1) - Cos(self, other, angle)) * Game_Var(self, VAR_x2size));
+                        xpos + (GameValue(1) - Game_Cos360(self, other, angle)) * Game_Var(self, VAR_x2size));
     }
     else
     {

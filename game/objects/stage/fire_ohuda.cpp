@@ -6,6 +6,8 @@
 // player. The nearest talisman sets the loudness of the looping fire sound.
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -38,15 +40,6 @@ constexpr GameStartValue TALISMAN_START_VALUES[] = {
     {VAR_sht, 0},         {VAR_collision_Tiles, 0, GameStartKind::Computed, Game_StartCollisionMap},
     {VAR_repel, 0},       {VAR_atk_ob, NONE},
 };
-
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_cos360, self, other, degrees);
-}
 
 // A point given along and across the line: (along, across) is (x, y) on a horizontal line and
 // (y, x) on a vertical one.
@@ -121,18 +114,20 @@ void Stream(CInstance* self, CInstance* other, const Line& line, const GameValue
     for (int i = 0; GameValue(i) <= last; ++i)
     {
         const GameValue it = GameValue(i) * theta;
-        const GameValue swing = Sin(self, other, it);
+        const GameValue swing = Game_Sin360(self, other, it);
 
         // The near flame, from the head end.
         const int32_t nearFlame = Game_Make(self, other, line.X(nearStart, across), line.Y(nearStart, across),
                                             depth + GameValue(1), OBJ_fire_ohuda_par);
         const GameValue nearAlong = nearStart + GameValue(SLOT_STEP) * GameValue(i);
-        const GameValue nearAcross = across + Sin(self, other, it + GameValue(3) * anim) * (an * swing) +
-                                     Cos(self, other, GameValue(2) * it - anim) * (an * swing);
+        const GameValue nearAcross = across +
+                                     Game_Sin360(self, other, it + GameValue(3) * anim) * (an * swing) +
+                                     Game_Cos360(self, other, GameValue(2) * it - anim) * (an * swing);
         Game_SetVarOn(nearFlame, line.EndAlong(), nearAlong);
         Game_SetVarOn(nearFlame, line.EndAcross(), nearAcross);
-        const GameValue nearSize = GameValue(0.5) + GameValue(0.5) * swing + GameValue(0.3) +
-                                   GameValue(0.3) * Cos(self, other, GameValue(5) * it - GameValue(5) * anim);
+        const GameValue nearSize =
+            GameValue(0.5) + GameValue(0.5) * swing + GameValue(0.3) +
+            GameValue(0.3) * Game_Cos360(self, other, GameValue(5) * it - GameValue(5) * anim);
         Game_SetVarOn(nearFlame, VAR_xscale, nearSize);
         Game_SetVarOn(nearFlame, VAR_yscale, nearSize);
         Game_SetBuiltinOn(nearFlame, BV_image_angle,
@@ -142,9 +137,9 @@ void Stream(CInstance* self, CInstance* other, const Line& line, const GameValue
         Game_SetVarOn(nearFlame, VAR_player_repel, repel);
         refAlong = nearAlong;
         refAcross = nearAcross;
-        Game_SetBuiltinOn(nearFlame, BV_image_index,
-                          GameValue(6) +
-                              GameValue(6) * Cos(self, other, GameValue(7) * it + GameValue(7) * anim));
+        Game_SetBuiltinOn(
+            nearFlame, BV_image_index,
+            GameValue(6) + GameValue(6) * Game_Cos360(self, other, GameValue(7) * it + GameValue(7) * anim));
         MaybeSpark(self, nearFlame, i, r1);
 
         // The far flame, from the end cell back, mirrored across the line.
@@ -152,13 +147,14 @@ void Stream(CInstance* self, CInstance* other, const Line& line, const GameValue
                                            depth + GameValue(2), OBJ_fire_ohuda_par);
         const GameValue farAlong = farStart - GameValue(SLOT_STEP) * GameValue(i);
         const GameValue farAcross =
-            across - Sin(self, other, it + GameValue(3) * anim) * (af * swing) +
-            Cos(self, other, GameValue(2) * it - GameValue(1.5) * anim) * (af * swing);
+            across - Game_Sin360(self, other, it + GameValue(3) * anim) * (af * swing) +
+            Game_Cos360(self, other, GameValue(2) * it - GameValue(1.5) * anim) * (af * swing);
         Game_SetVarOn(farFlame, line.EndAlong(), farAlong);
         Game_SetVarOn(farFlame, line.EndAcross(), farAcross);
         const GameValue farSize =
-            GameValue(0.75) * (GameValue(0.5) + GameValue(0.5) * swing + GameValue(0.3) +
-                               GameValue(0.3) * Cos(self, other, GameValue(4) * it - GameValue(5) * anim));
+            GameValue(0.75) *
+            (GameValue(0.5) + GameValue(0.5) * swing + GameValue(0.3) +
+             GameValue(0.3) * Game_Cos360(self, other, GameValue(4) * it - GameValue(5) * anim));
         Game_SetVarOn(farFlame, VAR_xscale, farSize);
         Game_SetVarOn(farFlame, VAR_yscale, farSize);
         Game_SetBuiltinOn(farFlame, BV_image_angle,
@@ -169,9 +165,9 @@ void Stream(CInstance* self, CInstance* other, const Line& line, const GameValue
         Game_SetVarOn(farFlame, VAR_player_repel, repel);
         refAlong = farAlong;
         refAcross = farAcross;
-        Game_SetBuiltinOn(farFlame, BV_image_index,
-                          GameValue(6) +
-                              GameValue(6) * Cos(self, other, GameValue(6) * it + GameValue(7) * anim));
+        Game_SetBuiltinOn(
+            farFlame, BV_image_index,
+            GameValue(6) + GameValue(6) * Game_Cos360(self, other, GameValue(6) * it + GameValue(7) * anim));
         MaybeSpark(self, farFlame, i, r2);
     }
 }
@@ -258,8 +254,7 @@ void psl_Object_fire_ohuda_Step_1(CInstance* self, CInstance* other)
     Game_SetBuiltin(self, BV_depth, TALISMAN_DEPTH);
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_image_index, 0);
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (Game_Script(psl_Script_frameout, self, other, WORK_MARGIN_X, WORK_MARGIN_Y)) return;
 
     if (Game_Var(self, VAR_first_on) == 0) SetUp(self, other);
@@ -289,8 +284,9 @@ void psl_Object_fire_ohuda_Draw_0(CInstance* self, CInstance* other)
     const bool stopped = Game_FirstVarOr(OBJ_player, VAR_pause, 0).Bool();
     if (stopped) Game_Call(self, other, FN_shader_set, TIME_STOP_SHADER);
     const GameValue anim = Game_Var(self, VAR_anim);
-    const GameValue back = GameValue(0.375) + GameValue(0.375) * Sin(self, other, GameValue(5) * anim);
-    const GameValue front = GameValue(0.5) + GameValue(0.5) * Sin(self, other, GameValue(2) * anim);
+    const GameValue back =
+        GameValue(0.375) + GameValue(0.375) * Game_Sin360(self, other, GameValue(5) * anim);
+    const GameValue front = GameValue(0.5) + GameValue(0.5) * Game_Sin360(self, other, GameValue(2) * anim);
     const GameValue x = Game_X(self), y = Game_Y(self);
     if (Game_Var(self, VAR_end_piece))
     {

@@ -4,6 +4,7 @@
 // when asked) and gives off its spark; its second step, in the next frame, does the same once
 // more and removes it. The room draws it with its own sprite.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -67,8 +68,7 @@ GAME_PRECREATE_INHERITED(fire_ohuda_par)
 void psl_Object_fire_ohuda_par_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (Game_Var(self, VAR_des) == 1) Game_Call(self, other, FN_instance_destroy);
     Game_SetBuiltin(self, BV_image_speed, 0);
     Game_SetBuiltin(self, BV_x, Game_Var(self, VAR_end_x));

@@ -4,6 +4,7 @@
 // from it, the board blinks a small indicator above itself. Off screen, paused or with time
 // stopped, it does nothing. The markers do nothing of their own.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -56,8 +57,7 @@ void psl_Object_inst_tatehuda_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, 0, 0).Bool()) return;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const char* message = BoardMessageOf(self);
     if (PlayerAtBoard(self, other))
     {

@@ -6,6 +6,7 @@
 // a solid. Slow motion runs the mechanism at a quarter pace; pauses and time stops halt it.
 #include "game/shapes/DoorKnifeStop.h"
 #include "game/shapes/FloorSwitch.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -203,8 +204,7 @@ GAME_PRECREATE_INHERITED(karakuri_door)
 void psl_Object_karakuri_door_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_Var(self, VAR_move_speed) = Game_FirstVarOr(OBJ_player, VAR_slow, 0) ? PACE_SLOW : 1;
     const GameValue role = Game_Var(self, VAR_category);
     if (role == ROLE_DOOR) StepDoor(self, other);

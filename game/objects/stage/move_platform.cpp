@@ -59,14 +59,6 @@ GameValue NewRoute(CInstance* self, CInstance* other)
 {
     return Game_Array(self, other);
 }
-GameValue StartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue StartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 
 constexpr GameStartValue PLATFORM_START_VALUES[] = {
     {VAR_collision_on, 1},
@@ -80,8 +72,8 @@ constexpr GameStartValue PLATFORM_START_VALUES[] = {
     {VAR_move_count, 0},
     {VAR_move_array, 0, GameStartKind::Computed, NewRoute},
     {VAR_move_on, 1},
-    {VAR_start_x, 0, GameStartKind::Computed, StartX},
-    {VAR_start_y, 0, GameStartKind::Computed, StartY},
+    {VAR_start_x, 0, GameStartKind::Computed, Game_StartX},
+    {VAR_start_y, 0, GameStartKind::Computed, Game_StartY},
     {VAR_temp_x, 0},
     {VAR_temp_y, 0},
     {VAR_move_left, 0},

@@ -4,6 +4,7 @@
 // action's last frame drawn where it stood and takes its after-pose; on a second cue it flies
 // up ever faster, up to 8 pixels a step. Far outside the view its step does nothing.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -74,9 +75,7 @@ void psl_Object_ostel_stage05_ivent_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
     if (Game_Script(psl_Script_frameout, self, other, OSTEL_FAR_X, OSTEL_FAR_Y).Bool()) return;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     Game_Var(self, VAR_count) += 1;
     // The departure leaves a falling bag where it is.
     if (Game_Var(self, VAR_back_on).Bool())

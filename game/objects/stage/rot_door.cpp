@@ -10,6 +10,7 @@
 
 #include "game/shapes/DoorKnifeStop.h"
 #include "game/shapes/TimeStopTint.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -62,15 +63,6 @@ constexpr double GREY_FULL = 255;
 constexpr double GREY_SWING = 128;
 constexpr double GREY_BACK = 63;
 constexpr double GREY_BACK_SWING = 192;
-
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_sin360, self, other, a);
-}
-GameValue Cos(CInstance* self, CInstance* other, const GameValue& a)
-{
-    return Game_Script(psl_Script_cos360, self, other, a);
-}
 
 // The player's slow motion and time stop (no player reads as off).
 bool PlayerSlow()
@@ -150,16 +142,16 @@ void psl_Object_rot_door_Step_0(CInstance* self, CInstance* other)
     {
         blocking = 1;
         const GameValue r = rot - QUARTER_TURN;
-        const GameValue c = Cos(self, other, r);
-        const GameValue s = Sin(self, other, r);
+        const GameValue c = Game_Cos360(self, other, r);
+        const GameValue s = Game_Sin360(self, other, r);
         left = x + c * WING_OFFSET + s * WING_OFFSET + c * WING_LENGTH;
         right = left - s * WING_THICKNESS;
     }
     else if (rot < NEXT_WING_START - widening)
     {
         blocking = 1;
-        const GameValue c = Cos(self, other, rot);
-        const GameValue s = Sin(self, other, rot);
+        const GameValue c = Game_Cos360(self, other, rot);
+        const GameValue s = Game_Sin360(self, other, rot);
         left = x + c * WING_OFFSET_INCOMING + s * WING_OFFSET + c * WING_LENGTH;
         right = left - s * WING_THICKNESS;
     }
@@ -189,8 +181,8 @@ void psl_Object_rot_door_Draw_0(CInstance* self, CInstance* other)
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
     const GameValue R = Game_Var(self, VAR_rot);
-    auto c = [&](const GameValue& a) { return Cos(self, other, a); };
-    auto s = [&](const GameValue& a) { return Sin(self, other, a); };
+    auto c = [&](const GameValue& a) { return Game_Cos360(self, other, a); };
+    auto s = [&](const GameValue& a) { return Game_Sin360(self, other, a); };
     // Where a wing's face begins and ends, on either side of the wing.
     auto N = [&](const GameValue& a) { return x + c(a) * WING_OFFSET - s(a) * WING_OFFSET; };
     auto F = [&](const GameValue& a) { return N(a) + c(a) * WING_LENGTH; };

@@ -8,6 +8,7 @@
 #include "game/shapes/StageController.h"
 #include "game/shapes/StoryScene.h"
 #include "game/shapes/PlayerPosition.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -81,14 +82,6 @@ constexpr double CLOSING_VIEW_W = 640;
 constexpr double CLOSING_VIEW_H = 360;
 constexpr double CLOSING_VIEW_HALF_W = 320;
 
-GameValue ClosingSin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
-GameValue ClosingCos(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_cos360, self, other, degrees);
-}
 GameValue ClosingRandomX(CInstance* self, CInstance* other)
 {
     return Game_HudViewX() + Game_Call(self, other, FN_random_range, 0, CLOSING_VIEW_W);
@@ -241,10 +234,10 @@ void ClosingFirstPillarsAndOffer(CInstance* self, CInstance* other)
         {
             Game_Var(self, VAR_ivent_bool03m) = CLOSING_FIRST_PILLAR_PACE;
             const GameValue n = Game_Var(self, VAR_ivent_bool03n);
-            const GameValue jitter = ClosingSin(
+            const GameValue jitter = Game_Sin360(
                 self, other, Game_Var(self, VAR_ivent_bool03l) * GameValue(CLOSING_FIRST_JITTER_RATE));
             const GameValue offset =
-                ClosingCos(self, other, n * GameValue(180)) * (n * GameValue(CLOSING_PILLAR_SPREAD)) +
+                Game_Cos360(self, other, n * GameValue(180)) * (n * GameValue(CLOSING_PILLAR_SPREAD)) +
                 jitter * GameValue(CLOSING_PILLAR_JITTER);
             ClosingPillar(self, other, offset, CLOSING_FIRST_PILLAR_DEPTH,
                           GameValue(CLOSING_PILLAR_RANDOM) + jitter * GameValue(CLOSING_PILLAR_RANDOM));
@@ -304,10 +297,10 @@ void ClosingFlight(CInstance* self, CInstance* other)
         {
             Game_Var(self, VAR_ivent_bool03o) = 0;
             const GameValue p = Game_Var(self, VAR_ivent_bool03p);
-            const GameValue jitter = ClosingSin(self, other, q * GameValue(CLOSING_SECOND_JITTER_RATE));
+            const GameValue jitter = Game_Sin360(self, other, q * GameValue(CLOSING_SECOND_JITTER_RATE));
             const GameValue offset =
                 GameValue(0) -
-                ClosingCos(self, other, p * GameValue(180)) * (p * GameValue(CLOSING_PILLAR_SPREAD)) -
+                Game_Cos360(self, other, p * GameValue(180)) * (p * GameValue(CLOSING_PILLAR_SPREAD)) -
                 jitter * GameValue(CLOSING_PILLAR_JITTER);
             const int32_t pillar =
                 ClosingPillar(self, other, offset, CLOSING_SECOND_PILLAR_DEPTH,

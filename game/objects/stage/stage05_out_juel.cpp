@@ -4,6 +4,7 @@
 // spinning between bounces. It is only scenery: nothing collects it. The room draws it.
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -52,8 +53,7 @@ GAME_PRECREATE_INHERITED(stage05_out_juel)
 void psl_Object_stage05_out_juel_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_Var(self, VAR_drop_dir) = Game_Call(self, other, FN_point_direction, Game_X(self), Game_Y(self),
                                              Game_Var(self, VAR_pos_x), Game_Var(self, VAR_pos_y)) +
                                    GameValue(TO_OWN_DIRECTION);

@@ -7,7 +7,9 @@
 
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/HudViewCorner.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
+#include "game/shapes/Travel.h"
 
 namespace
 {
@@ -31,10 +33,6 @@ constexpr int MIST_FIRST_COLUMN = 16, MIST_LAST_COLUMN = 17, MIST_ROW = 1;
 
 constexpr double THUNDER_LIFE = 20, THUNDER_FULL = 10, THUNDER_NARROWING = 0.1;
 
-GameValue Sin(CInstance* self, CInstance* other, const GameValue& degrees)
-{
-    return Game_Script(psl_Script_sin360, self, other, degrees);
-}
 GameValue Random(CInstance* self, CInstance* other, double low, double high)
 {
     return Game_Call(self, other, FN_random_range, low, high);
@@ -87,14 +85,13 @@ GAME_PRECREATE_INHERITED(stage05_sakura_ob)
 void psl_Object_stage05_sakura_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue slow = Game_Global(VAR_slow_speed);
-    Game_SetBuiltin(self, BV_x, Game_X(self) + Sin(self, other, Game_Var(self, VAR_x_rot)) * slow);
+    Game_SetBuiltin(self, BV_x, Game_X(self) + Game_Sin360(self, other, Game_Var(self, VAR_x_rot)) * slow);
     // The fall itself is not slowed; only the wobble is.
     Game_SetBuiltin(self, BV_y,
                     Game_Y(self) + GameValue(PETAL_FALL) +
-                        Sin(self, other, Game_Var(self, VAR_y_rot)) * GameValue(PETAL_WOBBLE) * slow);
+                        Game_Sin360(self, other, Game_Var(self, VAR_y_rot)) * GameValue(PETAL_WOBBLE) * slow);
     Game_Var(self, VAR_x_rot) += GameValue(PETAL_SWAY_RATE) * slow;
     Game_Var(self, VAR_y_rot) += GameValue(PETAL_WOBBLE_RATE) * slow;
     if (Game_Y(self) >= Game_HudViewY() + GameValue(VIEW_H)) Game_Call(self, other, FN_instance_destroy);
@@ -183,8 +180,7 @@ GAME_PRECREATE_INHERITED(stage05_pink_thunder)
 void psl_Object_stage05_pink_thunder_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     GameValue& age = Game_Var(self, VAR_count);
     if (age < THUNDER_LIFE)
     {

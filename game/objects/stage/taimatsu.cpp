@@ -3,6 +3,7 @@
 // 32 × 32 square around it. In the time stop its held flame is drawn through the time-stop
 // shader.
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 #include "game/shapes/TimeStopTint.h"
 
 namespace
@@ -31,8 +32,7 @@ void psl_Object_taimatsu_Create_0(CInstance* self, CInstance*)
 void psl_Object_taimatsu_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     if (OutOfView(self, other)) return;
     Game_Script(psl_Script_slow_motion, self, other);
     GameValue& count = Game_Var(self, VAR_count);

@@ -7,6 +7,7 @@
 // while `camera_vs` is set. Her step waits while the game is paused or time is stopped.
 #include <array>
 
+#include "game/shapes/StepGate.h"
 #include "game/shapes/WorkshopCharacter.h"
 #include "game/shapes/PlayerPosition.h"
 
@@ -68,9 +69,7 @@ void psl_Object_tesvi_stage01_ivent_Create_0(CInstance* self, CInstance* other)
 void psl_Object_tesvi_stage01_ivent_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     if (Game_Var(self, VAR_move))
     {
         Game_Var(self, VAR_move_count) += 1;

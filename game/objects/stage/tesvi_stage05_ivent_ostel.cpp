@@ -4,6 +4,7 @@
 // controller (the departure pose, its clock run on from 1000), it climbs in, lifts off, flies
 // right, turns and leaves up and left, and is gone at clock step 1500. Its step waits while the
 // game is paused or time is stopped.
+#include "game/shapes/StepGate.h"
 #include "game/shapes/WorkshopCharacter.h"
 
 namespace
@@ -61,9 +62,7 @@ void psl_Object_tesvi_stage05_ivent_ostel_Create_0(CInstance* self, CInstance* o
 void psl_Object_tesvi_stage05_ivent_ostel_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
-    Game_Script(psl_Script_slow_motion, self, other);
+    if (!Game_StepGate(self, other)) return;
     if (Game_Var(self, VAR_move))
     {
         Game_Var(self, VAR_move_count) += 1;

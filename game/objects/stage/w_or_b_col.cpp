@@ -4,6 +4,7 @@
 // with the knife's clang. It draws nothing.
 #include "game/runtime/Game_Runtime.h"
 #include "game/shapes/DoorKnifeStop.h"
+#include "game/shapes/StepGate.h"
 
 void psl_Object_w_or_b_col_Create_0(CInstance*, CInstance*)
 {
@@ -15,8 +16,7 @@ GAME_PRECREATE_INHERITED(w_or_b_col)
 void psl_Object_w_or_b_col_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_DoorStopsKnife(self, other, Game_Builtin(self, BV_bbox_left), Game_Builtin(self, BV_bbox_top),
                         Game_Builtin(self, BV_bbox_right), Game_Builtin(self, BV_bbox_bottom));
 }

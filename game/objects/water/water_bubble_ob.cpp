@@ -4,6 +4,7 @@
 // paused or time is stopped.
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -30,8 +31,7 @@ void psl_Object_water_bubble_ob_Create_0(CInstance* self, CInstance* other)
 void psl_Object_water_bubble_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     GameValue& life = Game_Var(self, VAR_alpha_rot);
     // The alpha of the life so far, before this step's advance.
     Game_SetBuiltin(

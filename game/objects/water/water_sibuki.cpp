@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/runtime/Game_Runtime.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -28,8 +29,7 @@ void psl_Object_water_sibuki_Create_0(CInstance* self, CInstance* other)
 void psl_Object_water_sibuki_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_Var(self, VAR_gravity_C) += DROPLET_PULL;
     if (Game_Var(self, VAR_gravity_C) > 0) Game_Call(self, other, FN_instance_destroy);
     Game_SetBuiltin(self, BV_y, Game_Y(self) + Game_Var(self, VAR_gravity_C));

@@ -7,6 +7,7 @@
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
 #include "game/shapes/GameConstants.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -144,8 +145,7 @@ void psl_Object_mizushibuki_ob_Create_0(CInstance* self, CInstance* other)
 void psl_Object_mizushibuki_ob_Step_0(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     Game_SetBuiltin(self, BV_image_speed, PlayerSlow() ? SPRAY_SLOW_FACTOR : 1.0);
     if (Game_Builtin(self, BV_image_index) >= Game_Builtin(self, BV_image_number) - 0.5)
         Game_Call(self, other, FN_instance_destroy);

@@ -5,6 +5,7 @@
 // while the game is paused or time is stopped.
 #include "game/runtime/Game_Runtime.h"
 #include "game/runtime/Game_StartValues.h"
+#include "game/shapes/StepGate.h"
 
 namespace
 {
@@ -35,8 +36,7 @@ void psl_Object_water_velocity_Create_0(CInstance* self, CInstance* other)
 void psl_Object_water_velocity_Step_2(CInstance* self, CInstance* other)
 {
     GameFrame frame;
-    if (Game_Script(psl_Script_pause_code, self, other)) return;
-    if (Game_Script(psl_Script_theworld, self, other)) return;
+    if (Game_StepHeld(self, other)) return;
     const GameValue x = Game_X(self);
     const GameValue y = Game_Y(self);
     const GameValue speed = Game_Var(self, VAR_set_xvelo);

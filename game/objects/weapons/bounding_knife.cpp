@@ -51,14 +51,6 @@ GameValue BouncingSpin(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_random_range, 7, 13);
 }
-GameValue BouncingX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue BouncingY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
 GameValue BouncingFrontMap(CInstance* self, CInstance* other)
 {
     return Game_Call(self, other, FN_layer_tilemap_get_id, "tile_map1_front");
@@ -71,8 +63,8 @@ constexpr GameStartValue BOUNCING_START_VALUES[] = {
     {VAR_gravity_C, 0}, {VAR_bound, 0}, {VAR_bound_anim_count, 0}, {VAR_bound_count, 0},
     {VAR_second_angle, 0}, {VAR_second_rot, 0, COMPUTED, BouncingSpin}, {VAR_life, 0}, {VAR_bound_on, 0},
     {VAR_bound_end, 0}, {VAR_bound_end_count, 0}, {VAR_sound, 0},
-    {VAR_start_x, 0, COMPUTED, BouncingX}, {VAR_start_y, 0, COMPUTED, BouncingY},
-    {VAR_temp_x, 0, COMPUTED, BouncingX}, {VAR_temp_y, 0, COMPUTED, BouncingY},
+    {VAR_start_x, 0, COMPUTED, Game_StartX}, {VAR_start_y, 0, COMPUTED, Game_StartY},
+    {VAR_temp_x, 0, COMPUTED, Game_StartX}, {VAR_temp_y, 0, COMPUTED, Game_StartY},
     {VAR_collision_Tiles, 0, COMPUTED, Game_StartCollisionMap},
     {VAR_collision_Tiles2, 0, COMPUTED, BouncingFrontMap}, {VAR_watar_in, 0},
     {VAR_collision_interval, 0}, {VAR_interval_count, 0}, {VAR_collision_interval2, 0},

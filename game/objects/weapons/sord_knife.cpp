@@ -55,21 +55,12 @@ constexpr int SORD_APPEAR_STEPS = 30;
 
 constexpr GameStartKind COMPUTED = GameStartKind::Computed;
 
-GameValue SordStartX(CInstance* self, CInstance*)
-{
-    return Game_X(self);
-}
-GameValue SordStartY(CInstance* self, CInstance*)
-{
-    return Game_Y(self);
-}
-
 // clang-format off
 constexpr GameStartValue SORD_START_VALUES[] = {
     {VAR_des, 0}, {VAR_set_dir, 180}, {VAR_dir, 0}, {VAR_dis, 0}, {VAR_attack, 0}, {VAR_rush, 0},
     {VAR_rush_count, 0}, {VAR_rush_speed, 0},
-    {VAR_start_x, 0, COMPUTED, SordStartX}, {VAR_start_y, 0, COMPUTED, SordStartY},
-    {VAR_end_x, 0, COMPUTED, SordStartX}, {VAR_end_y, 0, COMPUTED, SordStartY},
+    {VAR_start_x, 0, COMPUTED, Game_StartX}, {VAR_start_y, 0, COMPUTED, Game_StartY},
+    {VAR_end_x, 0, COMPUTED, Game_StartX}, {VAR_end_y, 0, COMPUTED, Game_StartY},
     {VAR_over_170, 0}, {VAR_rot_mode, 0}, {VAR_t_x, 0}, {VAR_t_y, 0}, {VAR_t_dir, 0}, {VAR_rot_count, 0},
     {VAR_count, 0}, {VAR_collision_interval, 0}, {VAR_interval_count, 0},
     {VAR_afterarray_x, 0, COMPUTED, Game_StartArrayOfX}, {VAR_afterarray_y, 0, COMPUTED, Game_StartArrayOfY},
@@ -84,7 +75,6 @@ struct SordFrame
     int frame;
 };
 constexpr SordFrame SORD_FRAMES[] = {{45, 135, 3}, {135, 225, 2}, {225, 315, 1}};
-
 
 bool SordIs(CInstance* self, GameVariable var, int value)
 {

@@ -217,8 +217,7 @@ TEST_F(EnemyFrameStage, FarOffItWaitsAndHidesAndItWakesOnlyWithItsOriginInTheVie
         {900, STAGE_VIEW_Y - 200, 1, 1, false, false},        // box more than 180 px above
         {900, STAGE_VIEW_Y - 150, 1, 1, true, false},         // 134 px above: runs, not drawn
     };
-    BootEnemies();
-    RemovePlacedEnemies();
+    BootEnemiesAlone();
     for (const auto& c : cases)
     {
         const int32_t enemy = Spirit(c.x, c.y);

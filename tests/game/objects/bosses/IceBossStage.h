@@ -63,7 +63,5 @@ class IceBossStage : public TestShotStage
         if (d < 0) d += 360;
         return static_cast<float>(static_cast<float>(d) + 90.0f);
     }
-
-    double viewX = 0, viewY = 0;
 };
 #endif

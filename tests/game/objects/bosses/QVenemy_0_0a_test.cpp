@@ -239,18 +239,7 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         EXPECT_EQ(RealOf(handed, "y_set_bottom"), floorY);
         EXPECT_EQ(RealOf(handed, "bosslash_mode"), 1);
         harness.Destroy(handed);
-        const struct
-        {
-            const char* object;
-            double depth;
-        } effects[] = {{"bomb_maker", 0}, {"boss_destroy_ring", -100}, {"mini_status", -500}};
-        for (const auto& effect : effects)
-        {
-            const std::vector<GameHarnessCall> made = MadeIn(effect.object, defeat);
-            ASSERT_EQ(made.size(), 1u) << effect.object;
-            EXPECT_EQ(made[0].args[0].real, x) << effect.object;
-            EXPECT_EQ(made[0].args[2].real, effect.depth) << effect.object;
-        }
+        ExpectBossDefeatEffects(defeat, x);
         const GameValue* front = Game_ElementIn(Game_Global(VAR_steam_ach), 0);
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(front->Text() && std::string(front->Text()) == "morvane_16", c.achieved);

@@ -360,20 +360,12 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     const int64_t frame = harness.Frame();
     EXPECT_FALSE(Alive(boss));
     const double x = MadeIn("bomb_maker", frame).at(0).args[0].real;
-    const struct
-    {
-        const char* object;
-        double depth;
-    } effects[] = {{"bomb_maker", 0}, {"QVdestroy_0_46", PlayerReal("depth") + 10},
-                   {"boss_destroy_ring", -100}, {"mini_status", -500}};
-    for (const auto& e : effects)
-    {
-        const std::vector<GameHarnessCall> made = MadeIn(e.object, frame);
-        ASSERT_EQ(made.size(), 1u) << e.object;
-        EXPECT_EQ(made[0].args[0].real, x) << e.object;
-        EXPECT_EQ(made[0].args[2].real, e.depth) << e.object;
-    }
-    const int32_t sequence = IdOf(MadeIn("QVdestroy_0_46", frame)[0]);
+    ExpectBossDefeatEffects(frame, x);
+    const std::vector<GameHarnessCall> sequences = MadeIn("QVdestroy_0_46", frame);
+    ASSERT_EQ(sequences.size(), 1u);
+    EXPECT_EQ(sequences[0].args[0].real, x);
+    EXPECT_EQ(sequences[0].args[2].real, PlayerReal("depth") + 10);
+    const int32_t sequence = IdOf(sequences[0]);
     ASSERT_TRUE(Alive(sequence));
     EXPECT_EQ(RealOf(sequence, "image_xscale"), x >= (ARENA_LEFT + ARENA_RIGHT) / 2 ? -1 : 1);
     EXPECT_EQ(RealOf(sequence, "x_set_left"), ARENA_LEFT);

@@ -17,8 +17,7 @@ class BombMakerStage : public TestEnemyStage
   protected:
     void SetUp() override
     {
-        BootEnemies();
-        RemovePlacedEnemies();
+        BootEnemiesAlone();
         harness.ClearCalls();
     }
     // A maker at the spot, as an enemy makes it (the large form set right after); its first

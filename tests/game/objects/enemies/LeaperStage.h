@@ -25,8 +25,7 @@ class LeaperStage : public TestEnemyStage
 
     void SetUp() override
     {
-        BootEnemies();
-        RemovePlacedEnemies();
+        BootEnemiesAlone();
         Step();
     }
 

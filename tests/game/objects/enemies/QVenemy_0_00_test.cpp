@@ -11,11 +11,7 @@ namespace
 class SpiritStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
 };
 
 TEST_F(SpiritStage, ItDrawsAtDepthZeroAndGathersSpeedToOneInFortyActiveSteps)

@@ -17,11 +17,7 @@ constexpr double PACER_ON_RAISED = 928, PACER_ON_PLATFORM = 896, PACER_ON_LOWER 
 class PacerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A pacer at (x, y) that decides nothing for a long while.
     int32_t Pacer(double x, double y)
     {

@@ -20,17 +20,8 @@ constexpr double LAUNCHER_ABOVE_Y = 896;
 class LauncherStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Launcher(double x, double y = LAUNCHER_Y) { return harness.Create("QVenemy_0_04", x, y, 500); }
-    // Steps until the launcher's attack begins (at most `budget` steps): the steps taken.
-    int StepsUntilAttack(int32_t launcher, int budget)
-    {
-        return StepsWhile([&] { return RealOf(launcher, "attack_on") == 0; }, budget);
-    }
 };
 
 TEST_F(LauncherStage, TheCreateSetsItsRecord)

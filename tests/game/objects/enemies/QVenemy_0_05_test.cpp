@@ -32,11 +32,7 @@ double CrawlerTurnBetween(double from, double to)
 class CrawlerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A crawler at (x, y) heading `moveDir` with the surface on the side `setDir` says.
     int32_t Crawler(double x, double y, double setDir, double moveDir)
     {

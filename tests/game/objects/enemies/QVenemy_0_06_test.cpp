@@ -20,11 +20,7 @@ constexpr double GLIDER_X_PRECISION = 1e-4;
 class GliderStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Glider(double x = GLIDER_X, double y = GLIDER_Y) { return harness.Create("QVenemy_0_06", x, y, 500); }
     // A glider past its first step, then gliding at `speed` in `dir` from x.
     int32_t GlidingAt(double x, double dir, double speed)

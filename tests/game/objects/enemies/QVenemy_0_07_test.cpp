@@ -16,11 +16,7 @@ constexpr double FIGURE_OWN_SPRITE = 950;
 class FigureStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Figure(double x = FIGURE_X, double y = FIGURE_Y) { return harness.Create("QVenemy_0_07", x, y, 500); }
     // Whether the figure's body was drawn in the frames recorded.
     bool FigureDrawn()

@@ -231,13 +231,7 @@ TEST_F(PemrithBossStage, TheDefeatRunsInATimeStopHandsOverAndSendsTheQuickAchiev
     const int32_t beaten = static_cast<int32_t>(sequence[0].result.real);
     EXPECT_EQ(RealOf(beaten, "image_xscale"), -1);
     EXPECT_EQ(RealOf(beaten, "bosslash_mode"), 1);
-    for (const auto& [object, at] : {std::pair{"bomb_maker", 0.0}, {"boss_destroy_ring", -100.0}, {"mini_status", -500.0}})
-    {
-        const std::vector<GameHarnessCall> made = MadeIn(object, frame);
-        ASSERT_EQ(made.size(), 1u) << object;
-        EXPECT_EQ(made[0].args[0].real, x) << object;
-        EXPECT_EQ(made[0].args[2].real, at) << object;
-    }
+    ExpectBossDefeatEffects(frame, x);
     EXPECT_EQ(GlobalReal("experience"), experience + 100);
     EXPECT_EQ(HudReal("boss_mode"), 0);
     const GameValue front = Game_Element(Game_Global(VAR_steam_ach), 0);

@@ -35,11 +35,7 @@ double CasterCell(int32_t id, GameVariable variable, int32_t row, int32_t column
 class CasterStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Caster(double x, double y = CASTER_Y) { return harness.Create("QVenemy_0_18", x, y, 500); }
     // The body's draws of the frame: (sprite, sub-image).
     std::vector<std::pair<double, double>> BodyDrawsIn(int64_t frame, double x)

@@ -22,8 +22,7 @@ class BurstStage : public TestEnemyStage
   protected:
     void SetUp() override
     {
-        BootEnemies();
-        RemovePlacedEnemies();
+        BootEnemiesAlone();
         harness.Record("draw_self");
     }
     int32_t Burst() { return harness.Create("QVenemy_0_19", BURST_X, BURST_Y, 400); }

@@ -31,11 +31,7 @@ class LungerStage : public TestEnemyStage
         return Game_Script(psl_Script_cos360, nullptr, nullptr, degrees).Real();
     }
 
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Lunger(double x, double y) { return harness.Create("QVenemy_0_20", x, y, 500); }
 };
 

@@ -34,11 +34,7 @@ double GunnerCos(double degrees)
 class GunnerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Gunner(double x, double y) { return harness.Create("QVenemy_0_21", x, y, 500); }
     // Steps until it winds up (at most `budget`): the steps taken.
     int StepsUntilWindUp(int32_t gunner, int budget)

@@ -22,16 +22,8 @@ constexpr double CANNON_VIEW_X = 640;
 class CannonStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Cannon(double x, double y = CANNON_Y) { return harness.Create("QVenemy_0_23l", x, y, 500); }
-    int StepsUntilAttack(int32_t cannon, int budget)
-    {
-        return StepsWhile([&] { return RealOf(cannon, "attack_on") == 0; }, budget);
-    }
     // The draws of an effect sprite in the frame.
     std::vector<GameHarnessCall> EffectDrawsIn(int64_t frame, double sprite)
     {

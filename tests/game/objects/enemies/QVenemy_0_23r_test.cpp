@@ -17,11 +17,7 @@ constexpr double TURRET_X = 900, TURRET_Y = 960;
 class TurretStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Turret(double x, double y = TURRET_Y) { return harness.Create("QVenemy_0_23r", x, y, 500); }
     // The gauge drawn in the last frame: the sprite and frame of the single draw of either
     // gauge at (x - 4, y - 15), scaled by the facing, upright, white and opaque; {-1, -1} when

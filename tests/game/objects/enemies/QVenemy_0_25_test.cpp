@@ -18,11 +18,7 @@ constexpr double THROWER_ON_LOWER = 960;
 class ThrowerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A thrower at (x, y) that decides nothing for a long while.
     int32_t Thrower(double x, double y = THROWER_ON_LOWER)
     {

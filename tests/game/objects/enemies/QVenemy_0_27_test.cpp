@@ -16,11 +16,7 @@ constexpr double WISP_X = 900, WISP_Y = 850;
 class WispStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Wisp(double x = WISP_X, double y = WISP_Y) { return harness.Create("QVenemy_0_27", x, y, 500); }
     static double Sin360(double a) { return std::sin(a * M_PI / 180); }
     static double Cos360(double a) { return std::cos(a * M_PI / 180); }

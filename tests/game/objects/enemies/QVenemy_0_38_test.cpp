@@ -19,11 +19,7 @@ constexpr double POUNCER_ON_LOWER = 960;
 class PouncerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A pouncer at (x, y) that decides nothing for a long while.
     int32_t Pouncer(double x, double y = POUNCER_ON_LOWER)
     {

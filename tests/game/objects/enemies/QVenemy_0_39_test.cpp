@@ -16,11 +16,7 @@ constexpr double GUNNER_ON_LOWER = 968;
 class ShellWalkerStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A gunner at (x, y) that decides no walk for a long while.
     int32_t Gunner(double x, double y = GUNNER_ON_LOWER)
     {

@@ -16,11 +16,7 @@ constexpr double HEAVY_ON_LOWER = 944;
 class HeavyLeaperStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Heavy(double x, double y = HEAVY_ON_LOWER)
     {
         const int32_t heavy = harness.Create("QVenemy_0_40", x, y, 500);

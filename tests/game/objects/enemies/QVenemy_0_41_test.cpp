@@ -16,11 +16,7 @@ constexpr double DASHER_ON_LOWER = 960;
 class DasherStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // The colour of its body's draw in the last frame (-1 when none).
     double BodyColour()
     {

@@ -15,11 +15,7 @@ constexpr double SPITTER_HOVER = 405, SPITTER_SPIT = 406;
 class SpitterStage : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     // A spitter on the player's right, in the open air above the hall, that will not spit for a
     // while.
     int32_t Spitter()

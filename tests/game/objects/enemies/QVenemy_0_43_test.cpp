@@ -20,13 +20,7 @@ constexpr double MINION_DEGREE = 0.0174532925199433;
 class MinionStage : public TestShotStage
 {
   protected:
-    void SetUp() override
-    {
-        BootShots();
-        if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
-    }
+    void SetUp() override { BootShotsInView(); }
     // A minion as its maker leaves it (nothing set on it), then, for a test that needs one, a
     // heading and a frame of its own in place of the random ones.
     int32_t Minion(double x, double y) { return harness.Create("QVenemy_0_43", x, y, 400); }
@@ -38,7 +32,6 @@ class MinionStage : public TestShotStage
         SetOf(minion, "life", 1000);
         return minion;
     }
-    double viewX = 0, viewY = 0;
 };
 
 TEST_F(MinionStage, ItStartsWithItsRecordTowardThePlayerWithinThirtyDegreesOnAFixedFrame)

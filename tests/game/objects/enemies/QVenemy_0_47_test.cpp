@@ -22,17 +22,14 @@ class ApparitionStage : public TestShotStage
   protected:
     void SetUp() override
     {
-        BootShots();
+        BootShotsInView();
         if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
         boss = harness.Create("QVenemy_0_46", viewX + 400, viewY + 150, 100);
         SetOf(boss, "hontai_on", 0);
         SetOf(boss, "appearance", 0);
         SetOf(boss, "invincible", 2);
     }
     int32_t Apparition(double x, double y) { return harness.Create("QVenemy_0_47", x, y, 50); }
-    double viewX = 0, viewY = 0;
     int32_t boss = NOONE;
 };
 

@@ -18,13 +18,7 @@ constexpr double AIMED_DEGREE = 0.0174532925199433;
 class AimedShotStage : public TestShotStage
 {
   protected:
-    void SetUp() override
-    {
-        BootShots();
-        if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
-    }
+    void SetUp() override { BootShotsInView(); }
     // A shot from a launch point above the hall, its floor line far below unless given.
     int32_t Aimed(double x, double y, const char* flag = nullptr, double floor = 5000)
     {
@@ -33,7 +27,6 @@ class AimedShotStage : public TestShotStage
         if (flag) SetOf(shot, flag, 1);
         return shot;
     }
-    double viewX = 0, viewY = 0;
 };
 
 TEST_F(AimedShotStage, ItTakesAimAboveThePlayerAndCarriesTheShortRecord)

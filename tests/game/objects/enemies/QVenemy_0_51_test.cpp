@@ -17,20 +17,13 @@ constexpr double FLIER_DEGREE = 0.0174532925199433;
 class FlierStage : public TestShotStage
 {
   protected:
-    void SetUp() override
-    {
-        BootShots();
-        if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
-    }
+    void SetUp() override { BootShotsInView(); }
     int32_t Flier(double x, double y, double side)
     {
         const int32_t flier = harness.Create("QVenemy_0_51", x, y, 90);
         SetOf(flier, "set_dir", side);
         return flier;
     }
-    double viewX = 0, viewY = 0;
 };
 
 TEST_F(FlierStage, ItStartsInvisibleAimedAtThePlayerWithItsRecord)

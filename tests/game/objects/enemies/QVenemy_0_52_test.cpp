@@ -17,10 +17,8 @@ class MistHazardStage : public TestShotStage
   protected:
     void SetUp() override
     {
-        BootShots();
+        BootShotsInView();
         if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
         harness.Record("gpu_set_blendmode");
     }
     int32_t Mist(const char* flag = nullptr)
@@ -38,7 +36,6 @@ class MistHazardStage : public TestShotStage
     double startY() const { return viewY + 200; }
     double setX() const { return viewX + 200; }
     double setY() const { return FLOOR_TOP - 300; }
-    double viewX = 0, viewY = 0;
 };
 
 TEST_F(MistHazardStage, ItFliesOutToItsPointGrowingThenFallsTrailingMistAndDissolvesAtTheFloor)

@@ -14,13 +14,7 @@ namespace
 class RushingShotStage : public TestShotStage
 {
   protected:
-    void SetUp() override
-    {
-        BootShots();
-        if (HasFatalFailure()) return;
-        viewX = HudReal("xx");
-        viewY = HudReal("yy");
-    }
+    void SetUp() override { BootShotsInView(); }
     int32_t Rushing(double x, double y, double heading)
     {
         const int32_t shot = harness.Create("QVenemy_0_53", x, y, 0);
@@ -28,7 +22,6 @@ class RushingShotStage : public TestShotStage
         SetOf(shot, "image_angle", heading + 180);
         return shot;
     }
-    double viewX = 0, viewY = 0;
 };
 
 TEST_F(RushingShotStage, ItCarriesItsRecordAndRampsFrom8To10TurnedAgainstItsHeading)

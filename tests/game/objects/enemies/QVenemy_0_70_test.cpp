@@ -325,18 +325,7 @@ TEST_F(WingedBossFight, TheDefeatClearsItsAttacksLeavesItsGemsHandsOverAndSendsT
     EXPECT_EQ(RealOf(sequence, "x_set_right"), WINGED_RIGHT);
     EXPECT_EQ(RealOf(sequence, "y_set_bottom"), HALL_FLOOR);
     EXPECT_EQ(RealOf(sequence, "bosslash_mode"), 1);
-    struct
-    {
-        const char* object;
-        double depth;
-    } const effects[] = {{"bomb_maker", 0}, {"boss_destroy_ring", -100}, {"mini_status", -500}};
-    for (const auto& e : effects)
-    {
-        const std::vector<GameHarnessCall> made = MadeIn(e.object, frame);
-        ASSERT_EQ(made.size(), 1u) << e.object;
-        EXPECT_EQ(made[0].args.at(0).real, defeatX) << e.object;
-        EXPECT_EQ(made[0].args.at(2).real, e.depth) << e.object;
-    }
+    ExpectBossDefeatEffects(frame, defeatX);
     EXPECT_EQ(GlobalReal("experience"), experienceBefore + 230);
     EXPECT_EQ(HudReal("boss_mode"), 0);
     ASSERT_EQ(Instances("boss_brock_ob").size(), 1u);

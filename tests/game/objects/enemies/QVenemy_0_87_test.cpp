@@ -8,29 +8,11 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossStage.h"
+#include "tests/game/objects/enemies/FlyingCatStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class FlyingCatStage : public WingBossStage
-{
-  protected:
-    void SetUp() override { BootWingBoss(); }
-
-    // To the player's right, in the view and in the open.
-    double AirX() { return PlayerX() + 150; }
-    double AirY() { return PlayerY() - 150; }
-
-    // The frames of the recorded creations of an object.
-    std::vector<int64_t> MadeFrames(const char* object)
-    {
-        std::vector<int64_t> frames;
-        for (const GameHarnessCall& call : Made(object))
-            frames.push_back(call.frame);
-        return frames;
-    }
-};
 
 TEST_F(FlyingCatStage, ThePoisonCatSleepsOutOfViewThenKeepsStationBesideThePlayer)
 {
@@ -115,17 +97,7 @@ TEST_F(FlyingCatStage, ABlockedMouthOrAFastDriftKeepsTheCatHovering)
 
 TEST_F(FlyingCatStage, ThePoisonCatDiesWithItsReward)
 {
-    const int32_t cat = harness.Create("QVenemy_0_87", AirX(), AirY(), 0);
-    Step();
-    const double experience = GlobalReal("experience");
-    SetOf(cat, "enemy_hp", 0);
-    harness.ClearCalls();
-    Step();
-    EXPECT_FALSE(Alive(cat));
-    EXPECT_EQ(Made("bomb_maker").size(), 1u);
-    EXPECT_EQ(Made("mini_status").size(), 1u);
-    EXPECT_EQ(Made("juel").size(), 4u);
-    EXPECT_EQ(GlobalReal("experience"), experience + 2.5);
+    ExpectDeathWithReward("QVenemy_0_87", 0, 2.5);
 }
 
 TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)

@@ -7,18 +7,13 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/objects/enemies/WingBossStage.h"
+#include "tests/game/objects/enemies/FlyingCatStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
 namespace
 {
-class BreathCatStage : public WingBossStage
+class BreathCatStage : public FlyingCatStage
 {
-  protected:
-    void SetUp() override { BootWingBoss(); }
-
-    double AirX() { return PlayerX() + 150; }
-    double AirY() { return PlayerY() - 150; }
 };
 
 TEST_F(BreathCatStage, TheBreathShotSlowsToAStopSinksAStepAtATimeAndEndsWithItsAnimation)
@@ -116,17 +111,7 @@ TEST_F(BreathCatStage, ABreathFiresSeventeenSwayingShotsWithOneSound)
 
 TEST_F(BreathCatStage, TheCatDiesWithAShakeOfTwoAndItsReward)
 {
-    const int32_t cat = harness.Create("QVenemy_0_92", AirX(), AirY(), 0);
-    Step();
-    const double experience = GlobalReal("experience");
-    SetOf(cat, "enemy_hp", 0.00001);
-    harness.ClearCalls();
-    Step();
-    EXPECT_FALSE(Alive(cat));
-    EXPECT_EQ(Made("bomb_maker").size(), 1u);
-    EXPECT_EQ(Made("mini_status").size(), 1u);
-    EXPECT_EQ(Made("juel").size(), 4u);
-    EXPECT_EQ(GlobalReal("experience"), experience + 5);
+    ExpectDeathWithReward("QVenemy_0_92", 0.00001, 5);
 }
 } // namespace
 #endif

@@ -19,8 +19,7 @@ class PlayerDamageLevelStage : public TestEnemyStage
   protected:
     void SetUp() override
     {
-        BootEnemies();
-        RemovePlacedEnemies();
+        BootEnemiesAlone();
         SetPlayer("p_button_down", 0);
     }
 };

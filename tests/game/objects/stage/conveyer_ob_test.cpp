@@ -21,11 +21,7 @@ class ConveyorStage : public TestGimmickStage
     // A belt made at (x, y) at depth 400 with its length and speed set, as the controller makes one.
     int32_t Belt(double x, double y, double cells, double speed)
     {
-        const int32_t belt = harness.Create("conveyer_ob", x, y, 400);
-        EXPECT_NE(belt, NOONE);
-        SetOf(belt, "x_size", cells);
-        SetOf(belt, "move_speed", speed);
-        return belt;
+        return Placed("conveyer_ob", x, y, 400, {{"x_size", cells}, {"move_speed", speed}});
     }
 
     // The draw_sprite_ext calls of the last frame with the sprite: frame, x, y, x scale.

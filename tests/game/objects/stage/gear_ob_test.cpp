@@ -21,11 +21,7 @@ class GearStage : public TestGimmickStage
     // A gear made at (x, y) at depth 400 with its size and speed set, as the controller makes one.
     int32_t Gear(double x, double y, double size, double speed)
     {
-        const int32_t gear = harness.Create("gear_ob", x, y, 400);
-        EXPECT_NE(gear, NOONE);
-        SetOf(gear, "gear_size", size);
-        SetOf(gear, "rot_speed", speed);
-        return gear;
+        return Placed("gear_ob", x, y, 400, {{"gear_size", size}, {"rot_speed", speed}});
     }
 
     // The gear's draw calls of the last frame: sprite and frame of each draw_sprite(_ext) and

@@ -14,11 +14,7 @@ namespace
 class WorkshopFire : public TestEnemyStage
 {
   protected:
-    void SetUp() override
-    {
-        BootEnemies();
-        RemovePlacedEnemies();
-    }
+    void SetUp() override { BootEnemiesAlone(); }
     int32_t Fire(double x, double y)
     {
         const int32_t fire = harness.Create("tesvi_fire_ob", x, y, 100);

@@ -106,6 +106,7 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Win32/Support_DLLM.h"
 #include "Files/Timeline/Timeline_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
@@ -649,6 +650,9 @@ void Runner_Shutdown()
     Profiler::Destroy();
     TimeLine_Release();
     GameData_Release();
+    // The native libraries the game's extensions and external calls loaded, with the records
+    // of their functions: a relaunched game defines its own again.
+    DLL_Reset();
     Sound_FreeAll(); // legacy sounds
     JS_Reset(); // the exception state and the well-known objects of the script-object runtime
     Code_Variable_Reset();

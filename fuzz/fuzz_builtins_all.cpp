@@ -264,8 +264,11 @@ ScriptValue Argument(Reader& in, Results& results, int depth)
     }
     case 8:
     {
-        // A text of the input's bytes, its folder separators made plain.
-        const size_t length = std::min<size_t>(in.Byte() % (MAX_TEXT + 1), in.size - std::min(in.at, in.size));
+        // A text of the input's bytes, its folder separators made plain. Its length byte is read
+        // before what is left is measured: the order in which a call's arguments are worked out
+        // is not fixed, and the byte read after the measure made the text one byte too long.
+        const size_t wanted = in.Byte() % (MAX_TEXT + 1);
+        const size_t length = std::min<size_t>(wanted, in.size - std::min(in.at, in.size));
         std::string text(reinterpret_cast<const char*>(in.data + in.at), length);
         in.at += length;
         for (char& c : text)

@@ -2,6 +2,7 @@
 // exit code, a missing game file, the '@' file mover, the command line and automated runs.
 #include "Pondrel.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
+#include "Files/Support/Win32/Support_DLLM.h"
 #include "Files/Code/Code_Load.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
@@ -1005,6 +1007,32 @@ TEST_F(RunnerProcess, TheGamesFixturesGoWhenItEnds)
     ASSERT_GE(fixture, 0.0);
     EXPECT_EQ(PhysicsFixture_Find(static_cast<int32_t>(fixture)), nullptr) << "the ended game's fixture is still there";
     PhysicsFixture_DeleteAll();
+}
+
+// The native libraries a game defined functions of go when it ends, with the records of those
+// functions: a relaunched game defines its own again and starts from the first id. Before, each
+// turn's records stayed for the process, and the library of a game that had ended stayed loaded.
+TEST_F(RunnerProcess, TheLibrariesAGameDefinedFunctionsOfGoWhenItEnds)
+{
+    static std::vector<double> ids;
+    ids.clear();
+    code.SetAction(ROOM_CREATION,
+                   [](CInstance*, CInstance*)
+                   {
+                       ids.push_back(testbuiltins::CallReal(
+                           "external_define", {testvalues::Str(PONDREL_TEST_EXTLIB), testvalues::Str("ext_count_calls"),
+                                               testvalues::Real(0), testvalues::Real(0), testvalues::Real(0)}));
+                   });
+    const std::string first = WriteGame();
+    const std::string second = folder.Game() + "/return.win";
+    TempFolder::Write(second, TempFolder::Read(first));
+    EXPECT_EQ(Run({"-game", first, "-exit", second}), 0);
+    EXPECT_EQ(ids, (std::vector<double>{0, 0}));
+    EXPECT_EQ(DLL_Count(), 0);
+    void* still = dlopen(PONDREL_TEST_EXTLIB, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_EQ(still, nullptr) << "the ended game's library is still loaded";
+    if (still) dlclose(still);
+    DLL_Reset();
 }
 
 TEST(RunnerRelaunch, ExitPathBecomesTheNextCommandLine)

@@ -355,7 +355,9 @@ bool OggChannel_Open(SOggChannel* channel, SOggThread* owner)
     int result;
     if (sound->streamed)
     {
-        channel->file = std::fopen(sound->streamPath.c_str(), "rb");
+        // Closed on exec: a program the game starts while the sound plays does not keep the
+        // file open.
+        channel->file = std::fopen(sound->streamPath.c_str(), "rbe");
         if (!channel->file || sound->streamPath.empty())
         {
             if (channel->file) std::fclose(channel->file);

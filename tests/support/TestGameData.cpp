@@ -85,6 +85,9 @@ TestGameData::~TestGameData()
     Code_Variable_Reset();
     // The code load registered the whole built-in table; the next load registers it again.
     if (codeLoaded) Function_Clear();
+    // A load that registered the gamepad built-ins started the gamepads' back end (a load of
+    // the test's own, or the fixture's with the runner's groups in place).
+    Gamepad_ResetState();
     CompiledCode_SetFiller(nullptr);
     CompiledCode_SetTable(s_gameDataTable, s_count);
     CompiledCodeFlag = true;

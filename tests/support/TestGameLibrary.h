@@ -26,6 +26,7 @@
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics_API/ShaderM.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_LayerFunctions.h"
@@ -104,6 +105,8 @@ class GameLibraryLoad
         CompiledCode_SetTable(nullptr, 0);
         Code_Load_Reset();
         InitPSLFunctions_Restore(std::move(m_savedGroups));
+        // The gamepads' back end that the registration of their built-ins started.
+        Gamepad_ResetState();
     }
     GameLibraryLoad(const GameLibraryLoad&) = delete;
     GameLibraryLoad& operator=(const GameLibraryLoad&) = delete;

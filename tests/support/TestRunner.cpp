@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Javascript/JS_Object.h"
@@ -119,6 +120,10 @@ void TestRunner_ResetAfterRun()
     // The pointer's position, the keys and buttons the game's window last reported: the next
     // game would start with the mouse where this one left it.
     IO_Reset();
+    // The gamepads' back end that the built-ins' registration started (a runner keeps it for
+    // its process's life, with the kernel sockets it watches for devices): a fresh process has
+    // none started.
+    Gamepad_ResetState();
 }
 
 void TestRunner_ResetScriptObjects()

@@ -21,8 +21,8 @@ int TestRunner_RunGame(TempFolder& folder, const char* projectName, const std::f
 // Puts back what a run of the runner in this process leaves set and the next game's start
 // would set again: the frame loop's counters and services, the save area, the frame sleep's
 // margin, the game-end list, the reported errors, the pixel-exact collision tests, the command line, the
-// runner's globals, the console and the display, the room globals, and the collector's object
-// table and pool.
+// runner's globals, the console and the display, the room globals, the collector's object table
+// and pool, and the gamepads' back end.
 void TestRunner_ResetAfterRun();
 
 // Frees every script object still registered with the collector (collector on or off), then

@@ -5,6 +5,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/Gamepad_Class.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Steam/Steam_Functions.h"
 #include "Files/Steam/Steam_Main.h"
@@ -38,6 +39,7 @@ SteamSession::~SteamSession()
     Function_Clear();
     GameData_Release(); // the general information's texts point into the image
     Code_Load_Reset();
+    Gamepad_ResetState(); // the gamepads' back end that the load's registration started
 }
 
 void SteamSession::Step()

@@ -46,5 +46,5 @@ int32_t DLL_CombinationCode(int32_t argumentCount, const int32_t* argumentKinds,
 // asynchronous pass unless replaced; null: dropped.
 extern void (*DLL_AsyncEventQueueHook)(int32_t map, int32_t subtype);
 
-// Unloads every library and empties the table (process end and tests).
+// Unloads every library and empties the table (the end of a runner turn, and tests).
 void DLL_Reset();

@@ -205,7 +205,7 @@ namespace
 // undefined. Before, they read past the block for the last value.
 TEST(GamepadBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
 {
-    Gamepad_RegisterBuiltins();
+    GamepadTestRig rig; // the built-ins over the fake back end, which it stops again
     RuntimeErrorTrap trap;
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr,
@@ -214,7 +214,6 @@ TEST(GamepadBuiltins, CallsWithTooFewArgumentsReportTheCountAndDoNothing)
         "gamepad_button_count gamepad_get_axis_deadzone gamepad_get_button_threshold gamepad_get_description "
         "gamepad_get_guid gamepad_get_mapping gamepad_hat_count gamepad_is_connected gamepad_remove_mapping",
         testvalues::Real(0)));
-    Function_Clear();
 }
 } // namespace
 

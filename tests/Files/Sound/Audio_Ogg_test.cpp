@@ -10,7 +10,10 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestSound.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -39,6 +43,23 @@ bool WaitFor(const std::function<bool()>& done)
 bool ChannelActive(SOggChannel* channel)
 {
     return channel && channel->active.load() != 0;
+}
+
+// The descriptors of this process open on the file at path.
+std::vector<int> OggOpenDescriptorsOf(const std::string& path)
+{
+    std::vector<int> found;
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder) return found;
+    while (dirent* entry = readdir(folder))
+    {
+        if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == dirfd(folder)) continue;
+        char target[4096];
+        const ssize_t n = readlink((std::string("/proc/self/fd/") + entry->d_name).c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<size_t>(n)) == path) found.push_back(std::atoi(entry->d_name));
+    }
+    closedir(folder);
+    return found;
 }
 } // namespace
 
@@ -297,6 +318,28 @@ TEST(AudioOgg, AStreamWhoseFileWentAwayIsReportedByTheNextTickWhichFreesItsVoice
     g.Tick();
     EXPECT_TRUE(g.console.Contains("(0): Could not open Ogg file " + path + "\n")) << g.console.Text();
     EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}
+
+// A streamed sound's file, open while the sound plays, is closed in any program the game starts
+// meanwhile: before, each such program kept it open.
+TEST(AudioOgg, AStreamedSoundsOpenFileIsNotHandedToStartedPrograms)
+{
+    TempFolder folder;
+    const std::string path = folder.Game() + "/music.ogg";
+    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
+    TempFolder::Write(path, std::string(ogg.begin(), ogg.end()));
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_music", 100, {});
+    d.sounds[static_cast<size_t>(s)].fileName = "music.ogg";
+    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    const int32_t id = Audio_PlaySound(s, 10, 1); // looped: the file stays open
+    ASSERT_GT(id, 400000);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    const std::vector<int> open = OggOpenDescriptorsOf(path);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NE(fcntl(open[0], F_GETFD) & FD_CLOEXEC, 0);
 }
 
 TEST(AudioOgg, AVoiceWithoutAStreamingChannelDoesNotStart)

@@ -82,6 +82,10 @@ const char* const kLeftOut[] = {
     // They run programs or open addresses in the browser.
     "execute_program", "execute_shell", "url_open", "url_open_ext", "url_open_full", "Tobrin_OpenURL",
     "Tobrin_OpenURL_ext", "Tobrin_OpenURL_full",
+    // They bind native functions by name (a library's, or the process's own with an empty
+    // library name), to be called with whatever argument kinds the definition states.
+    "external_define", "external_define0", "external_define1", "external_define2", "external_define3",
+    "external_define4", "external_define5", "external_define6", "external_define7", "external_define8",
     // They talk to the network.
     "http_get", "http_get_file", "http_post_string", "http_request", "network_create_socket",
     "network_create_socket_ext", "network_create_server", "network_create_server_raw", "network_connect",

@@ -27,17 +27,19 @@ class FlyingCatStage : public WingBossStage
     }
 
     // A cat of the object made in the air and awake, then given `hp` hit points: the step that
-    // finds them spent leaves one explosion, one status popup, four gems and `experience` more
-    // for the player.
-    void ExpectDeathWithReward(const char* object, double hp, double experience)
+    // finds them spent shakes the screen by `shake` and leaves one explosion, one status popup,
+    // four gems and `experience` more for the player.
+    void ExpectDeathWithReward(const char* object, double hp, double shake, double experience)
     {
         const int32_t cat = harness.Create(object, AirX(), AirY(), 0);
         Step();
         const double before = GlobalReal("experience");
         SetOf(cat, "enemy_hp", hp);
         harness.ClearCalls();
+        ClearShake();
         Step();
         EXPECT_FALSE(Alive(cat)) << object;
+        EXPECT_DOUBLE_EQ(Shake(), shake * SHAKE_AFTER_SCROLL) << object;
         EXPECT_EQ(Made("bomb_maker").size(), 1u) << object;
         EXPECT_EQ(Made("mini_status").size(), 1u) << object;
         EXPECT_EQ(Made("juel").size(), 4u) << object;

@@ -97,7 +97,7 @@ TEST_F(FlyingCatStage, ABlockedMouthOrAFastDriftKeepsTheCatHovering)
 
 TEST_F(FlyingCatStage, ThePoisonCatDiesWithItsReward)
 {
-    ExpectDeathWithReward("QVenemy_0_87", 0, 2.5);
+    ExpectDeathWithReward("QVenemy_0_87", 0, 3, 2.5);
 }
 
 TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)

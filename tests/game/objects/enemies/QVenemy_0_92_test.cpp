@@ -111,7 +111,7 @@ TEST_F(BreathCatStage, ABreathFiresSeventeenSwayingShotsWithOneSound)
 
 TEST_F(BreathCatStage, TheCatDiesWithAShakeOfTwoAndItsReward)
 {
-    ExpectDeathWithReward("QVenemy_0_92", 0.00001, 5);
+    ExpectDeathWithReward("QVenemy_0_92", 0.00001, 2, 5);
 }
 } // namespace
 #endif

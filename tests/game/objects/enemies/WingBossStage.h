@@ -134,6 +134,8 @@ class WingBossStage : public TestGimmickStage
     // The screen's shake strength as the last shake left it (the sign swings).
     double Shake() { return std::fabs(harness.Get("scroll", "vertical_shake").real); }
     void ClearShake() { harness.Set("scroll", "vertical_shake", 0); }
+    // What is left of a shake made in a step once the scroll, stepping after, has eased it.
+    static constexpr double SHAKE_AFTER_SCROLL = 0.85;
 
     int32_t boss = NOONE;
     WingBossPose bossPose;

@@ -1,5 +1,6 @@
 // Network_Reliable: the reliable layer over UDP: sequence numbers, CRC-32, acknowledgement
 // lists sent once a second, resends after the resend interval and the duplicate ring.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <list>
@@ -242,6 +243,9 @@ uint32_t Rely_Checksum(const uint8_t* data, int32_t length)
 
 int Rely_Send(int32_t socketId, const char* host, int32_t port, int32_t buffer, int32_t size)
 {
+    // A payload whose packet would pass the int range cannot be sent (no datagram is that
+    // large): the send error, with no packet built or kept for resending.
+    if (size > INT32_MAX - RELY_HEADER_SIZE) return -2;
     uint32_t sequence = NetworkConfig.sequence++;
     IBuffer* source = Buffer_Get(buffer);
     int32_t packet = BuildPacket(RELY_DATA, sequence, source->data, size);

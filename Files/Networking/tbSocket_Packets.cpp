@@ -224,6 +224,9 @@ int tbSocket::SendToPacket(const char* host, int toPort, const void* data, int l
     int total = length;
     if (framed)
     {
+        // No datagram that large can leave: it fails as the system's refusal of an oversized
+        // one does, before the header's length is added past the int range.
+        if (length > INT_MAX - static_cast<int>(FRAME_HEADER_SIZE)) return -2;
         total = length + static_cast<int>(FRAME_HEADER_SIZE);
         if (sendBuffer.size() < static_cast<size_t>(total)) sendBuffer.resize(static_cast<size_t>(total));
         Net_WriteU32(sendBuffer.data(), FRAME_MAGIC);

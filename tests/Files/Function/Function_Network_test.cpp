@@ -114,6 +114,43 @@ TEST(NetBuiltins, ASendOfANegativeSizeOrMoreThanTheBufferSendsNothing)
     close(peer);
 }
 
+TEST(NetBuiltins, AUdpSendTooLargeForItsHeaderFailsAsAnOversizedDatagramDoes)
+{
+    // A buffer of 2 GB (its pages are never touched): a framed or reliable send of a size
+    // within 12 bytes of the int range would pass it once the header is added. Such a send
+    // fails with the send error, as a raw send of any datagram too large for the system does.
+    NetworkSession net;
+    int port = 0;
+    int peer = UdpSocket(&port);
+    int32_t plain = static_cast<int32_t>(net.Call("network_create_socket", {Real(1)}));
+    int32_t reliable = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(reliable)});
+    const double largest = 2147483647.0;
+    int32_t buffer = static_cast<int32_t>(net.Call("buffer_create", {Real(largest), Real(buffer_fixed), Real(1)}));
+    ASSERT_GE(buffer, 0);
+    struct Case
+    {
+        const char* builtin;
+        int32_t socket;
+        double size;
+    };
+    const Case cases[] = {
+        {"network_send_udp", plain, largest},        {"network_send_udp", plain, largest - 11},
+        {"network_send_udp", reliable, largest},     {"network_send_udp", reliable, largest - 11},
+        {"network_send_udp_raw", plain, largest},    {"network_send_udp_raw", reliable, largest},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(net.Call(c.builtin, {Real(c.socket), Str("127.0.0.1"), Real(port), Real(buffer), Real(c.size)}), -2)
+            << c.builtin << " on socket " << c.socket << " of " << c.size << " bytes";
+    net.Call("buffer_delete", {Real(buffer)});
+    // Both sockets still send a datagram that fits.
+    int32_t small = net.Buffer("12345678");
+    EXPECT_EQ(net.Call("network_send_udp", {Real(plain), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 20);
+    EXPECT_EQ(net.Call("network_send_udp", {Real(reliable), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 8);
+    EXPECT_EQ(Datagrams(peer).size(), 2u);
+    close(peer);
+}
+
 TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
 {
     NetworkSession net;

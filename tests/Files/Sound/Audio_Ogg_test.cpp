@@ -61,6 +61,19 @@ std::vector<int> OggOpenDescriptorsOf(const std::string& path)
     closedir(folder);
     return found;
 }
+
+// Writes the stereo tone to path and loads a game whose one sound streams from that file (the
+// game folder's "music.ogg"): the sound's index, or -1 when the game does not load.
+int32_t LoadStreamedFromFile(SoundGame& g, const std::string& path)
+{
+    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
+    TempFolder::Write(path, std::string(ogg.begin(), ogg.end()));
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_music", 100, {});
+    d.sounds[static_cast<size_t>(s)].fileName = "music.ogg";
+    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
+    return g.Load(d) ? s : -1;
+}
 } // namespace
 
 TEST(AudioOgg, DecodingAWholeSoundAgreesWithOggdec)
@@ -298,14 +311,9 @@ TEST(AudioOgg, AStreamWhoseFileWentAwayIsReportedByTheNextTickWhichFreesItsVoice
 {
     TempFolder folder;
     const std::string path = folder.Game() + "/music.ogg";
-    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
-    TempFolder::Write(path, std::string(ogg.begin(), ogg.end()));
     SoundGame g;
-    GameDataDescription d = TestSound_Describe();
-    const int32_t s = TestSound_Add(&d, "snd_music", 100, {});
-    d.sounds[static_cast<size_t>(s)].fileName = "music.ogg";
-    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
-    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    const int32_t s = LoadStreamedFromFile(g, path);
+    ASSERT_GE(s, 0) << g.console.Text();
     EXPECT_NEAR(Audio_GetLength(s), 0.5f, 0.001f); // resolves the path and probes the file
     EXPECT_EQ(Audio_GetSound(s)->sampleRate, 44100);
     std::remove(path.c_str());
@@ -326,14 +334,9 @@ TEST(AudioOgg, AStreamedSoundsOpenFileIsNotHandedToStartedPrograms)
 {
     TempFolder folder;
     const std::string path = folder.Game() + "/music.ogg";
-    const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
-    TempFolder::Write(path, std::string(ogg.begin(), ogg.end()));
     SoundGame g;
-    GameDataDescription d = TestSound_Describe();
-    const int32_t s = TestSound_Add(&d, "snd_music", 100, {});
-    d.sounds[static_cast<size_t>(s)].fileName = "music.ogg";
-    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
-    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    const int32_t s = LoadStreamedFromFile(g, path);
+    ASSERT_GE(s, 0) << g.console.Text();
     const int32_t id = Audio_PlaySound(s, 10, 1); // looped: the file stays open
     ASSERT_GT(id, 400000);
     ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));

@@ -274,6 +274,8 @@ private:
         }
         if (!o.joystick)
         {
+            // A controller whose joystick cannot be had is closed and opened as a plain joystick.
+            if (o.controller) SDL_GameControllerClose(o.controller);
             o.controller = nullptr;
             o.joystick = SDL_JoystickOpen(index);
         }

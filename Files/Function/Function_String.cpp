@@ -43,9 +43,10 @@ char* FillResult(ScriptValue* result, size_t n)
     result->flags = 0;
     result->kind = static_cast<uint32_t>(ValueKind::String);
     result->i64 = 0;
-    if (n > TEXT_LIMIT) n = 0;
-    result->str = SharedString_CreateForFill(n);
-    if (!result->str) return nullptr;
+    // A text longer than a shared string can hold is the empty text, with nothing to fill.
+    const bool tooLong = n > TEXT_LIMIT;
+    result->str = SharedString_CreateForFill(tooLong ? 0 : n);
+    if (!result->str || tooLong) return nullptr;
     if (!result->str->text) return nullptr;
     return result->str->text;
 }

@@ -267,7 +267,7 @@ CSound* Audio_SoundForPlay(int32_t soundId, int32_t groupNotLoaded, int32_t* ref
 void Audio_FindStreamPath(CSound* sound)
 {
     if (!sound->streamPath.empty()) return;
-    char path[1024];
+    char path[LOADSAVE_PATH_SIZE];
     LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
     if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
 }

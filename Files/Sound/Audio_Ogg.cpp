@@ -679,12 +679,7 @@ SOggChannel* COggAudio::FindChannel(int32_t voice, int32_t group)
 void COggAudio::ResolveStreamFile(CSound* sound)
 {
     if (!sound) return;
-    if (sound->streamed && sound->streamPath.empty())
-    {
-        char path[LOADSAVE_PATH_SIZE];
-        LoadSave_MapToBundle(path, sizeof path, sound->fileName.c_str());
-        if (path[0] && LoadSave_BundleFileExists(sound->fileName.c_str())) sound->streamPath = path;
-    }
+    if (sound->streamed) Audio_FindStreamPath(sound);
     OggStream_ProbeSound(sound);
 }
 

@@ -63,14 +63,15 @@ std::vector<int> OggOpenDescriptorsOf(const std::string& path)
 }
 
 // Writes the stereo tone to path and loads a game whose one sound streams from that file (the
-// game folder's "music.ogg"): the sound's index, or -1 when the game does not load.
-int32_t LoadStreamedFromFile(SoundGame& g, const std::string& path)
+// game folder's "music.ogg", or fileName there): the sound's index, or -1 when the game does not
+// load.
+int32_t LoadStreamedFromFile(SoundGame& g, const std::string& path, const std::string& fileName = "music.ogg")
 {
     const std::vector<uint8_t> ogg = TestSound_Fixture("tone_stereo.ogg");
     TempFolder::Write(path, std::string(ogg.begin(), ogg.end()));
     GameDataDescription d = TestSound_Describe();
     const int32_t s = TestSound_Add(&d, "snd_music", 100, {});
-    d.sounds[static_cast<size_t>(s)].fileName = "music.ogg";
+    d.sounds[static_cast<size_t>(s)].fileName = fileName;
     d.sounds[static_cast<size_t>(s)].audioIndex = -1;
     return g.Load(d) ? s : -1;
 }
@@ -343,6 +344,24 @@ TEST(AudioOgg, AStreamedSoundsOpenFileIsNotHandedToStartedPrograms)
     const std::vector<int> open = OggOpenDescriptorsOf(path);
     ASSERT_EQ(open.size(), 1u);
     EXPECT_NE(fcntl(open[0], F_GETFD) & FD_CLOEXEC, 0);
+}
+
+// A streamed sound played before anything probed its file finds it under a path of over a
+// thousand bytes (a file name with long folders): before, the path was cut at 1,023 bytes and
+// the sound did not play.
+TEST(AudioOgg, AStreamedSoundPlaysFromAPathOfOverAThousandBytes)
+{
+    TempFolder folder;
+    std::string name;
+    for (int i = 0; i < 5; ++i)
+        name += std::string(220, static_cast<char>('a' + i)) + "/";
+    name += "music.ogg";
+    SoundGame g;
+    const int32_t s = LoadStreamedFromFile(g, folder.Game() + "/" + name, name);
+    ASSERT_GE(s, 0) << g.console.Text();
+    const int32_t id = Audio_PlaySound(s, 10, 1);
+    ASSERT_GT(id, 400000) << g.console.Text();
+    EXPECT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; })) << g.console.Text();
 }
 
 TEST(AudioOgg, AVoiceWithoutAStreamingChannelDoesNotStart)

@@ -310,7 +310,7 @@ D3D_FAMILY_BUILTIN(d3d_model_load)
     // An id that names no model does nothing: no look-up of the file, no line, no result.
     CModel3D* m = Model3D_Get(model);
     if (!m) return;
-    char path[1024];
+    char path[LOADSAVE_PATH_SIZE];
     bool found = false;
     if (name && LoadSave_SaveFileExists(name))
     {
@@ -338,7 +338,7 @@ D3D_FAMILY_BUILTIN(d3d_model_save)
     const char* name = Arg_GetString(args, 1);
     CModel3D* m = Model3D_Get(model);
     if (!m || !name) return;
-    char path[1024];
+    char path[LOADSAVE_PATH_SIZE];
     LoadSave_MapToSave(path, sizeof path, name);
     File_CreateParentDirectory(path);
     m->SaveToFile(path);

@@ -604,6 +604,27 @@ TEST_F(D3DFamily, ModelsGoThroughByteBuffersAndFilesOfTheGame)
     EXPECT_EQ(copy->CommandCount(), 0);
 }
 
+// A model saved under a name of over a thousand bytes (long folders) loads back from that name:
+// before, both built-ins cut the path at 1,023 bytes.
+TEST_F(D3DFamily, AModelSavedUnderALongNameLoadsBackFromIt)
+{
+    TempFolder folder;
+    std::string name;
+    for (int i = 0; i < 5; ++i)
+        name += std::string(220, static_cast<char>('a' + i)) + "/";
+    name += "model.txt";
+    const double a = Model(), b = Model();
+    Call("d3d_model_block", {a, 1, 2, 3, 4, 5, 6, 1, 1});
+    ScriptValue r = CallBuiltin("d3d_model_save", {Real(a), Str(name.c_str())});
+    ScriptValue_Release(&r);
+    r = CallBuiltin("d3d_model_load", {Real(b), Str(name.c_str())});
+    EXPECT_EQ(r.real, 1.0);
+    ScriptValue_Release(&r);
+    const CModel3D* copy = Model3D_Get(static_cast<int32_t>(b));
+    ASSERT_EQ(copy->CommandCount(), 1);
+    EXPECT_EQ(std::memcmp(&copy->Command(0), &Model3D_Get(static_cast<int32_t>(a))->Command(0), sizeof(ModelCommand)), 0);
+}
+
 TEST_F(D3DFamily, ModelLinesOfLargeValuesAreSavedAndLoadedWhole)
 {
     // Floats near their limit print 39 digits before the decimals: ten of them make a line of

@@ -47,7 +47,8 @@ TEST(Conversion, ToBool)
         bool expected;
     } cases[] = {{Real(0.5), false}, {Real(0.51), true}, {Bool(true), true},   {Int32(1), true},
                  {Int32(0), false},  {Int64(-5), false}, {Str("TRUE"), true},  {Str("false"), false},
-                 {Str("0.7"), true}, {Str("0.2"), false}, {Kind(ValueKind::Undefined), false}};
+                 {Str("0.7"), true}, {Str("0.2"), false}, {Kind(ValueKind::Undefined), false},
+                 {Int32(-3), false}, {Str("0.5"), false}};
     for (Case& c : cases)
     {
         EXPECT_EQ(ScriptValue::ToBool(&c.v), c.expected) << TextOf(c.v);
@@ -282,6 +283,9 @@ TEST(ArgumentGetters, OtherGetters)
     trap.Next();
     bad[1].call();
     EXPECT_NE(trap.LastReport().find(bad[1].message), std::string::npos);
+
+    ScriptValue half = Real(0.5); // a real is true above 0.5 only
+    EXPECT_FALSE(Arg_GetBool(&half, 0));
 
     ScriptValue undef = Kind(ValueKind::Undefined);
     trap.Next();

@@ -24,6 +24,9 @@ TEST(Operators, AdditionKeepsOrChangesKindByPair)
     EXPECT_EQ(r.real, 7.5);
     ScriptValue_Add_IntValue(&r, 2, &half);
     EXPECT_EQ(r.real, 4.5);
+    ScriptValue_Sub_ValueValue(&r, &i5, &half); // an int32 less a real is the real difference
+    EXPECT_TRUE(r.Is(ValueKind::Real));
+    EXPECT_EQ(r.real, 2.5);
 
     ScriptValue max = Int32(INT32_MAX);
     ScriptValue_Add_ValueInt(&r, &max, 1);
@@ -309,6 +312,15 @@ TEST(Comparison, StringsAndArrays)
     EXPECT_EQ(ScriptValue_Compare(&n1, &empty, MathEpsilon, 0), 0);
     EXPECT_EQ(ScriptValue_Compare(&n1, &a, MathEpsilon, 0), 1);
     EXPECT_EQ(ScriptValue_Compare(&a, &n1, MathEpsilon, 0), 1);
+
+    // Pointers: 1 when the left address is below the right one, -1 above it.
+    int cells[2] = {0, 0};
+    ScriptValue low = Kind(ValueKind::Pointer), high = Kind(ValueKind::Pointer);
+    low.ptr = &cells[0];
+    high.ptr = &cells[1];
+    EXPECT_EQ(ScriptValue_Compare(&low, &high, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&high, &low, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&low, &low, MathEpsilon, 0), 0);
 
     ScriptValue x = Undefined(), y = Undefined();
     *ScriptValue::ArrayElementForWrite(&x, 0) = Real(1);

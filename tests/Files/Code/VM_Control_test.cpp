@@ -148,6 +148,35 @@ TEST(VMControl, WithVisitsItsTargetsInstances)
     }
 }
 
+TEST(VMControl, WithOtherExchangesSelfAndOtherUntilTheBlockEnds)
+{
+    // with (other) t_probe(); the probe inside the block and the one after it in two bodies.
+    TestBytecode bc(".code inside\n    push.i.e -2\n    pushenv done\nbody: call.i t_probe 0\n    popz.v\n"
+                    "done: popenv body\n"
+                    ".code after\n    push.i.e -2\n    pushenv done2\nbody2: popenv body2\n"
+                    "done2: call.i t_probe 0\n    popz.v\n");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    TestWorld world;
+    world.AddObject(0, "thing");
+    world.Link();
+    CInstance* self = world.Spawn(0);
+    CInstance* other = world.Spawn(0);
+
+    Probe = ProbeRecord{};
+    ScriptValue result = bc.Run("inside", self, other);
+    ScriptValue_Release(&result);
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.self, other);
+    EXPECT_EQ(Probe.other, self);
+
+    Probe = ProbeRecord{};
+    result = bc.Run("after", self, other);
+    ScriptValue_Release(&result);
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.self, self);
+    EXPECT_EQ(Probe.other, other);
+}
+
 TEST(VMControl, WithOverAnObjectVisitsTheInstancesChangedIntoItDuringThePass)
 {
     // instance_change leaves the instance in its old object's lists until the pass ends; a

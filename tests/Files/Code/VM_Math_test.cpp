@@ -367,6 +367,7 @@ TEST(VMComparison, NumbersCompareWithTheEpsilon)
         {VMCMP_GE, VMT_INT, VMT_INT, 1, 2, 0},
         {VMCMP_EQ, VMT_DOUBLE, VMT_INT, 2.000001, 2, 1},
         {VMCMP_GT, VMT_DOUBLE, VMT_DOUBLE, INFINITY, INFINITY, 0}, // equal infinities
+        {VMCMP_EQ, VMT_DOUBLE, VMT_DOUBLE, -INFINITY, -INFINITY, 1},
         {VMCMP_LE, VMT_INT64, VMT_INT, -9e18, 1, 1},
         {VMCMP_EQ, VMT_BOOL, VMT_DOUBLE, 1, 1.5, 1}, // difference truncated
         {VMCMP_NE, VMT_BOOL, VMT_INT64, 1, 1, 1},    // no rule: unequal
@@ -441,6 +442,12 @@ TEST(VMConversion, EveryTypedPair)
         s.Double(0.51);
         s.Run(VM_MakeWord(VMOP_CONV, VMT_DOUBLE, VMT_BOOL));
         EXPECT_EQ(s.TopInt(), 1);
+        s.Int(-3); // integers are true above 0
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_INT, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 0);
+        s.Int64(-3);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_INT64, VMT_BOOL));
+        EXPECT_EQ(s.TopInt(), 0);
     }
     {
         TestVMStack s; // int32 to variable gives a real, int64 an int64
@@ -537,6 +544,13 @@ TEST(VMArithmetic, ObjectRuntimeModesComputeWithTheRuntimesConversions)
     s.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE, 0, 1)); // logical not pushes a 4-byte bool
     EXPECT_EQ(s.Used(), 4);
     EXPECT_EQ(s.TopTag(), VMT_BOOL);
+
+    TestVMStack shift; // a shift takes its count modulo 32
+    shift.Value(Real(1));
+    shift.Value(Real(33));
+    shift.Run(MathWord(VMOP_SHL, VMT_VARIABLE, VMT_VARIABLE, 1));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(shift.TopValue().real, 2.0);
 }
 
 // ---- Through the loader: assembled code run by the interpreter ----------------------------------

@@ -120,9 +120,12 @@ TEST(DsListBuiltins, BadIdsReportAndDestroyTwiceIsSilent)
     EXPECT_FALSE(trap.Reported());
     EXPECT_TRUE(DsCall(F_ds_list_empty, {Real(id)}).Is(ValueKind::Undefined));
     EXPECT_TRUE(Mentions(trap, DS_MISSING));
-    trap.Next();
-    DsCall(F_ds_list_destroy, {Real(-1)});
-    EXPECT_TRUE(Mentions(trap, DS_MISSING));
+    for (int32_t bad : {-1, DsTable_ForKind(DS_TYPE_LIST)->used}) // below 0, at the used length
+    {
+        trap.Next();
+        DsCall(F_ds_list_destroy, {Real(bad)});
+        EXPECT_TRUE(Mentions(trap, DS_MISSING)) << bad;
+    }
     trap.Next();
     EXPECT_EQ(DsCall(F_ds_list_mark_as_list, {Real(7), Real(0)}).real, -1.0);
     EXPECT_TRUE(Mentions(trap, DS_MISSING));

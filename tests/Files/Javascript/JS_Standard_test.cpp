@@ -641,6 +641,36 @@ TEST_F(StandardObjects, MethodLookupsLeaveAValueThatIsNoMethodToTheObject)
     }
 }
 
+namespace
+{
+void F_TextX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "x"); }
+} // namespace
+
+TEST_F(StandardObjects, AnObjectHeldTwiceInAnArrayIsPrintedOnce)
+{
+    // One text conversion prints each object at most once: the second element prints nothing.
+    int32_t stringId = -1;
+    if (!Function_Find("string", &stringId))
+    {
+        Function_Math_Register();
+        Function_Find("string", &stringId);
+    }
+    ScriptValue object, method = ObjectValue(JS_MakeNativeFunction(F_TextX, 0));
+    TBObjectBase* o = JS_NewPlainObject(&object);
+    o->AddValue("toString", &method, 7);
+    ScriptValue array;
+    ScriptValue_SetUndefined(&array);
+    ScriptValue_SetElement(&array, &object, 0);
+    ScriptValue_SetElement(&array, &object, 1);
+    ScriptValue* args[] = {&array};
+    ScriptValue result;
+    ScriptValue_SetUndefined(&result);
+    VM_CallBuiltin(nullptr, nullptr, &result, 1, stringId, args);
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_EQ(TextOf(result), "{ { x, },  }");
+    for (ScriptValue* v : {&result, &array, &object, &method}) ScriptValue_Release(v);
+}
+
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
 {
     const ScriptValue thisOf = ScriptFunction("this_of");

@@ -131,6 +131,7 @@ void SaveSlotsPlay()
     Game_Global(VAR_experience) = 1234.6;
     Game_Global(VAR_hpup) = 3;
     Game_Global(VAR_juel03) = 11;
+    Game_Global(VAR_juel06) = 4;
     Game_Global(VAR_gold) = 450;
     Game_Global(VAR_ex_mode) = 1;
     Game_Global(VAR_extra_array_A) = Game_Array(nullptr, nullptr, "a", "b");
@@ -171,6 +172,7 @@ TEST_F(SaveSlots, ASlotFileHoldsTheEntriesOnePerLine)
                    {106, "1234"},
                    {107, "09:05 07/03/2024"},
                    {113, "11"},
+                   {116, "4"},
                    {118, "450"},
                    {120, "a,b,"},
                    {241, "1"},
@@ -180,6 +182,11 @@ TEST_F(SaveSlots, ASlotFileHoldsTheEntriesOnePerLine)
     entries[0].text = "5";
     for (const Entry& e : entries)
         EXPECT_EQ(line[static_cast<size_t>(e.index)], e.text) << e.index;
+
+    // Fields of two digits are written as they are: 23:59 on 31 December 2025.
+    SaveSlotNow = Builtin("date_create_datetime", {2025, 12, 31, 23, 59, 0}).Real();
+    Slot(1, 0, 320, 144);
+    EXPECT_EQ(Decoded("game0.sav")[107], "23:59 31/12/2025");
 }
 
 TEST_F(SaveSlots, ReadingBackGivesTheTextsAndAppliesOnlyWhenAsked)
@@ -254,6 +261,7 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
         std::string bytes;
         std::vector<std::pair<int, std::string>> entries; // of the returned array
         double gold;                                      // entry 118 applied
+        double skills = 0;                                // the skills applied
     } cases[] = {
         {"three lines", "MQ==\r\nMg==\r\nMw==\r\n", {{0, "1"}, {2, "3"}, {3, ""}, {999, ""}}, 0},
         {"no final break", "MQ==", {{0, "1"}, {1, ""}}, 0},
@@ -261,11 +269,15 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
         {"a very long line", longLine + "\r\n", {{1, ""}}, 0},
         {"binary bytes", binary, {{0, "1"}, {2, ""}}, 0},
         {"more lines than entries", std::string(), {{999, "0"}}, 0},
+        {"more skills claimed than entries hold", std::string(), {{18, "50"}}, 7, 18},
     };
     // 1,200 lines, entry 118 "-3".
     for (int k = 0; k < 1200; ++k)
         cases[5].bytes += (k == 118 ? "LTM=" : "MA==") + std::string("\r\n");
     cases[5].gold = -3;
+    // Entry 18 claims 50 skills, entry 118 "7".
+    for (int k = 0; k < 1000; ++k)
+        cases[6].bytes += (k == 18 ? "NTA=" : k == 118 ? "Nw==" : "MA==") + std::string("\r\n");
     for (const Case& c : cases)
     {
         TempFolder::Write(folder.prefix + "game2.sav", c.bytes);
@@ -281,6 +293,8 @@ TEST_F(SaveSlots, DamagedSlotFilesReadSafely)
         // Entries that are not numbers are read as 0 rather than stopping the game.
         EXPECT_EQ(Game_Global(VAR_gold).Real(), c.gold) << c.what;
         EXPECT_EQ(Game_Global(VAR_extra_array_A).Kind(), ValueKind::Array) << c.what;
+        EXPECT_EQ(Game_Call(nullptr, nullptr, FN_array_length_1d, Game_Global(VAR_skill)).Real(), c.skills)
+            << c.what;
     }
 }
 

@@ -1,7 +1,7 @@
 // The shop's sales and purchases on the HUD stage, confirmed with the menu keys: gems sold for
 // the gold and the saved total, all gems at once, skill stocks, extra items with their
-// progress marks and experience bought, too little money refused, the price of the quantity
-// confirmed, and money and counts that are not numbers or are huge.
+// progress marks and experience bought, too little money refused and exactly enough taken,
+// the price of the quantity confirmed, and money and counts that are not numbers or are huge.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -196,6 +196,14 @@ TEST_F(PurchaseSaleShop, TooLittleMoneyIsRefusedAndTheDialogStays)
     // A level never saved reads "0" once the shop has drawn; the refusal leaves it so.
     EXPECT_EQ(Saved(130), "0");
     EXPECT_EQ(GlobalReal("skill_total"), 1);
+
+    // Exactly the price is enough.
+    harness.SetGlobal("gold", 7600);
+    harness.ClearCalls();
+    Tap(KEY_CONFIRM);
+    EXPECT_EQ(Sounds(SHOP_SOUND_ACCEPT).size(), 1u);
+    EXPECT_EQ(ShopReal("purchase_numb"), 2);
+    EXPECT_EQ(GlobalReal("gold"), 0);
 }
 
 TEST_F(PurchaseSaleShop, AConfirmInTheStepTheQuantityChangesPaysForTheConfirmedQuantity)

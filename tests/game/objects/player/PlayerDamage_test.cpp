@@ -233,6 +233,7 @@ TEST_F(PlayerDamageStage, TheFirstListedEnemyDecidesAndOthersArePassedOver)
 
 TEST_F(PlayerDamageStage, LandingAliveGetsUpAndIsInvincibleForSixtySteps)
 {
+    harness.SetGlobal("hp", 5); // the hit leaves the last point, which is enough to get up
     const int32_t enemy = Touching("QVenemy_0_00", 4);
     harness.Run(1);
     ASSERT_EQ(PlayerReal("knock_back"), 1);

@@ -212,6 +212,7 @@ TEST_F(EnemyFrameStage, FarOffItWaitsAndHidesAndItWakesOnlyWithItsOriginInTheVie
         {900, 850, 0, 1, true, true},                         // origin in the view
         {STAGE_VIEW_X - 10, 850, 0, 0, false, true},          // box in the view, origin not
         {STAGE_VIEW_X - 200, 850, 1, 1, true, false},         // active, 200 px off: runs, not drawn
+        {STAGE_VIEW_X - 310, 850, 1, 1, true, false},         // origin inside the wide view: it runs on
         {STAGE_VIEW_X - 330, 850, 1, 0, false, false},        // origin past the wide view: it stops
         {STAGE_VIEW_X - 340, 850, 1, 1, false, false},        // box more than 320 px off: it waits
         {900, STAGE_VIEW_Y - 200, 1, 1, false, false},        // box more than 180 px above

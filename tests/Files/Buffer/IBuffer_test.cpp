@@ -588,6 +588,13 @@ TEST(BufferSeek, WrapPhaseFollowsRelativeSeeksAndResetsOnTheOthers)
     b.Seek(buffer_seek_relative, 10);
     b.Seek(buffer_seek_end, 1);
     EXPECT_EQ(b.wrapPhase, 0);
+
+    // A block of 9 bytes: a pass forward adds 9 mod 4 = 1 to the phase, a pass back takes it off.
+    Buffer_Standard odd(9, buffer_wrap, 4);
+    EXPECT_EQ(odd.Seek(buffer_seek_relative, 10), 1);
+    EXPECT_EQ(odd.wrapPhase, 1);
+    EXPECT_EQ(odd.Seek(buffer_seek_relative, -2), 8);
+    EXPECT_EQ(odd.wrapPhase, 0);
 }
 
 TEST(BufferSeek, SeekPastTheEndThenTypedAccessReportsIt)

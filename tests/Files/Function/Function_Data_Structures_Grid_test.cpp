@@ -129,6 +129,8 @@ TEST_F(DsGridBuiltins, CellArithmeticJoinsTextsAndLeavesTextsUnmultiplied)
     EXPECT_EQ(GetReal(g, 3, 0), 2.0);
     CallBuiltin("ds_grid_multiply", {Real(g), Real(3), Real(0), Real(4)});
     EXPECT_EQ(GetReal(g, 3, 0), 8.0);
+    CallBuiltin("ds_grid_multiply", {Real(g), Real(3), Real(0), Str("2")}); // nor does a text multiply
+    EXPECT_EQ(GetReal(g, 3, 0), 8.0);
     // Joined texts are kept whole, however long.
     const std::string half(800, 'q');
     Set(g, 0, 0, Str(half.c_str()));

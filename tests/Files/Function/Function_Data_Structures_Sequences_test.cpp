@@ -580,6 +580,17 @@ TEST_F(DsSequenceBuiltins, CopiedQueuesDequeueTheSameSequence)
     }
 }
 
+TEST_F(DsSequenceBuiltins, CopiedStacksHoldTheSameValues)
+{
+    const double a = CallReal("ds_stack_create", {}), b = CallReal("ds_stack_create", {});
+    for (int i = 0; i < 3; ++i)
+        CallBuiltin("ds_stack_push", {Real(a), Real(i)});
+    CallBuiltin("ds_stack_copy", {Real(b), Real(a)});
+    EXPECT_EQ(CallReal("ds_stack_size", {Real(b)}), 3.0);
+    for (int i = 2; i >= 0; --i)
+        EXPECT_EQ(CallReal("ds_stack_pop", {Real(b)}), i);
+}
+
 TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastPair)
 {
     const double p = CallReal("ds_priority_create", {});
@@ -607,6 +618,15 @@ TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastP
     EXPECT_EQ(CallReal("ds_priority_size", {Real(q)}), 1.0);
     EXPECT_EQ(CallReal("ds_priority_find_priority", {Real(q), Str("b")}), 2.0);
     EXPECT_TRUE(CallBuiltin("ds_priority_find_priority", {Real(q), Str("zz")}).Is(ValueKind::Undefined));
+
+    // Of pairs with equal values, the first in storage order is the one found and removed.
+    const double r = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_add", {Real(r), Str("x"), Real(1)});
+    CallBuiltin("ds_priority_add", {Real(r), Str("x"), Real(2)});
+    CallBuiltin("ds_priority_add", {Real(r), Str("x"), Real(3)});
+    EXPECT_EQ(CallReal("ds_priority_find_priority", {Real(r), Str("x")}), 1.0);
+    CallBuiltin("ds_priority_delete_value", {Real(r), Str("x")});
+    EXPECT_EQ(CallReal("ds_priority_find_priority", {Real(r), Str("x")}), 3.0); // the last pair fills the hole
 }
 
 TEST_F(DsSequenceBuiltins, EmptyPriorityDeletesGiveZeroWhileFindsGiveUndefined)
@@ -809,12 +829,17 @@ TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
     CallBuiltin("ds_queue_enqueue", {Real(q), Real(7)});
     CallBuiltin("ds_stack_push", {Real(s), Real(7)});
     CallBuiltin("ds_priority_add", {Real(p), Real(7), Real(7)});
+    // The queue's own text with only its head put past its tail.
+    std::string headPastTail = CallText("ds_queue_write", {Real(q)});
+    ASSERT_GE(headPastTail.size(), 24u);
+    headPastTail.replace(16, 8, "02000000");
     struct Case
     {
         const char* read;
         const char* text;
     };
     const Case cases[] = {
+        {"ds_queue_read", headPastTail.c_str()},
         {"ds_queue_read", "CA000000" "01000000" "02000000" "04000000"},               // head above tail
         {"ds_queue_read", "CA000000" "05000000" "00000000" "04000000"},               // tail above capacity
         {"ds_queue_read", "CA000000" "00000000" "FFFFFFFF" "04000000"},               // negative head

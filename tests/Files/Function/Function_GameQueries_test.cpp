@@ -422,6 +422,8 @@ TEST_F(QueryBuiltins, MotionBuiltinsMoveTheCallingInstance)
     EXPECT_FLOAT_EQ(self->speed, 3.0f);
     QueriesCall(F_motion_add, self, {0, 4});
     EXPECT_FLOAT_EQ(self->speed, 5.0f);
+    QueriesCall(F_motion_add, self, {90, 3}); // up the screen: vspeed falls
+    EXPECT_FLOAT_EQ(self->vspeed, -6.0f);
     QueriesCall(F_move_towards_point, self, {0, 60, 2});
     EXPECT_FLOAT_EQ(self->vspeed, 2.0f);
 

@@ -114,6 +114,7 @@ TEST_F(MathBuiltins, TrigonometryRunsInFloatAndSnapsTinyResults)
         {"point_direction", {0, 0, 0, -10}, 90.0},
         {"point_direction", {0, 0, 10, -10}, 45.0},
         {"point_direction", {0, 0, -10, 0}, 180.0},
+        {"point_direction", {0, 0, 10, 0}, 0.0},
         {"angle_difference", {10, 350}, 20.0},
         {"angle_difference", {350, 10}, -20.0},
         {"angle_difference", {0, 180}, -180.0},

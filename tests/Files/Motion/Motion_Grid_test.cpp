@@ -523,6 +523,13 @@ TEST_F(MotionPlanning, CornerTouchingCellsBlockTheDiagonalAndCellsStayFreeOrForb
     EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 3, 3}), -1.0);
     Call("mp_grid_clear_all", nullptr, {grid});
     EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 3, 3}), 0.0);
+    // Down and to the left past a forbidden corner cell: the path goes round it, through the
+    // centre of cell (1, 1).
+    Call("mp_grid_add_cell", nullptr, {grid, 0, 0});
+    EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 15, 5, 5, 15, 1}), 1.0);
+    ASSERT_EQ(Path_Get(path)->GetCount(), 3);
+    EXPECT_EQ(Path_Get(path)->GetPoint(1).x, 15.0f);
+    EXPECT_EQ(Path_Get(path)->GetPoint(1).y, 15.0f);
 }
 
 TEST_F(MotionPlanning, RectanglesTruncateTowardsZeroAtTheGridsEdges)
@@ -633,6 +640,24 @@ TEST_F(MotionPlanning, AWaveOfMoreThan4095CellsGrowsTheQueueTo8192)
         EXPECT_EQ(MPGrid_QueueCapacity(), c.capacity);
         Call("mp_grid_destroy", nullptr, {grid});
     }
+}
+
+// Precise marking tests each cell's own pixels, from its left and top edge to one short of the
+// next cell's: a mask whose pixels start on the first pixel row of the second cell row leaves the
+// first cell row free.
+TEST_F(MotionPlanning, PreciseMarkingTestsEachCellsOwnPixels)
+{
+    InstancePrecise.spriteShape = [](CSprite*, int32_t, int32_t, const int32_t*, int32_t, int32_t, float, float,
+                                     float, const int32_t rect[4]) { return rect[3] >= 10; };
+    const double grid = Real("mp_grid_create", nullptr, {0, 0, 2, 2, 10, 10});
+    CInstance* wall = Spawn(MOTION_WALL, 0, 3, 10, 10); // box y 3..12: both rows of column 0
+    Sprite_Get(wall->sprite_index)->precise = true;
+    wall->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    Call("mp_grid_add_instances", nullptr, {grid, MOTION_WALL, 1});
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 0, 0}), 0.0);
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 0, 1}), -1.0);
+    EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 1, 1}), 0.0);
+    InstancePrecise = InstancePreciseTests{};
 }
 
 TEST_F(MotionPlanning, InstancesForbidTheirCellsAndGridsCopyIntoDsGrids)

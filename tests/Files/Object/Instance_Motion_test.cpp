@@ -140,6 +140,8 @@ TEST_F(Motion, StartPathPlacesTheInstanceOrTakesItsOffset)
     EXPECT_EQ(inst->pathState->pathXStart, 100.0f);
     EXPECT_EQ(inst->pathState->pathYStart, 50.0f);
 
+    inst->StartPath(square, 2.0f, 0.0f, 0.0f, true, 0); // a scale of 0 is taken
+    EXPECT_EQ(inst->pathState->path_index, square);
     inst->StartPath(square, 2.0f, -1.0f, 0.0f, true, 0); // a negative scale stops
     EXPECT_EQ(inst->pathState->path_index, -1);
     int32_t empty = Path_Add();

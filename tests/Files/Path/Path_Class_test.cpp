@@ -170,6 +170,7 @@ TEST(PathClass, SmoothComputedPointCountsFollowPrecisionAndLegLength)
         {100, true, 1, 5},  // one curve midpoint per corner, then the closing copy
         {100, true, 2, 13}, // legs of 50 are split once more: three per corner
         {4, true, 8, 5},    // legs of 2 pixels are never split
+        {8, true, 8, 5},    // nor are legs of 4 pixels (16 squared, not above it)
         {100, false, 0, 2}, // open, precision 0: the end points only
         {100, true, 0, 2},  // closed, precision 0: the first point, closed on itself
     };

@@ -182,11 +182,15 @@ TEST_F(CollisionPass, SolidInstancesAreMovedBackUnlessTheirSpeedsCarryThemApart)
             CInstance* hero = Make(0, 0, 0);
             hero->SetHSpeed(5);
             hero->SetPosition(5, 0); // moved this step from (0, 0)
+            // The path position goes back with the position.
+            hero->SetPathPositionPrevious(0.25f);
+            hero->SetPathPosition(0.5f);
             StartRoom();
             if (turnAround) code.SetAction(0, [](CInstance* self, CInstance*) { self->SetHSpeed(-5); });
             HandleCollision();
             EXPECT_EQ(Events()[hero], 1);
             EXPECT_EQ(hero->x, turnAround ? -5.0f : 0.0f);
+            EXPECT_EQ(hero->pathState->path_position, 0.25f);
             EXPECT_EQ(wall->x, 15.0f);
             EXPECT_EQ(wall->y, 0.0f);
             Clean();
@@ -238,6 +242,28 @@ TEST_F(CollisionPass, InTreeModeOnlyMovedQueuedOrPerFrameMaskInstancesSearch)
     HandleCollision();
     EXPECT_TRUE(Events().empty());
     EXPECT_EQ(CollisionTree_MovedList().Count(), 0);
+}
+
+// In tree mode the pairs of a pass are handled after the search: a pair whose instance an
+// earlier pair's event deactivated is skipped.
+TEST_F(CollisionPass, APairDeactivatedByAnEarlierPairsEventIsSkipped)
+{
+    Mode(true);
+    world.AddObject(0, "hero");
+    world.AddObject(1, "coin");
+    Define(0, 1, 0);
+    Build();
+    CInstance* hero = Make(0, 0, 0);
+    CInstance* coins[] = {Make(1, 8, 8), Make(1, 4, 4)};
+    StartRoom();
+    code.SetAction(0,
+                   [&](CInstance*, CInstance* other)
+                   {
+                       for (CInstance* coin : coins)
+                           if (coin != other) coin->SetDeactivated(true);
+                   });
+    HandleCollision();
+    EXPECT_EQ(Events()[hero], 1);
 }
 
 TEST_F(CollisionPass, AnInstanceCreatedDuringAListModePassIsNotTestedInIt)

@@ -212,6 +212,7 @@ TEST_F(EventPasses, TimelineMomentsRunInTheStepThatPassesThem)
         {"backward from 6 with loop", 6.0f, -1.0f, true, 8, {{}, {5}, {}, {}, {}, {}, {0}, {5}}, 4.0f},
         {"backward from 6 without loop", 6.0f, -1.0f, false, 7, {{}, {5}, {}, {}, {}, {}, {0}}, -1.0f},
         {"forward looping", 4.0f, 2.0f, true, 3, {{5}, {0}, {}}, 4.0f},
+        {"forward looping at the last moment's time", 3.0f, 1.0f, true, 4, {{}, {}, {5}, {0}}, 1.0f},
         {"speed 0 does not move", 3.0f, 0.0f, false, 2, {{0}, {}}, 3.0f},
     };
     for (const TimelineCase& c : cases)
@@ -488,6 +489,7 @@ TEST_F(EventPasses, BoxesMeetTheViewEdgesAndTheRoomEdges)
     Define(object, EVENT_OTHER, OTHER_OUTSIDE_VIEW_0 + 1, 1);
     Define(object, EVENT_OTHER, OTHER_BOUNDARY_VIEW_0 + 1, 2);
     Define(object, EVENT_OTHER, OTHER_INTERSECT_BOUNDARY, 3);
+    Define(object, EVENT_OTHER, OTHER_OUTSIDE_ROOM, 0);
     Build();
     room.width = room.height = 1000;
     room.viewsEnabled = true;
@@ -509,13 +511,19 @@ TEST_F(EventPasses, BoxesMeetTheViewEdgesAndTheRoomEdges)
     const Case cases[] = {
         {0.0f, 40.0f, 40.0f, {}},
         {0.0f, 90.0f, 40.0f, {2}},
+        {0.0f, 84.0f, 40.0f, {}},
+        {0.0f, 85.0f, 40.0f, {2}}, // the box's right edge on the view's
         {0.0f, 0.0f, 40.0f, {2}},
         {0.0f, 120.0f, 40.0f, {1}},
         {0.0f, -5.0f, 40.0f, {3, 2}},
+        // The room's edges count as inside.
+        {0.0f, 985.0f, 40.0f, {1}},
+        {0.0f, 1000.0f, 40.0f, {3, 1}},
+        {0.0f, 1001.0f, 40.0f, {0, 3, 1}},
         // Turned by 45 degrees: a diamond about the centre.
         {45.0f, 44.0f, 44.0f, {}},
         {45.0f, 0.0f, 0.0f, {2}},
-        {45.0f, -30.0f, -30.0f, {3, 1}},
+        {45.0f, -30.0f, -30.0f, {0, 3, 1}},
     };
     for (const Case& c : cases)
     {

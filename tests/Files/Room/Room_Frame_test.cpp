@@ -705,6 +705,22 @@ TEST_F(RoomFrameTest, AGuiSizeSetDuringTheGuiPassMovesTheCullRectangleWithTheGui
               std::vector<int32_t>({0, 0, 1280, 960}));
 }
 
+// The GUI cull rectangle holds every GUI pixel that is partly in the window: its edges are
+// rounded outwards.
+TEST_F(RoomFrameTest, TheGuiCullEdgesRoundOutwards)
+{
+    Tobrin_Functions_Register();
+    Handlers({64});
+    world.Spawn(0);
+    testbuiltins::CallReal("display_set_gui_maximise", {testvalues::Real(3), testvalues::Real(3),
+                                                        testvalues::Real(0), testvalues::Real(0)});
+    Frame();
+    EXPECT_EQ(Gui.cullLeft, 0);
+    EXPECT_EQ(Gui.cullRight, 214); // 640 / 3 is 213.3
+    EXPECT_EQ(Gui.cullTop, 0);
+    EXPECT_EQ(Gui.cullBottom, 160);
+}
+
 // A GUI scale of 2e-7 about the window's centre puts the GUI cull edges about 1.6e9 and 1.2e9
 // units either side of 0: the area sprites cull against during the GUI pass still spans them
 // (its size does not wrap around the 32-bit range).

@@ -438,6 +438,14 @@ TEST_P(Queries, BouncesTurnAwayFromWhatIsMet)
     Move_Bounce(mover, true, false);
     EXPECT_FLOAT_EQ(mover->hspeed, 3.0f);
     EXPECT_FLOAT_EQ(mover->vspeed, 1.0f);
+
+    // Free across and free down but not both at once (a corner ahead): both speeds turn.
+    Make(WALL, -180, 70, true);
+    mover->SetHSpeed(8.0f);
+    mover->SetVSpeed(8.0f);
+    Move_Bounce(mover, false, false);
+    EXPECT_FLOAT_EQ(mover->hspeed, -8.0f);
+    EXPECT_FLOAT_EQ(mover->vspeed, -8.0f);
 }
 
 TEST(MoveTowardsPoint, SetsTheMotionTowardsThePoint)

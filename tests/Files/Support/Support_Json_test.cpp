@@ -96,6 +96,7 @@ TEST_F(JsonBuiltins, TextsThatAreNotObjectsGoUnderDefault)
         {"hello", "hello"},
         {"  [1, \"b\"]  ", nullptr},
         {"\xEF\xBB\xBF{ \"default\" : \"bom\" }", "bom"},
+        {"\xEF\xBB\xBF[1, \"b\"]", nullptr}, // the mark is skipped before the text is wrapped
     };
     for (const Case& c : cases)
     {
@@ -387,6 +388,7 @@ TEST_F(JsonBuiltins, ThePlainReaderGivesTheMapsOfJsonCsObjectsOrLeavesTheTextToI
         {" \t\r\n{ \"a\" : [1, 2], \"b\" : [ ] , \"c\":{ } } \n", true},
         {"{\"s\":\"plain\",\"e\":\"q\\\"b\\\\s\\/f\\bn\\nr\\rt\\tf\\f\",\"u\":\"\\u00e9\\u4E2d\\u0041\\u007f\"}", true},
         {"{\"raw\":\"caf\xc3\xa9 \xff\x80 \x7f\", \"\":\"empty name\", \"\\u00e9\":1}", true},
+        {"{\"edges\":\"\\u007f\\u0080\\u07ff\\u0800\\uffff\"}", true},
         {"{\"i\":0,\"n\":-0,\"z\":-0.0,\"big\":123456789012345678,\"neg\":-123456789012345678}", true},
         {"{\"r\":1.5e3,\"R\":2.5E-3,\"x\":0.1,\"p\":1e+2,\"m\":-7.25,\"tiny\":4.9e-300}", true},
         {"{\"t\":true,\"f\":false,\"n\":null,\"l\":[null,true,false,\"x\",{\"k\":[[]]}]}", true},

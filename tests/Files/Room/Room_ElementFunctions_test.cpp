@@ -284,7 +284,7 @@ TEST_F(ElementFunctions, TileElementsAreCreatedReadAndDestroyedByAnyDestroyer)
     const double expected[4] = {16, 32, 8, 9};
     for (int32_t i = 0; i < 4; ++i)
     {
-        ScriptValue element;
+        ScriptValue element{};
         ASSERT_TRUE(ScriptValue_GetElement(&element, &region, i));
         EXPECT_EQ(element.real, expected[i]);
     }
@@ -542,7 +542,7 @@ std::vector<double> Reals(ScriptValue* array)
     std::vector<double> out;
     for (int32_t i = 0; i < 8; ++i)
     {
-        ScriptValue v;
+        ScriptValue v{};
         if (!ScriptValue_GetElement(&v, array, i)) break;
         out.push_back(v.real);
         ScriptValue_Release(&v);

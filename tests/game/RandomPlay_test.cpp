@@ -146,7 +146,7 @@ struct RandomPlayContext
 RandomPlayContext s_randomPlayContext;
 std::atomic<bool> s_randomPlayActive{false};
 
-void RandomPlayDeathReport()
+[[maybe_unused]] void RandomPlayDeathReport() // the sanitizers' death callback, when built with them
 {
     if (!s_randomPlayActive) return;
     const std::string text = s_randomPlayContext.Describe();

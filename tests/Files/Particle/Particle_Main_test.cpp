@@ -189,6 +189,17 @@ TEST_F(Particles, GravityTurnsAStillParticleDownwards)
     EXPECT_FLOAT_EQ(First().xprevious, 10.0f);
 }
 
+TEST_F(Particles, SpeedAndSizeThatShrinkStopAtZero)
+{
+    OneParticle(100, 10, 20);
+    Call("part_type_speed", {double(type), 0, 0, -3, 0});
+    Call("part_type_size", {double(type), 1, 1, -3, 0});
+    Steps(1);
+    EXPECT_EQ(First().speed, 0.0f);
+    EXPECT_EQ(First().size, 0.0f);
+    EXPECT_FLOAT_EQ(First().x, 10.0f);
+}
+
 TEST_F(Particles, AStillMotionVectorKeepsTheDirection)
 {
     float direction = 123.0f, speed = 9.0f;

@@ -66,6 +66,8 @@ TEST(AudioEmitters, ANewEmitterHasTheDefaultsAndTheNinthGrowsTheTable)
     Audio_EmitterGain(3, 0.5f);
     Audio_EmitterGain(3, -1.0f); // ignored
     EXPECT_EQ(Audio_EmitterGetGain(3), 0.5f);
+    Audio_EmitterGain(4, 0.0f); // silences the emitter
+    EXPECT_EQ(Audio_EmitterGetGain(4), 0.0f);
     Audio_FreeEmitter(3);
     EXPECT_FALSE(Audio_EmitterExists(3));
     EXPECT_EQ(Audio_CreateEmitter(), 3);
@@ -86,13 +88,25 @@ TEST(AudioEmitters, VoicesOnAnEmitterFollowItAndEndWithIt)
     ASSERT_GT(id, 400000);
     EXPECT_EQ(g.game.SourceGain(id), 0.5f);
     Audio_EmitterPosition(e, 70, 80, 0);
+    Audio_EmitterVelocity(e, 3, 4, 0);
     g.game.Tick();
     const SALSource* source = TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(Audio_FindVoiceById(id)));
     EXPECT_EQ(source->position[0], 70.0f);
     EXPECT_EQ(source->position[1], 80.0f);
+    EXPECT_EQ(source->velocity[0], 3.0f);
+    EXPECT_EQ(source->velocity[1], 4.0f);
     EXPECT_EQ(source->distanceModel, AL_NONE); // no model chosen yet: no attenuation
+    Audio_EmitterFalloff(e, 10, 200, 2);
+    EXPECT_EQ(source->referenceDistance, 10.0f);
+    EXPECT_EQ(source->maxDistance, 200.0f);
+    EXPECT_EQ(source->rolloffFactor, 2.0f);
     Audio_EmitterPitch(e, 2.0f);
     EXPECT_EQ(g.game.SourcePitch(id), 2.0f);
+    // The voice's own gain and its sound's pitch still go through the emitter's.
+    Audio_SoundGain(id, 0.5f, 0);
+    EXPECT_EQ(g.game.SourceGain(id), 0.25f);
+    Audio_SoundPitch(g.sound, 1.5f);
+    EXPECT_EQ(g.game.SourcePitch(id), 3.0f);
 
     Audio_FreeEmitter(e);
     EXPECT_FALSE(Audio_IsPlaying(id));
@@ -112,6 +126,9 @@ TEST(AudioEmitters, FalloffModels)
     Audio_SetFalloffModel(3);
     EXPECT_EQ(Audio_GetFalloffModel(), AL_LINEAR_DISTANCE);
     EXPECT_EQ(alcGetCurrentContext()->distanceModel, AL_LINEAR_DISTANCE);
+    Audio_SetFalloffModel(6);
+    EXPECT_EQ(Audio_GetFalloffModel(), AL_EXPONENT_DISTANCE_CLAMPED);
+    EXPECT_EQ(alcGetCurrentContext()->distanceModel, AL_EXPONENT_DISTANCE_CLAMPED);
     Audio_SetFalloffModel(9);
     EXPECT_TRUE(g.game.console.Contains("Attempting to set audio falloff to unknown model\n"));
     EXPECT_EQ(Audio_GetFalloffModel(), -1);

@@ -76,6 +76,7 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
         ALenum model;
         float reference, maximum, distance;
         float gain;
+        float rolloff = 1.0f;
     };
     const float maxFloat = 3.4028235e38f;
     const Case cases[] = {
@@ -84,6 +85,7 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
         {"inverse inside the reference", AL_INVERSE_DISTANCE_CLAMPED, 2, 10, 1, 1.0f},
         {"linear", AL_LINEAR_DISTANCE, 0, 8, 4, 0.5f},
         {"linear past the maximum", AL_LINEAR_DISTANCE, 0, 8, 20, 0.0f},
+        {"linear past the maximum at half rolloff", AL_LINEAR_DISTANCE, 0, 8, 20, 0.5f, 0.5f},
         {"linear clamped, reference above maximum", AL_LINEAR_DISTANCE_CLAMPED, 100, 50, 1000, 1.0f},
         {"linear clamped", AL_LINEAR_DISTANCE_CLAMPED, 1, 50, 1000, 0.0f},
         {"exponent", AL_EXPONENT_DISTANCE, 1, maxFloat, 4, 0.25f},
@@ -97,6 +99,7 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
         alSourcei(source, AL_DISTANCE_MODEL, c.model);
         alSourcef(source, AL_REFERENCE_DISTANCE, c.reference);
         alSourcef(source, AL_MAX_DISTANCE, c.maximum);
+        alSourcef(source, AL_ROLLOFF_FACTOR, c.rolloff);
         alSource3f(source, AL_POSITION, 0, 0, -c.distance);
         float params[10];
         ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);

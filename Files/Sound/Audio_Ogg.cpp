@@ -234,6 +234,9 @@ void OggChannel_Seek(SOggChannel* channel, SOggThread* owner, int32_t ms)
     channel->refillCount = 0;
     ov_time_seek(&channel->decoder, ms);
     if (!QueueFirstBuffers(channel, owner, channel->state == 2, false)) return;
+    // A channel whose data had ended has data again: it plays on, and a source that runs dry
+    // before the next refill is restarted rather than taken for the end.
+    if (channel->state == 3) channel->state = 1;
     PlayChannelSource(channel, owner);
     alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
     if (before == AL_PAUSED) alSourcePause(channel->source);

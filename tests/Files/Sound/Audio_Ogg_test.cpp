@@ -540,6 +540,55 @@ TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
     EXPECT_FALSE(Audio_IsPlaying(id));
 }
 
+TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnWhenTheSourceRunsDryBeforeTheNextRefill)
+{
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+    ASSERT_TRUE(g.Load(d));
+    OggSoundBuiltins builtins;
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_NE(channel, nullptr);
+    SOggThread* worker = g_OggAudio.WorkerFor(0);
+    auto render = [&](int32_t frames) {
+        g.audio.backend.RenderFloats(frames);
+        ALint processed = 0;
+        return WaitFor([&] {
+            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+            return processed == 0 || !ChannelActive(channel);
+        });
+    };
+    for (int i = 0; i < 200 && channel->state != 3; ++i)
+        ASSERT_TRUE(render(256));
+    ASSERT_EQ(channel->state, 3);
+
+    ScriptValue args[2];
+    ScriptValue_SetReal(&args[0], id);
+    ScriptValue_SetReal(&args[1], 0.0);
+    testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
+    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    // The worker held back while the output plays past the two blocks the seek queued (8,192
+    // frames, some 8,900 at the output's rate): the source stops with the data not at its end.
+    worker->lock.Lock();
+    g.audio.backend.RenderFloats(12000);
+    worker->lock.Unlock();
+    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING || !ChannelActive(channel); }));
+    ASSERT_TRUE(ChannelActive(channel)) << "the channel ended with the rest of its data unplayed";
+    // The rest of the half second (13,858 frames, some 15,000 at the output's rate) plays.
+    int32_t rendered = 0;
+    while (ChannelActive(channel) && rendered < 96000)
+    {
+        ASSERT_TRUE(render(1024));
+        rendered += 1024;
+    }
+    EXPECT_GE(rendered, 14000);
+    EXPECT_FALSE(ChannelActive(channel));
+    g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)
 {
     SoundGame g;

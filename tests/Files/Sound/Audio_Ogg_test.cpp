@@ -493,100 +493,99 @@ TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
     g.Tick();
 }
 
-TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
+namespace
+{
+// The half-second tone played once through its streaming worker until the decoder has given all
+// its data (the channel's state 3), then seeked back to its start.
+struct RanOutStream
 {
     SoundGame g;
-    GameDataDescription d = TestSound_Describe();
-    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
-    ASSERT_TRUE(g.Load(d));
     OggSoundBuiltins builtins;
-    const int32_t id = Audio_PlaySound(s, 10, 0);
-    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
-    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
-    ASSERT_NE(channel, nullptr);
+    int32_t id = -1;
+    SOggChannel* channel = nullptr;
+
+    void PlayUntilTheDataRunsOut()
+    {
+        GameDataDescription d = TestSound_Describe();
+        const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
+        ASSERT_TRUE(g.Load(d));
+        id = Audio_PlaySound(s, 10, 0);
+        ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
+        channel = g_OggAudio.FindChannel(0, -1);
+        ASSERT_NE(channel, nullptr);
+        for (int i = 0; i < 200 && channel->state != 3; ++i)
+            ASSERT_TRUE(Render(256));
+        ASSERT_EQ(channel->state, 3);
+    }
     // Renders output frames, then lets the worker queue again what the source has played.
-    auto render = [&](int32_t frames) {
+    bool Render(int32_t frames)
+    {
         g.audio.backend.RenderFloats(frames);
         ALint processed = 0;
         return WaitFor([&] {
             alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
             return processed == 0 || !ChannelActive(channel);
         });
-    };
-    // Through the half second until the decoder has given all its data; the source still
-    // plays the last of it.
-    for (int i = 0; i < 200 && channel->state != 3; ++i)
-        ASSERT_TRUE(render(256));
-    ASSERT_EQ(channel->state, 3);
-    ASSERT_EQ(g.SourceState(id), AL_PLAYING);
+    }
+    void SeekToTheStart()
+    {
+        ScriptValue args[2];
+        ScriptValue_SetReal(&args[0], id);
+        ScriptValue_SetReal(&args[1], 0.0);
+        testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
+        ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    }
+    // Renders until the channel ends: the output frames it played.
+    int32_t RenderToTheEnd()
+    {
+        int32_t rendered = 0;
+        while (ChannelActive(channel) && rendered < 96000)
+        {
+            if (!Render(1024))
+            {
+                ADD_FAILURE() << "the worker did not queue again what the source played";
+                break;
+            }
+            rendered += 1024;
+        }
+        return rendered;
+    }
+};
+} // namespace
 
-    ScriptValue args[2];
-    ScriptValue_SetReal(&args[0], id);
-    ScriptValue_SetReal(&args[1], 0.0);
-    testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
-    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnFromTheNewPositionToTheEnd)
+{
+    RanOutStream stream;
+    ASSERT_NO_FATAL_FAILURE(stream.PlayUntilTheDataRunsOut());
+    ASSERT_EQ(stream.g.SourceState(stream.id), AL_PLAYING) << "the source still plays the last of the data";
+    ASSERT_NO_FATAL_FAILURE(stream.SeekToTheStart());
     // From the start again: the whole half second (22,050 frames at 44,100 Hz, 24,000 at the
     // output's 48,000 Hz) plays before the channel ends, not only the two blocks the seek
     // queued (8,192 frames).
-    int32_t rendered = 0;
-    while (ChannelActive(channel) && rendered < 96000)
-    {
-        ASSERT_TRUE(render(1024));
-        rendered += 1024;
-    }
-    EXPECT_GE(rendered, 23000);
-    EXPECT_FALSE(ChannelActive(channel));
-    g.Tick();
-    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_GE(stream.RenderToTheEnd(), 23000);
+    EXPECT_FALSE(ChannelActive(stream.channel));
+    stream.g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(stream.id));
 }
 
 TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnWhenTheSourceRunsDryBeforeTheNextRefill)
 {
-    SoundGame g;
-    GameDataDescription d = TestSound_Describe();
-    const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
-    ASSERT_TRUE(g.Load(d));
-    OggSoundBuiltins builtins;
-    const int32_t id = Audio_PlaySound(s, 10, 0);
-    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
-    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
-    ASSERT_NE(channel, nullptr);
-    SOggThread* worker = g_OggAudio.WorkerFor(0);
-    auto render = [&](int32_t frames) {
-        g.audio.backend.RenderFloats(frames);
-        ALint processed = 0;
-        return WaitFor([&] {
-            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
-            return processed == 0 || !ChannelActive(channel);
-        });
-    };
-    for (int i = 0; i < 200 && channel->state != 3; ++i)
-        ASSERT_TRUE(render(256));
-    ASSERT_EQ(channel->state, 3);
-
-    ScriptValue args[2];
-    ScriptValue_SetReal(&args[0], id);
-    ScriptValue_SetReal(&args[1], 0.0);
-    testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
-    ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+    RanOutStream stream;
+    ASSERT_NO_FATAL_FAILURE(stream.PlayUntilTheDataRunsOut());
+    ASSERT_NO_FATAL_FAILURE(stream.SeekToTheStart());
     // The worker held back while the output plays past the two blocks the seek queued (8,192
     // frames, some 8,900 at the output's rate): the source stops with the data not at its end.
+    SOggThread* worker = g_OggAudio.WorkerFor(0);
     worker->lock.Lock();
-    g.audio.backend.RenderFloats(12000);
+    stream.g.audio.backend.RenderFloats(12000);
     worker->lock.Unlock();
-    ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING || !ChannelActive(channel); }));
-    ASSERT_TRUE(ChannelActive(channel)) << "the channel ended with the rest of its data unplayed";
+    ASSERT_TRUE(WaitFor([&] { return stream.g.SourceState(stream.id) == AL_PLAYING || !ChannelActive(stream.channel); }));
+    ASSERT_TRUE(ChannelActive(stream.channel)) << "the channel ended with the rest of its data unplayed";
     // The rest of the half second (13,858 frames, some 15,000 at the output's rate) plays.
-    int32_t rendered = 0;
-    while (ChannelActive(channel) && rendered < 96000)
-    {
-        ASSERT_TRUE(render(1024));
-        rendered += 1024;
-    }
-    EXPECT_GE(rendered, 14000);
-    EXPECT_FALSE(ChannelActive(channel));
-    g.Tick();
-    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_GE(stream.RenderToTheEnd(), 14000);
+    EXPECT_FALSE(ChannelActive(stream.channel));
+    stream.g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(stream.id));
 }
 
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)

@@ -108,6 +108,10 @@ TEST_F(FileBuiltins, TextReadingSplitsLinesAndSkipsTheByteOrderMarkWhileBinaryRe
     EXPECT_EQ(Text("file_text_read_string", {Real(s)}), "b");
     EXPECT_EQ(Number("file_text_eof", {Real(s)}), 1.0);
     EXPECT_EQ(Text("file_text_readln", {Real(s)}), "");
+
+    // A 255 byte is passed over by read_string.
+    double skip = Number("file_text_open_from_string", {Str("a\xFF" "b")});
+    EXPECT_EQ(Text("file_text_read_string", {Real(skip)}), "ab");
 }
 
 // At the end of a text file readln gives the empty text, and the built-ins it is passed to
@@ -432,10 +436,21 @@ TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
     trap.Next();
     Call("file_bin_close", {Real(f)});
     EXPECT_EQ(TempFolder::Read(Save("data.bin")), "");
+    // Bytes written in mode 1 are not read back either.
+    f = Number("file_bin_open", {Str("data.bin"), Real(1)});
+    Call("file_bin_write_byte", {Real(f), Real('k')});
+    Call("file_bin_seek", {Real(f), Real(0)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 0.0);
+    EXPECT_TRUE(Reported("Error reading byte."));
+    trap.Next();
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("data.bin")), "k");
 
     TempFolder::Write(Save("data.bin"), "xy");
     f = Number("file_bin_open", {Str("data.bin"), Real(0)});
     Call("file_bin_write_byte", {Real(f), Real(1)});
+    Call("file_bin_seek", {Real(f), Real(0)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 'x'); // the write changed nothing
     Call("file_bin_rewrite", {Real(f)}); // now written from empty
     Call("file_bin_write_byte", {Real(f), Real('q')});
     EXPECT_EQ(Number("file_bin_size", {Real(f)}), 1.0);

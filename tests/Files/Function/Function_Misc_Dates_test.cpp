@@ -104,6 +104,7 @@ TEST_F(Dates, MadeInUtcAndTakenApart)
         {"date_get_week", Make(2021, 1, 7), 1},
         {"date_days_in_month", Make(2020, 2, 10), 29},
         {"date_days_in_month", Make(2021, 2, 10), 28},
+        {"date_days_in_month", Make(2021, 12, 10), 31},
         {"date_days_in_year", Make(2000, 6, 1), 366},
         {"date_leap_year", Make(2100, 6, 1), 0},
         // Before 1970 nothing is taken apart: each getter keeps its default.
@@ -125,6 +126,7 @@ TEST_F(Dates, ValidityTables)
         double expected;
     } const dates[] = {
         {2000, 2, 29, 1}, {2100, 2, 29, 0}, {2021, 4, 31, 0}, {1969, 12, 31, 0}, {2021, 0, 1, 0}, {-5, 1, 1, 0},
+        {1970, 1, 1, 1},  {2021, 12, 31, 1},
     };
     for (const auto& c : dates)
         EXPECT_EQ(Number("date_valid_date", {Real(c.y), Real(c.m), Real(c.d)}), c.expected)
@@ -133,7 +135,7 @@ TEST_F(Dates, ValidityTables)
     {
         int h, m, s;
         double expected;
-    } const times[] = {{23, 59, 59, 1}, {24, 0, 0, 0}, {0, 60, 0, 0}, {-1, 0, 0, 0}};
+    } const times[] = {{23, 59, 59, 1}, {24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {-1, 0, 0, 0}};
     for (const auto& c : times)
         EXPECT_EQ(Number("date_valid_time", {Real(c.h), Real(c.m), Real(c.s)}), c.expected) << c.h;
 }
@@ -240,6 +242,7 @@ TEST_F(Dates, CreateTimeGivesTheTimeOfDay)
     const double t = Number("date_create_time", {Real(10), Real(30), Real(0)});
     EXPECT_DOUBLE_EQ(t, (37800.0 + 0.5) / 86400.0);
     EXPECT_NEAR(Number("date_time_of", {Real(Make(2021, 5, 5, 10, 30))}), t, 1e-9);
+    EXPECT_DOUBLE_EQ(Number("date_create_time", {Real(0), Real(1), Real(15)}), (75.0 + 0.5) / 86400.0);
 }
 
 TEST_F(Dates, CurrentTimeAndToday)

@@ -148,6 +148,15 @@ TEST(NetBuiltins, AUdpSendTooLargeForItsHeaderFailsAsAnOversizedDatagramDoes)
     EXPECT_EQ(net.Call("network_send_udp", {Real(plain), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 20);
     EXPECT_EQ(net.Call("network_send_udp", {Real(reliable), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 8);
     EXPECT_EQ(Datagrams(peer).size(), 2u);
+    // A reliable send of no payload sends the header alone, which counts as a failed send.
+    int sinkPort = 0;
+    int sink = UdpSocket(&sinkPort);
+    EXPECT_EQ(net.Call("network_send_udp", {Real(reliable), Str("127.0.0.1"), Real(sinkPort), Real(small), Real(0)}), -4);
+    close(sink);
+    // Option 3 turns reliable sending off again: the socket sends plain framed datagrams.
+    net.Call("network_set_config", {Real(3), Real(reliable)});
+    EXPECT_EQ(net.Call("network_send_udp", {Real(reliable), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 20);
+    EXPECT_EQ(Datagrams(peer), (std::vector<std::string>{Frame("12345678")}));
     close(peer);
 }
 

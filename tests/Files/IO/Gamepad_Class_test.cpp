@@ -128,6 +128,25 @@ TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
     EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERRB)}), 0.0);
 }
 
+// A trigger exactly at the threshold is down: pushing it further is no new press.
+TEST(GamepadSlots, ATriggerAtTheThresholdIsHeldSoPushingFurtherIsNoPress)
+{
+    GamepadTestRig rig;
+    int32_t pad = rig.PlugXbox();
+    rig.OpenSlots();
+    hostinput::PadState state;
+    state.leftTrigger = 128; // 0.5, the default threshold
+    rig.fake.SetPad(pad, state);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(GP_SHOULDERLB)}), 0.5);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
+    state.leftTrigger = 255;
+    rig.fake.SetPad(pad, state);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
+    EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_SHOULDERLB)}), 0.0);
+}
+
 TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
 {
     GamepadTestRig rig;

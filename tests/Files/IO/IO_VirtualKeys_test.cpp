@@ -146,6 +146,12 @@ TEST_F(VirtualKeyTest, OptionsFileEntriesNameKeysAndButtons)
     EXPECT_EQ(VirtualKeys[4].button, 0);
     EXPECT_EQ(VirtualKeys[5].flags, 1);
     EXPECT_EQ(VirtualKeys[6].flags, 0);
+    // A text that starts with white space (one the options file keeps) names no key.
+    IniFile blank;
+    blank.OpenFromString("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=1\n[IO_BUTTON_0]\nKEY=\vB\n");
+    IO_LoadVirtualButtons(&blank);
+    EXPECT_EQ(VirtualKeys[6].flags, 1);
+    EXPECT_EQ(VirtualKeys[6].key, 0);
     Constant_Release();
 }
 

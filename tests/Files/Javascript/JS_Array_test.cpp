@@ -354,6 +354,7 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
     EXPECT_EQ(CallOn(a, "indexOf", {Real(3), Real(-1)}).real, -1);
     EXPECT_EQ(CallOn(a, "indexOf", {Real(3)}).real, 2);
     EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(3), Real(10)}).real, 2);
+    EXPECT_EQ(CallOn(a, "lastIndexOf", {Real(1)}).real, 0);
     const ScriptValue empty = ArrayOf({});
     // pop on [] writes no "length": a frozen-length object would show it; here the result.
     EXPECT_TRUE(CallOn(empty, "pop").Is(ValueKind::Undefined));
@@ -381,6 +382,10 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
         EXPECT_EQ(LengthOf(none), 0) << args.size();
         EXPECT_EQ(Join(a), "5,x,y,0") << args.size();
     }
+    // A negative count removes nothing; a push of more than one element answers the new length.
+    EXPECT_EQ(LengthOf(CallOn(a, "splice", {Real(1), Real(-1)})), 0);
+    EXPECT_EQ(CallOn(a, "push", {Real(7), Real(8)}).real, 6);
+    EXPECT_EQ(Join(a), "5,x,y,0,7,8");
 }
 
 TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)

@@ -121,6 +121,7 @@ TEST_F(MathAndNumber, FixedExponentAndPrecisionTexts)
     EXPECT_EQ(NumberText(1e21, "toFixed", {Real(2)}), "1e+21");
     EXPECT_EQ(NumberText(-1e21, "toFixed", {Real(2)}), "-1000000000000000000000.00");
     EXPECT_EQ(NumberText(1, "toFixed"), "1");
+    EXPECT_EQ(NumberText(1, "toFixed", {Real(20)}), "1.00000000000000000000");
     CallOn(Number(1), "toFixed", {Real(21)});
     EXPECT_EQ(TakeException(), "RangeError: Number.prototype.toFixed fraction digits should be >= 1 and <= 20");
     EXPECT_EQ(NumberText(123.456, "toExponential"), "1.23456e+02");

@@ -131,11 +131,13 @@ TEST_F(StringObjects, SearchingAndSlicingPositions)
 {
     EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a"), Real(-5)}).real, -1.0);
     EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a")}).real, 3.0);
+    EXPECT_EQ(On("abc", "lastIndexOf", {Text("")}).real, 3.0);
     EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(10)}).real, 3.0);
     EXPECT_EQ(On("abcabc", "indexOf", {Text("c"), Real(3)}).real, 5.0);
     EXPECT_EQ(On("abc", "indexOf", {Text("d")}).real, -1.0);
     EXPECT_EQ(TextFrom("abc", "slice", {Real(INFINITY)}), "abc");
     EXPECT_EQ(TextFrom("abcdef", "slice", {Real(-2)}), "ef");
+    EXPECT_EQ(TextFrom("abcdef", "slice", {Real(1), Real(-2)}), "bcd");
     EXPECT_EQ(TextFrom("abcdef", "substring", {Real(4), Real(1)}), "bcd");
     EXPECT_EQ(TextFrom("ab", "concat", {Text("c"), Real(1)}), "abc1");
 }

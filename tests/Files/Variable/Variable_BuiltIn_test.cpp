@@ -382,6 +382,12 @@ TEST_F(BuiltinVariableRows, ImageSingleAndSpriteRowsWithoutASprite)
     EXPECT_TRUE(Set("image_single", Real(4)));
     EXPECT_EQ(self->image_speed, 0.0f);
     EXPECT_EQ(self->image_index, 4.0f);
+    // 0 is a frame like any other; any speed, backwards too, reads as animating.
+    EXPECT_TRUE(Set("image_single", Real(0)));
+    EXPECT_EQ(self->image_speed, 0.0f);
+    EXPECT_EQ(self->image_index, 0.0f);
+    self->image_speed = -0.5f;
+    EXPECT_EQ(GetReal("image_single"), -1);
     for (const char* name : {"sprite_width", "sprite_height", "sprite_xoffset", "sprite_yoffset"})
         EXPECT_EQ(GetReal(name), 0) << name;
 }

@@ -211,6 +211,13 @@ TEST_F(MaskGame, SpriteAgainstSpriteMappings)
     // Scaled by 2: column 2 covers room columns 4 and 5; the other's column 1 lands on 5.
     EXPECT_TRUE(right->PreciseCollision(0, wide, 0, 0, 2, 2, 0, left, 0, wide, 4, 0, 1, 1, 0));
     EXPECT_FALSE(right->PreciseCollision(0, wide, 0, 0, 2, 2, 0, left, 0, wide, 5, 0, 1, 1, 0));
+    // Mirrored: the position moves one pixel back on the flipped axis first. At x = 10 with
+    // xscale -1, column 2 lands on room column 7 (not 8); the bar at y = 10 with yscale -1 on row 9.
+    EXPECT_TRUE(right->PreciseCollision(0, wide, 10, 0, -1, 1, 0, left, 0, wide, 6, 0, 1, 1, 0));
+    EXPECT_FALSE(right->PreciseCollision(0, wide, 10, 0, -1, 1, 0, left, 0, wide, 7, 0, 1, 1, 0));
+    CSprite* bar = Sprite_Get(SPR_BAR);
+    EXPECT_TRUE(bar->PreciseCollision(0, wide, 0, 10, 1, -1, 0, right, 0, wide, 0, 6, 1, 1, 0));  // rows 6..9
+    EXPECT_FALSE(bar->PreciseCollision(0, wide, 0, 10, 1, -1, 0, right, 0, wide, 0, 10, 1, 1, 0)); // rows 10..13
     // An empty intersection of the boxes answers false at once.
     const int32_t apart[4] = {50, 50, 60, 60};
     EXPECT_FALSE(right->PreciseCollision(0, wide, 0, 0, 1, 1, 0, left, 0, apart, 1, 0, 1, 1, 0));

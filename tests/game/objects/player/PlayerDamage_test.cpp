@@ -12,6 +12,7 @@
 namespace
 {
 constexpr int32_t DAMAGE_NOONE = -4;
+constexpr int32_t DAMAGE_KEY_DOWN = 40; // the down arrow
 
 // The stage with the HUD at level 1: the defence the player's step works out from it.
 class PlayerDamageLevelStage : public TestEnemyStage
@@ -98,11 +99,11 @@ class PlayerDamageStage : public TestPlayerStage
         SetOf(id, "enemy_atk", attack);
         return id;
     }
-    // The player standing unharmed at her place again.
+    // The player standing unharmed at her place again, no longer thrown up by a hit.
     void Recover(double hp)
     {
         for (const char* name : {"knock_back", "invincible", "invincible_count", "destroy", "skill_invincible",
-                                 "down_ignore", "time_decrease"})
+                                 "down_ignore", "time_decrease", "gravity_C", "ground_D"})
             SetPlayer(name, 0);
         SetPlayer("x", x);
         SetPlayer("y", y);
@@ -201,6 +202,45 @@ TEST_F(PlayerDamageStage, NoHitWhileBlockedOrProtected)
     EXPECT_EQ(harness.GetGlobal("hp").real, 20);
     EXPECT_EQ(PlayerReal("knock_back"), 0);
     harness.Destroy(enemy);
+}
+
+TEST_F(PlayerDamageStage, CrouchingAndSlidingLowerTheTopOfTheBodyLine)
+{
+    // The line runs from y - 32 down to y - 3; its top is at y - 20 while crouching and at
+    // y - 12 while sliding. She crouches with the down arrow held; the slide is one under way.
+    // The enemy's box (32 pixels high, its origin in the middle) ends `bottom` pixels above her
+    // feet, a few pixels clear of the tops it must miss.
+    struct
+    {
+        const char* name;
+        bool crouch, slide;
+        double bottom;
+        bool hit;
+    } const cases[] = {
+        {"standing, high", false, false, 26, true},
+        {"crouching, high", true, false, 26, false},
+        {"crouching, low", true, false, 16, true},
+        {"sliding, low", false, true, 16, false},
+        {"sliding, lower", false, true, 8, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Recover(20);
+        if (c.crouch) harness.PressKey(DAMAGE_KEY_DOWN, harness.Frame() + 1);
+        SetPlayer("sliding", c.slide ? 1 : 0);
+        SetPlayer("sliding_count", c.slide ? 1 : 0);
+        const int32_t enemy = harness.Create("QVenemy_0_00", x, y - c.bottom - 15);
+        ASSERT_NE(enemy, DAMAGE_NOONE);
+        SetOf(enemy, "enemy_mp", 0);
+        SetOf(enemy, "enemy_atk", 4);
+        harness.Run(1);
+        EXPECT_EQ(PlayerReal("crouchdown"), c.crouch || c.slide ? 1 : 0);
+        EXPECT_EQ(PlayerReal("sliding"), c.slide ? 1 : 0);
+        EXPECT_EQ(PlayerReal("knock_back"), c.hit ? 1 : 0);
+        EXPECT_EQ(harness.GetGlobal("hp").real, c.hit ? 16 : 20);
+        harness.Destroy(enemy);
+    }
 }
 
 TEST_F(PlayerDamageStage, TheFirstListedEnemyDecidesAndOthersArePassedOver)

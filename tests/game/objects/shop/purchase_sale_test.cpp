@@ -123,6 +123,24 @@ TEST_F(PurchaseSaleShop, ASkillCountPastTheListsEndAppendsTheSkillAtTheEnd)
     }
 }
 
+TEST_F(PurchaseSaleShop, ASkillLeftInTheArrayPastTheCountDoesNotKeepTheStockOutOfTheList)
+{
+    // Entries past `skill_total` are not in use: a stale id there is no skill of hers, so the
+    // stock bought joins the list at the count.
+    SetSkills({1, 13, 10});
+    harness.SetGlobal("skill_total", 1);
+    SetSaved(130, "#");
+    harness.SetGlobal("gold", 10000);
+    OpenShop();
+    ToPurchase(0);
+    ConfirmQuantity(1);
+    EXPECT_EQ(SkillEntry(0), 1);
+    EXPECT_EQ(SkillEntry(1), 10);
+    EXPECT_EQ(SkillEntry(2), 10);
+    EXPECT_EQ(GlobalReal("skill_total"), 2);
+    EXPECT_EQ(Saved(130), "2");
+}
+
 TEST_F(PurchaseSaleShop, ANegativeSkillCountPutsTheSkillAtTheFirstEntry)
 {
     // A loaded slot's count below 0: the stock bought joins the list at its first entry and is

@@ -153,18 +153,24 @@ TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)
     int32_t pad = rig.PlugXbox();
     rig.OpenSlots();
     CallReal("gamepad_set_axis_deadzone", {Real(0), Real(0.2)});
+    // The halves of the axis read as buttons (0x1000 the positive one, 0x3000 the negative
+    // one) are not rescaled: each reads its size only once it is past the dead zone on its
+    // own side.
     struct Case
     {
         int16_t raw;
-        double expected;
+        double expected, positiveHalf, negativeHalf;
     };
-    for (Case c : {Case{19661, 0.5}, Case{3277, 0.0}, Case{-3277, 0.0}, Case{-32768, -1.0}})
+    for (Case c : {Case{19661, 0.5, 0.6, 0.0}, Case{3277, 0.0, 0.0, 0.0}, Case{-3277, 0.0, 0.0, 0.0},
+                   Case{-32768, -1.0, 0.0, 1.0}})
     {
         hostinput::PadState state;
         state.leftX = c.raw;
         rig.fake.SetPad(pad, state);
         rig.Step();
         EXPECT_NEAR(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLH)}), c.expected, 1e-4) << c.raw;
+        EXPECT_NEAR(CallReal("gamepad_button_value", {Real(0), Real(0x1000)}), c.positiveHalf, 1e-4) << c.raw;
+        EXPECT_NEAR(CallReal("gamepad_button_value", {Real(0), Real(0x3000)}), c.negativeHalf, 1e-4) << c.raw;
     }
     // A dead zone of 1 leaves only the sign of a full deflection.
     Gamepad_Slot(0)->axisDeadzone = 1.0f;

@@ -343,6 +343,52 @@ TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)
     close(peer);
 }
 
+TEST(NetReliable, AFullRingIsAcknowledgedAtOnceSoNoneOfItsPacketsGoesUnacknowledged)
+{
+    // 300 packets within one acknowledgement interval: the 254th received fills the ring of
+    // pending numbers, which is acknowledged there and then; the rest wait for the interval.
+    NetworkSession net;
+    TestClock clock;
+    clock.SetStep(0);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
+    net.Call("network_set_config", {Real(2), Real(id)});
+    int port = 0;
+    int peer = UdpSocket(&port);
+    constexpr uint32_t first = 1000, total = 300;
+    for (uint32_t sent = 0; sent < total; sent += 50)
+    {
+        // In batches, so that no datagram is dropped by a full receive buffer.
+        for (uint32_t i = sent; i < sent + 50; ++i)
+            SendUdp(peer, PortOf(id), Reliable(1, first + i, "p"));
+        ASSERT_TRUE(net.StepUntilEvents(3, sent + 50));
+    }
+    auto acknowledged = [](const std::vector<std::string>& acks)
+    {
+        std::vector<uint32_t> numbers;
+        for (const std::string& ack : acks)
+        {
+            EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(ack.data()) + 4), 2u);
+            for (size_t at = 12; at + 4 <= ack.size(); at += 4)
+                numbers.push_back(Net_ReadU32(reinterpret_cast<const uint8_t*>(ack.data()) + at));
+        }
+        return numbers;
+    };
+    std::vector<uint32_t> expected;
+    for (uint32_t i = 0; i < 254; ++i)
+        expected.push_back(first + i);
+    const std::vector<std::string> atOnce = Datagrams(peer);
+    EXPECT_EQ(atOnce.size(), 1u);
+    EXPECT_EQ(acknowledged(atOnce), expected);
+    clock.Advance(1100 * 1000);
+    net.Step();
+    expected.clear();
+    for (uint32_t i = 254; i < total; ++i)
+        expected.push_back(first + i);
+    EXPECT_EQ(acknowledged(Datagrams(peer)), expected);
+    EXPECT_EQ(net.Of(3).size(), total);
+    close(peer);
+}
+
 TEST(NetReliable, AnUnacknowledgedPacketIsSentAgainAfterThreeSecondsAndNeverAfterItsAcknowledgement)
 {
     NetworkSession net;

@@ -230,6 +230,18 @@ TEST(ALu, QueuedBuffersFollowEachOtherAndLoopingWraps)
     alGetSourcei(looping, AL_SOURCE_STATE, &value);
     EXPECT_EQ(value, AL_PLAYING);
     EXPECT_EQ(Record(looping)->samplePosition, 1u);
+
+    // At twice the speed over three frames a step passes the end by one frame: the next round
+    // starts on the buffer's second frame, not its first.
+    const ALuint fast = MakeSource(MakeMono16Buffer(ramp, 96000));
+    alSourcei(fast, AL_LOOPING, 1);
+    alSourceStop(looping);
+    alSourcePlay(fast);
+    out = audio.backend.RenderFloats(6);
+    const float carried[6] = {0, 0.5f, 0.25f, 0, 0.5f, 0.25f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(out[i], carried[i], 1e-6) << i;
+    EXPECT_EQ(Record(fast)->samplePosition, 0u);
 }
 
 TEST(ALu, ALoopingSourceOnItsLastFrameAtABlocksStartLeansOnThatFrame)
@@ -266,6 +278,22 @@ TEST(ALu, GainChangesRampOverOnePeriod)
     out = audio.backend.RenderFloats(10);
     for (float v : out)
         EXPECT_EQ(v, 0.0f);
+}
+
+TEST(ALu, ASlotGainAtOrBelowAThousandthAddsNothing)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm(1000, 16384);
+    for (const float gain : {0.002f, 0.001f, 0.0005f})
+    {
+        SCOPED_TRACE(gain);
+        const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+        alSourcef(source, AL_GAIN, gain);
+        alSourcePlay(source);
+        for (const float v : audio.backend.RenderFloats(10))
+            EXPECT_NEAR(v, gain > 0.001f ? kHalf * gain : 0.0f, 1e-7);
+        alSourceStop(source);
+    }
 }
 
 TEST(ALu, StartDelayPlacesANewSourceInsideThePeriod)

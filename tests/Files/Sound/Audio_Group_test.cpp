@@ -190,6 +190,31 @@ TEST(AudioGroups, UnloadingDeletesTheBufferOfASoundThatEndedOnAnEmitter)
     EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
 }
 
+TEST(AudioGroups, AGroupsGainGoesToItsOwnSoundsOnly)
+{
+    // Sound 0 is in group 1, sound 1 in the default group 0; a group has no gain of its own.
+    PreparedGame game(true, [](GameDataDescription& d) {
+        DescribeGroupGame(d);
+        GDSound other;
+        other.name = "snd_other";
+        other.audioIndex = -1;
+        d.sounds.push_back(other);
+    });
+    ASSERT_TRUE(game.prepared);
+    struct
+    {
+        int group;
+        double gain, inGroupOne, inGroupZero;
+    } const cases[] = {{1, 0.25, 0.25, 1}, {0, 0.5, 0.25, 0.5}, {2, 0.75, 0.25, 0.5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.group);
+        CallReal("audio_group_set_gain", {Real(c.group), Real(c.gain), Real(0)});
+        EXPECT_EQ(CallReal("audio_sound_get_gain", {Real(0)}), c.inGroupOne);
+        EXPECT_EQ(CallReal("audio_sound_get_gain", {Real(1)}), c.inGroupZero);
+    }
+}
+
 TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)
 {
     const std::string good = GroupFile(480);

@@ -350,6 +350,8 @@ TEST_F(Skeletons, ImageIndexSteps1To11WrapsAndJumpsBack)
         EXPECT_NEAR(TrackTime(s) - before, step.advance / 30.0f, 1e-5) << step.from << " -> " << step.to;
     }
     EXPECT_EQ(s->direction, 0); // the jump back was not below half the animation
+    // The track has played 59 frames: its frame reads wrapped into the animation's 30.
+    EXPECT_NEAR(Call("skeleton_animation_get_frame", {Real(0)}, i).real, 29.0, 1e-3);
 }
 
 TEST_F(Skeletons, DrawingTwiceInAFrameUpdatesOnceAndMirroringKeepsTheRootPositive)
@@ -820,6 +822,10 @@ TEST_F(Skeletons, SlotsDrawWithTheirColourFactorsMeshesAndBlendModes)
     ASSERT_EQ(v.size(), 27u);
     EXPECT_EQ(v[0].colour, 0x7F0000FFu); // a white slot: red at half alpha
     EXPECT_EQ(v[21].colour, 0x7F0000FFu); // "top" is FF8000: of it red alone passes a red draw colour
+    data->DrawSlots(record.skeleton.get(), 0xFFFFFF, 1.0f);
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 27u);
+    EXPECT_EQ(v[21].colour, 0xFF0080FFu); // under white "top" keeps its own red, green and blue
 
     // With the switch on the additive slot draws with bm_src_alpha, bm_one; the state comes back.
     GR_RenderState_Set(GR_RS_DESTBLEND, 6);
@@ -859,7 +865,50 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
     };
     const float two = drawAt(2);
     EXPECT_FLOAT_EQ(drawAt(2.7), two);
-    EXPECT_NE(drawAt(3), two);
+    const float three = drawAt(3);
+    EXPECT_NE(three, two);
+    // draw_skeleton_time takes seconds (the animation plays 30 frames a second) and poses at
+    // the nearest frame.
+    auto drawAtTime = [&](double seconds) {
+        std::vector<ScriptValue> args = {Real(SPR_SKEL), Text("walk"), Text(""), Real(seconds), Real(0), Real(0),
+                                         Real(1),        Real(1),      Real(0),  Real(0xFFFFFF), Real(1)};
+        Call("draw_skeleton_time", std::move(args));
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        return v.size() > 6 ? v[6].x : -1.0f;
+    };
+    EXPECT_FLOAT_EQ(drawAtTime(2.7 / 30), three);
+    EXPECT_FLOAT_EQ(drawAtTime(2.4 / 30), two);
+}
+
+// The root bone turns by the angle negated. In the runtime's y-down space that carries the
+// cape's first vertex, on the arm 30 to the right of the root unturned, to 30 below it at 90
+// degrees: for a draw of the sprite, and for an instance turned by its image angle, whose
+// root bone's state then reads -90.
+TEST_F(Skeletons, TheRootBoneTakesTheAngleNegated)
+{
+    Load(2);
+    std::vector<ScriptValue> args = {Real(SPR_SKEL), Text("walk"), Text(""), Real(0),        Real(100), Real(50),
+                                     Real(1),        Real(1),      Real(90), Real(0xFFFFFF), Real(1)};
+    Call("draw_skeleton", std::move(args));
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_GT(v.size(), 6u);
+    EXPECT_NEAR(v[6].x, 100.0f, 1e-3);
+    EXPECT_NEAR(v[6].y, 80.0f, 1e-3);
+
+    CInstance* i = Spawn(100, 50);
+    i->SetImageAngle(90.0f);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    v = DrawnVertices();
+    ASSERT_GT(v.size(), 6u);
+    EXPECT_NEAR(v[6].x, 100.0f, 1e-3);
+    EXPECT_NEAR(v[6].y, 80.0f, 1e-3);
+    const int32_t map = DsMap_Create();
+    EXPECT_EQ(Call("skeleton_bone_state_get", {Text("root"), Real(map)}, i).real, 1.0);
+    DsMutexGuard guard;
+    ScriptValue key;
+    ScriptValue_MakeString(&key, "angle");
+    EXPECT_FLOAT_EQ(static_cast<float>(DsMap_Get(map)->Find(&key)->value.real), -90.0f);
+    ScriptValue::Free(&key);
 }
 
 // A skeleton that has never been posed is posed even when asked for its starting values (frame

@@ -551,6 +551,36 @@ TEST_F(TextDraw, RotatedLinesFollowTheAngle)
     EXPECT_NEAR(v[6].x, 90, 1e-4);
 }
 
+// Aligned rotated text moves along the rotated line and its rotated height: the line "ab" is 20
+// wide and 16 high, so at 90 degrees (running up the screen, its top facing left) right
+// alignment starts it 20 below the point and bottom alignment 16 to the left of it.
+TEST_F(TextDraw, AlignedRotatedLinesMoveAlongTheirOwnAxes)
+{
+    LoadSample();
+    CallBuiltin("draw_set_font", {Real(0)});
+    const struct
+    {
+        float angle;
+        int32_t halign, valign;
+        float x, y; // the first glyph's top-left corner
+    } cases[] = {
+        {90, 2, 0, 100, 120}, {90, 1, 0, 100, 110}, {90, 0, 2, 84, 100}, {90, 0, 1, 92, 100},
+        {0, 0, 2, 100, 84},   {0, 0, 1, 100, 92},   {180, 2, 2, 120, 116},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.angle) + " halign " + std::to_string(c.halign) + " valign " +
+                     std::to_string(c.valign));
+        CallBuiltin("draw_set_halign", {Real(c.halign)});
+        CallBuiltin("draw_set_valign", {Real(c.valign)});
+        CallBuiltin("draw_text_transformed", {Real(100), Real(100), Text("ab"), Real(1), Real(1), Real(c.angle)});
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_NEAR(v[0].x, c.x, 1e-4);
+        EXPECT_NEAR(v[0].y, c.y, 1e-4);
+    }
+}
+
 // Gradients run across the line's measured width; a line of width 0 takes c1 on top and c4 below.
 TEST_F(TextDraw, GradientColours)
 {
@@ -574,6 +604,7 @@ TEST_F(TextDraw, GradientColours)
         EXPECT_EQ(v[0].colour, 0xFF0000FFu);  // a: left edge c1
         EXPECT_EQ(v[1].colour, 0xFF008080u);  // half way to c2
         EXPECT_EQ(v[7].colour, 0xFF00FF00u);  // b: right edge c2
+        EXPECT_EQ(v[8].colour, 0xFFFF0000u);  // b: bottom-right c3
         EXPECT_EQ(v[10].colour, 0xFFFF8080u); // bottom, half way from c4 to c3
 
         v = call(name, "__");

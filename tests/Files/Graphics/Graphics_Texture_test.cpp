@@ -243,6 +243,18 @@ TEST_F(Quads, CornerIdsNumberTheCornersAndWhiteIsCached)
     EXPECT_EQ(out[0], 0xFE00FFFFu);
     GR_CornerColours(0xFFFFFF, 0.5f, out);
     EXPECT_EQ(out[3], 0x7FFFFFFFu);
+
+    // The corner words made again at that alpha number their corners too, and a white quad
+    // drawn opaque again after it is opaque.
+    GR_Quad_SetCornerIds(true);
+    ASSERT_TRUE(GR_PageEntry_DrawExt(&e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0.5f));
+    ASSERT_TRUE(GR_PageEntry_DrawExt(&e, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    v = Drawn();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[0].colour, 0x7FFEFFFEu);
+    EXPECT_EQ(v[4].colour, 0x7FFFFFFFu);
+    EXPECT_EQ(v[6].colour, 0xFFFEFFFEu);
+    EXPECT_EQ(v[10].colour, 0xFFFFFFFFu);
 }
 
 // The plain writers draw at the target offset with the target size (0 stored back as 1, in

@@ -14,6 +14,9 @@
 #include "Files/Function/Function_Misc.h"
 #include "Files/Graphics/Graphics_Colour.h"
 #include "Files/Graphics/Graphics_Support.h"
+#include "Files/Graphics/Graphics_Texture.h"
+#include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Particle/Function_Particle.h"
 #include "Files/Object/Object_Lists.h"
@@ -22,12 +25,16 @@
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDisplay.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
 
 using testbuiltins::CallBuiltin;
@@ -630,6 +637,43 @@ TEST_F(ParticleDrawing, AQuadPerParticleInTheSystemsDrawOrder)
     EXPECT_FLOAT_EQ(v[6].x, 11.0f - 32.0f);
 }
 
+// The shape quad turns counter-clockwise on screen by the orientation, plus the direction when
+// the orientation is relative. At 2 x 1 the quad is 128 x 64 about (100, 100); a quarter turn
+// puts its top edge up the screen at x = 68, half a turn below the centre at y = 132.
+TEST_F(ParticleDrawing, ShapeQuadsTurnByTheOrientationAndTheRelativeDirection)
+{
+    ParticleType_SetScale(type, 2.0f, 1.0f);
+    const struct
+    {
+        float orientation, direction;
+        bool relative;
+        float corners[4][2]; // TL TR BR BL
+    } cases[] = {
+        {90, 0, false, {{68, 164}, {68, 36}, {132, 36}, {132, 164}}},
+        {0, 90, true, {{68, 164}, {68, 36}, {132, 36}, {132, 164}}},
+        {90, 90, true, {{164, 132}, {36, 132}, {36, 68}, {164, 68}}},
+        {0, 90, false, {{36, 68}, {164, 68}, {164, 132}, {36, 132}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.orientation) + " + " + std::to_string(c.direction) +
+                     (c.relative ? " relative" : ""));
+        ParticleType_SetOrientation(type, c.orientation, c.orientation, 0, 0, c.relative);
+        ParticleType_SetDirection(type, c.direction, c.direction, 0, 0);
+        ParticleSystem_ClearParticles(system);
+        ParticleSystem_CreateParticles(system, 100.0f, 100.0f, type, 1);
+        ParticleSystem_Draw(system);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 6u);
+        const int at[4] = {0, 1, 2, 4};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(v[at[k]].x, c.corners[k][0], 1e-3) << "corner " << k;
+            EXPECT_NEAR(v[at[k]].y, c.corners[k][1], 1e-3) << "corner " << k;
+        }
+    }
+}
+
 TEST_F(ParticleDrawing, ALifeZeroParticleStopsTheSystemUntilTheNextUpdate)
 {
     ParticleSystem_CreateParticles(system, 0, 0, type, 1);
@@ -664,6 +708,80 @@ TEST_F(ParticleDrawing, DepthsWithoutLayersAndTheAutomaticDrawSwitch)
     EXPECT_EQ(DrawnVertices().size(), 0u);
     ParticleSystem_Draw(deep);
     EXPECT_EQ(DrawnVertices().size(), 12u);
+}
+
+// Particles of a sprite type, with a sprite of four 16 x 16 frames side by side on a 64 x 16
+// page loaded from written game data, and the view showing (0, 0) to (100, 100).
+class ParticleSpriteDrawing : public ParticleDrawing
+{
+  protected:
+    void SetUp() override
+    {
+        ParticleDrawing::SetUp();
+        GR_D3D_InstallTextureHooks();
+        GR_Texture_InstallHooks();
+        GameDataDescription d = TestGameData::Describe();
+        d.textures = {{0, 0, TestGameData::WhiteRawPage(64, 16)}};
+        for (int16_t i = 0; i < 4; ++i)
+            d.pageEntries.push_back({static_cast<int16_t>(16 * i), 0, 16, 16, 0, 0, 16, 16, 16, 16, 0});
+        GDSprite four;
+        four.name = "spr_four";
+        four.width = four.height = 16;
+        four.xOrigin = four.yOrigin = 8;
+        four.frames = {0, 1, 2, 3};
+        d.sprites = {four};
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+        GR_SetViewArea(0, 0, 100, 100, 0);
+        GR_InvalidateCullRect();
+        device.draws.clear();
+    }
+    void TearDown() override
+    {
+        Sprite_Release();
+        Cameras_Reset();
+        GR_Transform_Reset();
+        GR_Quad_Reset();
+        ParticleDrawing::TearDown();
+        TestDisplay_Reset();
+    }
+    // The frame of the one quad drawn since the last call (-1 when none): its left u tells.
+    int32_t DrawnFrame()
+    {
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        if (v.size() != 6u) return -1;
+        return static_cast<int32_t>(std::lround(v[0].u * 4));
+    }
+
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+};
+
+// A particle of life 8 shows the first frame without animation, its age as the frame with it,
+// and, stretched, the four frames spread over its life: two steps each.
+TEST_F(ParticleSpriteDrawing, FramesFollowTheAgeOrAreStretchedOverTheLife)
+{
+    ParticleType_SetLife(type, 8, 8);
+    const struct
+    {
+        bool animate, stretch;
+        int steps;
+        int32_t frame;
+    } cases[] = {
+        {false, false, 3, 0}, {true, false, 3, 3}, {true, false, 5, 1}, {true, true, 1, 0},
+        {true, true, 2, 1},   {true, true, 3, 1},  {true, true, 7, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.animate ? "animated" : "still") + (c.stretch ? " stretched " : " ") +
+                     std::to_string(c.steps) + " steps");
+        ParticleType_SetSprite(type, 0, c.animate, c.stretch, false);
+        ParticleSystem_ClearParticles(system);
+        ParticleSystem_CreateParticles(system, 50.0f, 50.0f, type, 1);
+        for (int i = 0; i < c.steps; ++i) ParticleSystem_Update(system);
+        ParticleSystem_Draw(system);
+        EXPECT_EQ(DrawnFrame(), c.frame);
+    }
 }
 } // namespace
 

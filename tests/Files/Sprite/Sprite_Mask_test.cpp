@@ -218,6 +218,14 @@ TEST_F(MaskGame, SpriteAgainstSpriteMappings)
     CSprite* bar = Sprite_Get(SPR_BAR);
     EXPECT_TRUE(bar->PreciseCollision(0, wide, 0, 10, 1, -1, 0, right, 0, wide, 0, 6, 1, 1, 0));  // rows 6..9
     EXPECT_FALSE(bar->PreciseCollision(0, wide, 0, 10, 1, -1, 0, right, 0, wide, 0, 10, 1, 1, 0)); // rows 10..13
+    // Rotated a quarter turn counter-clockwise about its origin at (10, 10): the corner's
+    // frame-1 pixel (3, 3) turns to the right of and above it, onto room column 13, where the
+    // column at x = 13 (rows 4..7) meets it; the columns beside it and at its mirror place miss.
+    CSprite* turned = Sprite_Get(SPR_CORNER);
+    EXPECT_TRUE(turned->PreciseCollision(1, wide, 10, 10, 1, 1, 90, right, 0, wide, 11, 4, 1, 1, 0));
+    for (int32_t column : {12, 14, 7})
+        EXPECT_FALSE(turned->PreciseCollision(1, wide, 10, 10, 1, 1, 90, right, 0, wide, column - 2, 4, 1, 1, 0))
+            << column;
     // An empty intersection of the boxes answers false at once.
     const int32_t apart[4] = {50, 50, 60, 60};
     EXPECT_FALSE(right->PreciseCollision(0, wide, 0, 0, 1, 1, 0, left, 0, apart, 1, 0, 1, 1, 0));
@@ -348,6 +356,20 @@ TEST(SpriteMasks, CollisionMaskShapesInTheBox)
                                ".###......\n"
                                ".###......\n"
                                "..#.......\n"
+                               "..........\n");
+    // Sides of even length centre the diamond on the left and upper of their two middle
+    // pixels: it ends one pixel inside the box's right and bottom edges.
+    const int32_t even[4] = {1, 0, 8, 9};
+    s.SetCollisionMask(true, 2, even, 3, 0);
+    EXPECT_EQ(MaskText(&s, 1), "....#.....\n"
+                               "...###....\n"
+                               "...###....\n"
+                               "..#####...\n"
+                               ".#######..\n"
+                               "..#####...\n"
+                               "...###....\n"
+                               "...###....\n"
+                               "....#.....\n"
                                "..........\n");
     s.SetCollisionMask(true, 1, partly, 1, 0);
     EXPECT_EQ(s.bboxRight, 9);

@@ -119,6 +119,15 @@ TEST_F(RuntimeSprites, StripsAreCutIntoFramesOfTheImageCount)
     EXPECT_EQ(s->masks[1].data[0], 0);
     EXPECT_TRUE(s->pageEntriesOwned);
     EXPECT_STREQ(Sprite_GetName(three), ("__newsprite" + std::to_string(three)).c_str());
+    // The box spans every frame, also when the first frame's pixel lies furthest right and down.
+    RuntimeImage falling(96, 32);
+    for (int32_t i = 0; i < 3; ++i)
+        falling.Set(i * 32 + 2 - i, 2 - i, 255, 0, 0, 255);
+    GameFile("falling.png", falling.Png());
+    const CSprite* fell = Sprite_Get(Add("falling.png", 3, true));
+    ASSERT_NE(fell, nullptr);
+    EXPECT_EQ((std::vector<int32_t>{fell->bboxLeft, fell->bboxTop, fell->bboxRight, fell->bboxBottom}),
+              (std::vector<int32_t>{0, 0, 2, 2}));
 
     const CSprite* one = Sprite_Get(Add("strip.png", 0));
     ASSERT_NE(one, nullptr);

@@ -16,6 +16,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -224,6 +225,7 @@ TEST_F(Activation, RegionDeactivationActsOnBoxesMeetingOrWhollyOutsideTheRegion)
         {"within", 12, 12, 20, 20, true},   {"straddling", 25, 25, 40, 40, true},
         {"touching the right edge", 30, 12, 40, 20, true}, {"touching the top", 12, 0, 20, 10, true},
         {"left of it", 0, 12, 9, 20, false}, {"below it", 12, 31, 20, 40, false},
+        {"touching the bottom", 12, 30, 20, 40, true},
     };
     std::vector<CInstance*> made;
     for (const Box& b : boxes)
@@ -336,6 +338,12 @@ TEST_F(Activation, CachesFollowChangesOfThePassAndForgetDeletedInstances)
     // A deleted instance never comes back out of a cache.
     Instance_RemoveFromIdTable(b);
     delete b;
+    EXPECT_EQ(Array(Instances_ForEachActive(nullptr)), (std::vector<CInstance*>{a}));
+    EXPECT_TRUE(Array(Instances_ForEachDeactivated(nullptr)).empty());
+    // One destroyed while it is deactivated is on neither side.
+    CInstance* c = At(OTHER, 0, 0, 1, 1);
+    Call(F_instance_deactivate_object, nullptr, {OTHER});
+    Instance_DestroyNoEvents(c);
     EXPECT_EQ(Array(Instances_ForEachActive(nullptr)), (std::vector<CInstance*>{a}));
     EXPECT_TRUE(Array(Instances_ForEachDeactivated(nullptr)).empty());
 }

@@ -372,6 +372,9 @@ TEST_F(CameraBuiltins, ViewFunctionsReadAndWriteTheRoomsViews)
     EXPECT_EQ(CallReal("view_get_visible", {100}), 1.0);
     CallReal("view_set_visible", {0, 0.5}); // 0.5 rounds to 0
     EXPECT_FALSE(room.views[0].visible);
+    room.views[0].visible = true;
+    CallReal("view_set_visible", {0, -1}); // not above 0.5 either
+    EXPECT_FALSE(room.views[0].visible);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct

@@ -502,6 +502,9 @@ TEST_F(QueryBuiltins, WrapRandomAndPaths)
     self->SetPosition(10, -30);
     QueriesCall(F_move_wrap, self, {0, 1, 10});
     EXPECT_FLOAT_EQ(self->y, 230.0f);
+    self->SetPosition(-30, 10); // past the margin on the left: 320 - 30 + 2 * 10
+    QueriesCall(F_move_wrap, self, {1, 0, 10});
+    EXPECT_FLOAT_EQ(self->x, 310.0f);
 
     for (int i = 0; i < 20; ++i)
     {

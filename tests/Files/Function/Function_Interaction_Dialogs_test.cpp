@@ -548,6 +548,10 @@ TEST_F(DialogBuiltins, HighScoreBuiltinsKeepTheTable)
     CallBuiltin("highscore_add_current", {});
     EXPECT_EQ(CallText("highscore_name", {Real(1)}), "DEFAULT");
     BuiltinGlobals.score = 0;
+    for (int i = 0; i < 10; ++i)
+        CallBuiltin("highscore_add", {Str("low"), Real(5)});
+    EXPECT_EQ(CallReal("highscore_value", {Real(10)}), 5); // the last place
+    EXPECT_EQ(CallText("highscore_name", {Real(10)}), "low");
 
     for (double place : {0.0, 11.0, -3.0})
     {

@@ -302,6 +302,11 @@ TEST_F(Dates, AlarmsOfTheActingInstance)
     } const cases[] = {{3, 40}, {0, -1}, {12, -1}, {-1, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(Number("alarm_get", {Real(c.index)}, &self), c.expected) << c.index;
+    // The first and the last alarm are set too.
+    Call("alarm_set", {Real(0), Real(5)}, &self);
+    Call("alarm_set", {Real(11), Real(6)}, &self);
+    EXPECT_EQ(Number("alarm_get", {Real(0)}, &self), 5);
+    EXPECT_EQ(Number("alarm_get", {Real(11)}, &self), 6);
 }
 
 namespace

@@ -196,6 +196,17 @@ TEST_F(ResObjectRoom, RoomSettingsViewsAndTheirBounds)
     EXPECT_EQ(CallReal("room_get_camera", {Real(room), Real(8)}), -1);
     CallBuiltin("room_set_camera", {Real(room), Real(8), Real(12)}); // ignored
     CallBuiltin("room_set_width", {Real(900), Real(5)});           // missing room: nothing
+
+    // Without the version-2 flag room_set_view sets the whole view but its camera.
+    Register(false);
+    CallBuiltin("room_set_view", {Real(room), Real(3), Real(1), Real(5), Real(6), Real(320), Real(240), Real(1),
+                                  Real(2), Real(640), Real(480), Real(32), Real(16), Real(4), Real(-1), Real(7)});
+    const CView& v = r->views[3];
+    EXPECT_TRUE(v.visible);
+    EXPECT_EQ((std::vector<float>{v.xview, v.yview, v.wview, v.hview}), (std::vector<float>{5, 6, 320, 240}));
+    EXPECT_EQ((std::vector<int32_t>{v.xport, v.yport, v.wport, v.hport, v.hborder, v.vborder, v.hspeed, v.vspeed,
+                                    v.object, v.cameraId}),
+              (std::vector<int32_t>{1, 2, 640, 480, 32, 16, 4, -1, 7, 12}));
 }
 
 TEST_F(ResObjectRoom, StoredInstancesAndTiles)

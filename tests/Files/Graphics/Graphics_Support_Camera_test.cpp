@@ -18,6 +18,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestWorld.h"
@@ -66,6 +67,8 @@ TEST_F(CameraFollow, TheViewFollowsWithinBordersRoomAndSpeed)
         // Left clamp to 0, then the right-edge rule wins: 300 - 400.
         {"view wider than the room", 300, 0.0f, 400.0f, 32.0f, -1.0f, 150.0f, -100.0f},
         {"clamped at the room's right edge", 1000, 600.0f, 320.0f, 32.0f, -1.0f, 990.0f, 680.0f},
+        // A speed limit of 0 holds the view where it is.
+        {"speed 0", 1000, 0.0f, 320.0f, 32.0f, 0.0f, 300.0f, 0.0f},
     };
     CInstance* target = world.Spawn(0, 0.0f, 50.0f);
     for (const Case& c : cases)
@@ -92,7 +95,9 @@ TEST_F(CameraFollow, TheViewFollowsWithinBordersRoomAndSpeed)
 
 TEST_F(CameraFollow, ASpeedLimitMovesAFewPixelsPerUpdateAndTheInstanceIdWorksAsTarget)
 {
+    LastInstanceId = INSTANCE_ID_FIRST - 1; // the target takes the lowest instance id, 100000
     CInstance* target = world.Spawn(0, 100.0f, 100.0f);
+    ASSERT_EQ(target->id, INSTANCE_ID_FIRST);
     CCamera* camera = g_CameraManager.CreateCamera();
     camera->viewWidth = 320.0f;
     camera->viewHeight = 240.0f;

@@ -94,6 +94,18 @@ TEST_F(Objects, TheNearestDefinitionWinsAndOwnersNameTheDefiningObject)
     EXPECT_EQ(child->FindEvent(EVENT_STEP, 0), childStep);
 }
 
+// The objects inherit in index order: a child listed before its parent still takes the
+// grandparent's handlers, which its parent has not inherited yet.
+TEST_F(Objects, AChildListedBeforeItsAncestorsInheritsFromTheWholeChain)
+{
+    CObjectPN* child = Make(0, 1);
+    Make(1, 2);
+    CObjectPN* grand = Make(2);
+    CEvent* grandAlarm = Define(grand, EVENT_ALARM, 0);
+    Object_LinkAndExpand();
+    EXPECT_EQ(child->FindEvent(EVENT_ALARM, 0), grandAlarm);
+}
+
 TEST_F(Objects, CollisionEventsServeTheTargetsDescendants)
 {
     // A collides with B; B has children C and D; D has child E.

@@ -9,8 +9,10 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -89,6 +91,31 @@ TEST_F(PhysicsContacts, ASensorReportsOnlyTheFrameItsOverlapBegins)
     physics.Frame();
     physics.Frame();
     EXPECT_TRUE(code.Functions().empty());
+}
+
+// Fixtures that share a negative collision group never meet, whatever their categories allow:
+// the box falls through the ground and neither gets an event.
+TEST_F(PhysicsContacts, FixturesOfOneNegativeGroupPassThroughEachOther)
+{
+    const struct
+    {
+        CInstance* instance;
+        float halfWidth, halfHeight, density;
+    } parts[] = {{ground, 5.0f, 1.0f, 0.0f}, {box, 1.0f, 1.0f, 1.0f}};
+    for (const auto& part : parts)
+    {
+        CPhysicsFixture* f = PhysicsFixture_Create();
+        f->SetBoxShape(part.halfWidth, part.halfHeight);
+        f->definition.density = part.density;
+        testbuiltins::CallBuiltin("physics_fixture_set_collision_group",
+                                  {testvalues::Real(f->id), testvalues::Real(-1)});
+        ASSERT_EQ(physics.World()->BindFixture(f, part.instance, 0.0f, 0.0f), 0);
+        PhysicsFixture_Delete(f->id);
+    }
+    for (int frame = 0; frame < 40; ++frame)
+        physics.Frame();
+    EXPECT_TRUE(code.Functions().empty());
+    EXPECT_GT(box->y, 100.0f);
 }
 
 TEST_F(PhysicsContacts, TwoFixturePairsGiveTwoPairsOfEvents)

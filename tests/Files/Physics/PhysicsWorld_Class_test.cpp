@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Window.h"
@@ -154,6 +155,26 @@ TEST_F(PhysicsWorld, APausedWorldMovesPathInstancesButDoesNotStep)
     EXPECT_FLOAT_EQ(faller->x, 50.0f);
 }
 
+// The path pass runs the end-of-path event of an instance with a body that is not dynamic,
+// once, when its path ends.
+TEST_F(PhysicsWorld, AStaticBodysPathEndRunsItsEndOfPathEvent)
+{
+    CObjectPN* object = physics.world.AddObject(0, "walker");
+    object->AddEvent(EVENT_OTHER, 8, TestCode::NewEvent(0, 0)); // other event 8: end of path
+    physics.world.Link();
+    int32_t path = Path_Add();
+    CPath* p = Path_Get(path);
+    p->SetKind(PATH_KIND_STRAIGHT);
+    p->AddPoint(0, 0, 100);
+    p->AddPoint(4, 0, 100);
+    CInstance* walker = physics.world.Spawn(0, 0.0f, 0.0f);
+    ASSERT_EQ(physics.BindBox(walker, 4, 4, 0.0f), 0); // static
+    walker->StartPath(path, 4.0f, 1.0f, 0.0f, false, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        physics.Frame(true);
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{0}));
+}
+
 TEST_F(PhysicsWorld, InstancesWithoutBodiesStayPutAndNothingHappensAtZeroFramesPerSecond)
 {
     physics.world.AddObject(0, "drifter");
@@ -183,6 +204,11 @@ TEST_F(PhysicsWorld, AnOffsetTurnsWithTheBodyAndTheImageAngleIsTheNegatedBodyAng
     EXPECT_NEAR(arm->x, 100.0f, 1e-3);
     EXPECT_NEAR(arm->y, 116.0f, 1e-3);
     EXPECT_NEAR(arm->image_angle, -90.0f, 1e-3);
+    // Turned half round the offset points the other way: 16 pixels left of the body.
+    arm->physicsBody->body->SetTransform(b2Vec2(10.0f, 10.0f), b2_pi);
+    physics.Frame();
+    EXPECT_NEAR(arm->x, 84.0f, 1e-3);
+    EXPECT_NEAR(arm->y, 100.0f, 1e-3);
 }
 
 // physics_world_update_iterations hands the world the count as given, 0 and negative counts

@@ -299,11 +299,13 @@ TEST_P(Queries, PositionNearestAndFurthest)
     EXPECT_EQ(Instance_Nearest(0, 0, THING), a);
     EXPECT_EQ(Instance_Furthest(0, 0, -3), b);
     EXPECT_EQ(Instance_Furthest(-100, 0, -3), b);
+    EXPECT_EQ(Instance_Furthest(20, 0, CHILD), b); // the only one, at distance 0
     EXPECT_EQ(Instance_Nearest(-100, 0, -3), c);
     EXPECT_EQ(Instance_Nearest(0, 0, a->id), nullptr); // an id names no candidates here
     EXPECT_EQ(Instance_Nearest(0, 0, 77), nullptr);
     a->instFlags |= INSTANCE_FLAG_MARKED;
     EXPECT_EQ(Instance_Nearest(0, 0, THING), b);
+    EXPECT_EQ(Instance_Nearest(0, 0, -3), b); // b and c tie: the first in walk order wins
 }
 
 // instance_change with the same sprite and another mask: the box follows the new mask at once,

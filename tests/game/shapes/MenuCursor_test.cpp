@@ -54,6 +54,12 @@ TEST(MenuCursorEase, TheCursorMovesAFifthOfTheWayAndSnapsWithinATenth)
     x = 0.12;
     Game_MenuCursorEase(x, 0); // 0.096: snapped
     EXPECT_EQ(x.Real(), 0);
+    for (const double from : {0.125, -0.125})
+    {
+        x = from;
+        Game_MenuCursorEase(x, 0); // 0.1 away: on the bound, snapped
+        EXPECT_EQ(x.Real(), 0) << from;
+    }
 }
 
 TEST_F(MenuCursorShape, TheCaptionTurnsToTheChoiceOnlyWhenItDiffersAndOnceItExists)

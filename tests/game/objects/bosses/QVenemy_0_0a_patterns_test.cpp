@@ -433,6 +433,27 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     EXPECT_EQ(shakenOff, caught) << "its hold raised to 200 by the catch";
 }
 
+// A throw that takes the last hit point plays the fatal sound instead of asking for the hurt one.
+TEST_F(PemrithPatternStage, AThrowThatLeavesNoHitPointsPlaysTheFatalSound)
+{
+    harness.SetGlobal("hpup", 30);
+    Pemrith(400);
+    ChooseNext(7);
+    int64_t thrown = -1;
+    for (int step = 0; step < 400 && thrown < 0; ++step)
+    {
+        Step();
+        const double t = RealOf(boss, "attack_06a");
+        // At the hold's start: just enough for its twelve drains and the throw.
+        const double defence = PlayerReal("def_power");
+        if (t == 1000) harness.SetGlobal("hp", 12 * std::max(8 - defence, 1.0) + std::max(30 - defence, 1.0));
+        if (t >= 1000 && RealOf(boss, "attack_06b") == 0) thrown = harness.Frame();
+    }
+    ASSERT_GT(thrown, 0);
+    EXPECT_EQ(GlobalReal("hp"), 0);
+    EXPECT_EQ(FramesWith("audio_play_sound", 17), std::vector<int64_t>{thrown});
+}
+
 TEST_F(PemrithPatternStage, InTheSlowModeTheFanFiresAtHalfStepsOnItsExactMarksOnly)
 {
     SlowMotionOn();

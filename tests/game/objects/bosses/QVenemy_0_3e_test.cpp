@@ -142,6 +142,27 @@ TEST_F(FreezingBubbleStage, TheFreezeHoldsThePlayerWithTheIceOnHerAndShattersInI
     EXPECT_GT(Shake(), 1);
 }
 
+// Frozen in the air she drops ever faster; the step she reaches the floor lifts her out of it
+// again, however far the drop took her in.
+TEST_F(FreezingBubbleStage, FrozenInTheAirSheFallsAndTheLandingStepLiftsHerOutOfTheFloor)
+{
+    SetPlayer("y", SHOT_PLAYER_Y - 80);
+    const int32_t bubble = Bubble(PlayerX() + 4, PlayerY() - 20);
+    Step();
+    ASSERT_EQ(RealOf(bubble, "ice_on"), 1);
+    ClearShake();
+    int step = 0;
+    while (Shake() <= 4 && step < 60)
+    {
+        Step();
+        ++step;
+    }
+    ASSERT_GT(Shake(), 4) << "landed";
+    EXPECT_GT(step, 10) << "a fall, not a stand";
+    EXPECT_LE(PlayerY(), SHOT_PLAYER_Y + 1);
+    EXPECT_GE(PlayerY(), SHOT_PLAYER_Y - 1);
+}
+
 TEST_F(FreezingBubbleStage, AtHalfSpeedTheFreezeLastsTwiceAsManySteps)
 {
     SlowMotionOn();

@@ -213,7 +213,10 @@ TEST_F(DataSelectScreen, DeleteModeAsksWithKeepChosenAndLeftThenDoneDeletesTheSl
     openConfirmation();
     DataSelectTap(KEY_LEFT);
     EXPECT_EQ(Screen("delete_con_select"), 1);
+    DataSelectTap(KEY_DOWN);
+    DataSelectTap(KEY_UP);
     EXPECT_EQ(Screen("verticalpoint"), 0); // the cursor stays while the box is open
+    EXPECT_EQ(Screen("delete_con_select"), 1);
     Tap(KEY_DONE);
     if (std::filesystem::exists(DataSelectSlotFile(0))) Step();
     EXPECT_FALSE(std::filesystem::exists(DataSelectSlotFile(0)));

@@ -650,6 +650,31 @@ TEST_F(OptionsScreen, OnTheConsoleThePadEditsTheOptionRowsTheEmptyRowIsSkippedAn
     EXPECT_EQ(OptionsElement(VAR_temp_button, 5), GameValue(32770));
     EXPECT_EQ(OptionsElement(VAR_button, 5), GameValue(32769));
 }
+// On the console the save button also puts the edited language, volume and rumble in force.
+TEST_F(OptionsScreen, OnTheConsoleTheSaveButtonPutsTheEditedOptionsInForce)
+{
+    BootFrontEnd("game", {"switch_save_data_commit"});
+    EnterRoom(ROOM_TITLE);
+    harness.SetGlobal("OS", 6);
+    OptionsOpenFromTitle();
+    Step();
+    const double language = harness.GetGlobal("language").real == 1 ? 0 : 1;
+    const double vibrate = harness.GetGlobal("vibrate").real == 1 ? 0 : 1;
+    harness.Set("config_c", "language_temp", language);
+    harness.Set("config_c", "volume_temp", 40);
+    harness.Set("config_c", "vibrate_temp", vibrate);
+    OptionsTap(KEY_UP);
+    ASSERT_EQ(Cursor("config_V"), 13);
+    OptionsTap(KEY_RIGHT);
+    Tap(KEY_DONE);
+    Step();
+    EXPECT_EQ(OptionsCount("config_c"), 0);
+    EXPECT_EQ(harness.GetGlobal("language"), GameHarnessValue(language));
+    EXPECT_EQ(harness.GetGlobal("sound"), GameHarnessValue(40));
+    EXPECT_EQ(harness.GetGlobal("vibrate"), GameHarnessValue(vibrate));
+    EXPECT_EQ(harness.Calls("switch_save_data_commit").size(), 1u);
+}
+
 TEST_F(OptionsScreen, LabelsTheFileCannotHoldAreStoredAsTheBlankAndTheFileReadsBackWhole)
 {
     BootFrontEnd();

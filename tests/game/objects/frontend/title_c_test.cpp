@@ -160,6 +160,18 @@ TEST_F(TitleMenu, TheMenuTakesInputFromStep112AndWrapsWithItsCaption)
     EXPECT_EQ(TitleReal("icon_x"), 12);
 }
 
+// On the platform with code 6 the menu has no quit: it wraps over start and options.
+TEST_F(TitleMenu, OnPlatformSixTheMenuWrapsOverStartAndOptionsOnly)
+{
+    TitleRunTo(111);
+    harness.SetGlobal("OS", 6);
+    TitleTapAndSettle(KEY_UP);
+    EXPECT_EQ(TitleReal("varcount"), 1);
+    EXPECT_EQ(TitleCaption(), "setting  ");
+    TitleTapAndSettle(KEY_DOWN);
+    EXPECT_EQ(TitleReal("varcount"), 0);
+}
+
 TEST_F(TitleMenu, DoneHeldSinceTheScreenBeforeConfirmsOnlyAfterARelease)
 {
     harness.PressKey(KEY_DONE, harness.Frame() + 1, 125);

@@ -165,6 +165,8 @@ constexpr double LIFE_NAN = std::numeric_limits<double>::quiet_NaN();
 INSTANTIATE_TEST_SUITE_P(Cases, LifeRefill,
                          ::testing::Values(LifeRefillCase{"HalfHp", 50, 100, 0, true, 70, 3, 3},
                                            LifeRefillCase{"FullAlready", 100, 100, 0, true, 54, 3, 3},
+                                           LifeRefillCase{"HpReachesItsMaximumExactly", 52, 100, 0, true, 69,
+                                                          3, 3},
                                            LifeRefillCase{"ModeTwoOnMpAlone", 50, 40, 2, true, 73, 0, 3},
                                            LifeRefillCase{"WithoutTheHudHpNotANumberEndsAtOnce", LIFE_NAN, 50,
                                                           0, false, 54, 3, 3},

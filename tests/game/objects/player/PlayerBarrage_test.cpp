@@ -124,6 +124,18 @@ TEST_F(PlayerBarrageStage, TheBarrageInTheAirHangsWithItsAirPose)
         EXPECT_EQ(Anim(), 39) << step;
         Step();
     }
+
+    // Begun on the way up, the hang is the top of the jump: the next step turns the rise into
+    // the fall.
+    Step(130);
+    Place(800, 600);
+    SetPlayer("ground_D", 1);
+    SetPlayer("gravity_C", -8);
+    StartSkill(1);
+    ASSERT_EQ(PlayerReal("gravity_C"), 0);
+    ASSERT_EQ(PlayerReal("ground_D"), 1);
+    Step();
+    EXPECT_EQ(PlayerReal("ground_D"), 2);
 }
 
 TEST_F(PlayerBarrageStage, TheKnivesAimAtTheNearestEnemyWithin45DegreesAhead)

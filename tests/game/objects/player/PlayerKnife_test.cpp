@@ -159,6 +159,26 @@ TEST_F(PlayerKnifeStage, ShortMagicRefusesAThrowWithOneSignUnlessTimeIsStopped)
     EXPECT_NEAR(harness.GetGlobal("mp").real, mp + 4 * HUD_MP_REGENERATION, 1e-9);
 }
 
+// Exactly the cost is enough; an empty stock throws nothing, even in stopped time.
+TEST_F(PlayerKnifeStage, ThreeMagicPointsPayForAThrowAndAnEmptyStockThrowsNothing)
+{
+    harness.SetGlobal("mp", 3);
+    Tap();
+    EXPECT_EQ(PlayerReal("attack"), 1);
+    EXPECT_TRUE(Made("mini_status").empty());
+    harness.Run(30);
+    ASSERT_EQ(PlayerReal("attack"), 0);
+
+    SetPlayer("pause", 1);
+    SetPlayer("pause_ivent_count", 40);
+    SetPlayer("knife_total", 0);
+    harness.ClearCalls();
+    Tap();
+    EXPECT_EQ(PlayerReal("attack"), 0);
+    harness.Run(5);
+    EXPECT_TRUE(Made("player_bullet").empty());
+}
+
 TEST_F(PlayerKnifeStage, AThrowLasts24StepsAndItsKnivesLeaveThreeStepsIn)
 {
     Tap();
@@ -189,6 +209,16 @@ TEST_F(PlayerKnifeStage, UpAndDownHeldInTheAirThrowUpward)
 
 TEST_F(PlayerKnifeStage, APressLateInAThrowChainsIntoRapidFire)
 {
+    // A press at count 13 brings the meter to 10, enough for the effect.
+    Tap();
+    harness.Run(11);
+    Tap();
+    EXPECT_EQ(PlayerReal("rensya"), 10);
+    EXPECT_EQ(Made("knife_ransya_ob").size(), 1u);
+    harness.Run(30);
+    ASSERT_EQ(PlayerReal("attack"), 0);
+    harness.ClearCalls();
+
     // A press at count 10 is lost.
     Tap();
     harness.Run(8);

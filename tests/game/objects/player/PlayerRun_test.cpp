@@ -94,6 +94,12 @@ TEST_F(PlayerRunStage, CrouchingHoldsTheRunAndAFightingPoseReplacesStanding)
     Step();
     EXPECT_EQ(PlayerReal("crouchdown"), 0);
     EXPECT_EQ(Anim(), 67);
+
+    // Down held during a throw does not crouch.
+    SetPlayers({{"p_button_down", 1}, {"attack", 1}});
+    Step();
+    EXPECT_EQ(PlayerReal("crouchdown"), 0);
+    EXPECT_EQ(Anim(), 10) << "the standing throw's pose";
 }
 
 // Two taps of a direction within the window start a dash when the dash is unlocked.

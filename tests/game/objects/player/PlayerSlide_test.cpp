@@ -119,6 +119,44 @@ TEST_F(PlayerSlideStage, ASlideRuns99PixelsOverTwentyFourStepsAndHalfAsFarInWate
     }
 }
 
+// Sliding left at the left wall (solid up to x 671, the box's left edge 8 pixels left of x):
+// a move that would put a probe in the wall is not made, so the slide stops 2 pixels short of
+// where the wall would push a body out, and moves on only once the braking leaves room. A
+// solid that only the slide's probes meet holds it the same way.
+TEST_F(PlayerSlideStage, AMoveIntoAWallIsNotMadeAndTheSlideKeepsCounting)
+{
+    Place(700, PlayerY());
+    SetPlayer("player_dir", -1);
+    Step(3);
+    SlideStart();
+    std::vector<double> xs{PlayerX()};
+    for (int i = 0; i < 23; ++i)
+    {
+        Step();
+        xs.push_back(PlayerX());
+    }
+    std::vector<double> expected{694, 688};
+    expected.resize(18, 682);
+    expected.resize(24, 680);
+    EXPECT_EQ(xs, expected);
+    EXPECT_FALSE(Sliding()) << "over in step 24 as on open ground";
+
+    // A bar 21 to 25 pixels above the feet, under the body's own wall probes, is met by the
+    // slide's probe 24 pixels up alone, and holds the slide as well.
+    Place(680, PlayerY());
+    SetPlayer("player_dir", 1);
+    Step(3);
+    const double feet = PlayerReal("bbox_bottom");
+    const int32_t bar = harness.Create("collision_static", 740, feet - 25);
+    SetOf(bar, "image_yscale", 5.0 / 32);
+    SlideStart();
+    Step(23);
+    EXPECT_FALSE(Sliding());
+    EXPECT_LE(PlayerReal("bbox_right"), 740) << "held at the bar";
+    EXPECT_GT(PlayerReal("bbox_right"), 740 - 6) << "within one move of it";
+    harness.Destroy(bar);
+}
+
 TEST_F(PlayerSlideStage, AHitInTheFirstElevenStepsThrowsTheSlideBackAndEndsItThreeStepsLater)
 {
     struct Case

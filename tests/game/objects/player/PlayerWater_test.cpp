@@ -132,6 +132,7 @@ TEST_F(PlayerWaterStage, EnteringAndLeavingSplashAtTheEdgeCrossed)
     } const cases[] = {
         {"the surface, its middle below y - 24", y - 30, y + 100, true},
         {"from below, its middle above y - 24", y - 200, bottom - 2, false},
+        {"its middle between y - 24 and y", y - 40, y + 10, true},
     };
     for (const auto& c : cases)
     {

@@ -1,6 +1,7 @@
 // The splash droplets, the pieces of a frozen surface and the plain water volume on the test
 // stage, and the pool in slow motion.
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -131,24 +132,26 @@ TEST_F(WaterEffectsStage, APieceTakesItsFrameFromItsNeighbours)
               {"draw_sprite", "gpu_set_blendmode", "draw_set_alpha"});
     const int32_t pool = made[0];
     // Piece i lays at the mean of points 2i .. 2i + 3, lowered to the next multiple of 8:
-    // pieces 1 and 4 lie 8 lower, the others level.
-    const double heights[] = {-1, -1, -1, 1.5, 1.5, -1, -1, -1, -1, 1.5, 1.5, -1, -1, -1};
-    for (int k = 0; k < 14; ++k)
+    // pieces 1, 4 and 9 lie 8 lower, the others level.
+    const double heights[] = {-1, -1, -1, 1.5, 1.5, -1, -1, -1, -1, 1.5, 1.5, -1, -1,
+                              -1, -1, -1, -1, -1, -1, 1.5, 1.5, -1, -1, -1, -1, -1};
+    for (int k = 0; k < static_cast<int>(std::size(heights)); ++k)
         SetPoint(pool, VAR_suimen_array, k, heights[k]);
     TapStop();
     std::map<double, int32_t> pieces = Pieces();
     ASSERT_EQ(pieces.size(), 15u);
     std::vector<double> ys;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 11; ++i)
         ys.push_back(RealOf(pieces[EFFECTS_POOL_X + 8 * i], "y") - EFFECTS_POOL_Y);
-    ASSERT_EQ(ys, (std::vector<double>{0, 8, 0, 0, 8, 0}));
+    ASSERT_EQ(ys, (std::vector<double>{0, 8, 0, 0, 8, 0, 0, 0, 0, 8, 0}));
     Step(2);
     std::vector<double> frames;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 11; ++i)
         frames.push_back(RealOf(pieces[EFFECTS_POOL_X + 8 * i], "image_index"));
     // 0: right lower (3); 1: both higher, alone (0); 2 and 3: left lower (2) and right lower (3)
-    // with a piece at x - 12, joined as 4 and 6; 5: left lower (2).
-    EXPECT_EQ(frames, (std::vector<double>{3, 0, 4, 6, 0, 2}));
+    // with a piece at x - 12, joined as 4 and 6; 5: left lower (2); 8: right lower (3), whose
+    // level left neighbour (0) is no right-hand slope, so nothing joins; 10: left lower (2).
+    EXPECT_EQ(frames, (std::vector<double>{3, 0, 4, 6, 0, 2, 0, 0, 3, 0, 2}));
 
     harness.ClearCalls();
     Step();

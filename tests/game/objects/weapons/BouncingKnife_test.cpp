@@ -139,6 +139,26 @@ TEST_F(BouncingFlightStage, AWallWithoutFrontTilesLetsItInAndTheViewsRightEdgeMi
     EXPECT_NEAR(RealOf(knife, "x"), from - 10 * BOUNCING_SIN_95, BOUNCING_PLACE) << "heading 265";
 }
 
+// Past an edge but heading back into the view, the knife is not reflected: each edge mirrors
+// only a knife that heads across it. (Past the view's left and bottom edges lies the hall's
+// rock, where the walls would reflect it.)
+TEST_F(BouncingFlightStage, AKnifePastAnEdgeItHeadsAwayFromFliesBackIn)
+{
+    struct
+    {
+        double x, y, heading;
+    } const cases[] = {{viewLeft + 650, 880, 265}, {1000, viewTop - 10, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.heading);
+        const int32_t knife = BouncingKnife(c.x, c.y, c.heading);
+        Step();
+        EXPECT_EQ(RealOf(knife, "bound"), 0);
+        EXPECT_EQ(RealOf(knife, "set_dir"), c.heading);
+        harness.Destroy(knife);
+    }
+}
+
 TEST_F(BouncingFlightStage, AtHalfSpeedTheFlashLasts14StepsWithAllThreeFrames)
 {
     harness.SetGlobal("slow_speed", 0.5);

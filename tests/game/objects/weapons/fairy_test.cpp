@@ -159,8 +159,13 @@ TEST_F(FairyStage, ATapWithTwentyMagicShootsNineVolleysSevenStepsApartAndEndsOnT
             ASSERT_EQ(PlayerReal("player_dir"), -1);
         }
         const int32_t fairy = MakeFairy();
-        Step(5);
-        harness.SetGlobal("mp", 20);
+        Step(4);
+        // The HUD, stepping after the familiar, gives a little magic back every step: the
+        // familiar finds exactly 20 in the tap's step.
+        harness.SetGlobal("mp", 50);
+        Step();
+        const double regeneration = Global("mp") - 50;
+        harness.SetGlobal("mp", 20 - SKILL_TAP_FRAMES * regeneration);
         harness.ClearCalls();
         const int64_t first = harness.Frame() + 1 + SKILL_TAP_FRAMES;
         TapSkillFor(first);

@@ -97,6 +97,8 @@ TEST_F(GraphicsBuiltins, OutlineIsABooleanForRectanglesButARealForTrianglesAndRo
     EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::LineStrip});
     Call("draw_roundrect_ext", {Real(0), Real(0), Real(10), Real(10), Real(4), Real(4), Real(0.3)});
     EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::LineStrip});
+    Call("draw_roundrect_ext", {Real(0), Real(0), Real(10), Real(10), Real(4), Real(4), Real(-1)});
+    EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::TriangleList});
     Call("draw_triangle", {Real(0), Real(0), Real(10), Real(0), Real(0), Real(10), Real(0)});
     EXPECT_EQ(DrawnKinds(), std::vector<gfx::GfxPrimitive>{gfx::GfxPrimitive::TriangleList});
 }

@@ -283,6 +283,20 @@ TEST_F(Primitives, WideLinesAndArrowsOfLengthZeroDrawNothing)
     EXPECT_FLOAT_EQ(b.right, 11.0f);
     EXPECT_FLOAT_EQ(b.top, -1.0f);
     EXPECT_FLOAT_EQ(b.bottom, 3.0f);
+
+    // The ends of a slanted line move at right angles to it: (6, 8) long, 10 wide.
+    Call("draw_line_width", {Real(0), Real(0), Real(6), Real(8), Real(10)});
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    v = Vertices(d[0]);
+    ASSERT_EQ(v.size(), 6u);
+    const float corners[4][2] = {{-3, 4}, {3, 12}, {11, 6}, {5, -2}};
+    const size_t at[4] = {0, 1, 2, 5}; // the fan's triangles are 0 1 2 and 0 2 3
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(v[at[i]].x, corners[i][0]) << i;
+        EXPECT_FLOAT_EQ(v[at[i]].y, corners[i][1]) << i;
+    }
 }
 
 TEST_F(Primitives, ArrowHeadSpansTheWholeLineWhenLargerThanIt)
@@ -324,6 +338,16 @@ TEST_F(Primitives, RoundRectangleRimTouchesTheMovedOutEdges)
     EXPECT_FLOAT_EQ(fill[0].x, 21.005f);
     EXPECT_EQ(fill[0].colour, 0xFF0000FFu);
     EXPECT_EQ(fill[1].colour, 0xFFFF0000u);
+
+    // Radii larger than the rectangle shrink to its size: the rim still touches its edges.
+    Call("draw_roundrect_ext", {Real(0), Real(0), Real(40), Real(20), Real(100), Real(100), Real(1)});
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    b = BoundsOf(Vertices(d[0]));
+    EXPECT_NEAR(b.left, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.top, 1.0f, 1e-4f);
+    EXPECT_NEAR(b.right, 41.01f, 1e-4f);
+    EXPECT_NEAR(b.bottom, 21.01f, 1e-4f);
 }
 
 TEST_F(Primitives, ButtonBevelsSwapWithItsStateAndItsFaceTakesTheDrawColour)

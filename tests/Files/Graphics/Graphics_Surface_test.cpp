@@ -119,6 +119,9 @@ TEST_F(Surfaces, SettingTheCurrentTargetAgainPushesAnEntryAndItsResetChangesNoth
     EXPECT_EQ(GR_D3D_GetRenderTargetLevel(), 1);
     EXPECT_EQ(CurrentViewport(), (Viewport{0, 0, 64, 32}));
     EXPECT_FLOAT_EQ(GR_GetViewArea().width, 64.0f);
+    ASSERT_FALSE(GR_GetCullBypass());
+    GR_SetProjectionOrtho(0, 0, 64, 32, 0); // drawn into the surface without culling
+    ASSERT_TRUE(GR_GetCullBypass());
 
     ASSERT_TRUE(Surface_SetTarget(0, s));
     EXPECT_EQ(Surface_GetStackDepth(), 2);
@@ -137,6 +140,7 @@ TEST_F(Surfaces, SettingTheCurrentTargetAgainPushesAnEntryAndItsResetChangesNoth
     EXPECT_EQ(CurrentViewport(), (Viewport{1, 2, 300, 200}));
     EXPECT_FLOAT_EQ(GR_GetViewArea().x, 10.0f);
     EXPECT_FLOAT_EQ(GR_GetViewArea().height, 200.0f);
+    EXPECT_FALSE(GR_GetCullBypass()) << "sprites outside the view are culled again";
 }
 
 TEST_F(Surfaces, OtherSlotsPushNothingAndTheResetPutsThemBackWithSlotZero)

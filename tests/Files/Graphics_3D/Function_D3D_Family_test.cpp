@@ -223,6 +223,16 @@ TEST_F(D3DFamily, LongPrimitivesReachTheBatchInJoinedPieces)
     ASSERT_EQ(d.size(), 2u);
     EXPECT_EQ(d[0].vertexCount, 1000u);
     EXPECT_EQ(Xs(d[1]), (std::vector<float>{998, 999, 1000}));
+
+    // A fan cut there goes on from its centre and its last vertex.
+    Call("d3d_primitive_begin", {6});
+    for (int i = 0; i < 1001; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    Call("d3d_primitive_end");
+    d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0].vertexCount, 3u * 998);
+    EXPECT_EQ(Xs(d[1]), (std::vector<float>{0, 999, 1000}));
 }
 
 // A list whose last primitive is incomplete goes out without the dangling vertices, drawn or
@@ -291,6 +301,37 @@ TEST_F(D3DFamily, KindsOutsideOneToSixDrawNothingAndBadTexturesDrawUntextured)
     std::vector<RecordedDraw> d = Draws();
     ASSERT_EQ(d.size(), 1u);
     EXPECT_FLOAT_EQ(Vertices(d[0])[0].u, 0.5f);
+}
+
+// A wall's normal is its base (dx, dy) turned a quarter, (dy, -dx); a floor's is its base
+// (dx, dz) turned the other way, (-dz, dx).
+TEST_F(D3DFamily, WallsAndFloorsFaceAQuarterTurnFromTheirBase)
+{
+    const struct
+    {
+        const char* name;
+        double x1, y1, z1, x2, y2, z2;
+        float nx, ny, nz;
+    } shapes[] = {
+        {"d3d_draw_wall", 0, 0, 0, 0, 10, 5, 1, 0, 0},
+        {"d3d_draw_wall", 0, 0, 0, 10, 0, 5, 0, -1, 0},
+        {"d3d_draw_floor", 0, 0, 0, 10, 5, 0, 0, 0, 1},
+        {"d3d_draw_floor", 0, 0, 0, 0, 5, 10, -1, 0, 0},
+    };
+    for (const auto& s : shapes)
+    {
+        Call(s.name, {s.x1, s.y1, s.z1, s.x2, s.y2, s.z2, -1, 1, 1});
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << s.name;
+        std::vector<GR_VertexNormal> v = Vertices(d[0]);
+        ASSERT_EQ(v.size(), 6u) << s.name; // the fan of four corners as two triangles
+        for (const GR_VertexNormal& n : v)
+        {
+            EXPECT_EQ(n.nx, s.nx) << s.name << " " << s.x2;
+            EXPECT_EQ(n.ny, s.ny) << s.name << " " << s.x2;
+            EXPECT_EQ(n.nz, s.nz) << s.name << " " << s.x2;
+        }
+    }
 }
 
 TEST_F(D3DFamily, ShapeStepsAreHeldAndTextureRepeatIsRestored)
@@ -428,6 +469,37 @@ TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)
     EXPECT_EQ(v[0].colour, 0xFF00FF00u);
     EXPECT_EQ(v[1].colour, 0xFF0000FFu) << "an explicit colour stays";
     EXPECT_EQ(v[2].colour, 0xFF00FF00u);
+}
+
+// Every coloured model vertex keeps its colour and its alpha, whatever else it carries.
+TEST_F(D3DFamily, ColouredModelVerticesKeepTheirColourAndAlpha)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> values; // after the model
+    } kinds[] = {
+        {"d3d_model_vertex_colour", {1, 2, 3, 0x0000FF, 0.5}},
+        {"d3d_model_vertex_texture_colour", {1, 2, 3, 0.25, 0.75, 0x0000FF, 0.5}},
+        {"d3d_model_vertex_normal_colour", {1, 2, 3, 0, 0, 1, 0x0000FF, 0.5}},
+        {"d3d_model_vertex_normal_texture_colour", {1, 2, 3, 0, 0, 1, 0.25, 0.75, 0x0000FF, 0.5}},
+    };
+    for (const auto& k : kinds)
+    {
+        const double m = Model();
+        Call("d3d_model_primitive_begin", {m, 1});
+        std::vector<double> args{m};
+        args.insert(args.end(), k.values.begin(), k.values.end());
+        Call(k.name, args);
+        Call("d3d_model_primitive_end", {m});
+        Call("d3d_model_draw", {m, 0, 0, 0, -1});
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << k.name;
+        std::vector<GR_VertexNormal> v = Vertices(d[0]);
+        ASSERT_EQ(v.size(), 1u) << k.name;
+        EXPECT_EQ(v[0].colour, 0x7F0000FFu) << k.name;
+        EXPECT_EQ(v[0].z, 3.0f) << k.name;
+    }
 }
 
 // A model's recorded vertices are engine memory: they count in the memory in use the debugger
@@ -667,6 +739,26 @@ TEST_F(D3DFamily, MatrixBuildRotatesScalesAndTranslates)
     EXPECT_NEAR(p[0], 0.0, 1e-6);
     EXPECT_NEAR(p[1], -1.0, 1e-6);
     EXPECT_NEAR(p[2], 0.0, 1e-6);
+    // Every angle turns against its sign, about y first, then x, then z.
+    const struct
+    {
+        double ax, ay, az;
+        double point[3], turned[3];
+    } turns[] = {
+        {90, 0, 0, {0, 1, 0}, {0, 0, -1}},
+        {90, 0, 0, {0, 0, 1}, {0, 1, 0}},
+        {0, 90, 0, {0, 0, 1}, {-1, 0, 0}},
+        {90, 90, 0, {1, 0, 0}, {0, 1, 0}}, // to (0, 0, 1) about y, then about x
+    };
+    for (const auto& t : turns)
+    {
+        m = Call("matrix_build", {0, 0, 0, t.ax, t.ay, t.az, 1, 1, 1});
+        p = CallWith("matrix_transform_vertex",
+                     {Array(m), Real(t.point[0]), Real(t.point[1]), Real(t.point[2])});
+        ASSERT_EQ(p.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], t.turned[i], 1e-6) << t.ax << " " << t.ay << " " << i;
+    }
     m = Call("matrix_build", {5, 6, 7, 0, 0, 0, 2, 1, 1});
     EXPECT_EQ(std::vector<double>(m.begin(), m.begin() + 4), (std::vector<double>{2, 0, 0, 0}));
     EXPECT_EQ(std::vector<double>(m.begin() + 12, m.end()), (std::vector<double>{5, 6, 7, 1}));
@@ -770,6 +862,12 @@ TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
     CallWith("matrix_stack_push", {Array(moved)});
     EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{0});
     EXPECT_EQ(Call("matrix_stack_top"), moved);
+    // A pushed matrix applies before the level under it: scaled by 2, then moved by 1.
+    CallWith("matrix_stack_push", {Array(Call("matrix_build", {0, 0, 0, 0, 0, 0, 2, 2, 2}))});
+    const std::vector<double> top = Call("matrix_stack_top");
+    EXPECT_EQ(CallWith("matrix_transform_vertex", {Array(top), Real(1), Real(0), Real(0)}),
+              (std::vector<double>{3, 0, 0}));
+    Call("matrix_stack_pop");
     for (int i = 2; i <= 50; ++i)
         Call("matrix_stack_push");
     EXPECT_FALSE(trap.console.Contains("stack is full"));
@@ -810,6 +908,11 @@ TEST_F(D3DFamily, LightsInBothTables)
     EXPECT_EQ(g_DeviceLights.vector[0][2], 1.0f);
     EXPECT_EQ(g_DeviceLights.kind[0], 0);
     EXPECT_EQ(g_DeviceLights.colour[0][3], 1.0f);
+    // Every axis is normalised, and negated for scripts only.
+    Call("draw_light_define_direction", {1, 3, -4, 0, 0xFFFFFF});
+    EXPECT_EQ(Call("draw_light_get", {1}), (std::vector<double>{0, 0, -0.6f, 0.8f, 0, 1, 4294967295.0}));
+    EXPECT_EQ(g_DeviceLights.vector[1][0], 0.6f);
+    EXPECT_EQ(g_DeviceLights.vector[1][1], -0.8f);
 
     Call("d3d_light_define_point", {0, 1, 2, 3, 50, 0x0000FF});
     light = Call("draw_light_get", {0});

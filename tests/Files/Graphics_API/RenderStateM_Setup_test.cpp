@@ -125,6 +125,26 @@ TEST_F(GraphicsSetup, ScreenAreaIsClampedToTheWindowAndUnchangedAreaDoesNothing)
     EXPECT_EQ(GR_GetViewArea().width, 32.0f);
 }
 
+// In 3D with perspective the view looks at the area's centre from as far as the area is wide,
+// its projection of width 1 and of height the area's height over its width.
+TEST_F(GraphicsSetup, AThreeDViewSeesItsAreaInPerspectiveAtItsAspect)
+{
+    Init(64, 32);
+    GR_Set3DMode(true);
+    GR_SetViewProjection(0, 0, 64, 32, 0);
+    EXPECT_FALSE(GR_GetProjectionRecord().orthographic);
+    float projection[16];
+    GR_GetMatrix(GR_MATRIX_PROJECTION, projection);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f);
+    EXPECT_FLOAT_EQ(projection[5], 4.0f);
+    // The area's right edge at its middle height lands on the right edge of the clip space.
+    float wvp[16];
+    GR_GetMatrix(GR_MATRIX_WORLDVIEWPROJ, wvp);
+    const float x = 64, y = 16;
+    const float cx = x * wvp[0] + y * wvp[4] + wvp[12], cw = x * wvp[3] + y * wvp[7] + wvp[15];
+    EXPECT_NEAR(std::fabs(cx / cw), 1.0f, 1e-4f);
+}
+
 TEST_F(GraphicsSetup, ViewAreaRectangles)
 {
     struct Case

@@ -183,6 +183,20 @@ TEST_F(ShaderTable, SettingTheAppliedShaderAgainFlushesAndUploadsNothing)
     EXPECT_EQ(GR_Shader_Device(0)->buffers[0].dirty, 0);
 }
 
+// A matrix that changes while a shader is applied reaches the shader's matrices at once.
+TEST_F(ShaderTable, AMatrixSetWhileAShaderIsAppliedReachesItsMatrices)
+{
+    Load({ShaderTestShader("shd_a", {{"pn_Matrices", 0, 0, 320, 5, 4, 4, 5}}, 320)});
+    Function_D3D_Register();
+    Call("shader_set", {Real(0)});
+    ASSERT_EQ(Shader_GetApplied(), 0);
+    Call("matrix_set", {Real(2), RowArray(16)});
+    const std::vector<float> matrices = UniformFloats("pn_Matrices", 48);
+    EXPECT_EQ(std::vector<float>(matrices.begin() + 32, matrices.end()),
+              (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))
+        << "the world matrix, third of the five";
+}
+
 TEST_F(ShaderTable, CurrentIsTheRequestedShaderBeforeItIsApplied)
 {
     Load({ShaderTestShader("shd_a"), ShaderTestShader("shd_b")});
@@ -361,6 +375,9 @@ TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
     Call("shader_set_uniform_f_array", {Real(1), RowArray(13)});
     EXPECT_TRUE(console.Contains("Trying to set too much data for shader uniform u_arr"));
     EXPECT_EQ(UniformFloats("u_arr", 12), regs);
+    // As many as the array holds fill it, the last element ending the uniform.
+    Call("shader_set_uniform_f_array", {Real(1), RowArray(9)});
+    EXPECT_EQ(UniformFloats("u_arr", 12), (std::vector<float>{1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0}));
 
     // A matrix is copied as it is, and transposed for a type-1 shader.
     Call("shader_set_uniform_matrix_array", {Real(2), RowArray(16)});

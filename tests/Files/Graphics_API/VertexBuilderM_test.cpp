@@ -213,6 +213,10 @@ TEST_F(Batch, RingReusesItsRecordsFromFrameToFrame)
     GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, 0x90000 / 24 + 1);
     GR_Batch_Flush();
     EXPECT_EQ(GR_Batch_Counters().ringRecords, 2);
+    // A second one in the same frame makes a third: the second record is still in use.
+    GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, 0x90000 / 24 + 1);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_Counters().ringRecords, 3);
 }
 
 // An input layout, a ring buffer or a default program the device refuses is reported as every

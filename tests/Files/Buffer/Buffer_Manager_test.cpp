@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -210,7 +211,20 @@ TEST_F(BufferBuiltins, BadIndicesAndCopiesOntoThemselves)
     EXPECT_EQ(CallReal("buffer_get_alignment", {Str(nullptr)}), -1);
     ScriptValue exists = Call("buffer_exists", {Str(nullptr)});
     EXPECT_TRUE(exists.Is(ValueKind::Bool) && exists.real == 0.0);
+    // A bool names the buffer of its number: true is buffer 1.
+    ASSERT_EQ(Create(4, buffer_grow), 1);
+    EXPECT_EQ(CallReal("buffer_get_type", {Bool(true)}), buffer_grow);
     EXPECT_FALSE(trap.Reported());
+}
+
+// buffer_fill(buffer, offset, type, value, size) puts whole elements at the buffer's alignment
+// and zeroes the gaps between them.
+TEST_F(BufferBuiltins, FillPutsElementsAtTheAlignmentAndZeroesTheGaps)
+{
+    int32_t b = Create(12, buffer_fixed, 4);
+    std::memset(Buffer_Get(b)->data, 0xAA, 12);
+    CallReal("buffer_fill", {Real(b), Real(1), Real(buffer_u16), Real(7), Real(12)});
+    EXPECT_EQ(Contents(b), std::string("\xAA\0\0\0\x07\0\0\0\x07\0\0\0", 12));
 }
 
 TEST_F(BufferBuiltins, CopyBetweenBuffersAndAddress)

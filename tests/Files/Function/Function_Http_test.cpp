@@ -148,6 +148,14 @@ TEST(HttpBuiltins, HeaderTextFromAMapWritesNumbersAsText)
     EXPECT_STREQ(text, "");
     MemoryManager::Free(text);
     DsMap_DestroyIndex(headers);
+    // A Content-Length's number is a signed decimal.
+    headers = DsMap_Create();
+    DsMap_AddKeyString(headers, "Content-Length", " -5");
+    text = HttpHeaders_Text(HttpHeaders_Collect(headers), &length);
+    EXPECT_STREQ(text, "Content-Length: -5\r\n");
+    EXPECT_EQ(length, -5);
+    MemoryManager::Free(text);
+    DsMap_DestroyIndex(headers);
 }
 
 TEST(HttpBuiltins, AnEmptyBufferReceivesTheBodyFromItsPosition)

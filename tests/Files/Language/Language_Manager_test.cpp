@@ -80,6 +80,7 @@ TEST(LanguageLoad, DamagedChunksFailTheLoad)
         {"no counts", Words({0, 1}), "ends before its counts"},
         {"entries past the end", Words({0, 1, 3, 0, 0}), "tables run past its end"},
         {"languages past the end", Words({0, 2, 1, 0, 0, 0, 0}), "tables run past its end"},
+        {"a language without its string", Words({0, 1, 1, 0, 0, 0}), "tables run past its end"},
         {"huge counts", Words({0, 0x7FFFFFFF, 0x7FFFFFFF, 0}), "tables run past its end"},
         {"text outside", Words({0, 1, 1, 0, 0x7FFFFFF0u, 0, 0}), "outside the game data"},
     };

@@ -44,6 +44,8 @@ TEST(HttpUrl, SchemesPortsPathsAndTheSecureFlag)
         {"HTTP://Example.test/x#part", true, "Example.test", 80, "/x", false, "http://Example.test:80/x"},
         {"http://example.test/a b\x01", true, "example.test", 80, "/a%20b%01", false,
          "http://example.test:80/a%20b%01"},
+        {"http://example.test/a%20b%zz", true, "example.test", 80, "/a%20b%25zz", false,
+         "http://example.test:80/a%20b%25zz"},
         {"http://[::1]:99/", true, "[::1]", 99, "/", false, "http://[::1]:99/"},
         {"ftp://example.test/", false, "", 80, "", false, ""},
         {"http://example.test:99999/", false, "", 80, "", false, ""},
@@ -93,15 +95,18 @@ TEST(HttpHeaders, LinesWithoutColonBlankAreSkippedAndTheFirstValueOfANameStays)
     DsMap_DestroyIndex(map);
 }
 
-TEST(HttpClient, NineRequestsRunEightThreadsAndTheNinthWaitsUntilAThreadIsReaped)
+// Requests past the eighth wait, and each reaped thread starts the oldest waiting one.
+TEST(HttpClient, TenRequestsRunEightThreadsAndTheOthersWaitAndStartOldestFirst)
 {
     HttpSession http;
-    double ids[9];
-    for (int i = 0; i < 9; ++i)
+    double ids[10];
+    for (int i = 0; i < 10; ++i)
         ids[i] = http.Call("http_get", {Str(http.Url("/hold?key=" + std::to_string(i)).c_str())});
     EXPECT_EQ(HttpThread_Count(), 8);
     ASSERT_NE(RecordOf(ids[8]), nullptr);
     EXPECT_EQ(RecordOf(ids[8])->status, HTTP_STATUS_WAITING_GET);
+    ASSERT_NE(RecordOf(ids[9]), nullptr);
+    EXPECT_EQ(RecordOf(ids[9])->status, HTTP_STATUS_WAITING_GET);
     int holding = 0;
     while (holding < 8)
     {
@@ -109,6 +114,7 @@ TEST(HttpClient, NineRequestsRunEightThreadsAndTheNinthWaitsUntilAThreadIsReaped
         ASSERT_FALSE(line.empty());
         if (line.rfind("holding", 0) == 0) ++holding;
         EXPECT_NE(line, "got GET /hold?key=8");
+        EXPECT_NE(line, "got GET /hold?key=9");
     }
     EXPECT_EQ(RecordOf(ids[8])->status, HTTP_STATUS_WAITING_GET);
 
@@ -120,6 +126,7 @@ TEST(HttpClient, NineRequestsRunEightThreadsAndTheNinthWaitsUntilAThreadIsReaped
     while ((line = http.PeerLine()).rfind("holding", 0) != 0)
         ASSERT_FALSE(line.empty());
     EXPECT_EQ(line, "holding 8");
+    EXPECT_EQ(RecordOf(ids[9])->status, HTTP_STATUS_WAITING_GET);
 
     http.Release("all");
     for (double id : ids)

@@ -288,6 +288,8 @@ TEST(OptionsLoad, DamagedChunksFailTheLoad)
     Put32(current, 8, 1u << 21);
     std::vector<uint8_t> overrun = current;
     Put32(overrun, 60, 1); // one pair announced, none present
+    std::vector<uint8_t> halfPair = overrun;
+    halfPair.resize(68, 0); // one pair announced, only its name offset present
     std::vector<uint8_t> huge = current;
     Put32(huge, 60, 0xFFFFFFFFu);
     std::vector<uint8_t> badName = current;
@@ -306,6 +308,7 @@ TEST(OptionsLoad, DamagedChunksFailTheLoad)
         {"version only", std::vector<uint8_t>(current.begin(), current.begin() + 4),
          "ends before its layout version"},
         {"overrun", overrun, "constant table runs past its end"},
+        {"half a pair", halfPair, "constant table runs past its end"},
         {"huge count", huge, "constant table runs past its end"},
         {"bad name", badName, "outside the game data"},
         {"no name", noName, "has no name"},

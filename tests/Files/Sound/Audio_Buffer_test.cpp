@@ -23,6 +23,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestSound.h"
 #include "tests/support/TestValues.h"
 
 using testbuffers::FilledBuffer;
@@ -129,6 +130,8 @@ TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
     EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100004)}), 1.0);
     EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(100004)}), 0.0);
     EXPECT_EQ(Buffer_Get(small)->refCount, 1);
+    // A range that ends at the buffer's last byte is whole.
+    EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, 900, 100, 0), AL_SIZE), 100);
 }
 
 TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
@@ -370,6 +373,16 @@ TEST(AudioStreams, StreamsAreMadeForFilesThatExistAndDestroyedUntilDropped)
     EXPECT_EQ(CallReal("audio_destroy_stream", {Real(stream)}), -1.0);
     EXPECT_EQ(CallReal("audio_destroy_stream", {Real(5)}), -1.0);
     EXPECT_TRUE(console.Contains("audio_destroy_stream : Invalid stream id: 5\n"));
+
+    // Destroying a stream stops the voices playing it at once.
+    TempFolder::Write(folder.folder.Game() + "/tone.ogg", TempFolder::Read(TestSound_FixturePath("layer_5s.ogg")));
+    const double tone = CallReal("audio_create_stream", {Str("tone.ogg")});
+    const double voice = CallReal("audio_play_sound", {Real(tone), Real(1), Real(0)});
+    CAudioVoice* playing = Audio_FindVoiceById(static_cast<int32_t>(voice));
+    ASSERT_NE(playing, nullptr);
+    EXPECT_FALSE(playing->stopped);
+    EXPECT_EQ(CallReal("audio_destroy_stream", {Real(tone)}), 1.0);
+    EXPECT_TRUE(playing->stopped);
 }
 
 TEST(AudioRecording, CapturedAudioArrivesOnlyOnceMoreThanATenthOfASecondIsThere)

@@ -424,6 +424,20 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
     EXPECT_NE(past.report.find(names), std::string::npos) << past.report;
 }
 
+// The code table takes a body for each bytecode body of the file and a null entry past them.
+TEST(CodeLoadBytecode, CodeEntriesPastTheBodiesAreNull)
+{
+    TestGameData game;
+    GameDataDescription d;
+    d.codes = {{"body", {VM_MakeWord(VMOP_EXIT)}, 0, 0}};
+    d.scripts = {{true, "s", 0}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_FALSE(CompiledCodeFlag);
+    EXPECT_NE(Code_GetEntry(Code_AddEntry(0, 0)), nullptr);
+    EXPECT_EQ(Code_GetEntry(Code_AddEntry(1, 0)), nullptr);
+    Code_ClearEntries();
+}
+
 // The bodies of a file are checked one after the other: where one body has an instruction,
 // the next may have an operand word, and the other way round; each is judged on its own words.
 TEST(CodeLoadBytecode, EachBodyIsJudgedOnItsOwnInstructions)

@@ -252,6 +252,20 @@ TEST_F(GestureTest, ASecondPressTooLateOrTooFarIsANewTap)
     std::vector<SeenGesture> far = Step(60);
     ASSERT_EQ(Kinds(far), std::vector<int32_t>{GESTURE_TAP});
     EXPECT_EQ(far[0].keys["tapcount"], 1);
+    // A press exactly the double-tap time (100 ms) after that tap is still in time; one later
+    // is not.
+    Press(80, 40);
+    Step(160);
+    Release(80, 40);
+    std::vector<SeenGesture> inTime = Step(170);
+    ASSERT_EQ(Kinds(inTime), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    EXPECT_EQ(inTime[0].keys["tapcount"], 2);
+    Press(80, 40);
+    Step(271);
+    Release(80, 40);
+    std::vector<SeenGesture> late = Step(280);
+    ASSERT_EQ(Kinds(late), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(late[0].keys["tapcount"], 1);
 }
 
 TEST_F(GestureTest, WithoutTapCountingASingleTapArrivesOnlyAfterTheDoubleTapTime)

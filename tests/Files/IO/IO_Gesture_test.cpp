@@ -496,6 +496,22 @@ TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
     }
 }
 
+// One finger turned a quarter turn about the other, from below it to its left (window
+// pixels, y down): the line's angle, acos(dy / length) and its mirror when dx is negative,
+// falls by 90 degrees from the rotation's start.
+TEST_F(GestureTest, TurningOneFingerAboutTheOtherGivesTheTurnsAngle)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{40, 0}, {28, 28}, {0, 40}, {-28, 28}, {-40, 0}, {-40, 0}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.05)});
+    double turned = 0;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind == GESTURE_ROTATING) turned = g.keys.at("absoluteangle");
+    EXPECT_NEAR(turned, -90.0, 0.01);
+}
+
 // A pinch needs one finger to move along the line between the two: the other may stay still.
 TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
 {

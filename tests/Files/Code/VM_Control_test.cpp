@@ -417,8 +417,8 @@ TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)
     ScriptValue_SetUndefined(&out);
     Variable_GetChecked(VM_TARGET_SELF, -5, VM_NO_ARRAY_INDEX, &out);
     VM_CurrentFrame = outer;
-    EXPECT_NE(trap.LastReport().find("Variable Get " + std::to_string(self->id) + " (-5, "), std::string::npos)
-        << trap.LastReport();
+    const std::string named = "Variable Get " + std::to_string(self->id) + " (-5, ";
+    EXPECT_NE(trap.LastReport().find(named), std::string::npos) << trap.LastReport();
 }
 
 TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)

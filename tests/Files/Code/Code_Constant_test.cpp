@@ -331,7 +331,7 @@ TEST(ConstantDefine, ValueTextGivesANumberOrAText)
         double real;
     } cases[] = {{"12", true, 12},    {" 2.5 ", true, 2.5}, {"0xFF", true, 255}, {"-3", true, -3},
                  {"", true, 0},       {nullptr, true, 0},   {"1e3", true, 1000}, {"hello", false, 0},
-                 {"12abc", false, 0}, {"0x", false, 0},     {"--1", false, 0}};
+                 {"12abc", false, 0}, {"0x", false, 0},     {"--1", false, 0},   {"-0x10", true, -16}};
     int n = 0;
     for (const Case& c : cases)
     {

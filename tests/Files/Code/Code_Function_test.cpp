@@ -195,13 +195,20 @@ TEST_F(BuiltinTable, NestedCallsRestoreTheRunningBuiltin)
 {
     Add("outer_builtin", Outer);
     s_innerIndex = Add("inner_builtin", Inner);
-    ScriptValue result;
-    ScriptValue_SetUndefined(&result);
-    EXPECT_EQ(CurrentBuiltin, nullptr);
-    EXPECT_EQ(VM_CallBuiltin(nullptr, nullptr, &result, 0, 0, nullptr), &result);
-    EXPECT_EQ(s_seen, (std::vector<std::string>{"outer_builtin", "inner_builtin", "outer_builtin"}));
-    EXPECT_EQ(CurrentBuiltin, nullptr);
-    EXPECT_EQ(result.real, 8);
+    // The common call, and the general one a result with a string to release takes.
+    for (const bool owning : {false, true})
+    {
+        s_seen.clear();
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        if (owning) ScriptValue_MakeString(&result, "released after the call");
+        EXPECT_EQ(CurrentBuiltin, nullptr);
+        EXPECT_EQ(VM_CallBuiltin(nullptr, nullptr, &result, 0, 0, nullptr), &result);
+        EXPECT_EQ(s_seen, (std::vector<std::string>{"outer_builtin", "inner_builtin", "outer_builtin"}))
+            << owning;
+        EXPECT_EQ(CurrentBuiltin, nullptr) << owning;
+        EXPECT_EQ(result.real, 8) << owning;
+    }
 }
 
 TEST_F(BuiltinTable, TheOldResultIsReleasedAndTheArgumentsStayTheCallers)

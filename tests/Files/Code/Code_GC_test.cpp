@@ -15,8 +15,11 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -198,6 +201,40 @@ TEST_F(GCTest, YoungCollectionFreesWhatNoRootReaches)
     EXPECT_TRUE(Alive(instance));
 }
 
+// Marking follows what a game's values hang on: an object's prototype and each of its variable
+// slots up to the last; the room's deactivated instances are roots as its active ones are.
+TEST_F(GCTest, MarkingFollowsPrototypesEverySlotAndTheDeactivatedInstances)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    CInstance* active = world.Spawn(0);
+    CInstance* away = world.Spawn(0);
+    TBObjectBase* holder = NewObject();
+    TBObjectBase* prototype = NewObject();
+    holder->prototype = prototype;
+    TBObjectBase* slotted = TBObjectBase_Alloc(3, VALUE_KIND_UNSET, true);
+    ASSERT_NE(slotted->slots, nullptr);
+    TBObjectBase* inLastSlot = NewObject();
+    slotted->slots[2] = ObjectValue(inLastSlot);
+    active->AddObject("holder", holder, 0);
+    active->AddObject("slotted", slotted, 0);
+    TBObjectBase* heldAway = NewObject();
+    away->AddObject("held", heldAway, 0);
+    std::vector<ScriptValue> id(1);
+    ScriptValue_SetReal(&id[0], away->id);
+    ScriptValue none;
+    ScriptValue_SetUndefined(&none);
+    F_instance_deactivate_object(&none, active, active, 1, id.data());
+    UpdateActiveLists();
+    ASSERT_TRUE(RoomDeactivatedList.Contains(away));
+
+    Collect(0);
+    EXPECT_TRUE(Alive(prototype));
+    EXPECT_TRUE(Alive(inLastSlot));
+    EXPECT_TRUE(Alive(heldAway));
+    CurrentRoom = nullptr;
+}
+
 TEST_F(GCTest, TheLayerScriptInstanceIsARootWhileItExists)
 {
     Layer_EnsureScriptInstance(); // a layer got a begin or end script
@@ -334,6 +371,11 @@ TEST_F(GCTest, OlderCollectionsPromoteMoveTheSetsUpAndCompactTheTable)
     EXPECT_TRUE(GC_Generations[1].set.Contains(remembered));
     EXPECT_EQ(GC_Generations[3].slotMin, global->gcSlot);
     EXPECT_EQ(GC_Generations[0].slotMax, -1);
+
+    // Generation 1 is not below 2 - 1: another collection of 2 leaves it where it is.
+    Collect(2);
+    for (TBObjectBase* o : kept)
+        EXPECT_EQ(o->gcGeneration, 1);
 
     Collect(3);
     for (TBObjectBase* o : kept)

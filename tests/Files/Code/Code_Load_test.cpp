@@ -233,6 +233,21 @@ TEST(CodeLoadVariables, ShortVariableChunkChangesNothing)
     Console_Reset();
 }
 
+TEST(CodeLoadVariables, AHeaderWithNoInstanceVariablesCountsTwo)
+{
+    TestCode code;
+    CapturedConsole console;
+    Console_EnableStartupLog();
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.globalCount = 4;
+    d.instanceCount = 0;
+    d.variables = {{"speedy", -1, 1, {}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    EXPECT_TRUE(console.Contains("got 2 instance variables\n"));
+    Console_Reset();
+}
+
 TEST(CodeLoadDescriptor, GameVariablesGetTheirSlotsAndSlotsBindAfterTheWalk)
 {
     TestCode code;
@@ -380,6 +395,47 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
             << c.what << ": " << trap.LastReport();
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.what << ": " << trap.LastReport();
     }
+    // A push may name the table's last string, not the one after it.
+    struct Outcome
+    {
+        bool loaded;
+        uint32_t strings;
+        std::string report;
+    };
+    auto loadPushing = [&](uint32_t index)
+    {
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d;
+        d.codes = {{"body", {pushString, index}, 0, 0}};
+        d.scripts = {{true, "s", 0}};
+        const bool loaded = game.Load(GameData_Write(d));
+        return Outcome{loaded, StringChunkCount, trap.LastReport()};
+    };
+    const Outcome first = loadPushing(0);
+    ASSERT_TRUE(first.loaded) << first.report;
+    ASSERT_GT(first.strings, 0u);
+    const Outcome last = loadPushing(first.strings - 1);
+    EXPECT_TRUE(last.loaded) << last.report;
+    const Outcome past = loadPushing(first.strings);
+    EXPECT_FALSE(past.loaded);
+    const std::string count = std::to_string(first.strings);
+    const std::string names = "names string " + count + " of " + count;
+    EXPECT_NE(past.report.find(names), std::string::npos) << past.report;
+}
+
+// The code table takes a body for each bytecode body of the file and a null entry past them.
+TEST(CodeLoadBytecode, CodeEntriesPastTheBodiesAreNull)
+{
+    TestGameData game;
+    GameDataDescription d;
+    d.codes = {{"body", {VM_MakeWord(VMOP_EXIT)}, 0, 0}};
+    d.scripts = {{true, "s", 0}};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_FALSE(CompiledCodeFlag);
+    EXPECT_NE(Code_GetEntry(Code_AddEntry(0, 0)), nullptr);
+    EXPECT_EQ(Code_GetEntry(Code_AddEntry(1, 0)), nullptr);
+    Code_ClearEntries();
 }
 
 // The bodies of a file are checked one after the other: where one body has an instruction,

@@ -406,6 +406,19 @@ TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)
         Variable_GetChecked(c.target, VM_VARIABLE_GAME_BASE + 1, VM_NO_ARRAY_INDEX, &out);
         EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << c.target << ": " << trap.LastReport();
     }
+    // Any other failed read of self names the running code's self by its id.
+    CInstance* self = world.Spawn(3);
+    VMFrame frame{};
+    frame.self = self;
+    VMFrame* const outer = VM_CurrentFrame;
+    VM_CurrentFrame = &frame;
+    RuntimeErrorTrap trap;
+    ScriptValue out;
+    ScriptValue_SetUndefined(&out);
+    Variable_GetChecked(VM_TARGET_SELF, -5, VM_NO_ARRAY_INDEX, &out);
+    VM_CurrentFrame = outer;
+    const std::string named = "Variable Get " + std::to_string(self->id) + " (-5, ";
+    EXPECT_NE(trap.LastReport().find(named), std::string::npos) << trap.LastReport();
 }
 
 TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)

@@ -126,6 +126,49 @@ skip5:
     push.l.v $r$
     ret.v
 
+.code compare_edges
+    push.i 7
+    conv.i.v
+    call.i vmfused_int32 1
+    pop.v.v $a$ local
+    push.d 0.00001
+    pop.v.d $x$ local
+    push.d 1e308
+    push.d 10.0
+    mul.d.d
+    pop.v.d $y$ local
+    push.e 0
+    pop.v.i $r$ local
+    push.l.v $a$
+    push.e 7
+    set.i.v le
+    bf edge1
+    push.l.v $r$
+    push.e 1
+    add.i.v
+    pop.v.v $r$ local
+edge1:
+    push.l.v $x$
+    push.d 0.0
+    set.d.v eq
+    bf edge2
+    push.l.v $r$
+    push.e 2
+    add.i.v
+    pop.v.v $r$ local
+edge2:
+    push.l.v $y$
+    push.d inf
+    set.d.v eq
+    bf edge3
+    push.l.v $r$
+    push.e 4
+    add.i.v
+    pop.v.v $r$ local
+edge3:
+    push.l.v $r$
+    ret.v
+
 .code loop_sum
     push.e 0
     pop.v.i $i$ local
@@ -1164,6 +1207,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"run_twice", "42", false},        // a script returning a number from a local
         {"run_label", "ab", false},        // and one returning a text from a local
         {"compare_mask", "59.50", false},  // (1 + 2 + 4) * 8.5: eq within the epsilon, lt and ne not
+        {"compare_edges", "7", false},     // int32s le when equal, eq at the epsilon and of two infinities
         {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
         {"text_loop", "xxx", false},
         {"doubling_loop", "63", false},

@@ -355,8 +355,8 @@ TEST(VMListing, TheCodeDumpFlagListsEveryBodyTheInterpreterStarts)
 
 TEST(VMListing, ASecondaryStringPrintsTheTextOfTheRunningDebuggerExpression)
 {
-    // An expression as the debugger sends it: its name, its code (push.ds of string 0), no
-    // variable or function links, one string and no marks.
+    // An expression as the debugger sends it: its name, its code (push.s of string 0), no
+    // variable or function links, one string and a mark that makes the push a push.ds.
     std::string request;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -365,14 +365,15 @@ TEST(VMListing, ASecondaryStringPrintsTheTextOfTheRunningDebuggerExpression)
     u32(2);
     request += std::string("c\0", 2);
     u32(8);
-    u32(0xC0070000u);
+    u32(0xC0060000u);
     u32(0);
     u32(0);
     u32(0);
     u32(1);
     u32(6);
     request += std::string("hello\0", 6);
-    u32(0);
+    u32(1);
+    u32(4);
     IBuffer buffer(static_cast<int32_t>(request.size()), buffer_grow, 1);
     buffer.WriteBytes(request.data(), static_cast<int32_t>(request.size()), 1);
     buffer.Seek(buffer_seek_start, 0);
@@ -384,6 +385,7 @@ TEST(VMListing, ASecondaryStringPrintsTheTextOfTheRunningDebuggerExpression)
     VM_CodeDumpFlag = false;
     EXPECT_TRUE(console.Contains("push.ds")) << console.Text();
     EXPECT_TRUE(console.Contains("\"hello\"\n")) << console.Text();
+    EXPECT_STREQ(ScriptValue_GetStringText(&result), "hello");
     ScriptValue_Release(&result);
     VM_Reset();
 }

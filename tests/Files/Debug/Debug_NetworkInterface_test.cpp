@@ -449,13 +449,25 @@ TEST(DebugNetworkInterface, ABatchAnswersInOneReply)
 
 TEST(DebugNetworkInterface, BufferPagesPastTheEndAnswerTheLastPage)
 {
-    const int32_t index = Buffer_Create(2500, 0, 1);
+    struct Case
     {
-        DebuggerSession s({"buffer", std::to_string(index), "5"});
-        ASSERT_TRUE(s.Connect());
-        EXPECT_EQ(s.Line(), "buffer index=" + std::to_string(index) + " size=2500 offset=2048 count=452");
+        int32_t size;
+        const char* page;
+        const char* answer; // past the index
+    } const cases[] = {
+        {2500, "5", " size=2500 offset=2048 count=452"},
+        {2048, "2", " size=2048 offset=1024 count=1024"}, // the page that starts at the end
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t index = Buffer_Create(c.size, 0, 1);
+        {
+            DebuggerSession s({"buffer", std::to_string(index), c.page});
+            ASSERT_TRUE(s.Connect());
+            EXPECT_EQ(s.Line(), "buffer index=" + std::to_string(index) + c.answer);
+        }
+        Buffer_Delete(index);
     }
-    Buffer_Delete(index);
 }
 
 TEST(DebugNetworkInterface, UnknownAndShortRequestsAreIgnored)

@@ -110,7 +110,8 @@ TEST_F(InputEventsTest, KeyboardPassRunsKeyEventsThenTheNoKeyOrAnyKeyEvents)
             {EVENT_KEYPRESS, 0},
             {EVENT_KEYRELEASE, 'A'},
             {EVENT_KEYRELEASE, 1},
-            {EVENT_KEYRELEASE, 0}});
+            {EVENT_KEYRELEASE, 0},
+            {EVENT_KEYBOARD, 8}});
     world.Spawn(0);
 
     EXPECT_EQ(KeyboardStep(), (Calls{2, 5, 8})) << "nothing happened: every no-key event";
@@ -125,6 +126,12 @@ TEST_F(InputEventsTest, KeyboardPassRunsKeyEventsThenTheNoKeyOrAnyKeyEvents)
     IO_OnKeyDown(1, false);
     IO_OnKeyDown(7, false);
     EXPECT_EQ(KeyboardStep(), (Calls{6, 2, 5, 7}));
+    IO_OnKeyUp(1);
+    IO_OnKeyUp(7);
+    KeyboardStep();
+    // Code 8 (backspace) is the first that does.
+    IO_OnKeyDown(8, false);
+    EXPECT_EQ(KeyboardStep(), (Calls{9, 1, 4, 8}));
 }
 
 TEST_F(InputEventsTest, InstancesMadeDuringADispatchAreNotVisitedByIt)

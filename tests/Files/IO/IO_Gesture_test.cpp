@@ -148,6 +148,37 @@ class GestureTest : public ::testing::Test
         Mainloop.mouseEvents();
         return seen;
     }
+    // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1,
+    // device 0 at each position of the path in turn, device 1 where it starts.
+    static void PlayTwoFingers(const TempFolder& folder, const std::vector<std::pair<int32_t, int32_t>>& path)
+    {
+        const std::string file = folder.Root() + "/fingers.rec";
+        std::string bytes;
+        for (const auto& [x, y] : path)
+        {
+            InputStateRecord s;
+            s.mouseWindowX = x;
+            s.mouseWindowY = y;
+            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = 1; // button 1 of devices 0 and 1
+            uint8_t out[IO_RECORD_SIZE];
+            IO_Record_Encode(s, out);
+            bytes.append(reinterpret_cast<const char*>(out), sizeof out);
+        }
+        TempFolder::Write(file, bytes);
+        CommandLine.playback = true;
+        CommandLine.recordFile = file;
+        IO_Record_InstallHooks();
+        IO_Init();
+    }
+    // Whether a gesture of the kind began in the steps at 0, 100, 200 and 300 ms.
+    bool StartsIn4Steps(int32_t kind)
+    {
+        bool started = false;
+        for (int64_t ms : {0, 100, 200, 300})
+            for (const SeenGesture& g : Step(ms))
+                started = started || g.kind == kind;
+        return started;
+    }
     static std::vector<int32_t> Kinds(const std::vector<SeenGesture>& events)
     {
         std::vector<int32_t> kinds;
@@ -221,6 +252,20 @@ TEST_F(GestureTest, ASecondPressTooLateOrTooFarIsANewTap)
     std::vector<SeenGesture> far = Step(60);
     ASSERT_EQ(Kinds(far), std::vector<int32_t>{GESTURE_TAP});
     EXPECT_EQ(far[0].keys["tapcount"], 1);
+    // A press exactly the double-tap time (100 ms) after that tap is still in time; one later
+    // is not.
+    Press(80, 40);
+    Step(160);
+    Release(80, 40);
+    std::vector<SeenGesture> inTime = Step(170);
+    ASSERT_EQ(Kinds(inTime), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    EXPECT_EQ(inTime[0].keys["tapcount"], 2);
+    Press(80, 40);
+    Step(271);
+    Release(80, 40);
+    std::vector<SeenGesture> late = Step(280);
+    ASSERT_EQ(Kinds(late), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(late[0].keys["tapcount"], 1);
 }
 
 TEST_F(GestureTest, WithoutTapCountingASingleTapArrivesOnlyAfterTheDoubleTapTime)
@@ -441,36 +486,39 @@ TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
     {
         SCOPED_TRACE(c.seconds);
         TempFolder folder;
-        const std::string file = folder.Root() + "/turn.rec";
-        std::string bytes;
-        for (const auto& [x, y] :
-             std::vector<std::pair<int32_t, int32_t>>{{40, 0}, {28, 28}, {0, 40}, {0, 40}})
-        {
-            InputStateRecord s;
-            s.mouseWindowX = x;
-            s.mouseWindowY = y;
-            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = 1; // button 1 of devices 0 and 1
-            uint8_t out[IO_RECORD_SIZE];
-            IO_Record_Encode(s, out);
-            bytes.append(reinterpret_cast<const char*>(out), sizeof out);
-        }
-        TempFolder::Write(file, bytes);
-        CommandLine.playback = true;
-        CommandLine.recordFile = file;
-        IO_Record_InstallHooks();
-        IO_Init();
+        PlayTwoFingers(folder, {{40, 0}, {28, 28}, {0, 40}, {0, 40}});
         ASSERT_TRUE(IO_PlayingBack());
         CallBuiltin("gesture_rotate_time", {Real(c.seconds)});
-
-        bool started = false;
-        for (int64_t ms : {0, 100, 200, 300})
-            for (const SeenGesture& g : Step(ms))
-                started = started || g.kind == GESTURE_ROTATE_START;
-        EXPECT_EQ(started, c.rotates);
+        EXPECT_EQ(StartsIn4Steps(GESTURE_ROTATE_START), c.rotates);
         IO_RecordingClose();
         GestureSystem_Reset();
         Gesture_DPI = HundredDpi;
     }
+}
+
+// One finger turned a quarter turn about the other, from below it to its left (window
+// pixels, y down): the line's angle, acos(dy / length) and its mirror when dx is negative,
+// falls by 90 degrees from the rotation's start.
+TEST_F(GestureTest, TurningOneFingerAboutTheOtherGivesTheTurnsAngle)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{40, 0}, {28, 28}, {0, 40}, {-28, 28}, {-40, 0}, {-40, 0}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.05)});
+    double turned = 0;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind == GESTURE_ROTATING) turned = g.keys.at("absoluteangle");
+    EXPECT_NEAR(turned, -90.0, 0.01);
+}
+
+// A pinch needs one finger to move along the line between the two: the other may stay still.
+TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{90, 0}, {60, 0}, {30, 0}, {30, 0}});
+    ASSERT_TRUE(IO_PlayingBack());
+    EXPECT_TRUE(StartsIn4Steps(GESTURE_PINCH_START));
 }
 
 namespace

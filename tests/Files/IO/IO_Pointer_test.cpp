@@ -183,6 +183,10 @@ TEST_F(Coordinates, TheHighestViewUnderThePointerWins)
     // Outside every port: the mapping of the lowest visible view.
     EXPECT_EQ(WindowToRoom(700, 500), (P{350, 250}));
     EXPECT_EQ(Window_FindViewAt(700, 500), -1);
+    // A view holds its left and top edges, not its right and bottom ones (there view 0 is met).
+    EXPECT_EQ(Window_FindViewAt(320, 0), 1);
+    EXPECT_EQ(Window_FindViewAt(640, 100), -1);
+    EXPECT_EQ(Window_FindViewAt(400, 240), 0);
 
     // A view drawn to a surface, or hidden in the room, takes no pointer.
     room.views[1].visible = false;

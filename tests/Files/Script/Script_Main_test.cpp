@@ -112,7 +112,9 @@ TEST(ScriptsShared, FindSharedGivesTheHighestScriptThatRunsTheSameCodeAsABodyOfI
     d.codes = {{"body_a", {1, 0, 2, 0}, 0, 0}, {"fn_in_a", {}, 0, 0}, {"body_b", {3, 0}, 0, 0}};
     d.codes[1].sharesCodeOf = 0;
     d.codes[1].sharedOffset = 8;
-    d.scripts = {{true, "a", 0}, {true, "fn_in_a", 1}, {true, "b", 2}, {true, "a_again", 0}};
+    // The last script runs the inner body too, but shares its code: it is never the answer.
+    d.scripts = {{true, "a", 0},       {true, "fn_in_a", 1}, {true, "b", 2},
+                 {true, "a_again", 0}, {true, "fn_again", 1}};
     ASSERT_TRUE(game.Load(GameData_Write(d)));
     ASSERT_FALSE(CompiledCodeFlag);
     ASSERT_TRUE(Script_Prepare());

@@ -295,6 +295,15 @@ TEST_F(ActionInstance, SpriteTransformMirrorsAfterScaling)
     EXPECT_EQ(self->sprite_index, box16);
     EXPECT_EQ(self->image_xscale, 4.0f);
     EXPECT_EQ(self->image_yscale, 4.0f);
+
+    // A subimage of 0 is taken as any other at or above 0; a negative one keeps the current.
+    self->image_index = 2;
+    Do("action_sprite_set", self, Reals({static_cast<double>(box16), 0, 0.5}));
+    EXPECT_EQ(self->image_index, 0.0f);
+    EXPECT_EQ(self->image_speed, 0.5f);
+    self->image_index = 2;
+    Do("action_sprite_set", self, Reals({static_cast<double>(box16), -1, 1}));
+    EXPECT_EQ(self->image_index, 2.0f);
 }
 
 // ---- Instances ----------------------------------------------------------------------------------
@@ -381,6 +390,10 @@ TEST_F(ActionInstance, LivesAndHealthFireTheirEventsOnlyWhenTheyRunOut)
     DoRelative("action_set_health", nullptr, Reals({-200}));
     EXPECT_EQ(BuiltinGlobals.health, -100.0);
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ACTI_NO_HEALTH}));
+    code.ClearCalls();
+    BuiltinGlobals.health = 5;
+    Do("action_set_health", nullptr, Reals({0}));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ACTI_NO_HEALTH})) << "0 health has run out";
 
     BuiltinGlobals.score = 40;
     DoRelative("action_set_score", nullptr, Reals({2}));

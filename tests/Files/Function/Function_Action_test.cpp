@@ -212,7 +212,7 @@ TEST_F(ActionQuestions, NumericQuestionsPutTheQuantityOnTheLeft)
         {"action_if_health", 60, 1, 1}, {"action_if_health", 40, 2, 1}, {"action_if_health", 50, 0, 1},
         {"action_if_health", 50, 1, 0}, {"action_if_life", 3, 0, 1},    {"action_if_life", 2, 2, 1},
         {"action_if_life", 4, 2, 0},    {"action_if_score", 101, 1, 1}, {"action_if_score", 100, 5, 1},
-        {"action_if_score", 99, 1, 0},
+        {"action_if_score", 99, 1, 0},  {"action_if_life", 3, 2, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Answer(c.name, nullptr, Reals({c.value, static_cast<double>(c.code)})), c.yes)
@@ -281,6 +281,9 @@ TEST_F(ActionQuestions, DiceOfOneSideOrLessAlwaysAnswerYesAndOversizedOnesNo)
         EXPECT_EQ(Answer("action_if_dice", nullptr, Reals({1e12})), 0) << "beyond the int32 range";
     }
     EXPECT_EQ(Answer("action_if_dice", nullptr, Reals({std::numeric_limits<double>::quiet_NaN()})), 0);
+    // 1.001 sides draw below 1001: every draw, 1000 included, is at most 1000.
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_EQ(Answer("action_if_dice", nullptr, Reals({1.001})), 1) << "draw " << i;
 }
 
 TEST_F(ActionQuestions, AlignedAllowsAThousandthOffTheGrid)
@@ -313,6 +316,12 @@ TEST_F(ActionQuestions, MouseQuestionZeroAsksForNoButtonHeld)
     IO_SetMouseButton(1, 0);
     EXPECT_EQ(Answer("action_if_mouse", nullptr, Reals({0})), 0);
     IO_Clear();
+    IO_Update();
+    IO_OnMouseDown(3, 0, 0);
+    IO_Update();
+    EXPECT_EQ(Answer("action_if_mouse", nullptr, Reals({3})), 1) << "button 3 is asked for itself";
+    EXPECT_EQ(Answer("action_if_mouse", nullptr, Reals({1})), 0);
+    IO_Reset(); // the input state and message bank as a fresh run has them
 }
 
 // ---- Control actions ----------------------------------------------------------------------------

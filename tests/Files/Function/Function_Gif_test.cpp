@@ -121,6 +121,7 @@ class GifRecording : public RendererTest
 
 uint32_t White(int32_t, int32_t) { return 0xFFFFFF; }
 uint32_t Stripes(int32_t x, int32_t) { return x % 2 ? 0xFFFFFF : 0x000000; }
+uint32_t RedAndBlue(int32_t x, int32_t) { return x % 2 ? 0xFF0000 : 0x0000FF; }
 uint32_t Ramp(int32_t x, int32_t y) { return static_cast<uint32_t>((x * 8) << 16 | (y * 8) << 8 | 0x40); }
 
 TEST_F(GifRecording, OpeningNeedsTwoDimensionsAndIdsAreReused)
@@ -336,6 +337,22 @@ TEST_F(GifRecording, TheLearnedPaletteKeepsBlackAndWhiteAndRefusesTinyFrames)
         EXPECT_EQ(c.Red, expected) << x;
         EXPECT_EQ(c.Green, expected) << x;
         EXPECT_EQ(c.Blue, expected) << x;
+    }
+    Buffer_Delete(buffer);
+
+    // Each learned colour keeps its channels in their places.
+    s = Surface(40, 30, RedAndBlue);
+    ASSERT_EQ(CallReal("gif_open", {Real(40), Real(30)}), 0.0);
+    EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(s), Real(2)}), 0.0);
+    buffer = static_cast<int32_t>(CallReal("gif_save_buffer", {Real(0)}));
+    Decoded mixed;
+    ASSERT_TRUE(Decode(BufferBytes(buffer), &mixed));
+    const SavedImage& colours = mixed.gif->SavedImages[0];
+    for (int x = 0; x < 2; ++x)
+    {
+        const GifColorType& c = colours.ImageDesc.ColorMap->Colors[colours.RasterBits[x]];
+        EXPECT_EQ(c.Red > 128, x == 1) << x;
+        EXPECT_EQ(c.Blue > 128, x == 0) << x;
     }
     Buffer_Delete(buffer);
 

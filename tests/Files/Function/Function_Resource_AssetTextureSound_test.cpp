@@ -292,6 +292,9 @@ TEST_F(ResAssetBuiltins, ResidencyByGroupAndByIdAndMissingGroupsOnTheConsole)
     EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 0.0);
     EXPECT_EQ(CallReal("texture_prefetch", {Real(ids[1])}), -1.0);
     EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 1.0);
+    EXPECT_EQ(CallReal("texture_flush", {Real(ids[0])}), -1.0);
+    EXPECT_EQ(CallReal("texture_is_ready", {Str("Main")}), 0.0) << "the first texture counts as the last does";
+    EXPECT_EQ(CallReal("texture_prefetch", {Real(ids[0])}), -1.0);
 
     // Ids that name no texture are skipped; is_ready gives 0.
     for (double bad : {-1.0, 9999.0})

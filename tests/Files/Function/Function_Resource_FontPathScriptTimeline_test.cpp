@@ -645,6 +645,8 @@ TEST_F(ResFontPathScriptTimeline, TimelineMomentsStaySorted)
     EXPECT_EQ(t->GetMomentTime(0), 10);
     EXPECT_EQ(t->GetMomentTime(1), 30);
     EXPECT_EQ(TimeLineEntry_Script(t->GetMoment(1)), 5);
+    CallBuiltin("timeline_moment_add_script", {Real(timeline), Real(10), Real(7)}); // the first moment too
+    EXPECT_EQ(TimeLineEntry_Script(t->GetMoment(0)), 7);
     EXPECT_EQ(CallReal("timeline_size", {Real(timeline)}), 2);
     EXPECT_EQ(CallReal("timeline_max_moment", {Real(timeline)}), 30);
     CallBuiltin("timeline_moment_clear", {Real(timeline), Real(30)});

@@ -296,7 +296,9 @@ TEST_F(ResSpriteBuiltins, NewSpritesTakeTheTableLengthAndDeletedIndicesStayMissi
     ASSERT_NE(gradient, nullptr);
     EXPECT_EQ(gradient->GetWidth(), 6);
     EXPECT_NE(gradient->GetData().pixels[0] & 0xFFFFFF, gradient->GetData().pixels[5] & 0xFFFFFF);
+    EXPECT_EQ(gradient->GetData().pixels[0] & 0xFFFFFF, 0u) << "colour 1 at the start";
     EXPECT_EQ(CallReal("background_add", {Str("strip.png"), Real(0), Real(0)}), 4.0);
+    EXPECT_EQ(CallReal("background_get_preload", {Real(4)}), 1.0) << "the three-argument form preloads";
     EXPECT_EQ(CallReal("background_get_width", {Real(4)}), 8.0);
     EXPECT_EQ(CallReal("background_duplicate", {Real(4)}), 5.0);
 }
@@ -577,6 +579,33 @@ TEST_F(ResSpriteBuiltins, UvsDivideByTheSizeTheTextureIsStoredIn)
     ScriptValue frame = CallBuiltin("sprite_get_texture", {Real(sprite), Real(1)});
     EXPECT_EQ(ResSpriteReals(CallBuiltin("texture_get_uvs", {frame})),
               (std::vector<double>{2.0 / 8, 1.0 / 8, 5.0 / 8, 4.0 / 8, 2, 1, 3.0 / 6, 3.0 / 5}));
+}
+
+// The mask tolerance is an alpha: only pixels more opaque than it count for the box.
+TEST_F(ResSpriteBuiltins, CollisionMaskToleranceComparesWithTheAlpha)
+{
+    Load();
+    std::vector<uint8_t> rgba(6 * 5 * 4, 0);
+    rgba[(1 * 6 + 1) * 4 + 3] = 100; // faint at (1, 1)
+    rgba[(2 * 6 + 3) * 4 + 3] = 255; // opaque at (3, 2)
+    const std::vector<uint8_t> png = TestImages_PngRGBA(6, 5, rgba);
+    TempFolder::Write(files.folder.Game() + "/faint.png", std::string(png.begin(), png.end()));
+    const double sprite = CallReal("sprite_add", {Str("faint.png"), Real(1), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    const auto box = [&]
+    {
+        return std::vector<double>{CallReal("sprite_get_bbox_left", {Real(sprite)}),
+                                   CallReal("sprite_get_bbox_top", {Real(sprite)}),
+                                   CallReal("sprite_get_bbox_right", {Real(sprite)}),
+                                   CallReal("sprite_get_bbox_bottom", {Real(sprite)})};
+    };
+    for (const auto& [tolerance, expected] :
+         {std::pair{150.0, std::vector<double>{3, 2, 3, 2}}, std::pair{50.0, std::vector<double>{1, 1, 3, 2}}})
+    {
+        CallBuiltin("sprite_collision_mask", {Real(sprite), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0),
+                                              Real(0), Real(tolerance)});
+        EXPECT_EQ(box(), expected) << "tolerance " << tolerance;
+    }
 }
 
 TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)

@@ -77,6 +77,10 @@ TEST_F(PlatformStubs, EachGroupAnswersWithItsValueAndItsNotice)
                      {Str("a"), Str("b"), Str("c")},
                      0,
                      "Windows Phone functionality not supported on this platform\n"});
+    cases.push_back({"winphone_tile_cycle_images",
+                     {Str("1"), Str("2"), Str("3"), Str("4"), Str("5"), Str("6"), Str("7"), Str("8"), Str("9")},
+                     0,
+                     "Windows Phone functionality not supported on this platform\n"});
     for (Case& c : cases)
     {
         trap.console.Clear();

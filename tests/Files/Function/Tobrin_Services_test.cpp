@@ -167,6 +167,24 @@ TEST_F(AchievementCache, TheSenderRemovesAcceptedEntriesAndRetriesRefusedOnesLat
     EXPECT_EQ(sent, (std::vector<std::string>{"first", "second"}));
 }
 
+// Kind 3 carries a float as kind 2 does: both go to the float report.
+TEST_F(AchievementCache, BothFloatKindsGoToTheFloatReport)
+{
+    static std::vector<int32_t> kinds;
+    kinds.clear();
+    AchievementReports.reportFloat = [](int32_t kind, const char*, float value)
+    {
+        kinds.push_back(kind);
+        EXPECT_EQ(value, 1.0f);
+        return true;
+    };
+    AchievementsAvailable = true;
+    AchievementQueue_Add(3, "third", 0x3F800000u);
+    AchievementQueue_Pump();
+    EXPECT_EQ(AchievementQueue_PumpState(), ACHIEVEMENT_PUMP_SENDING);
+    EXPECT_EQ(kinds, (std::vector<int32_t>{3}));
+}
+
 // Through the runner: the cache is read when the built-ins are registered and written back
 // unchanged when the game ends.
 TEST(AchievementCacheRunner, EntriesReadAtStartAreWrittenBackUnchangedAtGameEnd)
@@ -308,6 +326,11 @@ TEST_F(CloudSaves, AFinishedRequestFiresTheCloudEventWithItsDescriptionAndAnswer
     EXPECT_EQ(watcher.seen[1].subtype, 67);
     EXPECT_EQ(watcher.seen[1].reals.at("status"), -1.0);
     EXPECT_EQ(watcher.seen[1].texts, (std::map<std::string, std::string>{{"errorString", "no network"}}));
+    // Nothing after the description: no answer at all.
+    FinishCloudRequest("empty", "", 0);
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 3u);
+    EXPECT_EQ(watcher.seen[2].texts, (std::map<std::string, std::string>{{"description", "empty"}}));
     DS_FreeAll();
 }
 } // namespace

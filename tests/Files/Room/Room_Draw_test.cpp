@@ -670,6 +670,12 @@ TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
     EXPECT_FLOAT_EQ(v[2].y, 100.0f);
     EXPECT_EQ(v[6].x, 25.0f);
     EXPECT_EQ(v[6].y, 30.0f);
+    // And the layer's vertical offset.
+    CallReal("layer_y", {Real(2), Real(4)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(v[6].y, 34.0f);
     // The background element without a sprite fills the whole target with its colour.
     CallReal("layer_background_sprite", {Real(CallReal("layer_background_get_id", {Real(1)})), Real(-1)});
     DrawTheRoom(Cull(0, 0, 100, 100));
@@ -678,6 +684,32 @@ TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
     for (const RecordedDraw& d : device.draws)
         filled |= d.stride == sizeof(GR_VertexColour) && d.vertices.size() == 4 * sizeof(GR_VertexColour);
     EXPECT_TRUE(filled);
+}
+
+// A sprite element's image index that reaches the image count wraps to the start in the step
+// update (a one-image sprite: every whole step comes back to image 0).
+TEST_F(RoomDraw, SpriteElementsWrapTheirImageAtTheImageCount)
+{
+    GDRoom r = Room();
+    GDLayer assets;
+    assets.name = "assets";
+    assets.id = 2;
+    assets.kind = 3;
+    GDLayerSprite s;
+    s.name = "s";
+    s.sprite = SPR;
+    s.imageSpeed = 1.0f;
+    s.speedType = 1; // images per step
+    assets.sprites = {s};
+    r.layers = {assets};
+    Start(Base(2), r);
+    ASSERT_TRUE(Runner.version2Data);
+    const double element = CallReal("layer_sprite_get_id", {Real(2), testvalues::Str("s")});
+    Room_UpdateLayers(CurrentRoom);
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.0);
+    CallReal("layer_sprite_speed", {Real(element), Real(0.5)});
+    Room_UpdateLayers(CurrentRoom);
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.5);
 }
 
 // A view moved 2e9 to the left and made 4e9 wide: the cull rectangle's edges lie further apart
@@ -866,6 +898,10 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     CallReal("layer_x", {Real(1), Real(0)});
     DrawTheRoom(Cull(0, 0, 100, 100));
     EXPECT_EQ(DrawnTexturedVertices().size(), 48u);
+    // A column that only begins in view is written too.
+    CallReal("layer_x", {Real(1), Real(90)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(DrawnTexturedVertices().size(), 12u);
     // Out of view, or at a place that is not a number: nothing written.
     CallReal("layer_y", {Real(1), Real(200)});
     DrawTheRoom(Cull(0, 0, 100, 100));

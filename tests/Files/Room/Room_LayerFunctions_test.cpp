@@ -330,6 +330,11 @@ TEST_F(LayerBuiltins, FindsLayersByNameIdAndDepth)
     EXPECT_EQ(ArrayOf(result),
               (std::vector<double>{double(front->id), double(numbered->id), double(back->id), double(twin->id)}));
     (void)managed;
+    // A layer moved to a smaller depth goes before the layers already at that depth.
+    CallReal(F_layer_depth, {numbered->id, -10});
+    Call(result, F_layer_get_all, {});
+    EXPECT_EQ(ArrayOf(result),
+              (std::vector<double>{double(numbered->id), double(front->id), double(back->id), double(twin->id)}));
 
     // Without a room: the default stays.
     CurrentRoom = nullptr;

@@ -138,6 +138,11 @@ TEST_F(RoomManager, AddDuplicateAndAssign)
     EXPECT_EQ(Room_Get(1)->width, 800);
     EXPECT_EQ(Room_Get(1)->InstanceDefinitionCount(), 3);
     EXPECT_EQ(Room_Find("rm_dst"), 1);
+    // A room assigned to itself stays as it is.
+    EXPECT_TRUE(Room_Assign(0, 0));
+    EXPECT_EQ(Room_Get(0)->width, 800);
+    EXPECT_STREQ(Room_Get(0)->caption, "Source");
+    EXPECT_EQ(Room_Get(0)->InstanceDefinitionCount(), 3);
 
     CRoom* before = Room_Get(1);
     EXPECT_FALSE(Room_Assign(1, 9));

@@ -159,6 +159,13 @@ TEST(RoomTiles, SortPutsTheDeepestFirstAndKeepsEqualDepthsInOrder)
     room.SortTiles();
     EXPECT_EQ(Depths(room), (std::vector<float>{100, 50, 10, 10}));
     EXPECT_EQ(Ids(room), (std::vector<int32_t>{ids[1], ids[3], ids[0], ids[2]}));
+    // A tile moving forward stops behind an earlier one of its own depth.
+    CRoom again;
+    for (RoomTile t : {At(0, 0, 50), At(0, 0, 10), At(0, 0, 50)})
+        again.InsertTile(&t);
+    ids = Ids(again);
+    again.SortTiles();
+    EXPECT_EQ(Ids(again), (std::vector<int32_t>{ids[0], ids[2], ids[1]}));
     CRoom empty;
     empty.SortTiles();
     EXPECT_EQ(empty.TileCount(), 0);

@@ -156,6 +156,19 @@ TEST_F(TextboxStep, TheBandWidensFadesInShowsItsTextAndShrinksAway)
     EXPECT_FALSE(BoxExists());
 }
 
+TEST_F(TextboxStep, ABandsNewSpeakerGrowsItsFaceAgainAtOnce)
+{
+    AddLines({"#Sz7", "$0000#player", "One", "$0100#player", "Two", "#end"});
+    Open("#Sz7");
+    for (int step = 0; step < 80 && !(BoxReal("texton") == 1 && BoxReal("face_scale") == 10); ++step)
+        Step();
+    ASSERT_EQ(BoxReal("face_scale"), 10);
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+    Step(2);
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Two"));
+    EXPECT_EQ(BoxReal("face_scale"), 1) << "the band does not shrink the old face first";
+}
+
 TEST_F(TextboxStep, TheKindLetterChoosesBandOrBalloon)
 {
     AddLines({"#Sz2", "$0000#player", "Styled", "#end", "#Tz3", "$0000#player", "Styled", "#end", "#sz4",

@@ -163,9 +163,16 @@ TEST_F(ThrowerStage, TheThrowKeepsWithinItsFacingsSector)
     struct
     {
         double side; // its x less the player's when the attack starts
-        double dy;   // where the player is at the throw: below (+) or above (-) its origin
-        double heading;
-    } const cases[] = {{-100, 200, 45}, {-100, -200, 135}, {100, 200, 315}, {100, -200, 225}};
+        double dx;   // where the player is at the throw: right (+) or left (-) of its origin
+        double dy;   // and below (+) or above (-) it
+        double low, high; // the heading's range
+    } const cases[] = {{-100, 0, 200, 45, 45},
+                       {-100, 0, -200, 135, 135},
+                       {100, 0, 200, 315, 315},
+                       {100, 0, -200, 225, 225},
+                       // Right of and below it, but under 45 degrees below level: inside its
+                       // sector once the heading past 360 is brought back, so not at its edge.
+                       {-100, 200, 132, 50, 85}};
     const double px = PlayerReal("x"), py = PlayerReal("y");
     for (const auto& c : cases)
     {
@@ -175,13 +182,15 @@ TEST_F(ThrowerStage, TheThrowKeepsWithinItsFacingsSector)
         Step(3);
         AttackNow(thrower);
         Step(48);
-        SetPlayer("x", RealOf(thrower, "x"));
+        SetPlayer("x", RealOf(thrower, "x") + c.dx);
         SetPlayer("y", RealOf(thrower, "y") + c.dy);
         harness.ClearCalls();
         Step();
         const std::vector<GameHarnessCall> shots = Made("QVenemy_0_26");
         ASSERT_EQ(shots.size(), 1u) << c.side << " " << c.dy;
-        EXPECT_EQ(RealOf(MadeId(shots[0]), "set_dir"), c.heading) << c.side << " " << c.dy;
+        const double heading = RealOf(MadeId(shots[0]), "set_dir");
+        EXPECT_GE(heading, c.low) << c.side << " " << c.dy;
+        EXPECT_LE(heading, c.high) << c.side << " " << c.dy;
         harness.Destroy(MadeId(shots[0]));
         harness.Destroy(thrower);
         SetPlayer("x", px);

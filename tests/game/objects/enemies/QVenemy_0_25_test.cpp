@@ -94,15 +94,20 @@ TEST_F(ThrowerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
     const int32_t thrower = Thrower(760);
     Step(5);
     const double px = PlayerReal("x");
-    for (const auto& c : cases)
+    // The step of its mark, standing at the offset.
+    const auto stepAtTheMark = [&](double offset)
     {
-        SetOf(thrower, "x", px + c.offset);
+        SetOf(thrower, "x", px + offset);
         SetOf(thrower, "y", THROWER_ON_LOWER);
         for (const char* zero : {"left_move", "right_move", "move_count", "system_random"})
             SetOf(thrower, zero, 0);
         SetOf(thrower, "system_count", 29);
         SetOf(thrower, "sprite_anim", 342);
         Step();
+    };
+    for (const auto& c : cases)
+    {
+        stepAtTheMark(c.offset);
         EXPECT_EQ(RealOf(thrower, "left_move"), c.left) << c.offset;
         EXPECT_EQ(RealOf(thrower, "right_move"), c.right) << c.offset;
         EXPECT_EQ(RealOf(thrower, "dir"), c.dir) << c.offset;
@@ -115,6 +120,15 @@ TEST_F(ThrowerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
         }
         SetOf(thrower, "system_random", 1000);
     }
+    // A walk lasts 61 steps, the one of the mark included; then it stands.
+    stepAtTheMark(100);
+    SetOf(thrower, "system_random", 1000);
+    Step(59);
+    EXPECT_EQ(RealOf(thrower, "left_move"), 1);
+    EXPECT_EQ(RealOf(thrower, "sprite_anim"), 338);
+    Step();
+    EXPECT_EQ(RealOf(thrower, "left_move"), 0);
+    EXPECT_EQ(RealOf(thrower, "sprite_anim"), 342);
 }
 
 TEST_F(ThrowerStage, ItWindsUpThrowsAndStaysInItsAttackUntilTheShotIsBack)

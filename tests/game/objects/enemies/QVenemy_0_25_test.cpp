@@ -131,6 +131,26 @@ TEST_F(ThrowerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
     EXPECT_EQ(RealOf(thrower, "sprite_anim"), 342);
 }
 
+TEST_F(ThrowerStage, ItsCycleEndsInAnAttackOnlyWithThePlayerLessThan64PixelsBelowIt)
+{
+    const double px = PlayerReal("x"), py = PlayerReal("y");
+    const struct
+    {
+        double below; // the player's y less its own
+        double attacks;
+    } cases[] = {{63, 1}, {64, 0}};
+    for (const auto& c : cases)
+    {
+        const int32_t thrower = Thrower(px + 100, py - c.below);
+        SetOf(thrower, "system_random", 0);
+        SetOf(thrower, "system_count", 100);
+        Step();
+        EXPECT_EQ(RealOf(thrower, "attack_on"), c.attacks) << c.below;
+        harness.Destroy(thrower);
+        Step();
+    }
+}
+
 TEST_F(ThrowerStage, ItWindsUpThrowsAndStaysInItsAttackUntilTheShotIsBack)
 {
     const double px = PlayerReal("x");

@@ -70,6 +70,40 @@ TEST_F(TextboxStep, ABalloonTakesItsHeaderGrowsTypesAndPagesWithTheKeys)
     EXPECT_TRUE(Ended("#s00")) << "the end line is read";
 }
 
+TEST_F(TextboxStep, EnglishFrenchAndGermanTypeHalfACharacterAStepTheOthersAFifth)
+{
+    AddLines({"#sy0", "$0000#player", "Paced page", "#end"});
+    const struct
+    {
+        int language;
+        double pace;
+    } cases[] = {{0, 0.2}, {1, 0.5}, {2, 0.2}, {3, 0.2}, {4, 0.5}, {5, 0.5}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.language);
+        harness.SetGlobal("language", c.language);
+        Open("#sy0");
+        Step(11); // the header step and the face's ten, then the first typing step
+        EXPECT_NEAR(BoxReal("string_char_count"), c.pace, 1e-9);
+        Step();
+        EXPECT_NEAR(BoxReal("string_char_count"), 2 * c.pace, 1e-9);
+        CloseBox();
+    }
+}
+
+TEST_F(TextboxStep, APressInTheStepThePageIsFullyTypedPagesOn)
+{
+    AddLines({"#sy1", "$0000#player", "Hi", "Next", "#end"});
+    Open("#sy1");
+    Step(13); // typed 0.5, 1.0, 1.5 of the two characters
+    ASSERT_DOUBLE_EQ(BoxReal("string_char_count"), 1.5);
+    const double page = BoxReal("readnumber");
+    harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    Step();
+    EXPECT_EQ(BoxReal("readnumber"), page + 1) << "typing reached the length: nothing is left to complete";
+    EXPECT_EQ(BoxReal("string_char_count"), 0);
+}
+
 TEST_F(TextboxStep, HeldEscPagesOncePerStepAndTheBalloonGoesEightStepsAfterTheEnd)
 {
     Open("#s00");
@@ -120,6 +154,38 @@ TEST_F(TextboxStep, TheBandWidensFadesInShowsItsTextAndShrinksAway)
     EXPECT_EQ(BoxReal("messagewindow_yscale"), 5);
     Step();
     EXPECT_FALSE(BoxExists());
+}
+
+TEST_F(TextboxStep, ABandsNewSpeakerGrowsItsFaceAgainAtOnce)
+{
+    AddLines({"#Sz7", "$0000#player", "One", "$0100#player", "Two", "#end"});
+    Open("#Sz7");
+    for (int step = 0; step < 80 && !(BoxReal("texton") == 1 && BoxReal("face_scale") == 10); ++step)
+        Step();
+    ASSERT_EQ(BoxReal("face_scale"), 10);
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+    Step(2);
+    EXPECT_EQ(Box("readtext"), GameHarnessValue("Two"));
+    EXPECT_EQ(BoxReal("face_scale"), 1) << "the band does not shrink the old face first";
+}
+
+TEST_F(TextboxStep, TheKindLetterChoosesBandOrBalloon)
+{
+    AddLines({"#Sz2", "$0000#player", "Styled", "#end", "#Tz3", "$0000#player", "Styled", "#end", "#sz4",
+              "$0000#player", "Styled", "#end", "#tz5", "$0000#player", "Styled", "#end"});
+    const struct
+    {
+        const char* id;
+        double style;
+    } cases[] = {{"#Sz2", 0}, {"#Tz3", 0}, {"#sz4", 1}, {"#tz5", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Open(c.id);
+        Step();
+        EXPECT_EQ(BoxReal("message_type"), c.style);
+        CloseBox();
+    }
 }
 
 TEST_F(TextboxStep, AFreezingMessageHoldsPlayUntilItCloses)

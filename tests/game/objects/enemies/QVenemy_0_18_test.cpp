@@ -15,8 +15,9 @@
 namespace
 {
 constexpr double CASTER_Y = 991;
-// Close to the player (80 pixels), alert (180), far (280).
+// Close to the player at x 720 (80 pixels), alert (180), far (280).
 constexpr double CASTER_CLOSE_X = 800, CASTER_ALERT_X = 900, CASTER_FAR_X = 1000;
+constexpr double CASTER_PLAYER_X = 720;
 // Close to her but left of the view, so it never comes into it.
 constexpr double CASTER_UNSEEN_X = 630;
 constexpr double CASTER_OWN_SPRITE = 921;
@@ -88,6 +89,8 @@ TEST_F(CasterStage, ItsBandFollowsThePlayersDistanceOnlyInTheViewAndPicksItsLook
         {CASTER_FAR_X, 1, 0, 0, CASTER_IDLE},
         {CASTER_ALERT_X, 1, 1, 0, CASTER_OWN_SPRITE}, // its own sprite until the band changes
         {CASTER_CLOSE_X, 1, 2, 1, CASTER_OWN_SPRITE}, // the attack counts from the next step
+        {CASTER_PLAYER_X + 127, 1, 2, 1, CASTER_OWN_SPRITE}, // just inside the attack range
+        {CASTER_PLAYER_X + 128, 1, 1, 0, CASTER_OWN_SPRITE}, // at 128 pixels only alert
         {CASTER_UNSEEN_X, 0, 0, 0, CASTER_IDLE},      // close, but its band is never measured
     };
     for (const auto& c : cases)

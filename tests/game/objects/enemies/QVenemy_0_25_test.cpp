@@ -94,15 +94,20 @@ TEST_F(ThrowerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
     const int32_t thrower = Thrower(760);
     Step(5);
     const double px = PlayerReal("x");
-    for (const auto& c : cases)
+    // The step of its mark, standing at the offset.
+    const auto stepAtTheMark = [&](double offset)
     {
-        SetOf(thrower, "x", px + c.offset);
+        SetOf(thrower, "x", px + offset);
         SetOf(thrower, "y", THROWER_ON_LOWER);
         for (const char* zero : {"left_move", "right_move", "move_count", "system_random"})
             SetOf(thrower, zero, 0);
         SetOf(thrower, "system_count", 29);
         SetOf(thrower, "sprite_anim", 342);
         Step();
+    };
+    for (const auto& c : cases)
+    {
+        stepAtTheMark(c.offset);
         EXPECT_EQ(RealOf(thrower, "left_move"), c.left) << c.offset;
         EXPECT_EQ(RealOf(thrower, "right_move"), c.right) << c.offset;
         EXPECT_EQ(RealOf(thrower, "dir"), c.dir) << c.offset;
@@ -114,6 +119,35 @@ TEST_F(ThrowerStage, AtItsMarkItWalksTowardAFarPlayerAndAwayFromANearOne)
             EXPECT_EQ(RealOf(thrower, "sprite_index"), 338) << c.offset << ": the animation shows it";
         }
         SetOf(thrower, "system_random", 1000);
+    }
+    // A walk lasts 61 steps, the one of the mark included; then it stands.
+    stepAtTheMark(100);
+    SetOf(thrower, "system_random", 1000);
+    Step(59);
+    EXPECT_EQ(RealOf(thrower, "left_move"), 1);
+    EXPECT_EQ(RealOf(thrower, "sprite_anim"), 338);
+    Step();
+    EXPECT_EQ(RealOf(thrower, "left_move"), 0);
+    EXPECT_EQ(RealOf(thrower, "sprite_anim"), 342);
+}
+
+TEST_F(ThrowerStage, ItsCycleEndsInAnAttackOnlyWithThePlayerLessThan64PixelsBelowIt)
+{
+    const double px = PlayerReal("x"), py = PlayerReal("y");
+    const struct
+    {
+        double below; // the player's y less its own
+        double attacks;
+    } cases[] = {{63, 1}, {64, 0}};
+    for (const auto& c : cases)
+    {
+        const int32_t thrower = Thrower(px + 100, py - c.below);
+        SetOf(thrower, "system_random", 0);
+        SetOf(thrower, "system_count", 100);
+        Step();
+        EXPECT_EQ(RealOf(thrower, "attack_on"), c.attacks) << c.below;
+        harness.Destroy(thrower);
+        Step();
     }
 }
 
@@ -163,9 +197,16 @@ TEST_F(ThrowerStage, TheThrowKeepsWithinItsFacingsSector)
     struct
     {
         double side; // its x less the player's when the attack starts
-        double dy;   // where the player is at the throw: below (+) or above (-) its origin
-        double heading;
-    } const cases[] = {{-100, 200, 45}, {-100, -200, 135}, {100, 200, 315}, {100, -200, 225}};
+        double dx;   // where the player is at the throw: right (+) or left (-) of its origin
+        double dy;   // and below (+) or above (-) it
+        double low, high; // the heading's range
+    } const cases[] = {{-100, 0, 200, 45, 45},
+                       {-100, 0, -200, 135, 135},
+                       {100, 0, 200, 315, 315},
+                       {100, 0, -200, 225, 225},
+                       // Right of and below it, but under 45 degrees below level: inside its
+                       // sector once the heading past 360 is brought back, so not at its edge.
+                       {-100, 200, 132, 50, 85}};
     const double px = PlayerReal("x"), py = PlayerReal("y");
     for (const auto& c : cases)
     {
@@ -175,13 +216,15 @@ TEST_F(ThrowerStage, TheThrowKeepsWithinItsFacingsSector)
         Step(3);
         AttackNow(thrower);
         Step(48);
-        SetPlayer("x", RealOf(thrower, "x"));
+        SetPlayer("x", RealOf(thrower, "x") + c.dx);
         SetPlayer("y", RealOf(thrower, "y") + c.dy);
         harness.ClearCalls();
         Step();
         const std::vector<GameHarnessCall> shots = Made("QVenemy_0_26");
         ASSERT_EQ(shots.size(), 1u) << c.side << " " << c.dy;
-        EXPECT_EQ(RealOf(MadeId(shots[0]), "set_dir"), c.heading) << c.side << " " << c.dy;
+        const double heading = RealOf(MadeId(shots[0]), "set_dir");
+        EXPECT_GE(heading, c.low) << c.side << " " << c.dy;
+        EXPECT_LE(heading, c.high) << c.side << " " << c.dy;
         harness.Destroy(MadeId(shots[0]));
         harness.Destroy(thrower);
         SetPlayer("x", px);

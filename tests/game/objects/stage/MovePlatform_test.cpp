@@ -226,7 +226,7 @@ TEST_F(MovePlatformStage, AChainPlatformMakesOneChainAndScrollsItsLinksByTheChan
     struct
     {
         double phase, further, expected;
-    } const cases[] = {{2, 5, -3}, {-4, 5, 7}, {6, -5, -5}, {0, 0, 0}};
+    } const cases[] = {{2, 5, -3}, {-4, 5, 7}, {6, -5, -5}, {3, -5, -8}, {0, 0, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.phase);

@@ -498,6 +498,7 @@ TEST_F(Stage03TaskStage, TheBridgesStandWhileThePlayerIsInColumns24To26UpToRow7A
     expectBuilt("cell (26, 7)");
 
     // A fallen segment with its debris stays fallen while the player is in the block.
+    ASSERT_FALSE(Live("break_bridge_ob").empty());
     harness.Destroy(Live("break_bridge_ob")[0]);
     harness.Create("break_smoke", 1536, 592);
     harness.Create("hahen_ob", 1536, 592);

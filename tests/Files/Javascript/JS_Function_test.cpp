@@ -525,7 +525,8 @@ TEST_F(JSCallsScript, ACallThroughAFunctionGivesTheScriptTheArgumentsObjectItsCo
 
 // The local scope chain (-12) reaches from a function's call out into the call that made the
 // function: a read finds the first scope that has the local set, a store writes it there, and
-// the maker sees the new value.
+// the maker sees the new value. A scope whose own slot of that number is unset (wide, with a
+// local 1 of its own never written) is passed over as one without the slot is.
 TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunction)
 {
     RegisterFunctionCompilerBuiltins();
@@ -551,20 +552,34 @@ TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunc
     call.i @@script_ref@@ 1
     call.v 0
     popz.v
+    call.i @@This@@ 0
+    push.i 100002
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    popz.v
     push.l.v $#100001$
     ret.v
 .code main
     call.i outer 0
     ret.v
+.code wide
+.script wide
+.locals 2
+    push.v $#100001$ -12
+    pop.v.v $seen_by_wide$ global
+    exit.i
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
     ScriptValue r = bc.Run("main");
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    ScriptValue seen = bc.Global("seen");
+    ScriptValue seen = bc.Global("seen"), seenByWide = bc.Global("seen_by_wide");
     EXPECT_TRUE(seen.Is(ValueKind::Real) && seen.real == 42.0) << static_cast<int>(seen.kind);
+    EXPECT_TRUE(seenByWide.Is(ValueKind::Real) && seenByWide.real == 50.0) << static_cast<int>(seenByWide.kind);
     EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 50.0) << static_cast<int>(r.kind);
     ScriptValue_Release(&seen);
+    ScriptValue_Release(&seenByWide);
     ScriptValue_Release(&r);
 }
 

@@ -19,6 +19,7 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
@@ -713,8 +714,9 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
 
 // A member stored into a script object whose prototype holds an accessor of that name runs the
 // accessor's setter on the object (no own property is made); an own value of the name hides
-// the prototype's accessor and is stored.
-TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
+// the prototype's accessor and is stored. A member read runs the prototype's getter with the
+// object read from, not the prototype, as this.
+TEST_F(JSCallsScript, AMemberStoreOrReadRunsTheAccessorOfThePrototypeChainOnTheObject)
 {
     TestBytecode bc(R"(
 .code store
@@ -726,21 +728,27 @@ TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
     push.e 5
     conv.i.v
     pop.v.v $b$ -9
+    push.v $o$ global
+    push.v $a$ -9
+    pop.v.v $got$ global
     exit.i
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
-    // o's prototype holds accessors a and b, whose setter records the value; o has b of its own.
-    ScriptValue objectValue, prototypeValue, setter, pair, own;
+    // o's prototype holds accessors a and b, whose setter records the value and whose getter
+    // gives its this; o has b of its own.
+    ScriptValue objectValue, prototypeValue, getter, setter, pair, own;
     TBObjectBase* object = JS_NewPlainObject(&objectValue);
     TBObjectBase* prototype = JS_NewPlainObject(&prototypeValue);
     object->prototype = prototype;
+    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance* self, CInstance*, int,
+                                                           ScriptValue*) { JS_SetObjectResult(r, JS_Self(self)); };
     ScriptValue_NewScriptRef(&setter)->nativeFunction =
         [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
     {
         ++s_setterSeen;
         s_setterValue = argc > 0 ? args[0].real : -1;
     };
-    pair.obj = JS_NewAccessorPair(nullptr, setter.obj);
+    pair.obj = JS_NewAccessorPair(getter.obj, setter.obj);
     pair.kind = static_cast<uint32_t>(ValueKind::Object);
     pair.flags = JS_PROP_ALL;
     JS_DefineOwnProperty(prototype, "a", &pair, false);
@@ -762,6 +770,9 @@ TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
     JS_DefaultGetOwnProperty(object, &b, "b");
     EXPECT_EQ(a.kind, VALUE_KIND_UNSET); // no own a was made
     EXPECT_TRUE(b.Is(ValueKind::Real) && b.real == 5.0) << static_cast<int>(b.kind);
+    ScriptValue got = bc.Global("got");
+    EXPECT_TRUE(got.Is(ValueKind::Object) && got.obj == object) << static_cast<int>(got.kind);
+    ScriptValue_Release(&got);
 }
 
 // A keyed store into a script object whose key has no text (an object with neither toString

@@ -577,7 +577,8 @@ TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunc
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     ScriptValue seen = bc.Global("seen"), seenByWide = bc.Global("seen_by_wide");
     EXPECT_TRUE(seen.Is(ValueKind::Real) && seen.real == 42.0) << static_cast<int>(seen.kind);
-    EXPECT_TRUE(seenByWide.Is(ValueKind::Real) && seenByWide.real == 50.0) << static_cast<int>(seenByWide.kind);
+    EXPECT_TRUE(seenByWide.Is(ValueKind::Real) && seenByWide.real == 50.0)
+        << static_cast<int>(seenByWide.kind);
     EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 50.0) << static_cast<int>(r.kind);
     ScriptValue_Release(&seen);
     ScriptValue_Release(&seenByWide);
@@ -740,8 +741,11 @@ TEST_F(JSCallsScript, AMemberStoreOrReadRunsTheAccessorOfThePrototypeChainOnTheO
     TBObjectBase* object = JS_NewPlainObject(&objectValue);
     TBObjectBase* prototype = JS_NewPlainObject(&prototypeValue);
     object->prototype = prototype;
-    ScriptValue_NewScriptRef(&getter)->nativeFunction = [](ScriptValue* r, CInstance* self, CInstance*, int,
-                                                           ScriptValue*) { JS_SetObjectResult(r, JS_Self(self)); };
+    ScriptValue_NewScriptRef(&getter)->nativeFunction =
+        [](ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*)
+    {
+        JS_SetObjectResult(r, JS_Self(self));
+    };
     ScriptValue_NewScriptRef(&setter)->nativeFunction =
         [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
     {

@@ -244,6 +244,12 @@ TEST_F(Targets, PendingInstancesAreFoundThroughAncestorsForSlotsOnly)
     EXPECT_EQ(Real(out.v), 8.0);
     EXPECT_TRUE(Variable_GetInstanceVarFromTarget(1, 0, ARRAY_INDEX_NONE, &out.v));
     EXPECT_FALSE(Variable_GetInstanceVarFromTarget(0, 0, ARRAY_INDEX_NONE, &out.v)); // own index only
+    // A write through the object or its parent reaches it as well.
+    RuntimeErrorTrap trap;
+    ScopedValue value(9.0);
+    EXPECT_TRUE(Variable_SetOnTarget(0, G + 1, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Read(pending, 1), 9.0);
     PendingActivationArrays.activations.Remove(pending);
 }
 

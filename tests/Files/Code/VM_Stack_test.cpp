@@ -440,6 +440,60 @@ TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
     EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable references invalid object (-3).")) << trap.LastReport();
 }
 
+// The local-then-self target (-8) reads the code's local where it gives a value, and self's
+// variable of the same number where it gives none: a local never set, or an element of the
+// local's array that holds an unset value (a game whose unset values may be stored).
+TEST(VMStackBytecode, ALocalThenSelfReadTakesSelfsVariableWhereTheLocalGivesNothing)
+{
+    TestWorld world;
+    GameDataDescription d;
+    d.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+    TestBytecode bc(R"(
+.code local_self
+.locals 3
+    push.d 20
+    conv.d.v
+    push.i 1
+    pop.v.v $#100001$ self []
+    push.d 30
+    conv.d.v
+    pop.v.v $#100002$ self
+    push.d 3
+    conv.d.v
+    push.i 0
+    pop.v.v $#100001$ local []
+    call.i t_unset 0
+    push.i 1
+    pop.v.v $#100001$ local []
+    push.i 0
+    push.v $#100001$ -8 []
+    pop.v.v $from_local$ global
+    push.i 1
+    push.v $#100001$ -8 []
+    pop.v.v $past_unset_element$ global
+    push.v $#100002$ -8
+    pop.v.v $past_unset_local$ global
+    exit.i
+)",
+                    d);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_a"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("local_self", self);
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    const std::pair<const char*, double> reads[] = {
+        {"from_local", 3.0}, {"past_unset_element", 20.0}, {"past_unset_local", 30.0}};
+    for (const auto& [name, expected] : reads)
+    {
+        ScriptValue got = bc.Global(name);
+        EXPECT_TRUE(got.Is(ValueKind::Real) && got.real == expected)
+            << name << ": " << static_cast<int>(got.kind);
+        ScriptValue_Release(&got);
+    }
+}
+
 // A read from the never-set target -14 gives an unset value, which is reported as every unset
 // read is unless the game lets unset values be read.
 TEST(VMStackBytecode, AReadFromTheNeverSetTargetIsAnUnsetRead)

@@ -368,6 +368,13 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
     EXPECT_EQ(Join(a), "0,2,5");
     CallOn(a, "reverse");
     EXPECT_EQ(Join(a), "5,2,0");
+    // An element exchanged with a hole moves into it and is deleted where it was (a delete
+    // inside an Array's store leaves undefined): [ , 2] reversed is [2, undefined].
+    const ScriptValue holed = WithHoles({Hole(), Real(2)});
+    CallOn(holed, "reverse");
+    EXPECT_EQ(Element(holed, 0).real, 2);
+    EXPECT_TRUE(Element(holed, 1).Is(ValueKind::Undefined)) << Element(holed, 1).kind;
+    EXPECT_EQ(LengthOf(holed), 2);
     const ScriptValue removed = CallOn(a, "splice", {Real(1), Real(1), Text("x"), Text("y")});
     EXPECT_EQ(Join(removed), "2");
     EXPECT_EQ(Join(a), "5,x,y,0");
@@ -386,6 +393,9 @@ TEST_F(ArrayObjects, SearchesAndPopShift)
     EXPECT_EQ(LengthOf(CallOn(a, "splice", {Real(1), Real(-1)})), 0);
     EXPECT_EQ(CallOn(a, "push", {Real(7), Real(8)}).real, 6);
     EXPECT_EQ(Join(a), "5,x,y,0,7,8");
+    // A start past the length is the length: the items go on at the end.
+    EXPECT_EQ(LengthOf(CallOn(a, "splice", {Real(10), Real(0), Text("z")})), 0);
+    EXPECT_EQ(Join(a), "5,x,y,0,7,8,z");
 }
 
 TEST_F(ArrayObjects, PopAndShiftOnAnEmptyObjectWriteLengthOnlyForShift)

@@ -19,6 +19,7 @@
 #include "Files/Javascript/JS_Array.h"
 #include "Files/Javascript/JS_Convert.h"
 #include "Files/Javascript/JS_Exception.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Main.h"
@@ -525,7 +526,8 @@ TEST_F(JSCallsScript, ACallThroughAFunctionGivesTheScriptTheArgumentsObjectItsCo
 
 // The local scope chain (-12) reaches from a function's call out into the call that made the
 // function: a read finds the first scope that has the local set, a store writes it there, and
-// the maker sees the new value.
+// the maker sees the new value. A scope whose own slot of that number is unset (wide, with a
+// local 1 of its own never written) is passed over as one without the slot is.
 TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunction)
 {
     RegisterFunctionCompilerBuiltins();
@@ -551,20 +553,35 @@ TEST_F(JSCallsScript, TheLocalScopeChainReachesTheLocalsOfTheCallThatMadeTheFunc
     call.i @@script_ref@@ 1
     call.v 0
     popz.v
+    call.i @@This@@ 0
+    push.i 100002
+    conv.i.v
+    call.i @@script_ref@@ 1
+    call.v 0
+    popz.v
     push.l.v $#100001$
     ret.v
 .code main
     call.i outer 0
     ret.v
+.code wide
+.script wide
+.locals 2
+    push.v $#100001$ -12
+    pop.v.v $seen_by_wide$ global
+    exit.i
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
     ScriptValue r = bc.Run("main");
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
-    ScriptValue seen = bc.Global("seen");
+    ScriptValue seen = bc.Global("seen"), seenByWide = bc.Global("seen_by_wide");
     EXPECT_TRUE(seen.Is(ValueKind::Real) && seen.real == 42.0) << static_cast<int>(seen.kind);
+    EXPECT_TRUE(seenByWide.Is(ValueKind::Real) && seenByWide.real == 50.0)
+        << static_cast<int>(seenByWide.kind);
     EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 50.0) << static_cast<int>(r.kind);
     ScriptValue_Release(&seen);
+    ScriptValue_Release(&seenByWide);
     ScriptValue_Release(&r);
 }
 
@@ -698,8 +715,9 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
 
 // A member stored into a script object whose prototype holds an accessor of that name runs the
 // accessor's setter on the object (no own property is made); an own value of the name hides
-// the prototype's accessor and is stored.
-TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
+// the prototype's accessor and is stored. A member read runs the prototype's getter with the
+// object read from, not the prototype, as this.
+TEST_F(JSCallsScript, AMemberStoreOrReadRunsTheAccessorOfThePrototypeChainOnTheObject)
 {
     TestBytecode bc(R"(
 .code store
@@ -711,21 +729,30 @@ TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
     push.e 5
     conv.i.v
     pop.v.v $b$ -9
+    push.v $o$ global
+    push.v $a$ -9
+    pop.v.v $got$ global
     exit.i
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
-    // o's prototype holds accessors a and b, whose setter records the value; o has b of its own.
-    ScriptValue objectValue, prototypeValue, setter, pair, own;
+    // o's prototype holds accessors a and b, whose setter records the value and whose getter
+    // gives its this; o has b of its own.
+    ScriptValue objectValue, prototypeValue, getter, setter, pair, own;
     TBObjectBase* object = JS_NewPlainObject(&objectValue);
     TBObjectBase* prototype = JS_NewPlainObject(&prototypeValue);
     object->prototype = prototype;
+    ScriptValue_NewScriptRef(&getter)->nativeFunction =
+        [](ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*)
+    {
+        JS_SetObjectResult(r, JS_Self(self));
+    };
     ScriptValue_NewScriptRef(&setter)->nativeFunction =
         [](ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
     {
         ++s_setterSeen;
         s_setterValue = argc > 0 ? args[0].real : -1;
     };
-    pair.obj = JS_NewAccessorPair(nullptr, setter.obj);
+    pair.obj = JS_NewAccessorPair(getter.obj, setter.obj);
     pair.kind = static_cast<uint32_t>(ValueKind::Object);
     pair.flags = JS_PROP_ALL;
     JS_DefineOwnProperty(prototype, "a", &pair, false);
@@ -747,6 +774,9 @@ TEST_F(JSCallsScript, AMemberStoreRunsTheSetterOfAnAccessorOnThePrototypeChain)
     JS_DefaultGetOwnProperty(object, &b, "b");
     EXPECT_EQ(a.kind, VALUE_KIND_UNSET); // no own a was made
     EXPECT_TRUE(b.Is(ValueKind::Real) && b.real == 5.0) << static_cast<int>(b.kind);
+    ScriptValue got = bc.Global("got");
+    EXPECT_TRUE(got.Is(ValueKind::Object) && got.obj == object) << static_cast<int>(got.kind);
+    ScriptValue_Release(&got);
 }
 
 // A keyed store into a script object whose key has no text (an object with neither toString

@@ -56,7 +56,26 @@ const char* const CALLBACKS = R"(
     push.v $max$ -9
     call.v 2
     ret.v
+.code count_call
+.script count_call
+    push.v $calls$ global
+    push.d 1
+    conv.d.v
+    add.v.v
+    dup.v 0
+    pop.v.v $calls$ global
+    ret.v
 )";
+
+// An object whose valueOf is count_call (the source's fourth script), which gives 1 at its
+// first run after the count is reset and 2 at the next: what each side of a comparison
+// converts to tells which side went first.
+const char* const COUNTED_OBJECT = R"(push.i 100003
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 2)";
 
 // Comparisons run by `set` in a code of their own each: the left operand is pushed first.
 struct CompareCase
@@ -94,6 +113,13 @@ const CompareCase COMPARE_CASES[] = {
     {"push.l 3", "push.d 3", "set.d.l 14", true},
     {"push.l 1", "push.d 2", "set.d.l 7", true},
     {"push.d 2", "push.l 1", "set.l.d 7", false},
+    // A text and an object: the object is converted to a primitive (Object.prototype's
+    // toString here) on either side.
+    {"push.s \"[object Object]\"", "call.i @@NewObject@@ 0", "set.v.s 12", true},
+    {"call.i @@NewObject@@ 0", "push.s \"[object Object]\"", "set.s.v 12", true},
+    // > and <= convert their left operand first, as < and >= do: 1 > 2 and 1 <= 2.
+    {"push.d 0\n    pop.v.d $calls$ global\n    COUNTED_OBJECT", "COUNTED_OBJECT", "set.v.v 8", false},
+    {"push.d 0\n    pop.v.d $calls$ global\n    COUNTED_OBJECT", "COUNTED_OBJECT", "set.v.v 9", true},
 };
 
 // Script assignments of 5 to a name through the global scope chain (-11), each reading the
@@ -125,7 +151,7 @@ std::string Source()
     for (const CompareCase& c : COMPARE_CASES)
         source += ".code c" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
                   "\n    conv.b.v\n    ret.v\n";
-    return source;
+    return ReplaceAll(source, "COUNTED_OBJECT", COUNTED_OBJECT);
 }
 
 class StandardObjects : public StandardObjectsTest

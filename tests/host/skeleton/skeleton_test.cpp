@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -143,6 +145,45 @@ TEST(SkeletonAtlas, APageWithoutSizeTakesItFromItsTexture)
     EXPECT_FLOAT_EQ(atlas->regions[0]->u, 0.5f);
 }
 
+TEST(SkeletonAtlas, TurnedAndTrimmedRegionsPlaceTheirAttachments)
+{
+    // Lines end in "\r\n". "turned" lies a quarter turned in the page (16 wide, 8 high there);
+    // "trim" is the 8 x 8 that is left of a 16 x 16 image once its blank edges were cut, 2 in
+    // from its left and 4 up from its bottom.
+    const char* atlasText = "page.png\r\nsize: 64,32\r\n"
+                            "turned\r\n  rotate: 90\r\n  xy: 0, 0\r\n  size: 8, 16\r\n"
+                            "trim\r\n  xy: 32, 0\r\n  size: 8, 8\r\n  orig: 16, 16\r\n  offset: 2, 4\r\n";
+    const char* json = R"({"bones": [{"name": "root"}],
+      "slots": [{"name": "image", "bone": "root", "attachment": "trim"},
+                {"name": "sheet", "bone": "root", "attachment": "turned"}],
+      "skins": [{"name": "default", "attachments": {
+        "image": {"trim": {"width": 16, "height": 16}},
+        "sheet": {"turned": {"type": "mesh", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],
+                             "vertices": [0,0, 1,0, 0,1]}}}}]})";
+    Loaded l = Load(json, atlasText);
+    ASSERT_TRUE(l.data) << l.error;
+    const skel::AtlasRegion* turned = l.atlas->FindRegion("turned");
+    const skel::AtlasRegion* trim = l.atlas->FindRegion("trim");
+    ASSERT_TRUE(turned && trim);
+    EXPECT_TRUE(turned->rotate);
+    EXPECT_FLOAT_EQ(turned->u2, 0.25f);
+    EXPECT_FLOAT_EQ(turned->v2, 0.25f);
+    EXPECT_FLOAT_EQ(trim->offsetX, 2.0f);
+    EXPECT_FLOAT_EQ(trim->offsetY, 4.0f);
+    // The trimmed region covers the image from (-6, -4) to (2, 4) around the attachment's centre.
+    const auto* image = static_cast<const skel::RegionAttachment*>(l.data->defaultSkin->Get(0, "trim"));
+    ASSERT_TRUE(image);
+    EXPECT_FLOAT_EQ(image->offset[0], -6.0f); // bottom left
+    EXPECT_FLOAT_EQ(image->offset[1], -4.0f);
+    EXPECT_FLOAT_EQ(image->offset[4], 2.0f); // top right
+    EXPECT_FLOAT_EQ(image->offset[5], 4.0f);
+    // The mesh's texture coordinates turn with the region: the image's left edge lies along the
+    // bottom of its place in the page.
+    const auto* sheet = static_cast<const skel::MeshAttachment*>(l.data->defaultSkin->Get(1, "turned"));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->uvs, (std::vector<float>{0.0f, 0.25f, 0.0f, 0.0f, 0.25f, 0.25f}));
+}
+
 TEST(SkeletonAtlas, RejectsRegionsOutsideTheirPageAndBadValues)
 {
     const struct
@@ -192,6 +233,13 @@ TEST(SkeletonJson, ReadsBonesSlotsSkinsEventsAndAnimations)
     EXPECT_FLOAT_EQ(d.FindAnimation("still")->duration, 2.0f);
     ASSERT_EQ(d.events.size(), 1u);
     EXPECT_EQ(d.events[0].stringValue, "left");
+    for (const auto& [name, mode] :
+         {std::pair{"multiply", skel::BlendMode::Multiply}, std::pair{"screen", skel::BlendMode::Screen}})
+    {
+        Loaded blended = Load(Replace(kSkeleton, "additive", name));
+        ASSERT_TRUE(blended.data) << blended.error;
+        EXPECT_EQ(blended.data->slots[1].blendMode, mode) << name;
+    }
 }
 
 TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
@@ -205,6 +253,7 @@ TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
         {R"("parent": "root")", R"("parent": "arm")", "a bone that is its own parent"},
         {R"("parent": "root")", R"("parent": "nobody")", "an unknown parent"},
         {R"({"name": "root"})", R"({"name": "root", "parent": "arm"})", "a root whose parent comes later"},
+        {R"("parent": "root", "x": 10)", R"("x": 10)", "a second bone without a parent"},
         {R"("bone": "arm")", R"("bone": "leg")", "a slot on an unknown bone"},
         {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3,4])", "a triangle index past the vertices"},
         {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3])", "a partial triangle"},
@@ -274,6 +323,38 @@ TEST_F(Posed, WorldTransformFollowsTheSkeletonAndTheBoneTree)
     EXPECT_FLOAT_EQ(out[1], 58.0f);
 }
 
+TEST_F(Posed, ChildBonesTakeTheirParentsTurnAndTheirOwnShear)
+{
+    const struct
+    {
+        float rootRotation, armShearY;
+        float x, y; // the cape's corner (0, 8), 8 along the arm's y axis
+        const char* why;
+    } cases[] = {
+        {90.0f, 0.0f, -13.0f, 10.0f, "a turned parent turns the child's y axis"},
+        {0.0f, 30.0f, 6.0f, 5.0f + 4.0f * std::sqrt(3.0f), "the child's shear turns its y axis"},
+    };
+    for (const auto& c : cases)
+    {
+        skeleton->SetBonesToSetupPose();
+        skel::Bone& arm = *skeleton->bones[1];
+        skeleton->bones[0]->rotation = c.rootRotation;
+        arm.y = 5.0f;
+        arm.shearY = c.armShearY;
+        skeleton->UpdateWorldTransform();
+        float w[8];
+        const auto* cape = static_cast<const skel::MeshAttachment*>(skeleton->slots[1]->attachment);
+        cape->ComputeWorldVertices(*skeleton->slots[1], w);
+        EXPECT_NEAR(w[6], c.x, 1e-4) << c.why;
+        EXPECT_NEAR(w[7], c.y, 1e-4) << c.why;
+        // Read back from the world transform, the local values are the ones it was made from.
+        arm.UpdateAppliedTransform();
+        EXPECT_NEAR(arm.ax, 10.0f, 1e-4) << c.why;
+        EXPECT_NEAR(arm.ay, 5.0f, 1e-4) << c.why;
+        EXPECT_NEAR(arm.appliedRotation, 0.0f, 1e-3) << c.why;
+    }
+}
+
 TEST_F(Posed, SkinsSupplyAttachmentsBeforeTheDefaultSkin)
 {
     EXPECT_EQ(skeleton->GetAttachment(0, "other"), nullptr);
@@ -285,6 +366,21 @@ TEST_F(Posed, SkinsSupplyAttachmentsBeforeTheDefaultSkin)
     EXPECT_FALSE(skeleton->SetAttachment("body", "missing"));
     EXPECT_TRUE(skeleton->SetAttachment("body", "other"));
     EXPECT_EQ(skeleton->slots[0]->attachment->name, "other");
+
+    // With "body" in both skins the skin's own comes first; a skin set over another leaves
+    // the slots showing what they showed.
+    Loaded both = Load(Replace(kSkeleton, R"("body": {"other")",
+                               R"("body": {"body": {"path": "skin", "width": 8, "height": 8}, "other")"));
+    ASSERT_TRUE(both.data) << both.error;
+    skel::Skeleton dressed(both.data.get());
+    const skel::Attachment* setup = dressed.slots[0]->attachment; // the default skin's
+    ASSERT_TRUE(setup);
+    ASSERT_TRUE(dressed.SetSkinByName("default"));
+    ASSERT_TRUE(dressed.SetSkinByName("red"));
+    EXPECT_EQ(dressed.slots[0]->attachment, setup);
+    const skel::Attachment* own = dressed.GetAttachment(0, "body");
+    ASSERT_TRUE(own);
+    EXPECT_NE(own, setup);
 }
 
 TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
@@ -299,6 +395,7 @@ TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
     ASSERT_TRUE(state.SetAnimation(0, wave, true));
     state.Apply(*skeleton);
     EXPECT_TRUE(fired.empty());
+    EXPECT_NE(skeleton->slots[0]->attachment, nullptr); // its key comes at 0.5
     state.Update(0.5f);
     state.Apply(*skeleton);
     EXPECT_FLOAT_EQ(skeleton->bones[1]->rotation, 45.0f);
@@ -328,6 +425,88 @@ TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
     state.ClearTrack(0);
     EXPECT_EQ(state.GetCurrent(0), nullptr);
     EXPECT_EQ(state.SetAnimation(-1, wave, true), nullptr);
+    // An entry replaced before it was ever applied is not mixed from.
+    state.SetAnimation(0, wave, true);
+    state.SetAnimation(0, l.data->FindAnimation("still"), true);
+    EXPECT_FALSE(state.GetCurrent(0)->mixingFrom);
+}
+
+TEST(SkeletonTimelines, RotateKeysFollowTheirCurvesAndTurnTheShorterWay)
+{
+    // "wave" turns the arm from 0 to 90 degrees over one second; the arm starts at `start`.
+    const char* const first = R"({"time": 0, "angle": 0})";
+    const char* const stepped = R"({"time": 0, "angle": 0, "curve": "stepped"})";
+    const struct
+    {
+        const char* from;
+        const char* to;
+        float start, time, alpha, rotation;
+        const char* why;
+    } cases[] = {
+        {first, stepped, 0.0f, 0.5f, 1.0f, 0.0f, "a stepped key holds"},
+        {first, stepped, 0.0f, 1.0f, 1.0f, 90.0f, "a stepped key gives way at the next key's time"},
+        {first, R"({"time": 0, "angle": 0, "curve": [0.5, 0, 1, 0.5]})", 0.0f, 0.5f, 1.0f, 14.398f,
+         "a bezier key"},
+        {R"({"time": 1, "angle": 90})", R"({"time": 1, "angle": 350})", 0.0f, 0.5f, 1.0f, -5.0f,
+         "the shorter way from key to key"},
+        {first, R"({"time": 0, "angle": -170})", 170.0f, 0.0f, 0.5f, 180.0f,
+         "the shorter way from the pose to the key"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kSkeleton, c.from, c.to));
+        ASSERT_TRUE(l.data) << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        skeleton.bones[1]->rotation = c.start;
+        const skel::Animation& wave = *l.data->FindAnimation("wave");
+        skel::ApplyAnimation(wave, skeleton, -1.0f, c.time, false, nullptr, c.alpha);
+        EXPECT_NEAR(skeleton.bones[1]->rotation, c.rotation, 1e-3) << c.why;
+    }
+}
+
+TEST(SkeletonTimelines, SlotKeysMixColoursAndShowTheDarkColour)
+{
+    Loaded l = Load(Replace(kSkeleton, R"("still": {)", R"("still": {"slots": {
+        "body": {"color": [{"time": 0, "color": "FF000080"}, {"time": 1, "color": "0000FFFF"}]},
+        "cape": {"twoColor": [{"time": 0, "light": "FFFFFFFF", "dark": "336699"}]}},)"));
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    ASSERT_FALSE(skeleton.slots[1]->hasDark);
+    skel::ApplyAnimation(*l.data->FindAnimation("still"), skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+    const skel::Color& body = skeleton.slots[0]->color;
+    EXPECT_FLOAT_EQ(body.r, 0.5f);
+    EXPECT_FLOAT_EQ(body.b, 0.5f);
+    EXPECT_FLOAT_EQ(body.a, (128.0f / 255.0f + 1.0f) / 2.0f);
+    EXPECT_TRUE(skeleton.slots[1]->hasDark);
+    EXPECT_FLOAT_EQ(skeleton.slots[1]->dark.g, 0x66 / 255.0f);
+}
+
+TEST(SkeletonTimelines, EventKeysFireOnceWithTheEventsOwnValuesUnlessKeyed)
+{
+    // "wave" keys "step" (int 3) at 0.25 with the int 7.
+    const struct
+    {
+        const char* from;
+        const char* to;
+        float lastTime, time;
+        const char* fired;
+        const char* why;
+    } cases[] = {
+        {nullptr, nullptr, 0.25f, 0.5f, "", "a key at the last time fired then"},
+        {R"("int": 7})", "}", -1.0f, 0.5f, "step:3", "a key without an int of its own"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(c.from ? Replace(kSkeleton, c.from, c.to) : std::string(kSkeleton));
+        ASSERT_TRUE(l.data) << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        std::vector<skel::Event> events;
+        const skel::Animation& wave = *l.data->FindAnimation("wave");
+        skel::ApplyAnimation(wave, skeleton, c.lastTime, c.time, true, &events, 1.0f);
+        std::string fired;
+        for (const skel::Event& e : events) fired += e.data->name + ":" + std::to_string(e.intValue);
+        EXPECT_EQ(fired, c.fired) << c.why;
+    }
 }
 
 TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
@@ -342,6 +521,7 @@ TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
     EXPECT_TRUE(bounds.ContainsPoint(20.0f, 0.0f));
     EXPECT_FALSE(bounds.ContainsPoint(26.0f, 0.0f));
     EXPECT_TRUE(bounds.IntersectsSegment(0.0f, 0.0f, 40.0f, 0.0f));
+    EXPECT_TRUE(bounds.IntersectsSegment(0.0f, 0.0f, 20.0f, 0.0f)); // across the closing edge only
     EXPECT_FALSE(bounds.IntersectsSegment(0.0f, 10.0f, 40.0f, 10.0f));
     // A segment wholly inside crosses no edge.
     EXPECT_FALSE(bounds.IntersectsSegment(19.0f, 0.0f, 21.0f, 0.0f));
@@ -377,17 +557,36 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
     const float inside[] = {0, 0, 20, 0, 0, 20};
     clipper.ClipTriangles(inside, 6, triangles, 3, uvs);
     // The triangle x + y <= 20 holds the whole clip polygon: the square and its roof.
-    EXPECT_NEAR(ClippedArea(clipper), 110.0f, 1e-3);
-    for (size_t i = 0; i < clipper.clippedVertices.size(); i += 2)
-    {
-        // Texture coordinates follow the positions (u = x / 20, v = y / 20 on this triangle).
-        EXPECT_NEAR(clipper.clippedUVs[i], clipper.clippedVertices[i] / 20.0f, 1e-4);
-        EXPECT_NEAR(clipper.clippedUVs[i + 1], clipper.clippedVertices[i + 1] / 20.0f, 1e-4);
-    }
+    auto expectTheWholeClipWithItsUVs = [&](const char* why) {
+        EXPECT_NEAR(ClippedArea(clipper), 110.0f, 1e-3) << why;
+        for (size_t i = 0; i < clipper.clippedVertices.size(); i += 2)
+        {
+            // Texture coordinates follow the positions (u = x / 20, v = y / 20 on this triangle).
+            EXPECT_NEAR(clipper.clippedUVs[i], clipper.clippedVertices[i] / 20.0f, 1e-4) << why;
+            EXPECT_NEAR(clipper.clippedUVs[i + 1], clipper.clippedVertices[i + 1] / 20.0f, 1e-4) << why;
+        }
+    };
+    expectTheWholeClipWithItsUVs("counter-clockwise clip");
     clipper.ClipEnd(*skeleton.slots[0]); // no end slot: clipping goes on
     EXPECT_TRUE(clipper.IsClipping());
     clipper.ClipEnd();
     EXPECT_FALSE(clipper.IsClipping());
+
+    // The same polygon given clockwise clips the same, and the triangle's corners taken in
+    // another order give the same texture coordinates.
+    Loaded reversed = Load(Replace(json, "0,0, 10,0, 10,10, 5,12, 0,10", "0,10, 5,12, 10,10, 10,0, 0,0"));
+    ASSERT_TRUE(reversed.data) << reversed.error;
+    skel::Skeleton clockwise(reversed.data.get());
+    clockwise.SetSlotsToSetupPose();
+    clockwise.UpdateWorldTransform();
+    const auto* clockwiseClip = static_cast<const skel::ClippingAttachment*>(clockwise.slots[0]->attachment);
+    ASSERT_TRUE(clockwiseClip);
+    clipper.ClipStart(*clockwise.slots[0], *clockwiseClip);
+    ASSERT_TRUE(clipper.IsClipping());
+    const uint16_t turned[] = {1, 2, 0};
+    clipper.ClipTriangles(inside, 6, turned, 3, uvs);
+    expectTheWholeClipWithItsUVs("clockwise clip, corners turned");
+    clipper.ClipEnd();
 }
 
 } // namespace
@@ -397,9 +596,10 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
 namespace
 {
 
-// "reach" bends one bone at a target 20 above it; "elbow" bends the two-bone chain upper-lower
-// at a target; "follow" makes "follower" take the leader's rotation and position; "along"
-// lays "rider" on the path of slot "track" (a straight line from (0, 0) to (30, 0)).
+// "reach" bends one bone at a target 20 above it (compressing it towards a nearer one); "elbow"
+// bends the two-bone chain upper-lower at a target; "follow" makes "follower" take the leader's
+// rotation and position; "along" lays "rider" on the path of slot "track" (a straight line from
+// (0, 0) to (30, 0)).
 const char* const kConstrained = R"({
   "bones": [
     {"name": "root"},
@@ -415,7 +615,7 @@ const char* const kConstrained = R"({
   ],
   "slots": [{"name": "track", "bone": "root", "attachment": "line"}],
   "ik": [
-    {"name": "reach", "bones": ["arm"], "target": "goal"},
+    {"name": "reach", "bones": ["arm"], "target": "goal", "compress": true},
     {"name": "elbow", "order": 1, "bones": ["upper", "lower"], "target": "hand", "bendPositive": true}
   ],
   "transform": [{"name": "follow", "order": 2, "bones": ["follower"], "target": "leader", "x": 3,
@@ -424,7 +624,8 @@ const char* const kConstrained = R"({
   "skins": [{"name": "default", "attachments": {"track": {"line": {"type": "path", "vertexCount": 6,
       "lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0]}}}}],
   "animations": {
-    "relax": {"ik": {"reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}]},
+    "relax": {"ik": {"reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}],
+                     "elbow": [{"time": 0, "bendPositive": false}]},
               "transform": {"follow": [{"time": 0, "rotateMix": 1, "translateMix": 0, "scaleMix": 0, "shearMix": 0}]},
               "path": {"along": {"position": [{"time": 0, "position": 0.25}]}}}
   }
@@ -544,12 +745,121 @@ TEST(SkeletonConstraints, LocalTransformsTakeTheTargetsOwnValues)
     }
 }
 
+TEST(SkeletonConstraints, TheirSettingsShapeThePose)
+{
+    skel::SetYDown(false); // y up, whatever an earlier test left
+    enum Measure
+    {
+        kX,
+        kRotation,
+        kRotationY,
+        kScaleX,
+        kScaleY,
+        kTipX
+    };
+    const float cos30 = std::sqrt(3.0f) / 2.0f;
+    const char* const rider = R"({"name": "rider", "parent": "root", "x": -40, "length": 2})";
+    const char* const along = R"("bones": ["rider"], "target": "track", "position": 0.5})";
+    const struct
+    {
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* bone;
+        Measure measure;
+        float expected;
+        const char* why;
+    } cases[] = {
+        {{{R"(, "bendPositive": true)", ""}}, "lower", kX, 110.0f, "IK bends the positive way unless told"},
+        {{{R"("y": 20)", R"("y": 5)"}}, "arm", kScaleX, 0.5f, "IK compresses a bone towards a nearer target"},
+        {{{R"("y": 20)", R"("y": 5)"}, {R"("target": "goal")", R"("target": "goal", "uniform": true)"}},
+         "arm",
+         kScaleY,
+         0.5f,
+         "uniform IK compresses both axes"},
+        {{{R"({"name": "arm", "parent": "root", "length": 10})",
+           R"({"name": "arm", "parent": "root", "length": 10, "scaleX": -1})"}},
+         "arm",
+         kRotation,
+         90.0f,
+         "IK points a bone flipped by its scale"},
+        {{{R"("target": "hand")", R"("target": "hand", "softness": 10)"}},
+         "lower",
+         kTipX,
+         109.6967f,
+         "IK softness eases the reach"},
+        {{{R"("order": 2, "bones": ["follower"], "target": "leader")",
+           R"("order": 0, "bones": ["follower"], "target": "arm")"}},
+         "follower",
+         kRotation,
+         45.0f,
+         "IK goes before a transform of the same order"},
+        {{{R"("scaleMix": 0,)", R"("scaleMix": 1, "scaleY": 0.5,)"}}, "follower", kScaleY, 1.5f,
+         "a transform's y scale offset"},
+        {{{R"("shearMix": 0}])", R"("shearMix": 1, "relative": true}])"}}, "follower", kRotationY, 120.0f,
+         "a relative transform keeps the bone's shear from an unsheared target"},
+        {{{R"("scaleMix": 0,)", R"("scaleMix": 1, "local": true, "relative": true,)"},
+          {R"("rotation": 60})", R"("rotation": 60, "scaleX": 2})"}},
+         "follower",
+         kScaleX,
+         2.0f,
+         "a local relative transform multiplies by the target's scale"},
+        {{{R"({"name": "trailing", "parent": "follower", "x": 4})",
+           R"({"name": "trailing", "parent": "follower", "x": 4},
+              {"name": "tail", "parent": "trailing", "x": 2})"}},
+         "tail",
+         kX,
+         51.5f + 6.0f * cos30,
+         "every bone below a constrained one follows it"},
+        {{{rider, std::string(rider) + R"(, {"name": "second", "parent": "root"})"},
+          {along, R"("bones": ["rider", "second"], "target": "track", "position": 0.5,
+                     "spacingMode": "percent", "spacing": 0.1})"}},
+         "second",
+         kX,
+         18.0f,
+         "percent spacing is a part of the path's length"},
+        {{{R"("lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0])",
+           R"("closed": true, "lengths": [30, 60], "vertices": [10,0, 0,0, 10,0, 20,0, 30,0, 20,0])"},
+          {R"("position": 0.5})", R"("position": 1.25})"}},
+         "rider",
+         kX,
+         15.0f,
+         "a closed path wraps a position past its end"},
+        {{{R"({"name": "root"})", R"({"name": "root", "scaleX": 2})"},
+          {R"("position": 0.5})", R"("position": 15, "positionMode": "fixed"})"}},
+         "rider",
+         kX,
+         30.0f,
+         "a fixed position scales with the path"},
+        {{{R"("position": 0.5})", R"("position": 0.5, "rotateMode": "chainScale", "spacing": 2})"}},
+         "rider",
+         kScaleX,
+         2.0f,
+         "chain scale stretches a bone to the next point"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string text = kConstrained;
+        for (const auto& [from, to] : c.edits) text = Replace(text, from, to);
+        Loaded l = Load(text);
+        ASSERT_TRUE(l.data) << c.why << ": " << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        skeleton.UpdateWorldTransform();
+        const skel::Bone* bone = skeleton.FindBone(c.bone);
+        ASSERT_TRUE(bone) << c.why;
+        const float tipX = bone->a * bone->data->length + bone->worldX;
+        const float measured[] = {bone->worldX,        bone->WorldRotationX(), bone->WorldRotationY(),
+                                  bone->WorldScaleX(), bone->WorldScaleY(),    tipX};
+        EXPECT_NEAR(measured[c.measure], c.expected, 1e-2) << c.why;
+    }
+}
+
 TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
 {
     const skel::Animation* relax = l.data->FindAnimation("relax");
     ASSERT_NE(relax, nullptr);
     skel::ApplyAnimation(*relax, *skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
     EXPECT_NEAR(skeleton->ikConstraints[0].mix, 0.5f, 1e-5);
+    EXPECT_TRUE(skeleton->ikConstraints[0].compress); // not keyed: as set up
+    EXPECT_EQ(skeleton->ikConstraints[1].bendDirection, -1);
     EXPECT_EQ(skeleton->transformConstraints[0].translateMix, 0.0f);
     EXPECT_EQ(skeleton->pathConstraints[0].position, 0.25f);
     skeleton->UpdateWorldTransform();
@@ -679,6 +989,9 @@ TEST(SkeletonDeform, KeysMoveVerticesLinkedMeshesShareThemAndPointsFollowTheirBo
     EXPECT_NEAR(x, 10.0f, 1e-4);
     EXPECT_NEAR(y, 5.0f, 1e-4);
     EXPECT_NEAR(spot->ComputeWorldRotation(*skeleton.slots[2]->bone), 120.0f, 1e-3);
+    skeleton.bones[1]->rotation = 45.0f;
+    skeleton.UpdateWorldTransform();
+    EXPECT_NEAR(spot->ComputeWorldRotation(*skeleton.slots[2]->bone), 75.0f, 1e-3);
 }
 
 TEST(SkeletonDeform, RejectsKeysAndLinksThatDoNotFit)

@@ -96,10 +96,16 @@ void Bone::UpdateAppliedTransform()
     ascaleX = std::sqrt(ra * ra + rc * rc);
     if (ascaleX > 0.0001f)
     {
+        // The y axis's length (negative when the axes are mirrored) and how far its direction
+        // turns past the right angle from the x axis: the inverse of UpdateWorldTransformWith.
         const float determinant = ra * rd - rb * rc;
-        ascaleY = determinant / ascaleX;
-        ashearY = std::atan2(ra * rb + rc * rd, determinant) * kRadDeg;
+        ascaleY = std::sqrt(rb * rb + rd * rd);
+        if (determinant < 0.0f) ascaleY = -ascaleY;
         appliedRotation = std::atan2(rc, ra) * kRadDeg;
+        const float sign = ascaleY < 0.0f ? -1.0f : 1.0f;
+        float shear = std::atan2(rd * sign, rb * sign) * kRadDeg - appliedRotation - 90.0f;
+        shear -= std::ceil(shear / 360.0f - 0.5f) * 360.0f;
+        ashearY = shear;
     }
     else
     {

@@ -352,6 +352,8 @@ TEST_F(Posed, ChildBonesTakeTheirParentsTurnAndTheirOwnShear)
         EXPECT_NEAR(arm.ax, 10.0f, 1e-4) << c.why;
         EXPECT_NEAR(arm.ay, 5.0f, 1e-4) << c.why;
         EXPECT_NEAR(arm.appliedRotation, 0.0f, 1e-3) << c.why;
+        EXPECT_NEAR(arm.ascaleY, 1.0f, 1e-4) << c.why;
+        EXPECT_NEAR(arm.ashearY, c.armShearY, 1e-3) << c.why;
     }
 }
 
@@ -755,7 +757,8 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
         kRotationY,
         kScaleX,
         kScaleY,
-        kTipX
+        kTipX,
+        kYAxisTurn // from the x axis: 90, or -90 when mirrored
     };
     const float cos30 = std::sqrt(3.0f) / 2.0f;
     const char* const rider = R"({"name": "rider", "parent": "root", "x": -40, "length": 2})";
@@ -802,6 +805,13 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
          kScaleX,
          2.0f,
          "a local relative transform multiplies by the target's scale"},
+        {{{R"({"name": "follower", "parent": "root", "x": 200})",
+           R"({"name": "follower", "parent": "root", "x": 200, "scaleY": -1})"},
+          {R"("ik": [)", R"("ik": [{"name": "turn", "order": 5, "bones": ["follower"], "target": "goal"},)"}},
+         "follower",
+         kYAxisTurn,
+         -90.0f,
+         "IK after a transform keeps a mirrored bone mirrored"},
         {{{R"({"name": "trailing", "parent": "follower", "x": 4})",
            R"({"name": "trailing", "parent": "follower", "x": 4},
               {"name": "tail", "parent": "trailing", "x": 2})"}},
@@ -845,9 +855,12 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
         skeleton.UpdateWorldTransform();
         const skel::Bone* bone = skeleton.FindBone(c.bone);
         ASSERT_TRUE(bone) << c.why;
+        float turn = bone->WorldRotationY() - bone->WorldRotationX();
+        turn -= std::ceil(turn / 360.0f - 0.5f) * 360.0f;
         const float tipX = bone->a * bone->data->length + bone->worldX;
         const float measured[] = {bone->worldX,        bone->WorldRotationX(), bone->WorldRotationY(),
-                                  bone->WorldScaleX(), bone->WorldScaleY(),    tipX};
+                                  bone->WorldScaleX(), bone->WorldScaleY(),    tipX,
+                                  turn};
         EXPECT_NEAR(measured[c.measure], c.expected, 1e-2) << c.why;
     }
 }

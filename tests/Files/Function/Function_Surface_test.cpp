@@ -279,13 +279,15 @@ TEST_F(SurfaceBuiltins, SavesWriteTheSurfacePixelsIntoTheSaveArea)
     CallValue("surface_save", {Real(other), Str("shots")});
     EXPECT_EQ(TestFiles_List(game.prefix + "shots"), (std::vector<std::string>{"whole.png"}));
 
-    // A part reaching past the right edge reads zeros there.
-    CallValue("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(1)});
+    // A part reaching past the right edge reads zeros there, on each of its rows.
+    CallValue("surface_save_part", {Real(s), Str("part.png"), Real(3), Real(0), Real(2), Real(2)});
     pixels = TestImages_ReadPng(game.prefix + "part.png", &w, &h);
-    ASSERT_EQ(pixels.size(), 2u * 4u);
+    ASSERT_EQ(pixels.size(), 2u * 2u * 4u);
     EXPECT_EQ(pixels[0], 0x99);
     EXPECT_EQ(pixels[4], 0);
     EXPECT_EQ(pixels[7], 0);
+    EXPECT_EQ(pixels[8], 0x99);
+    EXPECT_EQ(pixels[12], 0);
 }
 
 TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)

@@ -1,6 +1,7 @@
 // Shapes drawn offscreen on the OpenGL device and read back with the pixel built-ins: the
 // edges a filled and an outlined rectangle cover, the draw alpha, the alpha byte the extended
-// read keeps, and the colour a clear of part of the target shows.
+// read keeps, the colour a clear of part of the target shows, and what the depth, culling and
+// colour-write states let a drawing change.
 #include "Files/Graphics/Graphics_Primitive.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics_3D/Function_D3D.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -109,5 +111,66 @@ TEST_F(PrimitivePixels, ViewportClearShowsTheColourOfAWholeClearWhateverTheDrawS
     }
     GR_Clear(0x80336699u);
     EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(6)}), whole);
+}
+} // namespace
+
+namespace
+{
+// The depth, culling and colour-write states the gpu_* built-ins set decide what a drawing
+// leaves. On a surface (which has a depth buffer) cleared to black of alpha 0.5, a red
+// rectangle at depth 0, then a green quad at the row's depth over the whole surface, or the
+// triangle of its first three corners, which turns clockwise on the screen (as the rectangle's
+// triangles do).
+TEST_F(PrimitivePixels, DepthCullingAndWriteStatesDecideWhatTheLaterDrawingLeaves)
+{
+    Function_D3D_Register();
+    // The pixels 0xFF0000FF, 0xFF00FF00 and 0x7F000000 (alpha, blue, green, red).
+    constexpr double red = 4278190335.0, green = 4278255360.0, clear = 2130706432.0;
+    struct Case
+    {
+        const char* states;
+        void (*set)();
+        double greenDepth;
+        bool triangle;
+        double expected; // surface_getpixel_ext at (4, 4)
+    };
+    const Case cases[] = {
+        {"no depth test", [] {}, 100, false, green},
+        {"depth test: behind", [] { Call("gpu_set_ztestenable", {Real(1)}); }, 100, false, red},
+        {"depth test: at the same depth", [] { Call("gpu_set_ztestenable", {Real(1)}); }, 0, false, green},
+        {"depth test without depth writes: behind",
+         [] {
+             Call("gpu_set_ztestenable", {Real(1)});
+             Call("gpu_set_zwriteenable", {Real(0)});
+         },
+         100, false, green},
+        {"alpha not written",
+         [] { Call("gpu_set_colourwriteenable", {Real(1), Real(1), Real(1), Real(0)}); }, 0, false,
+         2130771712.0}, // 0x7F00FF00
+        {"clockwise triangles culled", [] { Call("gpu_set_cullmode", {Real(1)}); }, 0, true, clear},
+        {"counter-clockwise triangles culled", [] { Call("gpu_set_cullmode", {Real(2)}); }, 0, true, green},
+    };
+    const double surface = Call("surface_create", {Real(32), Real(32)});
+    ASSERT_GE(surface, 0);
+    for (const Case& c : cases)
+    {
+        ASSERT_EQ(Call("surface_set_target", {Real(surface)}), 1.0);
+        Call("gpu_push_state");
+        Call("draw_clear_alpha", {Real(0x000000), Real(0.5)});
+        c.set();
+        Call("draw_set_colour", {Real(0x0000FF)});
+        Call("draw_rectangle", {Real(0), Real(0), Real(31), Real(31), Real(0)});
+        Call("draw_set_colour", {Real(0x00FF00)});
+        // Corners in the order of a strip, or the first three as a triangle.
+        const double corners[4][2] = {{0, 0}, {32, 0}, {0, 32}, {32, 32}};
+        Call("d3d_primitive_begin", {Real(c.triangle ? 4 : 5)});
+        for (int i = 0; i < (c.triangle ? 3 : 4); ++i)
+            Call("d3d_vertex", {Real(corners[i][0]), Real(corners[i][1]), Real(c.greenDepth)});
+        Call("d3d_primitive_end");
+        Call("gpu_pop_state");
+        ASSERT_EQ(Call("surface_reset_target"), 1.0);
+        EXPECT_EQ(Call("surface_getpixel_ext", {Real(surface), Real(4), Real(4)}), c.expected) << c.states;
+    }
+    Call("surface_free", {Real(surface)});
 }
 } // namespace

@@ -1,6 +1,7 @@
 // Game shaders drawing offscreen on the OpenGL device: the stand-in game's time-stop grey
 // (shader 1) between shader_set and shader_reset, a user shader's uniform surviving a device
-// reset, a shader draw without an input layout, and a shader that failed to build.
+// reset, a shader draw without an input layout, a shader that failed to build, and a shader
+// whose base texture is at sampler 1.
 #include "Files/Graphics_API/ShaderM.h"
 
 #include <gtest/gtest.h>
@@ -83,8 +84,24 @@ GDShader ShaderPixelsBroken()
     return s;
 }
 
+// Shader 0 of the stand-in game data with its base texture at sampler 1 (ps_tex1).
+GDShader ShaderPixelsBaseAtStage1()
+{
+    GDShader s = GameData_StandInShaders()[0];
+    s.name = "shd_stage1";
+    s.pixel.samplers = {{"pn_BaseTexture", 1}};
+    s.pixel.code = "#version 330 core\n"
+                   "uniform sampler2D ps_tex1;\n"
+                   "in vec4 v_colour;\n"
+                   "in vec2 v_uv;\n"
+                   "out vec4 o_colour;\n"
+                   "void main() { o_colour = texture(ps_tex1, v_uv) * v_colour; }\n";
+    return s;
+}
+
 constexpr int kShaderNormals = 3;
 constexpr int kShaderBroken = 4;
+constexpr int kShaderBaseAtStage1 = 5;
 
 class ShaderPixels : public OffscreenGLFixture
 {
@@ -106,10 +123,11 @@ class ShaderPixels : public OffscreenGLFixture
         d.shaders.push_back(ShaderPixelsTint());
         d.shaders.push_back(ShaderPixelsNormalsOnly());
         d.shaders.push_back(ShaderPixelsBroken());
+        d.shaders.push_back(ShaderPixelsBaseAtStage1());
         image = GameData_Write(d);
         data = std::make_unique<TestGameData>();
         ASSERT_TRUE(data->Load(image));
-        ASSERT_EQ(Shader_Count(), 5);
+        ASSERT_EQ(Shader_Count(), 6);
     }
     void TearDown() override
     {
@@ -223,5 +241,21 @@ TEST_F(ShaderPixels, AShaderThatFailedToBuildDrawsSpritesWithTheirTexture)
     ExpectPixel(1, 1, 255, 0, 0);
     ExpectPixel(9, 1, 0, 255, 0);
     ExpectPixel(17, 1, 255, 0, 0);
+}
+
+// A game shader whose base texture is its sampler 1 reads a sprite's texture at stage 1: a red
+// surface drawn with it shows red, not what stage 0 last held (a green surface drawn before).
+TEST_F(ShaderPixels, AShaderReadsItsBaseTextureAtItsOwnSamplerStage)
+{
+    EXPECT_EQ(Call("shader_is_compiled", {Real(kShaderBaseAtStage1)}), 1);
+    const int32_t red = FilledSurface(0x0000FF);
+    const int32_t green = FilledSurface(0x00FF00);
+    Call("draw_clear", {Real(0x000000)});
+    ASSERT_TRUE(Surface_Draw(green, 8, 0));
+    Call("shader_set", {Real(kShaderBaseAtStage1)});
+    ASSERT_TRUE(Surface_Draw(red, 0, 0));
+    Call("shader_reset");
+    ExpectPixel(1, 1, 255, 0, 0);
+    ExpectPixel(9, 1, 0, 255, 0);
 }
 } // namespace

@@ -280,9 +280,12 @@ TEST_F(ShaderTable, ForeignBytecodeIsRefusedAndReportedWhenApplied)
     failed.name = "shd_failed";
     failed.hasVertex = false;
     failed.pixelError = "syntax error at line 3";
-    Load({foreign, failed});
+    GDShader nul = ShaderTestShader("shd_nul"); // program text with a NUL byte in it
+    nul.pixel.code = std::string("#version 330 core\nvoid main() {}\n\0", 34);
+    Load({foreign, failed, nul});
     EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 0);
     EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(2)}), 0);
     EXPECT_EQ(Shader_Get(0)->errorStage, 0);
     EXPECT_EQ(Shader_Get(1)->errorStage, 1);
     RuntimeErrorTrap trap;

@@ -290,6 +290,88 @@ TEST(ParticleLayer, ParticlesFallAndRestOnFixtures)
     EXPECT_EQ(system.CreateParticle(p), -1);
 }
 
+// One step of two particles half a diameter apart (radius 0.5, no gravity) closing at 2 units
+// a second: each is pushed a quarter of the overlap away from the other, their approach loses
+// half of itself (damping 0.5, shared by the two), the push joins their velocities as a
+// velocity over the step, and they move by that.
+TEST(ParticleLayer, OverlappingParticlesArePushedApartAndLoseTheirApproach)
+{
+    b2World world(b2Vec2(0.0f, 0.0f));
+    particles::ParticleSystem system(&world);
+    system.SetRadius(0.5f);
+    system.SetDamping(0.5f);
+    particles::ParticleDef p;
+    p.velocity.Set(1.0f, 0.0f);
+    ASSERT_EQ(system.CreateParticle(p), 0);
+    p.position.Set(0.5f, 0.0f);
+    p.velocity.Set(-1.0f, 0.0f);
+    ASSERT_EQ(system.CreateParticle(p), 1);
+    const float dt = 1.0f / 60.0f;
+    system.Step(dt);
+    // Velocities: +-1 less half the approach of 2, then the push of 0.125 over the step.
+    const float speed = 0.125f / dt - 0.5f;
+    EXPECT_NEAR(system.GetVelocityBuffer()[0].x, -speed, 1e-3f);
+    EXPECT_NEAR(system.GetVelocityBuffer()[1].x, speed, 1e-3f);
+    EXPECT_NEAR(system.GetPositionBuffer()[0].x, -0.125f - speed * dt, 1e-5f);
+    EXPECT_NEAR(system.GetPositionBuffer()[1].x, 0.625f + speed * dt, 1e-5f);
+    EXPECT_EQ(system.GetPositionBuffer()[0].y, 0.0f);
+}
+
+// The world's gravity reaches a step scaled by the gravity scale; a wall particle keeps its
+// place whatever its velocity; a particle that moves into a fixture is put back outside it and
+// keeps only the part of its velocity along the surface.
+TEST(ParticleLayer, GravityScaleWallsAndFixturesShapeAStep)
+{
+    b2World world(b2Vec2(0.0f, 10.0f));
+    b2BodyDef def;
+    b2Body* ground = world.CreateBody(&def);
+    b2PolygonShape box;
+    box.SetAsBox(10.0f, 1.0f, b2Vec2(0.0f, 5.0f), 0.0f); // its top at y = 4
+    ground->CreateFixture(&box, 0.0f);
+    particles::ParticleSystem system(&world);
+    system.SetRadius(0.1f);
+    system.SetGravityScale(0.5f);
+    particles::ParticleDef p;
+    p.position.Set(-20.0f, 0.0f); // far from the box
+    ASSERT_EQ(system.CreateParticle(p), 0);
+    p.flags = particles::PARTICLE_WALL;
+    p.position.Set(-25.0f, 0.0f);
+    p.velocity.Set(1.0f, 1.0f);
+    ASSERT_EQ(system.CreateParticle(p), 1);
+    p.flags = 0;
+    p.position.Set(0.0f, 3.9f); // touching the top, moving into it and along it
+    p.velocity.Set(1.0f, 2.0f);
+    ASSERT_EQ(system.CreateParticle(p), 2);
+    const float dt = 1.0f / 60.0f;
+    system.Step(dt);
+    EXPECT_NEAR(system.GetVelocityBuffer()[0].y, 5.0f * dt, 1e-6f);
+    EXPECT_NEAR(system.GetPositionBuffer()[0].y, 5.0f * dt * dt, 1e-6f);
+    EXPECT_EQ(system.GetPositionBuffer()[1].x, -25.0f);
+    EXPECT_EQ(system.GetPositionBuffer()[1].y, 0.0f);
+    EXPECT_NEAR(system.GetVelocityBuffer()[2].x, 1.0f, 1e-5f);
+    EXPECT_NEAR(system.GetVelocityBuffer()[2].y, 0.0f, 1e-5f);
+    EXPECT_LE(system.GetPositionBuffer()[2].y, 3.9f + 1e-5f);
+}
+
+// A group made with an angular velocity turns at it: each particle's velocity is the group's
+// turn about its position, read back in degrees a second. Its mass is its count times the
+// particle mass, density x (0.75 diameter) squared.
+TEST_F(PhysicsParticles, AGroupTurnsAtItsAngularVelocityAndWeighsItsParticles)
+{
+    System()->SetRadius(0.1f);
+    System()->SetDensity(2.0f);
+    // At (100, 100), turning at 90 degrees a second.
+    CallReal("physics_particle_group_begin", {Real(0), Real(0), Real(100), Real(100), Real(0), Real(0),
+                                              Real(0), Real(90), Real(0xffffff), Real(1), Real(1), Real(0)});
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 0);
+    const double count = CallReal("physics_particle_group_count", {Real(0)});
+    ASSERT_GT(count, 1);
+    EXPECT_NEAR(CallReal("physics_particle_group_get_ang_vel", {Real(0)}), 90, 1e-3);
+    const double stride = 1.5 * System()->GetRadius();
+    EXPECT_NEAR(CallReal("physics_particle_group_get_mass", {Real(0)}), count * 2.0 * stride * stride, 1e-4);
+}
+
 // A later argument is a script object whose valueOf deletes what the built-in is about to use:
 // the buffer the data records go into (buffer_delete), the polygon a point is added to (the
 // group's shape made a circle), the group whose flags are set (joined into another) or, as the

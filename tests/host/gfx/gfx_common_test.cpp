@@ -63,6 +63,8 @@ TEST(BlockDecode, BC1FourColourAndThreeColourWithTransparency)
     const Case cases[] = {
         {0xF800, 0x001F, {255, 0, 0, 255}, {0, 0, 255, 255}, {170, 0, 85, 255}, {85, 0, 170, 255}},
         {0x001F, 0xF800, {0, 0, 255, 255}, {255, 0, 0, 255}, {127, 0, 127, 255}, {0, 0, 0, 0}},
+        // Equal colours: the first is not above the second, so three colours and transparent black.
+        {0xF800, 0xF800, {255, 0, 0, 255}, {255, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
@@ -97,7 +99,7 @@ TEST(BlockDecode, BC3InterpolatedAlphaInBothModes)
         uint8_t a0, a1;
         int index1, index2, index6, index7;
     };
-    const Case cases[] = {{255, 0, 0, 218, 72, 36}, {0, 255, 255, 51, 0, 255}};
+    const Case cases[] = {{255, 0, 0, 218, 72, 36}, {0, 255, 255, 51, 0, 255}, {128, 128, 128, 128, 0, 255}};
     for (const Case& c : cases)
     {
         // Pixels 0..3 use alpha indices 1, 2, 6, 7: 3 bits each from the third byte on.
@@ -289,6 +291,15 @@ TEST(NullDeviceBlocks, AClearShowsInReadsCopiesAndPartialUploadsMadeAfterIt)
     EXPECT_EQ(At(read, 4, 0, 0), redPixel);
     EXPECT_EQ(At(read, 4, 1, 1), (Pixel{0, 255, 0, 255}));
     EXPECT_EQ(At(read, 4, 3, 2), redPixel);
+
+    // An upload of the whole top row leaves the rows below it cleared too.
+    dev->ClearRenderTarget(a, blue);
+    const uint8_t row[4 * 4] = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_EQ(dev->UpdateTexture(a, 0, 0, 0, 4, 1, row, 16), kOk);
+    ASSERT_EQ(dev->ReadTexture(a, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 3, 0), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At(read, 4, 1, 1), bluePixel);
+    EXPECT_EQ(At(read, 4, 3, 2), bluePixel);
 
     // A copy out of a cleared target carries the clear; one into a cleared target keeps the
     // clear around the copied part.

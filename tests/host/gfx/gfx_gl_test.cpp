@@ -379,6 +379,19 @@ TEST_F(GLDeviceTest, ResizeKeepsAWorkingBackBuffer)
     EXPECT_EQ(dev->Present(0), kOk);
 }
 
+// Render targets may have any sample count up to the context's largest (the display's
+// anti-aliasing levels are those counts), and none above it.
+TEST_F(GLDeviceTest, MultisampleCountsReachTheContextsLargest)
+{
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    ASSERT_GE(most, 1);
+    EXPECT_EQ(dev->CheckMultisampleQualityLevels(GfxFormat::RGBA8, 1), 1u);
+    EXPECT_EQ(dev->CheckMultisampleQualityLevels(GfxFormat::RGBA8, most), 1u);
+    EXPECT_EQ(dev->CheckMultisampleQualityLevels(GfxFormat::D24S8, most), 1u);
+    EXPECT_EQ(dev->CheckMultisampleQualityLevels(GfxFormat::RGBA8, most + 1), 0u);
+}
+
 TEST_F(GLDeviceTest, VerticalBlankCannotBeWaitedFor)
 {
     GfxOutputInfo info;

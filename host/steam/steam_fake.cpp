@@ -466,7 +466,7 @@ int32_t FakeClient::FileRead(const char* name, void* data, int32_t size)
 {
     auto it = files.find(name);
     if (it == files.end() || size <= 0) return 0;
-    int32_t n = std::min<int32_t>(size, static_cast<int32_t>(it->second.size()));
+    int32_t n = std::max(std::min<int32_t>(size, static_cast<int32_t>(it->second.size())) - readShortBy, 0);
     std::memcpy(data, it->second.data(), static_cast<size_t>(n));
     return n;
 }
@@ -666,7 +666,7 @@ ApiCall FakeClient::UnsubscribeItem(PublishedFileId item)
 uint32_t FakeClient::GetSubscribedItems(PublishedFileId* out, uint32_t max)
 {
     uint32_t n = 0;
-    for (; n < max && n < subscribed.size(); ++n)
+    for (; n < max && n < subscribed.size() && n < subscribedListed; ++n)
         out[n] = subscribed[n];
     return n;
 }

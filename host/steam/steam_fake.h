@@ -93,6 +93,7 @@ class FakeClient final : public Client,
 
     std::map<std::string, std::vector<uint8_t>> files;
     bool failWrites = false;
+    int32_t readShortBy = 0; // FileRead hands back this many bytes fewer than it could
     bool cloudAccount = true, cloudApp = true;
     uint64_t quotaTotal = 1000000, quotaFree = 600000;
     int32_t shareResult = RESULT_OK;
@@ -101,6 +102,7 @@ class FakeClient final : public Client,
     std::map<PublishedFileId, FakeItem> items;
     bool folderFillsBuffer = false; // GetItemInstallInfo fills the folder buffer with no ending zero
     std::vector<PublishedFileId> subscribed;
+    uint32_t subscribedListed = UINT32_MAX; // GetSubscribedItems lists at most this many
     std::vector<UGCDetails> queryResults;
     uint32_t queryTotalMatching = 0;
     int32_t ugcResult = RESULT_OK;

@@ -38,6 +38,15 @@ int64_t CallInt64(const char* name, std::vector<ScriptValue> args)
     EXPECT_TRUE(r.Is(ValueKind::Int64)) << name;
     return r.i64;
 }
+
+// The value a ds_map holds under a text key (null when it has none).
+const ScriptValue* MapValue(int32_t map, const char* key)
+{
+    ScriptValue k = Str(key);
+    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&k) : nullptr;
+    ScriptValue_Release(&k);
+    return entry ? &entry->value : nullptr;
+}
 } // namespace
 
 TEST(SteamBuiltins, AreRegisteredInTheirOrderWithTheirCounts)
@@ -125,10 +134,18 @@ TEST(SteamBuiltins, StoreFilesAreWrittenReadAndMeasured)
     EXPECT_EQ(s.console.Text(), "");
     EXPECT_EQ(CallText("steam_file_read", {Str("gone.txt")}), "");
     EXPECT_TRUE(s.console.Contains("File read failed: file does not exist\n"));
+    // A read that hands back fewer bytes than the file holds gives no text.
+    s.Fake().readShortBy = 1;
+    EXPECT_EQ(CallText("steam_file_read", {Str("save.txt")}), "");
+    s.Fake().readShortBy = 0;
 
     TempFolder::Write(s.game.prefix + "local.dat", "abc");
     EXPECT_EQ(CallReal("steam_file_write_file", {Str("cloud.dat"), Str("local.dat")}), 1.0);
     EXPECT_EQ(s.Fake().files["cloud.dat"].size(), 3u);
+    // A local file the save area lacks is taken from the game's folder.
+    TempFolder::Write(s.game.folder.Game() + "/shipped.dat", "shipped");
+    EXPECT_EQ(CallReal("steam_file_write_file", {Str("cloud2.dat"), Str("shipped.dat")}), 1.0);
+    EXPECT_EQ(s.Fake().files["cloud2.dat"].size(), 7u);
     EXPECT_EQ(CallReal("steam_file_write_file", {Str("x"), Str("missing.dat")}), 0.0);
     EXPECT_TRUE(s.console.Contains("Failed to find local file missing.dat\n"));
     EXPECT_EQ(CallReal("steam_file_delete", {Str("cloud.dat")}), 1.0);
@@ -142,6 +159,11 @@ TEST(SteamBuiltins, WorkshopPublishWaitsForItsSharesAndRunsOnceAtATime)
     EXPECT_TRUE(s.console.Contains("Write file \"lvl\" to remote storage first\n"));
     s.Fake().files["lvl"] = {1};
     s.Fake().files["pic"] = {2};
+    s.Fake().loggedOn = false;
+    EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str("pic"), Str("T"), Str("D")}), 0.0);
+    EXPECT_TRUE(s.console.Contains("Workshop publish error - user must be logged on\n"));
+    EXPECT_EQ(s.Fake().Count("FileShare"), 0);
+    s.Fake().loggedOn = true;
     EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str("pic"), Str("T"), Str("D")}), 1.0);
     s.console.Clear();
     EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str("pic"), Str("T"), Str("D")}), 0.0);
@@ -207,6 +229,11 @@ TEST(SteamBuiltins, OverlayAndIdentity)
         ASSERT_NE(found, nullptr) << n.user;
         EXPECT_EQ(found->texts.at("persona_name"), n.name);
     }
+    // The id is one above the counter as the call found it: the queued event takes the counter's
+    // value, and the next request the id after it.
+    s.Fake().namesToFetch = {79};
+    const double atHand = CallReal("steam_get_user_persona_name", {Int64(77)});
+    EXPECT_EQ(CallReal("steam_get_user_persona_name", {Int64(79)}), atHand);
 }
 
 // The game's language and the list of languages read as the client's texts, and as empty
@@ -276,7 +303,38 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     ScriptValue_Release(&b);
     ScriptValue_Release(&tags);
 
-    EXPECT_EQ(CallReal("steam_ugc_get_item_update_progress", {Int64(update), Real(map)}), 1.0);
+    // The progress status by its name; a status beyond the names is "unknown".
+    const std::pair<int32_t, const char*> statuses[] = {
+        {0, "Invalid"}, {5, "CommittingChanges"}, {6, "unknown"}};
+    for (const auto& [status, name] : statuses)
+    {
+        s.Fake().updateStatus = status;
+        EXPECT_EQ(CallReal("steam_ugc_get_item_update_progress", {Int64(update), Real(map)}), 1.0);
+        const ScriptValue* text = MapValue(map, "status_string");
+        ASSERT_TRUE(text && text->Is(ValueKind::String)) << status;
+        EXPECT_STREQ(ScriptValue_GetStringText(text), name) << status;
+    }
+
+    // The update info's state bits, each under its own key.
+    s.Fake().items[9].state = steam::ITEM_STATE_INSTALLED | steam::ITEM_STATE_DOWNLOAD_PENDING;
+    s.Fake().items[9].downloadInfo = true;
+    EXPECT_EQ(CallReal("steam_ugc_get_item_update_info", {Int64(9), Real(map)}), 1.0);
+    const std::pair<const char*, double> bits[] = {{"is_installed", 1},   {"is_download_pending", 1},
+                                                   {"is_downloading", 0}, {"is_legacy", 0},
+                                                   {"needs_update", 0}};
+    for (const auto& [key, value] : bits)
+    {
+        const ScriptValue* bit = MapValue(map, key);
+        ASSERT_NE(bit, nullptr) << key;
+        EXPECT_EQ(bit->real, value) << key;
+    }
+
+    // The subscribed list counts the items the client listed, which may be fewer than it counted.
+    s.Fake().subscribed = {9, 10, 11};
+    s.Fake().subscribedListed = 2;
+    const int32_t list = DsList_Create();
+    EXPECT_EQ(CallReal("steam_ugc_get_subscribed_items", {Real(list)}), 2.0);
+    DsList_DestroySlot(list);
     double sub = CallReal("steam_ugc_subscribe_item", {Int64(12)});
     s.Step();
     e = EventOf(s, "ugc_subscribe_item");
@@ -408,12 +466,10 @@ TEST(SteamBuiltins, AnItemFolderThatFillsTheBufferIsReadWithinIt)
 
     int32_t map = DsMap_Create();
     EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(9), Real(map)}), 1.0);
-    ScriptValue key = Str("folder");
-    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&key) : nullptr;
-    ASSERT_NE(entry, nullptr);
-    ASSERT_TRUE(entry->value.Is(ValueKind::String));
-    EXPECT_EQ(std::string(ScriptValue_GetStringText(&entry->value)), longFolder.substr(0, 511));
-    ScriptValue_Release(&key);
+    const ScriptValue* folder = MapValue(map, "folder");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_TRUE(folder->Is(ValueKind::String));
+    EXPECT_EQ(std::string(ScriptValue_GetStringText(folder)), longFolder.substr(0, 511));
     DsMap_DestroyIndex(map);
 }
 

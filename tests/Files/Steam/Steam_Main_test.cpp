@@ -158,6 +158,11 @@ TEST(SteamStartup, ANegativeIdWritesNoFileAndAnUnwritableFolderGoesOn)
         EXPECT_TRUE(s.console.Contains("Steam being initialised with appId 480\n"));
         EXPECT_FALSE(TempFolder::Exists(AppIdFile(s)));
         EXPECT_TRUE(Steam_IsInitialised());
+        // The store knows the game by the id negated back.
+        s.Fake().files["lvl"] = {1};
+        EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 1.0);
+        s.Step();
+        EXPECT_EQ(s.Fake().Count("PublishWorkshopFile lvl  480 T D 0 0"), 1);
     }
     {
         // The id file's path is a folder: it cannot be opened, and start-up still goes on.
@@ -165,6 +170,19 @@ TEST(SteamStartup, ANegativeIdWritesNoFileAndAnUnwritableFolderGoesOn)
         EXPECT_TRUE(s.console.Contains("Failed to open " + AppIdFile(s) + "\n")) << s.console.Text();
         EXPECT_TRUE(Steam_IsInitialised());
     }
+}
+
+// The interfaces are asked for in their order up to the first the client lacks; those after it
+// stay unset, and their members answer as without them.
+TEST(SteamStartup, InterfacesAfterOneTheClientLacksStayUnset)
+{
+    SteamSession s(480, [](SteamSession& session)
+                   { session.Fake().missingInterfaces = {"SteamNetworking005"}; });
+    ASSERT_TRUE(Steam_IsInitialised());
+    EXPECT_NE(Steam_UserStatsInterface(), nullptr);
+    EXPECT_EQ(Steam_RemoteStorageInterface(), nullptr);
+    EXPECT_EQ(CallReal("steam_file_write", {Str("save.txt"), Str("hello"), Real(5)}), 0.0);
+    EXPECT_EQ(s.Fake().Count("FileWrite"), 0);
 }
 
 TEST(SteamStartup, ShutdownRunsItsNineStepsAndAllowsANewStart)

@@ -53,6 +53,7 @@ class SteamLibraryStandIn
         Get<void (*)(int, const void*, int)>("StoreStandIn_Queue")(number, &value, static_cast<int>(sizeof value));
     }
     void FailResults(int count) { Get<void (*)(int)>("StoreStandIn_FailResults")(count); }
+    void RefuseResults(int count) { Get<void (*)(int)>("StoreStandIn_RefuseResults")(count); }
     bool LastUpload(uint64_t* board, int32_t* method, int32_t* score)
     {
         return Get<bool (*)(uint64_t*, int32_t*, int32_t*)>("StoreStandIn_LastUpload")(board, method, score);
@@ -147,6 +148,14 @@ TEST(SteamLibrary, ACallResultFindsTheBoardAndSendsTheWaitingUpload)
     EXPECT_EQ(board, 0x5150u);
     EXPECT_EQ(method, 1);
     EXPECT_EQ(score, 150);
+
+    s.Step(); // the upload's result, read from the library's layout
+    const SeenAsyncEvent* e = SteamLibraryEvent(s, "leaderboard_upload");
+    ASSERT_NE(e, nullptr) << s.console.Text();
+    EXPECT_EQ(e->reals.at("score"), 150.0);
+    EXPECT_EQ(e->reals.at("success"), 1.0);
+    EXPECT_EQ(e->reals.at("updated"), 1.0);
+    EXPECT_EQ(e->texts.at("lb_name"), "hiscores");
     EXPECT_EQ(library.ProtocolErrors(), 0);
 }
 
@@ -173,6 +182,13 @@ TEST(SteamLibrary, AMethodTheLibraryLacksAnswersAsWithoutTheStore)
     EXPECT_EQ(CallReal("steam_get_achievement", {Str("ACH_OLD")}), 1.0);
     s.Step();
     EXPECT_EQ(library.Stores(), 0);
+
+    // Without an interface's accessor its methods answer as without the store, never called.
+    EXPECT_TRUE(s.console.Contains("Store library: no interface accessor SteamAPI_SteamFriends_v017 (or an "
+                                   "older version), answering without the store\n"))
+        << s.console.Text();
+    EXPECT_EQ(testbuiltins::CallText("steam_get_persona_name", {}), "");
+    EXPECT_EQ(library.ProtocolErrors(), 0);
 }
 
 // Each callback the runner registers for arrives converted from the library's structure; data
@@ -236,25 +252,36 @@ TEST(SteamLibrary, ADownloadReadsItsEntriesFromTheLibrary)
     EXPECT_EQ(library.ProtocolErrors(), 0);
 }
 
-// A result the library reports as an I/O failure reaches its object as one: the find is sent
-// again, and the upload waiting for the board goes once the second find succeeds.
+// A result the library reports as an I/O failure, or does not hand out, reaches its object as an
+// I/O failure: the find is sent again, and the upload waiting for the board goes once the second
+// find succeeds.
 TEST(SteamLibrary, AFailedResultReachesItsObjectAsAnIOFailure)
 {
-    SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
-    ASSERT_TRUE(library.Loaded());
-    SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
-    ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
-    library.FailResults(1);
-    CallReal("steam_upload_score", {Str("hiscores"), Real(42)});
-    s.Step();
-    EXPECT_TRUE(s.console.Contains("IO Error finding leaderboard \"hiscores\" - retrying\n")) << s.console.Text();
-    uint64_t board = 0;
-    int32_t method = 0, score = 0;
-    EXPECT_FALSE(library.LastUpload(&board, &method, &score));
-    s.Step();
-    ASSERT_TRUE(library.LastUpload(&board, &method, &score)) << s.console.Text();
-    EXPECT_EQ(score, 42);
-    EXPECT_EQ(library.ProtocolErrors(), 0);
+    const struct
+    {
+        const char* what;
+        void (SteamLibraryStandIn::*fail)(int);
+    } ways[] = {{"reported as failed", &SteamLibraryStandIn::FailResults},
+                {"not handed out", &SteamLibraryStandIn::RefuseResults}};
+    for (const auto& way : ways)
+    {
+        SteamLibraryStandIn library(PONDREL_TEST_STORELIB_DIR);
+        ASSERT_TRUE(library.Loaded());
+        SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
+        ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
+        (library.*way.fail)(1);
+        CallReal("steam_upload_score", {Str("hiscores"), Real(42)});
+        s.Step();
+        EXPECT_TRUE(s.console.Contains("IO Error finding leaderboard \"hiscores\" - retrying\n"))
+            << way.what << "\n" << s.console.Text();
+        uint64_t board = 0;
+        int32_t method = 0, score = 0;
+        EXPECT_FALSE(library.LastUpload(&board, &method, &score)) << way.what;
+        s.Step();
+        ASSERT_TRUE(library.LastUpload(&board, &method, &score)) << way.what << "\n" << s.console.Text();
+        EXPECT_EQ(score, 42) << way.what;
+        EXPECT_EQ(library.ProtocolErrors(), 0) << way.what;
+    }
 }
 
 // An item's details, the largest structure read, arrive field by field with the cached flag.
@@ -274,7 +301,7 @@ TEST(SteamLibrary, ItemDetailsAreReadFieldByField)
         {"consumer_app_id", 481}, {"time_created", 1000}, {"time_updated", 2000}, {"time_added_to_user_list", 3000},
         {"visibility", 1},    {"banned", 0},            {"accepted_for_use", 1},   {"tags_truncated", 1},
         {"file_size", 4096},  {"preview_file_size", 512}, {"votes_up", 11},        {"votes_down", 3},
-        {"score", 0.75},      {"num_children", 4},      {"account_id_owner", 0x77}};
+        {"score", 0.75},      {"num_children", 256},      {"account_id_owner", 0x77}};
     for (const auto& [key, value] : reals)
     {
         ASSERT_EQ(e->reals.count(key), 1u) << key;

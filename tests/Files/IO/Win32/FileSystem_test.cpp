@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "Files/IO/Win32/FileSystem.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestFiles.h"
 
 namespace
@@ -145,6 +147,22 @@ int ChildCount()
     return count;
 }
 } // namespace
+
+// A document whose name begins with '-' reaches the desktop's opener as a name, not as one of
+// its options.
+TEST(FileSystemPrograms, ADocumentNamedLikeAnOptionReachesTheOpenerAsAName)
+{
+    TempFolder folder;
+    const std::string opener = folder.Root() + "/xdg-open", log = folder.Root() + "/opened.txt";
+    TempFolder::Write(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + log + ".part\"\nmv \"" + log +
+                                  ".part\" \"" + log + "\"\n");
+    chmod(opener.c_str(), 0755);
+    TestEnvVar path("PATH", (folder.Root() + ":" + std::getenv("PATH")).c_str());
+    ASSERT_TRUE(ExecuteShell("-notes.txt", nullptr, nullptr));
+    for (int tries = 0; (!TempFolder::Exists(log) || ChildCount() > 0) && tries < 200; ++tries)
+        usleep(25 * 1000);
+    EXPECT_EQ(TempFolder::Read(log), "./-notes.txt\n");
+}
 
 TEST(FileSystemPrograms, ProgramsNotWaitedForAreCollectedWhenTheyEnd)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Option/Option_Main.h"
@@ -93,6 +94,14 @@ TEST(LoadSaveMapping, NullNamesAndOverlongResults)
     char small[16];
     EXPECT_EQ(LoadSave_MapToSave(small, sizeof small, "a-rather-long-name.txt"), 0);
     EXPECT_STREQ(small, "");
+    // A result as long as the buffer leaves no room for its end: refused; one byte more fits.
+    const std::string full = g.prefix + "n.txt";
+    for (size_t size : {full.size(), full.size() + 1})
+    {
+        std::vector<char> buffer(size, 'x');
+        EXPECT_EQ(LoadSave_MapToSave(buffer.data(), buffer.size(), "n.txt"), 0);
+        EXPECT_EQ(std::string(buffer.data()), size > full.size() ? full : "") << size;
+    }
 }
 
 TEST(LoadSaveMapping, WhitelistsLauncherAndUnrestrictedAccess)
@@ -100,11 +109,13 @@ TEST(LoadSaveMapping, WhitelistsLauncherAndUnrestrictedAccess)
     GameFiles g;
     const std::string root = g.Root();
     LoadSave_AddSaveWhitelist((root + "/picked/File.sav").c_str(), false);
+    LoadSave_AddSaveWhitelist((root + "/picked/Az.sav").c_str(), false);
     LoadSave_AddSaveWhitelist((root + "/temp").c_str(), true);
     LoadSave_SetLauncherFolder((root + "/parent").c_str());
 
     CapturedConsole console;
     EXPECT_EQ(MapSave(root + "/picked/file.SAV"), root + "/picked/file.SAV"); // case-insensitive entry
+    EXPECT_EQ(MapSave(root + "/picked/aZ.sav"), root + "/picked/aZ.sav");      // 'A' and 'Z' on either side
     EXPECT_EQ(MapSave(root + "/picked/other.sav"), "");
     EXPECT_EQ(MapSave(root + "/temp/a/b.bin"), root + "/temp/a/b.bin");
     EXPECT_EQ(MapSave(root + "/temp"), root + "/temp");

@@ -137,6 +137,7 @@ TEST(ALCdevice, CaptureConvertsPacketsToSixteenKilohertzMono)
         {"48 kHz float mono: one sample per three frames", {48000, 1, 32, true}, 300, 100},
         {"16 kHz float stereo: the channels averaged", {16000, 2, 32, true}, 50, 50},
         {"16 kHz 16-bit mono: copied", {16000, 1, 16, false}, 40, 40},
+        {"16 kHz 16-bit mono: taken up to the 2048-sample output", {16000, 1, 16, false}, 3000, 2048},
     };
     for (const Case& c : cases)
     {
@@ -236,7 +237,7 @@ TEST(ALCdevice, CaptureOpensOnlyListedNames)
 TEST(ALCdevice, CaptureNamesBeyondTheListCannotBeOpened)
 {
     audio::LoopbackOptions options;
-    const std::string longName(1010, 'm');
+    const std::string longName(1007, 'm'); // the shortest that leaves no room for the list's end
     options.captureNames = {"Desk microphone", longName};
     audio::LoopbackBackend backend(options);
     CapturedConsole console;
@@ -250,6 +251,31 @@ TEST(ALCdevice, CaptureNamesBeyondTheListCannotBeOpened)
     ASSERT_NE(desk, nullptr);
     EXPECT_TRUE(alcCaptureCloseDevice(desk));
     delete desk;
+}
+
+// The capture ring holds 32000 samples less the byte kept free; what comes beyond is dropped.
+TEST(ALCdevice, TheCaptureRingHoldsItsSamplesLessOneByte)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Mic"};
+    options.captureFormat = {16000, 1, 16, false};
+    audio::LoopbackBackend backend(options);
+    alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    ALCdevice_struct* device = alcCaptureOpenDevice("Mic");
+    ASSERT_NE(device, nullptr);
+    alcCaptureStart(device);
+    audio::CapturePacket packet;
+    packet.frames = 2048;
+    packet.bytes.assign(2048 * 2, 1);
+    for (int i = 0; i < 17; ++i)
+        ASSERT_TRUE(backend.PushCapture(packet));
+    int32_t available = 0;
+    EXPECT_TRUE(Eventually([&] {
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+        return available == 31999;
+    })) << available;
+    alcCaptureCloseDevice(device);
+    delete device;
 }
 
 TEST(ALCdevice, RingKeepsOneByteFree)

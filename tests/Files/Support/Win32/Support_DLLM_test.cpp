@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "tests/support/TestAsync.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestValues.h"
 
 using namespace testvalues;
@@ -253,6 +255,51 @@ TEST_F(ExternalCalls, DefinitionsShareOneModuleThatIsFreedOnce)
     const int32_t c = DLL_Define(LIBRARY, "ext_count_calls", 0, 0, nullptr, 0);
     DLL_Call(c, 0, nullptr, &r);
     EXPECT_EQ(r.real, 1);
+
+    // A later definition shares the module of the path's last record (the reloaded one), and the
+    // free lets go of it once: a holder of its own keeps the library loaded, and when that holder
+    // lets go the library is unloaded.
+    const int32_t d = DLL_Define(LIBRARY, "ext_sub", 0, 2, (const int32_t[2]){0, 0}, 0);
+    ASSERT_GE(d, 0);
+    EXPECT_EQ(DLL_Record(d)->module, DLL_Record(c)->module);
+    auto loaded = [] {
+        void* handle = dlopen(LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        if (handle) dlclose(handle);
+        return handle != nullptr;
+    };
+    void* holder = dlopen(LIBRARY, RTLD_NOW);
+    ASSERT_NE(holder, nullptr);
+    Call("external_free", {Str(loadedFrom.c_str())});
+    EXPECT_EQ(DLL_Record(d)->module, nullptr);
+    EXPECT_TRUE(loaded());
+    dlclose(holder);
+    EXPECT_FALSE(loaded());
+}
+
+// A library the save area holds is loaded from there, else one the game's folder holds from
+// there, each by its full path.
+TEST_F(ExternalCalls, ALibraryIsTakenFromTheSaveAreaOrTheGameFolder)
+{
+    GameFolder game("extgame");
+    const struct
+    {
+        const char* name;
+        std::string folder;
+    } places[] = {{"saved_ext.so", game.prefix}, {"shipped_ext.so", game.folder.Game() + "/"}};
+    for (const auto& place : places)
+    {
+        std::filesystem::create_directories(place.folder);
+        std::filesystem::copy_file(LIBRARY, place.folder + place.name);
+        const int32_t id = DLL_Define(place.name, "ext_sub", 0, 2, (const int32_t[2]){0, 0}, 0);
+        ASSERT_GE(id, 0) << place.name;
+        EXPECT_EQ(std::string(DLL_Record(id)->libraryPath), place.folder + place.name);
+        const ScriptValue args[2] = {Real(10), Real(3)};
+        ScriptValue r;
+        ScriptValue_SetReal(&r, 0);
+        DLL_Call(id, 2, args, &r);
+        EXPECT_EQ(r.real, 7) << place.name;
+        DLL_Free(DLL_Record(id)->libraryPath);
+    }
 }
 
 TEST_F(ExternalCalls, WithExtOnTheCommandLineCallsGiveZero)

@@ -10,8 +10,10 @@ Paths:
   /echo...           the request echoed as its body: "METHOD PATH\\n", the header lines, a
                      blank line, then the body received (Content-Length bytes)
   /headers           response headers with a repeated name and a line without ": "
+  /early             an interim 103 answer with a header of its own, then 200 with the body "ok"
   /hold?key=K[&nolength=1]  the headers and "x" at once, then the rest ("yz") once /release?key=K
-                     has been asked for (or /release?key=all)
+                     has been asked for (or /release?key=all); with length=L the Content-Length
+                     says L and the connection closes after the body
   /release?key=K     releases the held responses of key K
   /big?n=N           N bytes of "a".."z" repeated
   /redirect?code=N&to=P  status N with "Location: P", "X-Redirect: yes" and the body "moved"
@@ -97,14 +99,20 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/headers":
             self.wfile.write(b"HTTP/1.1 200 OK\r\nX-Twice: first\r\nX-Twice: second\r\n"
                              b"X-Nospace:novalue\r\nContent-Length: 2\r\n\r\nok")
+        elif path == "/early":
+            self.wfile.write(b"HTTP/1.1 103 Early Hints\r\nX-Early: yes\r\n\r\n"
+                             b"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok")
         elif path == "/hold":
             key = query.get("key", ["0"])[0]
             nolength = "nolength" in query
+            claimed = query.get("length", [None])[0]
             self.send_response(200)
-            if nolength:
+            if nolength or claimed:
                 self.send_header("Connection", "close")
                 self.close_connection = True
-            else:
+            if claimed:
+                self.send_header("Content-Length", claimed)
+            elif not nolength:
                 self.send_header("Content-Length", "3")
             self.end_headers()
             self.wfile.write(b"x")

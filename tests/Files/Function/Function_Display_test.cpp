@@ -254,6 +254,19 @@ TEST_F(DisplayBuiltins, ColourCaptionCursorAndLimits)
     EXPECT_EQ(CallReal("window_get_fullscreen", {}), 0.0);
 }
 
+// No cursor hides the system cursor over the window; a shape shows it again.
+TEST_F(DisplayBuiltins, NoCursorHidesTheSystemCursorAndAShapeShowsItAgain)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    const bool showCursor = GameOptions.showCursor;
+    GameOptions.showCursor = true;
+    CallBuiltin("window_set_cursor", {Real(-1)});
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    CallBuiltin("window_set_cursor", {Real(-3)});
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    GameOptions.showCursor = showCursor;
+}
+
 TEST_F(DisplayBuiltins, VisibleRectsOfARectangleOffEveryDisplay)
 {
     if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";

@@ -712,6 +712,8 @@ TEST_F(FileBuiltins, FileSearchListsBothPlacesOnceAndFoldersOnlyWhenAsked)
     TempFolder::Write(Bundle("both.txt"), "");
     TempFolder::Write(Bundle("c.txt"), "");
     TempFolder::Write(Save("dir.txt/inner"), "");
+    TempFolder::Write(Save("noext"), "");
+    TempFolder::Write(Save(".hidden"), "");
     auto search = [&](const char* mask, double attributes)
     {
         std::vector<std::string> names;
@@ -724,12 +726,17 @@ TEST_F(FileBuiltins, FileSearchListsBothPlacesOnceAndFoldersOnlyWhenAsked)
     EXPECT_EQ(search("*.txt", 0), (std::vector<std::string>{"a.txt", "both.txt", "c.txt"}));
     EXPECT_EQ(search("*.txt", 16), (std::vector<std::string>{"a.txt", "both.txt", "dir.txt", "c.txt"}));
     EXPECT_EQ(search("*.none", 0), std::vector<std::string>{});
+    // "*.*" is every name, a dot in it or not; masks ignore case.
+    EXPECT_EQ(search("*.*", 0),
+              (std::vector<std::string>{".hidden", "a.txt", "both.txt", "noext", "other.dat", "c.txt"}));
+    EXPECT_EQ(search("A*.TXT", 0), (std::vector<std::string>{"a.txt"}));
     EXPECT_EQ(Text("file_find_next"), "");
     EXPECT_EQ(Number("file_attributes", {Str("dir.txt"), Real(0)}), 0.0); // no file of that name
     EXPECT_EQ(Number("file_attributes", {Str("c.txt"), Real(0)}), 0.0);
     ASSERT_EQ(chmod(Save("a.txt").c_str(), 0444), 0);
     EXPECT_EQ(Number("file_attributes", {Str("a.txt"), Real(0)}), 1.0);
     EXPECT_EQ(search("*.txt", 1), (std::vector<std::string>{"a.txt"})); // read-only files only
+    EXPECT_EQ(Number("file_attributes", {Str(".hidden"), Real(0)}), 2.0); // a dot file is hidden
     EXPECT_EQ(Number("file_attributes", {Str("none"), Real(0)}), 0.0);
 }
 

@@ -102,6 +102,13 @@ TEST(HttpBuiltins, PostStringSendsAFormBody)
     EXPECT_NE(echo.find("Content-Type: application/x-www-form-urlencoded\n"), std::string::npos) << echo;
     EXPECT_NE(echo.find("Accept: */*\n"), std::string::npos) << echo;
     EXPECT_EQ(EchoBody(echo), "a=1&b=2");
+
+    // A POST without a body still goes as a POST.
+    HttpEvent bodiless =
+        http.WaitFor(http.Call("http_request", {Str(http.Url("/echo").c_str()), Str("POST"), Real(-1), Str("")}));
+    const std::string& empty = bodiless.texts["result"];
+    EXPECT_EQ(empty.substr(0, empty.find('\n')), "POST /echo");
+    EXPECT_NE(empty.find("Content-Length: 0\n"), std::string::npos) << empty;
 }
 
 TEST(HttpBuiltins, AContentLengthHeaderCutsABufferBodyAndNamesTheBytesSent)
@@ -310,7 +317,9 @@ TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)
         const char* path;
         const char* key;
         double contentLength;
-    } cases[] = {{"/hold?key=a", "a", 3}, {"/hold?key=b&nolength=1", "b", -1}};
+    } cases[] = {{"/hold?key=a", "a", 3},
+                 {"/hold?key=b&nolength=1", "b", -1},
+                 {"/hold?key=c&length=99999999999999999999", "c", -1}}; // past 64 bits: unknown
     for (const Case& c : cases)
     {
         std::string url = http.Url(c.path);

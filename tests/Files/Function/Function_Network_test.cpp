@@ -180,13 +180,14 @@ TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(net.Call("network_set_timeout", {Real(c.id), Real(1000), Real(2000)}), c.result);
+        // Times with parts of a second reach the socket whole (half a second is no "wait forever").
+        EXPECT_EQ(net.Call("network_set_timeout", {Real(c.id), Real(1500), Real(500)}), c.result);
         tbSocket* socket = SocketOf(c.id);
         if (!socket) continue;
-        EXPECT_EQ(socket->receiveTimeout, 1000);
-        EXPECT_EQ(socket->sendTimeout, 2000);
+        EXPECT_EQ(socket->receiveTimeout, 1500);
+        EXPECT_EQ(socket->sendTimeout, 500);
         if (socket->handle == NET_INVALID_HANDLE) continue;
-        for (auto [option, ms] : {std::pair{SO_RCVTIMEO, 1000}, std::pair{SO_SNDTIMEO, 2000}})
+        for (auto [option, ms] : {std::pair{SO_RCVTIMEO, 1500}, std::pair{SO_SNDTIMEO, 500}})
         {
             timeval tv{};
             socklen_t length = sizeof tv;

@@ -16,6 +16,7 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "host/window/window.h"
 #include "tests/support/TestEnvVar.h"
 #include "tests/support/TestConsole.h"
 
@@ -309,6 +310,19 @@ TEST_F(WindowProcTest, OffscreenWindow)
     EXPECT_EQ(rects[2], 100);
     EXPECT_EQ(rects[3], 50);
     MemoryManager::Free(rects);
+
+    // The window's own resize, as a display change applies a size, is no request of the
+    // player's: it schedules no further change (once the first restore after start is past).
+    EXPECT_FALSE(Window_PumpMessages());
+    Send(WM_SIZE, SIZE_RESTORED, Position(320, 200));
+    g_DisplayResetCountdown = 0;
+    g_WindowRequestWidth = g_WindowRequestHeight = -1;
+    int x = 0, y = 0;
+    ASSERT_TRUE(hostwin::WindowGetRect(g_WindowHandle, &x, &y, &w, &h));
+    hostwin::WindowSetRect(g_WindowHandle, x, y, 400, 300);
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_EQ(g_DisplayResetCountdown, 0);
+    EXPECT_EQ(g_WindowRequestWidth, -1);
 
     EXPECT_FALSE(Window_PumpMessages());
     Window_Destroy(g_WindowHandle);

@@ -144,6 +144,13 @@ TEST(HttpClient, TheResponseHeadersReachTheMapAndThePathCarriesItsQuery)
     EXPECT_EQ(headers.headers.count("X-Nospace"), 0u);
     EXPECT_EQ(headers.headers["Content-Length"], "2");
 
+    // An interim answer is not the response: the final one's status, headers and body are.
+    HttpEvent early = http.WaitFor(http.Call("http_get", {Str(http.Url("/early").c_str())}));
+    EXPECT_EQ(early.reals["http_status"], 200.0);
+    EXPECT_EQ(early.texts["result"], "ok");
+    EXPECT_EQ(early.headers.count("X-Early"), 0u);
+    EXPECT_EQ(early.headers["Content-Length"], "2");
+
     HttpEvent echo = http.WaitFor(http.Call("http_get", {Str(http.Url("/echo/p?x=1&y=two").c_str())}));
     const std::string& text = echo.texts["result"];
     EXPECT_EQ(text.substr(0, text.find('\n')), "GET /echo/p?x=1&y=two");

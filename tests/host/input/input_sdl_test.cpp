@@ -89,6 +89,12 @@ TEST(InputSdlGamepads, XboxTypeVirtualPadFillsSlotZeroWithStickAndTriggers)
     EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(32775)}), 0.99609375);
     EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(32769)}), 1.0);
 
+    // A scan while it stays attached keeps the one device it opened.
+    Gamepad_DevicesChanged();
+    Gamepad_Update();
+    EXPECT_EQ(hostinput::Active().Devices().size(), 1u);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(1)}), 0.0);
+
     // Detached: the next poll loses it and its values read zero.
     SDL_JoystickDetachVirtual(0);
     Gamepad_Update();

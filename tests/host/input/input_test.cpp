@@ -48,6 +48,7 @@ TEST(InputLayer, ClassicJoysticksAreTheFirstTwoDevicesWithPositionsButtonsAndPov
         uint32_t pov;
     };
     for (Case c : {Case{0, 0xFFFF}, Case{hostinput::HAT_UP, 0}, Case{hostinput::HAT_UP | hostinput::HAT_RIGHT, 4500},
+                   Case{hostinput::HAT_DOWN | hostinput::HAT_RIGHT, 13500},
                    Case{hostinput::HAT_DOWN | hostinput::HAT_LEFT, 22500}, Case{hostinput::HAT_LEFT, 27000},
                    Case{hostinput::HAT_UP | hostinput::HAT_DOWN, 0xFFFF}})
     {

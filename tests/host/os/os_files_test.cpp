@@ -69,6 +69,8 @@ TEST(OSFiles, UserDataFolderFollowsXdgThenHome)
 {
     TempFolder folder;
     EXPECT_EQ(OS_GetUserDataDirectory(), folder.Data());
+    setenv("XDG_DATA_HOME", (folder.Data() + "//").c_str(), 1);
+    EXPECT_EQ(OS_GetUserDataDirectory(), folder.Data()); // without the trailing slashes
     setenv("XDG_DATA_HOME", "relative/path", 1); // not absolute: ignored
     setenv("HOME", "/home/player/", 1);
     EXPECT_EQ(OS_GetUserDataDirectory(), "/home/player/.local/share");

@@ -89,6 +89,7 @@ TEST(WindowMessages, VirtualKeyTable)
     } cases[] = {
         {SDL_SCANCODE_F1, SDLK_F1, false, 112, false},
         {SDL_SCANCODE_F12, SDLK_F12, false, 123, false},
+        {SDL_SCANCODE_F13, SDLK_F13, false, 124, false},
         {SDL_SCANCODE_1, SDLK_1, false, '1', false},
         {SDL_SCANCODE_LEFT, SDLK_LEFT, false, VK_LEFT, true},
         {SDL_SCANCODE_RCTRL, SDLK_RCTRL, false, VK_CONTROL, true},
@@ -96,6 +97,7 @@ TEST(WindowMessages, VirtualKeyTable)
         {SDL_SCANCODE_KP_7, SDLK_KP_7, true, VK_NUMPAD0 + 7, false},
         {SDL_SCANCODE_KP_7, SDLK_KP_7, false, VK_HOME, false},
         {SDL_SCANCODE_KP_0, SDLK_KP_0, true, VK_NUMPAD0, false},
+        {SDL_SCANCODE_KP_9, SDLK_KP_9, true, VK_NUMPAD0 + 9, false},
         {SDL_SCANCODE_SEMICOLON, SDLK_SEMICOLON, false, VK_OEM_1, false},
         // A letter follows the layout: the key that types 'q' is Q wherever it lies.
         {SDL_SCANCODE_A, SDLK_q, false, 'Q', false},
@@ -150,6 +152,10 @@ TEST(WindowMessages, MousePositionsAreSigned16BitHalves)
     ASSERT_EQ(m.size(), 1u);
     EXPECT_EQ(m[0].message, WM_MOUSEWHEEL);
     EXPECT_EQ(static_cast<int16_t>((m[0].wparam >> 16) & 0xFFFF), -240);
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED; // the system's natural scrolling: turned back
+    m = Translate(e);
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(static_cast<int16_t>((m[0].wparam >> 16) & 0xFFFF), 240);
     e.wheel.y = 0;
     e.wheel.x = 1;
     EXPECT_TRUE(Translate(e).empty());

@@ -99,6 +99,9 @@ TEST(FileSystemFolders, WorkingAndTemporaryFolders)
     setenv("TMPDIR", "/tmp/pondrel-scratch", 1);
     InitTempDirectory();
     EXPECT_EQ(Take(GetTempDirectory()), "/tmp/pondrel-scratch");
+    setenv("TMPDIR", "", 1); // set but empty: the system's folder
+    InitTempDirectory();
+    EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
     unsetenv("TMPDIR");
     InitTempDirectory();
     EXPECT_EQ(Take(GetTempDirectory()), "/tmp");

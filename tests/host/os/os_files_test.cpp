@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/os/os_files.h"
+#include "tests/support/TestEnvVar.h"
 #include "tests/support/TestFiles.h"
 
 TEST(OSFiles, FullPathIsAbsoluteAndNormalised)
@@ -72,7 +73,7 @@ TEST(OSFiles, UserDataFolderFollowsXdgThenHome)
     setenv("XDG_DATA_HOME", (folder.Data() + "//").c_str(), 1);
     EXPECT_EQ(OS_GetUserDataDirectory(), folder.Data()); // without the trailing slashes
     setenv("XDG_DATA_HOME", "relative/path", 1); // not absolute: ignored
-    setenv("HOME", "/home/player/", 1);
+    TestEnvVar home("HOME", "/home/player/");
     EXPECT_EQ(OS_GetUserDataDirectory(), "/home/player/.local/share");
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(OS_GetUserDataDirectory(), "/home/player/.local/share");

@@ -96,15 +96,18 @@ TEST(FileSystemFolders, WorkingAndTemporaryFolders)
 {
     TempFolder folder;
     EXPECT_EQ(Take(GetWorkingDirectory()), folder.Game());
-    setenv("TMPDIR", "/tmp/pondrel-scratch", 1);
-    InitTempDirectory();
-    EXPECT_EQ(Take(GetTempDirectory()), "/tmp/pondrel-scratch");
-    setenv("TMPDIR", "", 1); // set but empty: the system's folder
-    InitTempDirectory();
-    EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
-    unsetenv("TMPDIR");
-    InitTempDirectory();
-    EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
+    {
+        TestEnvVar tmpdir("TMPDIR", "/tmp/pondrel-scratch");
+        InitTempDirectory();
+        EXPECT_EQ(Take(GetTempDirectory()), "/tmp/pondrel-scratch");
+        setenv("TMPDIR", "", 1); // set but empty: the system's folder
+        InitTempDirectory();
+        EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
+        unsetenv("TMPDIR");
+        InitTempDirectory();
+        EXPECT_EQ(Take(GetTempDirectory()), "/tmp");
+    }
+    InitTempDirectory(); // the caller's folder again
 }
 
 TEST(FileSystemPrograms, ArgumentsReachTheProgramAsGivenWithoutAShell)

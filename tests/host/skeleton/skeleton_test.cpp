@@ -208,6 +208,38 @@ TEST(SkeletonAtlas, RejectsRegionsOutsideTheirPageAndBadValues)
     }
 }
 
+TEST(SkeletonAtlas, RegionAttachmentsTakeTheirScaleRotationAndTextureCoordinates)
+{
+    // The 32 x 16 "body" region: its bottom-left and top-right corners, (-16, -8) and (16, 8)
+    // around the centre, scaled or turned by the attachment's own values.
+    const struct
+    {
+        const char* values;
+        float x, y, x2, y2;
+    } cases[] = {
+        {"", -16.0f, -8.0f, 16.0f, 8.0f},
+        {R"("scaleY": 2, )", -16.0f, -16.0f, 16.0f, 16.0f},
+        {R"("rotation": 90, )", 8.0f, -16.0f, -8.0f, 16.0f},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string key = R"("body": {"body": {)";
+        Loaded l = Load(Replace(kSkeleton, key, key + c.values));
+        ASSERT_TRUE(l.data) << l.error;
+        const auto* body = static_cast<const skel::RegionAttachment*>(l.data->defaultSkin->Get(0, "body"));
+        ASSERT_TRUE(body) << c.values;
+        EXPECT_NEAR(body->offset[0], c.x, 1e-4) << c.values;
+        EXPECT_NEAR(body->offset[1], c.y, 1e-4) << c.values;
+        EXPECT_NEAR(body->offset[4], c.x2, 1e-4) << c.values;
+        EXPECT_NEAR(body->offset[5], c.y2, 1e-4) << c.values;
+        // The region's corners in the page in the same order: bottom left, top left, top right,
+        // bottom right.
+        EXPECT_EQ(std::vector<float>(body->uvs, body->uvs + 8),
+                  (std::vector<float>{0.0f, 0.5f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f}))
+            << c.values;
+    }
+}
+
 TEST(SkeletonJson, ReadsBonesSlotsSkinsEventsAndAnimations)
 {
     Loaded l = Load(kSkeleton);
@@ -240,6 +272,9 @@ TEST(SkeletonJson, ReadsBonesSlotsSkinsEventsAndAnimations)
         ASSERT_TRUE(blended.data) << blended.error;
         EXPECT_EQ(blended.data->slots[1].blendMode, mode) << name;
     }
+    // Two keys at the same time are in order.
+    Loaded sameTime = Load(Replace(kSkeleton, R"({"time": 1, "angle": 90})", R"({"time": 0, "angle": 90})"));
+    EXPECT_TRUE(sameTime.data) << sameTime.error;
 }
 
 TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
@@ -254,6 +289,7 @@ TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
         {R"("parent": "root")", R"("parent": "nobody")", "an unknown parent"},
         {R"({"name": "root"})", R"({"name": "root", "parent": "arm"})", "a root whose parent comes later"},
         {R"("parent": "root", "x": 10)", R"("x": 10)", "a second bone without a parent"},
+        {R"({"name": "root"})", R"({"name": "root"}, {"name": "root", "parent": "root"})", "a bone name used twice"},
         {R"("bone": "arm")", R"("bone": "leg")", "a slot on an unknown bone"},
         {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3,4])", "a triangle index past the vertices"},
         {R"("triangles": [0,1,2, 2,3,0])", R"("triangles": [0,1,2, 2,3])", "a partial triangle"},
@@ -321,6 +357,11 @@ TEST_F(Posed, WorldTransformFollowsTheSkeletonAndTheBoneTree)
     body->ComputeWorldVertices(*skeleton->bones[0], out);
     EXPECT_FLOAT_EQ(out[0], 84.0f); // bottom left: 16 left, 8 down the screen
     EXPECT_FLOAT_EQ(out[1], 58.0f);
+    // The root's own y goes up the screen as well.
+    skeleton->bones[0]->y = 4.0f;
+    skeleton->UpdateWorldTransform();
+    EXPECT_FLOAT_EQ(skeleton->bones[0]->worldY, 46.0f);
+    EXPECT_FLOAT_EQ(arm.worldY, 46.0f);
 }
 
 TEST_F(Posed, ChildBonesTakeTheirParentsTurnAndTheirOwnShear)
@@ -433,6 +474,26 @@ TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
     EXPECT_FALSE(state.GetCurrent(0)->mixingFrom);
 }
 
+TEST_F(Posed, TracksAboveTheFirstApplyOverItAndFireOnlyTheirOwnEvents)
+{
+    skel::AnimationStateData stateData(l.data.get());
+    skel::AnimationState state(&stateData);
+    std::vector<std::string> fired;
+    state.listener = [&](skel::AnimationState&, skel::EventType type, skel::TrackEntry& entry,
+                         const skel::Event* e) {
+        if (type == skel::EventType::Event)
+            fired.push_back(e->data->name + "@" + std::to_string(entry.trackIndex));
+    };
+    // "wave" on track 0 turns the arm and keys "step"; "still" on track 1 moves it.
+    ASSERT_TRUE(state.SetAnimation(0, l.data->FindAnimation("wave"), true));
+    ASSERT_TRUE(state.SetAnimation(1, l.data->FindAnimation("still"), true));
+    state.Update(0.5f);
+    state.Apply(*skeleton);
+    EXPECT_FLOAT_EQ(skeleton->bones[1]->rotation, 45.0f);
+    EXPECT_FLOAT_EQ(skeleton->bones[1]->x, 20.0f); // setup 10, keyed 10 more
+    EXPECT_EQ(fired, std::vector<std::string>{"step@0"});
+}
+
 TEST(SkeletonTimelines, RotateKeysFollowTheirCurvesAndTurnTheShorterWay)
 {
     // "wave" turns the arm from 0 to 90 degrees over one second; the arm starts at `start`.
@@ -466,6 +527,85 @@ TEST(SkeletonTimelines, RotateKeysFollowTheirCurvesAndTurnTheShorterWay)
     }
 }
 
+TEST(SkeletonTimelines, BoneKeysMoveAndScaleFromTheSetupPose)
+{
+    // "still" keys the arm (set up at x 10, y 0, scales 1) with these keys at 0 and 2 s.
+    enum Measure
+    {
+        kY,
+        kScaleX,
+        kScaleY
+    };
+    const struct
+    {
+        const char* keys;
+        Measure measure;
+        float expected;
+        const char* why;
+    } cases[] = {
+        {R"("translate": [{"time": 0, "x": 10, "y": 4}, {"time": 2, "x": 10, "y": 4}])", kY, 4.0f,
+         "translate keys add y to the setup y"},
+        {R"("scale": [{"time": 0, "x": 3, "y": 2}, {"time": 2, "x": 3, "y": 2}])", kScaleX, 3.0f,
+         "scale keys multiply the setup scale"},
+        {R"("scale": [{"time": 0, "x": 3}, {"time": 2, "x": 3}])", kScaleY, 1.0f,
+         "a scale key without y keeps it"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(
+            kSkeleton, R"("translate": [{"time": 0, "x": 10, "y": 0}, {"time": 2, "x": 10, "y": 0}])", c.keys));
+        ASSERT_TRUE(l.data) << l.error;
+        skel::Skeleton skeleton(l.data.get());
+        skel::ApplyAnimation(*l.data->FindAnimation("still"), skeleton, -1.0f, 1.0f, false, nullptr, 1.0f);
+        const skel::Bone& arm = *skeleton.bones[1];
+        const float measured[] = {arm.y, arm.scaleX, arm.scaleY};
+        EXPECT_FLOAT_EQ(measured[c.measure], c.expected) << c.why;
+    }
+}
+
+TEST(SkeletonTimelines, AttachmentAndDrawOrderKeysHoldFromTheirKeyOn)
+{
+    // "order" moves the body two places up at 0.5 s and back at 1 s; the cape shows nothing
+    // from 0 and its cape again from 0.75 s.
+    Loaded l = Load(Replace(kSkeleton, R"("still": {)", R"("order": {
+        "drawOrder": [{"time": 0.5, "offsets": [{"slot": "body", "offset": 2}]}, {"time": 1}],
+        "slots": {"cape": {"attachment": [{"time": 0, "name": null}, {"time": 0.75, "name": "cape"}]}}},
+      "still": {)"));
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    skeleton.SetSkinByName("default");
+    skeleton.SetSlotsToSetupPose();
+    auto order = [&] {
+        std::string names;
+        for (const skel::Slot* slot : skeleton.drawOrder)
+            names += (names.empty() ? "" : " ") + slot->data->name;
+        return names;
+    };
+    const skel::Animation& animation = *l.data->FindAnimation("order");
+    const struct
+    {
+        float time;
+        const char* order;
+        const char* cape;
+    } steps[] = {
+        {0.25f, "body cape hit", ""},
+        {0.5f, "cape hit body", ""},
+        {0.8f, "cape hit body", "cape"},
+        {1.0f, "body cape hit", "cape"},
+        {0.6f, "cape hit body", ""},
+    };
+    for (const auto& s : steps)
+    {
+        skel::ApplyAnimation(animation, skeleton, -1.0f, s.time, false, nullptr, 1.0f);
+        EXPECT_EQ(order(), s.order) << s.time;
+        const skel::Attachment* shown = skeleton.slots[1]->attachment;
+        EXPECT_EQ(shown ? shown->name : "", s.cape) << s.time;
+    }
+    // The setup pose brings the setup draw order back.
+    skeleton.SetSlotsToSetupPose();
+    EXPECT_EQ(order(), "body cape hit");
+}
+
 TEST(SkeletonTimelines, SlotKeysMixColoursAndShowTheDarkColour)
 {
     Loaded l = Load(Replace(kSkeleton, R"("still": {)", R"("still": {"slots": {
@@ -496,6 +636,9 @@ TEST(SkeletonTimelines, EventKeysFireOnceWithTheEventsOwnValuesUnlessKeyed)
     } cases[] = {
         {nullptr, nullptr, 0.25f, 0.5f, "", "a key at the last time fired then"},
         {R"("int": 7})", "}", -1.0f, 0.5f, "step:3", "a key without an int of its own"},
+        {R"("int": 7})", R"("int": 7, "string": "right"})", -1.0f, 0.5f, "step:7:right", "a key's own string"},
+        {nullptr, nullptr, 0.1f, 1.2f, "step:7", "a whole loop at once fires each key once"},
+        {nullptr, nullptr, 0.5f, 0.3f, "", "a step backwards fires nothing"},
     };
     for (const auto& c : cases)
     {
@@ -506,7 +649,9 @@ TEST(SkeletonTimelines, EventKeysFireOnceWithTheEventsOwnValuesUnlessKeyed)
         const skel::Animation& wave = *l.data->FindAnimation("wave");
         skel::ApplyAnimation(wave, skeleton, c.lastTime, c.time, true, &events, 1.0f);
         std::string fired;
-        for (const skel::Event& e : events) fired += e.data->name + ":" + std::to_string(e.intValue);
+        for (const skel::Event& e : events)
+            fired += e.data->name + ":" + std::to_string(e.intValue) +
+                     (e.hasString ? ":" + e.stringValue : "");
         EXPECT_EQ(fired, c.fired) << c.why;
     }
 }
@@ -525,8 +670,19 @@ TEST_F(Posed, BoundsHoldPointsAndMeetSegments)
     EXPECT_TRUE(bounds.IntersectsSegment(0.0f, 0.0f, 40.0f, 0.0f));
     EXPECT_TRUE(bounds.IntersectsSegment(0.0f, 0.0f, 20.0f, 0.0f)); // across the closing edge only
     EXPECT_FALSE(bounds.IntersectsSegment(0.0f, 10.0f, 40.0f, 10.0f));
+    EXPECT_TRUE(bounds.IntersectsSegment(40.0f, 0.0f, 0.0f, 0.0f)); // the same from right to left
     // A segment wholly inside crosses no edge.
     EXPECT_FALSE(bounds.IntersectsSegment(19.0f, 0.0f, 21.0f, 0.0f));
+
+    // A triangle holds the points inside it.
+    Loaded triangle = Load(Replace(kSkeleton, R"("vertexCount": 4, "vertices": [-5,-5, 5,-5, 5,5, -5,5])",
+                                   R"("vertexCount": 3, "vertices": [-5,-5, 5,-5, 0,5])"));
+    ASSERT_TRUE(triangle.data) << triangle.error;
+    skel::Skeleton pointed(triangle.data.get());
+    pointed.UpdateWorldTransform();
+    bounds.Update(pointed, true);
+    EXPECT_TRUE(bounds.ContainsPoint(0.0f, 0.0f));
+    EXPECT_FALSE(bounds.ContainsPoint(4.0f, 4.0f));
 }
 
 TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
@@ -589,6 +745,22 @@ TEST(SkeletonClipping, TrianglesAreCutToTheClipPolygon)
     clipper.ClipTriangles(inside, 6, turned, 3, uvs);
     expectTheWholeClipWithItsUVs("clockwise clip, corners turned");
     clipper.ClipEnd();
+
+    // A clip with an end slot stops after that slot.
+    const std::string clipSlot = R"({"name": "clip", "bone": "root", "attachment": "c"})";
+    Loaded ended = Load(Replace(Replace(json, R"("type": "clipping",)", R"("type": "clipping", "end": "last",)"),
+                                clipSlot, clipSlot + R"(, {"name": "last", "bone": "root"})"));
+    ASSERT_TRUE(ended.data) << ended.error;
+    skel::Skeleton endedSkeleton(ended.data.get());
+    endedSkeleton.SetSlotsToSetupPose();
+    endedSkeleton.UpdateWorldTransform();
+    const auto* endedClip = static_cast<const skel::ClippingAttachment*>(endedSkeleton.slots[0]->attachment);
+    ASSERT_TRUE(endedClip);
+    clipper.ClipStart(*endedSkeleton.slots[0], *endedClip);
+    clipper.ClipEnd(*endedSkeleton.slots[0]);
+    EXPECT_TRUE(clipper.IsClipping());
+    clipper.ClipEnd(*endedSkeleton.slots[1]);
+    EXPECT_FALSE(clipper.IsClipping());
 }
 
 } // namespace
@@ -627,9 +799,10 @@ const char* const kConstrained = R"({
       "lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0]}}}}],
   "animations": {
     "relax": {"ik": {"reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}],
-                     "elbow": [{"time": 0, "bendPositive": false}]},
+                     "elbow": [{"time": 0, "bendPositive": false, "stretch": true}]},
               "transform": {"follow": [{"time": 0, "rotateMix": 1, "translateMix": 0, "scaleMix": 0, "shearMix": 0}]},
-              "path": {"along": {"position": [{"time": 0, "position": 0.25}]}}}
+              "path": {"along": {"position": [{"time": 0, "position": 0.25}],
+                                 "spacing": [{"time": 0, "spacing": 3}]}}}
   }
 })";
 
@@ -758,6 +931,7 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
         kScaleX,
         kScaleY,
         kTipX,
+        kTipY,
         kYAxisTurn // from the x axis: 90, or -90 when mirrored
     };
     const float cos30 = std::sqrt(3.0f) / 2.0f;
@@ -770,6 +944,7 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
         Measure measure;
         float expected;
         const char* why;
+        float within = 1e-2f;
     } cases[] = {
         {{{R"(, "bendPositive": true)", ""}}, "lower", kX, 110.0f, "IK bends the positive way unless told"},
         {{{R"("y": 20)", R"("y": 5)"}}, "arm", kScaleX, 0.5f, "IK compresses a bone towards a nearer target"},
@@ -844,6 +1019,79 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
          kScaleX,
          2.0f,
          "chain scale stretches a bone to the next point"},
+        {{}, "arm", kScaleX, 1.0f, "IK compress alone does not stretch a bone towards a farther target"},
+        {{{R"("y": 20)", R"("y": 5)"}, {R"("compress": true})", R"("compress": true, "mix": 0.5})"}},
+         "arm",
+         kScaleX,
+         0.75f,
+         "IK compresses by its mix"},
+        {{{R"({"name": "upper", "parent": "root", "x": 100, "length": 10})",
+           R"({"name": "upper", "parent": "root", "x": 100, "length": 10, "scaleY": -1})"}},
+         "lower",
+         kTipY,
+         10.0f,
+         "two-bone IK reaches the target from a parent mirrored in y"},
+        {{{R"({"name": "lower", "parent": "upper", "x": 10, "length": 10})",
+           R"({"name": "lower", "parent": "upper", "x": 10, "length": 10, "scaleX": -1})"}},
+         "lower",
+         kTipY,
+         10.0f,
+         "two-bone IK reaches the target with a child mirrored in x"},
+        {{{R"({"name": "upper", "parent": "root", "x": 100, "length": 10})",
+           R"({"name": "upper", "parent": "root", "x": 100, "length": 10, "scaleX": 2})"}},
+         "lower",
+         kTipY,
+         10.0f,
+         "two-bone IK reaches the target from a parent scaled unevenly"},
+        {{{R"("shearMix": 0}])", R"("shearMix": 1, "shearY": 30}])"}}, "follower", kYAxisTurn, 120.0f,
+         "a transform's shear offset"},
+        {{{R"("rotateMix": 0.5,)", R"("rotateMix": 1, "rotation": 30,)"},
+          {R"("rotation": 60})", R"("rotation": 60, "scaleY": -1})"}},
+         "follower",
+         kRotation,
+         30.0f,
+         "a transform's rotation offset turns the other way from a mirrored target"},
+        {{{R"("scaleMix": 0,)", R"("scaleMix": 1, "local": true,)"},
+          {R"("rotation": 60})", R"("rotation": 60, "scaleX": 2})"}},
+         "follower",
+         kScaleX,
+         2.0f,
+         "a local transform takes the target's scale"},
+        {{{rider, std::string(rider) + R"(, {"name": "second", "parent": "root", "length": 2})"},
+          {along, R"("bones": ["rider", "second"], "target": "track", "position": 0.5, "rotateMode": "chain",
+                     "spacing": 2})"}},
+         "second",
+         kX,
+         17.0f,
+         "a chain lays each bone from the tip of the one before"},
+        {{{R"("position": 0.5})", R"("position": 0.5, "rotation": 30})"}}, "rider", kRotation, 30.0f,
+         "a path's rotation offset"},
+        {{{R"("lengths": [30, 60])", R"("constantSpeed": false, "lengths": [30, 60])"},
+          {R"("position": 0.5})", R"("position": 1.5})"}},
+         "rider",
+         kX,
+         45.0f,
+         "past its end a path goes on straight"},
+        {{{R"("vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0])",
+           R"("vertices": [-10,0, 0,0, 2,0, 28,0, 30,0, 40,0])"},
+          {R"("position": 0.5})", R"("position": 0.25})"}},
+         "rider",
+         kX,
+         7.5f,
+         "a path keeps a constant speed unless told",
+         0.05f}, // measured along the curve in ten pieces
+        {{{R"("lengths": [30, 60], "vertices": [-10,0, 0,0, 10,0, 20,0, 30,0, 40,0])",
+           R"("closed": true, "lengths": [30, 60], "vertices": [10,0, 0,0, 10,0, 20,0, 30,0, 20,0])"},
+          {R"("position": 0.5})", R"("position": -0.25})"}},
+         "rider",
+         kX,
+         15.0f,
+         "a closed path wraps a position before its start"},
+        {{{R"("ik": [)", R"("ik": [{"name": "turn", "order": 5, "bones": ["follower"], "target": "goal"},)"}},
+         "follower",
+         kX,
+         51.5f,
+         "IK after a transform turns the bone where the transform put it"},
     };
     for (const auto& c : cases)
     {
@@ -858,10 +1106,11 @@ TEST(SkeletonConstraints, TheirSettingsShapeThePose)
         float turn = bone->WorldRotationY() - bone->WorldRotationX();
         turn -= std::ceil(turn / 360.0f - 0.5f) * 360.0f;
         const float tipX = bone->a * bone->data->length + bone->worldX;
+        const float tipY = bone->c * bone->data->length + bone->worldY;
         const float measured[] = {bone->worldX,        bone->WorldRotationX(), bone->WorldRotationY(),
                                   bone->WorldScaleX(), bone->WorldScaleY(),    tipX,
-                                  turn};
-        EXPECT_NEAR(measured[c.measure], c.expected, 1e-2) << c.why;
+                                  tipY,                turn};
+        EXPECT_NEAR(measured[c.measure], c.expected, c.within) << c.why;
     }
 }
 
@@ -873,8 +1122,10 @@ TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
     EXPECT_NEAR(skeleton->ikConstraints[0].mix, 0.5f, 1e-5);
     EXPECT_TRUE(skeleton->ikConstraints[0].compress); // not keyed: as set up
     EXPECT_EQ(skeleton->ikConstraints[1].bendDirection, -1);
+    EXPECT_TRUE(skeleton->ikConstraints[1].stretch);
     EXPECT_EQ(skeleton->transformConstraints[0].translateMix, 0.0f);
     EXPECT_EQ(skeleton->pathConstraints[0].position, 0.25f);
+    EXPECT_EQ(skeleton->pathConstraints[0].spacing, 3.0f);
     skeleton->UpdateWorldTransform();
     EXPECT_NEAR(Bone("arm").WorldRotationX(), 45.0f, 1e-3);
     EXPECT_NEAR(Bone("follower").worldX, 200.0f, 1e-3); // translation keyed off
@@ -899,6 +1150,7 @@ TEST(SkeletonJson, RejectsConstraintsThatNameNothing)
         {R"("target": "leader")", R"("target": "nobody")", "an unknown transform target"},
         {R"("target": "track")", R"("target": "rail")", "an unknown path slot"},
         {R"("position": 0.5})", R"("position": 0.5, "rotateMode": "sideways"})", "an unknown rotate mode"},
+        {R"("position": 0.5})", R"("position": 0.5, "positionMode": "middle"})", "an unknown position mode"},
         {R"("lengths": [30, 60])", R"("lengths": [30])", "path lengths that miss a curve"},
         {R"("vertexCount": 6)", R"("vertexCount": 5)", "a path of a partial curve"},
         {R"("ik": {"reach")", R"("ik": {"grab")", "a timeline of an unknown IK"},
@@ -993,6 +1245,10 @@ TEST(SkeletonDeform, KeysMoveVerticesLinkedMeshesShareThemAndPointsFollowTheirBo
     skeleton.SetSlotsToSetupPose();
     zone->ComputeWorldVertices(*skeleton.slots[1], w);
     EXPECT_FLOAT_EQ(w[5], 10.0f);
+    // Half the alpha moves the keyed vertex half way from where it is.
+    skel::ApplyAnimation(*flap, skeleton, -1.0f, 1.0f, false, nullptr, 0.5f);
+    sheet->ComputeWorldVertices(slot, w);
+    EXPECT_FLOAT_EQ(w[2], 12.0f);
 
     // The point sits 5 along the arm (turned 90 degrees), turned 30 further.
     const auto* spot = static_cast<const skel::PointAttachment*>(skeleton.slots[2]->attachment);

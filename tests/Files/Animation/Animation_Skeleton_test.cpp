@@ -1029,16 +1029,32 @@ TEST_F(Skeletons, SlotsBonesAndAttachmentsThroughTheBuiltins)
     {
         DsMutexGuard guard;
         DsMap_AddKeyReal(map, "x", 44);
+        DsMap_AddKeyReal(map, "xscale", 2);
+        DsMap_AddKeyReal(map, "yscale", 3);
     }
-    EXPECT_EQ(Call("skeleton_bone_data_set", {Text("arm"), Real(map)}, a).real, 1.0);
-    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("arm"), Real(map)}, b).real, 1.0);
-    {
+    auto value = [&](const char* key) {
         DsMutexGuard guard;
         ScriptValue k;
-        ScriptValue_MakeString(&k, "x");
-        EXPECT_EQ(DsMap_Get(map)->Find(&k)->value.real, 44.0);
+        ScriptValue_MakeString(&k, key);
+        CDS_MapEntry* e = DsMap_Get(map)->Find(&k);
         ScriptValue::Free(&k);
+        return e ? e->value.real : -999.0;
+    };
+    EXPECT_EQ(Call("skeleton_bone_data_set", {Text("arm"), Real(map)}, a).real, 1.0);
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("arm"), Real(map)}, b).real, 1.0);
+    EXPECT_EQ(value("x"), 44.0);
+    EXPECT_EQ(value("xscale"), 2.0);
+    EXPECT_EQ(value("yscale"), 3.0);
+    // A bone's own values are the instance's: y set, x as it was.
+    {
+        DsMutexGuard guard;
+        DsMap_Get(map)->Clear();
+        DsMap_AddKeyReal(map, "y", 7);
     }
+    EXPECT_EQ(Call("skeleton_bone_state_set", {Text("arm"), Real(map)}, a).real, 1.0);
+    EXPECT_EQ(Call("skeleton_bone_state_get", {Text("arm"), Real(map)}, a).real, 1.0);
+    EXPECT_EQ(value("x"), 30.0);
+    EXPECT_EQ(value("y"), 7.0);
     EXPECT_EQ(Call("skeleton_bone_data_get", {Text("leg"), Real(map)}, b).real, 0.0);
 
     // The upper of overlapping slots comes first (the bounding box between them is hit too).
@@ -1090,6 +1106,129 @@ TEST_F(Skeletons, AnEllipseMeetsTheBoundingPolygonFarFromTheOrigin)
         // Over the right end of the diamond's box, above the diamond's right corner.
         EXPECT_EQ(ellipse(106, -7, 108, -3), -4.0);
     }
+}
+
+// The bounding polygon of an instance at (100, 50) spans x 95-105 and y 45-55, its first point
+// at (95, 55) (y down the screen). The bounds built-ins pose the polygons of an instance never
+// drawn; the box reads [min x, min y, max x, max y].
+TEST_F(Skeletons, TheBoundsBuiltinsAnswerThePolygonsAndTheirBox)
+{
+    Load(2);
+    CInstance* fresh = Spawn();
+    EXPECT_EQ(Call("skeleton_get_num_bounds", {}, fresh).real, 1.0);
+    CInstance* i = Spawn(100, 50);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    auto elements = [](ScriptValue array, int count) {
+        std::vector<double> out;
+        for (int k = 0; k < count; ++k)
+        {
+            ScriptValue v;
+            ScriptValue_SetReal(&v, -999);
+            EXPECT_TRUE(ScriptValue_GetElement(&v, &array, k)) << k;
+            out.push_back(v.Is(ValueKind::String) ? -1.0 : v.real);
+            ScriptValue_Release(&v);
+        }
+        ScriptValue_Release(&array);
+        return out;
+    };
+    EXPECT_EQ(elements(Call("skeleton_get_minmax", {}, i), 4), (std::vector<double>{95, 45, 105, 55}));
+    // [4 points, the name (read as -1 here), x0, y0, ...]
+    const std::vector<double> bounds = elements(Call("skeleton_get_bounds", {Real(0)}, i), 4);
+    EXPECT_EQ(bounds[0], 4.0);
+    EXPECT_EQ(bounds[2], 95.0);
+    EXPECT_EQ(bounds[3], 55.0);
+}
+
+// A rectangle around the polygon meets it along its diagonal; an instance whose polygon
+// crosses another skeleton's only along the edge that closes it (its left edge, here twice as
+// tall) meets that skeleton. The sprite is precise: instances test their polygons, not only
+// their boxes.
+TEST_F(Skeletons, RectanglesAndOtherSkeletonsMeetTheBoundingPolygon)
+{
+    Load(2);
+    Function_Game_Register();
+    Sprite_Get(SPR_SKEL)->precise = true;
+    CInstance* i = Spawn(100, 50);
+    CInstance* tall = Spawn(108, 50);
+    tall->image_yscale = 2;
+    for (CInstance* each : {i, tall})
+    {
+        Sprite_Get(SPR_SKEL)->DrawForInstance(each);
+        each->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    }
+    const ScriptValue around =
+        Call("collision_rectangle", {Real(80), Real(30), Real(120), Real(70), Real(i->id), Real(1), Real(0)});
+    EXPECT_EQ(around.real, i->id);
+    EXPECT_EQ(Call("place_meeting", {Real(108), Real(50), Real(i->id)}, tall).real, 1.0);
+}
+
+// skeleton_animation_set starts the animation at image_index 0, mixed from the one before
+// as skeleton_animation_mix set; durations are in seconds.
+TEST_F(Skeletons, AnimationBuiltinsRestartTheImageMixAndMeasureInSeconds)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    EXPECT_EQ(Call("skeleton_animation_set", {Text("long")}, i).real, 1.0);
+    i->image_index = 7;
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    EXPECT_EQ(Call("skeleton_animation_mix", {Text("long"), Text("walk"), Real(0.5)}, i).real, 1.0);
+    EXPECT_EQ(Call("skeleton_animation_set", {Text("walk")}, i).real, 1.0);
+    EXPECT_EQ(i->image_index, 0.0f);
+    const skel::TrackEntry* entry = i->GetSkeleton()->state->GetCurrent(0);
+    ASSERT_TRUE(entry && entry->mixingFrom);
+    EXPECT_EQ(entry->mixingFrom->animation->name, "long");
+    EXPECT_EQ(entry->mixDuration, 0.5f);
+    EXPECT_EQ(Call("skeleton_animation_get_duration", {Text("long")}, i).real, 1.5);
+}
+
+// A sprite index shows an attachment made from the sprite's frame 0 at its origin: the 4 x 4
+// frame with its origin at (1, 3) lies 1 left and 1 up to 3 right and 5 up of the root (at
+// (100, 50), y down the screen); a sprite that does not exist empties the slot.
+TEST_F(Skeletons, ASpriteIndexShowsAnAttachmentMadeAtItsOrigin)
+{
+    Load(2);
+    CInstance* i = Spawn(100, 50);
+    CSprite* plain = Sprite_Get(SPR_PLAIN);
+    plain->xOrigin = 1;
+    plain->yOrigin = 3;
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(SPR_PLAIN)}, i).real, 1.0);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 27u);
+    EXPECT_FLOAT_EQ(v[21].x, 99.0f); // the top slot's bottom-left corner
+    EXPECT_FLOAT_EQ(v[21].y, 49.0f);
+    EXPECT_FLOAT_EQ(v[23].x, 103.0f); // its top-right corner
+    EXPECT_FLOAT_EQ(v[23].y, 45.0f);
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(99)}, i).real, 1.0);
+    ScriptValue shown = Call("skeleton_attachment_get", {Text("top")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "");
+    ScriptValue_Release(&shown);
+}
+
+// With the collision outline on, the instance's draw adds lines around the box and along the
+// polygon, the last from its last point back to its first.
+TEST_F(Skeletons, TheCollisionOutlineDrawsTheBoxAndClosesEachPolygon)
+{
+    Load(2);
+    CInstance* i = Spawn(100, 50);
+    EXPECT_EQ(Call("skeleton_collision_draw_set", {Real(1)}, i).real, 1.0);
+    device.draws.clear();
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    GR_Batch_Flush();
+    std::vector<GR_VertexColour> lines;
+    for (const RecordedDraw& draw : device.draws)
+        if (draw.primitive == gfx::GfxPrimitive::LineList)
+        {
+            const size_t at = lines.size(), n = draw.vertices.size() / sizeof(GR_VertexColour);
+            lines.resize(at + n);
+            std::memcpy(lines.data() + at, draw.vertices.data(), n * sizeof(GR_VertexColour));
+        }
+    ASSERT_EQ(lines.size(), 16u); // four box edges, four polygon edges
+    const float ox = GR_PRIMITIVE_OFFSET_X, oy = GR_PRIMITIVE_OFFSET_Y; // lines are drawn offset
+    EXPECT_FLOAT_EQ(lines[14].x, 95.0f + ox);
+    EXPECT_FLOAT_EQ(lines[14].y, 45.0f + oy);
+    EXPECT_FLOAT_EQ(lines[15].x, 95.0f + ox);
+    EXPECT_FLOAT_EQ(lines[15].y, 55.0f + oy);
 }
 
 TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)

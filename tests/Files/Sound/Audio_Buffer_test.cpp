@@ -132,6 +132,8 @@ TEST(AudioBufferSounds, LengthsRatesAndRangesFollowTheBufferAndTheFormat)
     EXPECT_EQ(Buffer_Get(small)->refCount, 1);
     // A range that ends at the buffer's last byte is whole.
     EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, 900, 100, 0), AL_SIZE), 100);
+    // Stereo bytes give a two-channel sound.
+    EXPECT_EQ(BufferInt(CreateBufferSound(small, 1, 8000, 0, 0, 1), AL_CHANNELS), 2);
 }
 
 TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
@@ -472,6 +474,23 @@ TEST(AudioRecording, ShutdownStopsEverySlotAndAnEmptiedOneSaysItIsNotRecording)
         ASSERT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
     }
     EXPECT_TRUE(console.Contains("audio_stop_recording : recorder 0 is not currently recording")) << console.Text();
+}
+
+TEST(AudioBufferSounds, FreeingAPlayingSoundStopsItsVoiceAndDeletesItsBuffer)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double sound = CreateBufferSound(FilledBuffer(320), 4, 16000, 0, 0, 0);
+    const ALuint name = static_cast<ALuint>(Audio_GetSound(static_cast<int32_t>(sound))->mixerBuffer);
+    const double voice = CallReal("audio_play_sound", {Real(sound), Real(1), Real(1)});
+    ASSERT_EQ(CallReal("audio_is_playing", {Real(voice)}), 1.0);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(sound)}), 1.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(voice)}), 0.0);
+    EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+    EXPECT_FALSE(alIsBuffer(name));
+    game.Frame();
+    EXPECT_FALSE(console.Contains("OpenAL error")) << console.Text();
 }
 
 TEST(AudioBufferSounds, FreeingASoundThatEndedOnAnEmitterDeletesItsBuffer)

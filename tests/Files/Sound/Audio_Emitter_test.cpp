@@ -107,6 +107,8 @@ TEST(AudioEmitters, VoicesOnAnEmitterFollowItAndEndWithIt)
     EXPECT_EQ(g.game.SourceGain(id), 0.25f);
     Audio_SoundPitch(g.sound, 1.5f);
     EXPECT_EQ(g.game.SourcePitch(id), 3.0f);
+    Audio_EmitterPitch(e, 1.0f); // the sound's pitch stays in
+    EXPECT_EQ(g.game.SourcePitch(id), 1.5f);
 
     Audio_FreeEmitter(e);
     EXPECT_FALSE(Audio_IsPlaying(id));
@@ -123,16 +125,87 @@ TEST(AudioEmitters, FalloffModels)
     EmitterGame g;
     ASSERT_TRUE(g.loaded);
     EXPECT_EQ(Audio_GetFalloffModel(), AL_NONE);
-    Audio_SetFalloffModel(3);
-    EXPECT_EQ(Audio_GetFalloffModel(), AL_LINEAR_DISTANCE);
-    EXPECT_EQ(alcGetCurrentContext()->distanceModel, AL_LINEAR_DISTANCE);
-    Audio_SetFalloffModel(6);
-    EXPECT_EQ(Audio_GetFalloffModel(), AL_EXPONENT_DISTANCE_CLAMPED);
-    EXPECT_EQ(alcGetCurrentContext()->distanceModel, AL_EXPONENT_DISTANCE_CLAMPED);
+    const ALenum models[7] = {AL_NONE,
+                              AL_INVERSE_DISTANCE,
+                              AL_INVERSE_DISTANCE_CLAMPED,
+                              AL_LINEAR_DISTANCE,
+                              AL_LINEAR_DISTANCE_CLAMPED,
+                              AL_EXPONENT_DISTANCE,
+                              AL_EXPONENT_DISTANCE_CLAMPED};
+    for (int32_t number = 0; number < 7; ++number)
+    {
+        Audio_SetFalloffModel(number);
+        EXPECT_EQ(Audio_GetFalloffModel(), models[number]) << number;
+        EXPECT_EQ(alcGetCurrentContext()->distanceModel, models[number]) << number;
+    }
     Audio_SetFalloffModel(9);
     EXPECT_TRUE(g.game.console.Contains("Attempting to set audio falloff to unknown model\n"));
     EXPECT_EQ(Audio_GetFalloffModel(), -1);
     EXPECT_TRUE(g.game.console.Contains("Audio falloff is an unknown model\n"));
+}
+
+TEST(AudioEmitters, EachWayOfPlayingGivesItsSourceItsPlaceFalloffAndMask)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    Audio_SetFalloffModel(2);
+    const int32_t e = Audio_CreateEmitter();
+    Audio_EmitterPosition(e, 30, 40, 50);
+    Audio_EmitterSetMask(e, 6);
+    struct Case
+    {
+        const char* what;
+        int32_t id;
+        bool relative;
+        float x, maximum, reference, rolloff; // a reference of -1: the source keeps its falloff
+        ALenum model;
+        int32_t mask;
+    };
+    const float none = -1;
+    // A plain sound is listener-relative at the origin; one at a place or on an emitter sits in
+    // the world with the falloff it is given or its emitter has, and the current model.
+    const Case cases[] = {
+        {"plain", Audio_PlaySound(g.sound, 10, 0), true, 0, 100000, none, none, 0, 1},
+        {"at a place", Audio_PlaySoundAt(g.sound, 10, 20, 0, 15, 500, 2, 0, 10), false, 10, 500, 15, 2,
+         AL_INVERSE_DISTANCE_CLAMPED, 1},
+        {"on an emitter", Audio_PlaySoundOn(e, g.sound, 0, 10), false, 30, 100000, 100, 1, AL_INVERSE_DISTANCE_CLAMPED,
+         6},
+    };
+    for (const Case& c : cases)
+    {
+        ASSERT_GT(c.id, 400000) << c.what;
+        const SALSource* source =
+            TBOpenAL_FindSource(alcGetCurrentContext(), Audio_VoiceSource(Audio_FindVoiceById(c.id)));
+        EXPECT_EQ(source->sourceRelative != 0, c.relative) << c.what;
+        EXPECT_EQ(source->position[0], c.x) << c.what;
+        EXPECT_EQ(source->maxDistance, c.maximum) << c.what;
+        if (c.reference != none)
+        {
+            EXPECT_EQ(source->referenceDistance, c.reference) << c.what;
+            EXPECT_EQ(source->rolloffFactor, c.rolloff) << c.what;
+            EXPECT_EQ(source->distanceModel, c.model) << c.what;
+        }
+        EXPECT_EQ(Audio_VoiceGetMask(c.id), c.mask) << c.what;
+        EXPECT_EQ(g.game.SourceListenerMask(c.id), c.mask) << c.what;
+    }
+}
+
+TEST(AudioEmitters, TheListenerReachesTheMixerAtEachTick)
+{
+    EmitterGame g;
+    ASSERT_TRUE(g.loaded);
+    Audio_ListenerPosition(0, 1, 2, 3);
+    Audio_ListenerVelocity(0, 4, 5, 6);
+    Audio_ListenerOrientation(0, 1, 0, 0, 0, 0, 1);
+    const ALCcontext_struct* context = alcGetCurrentContext();
+    EXPECT_EQ(context->listenerPosition[0], 0.0f); // stored for the next frame
+    g.game.Tick();
+    const float expected[4][3] = {{1, 2, 3}, {4, 5, 6}, {1, 0, 0}, {0, 0, 1}};
+    const float* actual[4] = {context->listenerPosition, context->listenerVelocity, context->listenerAt,
+                              context->listenerUp};
+    for (int32_t v = 0; v < 4; ++v)
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ(actual[v][i], expected[v][i]) << v << " " << i;
 }
 
 TEST(AudioEmitters, TheMasterGainScalesEveryVoice)

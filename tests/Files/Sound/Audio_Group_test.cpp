@@ -205,14 +205,34 @@ TEST(AudioGroups, AGroupsGainGoesToItsOwnSoundsOnly)
     {
         int group;
         double gain, inGroupOne, inGroupZero;
-    } const cases[] = {{1, 0.25, 0.25, 1}, {0, 0.5, 0.25, 0.5}, {2, 0.75, 0.25, 0.5}};
+        double milliseconds = 0;
+    } const cases[] = {{1, 0.25, 0.25, 1},
+                       {0, 0.5, 0.25, 0.5},
+                       {2, 0.75, 0.25, 0.5},
+                       {1, 1, 0.25, 0.5, 1000}}; // a time fades the sounds from the next frame on
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.group);
-        CallReal("audio_group_set_gain", {Real(c.group), Real(c.gain), Real(0)});
+        CallReal("audio_group_set_gain", {Real(c.group), Real(c.gain), Real(c.milliseconds)});
         EXPECT_EQ(CallReal("audio_sound_get_gain", {Real(0)}), c.inGroupOne);
         EXPECT_EQ(CallReal("audio_sound_get_gain", {Real(1)}), c.inGroupZero);
     }
+}
+
+TEST(AudioGroups, AGroupWithoutSoundsIsNotLoaded)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup2.dat", GroupFile(480));
+    PreparedGame game(true, [](GameDataDescription& d) {
+        DescribeGroupGame(d);
+        d.audioGroups.push_back("audiogroup_empty");
+    });
+    ASSERT_TRUE(game.prepared);
+    EXPECT_EQ(CallReal("audio_group_load", {Real(2)}), 0.0);
+    EXPECT_EQ(g_AudioGroups[2]->state, 0);
+    EXPECT_EQ(g_AudioGroups[2]->fileData, nullptr);
+    game.Frame();
+    EXPECT_EQ(CountEvents(72), 0);
 }
 
 TEST(AudioGroups, MissingAndDamagedGroupFilesLeaveTheGroupUnloaded)

@@ -53,6 +53,7 @@ TEST(AudioLoad, KindsDecideHowASoundIsDecoded)
     const int32_t onPlay = TestSound_Add(&d, "snd_ogg_play", 102, ogg);
     const int32_t onLoad = TestSound_Add(&d, "snd_ogg_load", 103, ogg);
     const int32_t streamed = TestSound_Add(&d, "snd_stream", 100, {});
+    const int32_t stereo = TestSound_Add(&d, "snd_wav_stereo", 0, TestSound_Wav(2400, 2, 48000));
     ASSERT_TRUE(g.Load(d)) << g.console.Text();
 
     const CSound* w = Audio_GetSound(wav);
@@ -77,6 +78,7 @@ TEST(AudioLoad, KindsDecideHowASoundIsDecoded)
     EXPECT_EQ(g_AudioVoices.elements[0]->streamedVoice, 1);
     EXPECT_TRUE(Audio_IsPlaying(voice));
     EXPECT_NEAR(Audio_GetLength(onLoad), 0.25f, 0.001f);
+    EXPECT_FLOAT_EQ(Audio_GetLength(stereo), 0.05f); // frames, not samples, over the rate
     EXPECT_EQ(Audio_FindByName("snd_ogg_load"), onLoad);
 }
 

@@ -170,6 +170,22 @@ TEST(AudioStops, PauseAndResume)
     EXPECT_TRUE(Audio_IsPaused(a) && Audio_IsPaused(b));
     Audio_ResumeAll();
     EXPECT_FALSE(Audio_IsPaused(s.sound));
+
+    // A resumed voice goes on from where it was paused.
+    s.game.audio.backend.Render(4800);
+    Audio_PauseSound(a);
+    s.game.audio.backend.Render(4800); // it does not move while paused
+    Audio_ResumeSound(a);
+    EXPECT_FLOAT_EQ(Audio_GetTrackPosition(a), 0.1f);
+
+    // A voice that has played to its end is neither paused nor played again by the calls for all.
+    const int32_t c = Audio_PlaySound(s.sound, 10, 0);
+    s.game.audio.backend.Render(48000 + 4800);
+    ASSERT_FALSE(Audio_IsPlaying(c));
+    Audio_PauseAll();
+    EXPECT_FALSE(Audio_IsPaused(c));
+    Audio_ResumeAll();
+    EXPECT_FALSE(Audio_IsPlaying(c));
 }
 
 TEST(AudioFades, AGainEqualToTheCurrentOneSendsNothing)
@@ -268,11 +284,16 @@ TEST(AudioVoices, LengthsTrackPositionsAndExistence)
     EXPECT_EQ(Audio_GetTrackPosition(s.sound), 0.25f);
     const int32_t id = Audio_PlaySound(s.sound, 10, 0);
     EXPECT_FLOAT_EQ(Audio_GetTrackPosition(id), 0.25f); // the play starts at the offset
+    Audio_SetTrackPosition(id, 0.5f); // a playing voice moves at once
+    EXPECT_FLOAT_EQ(Audio_GetTrackPosition(id), 0.5f);
     EXPECT_TRUE(Audio_Exists(s.sound));
     EXPECT_TRUE(Audio_Exists(id));
     EXPECT_FALSE(Audio_Exists(2));
     EXPECT_FALSE(Audio_Exists(100000));
+    EXPECT_TRUE(Audio_Exists(200000)); // queue and stream ids always exist
+    EXPECT_TRUE(Audio_Exists(300000));
     EXPECT_EQ(Audio_GetType(s.sound), 0);
+    EXPECT_EQ(Audio_GetType(s.ogg), 0); // compressed, but not streamed
     EXPECT_EQ(Audio_GetType(9), -1);
     EXPECT_STREQ(Audio_GetName(400000 + 77), "<undefined>");
 }

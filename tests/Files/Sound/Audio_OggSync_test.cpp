@@ -524,6 +524,35 @@ TEST(OggSyncGroups, StartingAPausedGroupPlaysItAgainFromItsBeginning)
     EXPECT_EQ(mismatches, 0) << "first at frame " << first;
 }
 
+TEST(OggSyncGroups, AGroupsPositionMovesWithWhatItPlaysAndHoldsWhilePaused)
+{
+    PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const int32_t group = StartedGroupOf(0);
+    const auto position = [&] { return CallReal("audio_sync_group_get_track_pos", {Real(group)}); };
+    const auto waitForState = [&](ALint wanted) {
+        ALint state = 0;
+        for (int i = 0; i < 2000 && state != wanted; ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            alGetSourcei(g_OggAudio.SyncGroup(group)->source, AL_SOURCE_STATE, &state);
+        }
+        return state == wanted;
+    };
+    ASSERT_TRUE(WaitForQueue(group));
+    const double start = position();
+    game.backend.RenderFloats(2048); // inside the first block: the thread refills nothing
+    EXPECT_DOUBLE_EQ(position() - start, 2048.0 / RATE);
+    CallBuiltin("audio_pause_sync_group", {Real(group)});
+    ASSERT_TRUE(waitForState(AL_PAUSED));
+    game.backend.RenderFloats(2048);
+    EXPECT_DOUBLE_EQ(position() - start, 2048.0 / RATE);
+    CallBuiltin("audio_resume_sync_group", {Real(group)});
+    ASSERT_TRUE(waitForState(AL_PLAYING));
+    game.backend.RenderFloats(2048);
+    EXPECT_DOUBLE_EQ(position() - start, 4096.0 / RATE);
+}
+
 // The view's chosen group is a group number: once its group is destroyed the view shows only the
 // count, and the group made next in that slot is drawn under the same choice.
 TEST(OggSyncGroups, TheViewDrawsTheGroupThatTakesTheChosenSlotAfterADestroy)

@@ -495,8 +495,9 @@ TEST(AudioOgg, ASeekTimeOutsideTheMillisecondCountIsHeldWithinIt)
 
 namespace
 {
-// The half-second tone played once through its streaming worker until the decoder has given all
-// its data (the channel's state 3), then seeked back to its start.
+// The half-second stereo tone (44,100 Hz) played through its streaming worker: looped, or once
+// until the decoder has given all its data (the channel's state 3) and then seeked back to its
+// start.
 struct RanOutStream
 {
     SoundGame g;
@@ -504,15 +505,21 @@ struct RanOutStream
     int32_t id = -1;
     SOggChannel* channel = nullptr;
 
-    void PlayUntilTheDataRunsOut()
+    // Plays the tone from the start offset (seconds, when above 0) until its source plays.
+    void Play(int32_t loops, float startOffset = 0)
     {
         GameDataDescription d = TestSound_Describe();
         const int32_t s = TestSound_Add(&d, "snd_tone", 102, TestSound_Fixture("tone_stereo.ogg"));
         ASSERT_TRUE(g.Load(d));
-        id = Audio_PlaySound(s, 10, 0);
+        if (startOffset > 0) Audio_SetTrackPosition(s, startOffset);
+        id = Audio_PlaySound(s, 10, loops);
         ASSERT_TRUE(WaitFor([&] { return g.SourceState(id) == AL_PLAYING; }));
         channel = g_OggAudio.FindChannel(0, -1);
         ASSERT_NE(channel, nullptr);
+    }
+    void PlayUntilTheDataRunsOut()
+    {
+        ASSERT_NO_FATAL_FAILURE(Play(0));
         for (int i = 0; i < 200 && channel->state != 3; ++i)
             ASSERT_TRUE(Render(256));
         ASSERT_EQ(channel->state, 3);
@@ -586,6 +593,43 @@ TEST(AudioOgg, ASeekAfterTheDataRanOutPlaysOnWhenTheSourceRunsDryBeforeTheNextRe
     EXPECT_FALSE(ChannelActive(stream.channel));
     stream.g.Tick();
     EXPECT_FALSE(Audio_IsPlaying(stream.id));
+}
+
+TEST(AudioOgg, AStreamedVoicesTrackPositionCountsItsBlocksSeeksAndLoops)
+{
+    RanOutStream stream;
+    ASSERT_NO_FATAL_FAILURE(stream.Play(1));
+    // Output frames at 48,000 Hz in steps the worker keeps fed: the tone's position moves by
+    // the frames the source played at its own 44,100 Hz.
+    const auto renderSeconds = [&](double seconds) {
+        for (int32_t left = static_cast<int32_t>(seconds * 48000); left > 0; left -= 2400)
+            ASSERT_TRUE(stream.Render(std::min(left, 2400)));
+    };
+    const auto position = [&] { return Audio_GetTrackPosition(stream.id); };
+    ASSERT_NO_FATAL_FAILURE(renderSeconds(0.25));
+    EXPECT_NEAR(position(), 0.25, 0.002); // past two whole blocks of 4096 frames
+    // A seek while paused leaves the voice paused; the position counts on from the seek.
+    Audio_PauseSound(stream.id);
+    Audio_SetTrackPosition(stream.id, 0.1f);
+    ASSERT_TRUE(WaitFor([&] { return stream.channel->refillCount.load() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return stream.g.SourceState(stream.id) == AL_PAUSED; }));
+    EXPECT_NEAR(position(), 0.1, 0.002);
+    Audio_ResumeSound(stream.id);
+    ASSERT_NO_FATAL_FAILURE(renderSeconds(0.1));
+    EXPECT_NEAR(position(), 0.2, 0.002);
+    // Past the end the looped tone's position starts again from its beginning.
+    ASSERT_NO_FATAL_FAILURE(renderSeconds(0.4));
+    EXPECT_NEAR(position(), 0.1, 0.003);
+}
+
+TEST(AudioOgg, AStreamedSoundStartsAtItsTrackPosition)
+{
+    RanOutStream stream;
+    ASSERT_NO_FATAL_FAILURE(stream.Play(0, 0.25f));
+    // The last quarter second (some 12,000 output frames), not the whole half second.
+    const int32_t rendered = stream.RenderToTheEnd();
+    EXPECT_GE(rendered, 11000);
+    EXPECT_LT(rendered, 16000);
 }
 
 TEST(AudioOgg, AStreamedVoiceStartsWithItsOwnListenerMask)

@@ -33,7 +33,9 @@ TEST(ALu, SourceAtTheListenerReachesBothStereoSlotsEqually)
 
 TEST(ALu, DirectionsReachTheirSpeakers)
 {
-    // On a 6.1 output the right, back and left directions sit exactly on SR, BC and SL.
+    // On a 6.1 output the right, back and left directions sit exactly on SR, BC and SL. A
+    // source nearer than its reference distance (1) is panned by its share of that distance,
+    // the rest of its gain going to every speaker alike.
     LoopbackAudio audio(audio::MixFormat{48000, 7, 32, true});
     const std::vector<int16_t> pcm(1000, 16384);
     const struct
@@ -41,26 +43,29 @@ TEST(ALu, DirectionsReachTheirSpeakers)
         float x, z;
         int32_t pos;
         int32_t slot;
-    } cases[] = {{10, 0, 128, 5}, {0, 10, 256, 6}, {-10, 0, 384, 4}};
+        float direct; // the share of the gain panned
+    } cases[] = {{10, 0, 128, 5, 1}, {0, 10, 256, 6, 1}, {-10, 0, 384, 4, 1}, {0.5f, 0, 128, 5, 0.5f}};
     for (const auto& c : cases)
     {
+        const float ambient = (1.0f - c.direct) / std::sqrt(7.0f);
         const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
         alSourcei(source, AL_DISTANCE_MODEL, AL_NONE);
         alSource3f(source, AL_POSITION, c.x, 0, c.z);
         float params[10];
         ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
         for (int32_t slot = 0; slot < 7; ++slot)
-            EXPECT_NEAR(params[slot], Device()->panning[c.pos][Device()->speakerMap[slot]] + (slot == 3 ? 1.0f : 0.0f),
+            EXPECT_NEAR(params[slot],
+                        slot == 3 ? 1.0f : Device()->panning[c.pos][Device()->speakerMap[slot]] * c.direct + ambient,
                         1e-6)
-                << c.pos << " slot " << slot;
+                << c.pos << " slot " << slot << " x " << c.x;
 
         alSourcePlay(source);
         const std::vector<float> out = audio.backend.RenderFloats(4);
         for (int32_t slot = 0; slot < 7; ++slot)
         {
             // The LFE always takes the full source gain.
-            const float expected = slot == c.slot || slot == 3 ? kHalf : 0.0f;
-            EXPECT_NEAR(out[slot], expected, 1e-6) << c.pos << " slot " << slot;
+            const float expected = slot == 3 ? kHalf : kHalf * ((slot == c.slot ? c.direct : 0.0f) + ambient);
+            EXPECT_NEAR(out[slot], expected, 1e-6) << c.pos << " slot " << slot << " x " << c.x;
         }
         alSourceStop(source);
     }
@@ -81,6 +86,7 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
     const float maxFloat = 3.4028235e38f;
     const Case cases[] = {
         {"inverse", AL_INVERSE_DISTANCE, 1, maxFloat, 4, 0.25f},
+        {"inverse at rolloff 2", AL_INVERSE_DISTANCE, 1, maxFloat, 4, 1.0f / 7.0f, 2.0f},
         {"inverse clamped", AL_INVERSE_DISTANCE_CLAMPED, 1, 2, 4, 0.5f},
         {"inverse inside the reference", AL_INVERSE_DISTANCE_CLAMPED, 2, 10, 1, 1.0f},
         {"linear", AL_LINEAR_DISTANCE, 0, 8, 4, 0.5f},
@@ -138,6 +144,25 @@ TEST(ALu, DopplerRaisesThePitchOfAnApproachingSource)
     alSourcef(source, AL_DOPPLER_FACTOR, 0.0f);
     ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
     EXPECT_EQ(params[9], 1.0f);
+
+    // A listener moving towards a still source hears it raised too.
+    alSourcef(source, AL_DOPPLER_FACTOR, 1.0f);
+    alSource3f(source, AL_VELOCITY, 0, 0, 0);
+    alListener3f(AL_VELOCITY, 0, 0, -34.33f);
+    ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_NEAR(params[9], (343.3f + 34.33f) / 343.3f, 1e-5);
+    alListener3f(AL_VELOCITY, 0, 0, 0);
+
+    // The ratio is heard: the approaching source moves through its buffer that much faster.
+    const std::vector<int16_t> longPcm(4800, 0);
+    const ALuint heard = MakeSource(MakeMono16Buffer(longPcm, 48000));
+    alSource3f(heard, AL_POSITION, 0, 0, -10);
+    alSource3f(heard, AL_VELOCITY, 0, 0, 34.33f);
+    alSourcePlay(heard);
+    audio.backend.Render(480);
+    ALint offset = 0;
+    alGetSourcei(heard, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_NEAR(offset, 480.0 * 343.3 / (343.3 - 34.33), 1.0);
 }
 
 TEST(ALu, StereoSourceOnAMonoOutputTakesHalfOfEachChannel)
@@ -153,6 +178,22 @@ TEST(ALu, StereoSourceOnAMonoOutputTakesHalfOfEachChannel)
     ASSERT_EQ(out.size(), 3u);
     for (float v : out)
         EXPECT_NEAR(v, 0.5f * 0.5f + 0.5f * 0.25f, 1e-6);
+}
+
+TEST(ALu, EightBitSamplesAreUnsignedAroundTheirMiddle)
+{
+    // (s - 128) / 128: 128 is silence, 0 the full negative swing.
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const uint8_t pcm[5] = {128, 192, 64, 255, 0};
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO8, pcm, sizeof pcm, 48000);
+    const ALuint source = MakeSource(buffer);
+    alSourcePlay(source);
+    const std::vector<float> out = audio.backend.RenderFloats(5);
+    const float expected[5] = {0, 0.5f, -0.5f, 127.0f / 128.0f, -1.0f};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(out[i], expected[i], 1e-6) << i;
 }
 
 TEST(ALu, StepIsFourteenBitFixedPoint)

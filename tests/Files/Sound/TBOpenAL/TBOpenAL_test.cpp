@@ -380,6 +380,7 @@ TEST(TBOpenAL, WavImagesNeedTheFormatBeforeTheData)
         alGetBufferi(buffer, AL_FREQUENCY, &frequency);
         EXPECT_EQ(size, 4) << c.what;
         EXPECT_EQ(frequency, 22050) << c.what;
+        EXPECT_EQ(TBOpenAL_FindBuffer(alcGetCurrentContext(), buffer)->frames, c.frames) << c.what;
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Files/Font/Font_Main.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Graphics_API/ShaderM.h"
+#include "Files/Graphics_API/TexturesM.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
@@ -70,6 +71,8 @@ TestGameData::~TestGameData()
     Sprite_Release();
     Font_Release();
     GameData_Release();
+    // The texture pages the data made, and any texture a test made beside them.
+    GR_Texture_FreeAll();
     // The load made the default camera; cameras are numbered afresh for the next data.
     Cameras_Reset();
     // The save area of the data's project name.

@@ -6,6 +6,7 @@
 // large explosion; and the pause holding it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -150,7 +151,9 @@ TEST_F(PemrithDefeatStage, TheStoryEndRisesThroughItsExplosionsFallsSpeaksLeapsA
     for (size_t i = 0; i < explosions.size(); ++i)
         EXPECT_EQ(explosions[i], 1 + 11 * static_cast<double>(i)) << i;
 
-    // It hangs to 295, is knocked up and falls away from the player to the floor.
+    // It hangs to 295, is knocked up and falls away from the player to the floor. Lifted as if
+    // beaten high in its kick, it falls far enough to reach its top speed.
+    SetOf(beaten, "y", RealOf(beaten, "y") - 160);
     const double hangX = RealOf(beaten, "x"), hangY = RealOf(beaten, "y");
     Step(39);
     EXPECT_EQ(RealOf(beaten, "y"), hangY);
@@ -163,7 +166,17 @@ TEST_F(PemrithDefeatStage, TheStoryEndRisesThroughItsExplosionsFallsSpeaksLeapsA
     Step();
     EXPECT_EQ(RealOf(beaten, "sprite_index"), 292);
     EXPECT_EQ(RealOf(beaten, "x"), hangX + 3) << "drifting away from the player";
-    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(beaten, "landing") == 1; }, 120, "the landing"));
+    // Its fall gains 0.3 a step up to 8.
+    double fastest = 0;
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            fastest = std::max(fastest, RealOf(beaten, "gravity_C"));
+            return RealOf(beaten, "landing") == 1;
+        },
+        120, "the landing"));
+    EXPECT_GE(fastest, 8 - 1e-9);
+    EXPECT_LE(fastest, 8.3 + 1e-9);
     EXPECT_TRUE(SoundIn(14, harness.Frame()));
     EXPECT_EQ(RealOf(beaten, "sprite_index"), 293);
     EXPECT_EQ(RealOf(beaten, "gravity_C"), 0);

@@ -37,19 +37,23 @@ TEST_F(CatStage, ItsRecordHoldsTheCatsStats)
 
 TEST_F(CatStage, AtTheCycleEndItLeapsOnlyWithThePlayerInItsBoxAndTheClockRestartsEitherWay)
 {
-    const double px = PlayerReal("x");
+    const double px = PlayerReal("x"), py = PlayerReal("y");
+    // The player `above` pixels higher than she stands, in the air at the cycle's end.
     struct
     {
-        double x;
+        double x, above;
         bool leaps;
-    } const cases[] = {{px + 191, true}, {px + 192, false}, {px + 60, true}};
+    } const cases[] = {{px + 191, 0, true}, {px + 192, 0, false}, {px + 60, 0, true}, {px + 60, 100, false}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.x);
+        SCOPED_TRACE(c.above);
         const int32_t cat = Leaper("QVenemy_0_02", c.x);
         Step(3);
         EndCycleNextStep(cat);
+        if (c.above != 0) SetPlayer("y", py - c.above);
         Step();
+        SetPlayer("y", py);
         EXPECT_EQ(RealOf(cat, "attack_on"), c.leaps ? 1 : 0);
         EXPECT_EQ(RealOf(cat, "system_count"), 0);
         const double delay = RealOf(cat, "system_random");

@@ -480,6 +480,17 @@ TEST_F(PemrithBossStage, TheGuardRisesBlocksInFrontTimesOutAndBreaksOnABackHitOr
     EXPECT_EQ(BossReal("gurad_mode"), 0);
     EXPECT_EQ(BossReal("kuraisugi_count"), 1);
     EXPECT_LE(BossReal("damage_count"), 2) << "set back to 0 by the hit";
+
+    // The readiness climbs back one a step: a knife in front raises the guard again at 30, not
+    // at 29.
+    harness.RunUntil([&] { return BossReal("damage_count") == 29; }, 40, "the readiness at 29");
+    for (double guard : {0, 1})
+    {
+        knife = Thrown("player_bullet", BossReal("x") - 64, BossReal("y"), 180);
+        Step();
+        harness.Destroy(knife);
+        EXPECT_EQ(BossReal("gurad_mode"), guard) << BossReal("damage_count");
+    }
 }
 
 TEST_F(PemrithBossStage, AFightRunsTheRotationAndBelowHalfHealthTheChargeJoinsItOnce)

@@ -265,9 +265,12 @@ TEST_F(KovethStage, TheFightStartsFromTheHudTheRotationGainsTheBeamBelowFifteenH
     // (The defeat comes before the step's count.)
     SetOf(boss, "speed_clear", 601);
     SetOf(boss, "enemy_hp", 0);
+    // Its sparkles are due, but the defeat's step runs nothing more of its own.
+    SetOf(boss, "after_kirakira", 2);
     Step();
     EXPECT_FALSE(Alive(boss));
     EXPECT_EQ(KovethNewestAchievement(), "");
+    EXPECT_TRUE(MadeIn("koveth_after_star", harness.Frame()).empty());
 }
 
 TEST_F(KovethStage, ItGlidesToItsTargetInsideTheArenaTurnsToThePlayerAndDipsAfterAChangeOfPose)
@@ -294,6 +297,12 @@ TEST_F(KovethStage, ItGlidesToItsTargetInsideTheArenaTurnsToThePlayerAndDipsAfte
     EXPECT_EQ(Boss("move_dis_x"), KOVETH_TEST_RIGHT - 20);
     EXPECT_LE(Boss("temp_x"), KOVETH_TEST_RIGHT);
     EXPECT_NEAR(Boss("temp_x"), KOVETH_TEST_RIGHT - 20, 1);
+    // Coming fast at a target far past the limit (as after its dash), the anchor stops on it.
+    SetOf(boss, "temp_x", KOVETH_TEST_RIGHT - 21);
+    SetOf(boss, "move_x", 25);
+    SetOf(boss, "move_dis_x", KOVETH_TEST_RIGHT + 1000);
+    Step();
+    EXPECT_EQ(Boss("temp_x"), KOVETH_TEST_RIGHT);
 
     // The player right of it: it turns, playing the upright turn, which ends standing.
     SetOf(boss, "houkou_lock", 1);
@@ -414,16 +423,21 @@ TEST_F(KovethStage, ItsDefeatEvenInATimeStopLeavesItsSequenceOpensTheArenaTakesI
     RushBoss(PlayerX() + 200, KOVETH_TEST_FLOOR - 64, true);
     SetOf(boss, "image_xscale", -1);
     const int32_t wall = harness.Create("boss_brock_ob", KOVETH_TEST_RIGHT, 960, 0);
-    const int32_t star = harness.Create("QVenemy_0_13", 900, 700, 0);
+    std::vector<int32_t> shots;
+    for (const char* shot : {"QVenemy_0_13", "QVenemy_0_14", "QVenemy_0_15", "QVenemy_0_16", "QVenemy_0_17"})
+        shots.push_back(harness.Create(shot, 900, 700, 0));
     const double experience = GlobalReal("experience");
     StopPastStartUp();
     ASSERT_EQ(PlayerReal("pause"), 1);
     const double x = Boss("x"), y = Boss("y");
+    // Its 600th active step was its last: still a quick fight.
+    SetOf(boss, "speed_clear", 600);
     SetOf(boss, "enemy_hp", 0);
     harness.ClearCalls();
     Step();
     EXPECT_FALSE(Alive(boss));
-    EXPECT_FALSE(Alive(star)) << "its shots go with it";
+    for (int32_t shot : shots)
+        EXPECT_FALSE(Alive(shot)) << "its shots go with it";
     EXPECT_EQ(RealOf(wall, "destroy"), 1);
     EXPECT_EQ(GlobalReal("experience"), experience + 150);
     EXPECT_EQ(HudReal("boss_mode"), 0);
@@ -470,28 +484,33 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
         EXPECT_EQ(gap, 26);
     EXPECT_EQ(FramesWith("audio_play_sound", 15), bombs);
 
-    // The next pick is the volley: three stars 20 steps apart, aimed by the facing.
-    SetOf(boss, "attack_number00", 2);
-    harness.ClearCalls();
-    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 3; }, 40), 40);
-    ASSERT_LT(RunUntil([&] { return Boss("attack_01b") == 1; }, 400), 400);
-    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_ATTACK);
-    const double volleyFacing = Boss("image_xscale");
-    std::vector<double> headings;
-    ASSERT_LT(RunUntil(
-                  [&]
-                  {
-                      for (const GameHarnessCall& call : MadeIn("QVenemy_0_13", harness.Frame()))
-                          headings.push_back(RealOf(static_cast<int32_t>(call.result.real), "set_dir"));
-                      return Boss("attack_number") == 1;
-                  },
-                  100),
-              100);
-    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
-    EXPECT_EQ(Gaps(MadeFrames("QVenemy_0_13")), (std::vector<int64_t>{20, 20}));
-    EXPECT_EQ(headings, volleyFacing == 1 ? (std::vector<double>{-65, -75, -85}) : (std::vector<double>{85, 75, 65}));
-    EXPECT_EQ(Made("pemrith_bullet_ring_ob").size(), 3u);
-    EXPECT_EQ(FramesWith("audio_play_sound", 3), MadeFrames("QVenemy_0_13"));
+    // The next pick is the volley: three stars 20 steps apart, aimed by the facing (-1: to the
+    // right, from the player's left; 1: to the left, from her right).
+    const auto volley = [&](double facing)
+    {
+        SetOf(boss, "attack_number00", 2);
+        harness.ClearCalls();
+        ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 3; }, 40), 40);
+        ASSERT_LT(RunUntil([&] { return Boss("attack_01b") == 1; }, 400), 400);
+        EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_ATTACK);
+        EXPECT_EQ(Boss("image_xscale"), facing);
+        std::vector<double> headings;
+        ASSERT_LT(RunUntil(
+                      [&]
+                      {
+                          for (const GameHarnessCall& call : MadeIn("QVenemy_0_13", harness.Frame()))
+                              headings.push_back(RealOf(static_cast<int32_t>(call.result.real), "set_dir"));
+                          return Boss("attack_number") == 1;
+                      },
+                      100),
+                  100);
+        EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
+        EXPECT_EQ(Gaps(MadeFrames("QVenemy_0_13")), (std::vector<int64_t>{20, 20}));
+        EXPECT_EQ(headings, facing == 1 ? (std::vector<double>{-65, -75, -85}) : (std::vector<double>{85, 75, 65}));
+        EXPECT_EQ(Made("pemrith_bullet_ring_ob").size(), 3u);
+        EXPECT_EQ(FramesWith("audio_play_sound", 3), MadeFrames("QVenemy_0_13"));
+    };
+    volley(-1);
 
     // Then the high sweep: it crosses over the player and fires straight down every 21 steps.
     SetOf(boss, "attack_number00", 3);
@@ -502,14 +521,29 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
     EXPECT_EQ(Boss("attack_02a"), side + 2);
     EXPECT_TRUE(Made("QVenemy_0_14").empty()) << "nothing during the crossing";
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_UNDERATTACK);
-    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 600), 600);
+    std::vector<double> downHeadings;
+    ASSERT_LT(RunUntil(
+                  [&]
+                  {
+                      for (const GameHarnessCall& call : MadeIn("QVenemy_0_14", harness.Frame()))
+                          downHeadings.push_back(RealOf(static_cast<int32_t>(call.result.real), "set_dir"));
+                      return Boss("attack_number") == 1;
+                  },
+                  600),
+              600);
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
     EXPECT_EQ(Boss("attack_02b"), 0);
     const std::vector<int64_t> downward = MadeFrames("QVenemy_0_14");
     ASSERT_GE(downward.size(), 2u);
     for (int64_t gap : Gaps(downward))
         EXPECT_EQ(gap, 21);
+    EXPECT_EQ(downHeadings, std::vector<double>(downward.size(), 0));
     EXPECT_EQ(FramesWith("audio_play_sound", 9), downward);
+
+    // A volley from the player's right.
+    SetOf(boss, "temp_x", PlayerX() + 250);
+    SetOf(boss, "move_dis_x", PlayerX() + 250);
+    volley(1);
 }
 TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFrontAndBrakesBack)
 {
@@ -569,6 +603,21 @@ TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFron
     EXPECT_EQ(Boss("attack_03a"), 0);
     EXPECT_EQ(Boss("attack_03c"), 0);
     EXPECT_EQ(FramesWith("audio_play_sound", 44).size(), 2u) << "the first two exits only";
+
+    // From the player's left, standing, the charge and the passes run the other way, and coming
+    // back its contact strength is 22 again.
+    SetOf(boss, "temp_x", PlayerX() - 250);
+    SetOf(boss, "move_dis_x", PlayerX() - 250);
+    SetOf(boss, "sprite_anim", KOVETH_TEST_STAND);
+    SetOf(boss, "attack_number00", 5);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 5; }, 40), 40);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") != 0; }, 400), 400);
+    EXPECT_EQ(Boss("attack_03a"), 1) << "left of the player it charges right";
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 5; }, 200), 200);
+    EXPECT_EQ(Boss("attack_03c"), 25);
+    EXPECT_EQ(Boss("enemy_atk"), 30);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 7; }, 200), 200);
+    EXPECT_EQ(Boss("enemy_atk"), 22);
 }
 
 TEST_F(KovethStage, ItsWheelOfSixtyOrbsIsReleasedBeyondThePlayerAndSweptBackUntilItBreaksUp)
@@ -670,6 +719,16 @@ TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSp
     EXPECT_EQ(Boss("houkou_lock"), 0);
     Step();
     EXPECT_TRUE(Instances("QVenemy_0_16").empty()) << "the segments go once the attack is over";
+
+    // With the player right of the middle the beam sweeps rightward, here until the right wall
+    // (the beam passing through her: no knock-back).
+    SetPlayer("skill_invincible", 1);
+    SetPlayer("x", middle + 100);
+    SetOf(boss, "attack_number00", 7);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 3; }, 700), 700);
+    EXPECT_EQ(Boss("attack_05f"), 0);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 4; }, 300), 300);
+    EXPECT_GE(Boss("temp_x"), KOVETH_TEST_RIGHT - 24 - 1e-9);
 }
 TEST_F(KovethStage, InThePlayersSlowModeTheLowSweepsBombTimerRunsAtHalfPace)
 {

@@ -461,12 +461,19 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     if (HasFatalFailure()) return;
 
     // Attack 2, chosen in the step the boss bar is seen: the sweep, 572 steps, 61 falling shots
-    // from the boss's sides and its inner books.
+    // from the boss's sides and its inner books. It starts 128 off on the boss's own side of the
+    // player and moves 1 in that step.
     {
-        const BookBossRun attack = NextAttack(2, 700);
+        double startOffset = 0;
+        const BookBossRun attack = NextAttack(2, 700,
+                                              [&](int step)
+                                              {
+                                                  if (step == 60) startOffset = RealOf(boss, "dis_space_x");
+                                              });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 0u);
         EXPECT_EQ(run.size(), 572u);
+        EXPECT_EQ(startOffset, run[59].x < PlayerReal("x") ? -127 : 127);
         EXPECT_EQ(StepsSounding(8, run).front(), 1);
         const std::vector<int> shots = StepsMaking("QVenemy_0_29", run);
         ASSERT_EQ(shots.size(), 61u);
@@ -513,8 +520,11 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         ExpectBooksFlash(BookBossColour(255, 64, 64));
     }
 
-    // Attack 4: the water columns at 90 and the stream of 15 shots from 114; 540 steps.
+    // Attack 4: the water columns at 90 and the stream of 15 shots from 114; 540 steps. The
+    // player steps 300 pixels aside for a while: the stream follows her by at most 8 degrees a
+    // shot.
     {
+        const double playerX = PlayerReal("x");
         std::vector<double> directions;
         // The stream's glow is drawn over the boss from 110 up to 480, its image a quarter of
         // the count.
@@ -523,6 +533,8 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
             NextAttack(4, 600,
                        [&](int step)
                        {
+                           if (step == 200) SetPlayer("x", playerX + 300);
+                           if (step == 330) SetPlayer("x", playerX);
                            for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
                                directions.push_back(dir);
                            const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
@@ -608,6 +620,7 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(run.size(), 360u);
         EXPECT_EQ(StepsMaking("QVenemy_0_33", run), (std::vector<int>{180, 240}));
         EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 180).at(0)), run[179].bookX[0], 1e-3);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 240).at(0)), run[239].bookX[1], 1e-3);
         EXPECT_EQ(StepsSounding(8, run), (std::vector<int>{120}));
         ExpectBooksFlash(BookBossColour(255, 255, 192));
     }
@@ -828,9 +841,10 @@ TEST_F(BookBossStage, AtNoHitPointsItHandsOverToItsDefeatObjectAndTakesItsShotsA
         harness.RunUntil([&] { return RealOf(boss, "speed_clear") == c.steps; }, 2000,
                          "the boss's active steps");
         if (c.stopped) StopPastStartUp();
-        const std::vector<int32_t> left = {harness.Create("QVenemy_0_30", 600, 700),
-                                           harness.Create("QVenemy_0_33", 600, 700),
-                                           harness.Create("wall_water_ob", 600, 700)};
+        std::vector<int32_t> left = {harness.Create("wall_water_ob", 600, 700)};
+        for (const char* shot : {"QVenemy_0_30", "QVenemy_0_31", "QVenemy_0_32", "QVenemy_0_33",
+                                 "QVenemy_0_34", "QVenemy_0_35", "QVenemy_0_36", "QVenemy_0_37"})
+            left.push_back(harness.Create(shot, 600, 700));
         const int32_t block = harness.Create("boss_brock_ob", 1200, 960);
         const std::vector<int32_t> books = Instances("quarn_book_ob");
         ASSERT_EQ(books.size(), 2u);

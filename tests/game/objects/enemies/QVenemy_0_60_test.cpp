@@ -592,6 +592,45 @@ TEST_F(GunBossFight, TheGroundDashDropsTenAStepHoldsInsideTheArenaEndsAtItsWallA
     }
 }
 
+// A mine already lying within 16 pixels of the drop point holds the due ones back: the dash
+// held at its wall, within 256 pixels of the player, from before its mines count drops none.
+TEST_F(GunBossFight, AMineLyingAtTheDropPointHoldsTheDueMinesBack)
+{
+    GunInFight(950, 800);
+    SetOf(boss, "move_dis_x", 950);
+    SetOf(boss, "x_set_left", 900);
+    SetOf(boss, "attack_number00", 1);
+    harness.RunUntil([&] { return B("attack_01a") >= 100; }, 400, "the dash's hundredth count");
+    ASSERT_EQ(B("temp_x"), 900 + 32) << "held at its wall";
+    ASSERT_LT(B("x"), PlayerX() + 256);
+    harness.Create("QVenemy_0_62", B("x"), B("y") + 48, 0);
+    harness.ClearCalls();
+    harness.RunUntil([&] { return B("attack_number") == 1; }, 400, "the dash's end");
+    EXPECT_TRUE(Made("QVenemy_0_62").empty());
+}
+
+// Only while idle and free to turn does it face the player, through its turning pose.
+TEST_F(GunBossFight, OnlyIdleDoesItTurnToThePlayerPlayingItsTurn)
+{
+    GunHeld(PlayerX() - 200, HALL_FLOOR - 128);
+    struct
+    {
+        double pose, facing, playerSide, wantFacing, wantPose;
+    } const cases[] = {
+        {827, 1, 1, -1, 828}, {827, -1, -1, 1, 828}, {827, -1, 1, -1, 827},
+        {829, 1, 1, 1, 829},  {839, -1, -1, -1, 839},
+    };
+    for (const auto& c : cases)
+    {
+        SetPlayer("x", B("x") + 200 * c.playerSide);
+        SetOf(boss, "sprite_anim", c.pose);
+        SetOf(boss, "image_xscale", c.facing);
+        Step();
+        EXPECT_EQ(B("image_xscale"), c.wantFacing) << c.pose << " " << c.facing;
+        EXPECT_EQ(B("sprite_anim"), c.wantPose) << c.pose << " " << c.facing;
+    }
+}
+
 TEST_F(GunBossFight, InSlowMotionTheHomingLaunchesComeOnTheirMarksAtHalfTheRateAndThePauseLastsTwiceAsLong)
 {
     SlowOn();

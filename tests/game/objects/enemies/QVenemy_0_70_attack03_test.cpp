@@ -158,6 +158,14 @@ TEST_F(WingFiguresFight, TwoPassesSplitSpreadAndFireInTurnOneEndsOnTheLastDecoyD
     EXPECT_EQ(B("attack_03g"), figures[next]);
     EXPECT_EQ(B("attack_03d"), 100);
     EXPECT_EQ(RealOf(figures[next], "sprite_anim"), 554);
+    // Fifty steps on the turn goes to the following entry still there, entry 3 at the latest
+    // (after entry 1, over the lost entry 2 in one more step).
+    if (next < 3)
+    {
+        Step(next == 1 ? 51 : 50);
+        EXPECT_EQ(B("attack_03g"), figures[3]);
+        EXPECT_EQ(B("attack_03d"), 100);
+    }
 
     // The last decoys shot down: the pass ends in the boss's next step, with no hit on it, and
     // the second begins at once, the wings still folded and the view still free.

@@ -1,7 +1,8 @@
 // The second stage's leaping swimmer on the test stage: its record, the still wait until it has
-// been in the view, a burst slowed by friction in the coin's direction, the turn at a wall, and
-// a whole leap: the rise to the surface, the splash, the arc 96 high tilted along it, the drop
-// back in with a second splash and the sink to the depth it left from.
+// been in the view, a burst slowed by friction in the coin's direction, the turn at a wall, the
+// room a leap needs above it, and a whole leap: the rise to the surface, the splash, the arc 96
+// high tilted along it, the drop back in with a second splash and the sink to the depth it left
+// from.
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,32 @@ TEST_F(SwimmerStage, AWallAheadTurnsItBackAPixelPastItsRoundedPlace)
     Step();
     EXPECT_EQ(RealOf(swimmer, "system_count"), 0) << "the still speed sets the clock going";
     EXPECT_EQ(RealOf(swimmer, "jump"), 0) << "no leap while it turns";
+}
+
+TEST_F(SwimmerStage, ASolidPointBesideItsColumnCallsTheLeapOff)
+{
+    // The points 16 to either side at its height and 32, 64, 96 and 128 above it; a block over
+    // any one of them keeps it from leaping.
+    struct
+    {
+        int row;
+        double side;
+    } const cases[] = {{0, 1}, {1, -1}, {2, 1}, {3, -1}, {4, 1}, {4, -1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " side " << c.side);
+        const int32_t swimmer = Swimmer();
+        // A block of 32 x 32 from its top left corner, 4 above and left of the point.
+        const int32_t block =
+            harness.Create("collision_static", SWIMMER_X + 16 * c.side - 4, SWIMMER_Y - 32 * c.row - 4);
+        SetOf(swimmer, "move_speed", 0);
+        SetOf(swimmer, "system_count", 5);
+        Step();
+        EXPECT_EQ(RealOf(swimmer, "jump"), 0);
+        EXPECT_NE(RealOf(swimmer, "sprite_index"), SWIMMER_LEAP);
+        harness.Destroy(block);
+        harness.Destroy(swimmer);
+    }
 }
 
 TEST_F(SwimmerStage, ALeapRisesLeavesTheWaterArcsNinetySixHighDropsBackAndSinksToItsDepth)

@@ -132,13 +132,16 @@ TEST_F(RaccoonStage, AtThePeriodsEndACoolDownOrAPlayerOutOfReachStartsNoAttack)
     {
         double x, coolDown;
         bool redrawn;
+        double playerY = 0; // where she is put first (0: where she stands)
     } const cases[] = {
-        {RACCOON_RIGHT_X, 10, false}, // the period restarts with its own extra wait
-        {720 + 256, 0, true},         // 256 across is out of reach: a new extra wait
+        {RACCOON_RIGHT_X, 10, false},    // the period restarts with its own extra wait
+        {720 + 256, 0, true},            // 256 across is out of reach: a new extra wait
+        {RACCOON_RIGHT_X, 0, true, 850}, // she falls from 110 above it, still 96 or more above
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.x);
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.playerY);
+        if (c.playerY != 0) SetPlayer("y", c.playerY);
         const int32_t raccoon = Raccoon(c.x);
         SetOf(raccoon, "system_random", 20.5); // a drawn wait is whole
         SetOf(raccoon, "system_count", 119.5);

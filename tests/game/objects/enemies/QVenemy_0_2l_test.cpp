@@ -1,7 +1,8 @@
 // The second stage's floating column-summoner on the test stage: its record with a drawn first
-// cooldown, the attack begun with the player within 128 pixels across, the twelve segments
-// over the view's height from the top the HUD recorded at count 60 with their sounds, the pull
-// on the player from then on (none while she is held), and the end at 130 with its cooldown.
+// cooldown, the attack begun with the player within 128 pixels across once that cooldown is
+// over, the twelve segments over the view's height from the top the HUD recorded at count 60
+// with their sounds, the pull on the player from then on (none while she is held), and the end
+// at 130 with its cooldown.
 #include <cmath>
 #include <vector>
 
@@ -41,7 +42,7 @@ TEST_F(SummonerStage, ItsRecordDrawsAFirstCooldownOfUpTo400)
     EXPECT_LE(RealOf(summoner, "attack_interval"), 400);
 }
 
-TEST_F(SummonerStage, ItAttacksWithinExactly128AcrossAtAnyHeight)
+TEST_F(SummonerStage, ItAttacksWithinExactly128AcrossAtAnyHeightOnceItsCooldownIsOver)
 {
     SetPlayer("x", 900); // room on both sides of her in the view
     Step();
@@ -50,12 +51,13 @@ TEST_F(SummonerStage, ItAttacksWithinExactly128AcrossAtAnyHeight)
     {
         double dx, y;
         bool attacks;
-    } const cases[] = {{128, 760, true}, {-128, 900, true}, {129, 900, false}};
+        double coolDown = 0;
+    } const cases[] = {{128, 760, true}, {-128, 900, true}, {129, 900, false}, {64, 900, false, 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.dx);
         const int32_t summoner = harness.Create("QVenemy_0_2l", px + c.dx, c.y, 500);
-        SetOf(summoner, "attack_interval", 0);
+        SetOf(summoner, "attack_interval", c.coolDown);
         SetOf(summoner, "x_velo", c.dx > 0 ? 0.01 : -0.01); // its first step's drift is then nil
         Step();
         EXPECT_EQ(RealOf(summoner, "attack_on"), c.attacks ? 1 : 0);

@@ -1,7 +1,8 @@
 // The pouncing walker on the test stage: its record and history, the pounce at the cycle's end
 // with the player within reach (crouch facing her, leap and dash, landing with its sound), a
-// new cycle whether or not she was in reach, the footsteps of its run, and the afterimages
-// drawn 15, 10 and 5 steps behind.
+// new cycle whether or not she was in reach (across and up or down), the one splash of its
+// entering water, the footsteps of its run, and the afterimages drawn 15, 10 and 5 steps
+// behind.
 #include <cmath>
 #include <vector>
 
@@ -117,16 +118,51 @@ TEST_F(PouncerStage, WithThePlayerInReachItCrouchesThenPouncesAtHerAndLands)
 
 TEST_F(PouncerStage, WithThePlayerOutOfReachANewCycleBeginsWithoutAPounce)
 {
-    const int32_t pouncer = Pouncer(PlayerReal("x") + 250);
-    Step(3);
-    SetOf(pouncer, "system_random", 0);
-    SetOf(pouncer, "system_count", 99);
+    // 250 beside her on the floor, or 180 beside her but 80 above her in the air (it falls
+    // 2.22 before the cycle's end, still more than 64 above).
+    struct
+    {
+        double dx, above;
+    } const cases[] = {{250, 0}, {180, 80}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.dx);
+        const double y = c.above == 0 ? POUNCER_ON_LOWER : PlayerReal("y") - c.above;
+        const int32_t pouncer = Pouncer(PlayerReal("x") + c.dx, y);
+        Step(3);
+        SetOf(pouncer, "system_random", 0);
+        SetOf(pouncer, "system_count", 99);
+        Step();
+        EXPECT_EQ(RealOf(pouncer, "attack_on"), 0);
+        EXPECT_EQ(RealOf(pouncer, "system_count"), 0);
+        const double delay = RealOf(pouncer, "system_random");
+        EXPECT_EQ(delay, std::nearbyint(delay));
+        EXPECT_LE(delay, 15);
+        harness.Destroy(pouncer);
+    }
+}
+
+TEST_F(PouncerStage, EnteringWaterSplashesOnceWithTheSplashSound)
+{
+    SetPlayer("x", 1000); // her own splashes away from the pool
+    // A pool 64 x 64 from (700, 930) whose surface has 32 points, laid out in its first step.
+    const int32_t water = harness.Create("water_ob", 700, 930, 0);
+    SetOf(water, "wave_scale", 64 / 31.5);
+    SetOf(water, "xscale", 1);
     Step();
-    EXPECT_EQ(RealOf(pouncer, "attack_on"), 0);
-    EXPECT_EQ(RealOf(pouncer, "system_count"), 0);
-    const double delay = RealOf(pouncer, "system_random");
-    EXPECT_EQ(delay, std::nearbyint(delay));
-    EXPECT_LE(delay, 15);
+    harness.ClearCalls();
+    const int32_t pouncer = Pouncer(730);
+    Step();
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
+    const std::vector<GameHarnessCall> splashes = Made("mizusibuki_maker");
+    ASSERT_EQ(splashes.size(), 1u);
+    EXPECT_LE(std::abs(splashes[0].args[0].real - 730), 16);
+    EXPECT_GE(splashes[0].args[1].real, 930);
+    EXPECT_LE(splashes[0].args[1].real, 946);
+    Step(12);
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
+    EXPECT_EQ(Made("mizusibuki_maker").size(), 1u) << "staying in the water splashes no more";
+    EXPECT_EQ(SoundFrames(36).size(), 1u) << "the sound manager's splash channel";
 }
 
 TEST_F(PouncerStage, ItsRunMakesAFootstepEveryNineStepsAndItsTrailFollowsItsPlaces)

@@ -48,6 +48,9 @@ TEST_F(DasherStage, HiddenItWaitsDeepAndDimUntilThePlayerIsNearThenEmergesAndBri
     EXPECT_EQ(RealOf(dasher, "image_index"), 0);
     EXPECT_EQ(BodyColour(), Grey(128));
 
+    SetOf(dasher, "x", px + 90);
+    Step();
+    EXPECT_EQ(RealOf(dasher, "move_on"), 0) << "her box still more than 64 away";
     SetOf(dasher, "x", px + 40);
     Step();
     EXPECT_EQ(RealOf(dasher, "move_on"), 1);

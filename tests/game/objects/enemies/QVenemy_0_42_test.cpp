@@ -1,7 +1,8 @@
 // The floating spitter on the test stage: its record, one hovering step (its look and facing,
-// the push of its drift, the anchor, the bob and the target's turn), the spitting of thirteen
-// shots from its mouth while it hangs still, and the free-space probes before its mouth that
-// a block below, right of or above hold the attack off with (one on its left does not).
+// the push of its drift, the anchor, the bob and the target's turn), no spitting while it moves
+// fast across, the spitting of thirteen shots from its mouth while it hangs still, and the
+// free-space probes before its mouth that a block below, right of or above hold the attack off
+// with (one on its left does not).
 #include <cmath>
 #include <vector>
 
@@ -76,6 +77,19 @@ TEST_F(SpitterStage, AHoveringStepPushesItsDriftTurnsItsTargetAndBobs)
     EXPECT_NEAR(RealOf(spitter, "random_r"), turn + 2, 1e-9);
     EXPECT_NEAR(RealOf(spitter, "x"), x0 + vx + 5 * Sin360(1), 1e-3);
     EXPECT_NEAR(RealOf(spitter, "y"), y0 + vy + 10 * Cos360(2), 1e-3);
+}
+
+TEST_F(SpitterStage, MovingSidewaysAtFourPixelsAStepOrMoreItHoldsItsSpitBack)
+{
+    // 220 right of its target and under way towards it: its drift keeps it 4 or more across.
+    const int32_t spitter =
+        harness.Create("QVenemy_0_42", PlayerReal("x") + 380, PlayerReal("y") - 200, 500);
+    SetOf(spitter, "move_x", -4.3);
+    SetOf(spitter, "attack_count", 149.5);
+    Step();
+    EXPECT_LE(RealOf(spitter, "move_x"), -4);
+    EXPECT_EQ(RealOf(spitter, "attack"), 0);
+    EXPECT_EQ(RealOf(spitter, "attack_count"), 150.5);
 }
 
 TEST_F(SpitterStage, ItHangsStillAndSpitsThirteenShotsFromItsMouth)

@@ -69,6 +69,7 @@ TEST_F(TwinGunnerStage, ItArmsOnlyWithThePlayerStrictlyInFrontWithinNinetySixOfI
     } cases[] = {
         {"QVenemy_0_85l", 150, 0, true},       {"QVenemy_0_85l", 150, 96, true},
         {"QVenemy_0_85l", 150, -96, true},     {"QVenemy_0_85l", 150, 97, false},
+        {"QVenemy_0_85l", 150, -97, false},
         {"QVenemy_0_85l", -150, 0, false},     {"QVenemy_0_85l", 0, 0, false},
         {"QVenemy_0_85r", LEFT_EDGE, 0, true}, {"QVenemy_0_85r", 150, 0, false},
     };
@@ -147,14 +148,21 @@ TEST_F(TwinGunnerStage, InSlowModeItsCountersTakeAFifthAndItsShotFliesAsABullet)
 
 TEST_F(TwinGunnerStage, BesideTheViewItsAttackIsCalledOffAndItDiesWithItsReward)
 {
-    const int32_t gunner = Gunner("QVenemy_0_85l", 200, 40);
-    Step(3);
-    ASSERT_EQ(RealOf(gunner, "attack_on"), 1);
-    harness.Call("variable_instance_set", {gunner, "x", HudReal("xx") + 640});
-    Step();
-    EXPECT_EQ(RealOf(gunner, "attack_on"), 0);
-    EXPECT_EQ(RealOf(gunner, "system_count"), 0);
-    EXPECT_EQ(RealOf(gunner, "sprite_index"), 508);
+    // Moved just left of the view, then to its right edge; the last one dies.
+    int32_t gunner = NOONE;
+    for (double offset : {-1.0, 640.0})
+    {
+        SCOPED_TRACE(offset);
+        if (gunner != NOONE) harness.Destroy(gunner);
+        gunner = Gunner("QVenemy_0_85l", 200, 40);
+        Step(3);
+        ASSERT_EQ(RealOf(gunner, "attack_on"), 1);
+        harness.Call("variable_instance_set", {gunner, "x", HudReal("xx") + offset});
+        Step();
+        EXPECT_EQ(RealOf(gunner, "attack_on"), 0);
+        EXPECT_EQ(RealOf(gunner, "system_count"), 0);
+        EXPECT_EQ(RealOf(gunner, "sprite_index"), 508);
+    }
 
     const double experience = GlobalReal("experience");
     SetOf(gunner, "enemy_hp", 0);

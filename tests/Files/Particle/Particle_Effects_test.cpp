@@ -85,7 +85,13 @@ TEST_F(Effects, TheSpeedFactorFollowsTheGameSpeedAndTheMeasuredRate)
 
     Fps = 40;
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.75);
+    Fps = 50;
+    EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 0.6) << "60 / 50 is 1.2: the measured rate";
+    room.speed = 32;
+    Fps = 30;
+    EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 1.0) << "a measured rate of 30";
     room.speed = 30;
+    Fps = 40;
     EXPECT_DOUBLE_EQ(Effect_SpeedFactor(), 1.0);
 }
 
@@ -143,6 +149,64 @@ TEST_F(Effects, RainFillsTheRoomFromAboveItsTopEdge)
         EXPECT_LT(s->particles[i].x, 640.0f * 1.2f);
     }
     EXPECT_EQ(ParticleSystem_Get(Effect_System(false))->depth, -100000.0f);
+}
+
+// Each kind sets up its type for the size and makes its particles in the colour, at (100, 100)
+// or, for rain and snow, along the top of a room 50 wide. The first particle is of the row's
+// type; the last made is the explosion's black core, else in the colour.
+TEST_F(Effects, EachKindSetsUpItsTypeAndMakesItsParticles)
+{
+    constexpr int32_t C = 0x123456;
+    const struct
+    {
+        const char* what;
+        int kind, size, slot, made, shape;
+        float yscale, sizeIncrease, alpha2, directionMin;
+        bool relative;
+        float gravity, gravityDirection;
+        int32_t lastColour;
+        float xmin, xmax;
+    } cases[] = {
+        {"small explosion", 0, 0, 0, 21, 10, 1, 0.05f, 0.3f, 0, false, 0, 270, 0, 100, 100},
+        {"medium ring", EF_RING, 1, 7, 1, 6, 1, 0.25f, 0.5f, 0, false, 0, 270, C, 100, 100},
+        {"large ellipse", 2, 2, 11, 1, 6, 0.5f, 0.6f, 0.5f, 0, false, 0, 270, C, 100, 100},
+        {"large firework", 3, 2, 13, 250, 8, 1, 0, 0.7f, 0, false, 0.17f, 270, C, 100, 100},
+        {"small smoke", 4, 0, 15, 6, 10, 1, -0.01f, 0.2f, 0, false, 0, 270, C, 95, 104},
+        {"medium smokeup", 5, 1, 19, 11, 10, 1, -0.01f, 0.2f, 90, false, 0, 270, C, 85, 114},
+        {"large star", EF_STAR, 2, 23, 1, 4, 1, -0.04f, 1, 0, false, 0, 270, C, 100, 100},
+        {"small spark", 7, 0, 24, 1, 9, 1, -0.02f, 1, 0, false, 0, 270, C, 100, 100},
+        {"small cloud", 9, 0, 30, 1, 10, 0.5f, 0, 0.3f, 0, false, 0, 270, C, 100, 100},
+        {"medium rain", EF_RAIN, 1, 33, 5, 3, 1, 0, 0.4f, 260, true, 0, 270, C, 0, 60},
+        {"large snow", 11, 2, 34, 7, 13, 1, 0, 0.6f, 240, false, 0, 270, C, -60, 0},
+        {"size -1 is medium", EF_RING, -1, 7, 1, 6, 1, 0.25f, 0.5f, 0, false, 0, 270, C, 100, 100},
+    };
+    room.width = 50;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ScriptValue r = CallBuiltin("effect_clear", {});
+        ScriptValue_Release(&r);
+        Effect("effect_create_above", c.kind, 100, 100, c.size, C);
+        const CParticleType* t = Type(c.slot);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->shape, c.shape);
+        EXPECT_FLOAT_EQ(t->yscale, c.yscale);
+        EXPECT_FLOAT_EQ(t->sizeIncrease, c.sizeIncrease);
+        EXPECT_FLOAT_EQ(t->alpha2, c.alpha2);
+        EXPECT_FLOAT_EQ(t->directionMin, c.directionMin);
+        EXPECT_EQ(t->orientationRelative, c.relative);
+        EXPECT_FLOAT_EQ(t->gravityAmount, c.gravity);
+        EXPECT_FLOAT_EQ(t->gravityDirection, c.gravityDirection);
+        const CParticleSystem* s = Above();
+        ASSERT_EQ(s->count, c.made);
+        EXPECT_EQ(s->particles[0].type, Effect_Type(c.slot));
+        EXPECT_EQ(s->particles[s->count - 1].colour, c.lastColour);
+        for (int32_t i = 0; i < s->count; ++i)
+        {
+            EXPECT_GE(s->particles[i].x, c.xmin);
+            EXPECT_LE(s->particles[i].x, c.xmax);
+        }
+    }
 }
 
 TEST_F(Effects, SizesAndUnknownKinds)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -127,6 +128,9 @@ TEST_F(Particles, AlphaFollowsTheThreeValuesOverLife)
     EXPECT_NEAR(First().alpha, 0.26666667f, 1e-6);
     Call("part_type_alpha2", {double(type), 1, 0});
     EXPECT_FLOAT_EQ(ParticleType_Get(type)->alpha2, 0.5f);
+    // A particle is born at the first of the three.
+    Call("part_particles_create", {double(system), 0, 0, double(type), 1});
+    EXPECT_FLOAT_EQ(ParticleSystem_Get(system)->particles[1].alpha, 1.0f);
 }
 
 TEST_F(Particles, TwoColoursMixEvenlyAtHalfLife)
@@ -139,6 +143,54 @@ TEST_F(Particles, TwoColoursMixEvenlyAtHalfLife)
     Steps(5);
     EXPECT_EQ(First().colour, Colour_Merge(0x0000FF, 0xFF0000, 0.5f));
     EXPECT_EQ(First().colour, 0x800080);
+}
+
+// The colour of a particle of life 10 made after the type's colour calls, at birth or after some
+// steps: one colour stays, three colours blend through the second, the RGB and HSV ranges are
+// drawn at birth (here ranges of one value each) and, like the random mix, kept.
+TEST_F(Particles, EachColourModeAtBirthAndOverTheLife)
+{
+    constexpr double T = -1; // the type's place in a call
+    constexpr int32_t KEPT = -1; // the colour the particle was born with
+    const int32_t A = 0x0000FF, B = 0x00FF00, C = 0xFF0000;
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, std::vector<double>>> calls;
+        int steps;
+        int32_t colour;
+    } cases[] = {
+        {"white by default", {}, 0, 0xFFFFFF},
+        {"one colour after two", {{"part_type_color2", {T, A, B}}, {"part_type_color1", {T, C}}}, 5, C},
+        {"three colours past half life", {{"part_type_color3", {T, A, B, C}}}, 7,
+         Colour_Merge(B, C, 2.0f * (7.0f / 10.0f) - 1.0f)},
+        {"RGB ranges", {{"part_type_color_rgb", {T, 10, 10, 20, 20, 30, 30}}}, 3, 10 + 20 * 256 + 30 * 65536},
+        {"HSV ranges", {{"part_type_color_hsv", {T, 0, 0, 255, 255, 128, 128}}}, 0, 0x000080},
+        {"a random mix", {{"part_type_color_mix", {T, A, C}}}, 5, KEPT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        type = static_cast<int32_t>(Call("part_type_create"));
+        Call("part_type_life", {double(type), 10, 10});
+        for (const auto& [name, args] : c.calls)
+        {
+            std::vector<double> values = args;
+            values[0] = type;
+            Call(name, values);
+        }
+        system = static_cast<int32_t>(Call("part_system_create"));
+        Call("part_particles_create", {double(system), 0, 0, double(type), 1});
+        const int32_t born = First().colour;
+        Steps(c.steps);
+        EXPECT_EQ(First().colour, c.colour == KEPT ? born : c.colour);
+        if (c.colour == KEPT)
+        {
+            EXPECT_NE(born, A) << "a mix of the two, not the first";
+        }
+        Call("part_system_destroy", {double(system)});
+        Call("part_type_destroy", {double(type)});
+    }
 }
 
 TEST_F(Particles, NegativeStepCountSpawnsInAboutAQuarterOfTheSteps)
@@ -170,18 +222,25 @@ TEST_F(Particles, SpawningItsOwnTypeReportsEveryStepAndMakesNothing)
         EXPECT_NE(report.find(text), std::string::npos) << "step " << i;
         EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
     }
+    // A step count of 0 spawns nothing, so there is nothing to report.
+    Call("part_type_step", {double(type), 0, double(type)});
+    trap.Next();
+    Steps(1);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(Particles, NegativeDeathCountMakesOneParticleWithChanceOneInItsSize)
 {
     // A type living one step dies in every update; its death count -1 always makes one.
-    OneParticle(1);
+    OneParticle(1, 10, 20);
     const int32_t child = static_cast<int32_t>(Call("part_type_create"));
     Call("part_type_life", {double(child), 1000, 1000});
     Call("part_type_death", {double(type), -1, double(child)});
     Steps(1);
     EXPECT_EQ(Call("part_particles_count", {double(system)}), 1.0);
     EXPECT_EQ(First().type, child);
+    EXPECT_FLOAT_EQ(First().x, 10.0f) << "made where the particle died";
+    EXPECT_FLOAT_EQ(First().y, 20.0f);
 }
 
 TEST_F(Particles, GravityTurnsAStillParticleDownwards)
@@ -207,6 +266,92 @@ TEST_F(Particles, SpeedAndSizeThatShrinkStopAtZero)
     EXPECT_FLOAT_EQ(First().x, 10.0f);
 }
 
+// One step of a particle at (0, 0) whose wiggles have phase 0: at age 1 the speed wiggle is
+// tri(0.2) = -0.8 and the direction wiggle tri(1 / 6) = -5 / 6, so a wiggle of 1 takes 0.8 off
+// the step and one of 30 turns it by -25 degrees, leaving the stored speed and direction alone.
+// Increases add to the direction and orientation; gravity adds its pull in its direction.
+TEST_F(Particles, AStepMovesByTheIncreasesWigglesAndGravity)
+{
+    constexpr double T = -1; // the type's place in a call
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, std::vector<double>>> calls;
+        float x, y, direction, orientation;
+    } cases[] = {
+        {"speed wiggle", {{"part_type_speed", {T, 2, 2, 0, 1}}}, 1.2f, 0, 0, 0},
+        {"direction wiggle", {{"part_type_speed", {T, 1, 1, 0, 0}}, {"part_type_direction", {T, 0, 0, 0, 30}}},
+         0.90630779f, 0.42261826f, 0, 0},
+        {"direction increase", {{"part_type_speed", {T, 1, 1, 0, 0}}, {"part_type_direction", {T, 0, 0, 90, 0}}}, 0,
+         -1, 90, 0},
+        {"orientation increase", {{"part_type_orientation", {T, 10, 10, 5, 0, 0}}}, 0, 0, 0, 15},
+        {"gravity upwards", {{"part_type_gravity", {T, -0.5, 270}}}, 0, -0.5f, 90, 0},
+        {"gravity to the right", {{"part_type_gravity", {T, 0.5, 0}}}, 0.5f, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OneParticle(100);
+        for (const auto& [name, args] : c.calls)
+        {
+            std::vector<double> values = args;
+            values[0] = type;
+            Call(name, values);
+        }
+        Call("part_particles_clear", {double(system)});
+        Call("part_particles_create", {double(system), 0, 0, double(type), 1});
+        ParticleSystem_Get(system)->particles[0].phase = 0;
+        Steps(1);
+        EXPECT_NEAR(First().x, c.x, 1e-5);
+        EXPECT_NEAR(First().y, c.y, 1e-5);
+        EXPECT_NEAR(First().direction, c.direction, 1e-4);
+        EXPECT_NEAR(First().orientation, c.orientation, 1e-4);
+        Call("part_system_destroy", {double(system)});
+        Call("part_type_destroy", {double(type)});
+    }
+}
+
+// Each particle draws its speed, direction, orientation and size from the type's range:
+// 50 particles stay within it and spread over more than half of it.
+TEST_F(Particles, BirthDrawsEachValueFromItsRange)
+{
+    constexpr double T = -1; // the type's place in a call
+    const struct
+    {
+        const char* builtin;
+        std::vector<double> args;
+        float CParticle::*field;
+        float min, max;
+    } cases[] = {
+        {"part_type_speed", {T, 1, 3, 0, 0}, &CParticle::speed, 1, 3},
+        {"part_type_direction", {T, 10, 50, 0, 0}, &CParticle::direction, 10, 50},
+        {"part_type_orientation", {T, 10, 20, 0, 0, 0}, &CParticle::orientation, 10, 20},
+        {"part_type_size", {T, 0.5, 1.5, 0, 0}, &CParticle::size, 0.5f, 1.5f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.builtin);
+        OneParticle(100);
+        std::vector<double> values = c.args;
+        values[0] = type;
+        Call(c.builtin, values);
+        Call("part_particles_clear", {double(system)});
+        Call("part_particles_create", {double(system), 0, 0, double(type), 50});
+        const CParticleSystem* s = ParticleSystem_Get(system);
+        float low = c.max, high = c.min;
+        for (int32_t i = 0; i < s->count; ++i)
+        {
+            low = std::min(low, s->particles[i].*c.field);
+            high = std::max(high, s->particles[i].*c.field);
+        }
+        EXPECT_GE(low, c.min);
+        EXPECT_LE(high, c.max);
+        EXPECT_GT(high - low, (c.max - c.min) / 2);
+        Call("part_system_destroy", {double(system)});
+        Call("part_type_destroy", {double(type)});
+    }
+}
+
 TEST_F(Particles, AStillMotionVectorKeepsTheDirection)
 {
     float direction = 123.0f, speed = 9.0f;
@@ -224,27 +369,38 @@ TEST_F(Particles, EmitterShapesPlaceParticlesInsideTheirRegion)
     OneParticle(100);
     Call("part_particles_clear", {double(system)});
     const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
+    // On the line, the share of particles in the middle half of it: about half when linear,
+    // most for the Gaussian, few for the inverse Gaussian, which crowds them to both ends.
     struct Case
     {
         int shape;
         int distribution;
-    } cases[] = {{1, 0}, {1, 1}, {1, 2}, {3, 0}, {3, 2}};
+        float middleMin, middleMax;
+    } cases[] = {{1, 0, 0, 1}, {1, 1, 0, 1}, {1, 2, 0, 1}, {2, 0, 0, 1},
+                 {3, 0, 0.45f, 0.55f}, {3, 1, 0.8f, 1}, {3, 2, 0, 0.2f}};
     for (const Case& c : cases)
     {
+        SCOPED_TRACE(std::to_string(c.shape) + " " + std::to_string(c.distribution));
         Call("part_particles_clear", {double(system)});
         Call("part_emitter_region", {double(system), double(emitter), 0, 100, 0, 50, double(c.shape), double(c.distribution)});
         Call("part_emitter_burst", {double(system), double(emitter), double(type), 2000});
         const CParticleSystem* s = ParticleSystem_Get(system);
         ASSERT_EQ(s->count, 2000);
         EXPECT_EQ(s->capacity, 2000) << "a burst grows the list to the exact size";
+        int32_t middle = 0;
         for (int32_t i = 0; i < s->count; ++i)
         {
             const float u = s->particles[i].x / 100.0f, v = s->particles[i].y / 50.0f;
+            middle += u >= 0.25f && u <= 0.75f;
             if (c.shape == 1)
                 ASSERT_LE((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f), 0.25f + 1e-5f) << c.distribution;
+            else if (c.shape == 2)
+                ASSERT_LE(std::fabs(u - 0.5f) + std::fabs(v - 0.5f), 0.5f + 1e-5f);
             else
                 ASSERT_FLOAT_EQ(s->particles[i].y, s->particles[i].x / 2.0f) << "the diagonal";
         }
+        EXPECT_GE(middle / 2000.0f, c.middleMin);
+        EXPECT_LE(middle / 2000.0f, c.middleMax);
     }
 }
 
@@ -287,6 +443,10 @@ TEST_F(Particles, StreamsRunEachStepAndReportBadIndices)
     const int32_t emitter = static_cast<int32_t>(Call("part_emitter_create", {double(system)}));
     Call("part_emitter_stream", {double(system), double(emitter), double(type), 3});
     Steps(2);
+    EXPECT_EQ(Call("part_particles_count", {double(system)}), 6.0);
+    // A cleared emitter streams nothing.
+    Call("part_emitter_clear", {double(system), double(emitter)});
+    Steps(1);
     EXPECT_EQ(Call("part_particles_count", {double(system)}), 6.0);
     // Each report is its text alone, without a line break of its own.
     const struct
@@ -359,6 +519,50 @@ TEST_F(Particles, EmitterSlotsAndTheCounter)
     Call("part_emitter_create", {double(system)});
     Call("part_emitter_destroy_all", {double(system)});
     EXPECT_EQ(ParticleEmitter_Count(), 2);
+}
+
+// The system and sprite built-ins pass each value to its place, in a new type and system: read
+// back from the system, its particles or the type.
+TEST_F(Particles, SystemAndSpriteValuesGoToTheirPlaces)
+{
+    constexpr double T = -1, S = -2; // the type's and the system's places in a call
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<const char*, std::vector<double>>> calls;
+        double (*read)(const CParticleSystem*, const CParticleType*);
+        double value;
+    } cases[] = {
+        {"the sprite's stretch flag", {{"part_type_sprite", {T, 3, 1, 0, 1}}},
+         [](const CParticleSystem*, const CParticleType* t) { return double(t->stretch); }, 0},
+        {"the position's x", {{"part_system_position", {S, 5, 7}}},
+         [](const CParticleSystem* s, const CParticleType*) { return double(s->x); }, 5},
+        {"the position after a clear", {{"part_system_position", {S, 5, 7}}, {"part_system_clear", {S}}},
+         [](const CParticleSystem* s, const CParticleType*) { return double(s->x); }, 0},
+        {"a depth with a fraction", {{"part_system_depth", {S, 75.6}}},
+         [](const CParticleSystem* s, const CParticleType*) { return double(s->depth); }, double(75.6f)},
+        {"the colour of the particles made", {{"part_particles_create_color", {S, 0, 0, T, 0x123456, 2}}},
+         [](const CParticleSystem* s, const CParticleType*) { return double(s->particles[1].colour); }, 0x123456},
+        {"the colour of those made before",
+         {{"part_particles_create", {S, 0, 0, T, 1}}, {"part_particles_create_color", {S, 0, 0, T, 0x123456, 1}}},
+         [](const CParticleSystem* s, const CParticleType*) { return double(s->particles[0].colour); }, 0xFFFFFF},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        type = static_cast<int32_t>(Call("part_type_create"));
+        system = static_cast<int32_t>(Call("part_system_create"));
+        for (const auto& [name, args] : c.calls)
+        {
+            std::vector<double> values = args;
+            for (double& v : values)
+                v = v == T ? type : v == S ? system : v;
+            Call(name, values);
+        }
+        EXPECT_EQ(c.read(ParticleSystem_Get(system), ParticleType_Get(type)), c.value);
+        Call("part_system_destroy", {double(system)});
+        Call("part_type_destroy", {double(type)});
+    }
 }
 
 TEST_F(Particles, ResourceCountsPrintTheLiveCounts)
@@ -674,6 +878,60 @@ TEST_F(ParticleDrawing, ShapeQuadsTurnByTheOrientationAndTheRelativeDirection)
     }
 }
 
+// The quad of one particle at (100, 100) whose wiggles have phase 0: at age 0 both the size and
+// the orientation wiggle are tri(0) = -1, so a size wiggle of 0.5 halves the quad and an
+// orientation wiggle of 90 turns it a quarter clockwise. An alpha above 1 gives the full alpha
+// byte; an additive type draws with additive blending.
+TEST_F(ParticleDrawing, WigglesAlphaAndBlendingOfTheQuad)
+{
+    const struct
+    {
+        const char* what;
+        float sizeWiggle, orientationWiggle, alpha;
+        bool additive;
+        float x, y; // the top-left corner as drawn
+        uint32_t alphaByte;
+    } cases[] = {
+        {"alpha 2", 0, 0, 2, false, 68, 68, 0xFF},
+        {"size wiggle", 0.5f, 0, 1, false, 84, 84, 0xFF},
+        {"orientation wiggle", 0, 90, 1, false, 132, 68, 0xFF},
+        {"additive", 0, 0, 0.5f, true, 68, 68, 0x7F},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleType_SetSize(type, 1, 1, 0, c.sizeWiggle);
+        ParticleType_SetOrientation(type, 0, 0, 0, c.orientationWiggle, false);
+        ParticleType_SetAlpha1(type, c.alpha);
+        ParticleType_SetBlend(type, c.additive);
+        ParticleSystem_ClearParticles(system);
+        ParticleSystem_CreateParticles(system, 100.0f, 100.0f, type, 1);
+        ParticleSystem_Get(system)->particles[0].phase = 0;
+        ParticleSystem_Draw(system);
+        GR_Batch_Flush();
+        ASSERT_EQ(device.draws.size(), 1u);
+        // Additive blending adds the source to what is there; normal blending covers it.
+        EXPECT_EQ(device.draws[0].blend.destBlend, c.additive ? 2 : 6);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 6u);
+        EXPECT_NEAR(v[0].x, c.x, 1e-3);
+        EXPECT_NEAR(v[0].y, c.y, 1e-3);
+        EXPECT_EQ(v[0].colour >> 24, c.alphaByte);
+    }
+}
+
+// A particle of a shape outside 0..13 ends the drawing of its system there.
+TEST_F(ParticleDrawing, AShapeOutOfRangeStopsTheSystem)
+{
+    const int32_t unknown = ParticleType_Create();
+    ParticleType_SetShape(unknown, PARTICLE_SHAPE_COUNT);
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    ParticleSystem_CreateParticles(system, 0, 0, unknown, 1);
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    ParticleSystem_Draw(system);
+    EXPECT_EQ(DrawnVertices().size(), 6u);
+}
+
 TEST_F(ParticleDrawing, ALifeZeroParticleStopsTheSystemUntilTheNextUpdate)
 {
     ParticleSystem_CreateParticles(system, 0, 0, type, 1);
@@ -758,29 +1016,37 @@ class ParticleSpriteDrawing : public ParticleDrawing
 };
 
 // A particle of life 8 shows the first frame without animation, its age as the frame with it,
-// and, stretched, the four frames spread over its life: two steps each.
+// and, stretched, the four frames spread over its life: two steps each. With a random image the
+// frames count on from the particle's random image offset.
 TEST_F(ParticleSpriteDrawing, FramesFollowTheAgeOrAreStretchedOverTheLife)
 {
     ParticleType_SetLife(type, 8, 8);
     const struct
     {
-        bool animate, stretch;
+        bool animate, stretch, random;
         int steps;
-        int32_t frame;
+        int32_t frame; // past the image offset
     } cases[] = {
-        {false, false, 3, 0}, {true, false, 3, 3}, {true, false, 5, 1}, {true, true, 1, 0},
-        {true, true, 2, 1},   {true, true, 3, 1},  {true, true, 7, 3},
+        // The still random particle's offset here is no multiple of 4: it shows as frame 1 to 3.
+        {false, false, false, 3, 0}, {true, false, false, 3, 3}, {true, false, false, 5, 1},
+        {true, true, false, 1, 0},   {true, true, false, 2, 1},  {true, true, false, 3, 1},
+        {true, true, false, 7, 3},   {true, false, true, 1, 1},  {false, false, true, 3, 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.animate ? "animated" : "still") + (c.stretch ? " stretched " : " ") +
-                     std::to_string(c.steps) + " steps");
-        ParticleType_SetSprite(type, 0, c.animate, c.stretch, false);
+                     (c.random ? "random " : "") + std::to_string(c.steps) + " steps");
+        ParticleType_SetSprite(type, 0, c.animate, c.stretch, c.random);
         ParticleSystem_ClearParticles(system);
         ParticleSystem_CreateParticles(system, 50.0f, 50.0f, type, 1);
+        const int32_t offset = ParticleSystem_Get(system)->particles[0].imageOffset;
+        if (c.random)
+            EXPECT_NE(offset, 0);
+        else
+            EXPECT_EQ(offset, 0);
         for (int i = 0; i < c.steps; ++i) ParticleSystem_Update(system);
         ParticleSystem_Draw(system);
-        EXPECT_EQ(DrawnFrame(), c.frame);
+        EXPECT_EQ(DrawnFrame(), (offset + c.frame) % 4);
     }
 }
 } // namespace

@@ -554,6 +554,7 @@ TEST(NetReliable, ASocketMadeUnderADestroyedSocketsIdSendsNoneOfItsAcknowledgeme
 TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets)
 {
     NetworkSession net;
+    TestClock clock;
     int32_t reliable = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
     int32_t plain = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
     net.Call("network_set_config", {Real(2), Real(reliable)});
@@ -566,6 +567,9 @@ TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets
         SendUdp(peer, PortOf(reliable), d);
         SendUdp(peer, PortOf(plain), d);
     }
+    // A data packet whose checksum is right but which ends before its sequence number.
+    const std::string shortData = U32(1) + "ab";
+    SendUdp(peer, PortOf(reliable), U32(CRC32_Data(shortData.data(), shortData.size())) + shortData);
     SendUdp(peer, PortOf(reliable), Reliable(0, 0, "unreliable"));
     SendUdp(peer, PortOf(reliable), Reliable(7, 0, "odd type"));
     ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("(unknown type)"); }));
@@ -579,6 +583,10 @@ TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets
     EXPECT_EQ(atPlain[0], bad);
     EXPECT_TRUE(net.console.Contains("RELY: crc on incoming packet from 127.0.0.1:" + std::to_string(port) +
                                      " does not match, discarding!\n"));
+    // None of them was taken as received: no acknowledgement follows.
+    clock.Advance(1100 * 1000);
+    net.Step();
+    EXPECT_TRUE(Datagrams(peer, 50).empty());
     close(peer);
 }
 

@@ -148,6 +148,11 @@ TEST(NetBuiltins, AUdpSendTooLargeForItsHeaderFailsAsAnOversizedDatagramDoes)
     EXPECT_EQ(net.Call("network_send_udp", {Real(plain), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 20);
     EXPECT_EQ(net.Call("network_send_udp", {Real(reliable), Str("127.0.0.1"), Real(port), Real(small), Real(8)}), 8);
     EXPECT_EQ(Datagrams(peer).size(), 2u);
+    // A raw send of a reliable socket leaves as it is, without the reliable header.
+    EXPECT_EQ(net.Call("network_send_udp_raw",
+                       {Real(reliable), Str("127.0.0.1"), Real(port), Real(small), Real(8)}),
+              8);
+    EXPECT_EQ(Datagrams(peer), (std::vector<std::string>{"12345678"}));
     // A reliable send of no payload sends the header alone, which counts as a failed send.
     int sinkPort = 0;
     int sink = UdpSocket(&sinkPort);
@@ -341,6 +346,18 @@ TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)
     EXPECT_EQ(ack.substr(12), U32(41) + U32(41));
     EXPECT_EQ(Net_ReadU32(reinterpret_cast<const uint8_t*>(ack.data())),
               CRC32_Data(ack.data() + 4, ack.size() - 4));
+    // The acknowledgement is itself reliable: it and a packet the socket sends after it are
+    // resent in the order they were sent, one per step.
+    int32_t buffer = net.Buffer("own");
+    EXPECT_EQ(net.Call("network_send_udp", {Real(id), Str("127.0.0.1"), Real(port), Real(buffer), Real(3)}),
+              3);
+    const std::vector<std::string> own = Datagrams(peer);
+    ASSERT_EQ(own.size(), 1u);
+    clock.Advance(3100 * 1000);
+    net.Step();
+    EXPECT_EQ(Datagrams(peer, 50), acks);
+    net.Step();
+    EXPECT_EQ(Datagrams(peer, 50), own);
     close(peer);
 }
 
@@ -386,6 +403,9 @@ TEST(NetReliable, AFullRingIsAcknowledgedAtOnceSoNoneOfItsPacketsGoesUnacknowled
     for (uint32_t i = 254; i < total; ++i)
         expected.push_back(first + i);
     EXPECT_EQ(acknowledged(Datagrams(peer)), expected);
+    // All 255 numbers of the ring are remembered, its last entry too: that packet again is a repeat.
+    SendUdp(peer, PortOf(id), Reliable(1, first + 254, "p"));
+    ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("Already received packet 1254 from"); }));
     EXPECT_EQ(net.Of(3).size(), total);
     close(peer);
 }
@@ -534,6 +554,7 @@ TEST(NetReliable, ASocketMadeUnderADestroyedSocketsIdSendsNoneOfItsAcknowledgeme
 TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets)
 {
     NetworkSession net;
+    TestClock clock;
     int32_t reliable = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
     int32_t plain = static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(0)}));
     net.Call("network_set_config", {Real(2), Real(reliable)});
@@ -546,6 +567,9 @@ TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets
         SendUdp(peer, PortOf(reliable), d);
         SendUdp(peer, PortOf(plain), d);
     }
+    // A data packet whose checksum is right but which ends before its sequence number.
+    const std::string shortData = U32(1) + "ab";
+    SendUdp(peer, PortOf(reliable), U32(CRC32_Data(shortData.data(), shortData.size())) + shortData);
     SendUdp(peer, PortOf(reliable), Reliable(0, 0, "unreliable"));
     SendUdp(peer, PortOf(reliable), Reliable(7, 0, "odd type"));
     ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("(unknown type)"); }));
@@ -559,6 +583,10 @@ TEST(NetReliable, WrongChecksumsAndShortDatagramsAreDroppedOnlyByReliableSockets
     EXPECT_EQ(atPlain[0], bad);
     EXPECT_TRUE(net.console.Contains("RELY: crc on incoming packet from 127.0.0.1:" + std::to_string(port) +
                                      " does not match, discarding!\n"));
+    // None of them was taken as received: no acknowledgement follows.
+    clock.Advance(1100 * 1000);
+    net.Step();
+    EXPECT_TRUE(Datagrams(peer, 50).empty());
     close(peer);
 }
 

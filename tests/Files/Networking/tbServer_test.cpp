@@ -115,6 +115,17 @@ TEST(NetServer, TheGreetingArrivesAndAWrongAnswerIsRefusedWithoutAnEvent)
     EXPECT_EQ(Receive(client, 2000), ""); // the connection is closed
     close(client);
 
+    // An answer whose second word is wrong is refused too: it gets no reply.
+    client = ConnectTcp(PortOf(server));
+    greeting.clear();
+    ASSERT_TRUE(net.StepUntil([&] { return (greeting += Receive(client, 1)).size() >= 18; }));
+    SendAll(client, U32(0xC0DEF00D) + U32(0x00010002) + U32(16) + U32(0));
+    Settle(net);
+    EXPECT_TRUE(net.events.empty());
+    EXPECT_EQ(NetworkSlots[server].server->clientCount, 0);
+    EXPECT_EQ(Receive(client, 2000), "");
+    close(client);
+
     // The Python peer answering wrongly is refused the same way.
     PythonPeer peer({"framed-client", std::to_string(PortOf(server)), "bad"});
     EXPECT_EQ(peer.Line([&] { net.Step(); }), "greeting ok");

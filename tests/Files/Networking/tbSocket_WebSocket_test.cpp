@@ -157,6 +157,43 @@ TEST(NetWebSocket, TheClientSendsAHostAndFreshKeysAndRefusesAWrongAcceptValue)
     close(fd);
 }
 
+TEST(NetWebSocket, TheClientTakesTheAcceptHeaderInAnyCaseAndOnlyWithTheSwitchingStatus)
+{
+    struct Case
+    {
+        const char* status;
+        const char* name;
+        const char* blanks; // after the accept value
+        bool succeeded;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 101 Switching Protocols", "sec-websocket-accept", "", true},
+        {"HTTP/1.1 101 Switching Protocols", "Sec-WebSocket-Accept", " \t ", true},
+        {"HTTP/1.1 200 OK", "Sec-WebSocket-Accept", "", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.status) + ", " + c.name);
+        NetworkSession net;
+        int port = 0;
+        int listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+        ASSERT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        int fd = AcceptTcp(listener);
+        std::string request;
+        net.StepUntil([&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; });
+        size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+        std::string key = request.substr(at, request.find("\r\n", at) - at);
+        SendAll(fd, std::string(c.status) + "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" + c.name +
+                        ": " + Accept(key) + c.blanks + "\r\n\r\n");
+        ASSERT_TRUE(net.StepUntilEvents(4, 1));
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], c.succeeded ? 1 : 0);
+        close(fd);
+        close(listener);
+    }
+}
+
 TEST(NetWebSocket, HeadersGrowWithThePayloadAndOnlyTheClientSideMasks)
 {
     NetworkSession net;
@@ -196,6 +233,12 @@ TEST(NetWebSocket, HeadersGrowWithThePayloadAndOnlyTheClientSideMasks)
     SendAll(client, WsFrame(0x82, "masked hello", true));
     ASSERT_TRUE(net.StepUntil([&] { return !net.Of(3).empty(); }));
     EXPECT_EQ(net.Of(3).back().payload, "masked hello");
+    // The client it accepted still writes as a server's side once the server is destroyed.
+    net.Call("network_destroy", {Real(server)});
+    EXPECT_EQ(net.Call("network_send_raw", {Real(accepted), Real(buffer), Real(126)}), 130);
+    f = ReadFrame(client);
+    EXPECT_FALSE(f.masked);
+    EXPECT_EQ(f.payload, std::string(126, 's'));
     close(client);
 }
 
@@ -267,6 +310,12 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
         {"three fragments", {WsFrame(0x02, "ab") + WsFrame(0x00, "cd") + WsFrame(0x80, "efg")}, {"abcdefg"}},
         {"a ping, then a frame", {WsFrame(0x89, "hi") + WsFrame(0x82, "next")}, {"next"}},
         {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"}},
+        {"an empty ping at the end of a read", {WsFrame(0x82, "one") + WsFrame(0x89, "")}, {"one"}},
+        {"a frame of a reserved opcode ends the batch",
+         {WsFrame(0x82, "one") + WsFrame(0x83, "odd") + WsFrame(0x82, "lost")}, {"one"}},
+        {"a new message drops the unfinished one",
+         {WsFrame(0x02, "ab") + WsFrame(0x02, "cd") + WsFrame(0x80, "ef")},
+         {"cdef"}},
     };
     for (const Case& c : cases)
     {
@@ -295,7 +344,7 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
             ParsedFrame pong = ReadFrame(pair.fd);
             EXPECT_EQ(pong.first, 0x8a);
             EXPECT_TRUE(pong.masked);
-            EXPECT_EQ(pong.payload, "hi");
+            EXPECT_EQ(pong.payload, std::string(c.name).find("empty") != std::string::npos ? "" : "hi");
         }
         if (std::string(c.name).find("close") != std::string::npos)
         {

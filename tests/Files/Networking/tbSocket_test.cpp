@@ -215,6 +215,7 @@ TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
     };
     const std::string header = U32(0xDEADC0DE) + U32(12);
     const std::string big(70000, 'b');
+    const std::string middle(300, 'm');
     const Case cases[] = {
         {"two packets in one read", {Frame("first") + Frame("second")}, {"first", "second"}},
         {"one packet over three reads", {Frame(big).substr(0, 20), Frame(big).substr(20, 30000), Frame(big).substr(30020)}, {big}},
@@ -223,6 +224,11 @@ TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
         {"raw bytes without a header", {"plain text!!!!"}, {"plain text!!!!"}},
         {"a header whose size field is not 12 is raw", {U32(0xDEADC0DE) + U32(13) + U32(2) + "xy"},
          {U32(0xDEADC0DE) + U32(13) + U32(2) + "xy"}},
+        {"a header whose size field is not 12 is raw whatever length it announces",
+         {U32(0xDEADC0DE) + U32(13) + U32(100) + "xy"}, {U32(0xDEADC0DE) + U32(13) + U32(100) + "xy"}},
+        {"a packet completed in the read that brings the next",
+         {Frame(middle).substr(0, 20), Frame(middle).substr(20) + Frame("next")},
+         {middle, "next"}},
     };
     for (const Case& c : cases)
     {
@@ -265,6 +271,10 @@ TEST(NetFraming, AfterLargePacketsEveryReadStillGivesWholePacketsAndRawChunksInO
     const Case cases[] = {
         {"large packets one per read", {Frame(large), Frame(other), Frame(large)}, {1, 2, 3}, {large, other, large}},
         {"a small packet after a large one", {Frame(large), Frame("small")}, {1, 2}, {large, "small"}},
+        {"two small packets in one read after a large one",
+         {Frame(large), Frame("small") + Frame("tail")},
+         {1, 3},
+         {large, "small", "tail"}},
         {"two packets in one read", {Frame(large), Frame(other) + Frame("tail")}, {1, 3}, {large, other, "tail"}},
         {"a large packet over three reads",
          {Frame(large), Frame(other).substr(0, 20), Frame(other).substr(20, 30000), Frame(other).substr(30020)},
@@ -591,6 +601,60 @@ TEST(NetSocket, AConnectMadeWhileAnAsynchronousConnectWaitsReportsNothingOfTheAb
     for (int q : queued)
         close(q);
     close(full);
+}
+
+TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArriveAsPackets)
+{
+    // A plain loopback server plays the handshake's server side to our asynchronous connect.
+    const std::string greeting("PONDREL-NET-HELLO\0", 18);
+    const std::string reply = U32(0xF00DC0DE) + U32(0x00010002) + U32(12);
+    struct Case
+    {
+        const char* name;
+        std::string greeting;
+        std::string reply; // sent once our answer has come
+        bool succeeded;
+        const char* line;
+        std::vector<std::string> payloads;
+    };
+    const Case cases[] = {
+        {"a wrong greeting", "PONDREL-NET-HELLA" + std::string(1, '\0'), "", false,
+         "Handshake step 1 failed (format mismatch)", {}},
+        {"a reply with a wrong second word", greeting, U32(0xF00DC0DE) + U32(0x00010001) + U32(12), false,
+         "Handshake step 2 failed (format mismatch)", {}},
+        {"a packet in the reply's write", greeting, reply + Frame("first"), true, "Handshake completed",
+         {"first"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkSession net(1000);
+        int port = 0;
+        int listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+        EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        int fd = AcceptTcp(listener);
+        ASSERT_TRUE(net.StepUntil([&] { return SocketOf(id)->handshakeRunning; }));
+        SendAll(fd, c.greeting);
+        if (!c.reply.empty())
+        {
+            std::string answer;
+            ASSERT_TRUE(net.StepUntil([&] { return (answer += Receive(fd, 1)).size() >= 16; }));
+            EXPECT_EQ(answer, U32(0xC0DEF00D) + U32(0x00010001) + U32(16) + U32(0));
+            SendAll(fd, c.reply);
+        }
+        ASSERT_TRUE(net.StepUntilEvents(4, 1));
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], c.succeeded ? 1 : 0);
+        EXPECT_TRUE(net.console.Contains(c.line));
+        if (!c.payloads.empty())
+        {
+            ASSERT_TRUE(net.StepUntilEvents(3, c.payloads.size()));
+        }
+        EXPECT_EQ(Payloads(net), c.payloads);
+        close(fd);
+        close(listener);
+    }
 }
 
 TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPackets)

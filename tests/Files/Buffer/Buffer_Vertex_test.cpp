@@ -122,6 +122,24 @@ TEST_F(VertexBufferBuiltins, ValuesLandAtTheirOffsetsAndTheBlockGrowsByHalfPlusA
     EXPECT_EQ(FloatAt(v7 + 8), 3.0f);
     EXPECT_EQ(U32At(v7 + 12), 0x7F0000FFu); // alpha 0.5 -> 127 over the colour's 24 bits
     EXPECT_EQ(FloatAt(v7 + 20), 0.75f);
+
+    // In both writer sets a vertex that does not fit makes the block grow before it is
+    // written, however near the end the block stops: 19 vertices of 16 bytes leave 15 of 319.
+    CallReal("vertex_format_begin", {});
+    CallReal("vertex_format_add_custom", {Real(VERTEX_TYPE_FLOAT4), Real(VERTEX_USAGE_TEXCOORD)});
+    const int32_t wide = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        const int32_t odd = static_cast<int32_t>(CallReal("vertex_create_buffer_ext", {Real(319)}));
+        CallReal("vertex_begin", {Real(odd), Real(wide)});
+        for (int i = 0; i < 20; ++i) CallReal("vertex_float4", {Real(odd), Real(i), Real(1), Real(2), Real(3)});
+        CallReal("vertex_end", {Real(odd)});
+        EXPECT_EQ(CallReal("vertex_get_number", {Real(odd)}), 20) << validating;
+        EXPECT_EQ(CallReal("vertex_get_buffer_size", {Real(odd)}), 319 + 159 + 16) << validating;
+        EXPECT_EQ(FloatAt(VertexBuffer_GetByIndex(odd)->data + 19 * 16), 19.0f) << validating;
+    }
+    VertexBuffer_SelectWriters(true);
 }
 
 TEST_F(VertexBufferBuiltins, ElementsAreFoundByUsageAndTypeWithOutOfOrderWarnings)
@@ -335,12 +353,18 @@ TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
     int32_t format = Format24();
     int32_t vb = Filled(format, 20000);
     GR_Batch_Flush();
+    device.draws.clear();
     GR_BatchCounters before = GR_Batch_Counters();
     CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLELIST), Real(-1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 2); // 16383 and 3615
     GR_Batch_Flush();
     // Every whole triangle is drawn; the two vertices past the last one are not.
     EXPECT_EQ(GR_Batch_Counters().frameVertices - before.frameVertices, 19998);
+    // The second reservation goes on where the first one ended.
+    std::vector<uint8_t> drawn;
+    for (const RecordedDraw& d : device.draws) drawn.insert(drawn.end(), d.vertices.begin(), d.vertices.end());
+    ASSERT_EQ(drawn.size(), 19998u * 24u);
+    for (int i : {16382, 16383, 19997}) EXPECT_EQ(FloatAt(drawn.data() + 24 * i), static_cast<float>(i)) << i;
     before = GR_Batch_Counters();
     CallReal("vertex_submit", {Real(vb), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations);
@@ -351,6 +375,31 @@ TEST_F(VertexBufferBuiltins, LargeListsAreSplitAndLargeStripsAreNotDrawn)
     CallReal("vertex_submit", {Real(fits), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
     EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations + 1);
     EXPECT_EQ(GR_Batch_Info().count, 16383);
+    // 16384 do not, nor do vertices of 48 bytes that reach the byte limit exactly.
+    int32_t over = Filled(format, 16384);
+    before = GR_Batch_Counters();
+    CallReal("vertex_submit", {Real(over), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations);
+    CallReal("vertex_format_begin", {});
+    for (const char* adder :
+         {"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_texcoord"})
+        CallReal(adder, {});
+    CallReal("vertex_format_add_custom", {Real(VERTEX_TYPE_FLOAT4), Real(VERTEX_USAGE_TEXCOORD)});
+    CallReal("vertex_format_add_custom", {Real(VERTEX_TYPE_FLOAT2), Real(VERTEX_USAGE_TEXCOORD)});
+    const int32_t wide = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    int32_t limit = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    CallReal("vertex_begin", {Real(limit), Real(wide)});
+    for (int i = 0; i < 0x90000 / 48; ++i)
+    {
+        Vertex24(limit, static_cast<float>(i));
+        CallReal("vertex_float4", {Real(limit), Real(0), Real(0), Real(0), Real(0)});
+        CallReal("vertex_float2", {Real(limit), Real(0), Real(0)});
+    }
+    CallReal("vertex_end", {Real(limit)});
+    ASSERT_EQ(CallReal("vertex_get_number", {Real(limit)}), 0x90000 / 48);
+    before = GR_Batch_Counters();
+    CallReal("vertex_submit", {Real(limit), Real(GR_PRIM_TRIANGLESTRIP), Real(-1)});
+    EXPECT_EQ(GR_Batch_Counters().reservations, before.reservations);
 }
 
 // A list whose last primitive is incomplete is submitted without the dangling vertices: a
@@ -471,6 +520,22 @@ TEST_F(VertexBufferBuiltins, BothWriterSetsConvertArgumentsOfEveryKindAlike)
     ASSERT_EQ(checked.size(), 48u);
     EXPECT_EQ(U32At(checked.data() + 12), 0x7FFFFFFEu);
     EXPECT_EQ(fill(false), checked);
+
+    // A normal of other kinds keeps its three values in their order in both sets.
+    const int32_t normal = Format({"vertex_format_add_normal"});
+    for (bool validating : {true, false})
+    {
+        VertexBuffer_SelectWriters(validating);
+        int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+        CallReal("vertex_begin", {Real(vb), Real(normal)});
+        CallReal("vertex_normal", {Real(vb), Int32(1), Str("2"), Int32(3)});
+        CallReal("vertex_end", {Real(vb)});
+        const uint8_t* n = VertexBuffer_GetByIndex(vb)->data;
+        EXPECT_EQ(FloatAt(n), 1.0f) << validating;
+        EXPECT_EQ(FloatAt(n + 4), 2.0f) << validating;
+        EXPECT_EQ(FloatAt(n + 8), 3.0f) << validating;
+    }
+    EXPECT_FALSE(trap.Reported());
 }
 
 TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
@@ -503,6 +568,15 @@ TEST_F(VertexBufferBuiltins, ByteBufferCopiesBothWays)
     EXPECT_EQ(b->contentsFormatId, format);
     EXPECT_EQ(b->buildingFormatId, -1);
     EXPECT_EQ(std::memcmp(b->data, w->data, 96), 0);
+    // Only the used bytes are taken, and only whole vertices are counted of them.
+    int32_t partUsed = static_cast<int32_t>(CallReal("buffer_create", {Real(64), Real(buffer_grow), Real(1)}));
+    for (int i = 0; i < 30; ++i) CallReal("buffer_write", {Real(partUsed), Real(buffer_u8), Real(i)});
+    ASSERT_EQ(Buffer_Get(partUsed)->usedSize, 30);
+    const VertexBuffer* pb = VertexBuffer_GetByIndex(
+        static_cast<int32_t>(CallReal("vertex_create_buffer_from_buffer", {Real(partUsed), Real(format)})));
+    ASSERT_NE(pb, nullptr);
+    EXPECT_EQ(pb->vertexCount, 1);
+    EXPECT_EQ(pb->writeOffset, 30u);
     int32_t ranged = static_cast<int32_t>(
         CallReal("vertex_create_buffer_from_buffer_ext", {Real(whole), Real(format), Real(24), Real(2)}));
     const VertexBuffer* rb = VertexBuffer_GetByIndex(ranged);
@@ -666,9 +740,13 @@ TEST_F(VertexBufferBuiltins, ColourAlphaAndByteValuesInBothWriterSets)
             CallReal("vertex_colour", {Real(vb), Real(c.colour), Real(c.alpha)});
             CallReal("vertex_ubyte4", {Real(vb), Real(0x101), Real(2), Real(-1), Real(255)});
         }
+        // vertex_argb keeps all 32 bits, an alpha byte of 0x80 and above too.
+        CallReal("vertex_argb", {Real(vb), Real(0xC0804020u)});
+        CallReal("vertex_ubyte4", {Real(vb), Real(0x101), Real(2), Real(-1), Real(255)});
         CallReal("vertex_end", {Real(vb)});
         const VertexBuffer* b = VertexBuffer_GetByIndex(vb);
-        ASSERT_EQ(b->vertexCount, 6) << validating;
+        ASSERT_EQ(b->vertexCount, 7) << validating;
+        EXPECT_EQ(U32At(b->data + 8 * 6), 0xC0804020u) << validating;
         for (size_t i = 0; i < std::size(cases); ++i)
         {
             EXPECT_EQ(U32At(b->data + 8 * i), cases[i].expect) << i << " " << validating;
@@ -709,6 +787,7 @@ TEST_F(VertexBufferBuiltins, FastWritesAreCountedIntoVerticesWhereverTheCountIsR
     CallReal("vertex_freeze", {Real(vb)});
     ASSERT_TRUE(b->frozen);
     EXPECT_EQ(b->vertexCount, 5);
+    EXPECT_EQ(device.buffersCreated.back().byteWidth, 5u * 24u);
 
     // A new begin starts from nothing; a buffer never begun has no elements to a vertex.
     int32_t other = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));

@@ -418,7 +418,7 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
     const std::vector<float> directions = {0, 0, 0, 0, 1, 0, 0, 1};
     TestVectorData d;
     d.Header(6);
-    d.U32(2);
+    d.U32(3);
     d.I32(1), d.I32(1);
     for (int i = 0; i < 4; ++i)
         d.F32(0);
@@ -431,7 +431,13 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
         d.F32(0);
     d.U32(1), d.U32(1), d.U32(0), d.U32(1), d.I32(1), d.U32(0xFF00FF00u);
     d.FringedMeshRecord(body, {std::vector<float>(2 * 65537, 0.0f), {0, 1, 2}}, {});
-    d.Frames({{0}, {1}});
+    // Shape 3: a direction list of one value per fringe vertex, not a pair.
+    d.I32(1), d.I32(3);
+    for (int i = 0; i < 4; ++i)
+        d.F32(0);
+    d.U32(1), d.U32(1), d.U32(0), d.U32(1), d.I32(1), d.U32(0xFF00FF00u);
+    d.FringedMeshRecord(body, fringe, {0, 0, 1, 0});
+    d.Frames({{0}, {1}, {2}});
     Load(VecFillGame({d.bytes}, 6));
 
     DrawArt(0);
@@ -460,6 +466,13 @@ TEST_F(VectorFillDraw, FringesMoveTheirOuterVerticesAboutOnePixelAndFadeThemOut)
                               {Real(0), Real(1), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
     EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_EQ(aaConsole.Text(), "SWF subshape has too many aa verts!!"); // to the byte, no line end
+    // Directions that are not one pair per fringe vertex leave the fringe as it is stored.
+    testbuiltins::CallBuiltin("draw_sprite_ext",
+                              {Real(0), Real(2), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+    const std::vector<GR_VertexTextured> stored = DrawnVertices();
+    ASSERT_EQ(stored.size(), 9u);
+    EXPECT_FLOAT_EQ(stored[5].x, 10);
+    EXPECT_EQ(stored[5].colour, 0xFE00FE00u);
     // With fringes off the same mesh draws its inside and prints nothing.
     testbuiltins::CallBuiltin("draw_enable_swf_aa", {Real(0)});
     CapturedConsole offConsole;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -205,10 +206,17 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
 {
     TestVectorData d;
     d.Header(6);
-    d.U32(2);
+    d.U32(3);
     d.SolidShape(1, 0xFF00FF00u, {TestVector_Triangle(20, 40)}, 6);
     TestVectorData::Mesh huge{std::vector<float>(2 * 65537, 0.0f), {0, 1, 65536}};
     d.SolidShape(2, 0xFF0000FFu, {huge, TestVector_Triangle(20, 20)}, 6);
+    // Shape 3, drawn by id: a mesh whose fill index is past its one fill, then a mesh of it.
+    d.I32(1), d.I32(3);
+    for (int i = 0; i < 4; ++i)
+        d.F32(0);
+    d.U32(1), d.U32(1), d.U32(0), d.U32(2), d.I32(1), d.U32(0xFF0000FFu);
+    d.MeshRecord(TestVector_Triangle(20, 20), 6, 1);
+    d.MeshRecord(TestVector_Triangle(20, 20), 6);
     d.Frames({{0, 0}, {1}});
     ASSERT_TRUE(Load(&sprite, d));
     CapturedConsole console;
@@ -228,6 +236,35 @@ TEST_F(VectorDrawing, FrameMinusOneDrawsTheLastFrameAndTooLargeMeshesAreSkipped)
     EXPECT_EQ(console.Text(), "SWF subshape has too many verts!!"); // to the byte, no line end
     SpriteHooks.drawVector(&sprite, 2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_EQ(DrawnVertices().size(), 6u); // taken modulo the frame count
+    Vector_DrawShape(&sprite, 3, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+    EXPECT_EQ(DrawnVertices().size(), 3u); // the mesh of a missing fill is left out
+    Vector_DrawShape(&sprite, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
+}
+
+// Each object's colour transform (the fill's byte times the multiplier >> 8, plus the addition)
+// comes before the draw colour; the sprite's origin is taken in pixels at the sprite's scale.
+TEST_F(VectorDrawing, ObjectsTakeTheirColourTransformAndTheSpriteItsOrigin)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFF808080u, {TestVector_Triangle(20, 40)}, 6);
+    d.Frames({{0}});
+    // The object's multipliers and additions (red, green, blue, alpha).
+    const size_t object = d.bytes.size() - 100;
+    const int32_t words[8] = {128, 256, 256, 256, 16, -16, 0, 0};
+    for (int i = 0; i < 8; ++i)
+        std::memcpy(&d.bytes[object + 12 + 4 * static_cast<size_t>(i)], &words[i], 4);
+    ASSERT_TRUE(Load(&sprite, d));
+    SpriteHooks.drawVector(&sprite, 0, 10, 0, 100, 50, 2, 1, 0, 0xFFFFFF, 1);
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 3u);
+    // Red 0x80 * 128 >> 8 + 16 = 0x50, green 0x80 - 16 = 0x70, blue 0x80, alpha 0xFF; each
+    // then times 0xFF >> 8.
+    EXPECT_EQ(v[0].colour, 0xFE7F6F4Fu);
+    EXPECT_FLOAT_EQ(v[0].x, 80); // 100 - origin 10 x xscale 2
+    EXPECT_FLOAT_EQ(v[1].x, 82);
+    EXPECT_FLOAT_EQ(v[2].y, 52);
 }
 
 // The angle turns into radians in single precision, as for bitmap sprites: at 90 degrees the
@@ -285,17 +322,18 @@ TEST_F(VectorDrawing, EveryClipLayerEndingAboveTheNextObjectIsRemovedWhereverItI
     d.U32(1);
     d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
     // One frame of placed copies of shape 0: {depth, clip depth, x in pixels}. Layer A clips
-    // depths up to 3, layer B, listed after it, up to 10; the object at depth 4 is past A only.
+    // depths up to 3, layer B, listed after it, up to 10; the object at depth 4 is past A only,
+    // the one at depth 10 is still inside B.
     struct Placed
     {
         int32_t depth, clipDepth;
         float x;
     };
-    const Placed placed[] = {{1, 3, 0}, {2, 10, 10}, {4, 0, 20}};
+    const Placed placed[] = {{1, 3, 0}, {2, 10, 10}, {4, 0, 20}, {10, 0, 30}};
     d.U32(0), d.U32(1);
     d.F32(0), d.F32(400), d.F32(0), d.F32(200);
     d.U32(0), d.U32(0), d.U32(0);
-    d.U32(3);
+    d.U32(static_cast<uint32_t>(std::size(placed)));
     d.F32(0), d.F32(400), d.F32(0), d.F32(200);
     for (const Placed& p : placed)
     {
@@ -311,8 +349,8 @@ TEST_F(VectorDrawing, EveryClipLayerEndingAboveTheNextObjectIsRemovedWhereverItI
     ASSERT_TRUE(Load(&sprite, d));
     SpriteHooks.drawVector(&sprite, 0, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
     const std::vector<GR_VertexTextured> v = DrawnVertices();
-    // Layer A, layer B, A taken out again, the object (clipped by B alone), B taken out.
-    const float xs[] = {0, 10, 0, 20, 10};
+    // Layer A, layer B, A taken out again, the objects (clipped by B alone), B taken out.
+    const float xs[] = {0, 10, 0, 20, 30, 10};
     ASSERT_EQ(v.size(), 3 * std::size(xs));
     for (size_t i = 0; i < std::size(xs); ++i)
         EXPECT_FLOAT_EQ(v[3 * i].x, xs[i]) << i;
@@ -338,10 +376,10 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_EQ(sprite->numb, 2);
     EXPECT_EQ(sprite->bboxRight, 10);
 
-    auto hit = [&](double shape, double px, double py)
+    auto hit = [&](double shape, double px, double py, double angle = 0)
     {
         std::vector<ScriptValue> args(9);
-        const double values[9] = {static_cast<double>(index), shape, 100, 100, 0, 1, 1, px, py};
+        const double values[9] = {static_cast<double>(index), shape, 100, 100, angle, 1, 1, px, py};
         for (int i = 0; i < 9; ++i)
             ScriptValue_SetReal(&args[static_cast<size_t>(i)], values[i]);
         ScriptValue r = testbuiltins::CallBuiltin("collision_shape", args);
@@ -351,6 +389,9 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_TRUE(hit(42, 102, 102));
     EXPECT_FALSE(hit(42, 109, 109)); // beyond the triangle's long side
     EXPECT_FALSE(hit(41, 102, 102)); // no shape with that id
+    // Turned a quarter counter-clockwise on the screen, the triangle lies above and right.
+    EXPECT_TRUE(hit(42, 102, 98, 90));
+    EXPECT_FALSE(hit(42, 102, 102, 90));
 
     // The origin given to sprite_add places the frames and sizes the cull radius.
     const CSprite* placed = Sprite_Get(Sprite_Add("art.tbs", 1, false, false, false, false, 3, 4));
@@ -358,6 +399,28 @@ TEST(VectorFiles, SpriteAddOfATbsFileMakesAVectorSpriteThatCollisionShapeTests)
     EXPECT_EQ(placed->xOrigin, 3);
     EXPECT_EQ(placed->yOrigin, 4);
     EXPECT_EQ(placed->cullRadius, 9); // to the corner (10, 10)
+    // A tall file, 5 x 20 pixels: its box ends at the largest x and y, and the cull radius
+    // reaches the farthest corner from the origin (5, 0).
+    TestVectorData tall;
+    tall.Header(6);
+    tall.U32(1);
+    tall.SolidShape(42, 0xFFFFFFFFu, {TestVector_Triangle(100, 400)}, 6);
+    tall.Frames({{0}}, 100, 400);
+    TempFolder::Write(game.folder.Game() + "/tall.tbs", std::string(tall.bytes.begin(), tall.bytes.end()));
+    const CSprite* standing = Sprite_Get(Sprite_Add("tall.tbs", 1, false, false, false, false, 5, 0));
+    ASSERT_NE(standing, nullptr);
+    EXPECT_EQ(standing->bboxRight, 5);
+    EXPECT_EQ(standing->bboxBottom, 20);
+    EXPECT_EQ(standing->cullRadius, 20); // to the corner (0, 20): 20.6
+    // Back to the automatic box from the whole box: the frames' bounds again.
+    CSprite* resized = Sprite_Get(Sprite_Add("tall.tbs", 1, false, false, false, false, 5, 0));
+    ASSERT_NE(resized, nullptr);
+    resized->SetBoundingBoxMode(1);
+    resized->SetBoundingBoxMode(0);
+    EXPECT_EQ(resized->bboxLeft, 0);
+    EXPECT_EQ(resized->bboxTop, 0);
+    EXPECT_EQ(resized->bboxRight, 5);
+    EXPECT_EQ(resized->bboxBottom, 20);
 
     // Assigning a vector sprite over a bitmap sprite leaves the bitmap sprite as it was.
     const std::vector<uint8_t> png = TestImages_PngRGBA(3, 2, std::vector<uint8_t>(3 * 2 * 4, 0xFF));
@@ -446,6 +509,14 @@ TEST_F(VectorDrawing, TilesStartInsideTheAreaAndCoverIt)
     }
     SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 0, 1, true, true, 0, 0, 25, 25, 0xFFFFFF, 1);
     EXPECT_TRUE(DrawnVertices().empty()); // a scale of 0 draws nothing
+    // Mirrored, the origin's offset (4 x -1) is taken up by a tile: the tiles start at 3 and
+    // each draws its corner 4 pixels right of its place.
+    sprite.xOrigin = 4;
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, -1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
+    const std::vector<GR_VertexTextured> mirrored = DrawnVertices();
+    ASSERT_EQ(mirrored.size(), 12u);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(mirrored[static_cast<size_t>(3 * i)].x, 7.0f + 10.0f * static_cast<float>(i)) << i;
 }
 
 TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
@@ -466,14 +537,21 @@ TEST_F(VectorDrawing, DrawShapeKeepsItsClipLayersAcrossCallsUntilTheyAreRemoved)
     Vector_DrawShape(&sprite, 99, 2, 0, 10, 10, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // no such shape
     Vector_DrawShape(&sprite, 7, 5, 0, 20, 20, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // past the layer: removed first
     EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 0);
+    Vector_DrawShape(&sprite, 7, 0, 1, 30, 30, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1); // a clip depth of 1 is a layer
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), 1);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILREF), 1);
     Vector_DrawShape(&sprite, -2, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 1);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_STENCILENABLE), enabled);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_COLORWRITEENABLE), GR_RenderState_Default(GR_RS_COLORWRITEENABLE));
     const std::vector<GR_VertexTextured> v = DrawnVertices();
-    ASSERT_EQ(v.size(), 12u); // the layer, the clipped shape, the layer's removal, the last shape
+    // The layer, the clipped shape, the layer's removal, the last shape, the second layer and
+    // its removal.
+    ASSERT_EQ(v.size(), 18u);
     EXPECT_FLOAT_EQ(v[3].x, 10);
     EXPECT_FLOAT_EQ(v[6].x, 0); // the removal draws the layer again where it was
     EXPECT_FLOAT_EQ(v[9].x, 20);
+    EXPECT_FLOAT_EQ(v[12].x, 30);
+    EXPECT_FLOAT_EQ(v[15].x, 30);
 }
 
 // Two shapes of one id: draw_shape draws the first of them, the same one collision_shape

@@ -280,6 +280,9 @@ TEST_F(QueryBuiltins, ListFormsAppendIdsInTheOrderAsked)
     EXPECT_EQ(QueriesReal(F_collision_line_list, nullptr, {200, 8, 0, 8, -3, 0, 0, list, 1}), 3.0);
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(far), Id(middle), Id(near)}));
     DsList_Get(static_cast<int32_t>(list))->Clear();
+    EXPECT_EQ(QueriesReal(F_collision_line_list, nullptr, {0, 8, 200, 8, -3, 0, 0, list, 1}), 3.0);
+    EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(near), Id(middle), Id(far)}));
+    DsList_Get(static_cast<int32_t>(list))->Clear();
     // Rectangles and ellipses measure from their centre, circles and points from the point.
     QueriesReal(F_collision_rectangle_list, nullptr, {50, 0, 130, 8, -3, 0, 0, list, 1}); // centre (90, 4)
     EXPECT_EQ(ListContents(static_cast<int32_t>(list)), (std::vector<double>{Id(far), Id(middle)}));
@@ -389,9 +392,11 @@ TEST(GeometricBuiltins, TableOfTests)
         {F_rectangle_in_circle, {0, 0, 10, 10, 0, 0, 5}, 2, "overlap"},
         {F_rectangle_in_circle, {6, 6, 10, 10, 0, 0, 5}, 0, "apart"},
         {F_rectangle_in_circle, {-10, -10, 10, 10, 0, 0, 5}, 2, "circle inside the rectangle"},
+        {F_rectangle_in_circle, {-3, -4, 3, 4, 0, 0, 5}, 1, "every corner on the circle"},
         {F_rectangle_in_rectangle, {0, 0, 10, 10, 0, 0, 10, 10}, 1, "the same"},
         {F_rectangle_in_rectangle, {10, 10, 2, 2, 0, 0, 10, 10}, 1, "inside, given reversed"},
         {F_rectangle_in_rectangle, {10, 0, 20, 10, 0, 0, 10, 10}, 2, "sharing an edge"},
+        {F_rectangle_in_rectangle, {-10, 0, 0, 10, 0, 0, 10, 10}, 2, "sharing the other edge"},
         {F_rectangle_in_rectangle, {-5, -5, 20, 20, 0, 0, 10, 10}, 2, "around the other"},
         {F_rectangle_in_rectangle, {11, 0, 20, 10, 0, 0, 10, 10}, 0, "apart"},
         {F_rectangle_in_triangle, {1, 1, 2, 2, 0, 0, 10, 0, 0, 10}, 1, "inside"},

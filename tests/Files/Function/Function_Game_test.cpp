@@ -26,6 +26,7 @@
 #include "Pondrel.h"
 #include "tests/support/TestDebugger.h"
 #include "tests/support/TestRooms.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestWorld.h"
@@ -37,6 +38,7 @@ enum Entry : int32_t
     CREATE = 1,
     DESTROY = 2,
     CLEANUP = 3,
+    PRECREATE = 4,
 };
 
 ScriptValue GameCall(BuiltinFunction f, CInstance* self, std::vector<double> args)
@@ -342,6 +344,8 @@ TEST_F(GameBuiltins, ExistsIsFalseWhileEveryInstanceIsDeactivated)
 
 TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
 {
+    Define(Object_FindByIndex(0), EVENT_PRECREATE, PRECREATE);
+    world.Link();
     CInstance* self = world.Spawn(0, 20.0f, 30.0f);
     self->SetAlarm(3, 9);
     int32_t lastId = LastInstanceId;
@@ -349,7 +353,7 @@ TEST_F(GameBuiltins, CopyTakesTheNextIdAndRunsCreateWhenAsked)
     EXPECT_EQ(id, lastId + 1);
     CInstance* copy = Instance_FindByID(static_cast<int32_t>(id));
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{CREATE}));
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{PRECREATE, CREATE}));
     EXPECT_EQ(code.Calls()[0].self, copy);
     EXPECT_EQ(copy->x, 20.0f);
     EXPECT_EQ(copy->GetAlarm(3), 9);
@@ -507,6 +511,26 @@ TEST_F(RoomGameBuiltins, GameEndWithoutACodeKeepsTheExitCode)
     GameCall(F_game_end, nullptr, {});
     EXPECT_EQ(Runner.exitCode, 7);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
+}
+
+// sleep waits the milliseconds given, and returns at once for none or fewer.
+TEST_F(RoomGameBuiltins, SleepWaitsTheGivenMilliseconds)
+{
+    TestClock clock;
+    struct Case
+    {
+        double milliseconds;
+        int64_t least, most; // microseconds that pass
+    } const cases[] = {{5, 5000, 5999}, {0, 0, 99}, {-3, 0, 99}};
+    for (const Case& c : cases)
+    {
+        const int64_t before = clock.Now();
+        ScriptValue result = GameCall(F_sleep, nullptr, {c.milliseconds});
+        ScriptValue_Release(&result);
+        const int64_t passed = clock.Now() - before;
+        EXPECT_GE(passed, c.least) << c.milliseconds;
+        EXPECT_LE(passed, c.most) << c.milliseconds;
+    }
 }
 
 TEST_F(RoomGameBuiltins, TransitionsDoNotExist)

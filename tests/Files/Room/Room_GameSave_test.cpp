@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Events.h"
@@ -88,6 +90,7 @@ class GameSaveRun : public ::testing::Test
     void TearDown() override
     {
         GameSaveLoad_Reset();
+        IO_FreeVirtualKeys();
         TestFrameLoop_ResetRun();
         Function_Clear();
         Variable_BuiltIn_ResetGlobals();
@@ -178,6 +181,12 @@ class GameSaveRun : public ::testing::Test
         trace.clear();
     }
     static CInstance* Hero(int32_t id) { return Instance_FindByID(id); }
+    static void SetCaption(SharedString** slot, const char* text)
+    {
+        SharedString* replaced = *slot;
+        *slot = SharedString_Create(text, std::strlen(text));
+        if (replaced) SharedString_Release(replaced);
+    }
     static void Call(const char* name, std::vector<ScriptValue> args)
     {
         ScriptValue result = CallBuiltin(name, std::move(args));
@@ -308,6 +317,20 @@ TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)
     Call("game_load_buffer", {Real(999)});
     EXPECT_TRUE(console.Contains("WARNING: Game load failed,  not found\n"));
     EXPECT_TRUE(console.Contains("WARNING: No buffer available for 999\n"));
+
+    // A save shipped among the game's own files loads from there when the save area has none.
+    BuiltinGlobals.score = 8;
+    Call("game_save", {Str("shipped.sav")});
+    char saved[1024] = "";
+    LoadSave_MapToSave(saved, sizeof saved, "shipped.sav");
+    const std::vector<uint8_t> bytes = TempFolder::ReadBytes(saved);
+    TempFolder::Write(folder.Game() + "/shipped.sav", std::string(bytes.begin(), bytes.end()));
+    std::remove(saved);
+    ASSERT_FALSE(LoadSave_SaveFileExists("shipped.sav"));
+    BuiltinGlobals.score = 9;
+    Call("game_load", {Str("shipped.sav")});
+    Mainloop_Process();
+    EXPECT_EQ(BuiltinGlobals.score, 8);
 }
 
 TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
@@ -327,13 +350,50 @@ TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
     CurrentRoom->UpdateActivation();
     for (CInstance* i = RoomInstanceList.first; i; i = i->listNext)
         i->image_speed = 0.0f;
-    CurrentRoom->views[0].xview = 12.0f;
+    // The view is left of the room: its position is kept truncated toward zero.
+    CurrentRoom->views[0].xview = -12.5f;
+    CurrentRoom->views[0].hborder = 10;
+    CurrentRoom->views[0].vborder = 20;
+    CurrentRoom->backgrounds[0].hspeed = 1.0f;
+    CurrentRoom->backgrounds[0].vspeed = 2.0f;
+    CurrentRoom->speed = 45;
+    MemoryManager::Free(CurrentRoom->caption);
+    CurrentRoom->caption = static_cast<char*>(MemoryManager::Alloc(10, __FILE__, __LINE__, true));
+    std::memcpy(CurrentRoom->caption, "Level one", 10);
     RoomTile tile;
     tile.depth = 7;
+    tile.xscale = 2.0f;
+    tile.yscale = 3.0f;
     CurrentRoom->InsertTile(&tile);
+    // A layer of every element kind a save holds, and a hero with a path-and-timeline record.
+    CLayer* decor = Layer_Create(CurrentRoom, 60, "Decor");
+    CLayerTilemapElement* tilemap = Layer_NewTilemapElement();
+    tilemap->tileSet = -1;
+    tilemap->width = 2;
+    tilemap->height = 1;
+    Layer_AddElement(CurrentRoom, decor, tilemap, true);
+    CLayerSpriteElement* spriteElement = Layer_NewSpriteElement();
+    spriteElement->spriteIndex = -1;
+    spriteElement->x = 3.0f;
+    Layer_AddElement(CurrentRoom, decor, spriteElement, true);
+    CLayerTileElement* tileElement = Layer_NewTileElement();
+    tileElement->spriteIndex = -1;
+    tileElement->sourceLeft = 16;
+    Layer_AddElement(CurrentRoom, decor, tileElement, true);
+    Hero(100001)->PathTimelineState().path_scale = 2.0f;
+    // The global flags table as the runner makes it at start, and the virtual keys.
+    Variable_Global_InitFlags();
+    Variable_Global_SetDeclared(1, true);
+    IO_CreateVirtualKeys();
     ScriptValue_SetReal(GlobalObject->GetVarRef(0), 42.0);
     ScriptValue_MakeString(GlobalObject->GetVarRef(2), "kept");
     BuiltinGlobals.score = 11;
+    BuiltinGlobals.lives = 3;
+    BuiltinGlobals.health = 0.1;
+    SetCaption(&BuiltinGlobals.captionScore, "Score: ");
+    SetCaption(&BuiltinGlobals.captionLives, "Lives: ");
+    BuiltinGlobals.cursorSprite = 1;
+    DrawEventsEnabled = false;
     const int32_t instancesAtSave = Instance_IdTableCount();
 
     std::vector<uint8_t> before, after;
@@ -372,6 +432,12 @@ TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
     CurrentRoom->DeleteTile(0);
     ScriptValue_SetReal(GlobalObject->GetVarRef(0), -1.0);
     BuiltinGlobals.score = 0;
+    BuiltinGlobals.lives = 0;
+    BuiltinGlobals.health = 50.0;
+    SetCaption(&BuiltinGlobals.captionLives, "changed");
+    BuiltinGlobals.cursorSprite = -1;
+    BuiltinGlobals.transitionKind = 2;
+    DrawEventsEnabled = true;
     Mainloop_Process();
 
     loading = true;
@@ -383,10 +449,16 @@ TEST_F(GameSaveRun, AWholeRoomComesBackAsSavedAfterEverythingChanged)
     EXPECT_EQ(Instance_IdTableCount(), instancesAtSave);
     EXPECT_EQ(GlobalObject->GetVarRef(0)->real, 42.0);
     EXPECT_STREQ(ScriptValue_GetStringText(GlobalObject->GetVarRef(2)), "kept");
+    EXPECT_EQ(BuiltinGlobals.lives, 3);
+    EXPECT_EQ(BuiltinGlobals.health, 0.1);
+    EXPECT_FALSE(DrawEventsEnabled);
+    EXPECT_STREQ(CurrentRoom->caption, "Level one");
+    EXPECT_EQ(CurrentRoom->views[0].xview, -12.0f);
 
     // The persistent room came back in its slot; its instance enters the id table only
     // when the room starts again.
     ASSERT_NE(Room_GetLive(1), nullptr);
+    EXPECT_TRUE(Room_GetLive(1)->persistent);
     EXPECT_EQ(Instance_FindByID(100003), nullptr);
     EXPECT_STREQ(Room_GetLive(1)->caption, "\x04"); // it had no caption
     SwitchRoom(1);
@@ -510,9 +582,28 @@ TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)
     EXPECT_EQ(Room_GetLive(0), nullptr); // not persistent: gone with the switch
 }
 
+// A game that stands still while its window is inactive still carries out a queued load at
+// the start of its next step.
+TEST_F(GameSaveRun, AGameFrozenWhileItsWindowIsInactiveStillLoads)
+{
+    Start();
+    BuiltinGlobals.score = 4;
+    const int32_t saved = SaveNow();
+    Buffer_Get(saved)->Seek(buffer_seek_start, 0);
+    BuiltinGlobals.score = 5;
+    GameOptions.freezeWhenInactive = true;
+    g_WindowActive = false;
+    Call("game_load_buffer", {Real(saved)});
+    Mainloop_Process();
+    GameOptions.freezeWhenInactive = false;
+    g_WindowActive = true;
+    EXPECT_EQ(BuiltinGlobals.score, 4);
+}
+
 TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
 {
     Start();
+    IO_CreateVirtualKeys(); // the keys block holds the table's records
     BuiltinGlobals.score = 21;
     const int32_t good = SaveNow();
     const std::vector<uint8_t> stream = SaveBytes(good);
@@ -526,6 +617,7 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
     IBuffer* scratch = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
     GameSave_WriteGlobals(scratch);
     Variable_Global_Save(scratch);
+    const size_t camerasStart = static_cast<size_t>(scratch->position);
     g_CameraManager.Write(scratch);
     const size_t roomsStart = static_cast<size_t>(scratch->position);
     IBuffer* record = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
@@ -535,6 +627,19 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
     thirdRoom.insert(thirdRoom.begin() + static_cast<std::ptrdiff_t>(keysStart), {1, 0, 0, 0});
     thirdRoom.insert(thirdRoom.begin() + static_cast<std::ptrdiff_t>(keysStart + 4), firstRoom,
                      firstRoom + record->position);
+    // The cameras block: its slot count, and the first slot holds a camera whose id leads it.
+    int32_t cameraSlots = 0, firstPresent = 0;
+    std::memcpy(&cameraSlots, stream.data() + camerasStart, 4);
+    std::memcpy(&firstPresent, stream.data() + camerasStart + 4, 4);
+    ASSERT_EQ(firstPresent, 1);
+    // A cameras block of more empty slots than a save may hold, followed by the rest.
+    std::vector<uint8_t> manySlots(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(camerasStart));
+    manySlots.resize(manySlots.size() + 4 * (static_cast<size_t>(CAMERA_MAX_STORED_SLOTS) + 2), 0);
+    manySlots = poke(manySlots, camerasStart, CAMERA_MAX_STORED_SLOTS + 1);
+    manySlots.insert(manySlots.end(), stream.begin() + static_cast<std::ptrdiff_t>(roomsStart), stream.end());
+    // One key record more than the table holds, all of it there.
+    std::vector<uint8_t> moreKeys = poke(stream, keysStart + 4, VIRTUAL_KEY_COUNT + 1);
+    moreKeys.resize(moreKeys.size() + 44, 0);
     struct Case
     {
         const char* what;
@@ -550,7 +655,9 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         {"cut in the keys", {stream.begin(), stream.end() - 1}, "WARNING: Game load failed"},
         {"globals of another version", poke(stream, 0, 853), "another format version"},
         {"keys of another version", poke(stream, keysStart, 851), "another format version"},
-        {"more keys than the table", poke(stream, keysStart + 4, 129), "WARNING: Game load failed"},
+        {"more keys than the table", moreKeys, "more virtual keys than the table holds"},
+        {"a camera named past its slots", poke(stream, camerasStart + 8, cameraSlots), "a camera record is damaged"},
+        {"more camera slots than a save holds", manySlots, "too many camera slots"},
         {"a room slot without a room", poke(stream, 8, 7), "holds no room"},
         {"a room the game does not have", poke(thirdRoom, 8, 2), "not one of this game's rooms"},
         {"a switch to a room the game does not have", poke(stream, 12, 5), "not one of this game's rooms"},
@@ -573,23 +680,26 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         EXPECT_EQ(BuiltinGlobals.score, 33);
         EXPECT_TRUE(SaveBytes(SaveNow()) == state);
     }
-    // The global variables of a game with one global fewer: the runtime error, and nothing
-    // changes. The globals were never set, so each is saved as its kind word alone.
+    // The global variables of a game with one global fewer or one more: the runtime error, and
+    // nothing changes. The globals were never set, so each is saved as its kind word alone.
+    IBuffer* globals = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
+    GameSave_WriteGlobals(globals); // block 2 starts where the globals end
+    const size_t block2 = static_cast<size_t>(globals->position);
+    ASSERT_FALSE(GlobalObject->GetVarRef(3)->IsOwningKind());
+    int32_t count = 0;
+    std::memcpy(&count, stream.data() + block2, 4);
+    ASSERT_EQ(count, 4);
+    const auto lastGlobal = stream.begin() + static_cast<std::ptrdiff_t>(block2 + 4 + 3 * 4);
+    std::vector<uint8_t> fewer = poke(stream, block2, 3);
+    fewer.erase(fewer.begin() + (lastGlobal - stream.begin()), fewer.begin() + (lastGlobal - stream.begin()) + 4);
+    std::vector<uint8_t> more = poke(stream, block2, 5);
+    more.insert(more.begin() + (lastGlobal - stream.begin()), lastGlobal, lastGlobal + 4);
+    for (const std::vector<uint8_t>* changed : {&fewer, &more})
     {
-        IBuffer* scratch = Buffer_Get(Buffer_Create(256, buffer_grow, 1));
-        GameSave_WriteGlobals(scratch); // block 2 starts where the globals end
-        const size_t block2 = static_cast<size_t>(scratch->position);
-        ASSERT_FALSE(GlobalObject->GetVarRef(3)->IsOwningKind());
-        std::vector<uint8_t> fewer = stream;
-        int32_t count = 0;
-        std::memcpy(&count, fewer.data() + block2, 4);
-        ASSERT_EQ(count, 4);
-        fewer = poke(fewer, block2, 3);
-        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(block2 + 4 + 3 * 4),
-                    fewer.begin() + static_cast<std::ptrdiff_t>(block2 + 4 + 4 * 4));
-        const int32_t index = Buffer_Create(static_cast<int32_t>(fewer.size()), buffer_grow, 1);
+        SCOPED_TRACE(changed == &fewer ? "fewer" : "more");
+        const int32_t index = Buffer_Create(static_cast<int32_t>(changed->size()), buffer_grow, 1);
         IBuffer* b = Buffer_Get(index);
-        b->WriteBytes(fewer.data(), 1, static_cast<int32_t>(fewer.size()));
+        b->WriteBytes(changed->data(), 1, static_cast<int32_t>(changed->size()));
         b->Seek(buffer_seek_start, 0);
         RuntimeErrorTrap trap;
         BuiltinGlobals.score = 33;

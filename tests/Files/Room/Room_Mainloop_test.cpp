@@ -315,6 +315,8 @@ TEST_F(MainLoop, RoomGotoInBeginStepSkipsTheRestAndSwitchesAfterTheFrame)
                    });
     RunLoop();
     g_log.clear();
+    // A restart the debugger asked for, which the room_goto takes the place of.
+    DebuggerRestartInProgress = true;
 
     EXPECT_EQ(Mainloop_Process(), 30); // the new room's speed
     EXPECT_EQ(g_log, (std::vector<std::string>{"begin step"}));
@@ -329,6 +331,9 @@ TEST_F(MainLoop, RoomGotoInBeginStepSkipsTheRestAndSwitchesAfterTheFrame)
     Mainloop_Process();
     EXPECT_EQ(Presents(), 1u);
     EXPECT_EQ(StepCount, 1);
+    // The restart is over with the switch: game_end ends the game again.
+    Game_End();
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
 }
 
 // The switch the frame makes after a room_goto is told to a connected debugger, by the two
@@ -443,6 +448,14 @@ TEST_F(MainLoop, QuitFromTheWindowEndsTheLoop)
     StartWithStepObject();
     RunLoop();
     Window_PostQuit();
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_QUIT);
+    // A quit the runner received ends it likewise.
+    Window_ResetQuit();
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    RunLoop();
+    Runner.quitReceived = true;
     EXPECT_EQ(Mainloop_Process(), 60);
     EXPECT_FALSE(Runner.runningFlag);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_QUIT);

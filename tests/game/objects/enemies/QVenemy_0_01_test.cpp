@@ -1,6 +1,7 @@
 // The pacing ground enemy on the test stage: standing on the raised floor, its fall and the
 // floor's lift, the walk it chooses at its mark, the walk's length, ledges and walls, the
-// attack with its sounds when the player is near, and a new cycle when she is not.
+// attack with its sounds when the player is near, a new cycle when she is not, and the edges of
+// the reach.
 #include <cmath>
 #include <vector>
 
@@ -186,6 +187,32 @@ TEST_F(PacerStage, WithThePlayerFarAtTheCycleEndANewCycleBegins)
     EXPECT_GE(delay, 0);
     EXPECT_LE(delay, 15);
 }
+
+TEST_F(PacerStage, AtTheCycleEndThePlayerIsInReachOnlyStrictlyWithinNinetySixAcrossAndFortyEightUpOrDown)
+{
+    // Far enough across that it never touches her.
+    struct
+    {
+        double dx, dy; // its place less the player's
+        double attack;
+    } const cases[] = {
+        {96, 0, 0}, {-96, 0, 0}, {95, 48, 0}, {-95, -48, 0}, {95, 47, 1}, {-95, -47, 1},
+    };
+    const int32_t pacer = Pacer(770, PACER_ON_LOWER);
+    Step(5);
+    for (const auto& c : cases)
+    {
+        SetOf(pacer, "x", PlayerReal("x") + c.dx);
+        SetOf(pacer, "y", PlayerReal("y") + c.dy);
+        SetOf(pacer, "attack_on", 0);
+        SetOf(pacer, "system_random", 0);
+        SetOf(pacer, "system_count", 99);
+        Step();
+        EXPECT_EQ(RealOf(pacer, "attack_on"), c.attack) << c.dx << " " << c.dy;
+        EXPECT_EQ(RealOf(pacer, "system_count"), c.attack ? 100 : 0) << c.dx << " " << c.dy;
+    }
+}
+
 TEST_F(PacerStage, ANotANumberPositionIsNeverSolidAndNeverHangs)
 {
     for (const char* axis : {"x", "y"})

@@ -1,7 +1,8 @@
 // The returning shot on the time-stop stage: its record, the flight out at 10 a step spinning
 // until it leaves the screen, the turn (shake and sound, one more step on its old heading), the
-// way back through a wall to its thrower that ends the thrower's attack, a start inside a wall,
-// the explosion when the thrower is gone, and three tenths of the speed in slow time.
+// way back through a wall to its thrower that ends the thrower's attack, a start inside a wall
+// and the homing on the point above the thrower, the explosion when the thrower is gone, and
+// three tenths of the speed in slow time.
 #include <cmath>
 #include <vector>
 
@@ -105,6 +106,11 @@ TEST_F(ReturnerStage, AShotInsideAWallTurnsOnItsFirstStep)
     Step();
     EXPECT_EQ(RealOf(shot, "return_on"), 1);
     EXPECT_EQ(RealOf(shot, "x"), SHOT_PLAYER_X + 110);
+    // On the way back it homes on the point 16 above its thrower: from 20 to its right, 88
+    // below that point.
+    Step();
+    ASSERT_EQ(RealOf(shot, "x"), SHOT_PLAYER_X + 120);
+    EXPECT_NEAR(RealOf(shot, "set_dir"), std::atan2(88.0, -20.0) * 180 / M_PI + 90, 1e-4);
 }
 
 TEST_F(ReturnerStage, WithItsThrowerGoneItExplodesWhereItIsOnItsWayBack)

@@ -128,6 +128,7 @@ TEST_F(GlowShotStage, StandingStillItFliesAgainAtFiveOnlyOnceTheTimeStopIsInFull
     EXPECT_EQ(RealOf(glow, "x"), x) << "still while the stop opens";
     EXPECT_EQ(RealOf(glow, "move_speed"), 0);
     RunPastStopOpening();
+    EXPECT_EQ(RealOf(glow, "move_speed"), 1) << "sped up in the steps of counts 40 and 41";
     Step(10);
     EXPECT_EQ(RealOf(glow, "move_speed"), 5);
     EXPECT_EQ(RealOf(glow, "image_speed"), 1);

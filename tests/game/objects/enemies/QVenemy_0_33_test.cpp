@@ -1,8 +1,8 @@
 // The boss's homing body on the time-stop stage: its record with its one-element trails; the
-// head's first turn of 20 degrees, its allowance shrinking by 0.3 to 0.5 and its speed growing
-// by 0.1 from the 50th step to 9 in the 129th; the trail of the last 31 steps, newest first;
-// the body drawn from it, tail tip first and head last, with its marked and narrowing
-// segments.
+// head's first turn of 20 degrees (at once onto an aim nearer than that), its allowance
+// shrinking by 0.3 to 0.5 and its speed growing by 0.1 from the 50th step to 9 in the 129th;
+// the trail of the last 31 steps, newest first; the body drawn from it, tail tip first and
+// head last, with its marked and narrowing segments.
 #include <cmath>
 #include <vector>
 
@@ -47,6 +47,8 @@ TEST_F(HomingBodyStage, ItsFirstStepMovesOneDownThenTurnsTwentyDegreesTowardTheA
 {
     // The aim point level with it to the right: a heading of 90.
     const int32_t head = harness.Create("QVenemy_0_33", PlayerX() - 300, PlayerY() - 32, 0);
+    // The aim point 30 to the right of and 99 below where this one moves to: within the turn.
+    const int32_t near = harness.Create("QVenemy_0_33", PlayerX() - 30, PlayerY() - 32 - 100, 0);
     Step();
     EXPECT_EQ(RealOf(head, "x"), PlayerX() - 300);
     EXPECT_EQ(RealOf(head, "y"), PlayerY() - 31);
@@ -54,6 +56,8 @@ TEST_F(HomingBodyStage, ItsFirstStepMovesOneDownThenTurnsTwentyDegreesTowardTheA
     EXPECT_EQ(RealOf(head, "set_dir"), 20);
     EXPECT_EQ(RealOf(head, "image_angle"), -70);
     EXPECT_EQ(RealOf(head, "move_speed"), 1);
+    // It turns in whole degrees, stopping within half a degree of the aim.
+    EXPECT_EQ(std::fmod(RealOf(near, "set_dir"), 360), std::round(std::atan2(30.0, 99.0) * 180 / M_PI));
 }
 
 TEST_F(HomingBodyStage, ItsAllowanceShrinksToHalfADegreeAndItsSpeedGrowsFromTheFiftiethStepToNine)

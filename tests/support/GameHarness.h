@@ -62,6 +62,15 @@ struct GameHarnessCall
     GameHarnessValue result;
 };
 
+// A call that was not made, for a check that found none: its arguments are undefined values,
+// so that the checks after the failed one read values instead of past an empty list.
+inline GameHarnessCall GameHarness_NoCall()
+{
+    GameHarnessCall none;
+    none.args.resize(16);
+    return none;
+}
+
 struct GameHarnessOptions
 {
     std::string gameFile;       // the game-data file to boot (any path)

@@ -28,7 +28,7 @@ class GunBossStage : public BossShotStage
     {
         const std::vector<GameHarnessCall> made = MadeIn(object, frame);
         EXPECT_EQ(made.size(), 1u) << object << " made in frame " << frame;
-        return made.empty() ? GameHarnessCall{} : made[0];
+        return made.empty() ? GameHarness_NoCall() : made[0];
     }
     static int32_t IdOf(const GameHarnessCall& call) { return static_cast<int32_t>(call.result.real); }
     // Whether the screen's shake is `strength` as the last shake left it (or as the scroll's

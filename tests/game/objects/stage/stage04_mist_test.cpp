@@ -156,7 +156,7 @@ TEST_F(Stage04MistStage, TheMirroredFarBandFadesInOnceWokenWhileTimeRunsRedWithT
     auto last = [&] {
         const std::vector<GameHarnessCall> draws = DrawsOf("draw_sprite_ext", 798);
         EXPECT_EQ(draws.size(), 1u);
-        return draws.empty() ? GameHarnessCall{} : draws[0];
+        return draws.empty() ? GameHarness_NoCall() : draws[0];
     };
     EXPECT_EQ(last().args[5].real, -2) << "mirrored and twice as tall";
     EXPECT_EQ(last().args[7].real, 140 << 8) << "dark green before the red";

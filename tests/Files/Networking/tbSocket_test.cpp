@@ -522,17 +522,33 @@ TEST(NetFraming, AResetPeerFailsReadsCleanlyAndWritesRaiseNoSignal)
     EXPECT_TRUE(net.Of(3).empty());
 }
 
+// An asynchronous connect to a listener of our own, accepted, with the handshake under way and
+// waiting for the greeting.
+struct WaitingHandshake
+{
+    int port = 0, listener = -1, fd = -1;
+    int32_t id = -1;
+    bool running = false;
+};
+
+WaitingHandshake StartWaitingHandshake(NetworkSession& net)
+{
+    WaitingHandshake h;
+    h.listener = ListenTcp(&h.port);
+    net.Call("network_set_config", {Real(1), Real(1)});
+    h.id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(h.id), Str("127.0.0.1"), Real(h.port)}), 0);
+    h.fd = AcceptTcp(h.listener);
+    h.running = net.StepUntil([&] { return SocketOf(h.id)->handshakeRunning; });
+    return h;
+}
+
 TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
 {
     NetworkSession net(1000);
     TestClock clock;
-    int port = 0;
-    int listener = ListenTcp(&port);
-    net.Call("network_set_config", {Real(1), Real(1)});
-    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
-    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
-    int fd = AcceptTcp(listener);
-    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(id)->handshakeRunning; }));
+    WaitingHandshake h = StartWaitingHandshake(net);
+    ASSERT_TRUE(h.running);
     for (int i = 0; i < 5; ++i)
         net.Step();
     EXPECT_TRUE(net.Of(4).empty());
@@ -541,16 +557,16 @@ TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
     ASSERT_EQ(net.Of(4).size(), 1u);
     EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
     EXPECT_TRUE(net.console.Contains("Handshake step 1 timed out"));
-    close(fd);
+    close(h.fd);
 
     // A raw connect of the same socket then wants no handshake: it succeeds once connected.
-    EXPECT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
-    fd = AcceptTcp(listener);
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(h.id), Str("127.0.0.1"), Real(h.port)}), 0);
+    h.fd = AcceptTcp(h.listener);
     ASSERT_TRUE(net.StepUntilEvents(4, 2));
     EXPECT_EQ(net.Of(4)[1].reals["succeeded"], 1);
-    EXPECT_FALSE(SocketOf(id)->handshakeRunning);
-    close(fd);
-    close(listener);
+    EXPECT_FALSE(SocketOf(h.id)->handshakeRunning);
+    close(h.fd);
+    close(h.listener);
 }
 
 TEST(NetSocket, AConnectMadeWhileAnAsynchronousConnectWaitsReportsNothingOfTheAbandonedOne)
@@ -629,13 +645,9 @@ TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArri
     {
         SCOPED_TRACE(c.name);
         NetworkSession net(1000);
-        int port = 0;
-        int listener = ListenTcp(&port);
-        net.Call("network_set_config", {Real(1), Real(1)});
-        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
-        EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
-        int fd = AcceptTcp(listener);
-        ASSERT_TRUE(net.StepUntil([&] { return SocketOf(id)->handshakeRunning; }));
+        const WaitingHandshake h = StartWaitingHandshake(net);
+        ASSERT_TRUE(h.running);
+        const int fd = h.fd;
         SendAll(fd, c.greeting);
         if (!c.reply.empty())
         {
@@ -653,7 +665,7 @@ TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArri
         }
         EXPECT_EQ(Payloads(net), c.payloads);
         close(fd);
-        close(listener);
+        close(h.listener);
     }
 }
 

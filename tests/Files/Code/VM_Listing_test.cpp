@@ -233,6 +233,8 @@ TEST(VMListing, BodiesTakeTheirSourceLinesFromTheDebugSideFile)
                                "\n"
                                "    push.d 0.5    ; line 4, é\n"
                                "    add.d.i       ; line 5\n"
+                               "    conv.d.v      ; line 6, \u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\u6f22\u5b57\n"
+                               "    popz.v\n"
                                ".code quiet\n"
                                "    exit.i\n";
     GameDataDescription d;
@@ -261,6 +263,8 @@ TEST(VMListing, BodiesTakeTheirSourceLinesFromTheDebugSideFile)
         {4, 4, "    push.d 0.5    ; line 4, é"},
         {8, 4, "    push.d 0.5    ; line 4, é"}, // inside the operand
         {16, 5, "    add.d.i       ; line 5"},
+        // Positions count characters: the eight of three bytes above do not move line 7.
+        {24, 7, "    popz.v"},
     };
     for (const Case& c : cases)
     {

@@ -80,6 +80,8 @@ class Extensions : public ::testing::Test
             pointers.push_back(&a);
         ScriptValue result = Undefined();
         VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int>(args.size()), id, pointers.data());
+        for (ScriptValue& a : args)
+            ScriptValue_Release(&a);
         return result;
     }
     double Calls()
@@ -96,12 +98,23 @@ class Extensions : public ::testing::Test
 
 TEST_F(Extensions, FunctionsAreCalledByNameFromTheirIdsOn)
 {
-    ASSERT_TRUE(game.Load(GameData_Write(Describe())));
+    GameDataDescription d = Describe();
+    GDExtensionFunction join = Function("shop_join", 6, "ext_join", {1, 2, 1, 2});
+    join.callConvention = EXTENSION_CALL_CDECL;
+    join.resultType = EXTENSION_TYPE_TEXT;
+    d.extensions[0].files[0].functions.push_back(join);
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
     ASSERT_TRUE(PrepareResources());
     int32_t id = -1;
     ASSERT_TRUE(Function_Find("shop_sub", &id));
     EXPECT_EQ(id, FUNCTION_ID_EXTENSION_BASE + 3);
     EXPECT_EQ(CallId(id, {Real(10), Real(4)}).real, 6);
+    // A function of a text result, texts and numbers among its arguments.
+    ASSERT_TRUE(Function_Find("shop_join", &id));
+    ScriptValue joined = CallId(id, {Str("a"), Real(2), Str("c"), Real(4.5)});
+    ASSERT_TRUE(joined.Is(ValueKind::String));
+    EXPECT_STREQ(ScriptValue_GetStringText(&joined), "a|2|c|4.5");
+    ScriptValue_Release(&joined);
 
     // The maker's package takes no part: its names are not found and its id is not the largest.
     EXPECT_FALSE(Function_Find("maker_count", &id));

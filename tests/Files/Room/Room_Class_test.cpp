@@ -437,6 +437,27 @@ TEST_F(StoredRoom, OlderVersionsCarryNoPhysicsBlockOrLayers)
     EXPECT_EQ(room->views[0].wview, 320.0f);
 }
 
+TEST_F(StoredRoom, AnOlderVersionRecordOfTheLayerFormatKeepsItsLayerListInPlace)
+{
+    // Version 5 reads no physics settings, yet the words before the layer list are written so
+    // that the list stays at offset 88.
+    GameDataDescription d = Sample();
+    d.general.version = 5;
+    d.general.major = 1;
+    CapturedConsole console;
+    TestGameData game;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    CRoom* room = Room_Get(0);
+    ASSERT_NE(room, nullptr);
+    EXPECT_FALSE(room->physics);
+    ASSERT_EQ(room->layerCount, 5u);
+    RoomLayerRecord layer;
+    ASSERT_TRUE(RoomLayers_Get(room, 3, &layer));
+    EXPECT_STREQ(layer.name, "Tiles");
+    EXPECT_EQ(layer.kind, ROOM_LAYER_TILEMAP);
+    EXPECT_EQ(layer.tilemapWidth, 3);
+}
+
 TEST_F(StoredRoom, DamagedRecordsFailTheLoadWithAMessage)
 {
     const std::vector<uint8_t> image = GameData_Write(Sample());

@@ -176,6 +176,22 @@ TEST(RunnerFormGeneralInfo, FieldsAreReadAtTheOffsetsOfEachVersion)
     }
 }
 
+TEST(RunnerFormGeneralInfo, BeforeVersionEightTheRoomOrderTakesThePlaceOfTheProjectName)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.general.version = 7;
+    d.general.projectName = "proj";
+    d.general.roomOrder = {3, 1, 2};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_EQ(GameInfoRoomOrderCount, 3);
+    EXPECT_EQ(GameInfoRoomOrder[0], 3);
+    EXPECT_EQ(GameInfoRoomOrder[1], 1);
+    EXPECT_EQ(GameInfoRoomOrder[2], 2);
+    EXPECT_EQ(GameInfo.projectName, nullptr);
+}
+
 TEST(RunnerFormGeneralInfo, OptionMaskIsBuiltFromItsTwoWords)
 {
     struct Case

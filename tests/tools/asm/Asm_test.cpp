@@ -143,6 +143,7 @@ TEST(Asm, NamesResolveThroughTheLoader)
     push.v $hp$ stack
     call.i asm_test_fn 2
     call.i 100000 1
+    push.v $hp$ 100000          ; the lowest instance id
 .code second
 .script scr_second
     push.v $mana$
@@ -183,6 +184,8 @@ TEST(Asm, NamesResolveThroughTheLoader)
     EXPECT_EQ(w[18], 0xd9020002u);
     EXPECT_EQ(w[19], static_cast<uint32_t>(fn));
     EXPECT_EQ(w[21], 100000u); // script 0, written as its id
+    EXPECT_EQ(w[22], 0xc0050000u);
+    EXPECT_EQ(w[23], VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE | VM_REF_TARGET_ID | static_cast<uint32_t>(100000 + hp));
     const uint32_t* s = second.bytecode->words;
     EXPECT_EQ(s[3] & VM_REF_SLOT_MASK, static_cast<uint32_t>(100000 + hp)); // shared with the first code
     EXPECT_EQ(s[1] & VM_REF_SLOT_MASK, static_cast<uint32_t>(100000 + Code_Variable_FindInstanceSlot("mana")));

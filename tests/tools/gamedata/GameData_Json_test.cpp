@@ -14,8 +14,8 @@
 TEST(GameDataJson, DescriptionWritesTheSameImageAsInCode)
 {
     const char* text = R"({
-      "general": {"version": 15, "projectName": "proj", "width": 640, "height": 360, "flags": 32,
-                  "optionMask": "0xFFFFFFFF80000004", "roomOrder": [2, 0], "gameSpeed": 60},
+      "general": {"version": 15, "projectName": "proj \u0416 \ud83d\ude00", "width": 640, "height": 360,
+                  "flags": 32, "optionMask": "0xFFFFFFFF80000004", "roomOrder": [2, 0], "gameSpeed": 60},
       "codes": ["c0", {"name": "c1", "words": [1, 0, 4294967295], "locals": 2, "arguments": 1}],
       "functions": [{"name": "f", "places": [[1, 0]]}],
       "variables": {"globals": 1, "instances": 2, "locals": 2, "list": [{"name": "v", "scope": -1, "id": 0}]},
@@ -34,7 +34,7 @@ TEST(GameDataJson, DescriptionWritesTheSameImageAsInCode)
     ASSERT_TRUE(GameData_ReadDescription(root, &fromJson, &error)) << error;
 
     GameDataDescription d;
-    d.general.projectName = "proj";
+    d.general.projectName = "proj \u0416 \U0001F600"; // escapes of two and four UTF-8 bytes
     d.general.width = 640;
     d.general.height = 360;
     d.general.flags = 32;

@@ -6,6 +6,7 @@
 
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestSound.h"
 
 TEST(GameDataSounds, JsonWritesTheSameChunksAsInCode)
@@ -69,4 +70,17 @@ TEST(GameDataSounds, TheLoaderReadsWhatTheWriterWrote)
     EXPECT_EQ(s->gain, 0.5f);
     EXPECT_STREQ(AudioGroups_GetName(1), "audiogroup_sfx");
     EXPECT_FLOAT_EQ(Audio_GetLength(0), 3.0f / 22050.0f);
+}
+
+TEST(GameDataSounds, WritingTheFileWritesEachGroupsEntriesBesideIt)
+{
+    TempFolder folder;
+    GameDataDescription d;
+    d.groupAudio = {{}, {GDAudio{true, TestSound_Wav(480)}}, {}, {GDAudio{true, TestSound_Wav(48)}}};
+    std::string error;
+    ASSERT_TRUE(GameData_WriteFile(d, folder.Game() + "/data.win", &error)) << error;
+    EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/audiogroup0.dat")); // group 0 is in the game file
+    EXPECT_EQ(TempFolder::ReadBytes(folder.Game() + "/audiogroup1.dat"), GameData_WriteAudioGroup(d.groupAudio[1]));
+    EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/audiogroup2.dat")); // a group without entries
+    EXPECT_EQ(TempFolder::ReadBytes(folder.Game() + "/audiogroup3.dat"), GameData_WriteAudioGroup(d.groupAudio[3]));
 }

@@ -204,6 +204,8 @@ TEST_F(StandinArtTest, FontGlyphsLieInTheAtlasAndShareABaseline)
         const GDGlyph* a = nullptr;
         const GDGlyph* x = nullptr;
         const GDGlyph* g = nullptr;
+        const GDGlyph* l = nullptr;
+        const GDGlyph* j = nullptr;
         bool ellipsis = false;
         for (size_t i = 0; i < font.glyphs.size(); ++i)
         {
@@ -220,9 +222,11 @@ TEST_F(StandinArtTest, FontGlyphsLieInTheAtlasAndShareABaseline)
             a = glyph.code == 'A' ? &glyph : a;
             x = glyph.code == 'x' ? &glyph : x;
             g = glyph.code == 'g' ? &glyph : g;
+            l = glyph.code == 'l' ? &glyph : l;
+            j = glyph.code == 'j' ? &glyph : j;
             ellipsis |= glyph.code == 0x2026;
         }
-        ASSERT_TRUE(a && x && g);
+        ASSERT_TRUE(a && x && g && l && j);
         EXPECT_TRUE(ellipsis);
         EXPECT_GT(Ink(atlas, a->x, a->y, a->w, a->h), 255 * 10);
         EXPECT_GT(a->shift, 0);
@@ -235,6 +239,10 @@ TEST_F(StandinArtTest, FontGlyphsLieInTheAtlasAndShareABaseline)
         };
         EXPECT_EQ(bottom(*a), bottom(*x));
         EXPECT_GT(bottom(*g), bottom(*a));
+        // The offset is the left bearing: "l" stands right of the pen, the hook of "j" reaches
+        // left of it.
+        EXPECT_GT(l->offset, 0);
+        EXPECT_LT(j->offset, 0);
     }
     GDFont font;
     StandinImage atlas;

@@ -10,7 +10,7 @@
 namespace
 {
 // The 16-bit samples of a WAVE file's "data" chunk, after checking the format is 16-bit mono
-// 44100 Hz.
+// 44100 Hz (its byte rate and frame size agreeing).
 std::vector<int16_t> StandinSoundSamples(const std::vector<uint8_t>& wav)
 {
     auto u32 = [&](size_t at) { return uint32_t{wav[at]} | uint32_t{wav[at + 1]} << 8 | uint32_t{wav[at + 2]} << 16 |
@@ -27,6 +27,8 @@ std::vector<int16_t> StandinSoundSamples(const std::vector<uint8_t>& wav)
         {
             EXPECT_EQ(wav[at + 10], 1);     // one channel
             EXPECT_EQ(u32(at + 12), 44100u); // rate
+            EXPECT_EQ(u32(at + 16), 88200u); // bytes a second
+            EXPECT_EQ(wav[at + 20], 2);     // bytes a frame
             EXPECT_EQ(wav[at + 22], 16);    // bits
         }
         if (id == "data")

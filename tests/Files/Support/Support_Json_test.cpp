@@ -539,8 +539,12 @@ TEST(JsonConversions, AKeyWhoseTextRunsCodeThatDestroysWhatIsEncodedWritesWhatIs
         const char* what;
         const char* destroy; // the toString's lines before it gives "k"
         const char* text;    // json_encode of %M%
+        // The same in the other order of the two keys: an object key's place among a map's
+        // keys follows its address.
+        const char* swapped = nullptr;
     } cases[] = {
-        {"nothing destroyed", "", "{ \"l\": [ { \"b\": 2.000000, \"k\": 1.000000 } ] }"},
+        {"nothing destroyed", "", "{ \"l\": [ { \"b\": 2.000000, \"k\": 1.000000 } ] }",
+         "{ \"l\": [ { \"k\": 1.000000, \"b\": 2.000000 } ] }"},
         {"the map encoded destroyed", "push.d %M%\n    conv.d.v\n    call.i ds_map_destroy 1\n    popz.v", ""},
         {"the list that holds the map destroyed",
          "push.d %L%\n    conv.d.v\n    call.i ds_list_destroy 1\n    popz.v", "{ \"l\": null }"},
@@ -576,8 +580,11 @@ TEST(JsonConversions, AKeyWhoseTextRunsCodeThatDestroysWhatIsEncodedWritesWhatIs
             TestBytecode bc(source);
             ASSERT_TRUE(bc.loaded) << bc.error;
             ScriptValue text = bc.Run("main");
-            const char* written = ScriptValue_GetStringText(&text);
-            EXPECT_STREQ(written ? written : "", c.text);
+            const std::string written = ScriptValue_GetStringText(&text) ? ScriptValue_GetStringText(&text) : "";
+            if (c.swapped && written == c.swapped)
+                SUCCEED();
+            else
+                EXPECT_EQ(written, c.text);
             ScriptValue_Release(&text);
             ScriptValue runs = bc.Global("n");
             EXPECT_EQ(runs.real, 1.0);

@@ -2,6 +2,7 @@
 // animation tracks with mixing, bounding polygons and triangle clipping).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,6 +12,9 @@
 
 namespace skel
 {
+
+// An angle in degrees brought within half a turn of zero: the shorter way round.
+inline float WrapLocalDegrees(float degrees) { return degrees - std::ceil(degrees / 360.0f - 0.5f) * 360.0f; }
 
 struct Color
 {

@@ -38,9 +38,7 @@ void Sample(const Timeline& t, float time, float* out)
         if (t.kind == Timeline::Rotate)
         {
             // The shorter way round.
-            float delta = to - a[i];
-            delta -= std::ceil(delta / 360.0f - 0.5f) * 360.0f;
-            to = a[i] + delta;
+            to = a[i] + WrapLocalDegrees(to - a[i]);
         }
         out[i] = a[i] + (to - a[i]) * p;
     }
@@ -64,9 +62,7 @@ void ApplyTimeline(const Timeline& t, Skeleton& skeleton, float time, float alph
         Sample(t, time, v);
         if (t.kind == Timeline::Rotate)
         {
-            float delta = setup.rotation + v[0] - bone.rotation;
-            delta -= std::ceil(delta / 360.0f - 0.5f) * 360.0f;
-            bone.rotation += delta * alpha;
+            bone.rotation += WrapLocalDegrees(setup.rotation + v[0] - bone.rotation) * alpha;
         }
         else if (t.kind == Timeline::Translate)
         {

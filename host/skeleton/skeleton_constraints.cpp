@@ -237,8 +237,6 @@ void ApplyIk(Skeleton& skeleton, const IkConstraint& ik)
                    ik.bendDirection, ik.stretch, ik.softness, ik.mix);
 }
 
-float WrapLocalDegrees(float degrees) { return degrees - std::ceil(degrees / 360.0f - 0.5f) * 360.0f; }
-
 // In the bones' own (local) values: each takes the target's local rotation, position, scale
 // and shear plus the offsets, by its mix; relative adds them to its own.
 void ApplyTransformLocal(Skeleton& skeleton, const TransformConstraint& constraint)

@@ -98,14 +98,10 @@ void Bone::UpdateAppliedTransform()
     {
         // The y axis's length (negative when the axes are mirrored) and how far its direction
         // turns past the right angle from the x axis: the inverse of UpdateWorldTransformWith.
-        const float determinant = ra * rd - rb * rc;
-        ascaleY = std::sqrt(rb * rb + rd * rd);
-        if (determinant < 0.0f) ascaleY = -ascaleY;
+        const float sign = ra * rd - rb * rc < 0.0f ? -1.0f : 1.0f;
+        ascaleY = sign * std::sqrt(rb * rb + rd * rd);
         appliedRotation = std::atan2(rc, ra) * kRadDeg;
-        const float sign = ascaleY < 0.0f ? -1.0f : 1.0f;
-        float shear = std::atan2(rd * sign, rb * sign) * kRadDeg - appliedRotation - 90.0f;
-        shear -= std::ceil(shear / 360.0f - 0.5f) * 360.0f;
-        ashearY = shear;
+        ashearY = WrapLocalDegrees(std::atan2(rd * sign, rb * sign) * kRadDeg - appliedRotation - 90.0f);
     }
     else
     {

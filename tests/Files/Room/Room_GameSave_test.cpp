@@ -91,13 +91,11 @@ class GameSaveRun : public ::testing::Test
     {
         GameSaveLoad_Reset();
         IO_FreeVirtualKeys();
-        TestFrameLoop_ResetRun();
         Function_Clear();
         Variable_BuiltIn_ResetGlobals();
         Cameras_Reset();
         Buffer_FreeAll();
-        TestDisplay_Reset();
-        Window_ResetQuit();
+        TestFrameLoop_CloseGame(); // the run, the display, the quit request, the option switches
     }
 
     // Room 0: a 320 x 240 room with a view, an instance layer holding two heroes and a
@@ -169,9 +167,15 @@ class GameSaveRun : public ::testing::Test
 
     // Loads the game and starts its first room with the built-ins and the load service in
     // place, as the runner has them.
-    void Start()
+    void Start(uint64_t optionFlags = 0)
     {
-        ASSERT_TRUE(game.Load(GameData_Write(Game()))) << console.Text();
+        GameDataDescription d = Game();
+        if (optionFlags != 0)
+        {
+            d.writeOptions = true;
+            d.options.flags |= optionFlags;
+        }
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         ASSERT_TRUE(g_CameraMode);
         Function_Game_Register();
         GameSaveLoad_InstallHooks();
@@ -586,17 +590,16 @@ TEST_F(GameSaveRun, APendingRoomSwitchHappensAfterTheStepOfTheLoad)
 // the start of its next step.
 TEST_F(GameSaveRun, AGameFrozenWhileItsWindowIsInactiveStillLoads)
 {
-    Start();
+    Start(1ull << 15); // the option that freezes the game while its window is inactive
+    ASSERT_TRUE(GameOptions.freezeWhenInactive);
     BuiltinGlobals.score = 4;
     const int32_t saved = SaveNow();
     Buffer_Get(saved)->Seek(buffer_seek_start, 0);
     BuiltinGlobals.score = 5;
-    GameOptions.freezeWhenInactive = true;
-    g_WindowActive = false;
+    Window_Proc(nullptr, WM_KILLFOCUS, 0, 0);
     Call("game_load_buffer", {Real(saved)});
     Mainloop_Process();
-    GameOptions.freezeWhenInactive = false;
-    g_WindowActive = true;
+    Window_Proc(nullptr, WM_SETFOCUS, 0, 0);
     EXPECT_EQ(BuiltinGlobals.score, 4);
 }
 

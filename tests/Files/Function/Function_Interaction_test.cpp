@@ -265,6 +265,13 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(2)}), 0);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(3)}), 1);
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(33)}), 0);
+    state.buttons.assign(32, 0);
+    state.buttons[31] = 1;
+    apply();
+    EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(32)}), 1) << "the last of the 32";
+    state.buttons.assign(12, 0);
+    state.buttons[0] = state.buttons[2] = 1;
+    apply();
     EXPECT_EQ(CallReal("joystick_check_button", {Real(2), Real(0)}), 0);
 
     struct
@@ -274,6 +281,7 @@ TEST_F(InteractionBuiltins, JoysticksReadTheFirstTwoDevices)
     } const directions[] = {
         {-32768, -32768, 103}, {0, -32768, 104},     {32767, -32768, 105}, {-32768, 0, 100}, {0, 0, 101},
         {32767, 0, 102},       {-32768, 32767, 97},  {0, 32767, 98},       {32767, 32767, 99},
+        {-12768, 0, 101},      {-12769, 0, 100}, // 20000 on the 0..65535 scale is not below 20000
     };
     for (const auto& d : directions)
     {

@@ -89,16 +89,33 @@ TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerti
 {
     GamepadTestRig rig;
     int32_t pad = rig.PlugXbox();
+    // A controller of another maker that the input layer calls Xbox-type is read as XInput
+    // only: it takes slot 1 and no DirectInput slot.
+    hostinput::DeviceInfo other;
+    other.vendor = 0x2DC8;
+    other.product = 0x3106;
+    other.name = "Xbox-type pad of another maker";
+    other.xinput = true;
+    other.buttons = 11;
+    other.axes = 6;
+    const int32_t otherId = rig.fake.Plug(other);
+    rig.fake.SetPad(otherId, hostinput::PadState{});
+    rig.fake.SetJoystick(otherId, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
     rig.OpenSlots();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(1)}), 1.0);
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 0.0);
     EXPECT_EQ(CallText("gamepad_get_description", {Real(0)}), "XInput STANDARD GAMEPAD");
     hostinput::PadState state;
     state.leftY = 32767; // fully up
+    state.rightY = -32768; // fully down
     state.buttons = hostinput::PAD_A;
     rig.fake.SetPad(pad, state);
     rig.Step();
     CGamepad* slot = Gamepad_Slot(0);
     ASSERT_NE(slot, nullptr);
     EXPECT_FLOAT_EQ(slot->GetAxisValue(1), 32767.0f / 32768.0f);
+    EXPECT_FLOAT_EQ(slot->GetAxisValue(3), -1.0f);
     EXPECT_FLOAT_EQ(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLV)}), -32767.0f / 32768.0f);
     EXPECT_EQ(CallReal("gamepad_axis_value", {Real(0), Real(GP_AXISLH)}), 0.0);
     // The raw code 12 and gp_face1 both read the A button.
@@ -139,12 +156,21 @@ TEST(GamepadSlots, ATriggerAtTheThresholdIsHeldSoPushingFurtherIsNoPress)
     rig.fake.SetPad(pad, state);
     rig.Step();
     EXPECT_EQ(CallReal("gamepad_button_value", {Real(0), Real(GP_SHOULDERLB)}), 0.5);
+    EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
     EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
     state.leftTrigger = 255;
     rig.fake.SetPad(pad, state);
     rig.Step();
     EXPECT_EQ(CallReal("gamepad_button_check", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
     EXPECT_EQ(CallReal("gamepad_button_check_pressed", {Real(0), Real(GP_SHOULDERLB)}), 0.0);
+    // Let go from exactly the threshold, the trigger is released.
+    for (int value : {128, 0})
+    {
+        state.leftTrigger = static_cast<uint8_t>(value);
+        rig.fake.SetPad(pad, state);
+        rig.Step();
+    }
+    EXPECT_EQ(CallReal("gamepad_button_check_released", {Real(0), Real(GP_SHOULDERLB)}), 1.0);
 }
 
 TEST(GamepadSlots, DeadZoneRescalesWhatIsLeftAndSwallowsSmallValues)

@@ -150,6 +150,9 @@ TEST(GamepadMappings, LinesOfTheInputLayersOwnGuidsApplyOnLinux)
         if (CallText("gamepad_get_description", {Real(i)}) == "Community Pad") pad = i;
     ASSERT_GE(pad, 4);
     EXPECT_EQ(CallReal("gamepad_button_check", {Real(pad), Real(32769)}), 1.0); // gp_face1
+    // The line is written back with the platform it named.
+    EXPECT_NE(CallText("gamepad_get_mapping", {Real(pad)}).find(",Community Pad,platform:linux,"), std::string::npos)
+        << CallText("gamepad_get_mapping", {Real(pad)});
 }
 
 TEST(GamepadMappings, DualShock4IsNamedAndMappedFromTheBuiltinText)

@@ -201,6 +201,10 @@ TEST_F(PhysicsParticles, OneParticlesDataOutsideTheParticlesTouchesNothing)
     CallReal("physics_particle_get_data_particle", {Real(0), Real(buffer), Real(2)});
     EXPECT_EQ(b->usedSize, 8);
     Buffer_Delete(buffer);
+    // Flags set past the last particle go nowhere.
+    CallReal("physics_particle_set_flags", {Real(1), Real(4)});
+    EXPECT_EQ(System()->GetFlagsBuffer()[0], 0u);
+    EXPECT_EQ(CallReal("physics_particle_count", {}), 1);
 }
 
 TEST_F(PhysicsParticles, AlphaKeepsItsLowByteWhenStoredAndIsClampedWhenDrawn)
@@ -224,6 +228,23 @@ TEST_F(PhysicsParticles, RegionsAndFlagsReachTheParticles)
     CallReal("physics_particle_delete_region_box", {Real(200), Real(0), Real(5), Real(5)});
     physics.Frame();
     EXPECT_EQ(CallReal("physics_particle_count", {}), 1);
+    // A wide, low box takes its own half height: it stops short of a particle 20 below it.
+    Create(300, 0);
+    CallReal("physics_particle_delete_region_box", {Real(300), Real(20), Real(50), Real(5)});
+    physics.Frame();
+    EXPECT_EQ(CallReal("physics_particle_count", {}), 2);
+    // Category 0 names every particle.
+    CallReal("physics_particle_set_category_flags", {Real(0), Real(8)});
+    EXPECT_EQ(System()->GetFlagsBuffer()[0], 8u);
+    EXPECT_EQ(System()->GetFlagsBuffer()[1], 8u);
+}
+
+// The radius goes in and comes back in pixels; the layer holds it in metres.
+TEST_F(PhysicsParticles, TheRadiusIsGivenAndReadInPixels)
+{
+    CallReal("physics_particle_set_radius", {Real(20)});
+    EXPECT_FLOAT_EQ(System()->GetRadius(), 20.0f * physics.World()->scale);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallReal("physics_particle_get_radius", {})), 20.0f);
 }
 
 // Arguments are read first to last: of those that are not numbers, the earliest is reported

@@ -90,6 +90,17 @@ TEST_F(PhysicsBuiltins, ChecksReportTheirMessagesAndLeaveThePresetResult)
     trap.Next();
     CallReal("physics_fixture_set_density", {Real(9999), Real(1)});
     EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos);
+
+    // A polygon takes 8 points, clockwise on screen; a 9th is refused and reported.
+    trap.Next();
+    CallReal("physics_fixture_set_polygon_shape", {Real(f)});
+    for (int k = 0; k < 8; ++k)
+        CallReal("physics_fixture_add_point",
+                 {Real(f), Real(10 * std::cos(k * M_PI / 4)), Real(10 * std::sin(k * M_PI / 4))});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    CallReal("physics_fixture_add_point", {Real(f), Real(9), Real(-1)});
+    EXPECT_NE(trap.LastReport().find("no more than 8 points"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(PhysicsFixture_Find(f)->pointCount, 8);
 }
 
 // physics_remove_fixture walks its target with the calling event's own other: -1 removes
@@ -233,6 +244,66 @@ TEST_F(PhysicsBuiltins, ForcesNeedAWorldButTorqueOnlyABody)
     EXPECT_TRUE(spinner->physicsBody->body->IsAwake());
     physics.room->physicsWorld = world;
     CurrentRoomPhysicsWorld = world;
+}
+
+// Sizes, offsets and points in pixels reach the library multiplied by the world's scale and
+// angles in degrees as radians; forces, gravity and the fixture's own numbers go as given.
+TEST_F(PhysicsBuiltins, PixelsAndDegreesReachTheLibraryInItsUnits)
+{
+    using testbuiltins::CallBuiltinFor;
+    const float s = physics.World()->scale;
+    physics.world.AddObject(0, "block");
+    const int32_t circle = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_circle_shape", {Real(circle), Real(10)});
+    EXPECT_FLOAT_EQ(PhysicsFixture_Find(circle)->Shape()->m_radius, 10.0f * s);
+    const int32_t box = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_box_shape", {Real(box), Real(10), Real(20)});
+    const b2Vec2 corner = static_cast<const b2PolygonShape*>(PhysicsFixture_Find(box)->Shape())->m_vertices[2];
+    EXPECT_FLOAT_EQ(corner.x, 10.0f * s);
+    EXPECT_FLOAT_EQ(corner.y, 20.0f * s);
+    EXPECT_FLOAT_EQ(PhysicsFixture_Find(box)->definition.friction, 0.2f);
+    CallReal("physics_fixture_set_density", {Real(box), Real(1)});
+
+    CallReal("physics_world_gravity", {Real(3), Real(-5)});
+    EXPECT_EQ(physics.World()->world->GetGravity(), b2Vec2(3.0f, -5.0f));
+
+    // The offset moves the body the other way, in pixels.
+    CInstance* offset = physics.world.Spawn(0, 50.0f, 40.0f);
+    std::vector<ScriptValue> ext = {Real(box), Real(offset->id), Real(30), Real(0)};
+    EXPECT_EQ(CallBuiltinFor(offset, "physics_fixture_bind_ext", ext).real, 0);
+    EXPECT_FLOAT_EQ(offset->physicsBody->body->GetPosition().x, 20.0f * s);
+    EXPECT_FLOAT_EQ(offset->physicsBody->body->GetPosition().y, 40.0f * s);
+    EXPECT_FLOAT_EQ(offset->physicsBody->body->GetFixtureList()->GetFriction(), 0.2f);
+
+    // Bound to an object, the result is the index the last instance got: the one that had a
+    // body already gets index 1, the new one index 0.
+    physics.world.AddObject(1, "pair");
+    CInstance* first = physics.world.Spawn(1, 300.0f, 0.0f);
+    physics.world.Spawn(1, 400.0f, 0.0f);
+    physics.BindBox(first, 4, 4, 1.0f);
+    EXPECT_EQ(CallReal("physics_fixture_bind", {Real(box), Real(1)}), 0);
+
+    // An impulse at a point 10 pixels below the centre turns the body by that lever in metres.
+    CInstance* spun = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(spun, 4, 4, 1.0f);
+    std::vector<ScriptValue> impulse = {Real(0), Real(10), Real(10), Real(0)};
+    CallBuiltinFor(spun, "physics_apply_impulse", impulse);
+    const b2Body* body = spun->physicsBody->body;
+    EXPECT_NEAR(body->GetAngularVelocity(), -(10.0f * s) * 10.0f / body->GetInertia(), 1e-3);
+    std::vector<ScriptValue> friction = {Real(0), Real(-1)};
+    CallBuiltinFor(spun, "physics_set_friction", friction);
+    EXPECT_EQ(body->GetFixtureList()->GetFriction(), 0.0f);
+
+    // A long thin box tested at 90 degrees reaches a box 30 pixels below; at 0 it does not.
+    CInstance* bar = physics.world.Spawn(0, 1000.0f, 0.0f);
+    CInstance* below = physics.world.Spawn(0, 0.0f, 30.0f);
+    physics.BindBox(bar, 40, 2, 1.0f);
+    physics.BindBox(below, 4, 4, 1.0f);
+    for (double angle : {0.0, 90.0})
+    {
+        std::vector<ScriptValue> test = {Real(0), Real(0), Real(angle), Real(below->id)};
+        EXPECT_EQ(CallBuiltinFor(bar, "physics_test_overlap", test).real, angle == 90.0 ? 1 : 0) << angle;
+    }
 }
 
 TEST_F(PhysicsBuiltins, WorldCreateTwiceKeepsTheWorldAndItsBodies)
@@ -404,6 +475,67 @@ TEST_F(PhysicsJoints, ValuesReadBackInTheScriptsUnits)
     CallReal("physics_joint_set_value", {Real(revolute), Real(8), Real(2)}); // read only
     EXPECT_NEAR(Get(revolute, 19), 30.0, 1e-4);
     EXPECT_EQ(Get(distance, 99), 0.0);
+
+    // Anchors, translation and angle follow the bodies: b moved 20 pixels along the prismatic
+    // axis, then turned by 0.5 radians.
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    b2Body* moved = b->physicsBody->body;
+    moved->SetTransform(moved->GetPosition() + b2Vec2(20.0f * physics.World()->scale, 0.0f), 0.0f);
+    const Case slid[] = {{prismatic, 0, 50.0}, {prismatic, 1, 10.0}, {prismatic, 11, 20.0}};
+    for (const Case& c : slid)
+        EXPECT_NEAR(Get(c.id, c.property), c.expected, 1e-3) << c.property;
+    moved->SetTransform(moved->GetPosition(), 0.5f);
+    EXPECT_NEAR(Get(revolute, 8), 0.5, 1e-6);
+}
+
+// Limits, motors and springs set through the built-ins reach the library joint.
+TEST_F(PhysicsJoints, LimitsMotorsAndSpringsReachTheLibrary)
+{
+    const float s = physics.World()->scale;
+    // Limits given either way round reach the library in order (it needs lower <= upper).
+    for (const auto& limits : {std::pair{-10.0, 20.0}, std::pair{20.0, -10.0}})
+    {
+        auto* prismatic = static_cast<b2PrismaticJoint*>(
+            PhysicsJoint_Find(static_cast<int32_t>(Joint("physics_joint_prismatic_create",
+                                                         {50, 0, 1, 0, limits.first, limits.second, 1, 0, 0, 0, 0})))
+                ->joint);
+        EXPECT_FLOAT_EQ(prismatic->GetLowerLimit(), -10.0f * s) << limits.first;
+        EXPECT_FLOAT_EQ(prismatic->GetUpperLimit(), 20.0f * s) << limits.first;
+    }
+
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 30, 60, 0, 0, 0, 0, 0});
+    EXPECT_EQ(Get(revolute, 21), 0.0);
+    CallReal("physics_joint_set_value", {Real(revolute), Real(21), Real(1)});
+    EXPECT_EQ(Get(revolute, 21), 1.0);
+    // A lower limit set above the upper one takes the upper one with it.
+    CallReal("physics_joint_set_value", {Real(revolute), Real(19), Real(90)});
+    EXPECT_NEAR(Get(revolute, 19), 90.0, 1e-4);
+    EXPECT_NEAR(Get(revolute, 20), 90.0, 1e-4);
+
+    // What the library cannot take makes no joint: a body joined to itself, a negative force.
+    EXPECT_EQ(CallReal("physics_joint_distance_create",
+                       {Real(a->id), Real(a->id), Real(0), Real(0), Real(10), Real(0), Real(0)}),
+              -1);
+    EXPECT_EQ(Joint("physics_joint_friction_create", {50, 0, -5, 5, 0}), -1);
+
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 0, 1, 0, 10, 1, 0, 0, 0});
+    CallReal("physics_joint_enable_motor", {Real(wheel), Real(1)});
+    EXPECT_TRUE(static_cast<b2WheelJoint*>(PhysicsJoint_Find(static_cast<int32_t>(wheel))->joint)->IsMotorEnabled());
+
+    const double friction = Joint("physics_joint_friction_create", {50, 0, 5, 5, 0});
+    CallReal("physics_joint_set_value", {Real(friction), Real(23), Real(0)});
+    EXPECT_EQ(Get(friction, 23), 0.0);
+
+    // A rope is slack below its length; a distance joint back at frequency 0 is a rigid rod.
+    const double rope = Joint("physics_joint_rope_create", {0, 0, 100, 0, 150, 0});
+    EXPECT_LE(static_cast<b2DistanceJoint*>(PhysicsJoint_Find(static_cast<int32_t>(rope))->joint)->GetMinLength(),
+              b2_linearSlop);
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    CallReal("physics_joint_set_value", {Real(distance), Real(18), Real(4)});
+    CallReal("physics_joint_set_value", {Real(distance), Real(18), Real(0)});
+    const auto* rod = static_cast<b2DistanceJoint*>(PhysicsJoint_Find(static_cast<int32_t>(distance))->joint);
+    EXPECT_FLOAT_EQ(rod->GetMinLength(), rod->GetLength());
+    EXPECT_FLOAT_EQ(rod->GetMaxLength(), rod->GetLength());
 }
 
 TEST_F(PhysicsJoints, DestroyingAnInstanceRemovesItsJoints)

@@ -55,17 +55,27 @@ TEST_F(PhysicsFixtures, AnAntiClockwiseTriangleIsRefusedAndAClockwiseOneBinds)
     }
 }
 
-TEST_F(PhysicsFixtures, PolygonsTheLibraryCannotTakeMakeNoFixture)
+TEST_F(PhysicsFixtures, ShapesTheLibraryCannotTakeMakeNoFixture)
 {
     physics.world.AddObject(0, "shape");
     CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
     RuntimeErrorTrap trap;
+    enum Kind
+    {
+        POLYGON,
+        EDGE,
+        LOOP
+    };
     struct Case
     {
         const char* name;
         std::vector<b2Vec2> points;
         const char* message;
+        Kind kind = POLYGON;
     } cases[] = {
+        {"edge of no length", {{1, 1}, {1, 1}}, "cannot be used", EDGE},
+        {"loop of two points", {{0, 0}, {1, 0}}, "cannot be used", LOOP},
+        {"loop ending on its start", {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, "cannot be used", LOOP},
         {"two points", {{0, 0}, {1, 0}}, "Too few vertices in polygon shape fixture for shape"},
         {"collinear", {{0, 0}, {1, 0}, {2, 0}}, "cannot be used"},
         {"repeated", {{0, 0}, {0.001f, 0}, {0, 0.001f}}, "cannot be used"},
@@ -78,9 +88,17 @@ TEST_F(PhysicsFixtures, PolygonsTheLibraryCannotTakeMakeNoFixture)
     {
         trap.Next();
         CPhysicsFixture* f = PhysicsFixture_Create();
-        f->SetPolygonShape();
-        for (const b2Vec2& p : c.points)
-            f->AddPoint(p.x, p.y);
+        if (c.kind == EDGE)
+            f->SetEdgeShape(c.points[0].x, c.points[0].y, c.points[1].x, c.points[1].y);
+        else
+        {
+            if (c.kind == LOOP)
+                f->SetChainShape(true);
+            else
+                f->SetPolygonShape();
+            for (const b2Vec2& p : c.points)
+                f->AddPoint(p.x, p.y);
+        }
         trap.Next();
         EXPECT_EQ(physics.World()->BindFixture(f, a, 0.0f, 0.0f), -1) << c.name;
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.name << ": " << trap.LastReport();

@@ -34,6 +34,8 @@ TEST_F(DateObjects, FieldsAreUtcWithoutAShift)
     EXPECT_EQ(Iso(Make({Real(2000), Real(2)})), "2000-03-01T00:00:00.000Z");
     EXPECT_EQ(Iso(Make({Real(2001), Real(13), Real(1), Real(25), Real(61), Real(1), Real(5)})),
               "2002-02-02T02:01:01.005Z");
+    EXPECT_EQ(Iso(Make({Real(2000), Real(-1)})), "1999-12-01T00:00:00.000Z");
+    EXPECT_EQ(Iso(Make({Real(2000), Real(0), Real(1), Real(1.5)})), "2000-01-01T01:00:00.000Z");
     EXPECT_TRUE(std::isnan(TimeOf(Make({Real(2000), Real(INFINITY)}))));
     EXPECT_TRUE(std::isnan(TimeOf(Make({Real(1e9), Real(0)})))); // beyond the range of dates
 }
@@ -45,9 +47,11 @@ TEST_F(DateObjects, IsoTexts)
     EXPECT_EQ(IsoOf(DATE_TEST_Y2K + 59 * DATE_TEST_DAY), "2000-02-29T00:00:00.000Z");
     EXPECT_EQ(IsoOf(DATE_TEST_Y2K - 1), "1999-12-31T23:59:59.999Z");
     EXPECT_EQ(IsoOf(-DATE_TEST_DAY), "1969-12-31T00:00:00.000Z");
+    EXPECT_EQ(IsoOf(-1), "1969-12-31T23:59:59.999Z");
     EXPECT_EQ(IsoOf(8.64e15), "275760-09-13T00:00:00.000Z");
     for (double bad : {std::nan(""), static_cast<double>(INFINITY), 1e300})
     {
+        EXPECT_TRUE(std::isnan(TimeOf(Make({Real(bad)})))) << bad;
         Iso(Make({Real(bad)}));
         EXPECT_EQ(TakeException(), "RangeError: NoMessage") << bad;
     }
@@ -77,6 +81,8 @@ TEST_F(DateObjects, UtcNowAndPlaceholders)
 {
     EXPECT_EQ(Call(Member("Date", "UTC"), nullptr, {Real(2000), Real(0)}).real, DATE_TEST_Y2K);
     EXPECT_EQ(Call(Member("Date", "UTC"), nullptr).real, -2208988800000.0); // the start of 1900
+    // The last day of the range of dates.
+    EXPECT_EQ(Call(Member("Date", "UTC"), nullptr, {Real(275760), Real(8), Real(13)}).real, 8.64e15);
     const double now = Call(Member("Date", "now"), nullptr).real;
     EXPECT_GT(now, DATE_TEST_Y2K);
     EXPECT_EQ(std::fmod(now, 1000.0), 0.0);

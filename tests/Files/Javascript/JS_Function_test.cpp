@@ -128,6 +128,12 @@ TEST_F(JSCallsScript, ABodyOfLengthThreeCalledWithOneArgumentSeesTwoUndefined)
     EXPECT_EQ(s_seen.kinds[1], static_cast<uint32_t>(ValueKind::Undefined));
     EXPECT_EQ(s_seen.kinds[2], static_cast<uint32_t>(ValueKind::Undefined));
     EXPECT_EQ(s_seen.argumentsLength, 3.0);
+    // Called with no argument at all, it sees three undefined.
+    s_seen = Seen{};
+    EXPECT_EQ(JS_Call(nullptr, &result, ref, 0, nullptr), 0);
+    EXPECT_EQ(s_seen.argumentCount, 3);
+    EXPECT_EQ(s_seen.kinds[0], static_cast<uint32_t>(ValueKind::Undefined));
+    EXPECT_EQ(s_seen.argumentsLength, 3.0);
     ScriptValue_Release(&result);
 }
 
@@ -200,8 +206,11 @@ TEST_F(JSCallsPlain, WritingPastTheArgumentsMakesAHiddenCell)
     JS_MakeArguments(&arguments, function, 2, args, false);
     ScriptValue ten = Real(10);
     JS_Arguments_Put(arguments.obj, &ten, "10");
+    JS_Arguments_Put(arguments.obj, &ten, "2"); // the first index past the count
     ScriptValue out, length, callee;
     JS_GetProperty(arguments.obj, &out, "10");
+    EXPECT_TRUE(out.Is(ValueKind::Unset));
+    JS_GetProperty(arguments.obj, &out, "2");
     EXPECT_TRUE(out.Is(ValueKind::Unset));
     JS_GetProperty(arguments.obj, &length, "length");
     EXPECT_EQ(length.real, 2.0);
@@ -209,6 +218,14 @@ TEST_F(JSCallsPlain, WritingPastTheArgumentsMakesAHiddenCell)
     EXPECT_EQ(out.real, 2.0);
     JS_GetProperty(arguments.obj, &callee, "callee");
     EXPECT_EQ(callee.obj, function);
+    // Fewer arguments than the function's length: the store has a cell for each up to the
+    // length, which reads undefined, and "length" stays the count.
+    ScriptValue fewer;
+    JS_MakeArguments(&fewer, function, 1, args, false);
+    JS_GetProperty(fewer.obj, &length, "length");
+    EXPECT_EQ(length.real, 1.0);
+    JS_GetProperty(fewer.obj, &out, "1");
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
 }
 
 namespace

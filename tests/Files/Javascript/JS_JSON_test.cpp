@@ -482,6 +482,7 @@ TEST_F(JsonParseShapes, ParseGivesWhatTheConversionOfTheTokenersTreeGives)
         "[1,-1,0,-0,123456789012345678,-123456789012345678,9007199254740993]",
         "[0.1,-0.0,1.5e3,1E-5,2e+2,4.9e-324,1.7976931348623157e308,123456789.125,1e22]",
         "[\"\",\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\",\"\\u0041\\u00e9\\u4E2D\\uffff\",\"\xc3\xa9 \xff\"]",
+        "[\"\\u07ff\\u0800\"]", // the last two-byte and the first three-byte characters
         "{\"a\":1,\"b\":{\"a\":[true,false,null]},\"a\":2,\"\":\"empty\",\"\\u00e9\":3}",
         "\n\t[ 1 ,\r\n 2 , [ ] , { \"k\" : [ { } ] } ]\n ",
         "{\"id\":7,\"name\":\"item 7\",\"tags\":[\"a\",\"b\",\"c\"],\"score\":7.5,\"on\":true}",
@@ -496,6 +497,7 @@ TEST_F(JsonParseShapes, ParseGivesWhatTheConversionOfTheTokenersTreeGives)
         "[\"\\ud83d\\ude00\",\"\\ud800\"]",
         "[\"a\\u0000b\"]",
         "[12345678901234567890,-12345678901234567890,1234567890123456789]",
+        "[9999999999999999999,-9999999999999999999]",
         "[1e400,-1e400]",
         "[NaN,Infinity,-Infinity]",
         "[01,1.,.5]",

@@ -19,6 +19,11 @@ void RegExpTestReturnsTwoAndAHalf(ScriptValue* r, CInstance*, CInstance*, int, S
 {
     ScriptValue_SetReal(r, 2.5);
 }
+// Returns the match position, the argument before the subject.
+void RegExpTestReturnsThePosition(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ScriptValue_SetReal(r, argc >= 2 ? args[argc - 2].real : -1);
+}
 
 // try { t_replace_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
 const std::string REGEXP_REPLACE_IN_TRY =
@@ -153,6 +158,35 @@ TEST_F(RegExpObjects, ExecGivesByteOffsetsAndSetsLastIndex)
     EXPECT_EQ(Get(b, "lastIndex").real, 0.0);
 }
 
+TEST_F(RegExpObjects, TheCaseAndMultilineFlagsChangeWhatMatches)
+{
+    // 'm' lets '^' match after a line feed, 'i' matches either case; without them neither
+    // pattern matches (index -1: null).
+    const struct
+    {
+        const char* pattern;
+        const char* flags;
+        const char* subject;
+        double index;
+    } rows[] = {
+        {"^b", "m", "a\nb", 2.0},
+        {"^b", "", "a\nb", -1.0},
+        {"B", "i", "ab", 1.0},
+        {"B", "", "ab", -1.0},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue m = Exec(Make(row.pattern, row.flags), row.subject);
+        if (row.index < 0)
+        {
+            EXPECT_TRUE(m.Is(ValueKind::Null)) << row.pattern << "/" << row.flags;
+            continue;
+        }
+        ASSERT_TRUE(JS_IsArray(&m)) << row.pattern << "/" << row.flags;
+        EXPECT_EQ(Get(m, "index").real, row.index) << row.pattern << "/" << row.flags;
+    }
+}
+
 TEST_F(RegExpObjects, AFailedSearchIsTriedAgainFromEachLaterStart)
 {
     // Where a pattern depends on the start offset (\G) or cuts the library's own walk over the
@@ -193,6 +227,11 @@ TEST_F(RegExpObjects, ExecOfAMatchWithMoreGroupsThanItsVectorHoldsGivesUndefined
     EXPECT_EQ(Get(m, "index").real, 1.0);
     EXPECT_EQ(Get(regexp, "lastIndex").real, 34.0);
     EXPECT_EQ(CallOn(regexp, "test", {Text(subject.c_str())}).real, 1.0);
+    // With 32 groups every pair fits: each element is the text its group matched.
+    const ScriptValue fits = Exec(Make(pattern.substr(3).c_str()), subject.c_str());
+    std::vector<std::string> matched(33, "a");
+    matched[0] = subject.substr(1);
+    EXPECT_EQ(Elements(fits), matched);
 }
 
 TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
@@ -236,6 +275,9 @@ TEST_F(RegExpObjects, ReplacementFunctions)
     JS_NewBuiltinFunction(&undefinedFunction, RegExpTestReturnsUndefined, 0);
     JS_NewBuiltinFunction(&realFunction, RegExpTestReturnsTwoAndAHalf, 0);
     EXPECT_EQ(Replace("abc", Make("b"), realFunction), "a2.50c");
+    ScriptValue positionFunction;
+    JS_NewBuiltinFunction(&positionFunction, RegExpTestReturnsThePosition, 0);
+    EXPECT_EQ(Replace("abcb", Make("b", "g"), positionFunction), "a1c3");
     trap.Next();
     Replace("abc", Make("b"), undefinedFunction);
     EXPECT_NE(trap.LastReport().find("unable to add undefined to a string"), std::string::npos) << trap.LastReport();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <cstring>
@@ -192,6 +193,53 @@ TEST_F(StandardObjects, KeysOfATwoElementArrayAreItsIndices)
     EXPECT_EQ(TextOf(Element(keys, 1)), "1");
 }
 
+TEST_F(StandardObjects, KeysAreTheEnumerableOwnNamesAndGetOwnPropertyNamesAllOfThem)
+{
+    ScriptValue o, descriptor;
+    JS_NewPlainObject(&o)->AddReal("shown", 1, JS_PROP_ALL);
+    JS_NewPlainObject(&descriptor)->AddReal("value", 2, JS_PROP_ALL);
+    // defineProperty gives back its object; the property it defines is not enumerable.
+    EXPECT_EQ(Call(Member("Object", "defineProperty"), nullptr, {o, Text("hidden"), descriptor}).obj, o.obj);
+    auto names = [this](const char* function, const ScriptValue& object)
+    {
+        const ScriptValue list = Call(Member("Object", function), nullptr, {object});
+        std::vector<std::string> out;
+        for (int i = 0; i < static_cast<int>(LengthOf(list)); ++i)
+            out.push_back(TextOf(Element(list, i)));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names("keys", o), std::vector<std::string>{"shown"});
+    EXPECT_EQ(names("getOwnPropertyNames", o), (std::vector<std::string>{"hidden", "shown"}));
+}
+
+TEST_F(StandardObjects, IsPrototypeOfWalksTheChainFromThePrototype)
+{
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    const ScriptValue error = New(Global("TypeError"));
+    const ScriptValue objectPrototype = ObjectValue(JS_ObjectPrototype);
+    const struct
+    {
+        const char* what;
+        ScriptValue prototype, value;
+        bool expected;
+    } rows[] = {
+        {"Object.prototype of a plain object", objectPrototype, plain, true},
+        {"Object.prototype of an error, three prototypes up", objectPrototype, error, true},
+        {"Error.prototype of a TypeError", ObjectValue(JS_ErrorPrototype), error, true},
+        {"an object of itself", plain, plain, false},
+        {"Error.prototype of a plain object", ObjectValue(JS_ErrorPrototype), plain, false},
+        {"Object.prototype of a number", objectPrototype, Real(5), false},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue answer = CallOn(row.prototype, "isPrototypeOf", {row.value});
+        EXPECT_TRUE(answer.Is(ValueKind::Bool)) << row.what;
+        EXPECT_EQ(answer.real, row.expected ? 1.0 : 0.0) << row.what;
+    }
+}
+
 TEST_F(StandardObjects, PrototypesOfObjectPrototypeAndOfCreateNull)
 {
     const ScriptValue none = Call(Member("Object", "getPrototypeOf"), nullptr, {ObjectValue(JS_ObjectPrototype)});
@@ -206,10 +254,18 @@ TEST_F(StandardObjects, PrototypesOfObjectPrototypeAndOfCreateNull)
     TBObjectBase* d = JS_NewPlainObject(&descriptor);
     d->AddReal("value", 9, 7);
     p->AddObject("nine", d, 7);
+    // A descriptor under a name that is not enumerable is passed over.
+    ScriptValue hiddenDescriptor;
+    JS_NewPlainObject(&hiddenDescriptor)->AddReal("value", 8, 7);
+    p->AddObject("hidden", hiddenDescriptor.obj, 6);
     const ScriptValue made = Call(Member("Object", "create"), nullptr, {ObjectValue(JS_ObjectPrototype), props});
     ASSERT_TRUE(made.Is(ValueKind::Object));
     EXPECT_NE(made.obj, JS_ObjectPrototype);
     EXPECT_EQ(Get(made, "nine").real, 9);
+    EXPECT_EQ(Get(made, "hidden").kind, VALUE_KIND_UNSET);
+    // A prototype that is neither an object nor null is refused.
+    Call(Member("Object", "create"), nullptr, {Real(5)});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
 }
 
 TEST_F(StandardObjects, ADescriptorWithValueAndGetThrowsNoMessage)
@@ -243,6 +299,46 @@ TEST_F(StandardObjects, FreezeMakesPutsFailOrThrow)
     // Inextensible: a new name is ignored without the throw flag.
     JS_Put(object, &two, "b", false);
     EXPECT_EQ(Get(o, "b").kind, VALUE_KIND_UNSET);
+}
+
+TEST_F(StandardObjects, IsSealedIsFrozenAndIsExtensibleAfterSealFreezeOrPreventExtensions)
+{
+    // An object with one enumerable property, or an empty one, after the function (none: left
+    // as made): what isSealed, isFrozen and isExtensible answer, and whether a put changes the
+    // property.
+    const struct
+    {
+        const char* function;
+        bool empty, sealed, frozen, extensible, writable;
+    } rows[] = {
+        {nullptr, false, false, false, true, true},
+        {nullptr, true, false, false, true, true},
+        {"preventExtensions", false, false, false, false, true},
+        {"preventExtensions", true, true, true, false, true},
+        {"seal", false, true, false, false, true},
+        {"freeze", false, true, true, false, false},
+    };
+    for (const auto& row : rows)
+    {
+        const std::string what =
+            std::string(row.function ? row.function : "none") + (row.empty ? " (empty)" : "");
+        ScriptValue o;
+        TBObjectBase* object = JS_NewPlainObject(&o);
+        if (!row.empty) object->AddReal("a", 1, JS_PROP_ALL);
+        if (row.function)
+        {
+            EXPECT_EQ(Call(Member("Object", row.function), nullptr, {o}).obj, o.obj) << what;
+        }
+        EXPECT_EQ(Call(Member("Object", "isSealed"), nullptr, {o}).real, row.sealed ? 1.0 : 0.0) << what;
+        EXPECT_EQ(Call(Member("Object", "isFrozen"), nullptr, {o}).real, row.frozen ? 1.0 : 0.0) << what;
+        EXPECT_EQ(Call(Member("Object", "isExtensible"), nullptr, {o}).real, row.extensible ? 1.0 : 0.0)
+            << what;
+        if (row.empty) continue;
+        const ScriptValue two = Real(2);
+        JS_Put(object, &two, "a", false);
+        EXPECT_EQ(Get(o, "a").real, row.writable ? 2.0 : 1.0) << what;
+    }
+    EXPECT_EQ(TakeException(), "");
 }
 
 TEST_F(StandardObjects, SealAndFreezeKeepTheTextsOfTheirProperties)
@@ -279,6 +375,11 @@ TEST_F(StandardObjects, PropertyIsEnumerableIsARealAndHasOwnPropertyABool)
     EXPECT_EQ(yes.real, 1.0);
     EXPECT_TRUE(no.Is(ValueKind::Real));
     EXPECT_EQ(no.real, 0.0);
+    // A property that holds undefined counts as absent here, but not for hasOwnProperty.
+    const ScriptValue undefinedValue = Undefined();
+    object->AddValue("undefined", &undefinedValue, 7);
+    EXPECT_EQ(CallOn(o, "propertyIsEnumerable", {Text("undefined")}).real, 0.0);
+    EXPECT_EQ(CallOn(o, "hasOwnProperty", {Text("undefined")}).real, 1.0);
     const ScriptValue own = CallOn(o, "hasOwnProperty", {Text("hidden")});
     const ScriptValue inherited = CallOn(o, "hasOwnProperty", {Text("toString")});
     EXPECT_TRUE(own.Is(ValueKind::Bool));
@@ -292,6 +393,9 @@ TEST_F(StandardObjects, NewObjectWrapsNumbersAndKeepsObjects)
     ASSERT_TRUE(wrapped.Is(ValueKind::Object));
     EXPECT_STREQ(wrapped.obj->className, "Number");
     EXPECT_EQ(wrapped.obj->prototype, JS_NumberPrototype);
+    const ScriptValue boolean = New(Global("Object"), {Bool(true)});
+    ASSERT_TRUE(boolean.Is(ValueKind::Object));
+    EXPECT_STREQ(boolean.obj->className, "Boolean");
     ScriptValue o;
     JS_NewPlainObject(&o);
     EXPECT_EQ(New(Global("Object"), {o}).obj, o.obj);
@@ -710,6 +814,8 @@ TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
     EXPECT_STREQ(wrapped.obj->className, "Number");
     // With no argument at all the this value reads as undefined.
     EXPECT_EQ(CallOn(thisOf, "call", {}).obj, GlobalObject);
+    // The arguments after the this value are the call's own.
+    EXPECT_EQ(CallOn(ScriptFunction("first_of"), "call", {Undefined(), Real(5), Real(6)}).real, 5.0);
 }
 
 TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
@@ -732,6 +838,12 @@ TEST_F(StandardObjects, BindAdjustsTheLengthAndCallsTheTarget)
     EXPECT_EQ(Element(bound, 0).real, 7.0);
     // The bound arguments come before the call's own.
     EXPECT_EQ(Call(seven, nullptr, {Real(35)}).real, 42.0);
+    const ScriptValue firstOfSeven = CallOn(ScriptFunction("first_of"), "bind", {Undefined(), Real(7)});
+    EXPECT_EQ(Call(firstOfSeven, nullptr, {Real(35)}).real, 7.0);
+    // The target's named own properties are copied.
+    const ScriptValue tagged = ScriptFunction("sum2");
+    tagged.obj->AddReal("tag", 4, JS_PROP_ALL);
+    EXPECT_EQ(own(CallOn(tagged, "bind", {Undefined()}), "tag").real, 4.0);
     // bind with no argument at all: no bound this, no bound arguments, the whole "length".
     const ScriptValue bare = CallOn(ScriptFunction("this_of"), "bind", {});
     EXPECT_FALSE(JS_Exception.thrown);
@@ -810,6 +922,7 @@ TEST_F(StandardObjects, BooleanCallsAndObjects)
     EXPECT_TRUE(value.Is(ValueKind::Bool));
     EXPECT_EQ(value.real, 0.0);
     EXPECT_EQ(TextOf(CallOn(ObjectValue(JS_BooleanPrototype), "toString")), "false");
+    EXPECT_EQ(TextOf(CallOn(New(boolean, {Bool(true)}), "toString")), "true");
     Call(Get(ObjectValue(JS_BooleanPrototype), "toString"), JS_ObjectPrototype);
     EXPECT_EQ(TakeException(), "TypeError: Boolean.toString : object is not a Boolean");
 }
@@ -824,6 +937,10 @@ TEST_F(StandardObjects, ErrorKindsAndTheirText)
     EXPECT_EQ(JS_TypeErrorPrototype->prototype, JS_ErrorPrototype);
     EXPECT_EQ(TextOf(CallOn(error, "toString")), "TypeError: bad");
     EXPECT_EQ(TextOf(CallOn(Call(Global("RangeError"), nullptr), "toString")), "RangeError");
+    // An empty name shows the message alone (an error's own name is read-only to a put).
+    const ScriptValue unnamed = New(Global("Error"), {Text("only the message")});
+    unnamed.obj->AddString("name", "", JS_PROP_ALL);
+    EXPECT_EQ(TextOf(CallOn(unnamed, "toString")), "only the message");
     Call(Get(ObjectValue(JS_ErrorPrototype), "toString"), JS_ErrorPrototype);
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
     // The runtime's own throws use the kinds' prototypes.

@@ -283,6 +283,7 @@ TEST(ArgumentGetters, OtherGetters)
     trap.Next();
     bad[1].call();
     EXPECT_NE(trap.LastReport().find(bad[1].message), std::string::npos);
+    EXPECT_EQ(Arg_GetPointer(args, 2), static_cast<uintptr_t>(-1)); // what a refused pointer gives
 
     ScriptValue half = Real(0.5); // a real is true above 0.5 only
     EXPECT_FALSE(Arg_GetBool(&half, 0));
@@ -318,6 +319,7 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_STREQ(Int_ToTextRadix(-5, buf, 10), "-5");
     EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
     EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
+    EXPECT_STREQ(Int_ToTextRadix(35, buf, 36), "z"); // the largest radix
     bool b;
     EXPECT_TRUE(String_ParseBool("TrUe", &b));
     EXPECT_TRUE(b);

@@ -55,6 +55,8 @@ TEST(Operators, StringsConcatenateRepeatAndSubtract)
     EXPECT_STREQ(ScriptValue_GetStringText(&r), "ababab");
     ScriptValue_Mul_ValueValue(&r, &zero, &a);
     EXPECT_STREQ(ScriptValue_GetStringText(&r), "");
+    ScriptValue_Mul_RealValue(&r, 2.9, &a); // the count is truncated
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "abab");
     ScriptValue_Sub_ValueInt(&r, &three, 1);
     EXPECT_TRUE(r.Is(ValueKind::Real));
     EXPECT_EQ(r.real, 2.0);
@@ -161,6 +163,10 @@ TEST(Operators, BadOperandsAreReported)
     trap.Next();
     ScriptValue_Add_ValueValue(&r, &u, &n);
     EXPECT_NE(trap.LastReport().find("unable to add undefined to a string"), std::string::npos);
+    trap.Next();
+    ScriptValue pointer = Kind(ValueKind::Pointer);
+    ScriptValue_Div_ValueValue(&r, &n, &pointer); // a real divided by a pointer
+    EXPECT_NE(trap.LastReport().find("invalid type for /= lhs=2 (type=0)"), std::string::npos) << trap.LastReport();
     ScriptValue_Release(&arr);
     ScriptValue_Release(&s);
     ScriptValue_Release(&r);
@@ -258,6 +264,8 @@ TEST(Comparison, RealsUseTheEpsilon)
         ScriptValue a = Real(c.a), b = Real(c.b);
         EXPECT_EQ(ScriptValue_Compare(&a, &b, MathEpsilon, 0), c.expected) << c.a << " vs " << c.b;
     }
+    ScriptValue a = Real(1.5), b = Real(1.0); // a difference of exactly the epsilon is equal
+    EXPECT_EQ(ScriptValue_Compare(&a, &b, 0.5, 0), 0);
     EXPECT_EQ(MathEpsilon, 0.00001);
 }
 
@@ -288,6 +296,7 @@ TEST(Comparison, MixedKinds)
     EXPECT_EQ(ScriptValue_Compare(&n9, &s10, MathEpsilon, 0), -1);
     EXPECT_EQ(ScriptValue_Compare(&s10, &n9, MathEpsilon, 0), 1);
     EXPECT_EQ(ScriptValue_Compare(&n9, &word, MathEpsilon, 0), 1); // failed conversion
+    EXPECT_EQ(ScriptValue_Compare(&zero, &word, MathEpsilon, 0), 1); // also against an int32
     EXPECT_EQ(ScriptValue_Compare(&t, &sTrue, MathEpsilon, 0), 0);
 
     ScriptValue u = Undefined();

@@ -61,6 +61,13 @@ TEST(SavedValues, ScalarsRoundTrip)
     IBuffer buffer(16, 1, 1);
     ScriptValue_Serialise(&in, &buffer);
     EXPECT_EQ(buffer.Seek(1, 0), 4); // the kind word alone
+
+    // An iterator is saved without what it walks: it reads back undefined.
+    IBuffer* iterator = WordsBuffer({static_cast<int32_t>(ValueKind::Iterator)});
+    ScriptValue_SetReal(&out, 1.0);
+    EXPECT_TRUE(ScriptValue_Deserialise(&out, iterator));
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
+    delete iterator;
 }
 
 TEST(SavedValues, ArraysOfStringsRoundTripRowByRow)
@@ -96,6 +103,15 @@ TEST(SavedValues, OwnedPointersNeverComeBackAsAddresses)
     in.i64 = 0x1234;
     ASSERT_TRUE(RoundTrip(in, &out));
     EXPECT_EQ(out.i64, 0x1234);
+    in.i64 = 0x123456789; // read back as its low 32 bits
+    ASSERT_TRUE(RoundTrip(in, &out));
+    EXPECT_EQ(out.i64, 0x23456789);
+    // An owned object is saved as 0, not as its address.
+    in.flags = VALUE_FLAG_OWNED;
+    ASSERT_TRUE(RoundTrip(in, &out));
+    EXPECT_EQ(out.i64, 0);
+    in.flags = 0;
+    in.i64 = 0x1234;
     // A destination that carried the owned flag does not adopt the read number as an object.
     ScriptValue owned;
     ScriptValue_SetKind(&owned, ValueKind::Pointer);
@@ -118,6 +134,7 @@ TEST(SavedValues, MalformedInputIsRefused)
     } cases[] = {
         {"empty", {}},
         {"real without payload", {0}},
+        {"string without its text", {1}},
         {"unknown kind", {77}},
         {"negative row count", {2, -1}},
         {"row count beyond the data", {2, 1000000}},

@@ -154,7 +154,9 @@ TEST(VMControl, WithOtherExchangesSelfAndOtherUntilTheBlockEnds)
     TestBytecode bc(".code inside\n    push.i.e -2\n    pushenv done\nbody: call.i t_probe 0\n    popz.v\n"
                     "done: popenv body\n"
                     ".code after\n    push.i.e -2\n    pushenv done2\nbody2: popenv body2\n"
-                    "done2: call.i t_probe 0\n    popz.v\n");
+                    "done2: call.i t_probe 0\n    popz.v\n"
+                    ".code with_self\n    push.i.e -1\n    pushenv done3\nbody3: call.i t_probe 0\n    popz.v\n"
+                    "done3: popenv body3\n");
     ASSERT_TRUE(bc.loaded) << bc.error;
     TestWorld world;
     world.AddObject(0, "thing");
@@ -175,6 +177,14 @@ TEST(VMControl, WithOtherExchangesSelfAndOtherUntilTheBlockEnds)
     EXPECT_EQ(Probe.calls, 1);
     EXPECT_EQ(Probe.self, self);
     EXPECT_EQ(Probe.other, other);
+
+    // with (self): self stays and other becomes self inside the block.
+    Probe = ProbeRecord{};
+    result = bc.Run("with_self", self, other);
+    ScriptValue_Release(&result);
+    EXPECT_EQ(Probe.calls, 1);
+    EXPECT_EQ(Probe.self, self);
+    EXPECT_EQ(Probe.other, self);
 }
 
 TEST(VMControl, WithOverAnObjectVisitsTheInstancesChangedIntoItDuringThePass)
@@ -187,11 +197,13 @@ TEST(VMControl, WithOverAnObjectVisitsTheInstancesChangedIntoItDuringThePass)
     TestWorld world;
     world.AddObject(0, "kept");
     world.AddObject(1, "left");
+    world.AddObject(2, "third");
     world.Link();
     CInstance* a = world.Spawn(0);
     CInstance* b = world.Spawn(1);
     CInstance* c = world.Spawn(0);
     CInstance* runner = world.SpawnDetached(1);
+    world.Spawn(2)->ChangeObject(1); // changed during the pass, but into another object
     b->ChangeObject(0);
     c->ChangeObject(1);
     c->ChangeObject(0); // back again: in the object's list and the changed list
@@ -354,7 +366,8 @@ TEST(VMControl, ABreakpointThatStopsPausesTheProfiler)
         const char* condition; // null: none
         bool paused;
     };
-    const Case cases[] = {{nullptr, true}, {"    push.e 0\n", false}, {"    push.e 1\n", true}};
+    const Case cases[] = {
+        {nullptr, true}, {"    push.e 0\n", false}, {"    push.e 1\n", true}, {"    push.d 0.5\n    conv.d.v\n", false}};
     RuntimeErrorTrap trap;
     for (const Case& c : cases)
     {

@@ -78,17 +78,22 @@ TEST(VMArithmetic, TypedPairsComputeInTheirResultTypes)
         {VMOP_REM, VMT_INT, VMT_DOUBLE, 7, 2.5, 0, VMT_DOUBLE, 3},
         {VMOP_REM, VMT_DOUBLE, VMT_INT64, 7.5, 2, 0, VMT_INT64, 3},
         {VMOP_REM, VMT_INT, VMT_INT, I32MIN, -1, 0, VMT_INT, I32MIN},
+        {VMOP_REM, VMT_INT, VMT_DOUBLE, 7, 1, 0, VMT_DOUBLE, 7}, // a divisor of 1 is no zero
         {VMOP_MOD, VMT_DOUBLE, VMT_DOUBLE, -7, 3, 0, VMT_DOUBLE, -1},
+        {VMOP_MOD, VMT_DOUBLE, VMT_DOUBLE, 5.5, 2, 0, VMT_DOUBLE, 1.5}, // of the truncated quotient
         {VMOP_MOD, VMT_INT, VMT_INT, -7, 3, 0, VMT_INT, -1},
         {VMOP_MOD, VMT_INT, VMT_INT, I32MIN, -1, 0, VMT_INT, 0},
         {VMOP_AND, VMT_DOUBLE, VMT_DOUBLE, 6.9, 3, 0, VMT_DOUBLE, 2},
+        {VMOP_AND, VMT_DOUBLE, VMT_INT, -1, -2, 0, VMT_DOUBLE, -2}, // back to a double as signed
         {VMOP_OR, VMT_INT, VMT_INT64, -1, 4294967296.0, 0, VMT_INT64, -1}, // the int32 sign-extends
         {VMOP_XOR, VMT_INT, VMT_INT, 5, 3, 0, VMT_INT, 6},
         {VMOP_AND, VMT_BOOL, VMT_BOOL, 1, 0, 0, VMT_BOOL, 0},
         {VMOP_OR, VMT_BOOL, VMT_BOOL, 0, 1, 0, VMT_BOOL, 1},
         {VMOP_AND, VMT_DOUBLE, VMT_BOOL, 3, 1, 0, VMT_DOUBLE, 1},
         {VMOP_SHL, VMT_INT, VMT_INT, 1, 33, 0, VMT_INT, 2},             // count modulo 32
+        {VMOP_SHL, VMT_INT, VMT_INT, 1, 20, 0, VMT_INT, 1048576},
         {VMOP_SHL, VMT_INT64, VMT_INT, 1, 64, 0, VMT_INT64, 0},         // 64 or more gives 0
+        {VMOP_SHL, VMT_INT64, VMT_INT, 1, 63, 0, VMT_INT64, -9223372036854775808.0},
         {VMOP_SHL, VMT_DOUBLE, VMT_INT, 1.9, 3, 0, VMT_DOUBLE, 8},      // truncated first
         {VMOP_SHR, VMT_INT, VMT_INT, -8, 1, 0, VMT_INT, -4},
         {VMOP_SHR, VMT_INT, VMT_INT, -8, 1, 0x8000, VMT_INT, 2147483644.0}, // 2^31 - 4
@@ -119,6 +124,14 @@ TEST(VMArithmetic, StringsAddRepeatAndReadAsNumbers)
         EXPECT_EQ(s.TopTag(), VMT_INT);
         EXPECT_EQ(s.TopInt(), 12);
         EXPECT_EQ(VMString_Count(), 0); // the text was released
+    }
+    {
+        TestVMStack s; // int64 + "7" is an int64
+        s.Int64(1LL << 40);
+        s.String("7");
+        s.Run(MathWord(VMOP_ADD, VMT_INT64, VMT_STRING));
+        EXPECT_EQ(s.TopTag(), VMT_INT64);
+        EXPECT_EQ(s.TopInt64(), (1LL << 40) + 7);
     }
     {
         TestVMStack s; // the text is truncated before it is added to a double
@@ -320,11 +333,12 @@ TEST(VMArithmetic, NegAndNotWorkInPlace)
         s.Run(VM_MakeWord(VMOP_NOT, VMT_BOOL));
         EXPECT_EQ(s.TopInt(), 1);
     }
+    for (const auto& [v, complement] : {std::pair{5.7, -6.0}, {1099511627776.0, -1099511627777.0}})
     {
-        TestVMStack s;
-        s.Double(5.7);
+        TestVMStack s; // truncated to 64 bits
+        s.Double(v);
         s.Run(VM_MakeWord(VMOP_NOT, VMT_DOUBLE));
-        EXPECT_EQ(s.TopDouble(), -6.0);
+        EXPECT_EQ(s.TopDouble(), complement);
     }
     RuntimeErrorTrap trap;
     {
@@ -391,6 +405,10 @@ TEST(VMComparison, NumbersCompareWithTheEpsilon)
     s.Double(1.4);
     s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_EQ));
     EXPECT_EQ(s.TopInt(), 1);
+    s.Double(1.5); // a difference of exactly the epsilon is still "less or equal"
+    s.Double(1.0);
+    s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_LE));
+    EXPECT_EQ(s.TopInt(), 1);
     MathEpsilon = saved;
 }
 
@@ -408,12 +426,14 @@ TEST(VMComparison, StringsUndefinedAndMixedPairs)
     auto text = [](const char* t) { return [t](TestVMStack& s) { s.String(t); return int(VMT_STRING); }; };
     auto value = [](ScriptValue v) { return [v](TestVMStack& s) { s.Value(v); return int(VMT_VARIABLE); }; };
     auto real = [](double d) { return [d](TestVMStack& s) { s.Double(d); return int(VMT_DOUBLE); }; };
+    auto integer = [](int32_t i) { return [i](TestVMStack& s) { s.Int(i); return int(VMT_INT); }; };
 
     EXPECT_EQ(compare(VMCMP_LT, text("abc"), text("abd")), 1);
     EXPECT_EQ(compare(VMCMP_EQ, text(nullptr), text("")), 1);
     EXPECT_EQ(compare(VMCMP_GT, text(nullptr), text("a")), 1); // the null side...
     EXPECT_EQ(compare(VMCMP_GT, text("a"), text(nullptr)), 1); // ...counts as greater either way
     EXPECT_EQ(compare(VMCMP_EQ, real(12), text("12")), 1);
+    EXPECT_EQ(compare(VMCMP_EQ, integer(1), text("1.5")), 1); // read as an int64 against an integer
 
     // Undefined against 0: only "not equal" holds.
     EXPECT_EQ(compare(VMCMP_NE, value(Undefined()), real(0)), 1);
@@ -474,6 +494,23 @@ TEST(VMConversion, EveryTypedPair)
         PushAs(s, t.from, t.v);
         s.Run(VM_MakeWord(VMOP_CONV, t.from, VMT_STRING));
         EXPECT_EQ(s.TopString(), t.expected);
+    }
+    struct Number
+    {
+        int from, to;
+        double v, expected;
+    };
+    const Number numbers[] = {
+        {VMT_DOUBLE, VMT_INT64, 3e9, 3e9},     // truncated to 64 bits
+        {VMT_INT64, VMT_INT, 4294967301.0, 5}, // the low 32 bits
+    };
+    for (const Number& n : numbers)
+    {
+        TestVMStack s;
+        PushAs(s, n.from, n.v);
+        s.Run(VM_MakeWord(VMOP_CONV, n.from, n.to));
+        ASSERT_EQ(s.TopTag(), n.to);
+        EXPECT_EQ(TopNumber(s), n.expected) << n.v;
     }
     {
         TestVMStack s;
@@ -551,6 +588,17 @@ TEST(VMArithmetic, ObjectRuntimeModesComputeWithTheRuntimesConversions)
     shift.Run(MathWord(VMOP_SHL, VMT_VARIABLE, VMT_VARIABLE, 1));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(shift.TopValue().real, 2.0);
+
+    // Mode 2 of neg is the unary plus, mode 2 of not the bitwise complement.
+    const std::pair<uint8_t, double> unary[] = {{VMOP_NEG, 5.0}, {VMOP_NOT, -6.0}};
+    for (const auto& [op, expected] : unary)
+    {
+        TestVMStack u;
+        u.Value(Real(5));
+        u.Run(VM_MakeWord(op, VMT_VARIABLE, 0, 2));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(u.TopValue().real, expected) << int(op);
+    }
 }
 
 // ---- Through the loader: assembled code run by the interpreter ----------------------------------

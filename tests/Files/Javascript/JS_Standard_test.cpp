@@ -121,6 +121,9 @@ const CompareCase COMPARE_CASES[] = {
     // > and <= convert their left operand first, as < and >= do: 1 > 2 and 1 <= 2.
     {"push.d 0\n    pop.v.d $calls$ global\n    COUNTED_OBJECT", "COUNTED_OBJECT", "set.v.v 8", false},
     {"push.d 0\n    pop.v.d $calls$ global\n    COUNTED_OBJECT", "COUNTED_OBJECT", "set.v.v 9", true},
+    // in: a property that holds undefined is still there.
+    {"push.s \"x\"\n    conv.s.v", "call.i t_arg0 0\n    push.s \"x\"\n    conv.s.v\n    call.i @@NewObject@@ 2",
+     "set.v.v 11", true},
 };
 
 // Script assignments of 5 to a name through the global scope chain (-11), each reading the

@@ -202,6 +202,8 @@ TEST_F(ArrayBuiltins, WritesGoIntoTheSharedArrayInPlace)
     EXPECT_EQ(pre2.real, 30.0);
     EXPECT_EQ(post2.real, 30.0);
     EXPECT_EQ(CallReal("array_get", {b, Real(2)}), 40.0);
+    // No count test: a further value is not read.
+    EXPECT_EQ(CallReal("array_get", {b, Real(2), Real(0)}), 40.0);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     ScriptValue_Release(&a);
     ScriptValue_Release(&b);
@@ -282,6 +284,7 @@ TEST_F(ArrayBuiltins, EqualsComparesWithinTheEpsilon)
     EXPECT_TRUE(r.Is(ValueKind::Bool));
     EXPECT_EQ(r.real, 1.0);
     EXPECT_EQ(CallReal("array_equals", {a, c}), 0.0);
+    EXPECT_EQ(CallReal("array_equals", {c, a}), 0.0) << "the shorter first";
     EXPECT_EQ(CallReal("array_equals", {a, d}), 0.0) << "different row counts";
     EXPECT_EQ(CallReal("array_equals", {noRecord, empty}), 1.0) << "no record counts as no rows";
     CallBuiltin("math_set_epsilon", {Real(1e-11)});

@@ -13,6 +13,7 @@
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
@@ -312,6 +313,9 @@ TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
     EXPECT_TRUE(console.Contains("audio_music_is_playing :: deprecated function\n"));
     EXPECT_TRUE(CallBuiltin("audio_play_music", {Real(0), Real(0)}).Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("audio_play_music :: deprecated function\n"));
+    // The flag is on only above 0: 0 turns the view off again.
+    EXPECT_EQ(CallReal("audio_debug", {Real(0)}), 0.0);
+    EXPECT_EQ(CommandLine.debugOverlayFlags, 0);
 }
 
 TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
@@ -331,8 +335,12 @@ TEST(AudioBuiltins, SyncGroupsAnswerAsForAGroupThatDoesNotExist)
     EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(3)}), 0.0);
     EXPECT_EQ(CallReal("audio_sync_group_get_track_pos", {Real(3)}), -1.0);
     EXPECT_EQ(CallReal("audio_destroy_sync_group", {Real(3)}), 0.0);
-    // The first group made takes slot 0.
+    // The first group made takes slot 0; the looping flag is on only above 0.
     EXPECT_EQ(CallReal("audio_create_sync_group", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_create_sync_group", {Real(0)}), 1.0);
+    ASSERT_NE(g_OggAudio.SyncGroup(1), nullptr);
+    EXPECT_EQ(g_OggAudio.SyncGroup(0)->loop, 1);
+    EXPECT_EQ(g_OggAudio.SyncGroup(1)->loop, 0);
     // The buffer table outlives the game: the next test finds its first entry free.
     CallBuiltin("audio_free_buffer_sound", {Real(plain)});
     Buffer_Delete(pcm);
@@ -356,6 +364,66 @@ TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)
         EXPECT_EQ(context->distanceModel, model) << number;
     }
     EXPECT_FALSE(console.Contains("Attempting to set audio falloff to unknown model\n"));
+}
+
+// Each built-in hands every value on in the place it was given: what the values set read back
+// as through the built-ins, on the voice's source and in the mixer. A listener index other than 0
+// names no listener, so listener 0 keeps its settings.
+TEST(AudioBuiltins, ValuesReachTheOperationInTheirPlaces)
+{
+    // The listener and emitter records outlive the sound system's shutdown: they go after the game.
+    struct EmittersGoneAfterTheGame
+    {
+        ~EmittersGoneAfterTheGame() { Audio_EmittersFree(); }
+    } emittersGone;
+    PreparedGame game(true,
+                      [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(4800)); });
+    ASSERT_TRUE(game.prepared);
+    ALCcontext_struct* context = alcGetCurrentContext();
+    game.Frame();
+    const std::vector<float> at(context->listenerAt, context->listenerAt + 3);
+    const double gain = CallReal("audio_get_master_gain", {Real(0)});
+
+    const double emitter = CallReal("audio_emitter_create", {});
+    CallBuiltin("audio_emitter_position", {Real(emitter), Real(1), Real(2), Real(3)});
+    CallBuiltin("audio_emitter_velocity", {Real(emitter), Real(4), Real(5), Real(6)});
+    // sound, x, y, z, falloff reference, maximum and factor, loop, priority
+    const double placed = CallReal("audio_play_sound_at", {Real(0), Real(10), Real(20), Real(0), Real(15),
+                                                           Real(500), Real(2), Real(0), Real(1)});
+    const SALSource* source =
+        TBOpenAL_FindSource(context, Audio_VoiceSource(Audio_FindVoiceById(static_cast<int32_t>(placed))));
+    ASSERT_NE(source, nullptr);
+    CallBuiltin("audio_set_master_gain", {Real(1), Real(0.25)});
+    CallBuiltin("audio_listener_set_orientation",
+                {Real(1), Real(0.5), Real(0.25), Real(0.125), Real(0), Real(0), Real(1)});
+    // A buffer of 3,200 bytes queued from 0 for 320 bytes: the queued sound's mixer buffer holds 320.
+    const int32_t pcm = FilledBuffer(3200);
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
+    ASSERT_GT(CallReal("audio_queue_sound", {Real(queue), Real(pcm), Real(0), Real(320)}), 400000.0);
+    ALint queuedBytes = -1;
+    if (const CSound* queued = Audio_GetSound(100000))
+        alGetBufferi(static_cast<ALuint>(queued->mixerBuffer), AL_SIZE, &queuedBytes);
+    game.Frame();
+
+    const struct
+    {
+        const char* what;
+        double value, expected;
+    } cases[] = {
+        {"emitter y", CallReal("audio_emitter_get_y", {Real(emitter)}), 2},
+        {"emitter z", CallReal("audio_emitter_get_z", {Real(emitter)}), 3},
+        {"emitter vz", CallReal("audio_emitter_get_vz", {Real(emitter)}), 6},
+        {"falloff maximum", source->maxDistance, 500},
+        {"falloff factor", source->rolloffFactor, 2},
+        {"master gain of listener 0", CallReal("audio_get_master_gain", {Real(0)}), gain},
+        {"orientation of listener 0", context->listenerAt[0], at[0]},
+        {"queued sound's bytes", static_cast<double>(queuedBytes), 320},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(c.value, c.expected) << c.what;
+    // The buffer table outlives the game: the next test finds its first entry free.
+    CallBuiltin("audio_free_play_queue", {Real(queue)});
+    Buffer_Delete(pcm);
 }
 
 // The audio built-ins handed one value fewer than they read, in a block of exactly that many (as a

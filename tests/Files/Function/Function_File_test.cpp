@@ -311,11 +311,12 @@ TEST_F(FileBuiltins, TextWritingTurnsLineFeedsIntoCrLfAndReachesTheDiskOnClose)
     ASSERT_EQ(f, 1.0);
     Call("file_text_write_string", {Real(f), Str("x\ny")});
     Call("file_text_write_real", {Real(f), Real(1.5)});
+    Call("file_text_write_real", {Real(f), Real(1.0 / 3.0)}); // six significant digits
     Call("file_text_writeln", {Real(f)});
     Call("file_text_write_string", {Real(f), Str("already\r\n")});
     EXPECT_FALSE(TempFolder::Exists(Save("out/notes.txt"))); // nothing before the close
     Call("file_text_close", {Real(f)});
-    EXPECT_EQ(TempFolder::Read(Save("out/notes.txt")), "x\r\ny1.5 \r\nalready\r\n");
+    EXPECT_EQ(TempFolder::Read(Save("out/notes.txt")), "x\r\ny1.5 0.333333 \r\nalready\r\n");
     EXPECT_FALSE(TempFolder::Exists(Bundle("out/notes.txt")));
     EXPECT_FALSE(trap.Reported());
 }
@@ -421,6 +422,8 @@ TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
     TempFolder::Write(Save("data.bin"), "ABCD");
     double f = Number("file_bin_open", {Str("data.bin"), Real(2)});
     Call("file_bin_write_byte", {Real(f), Real(0x17A)}); // the low 8 bits
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 'B');
+    Call("file_bin_seek", {Real(f), Real(1)}); // from the start, not from the position
     EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 'B');
     Call("file_bin_seek", {Real(f), Real(4)});
     EXPECT_EQ(Number("file_bin_read_byte", {Real(f)}), 0.0);
@@ -630,6 +633,11 @@ TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
     EXPECT_EQ(Text("file_readln"), "");
     EXPECT_EQ(Number("file_eof"), 1.0);
     EXPECT_FALSE(trap.Reported());
+    // Appending keeps what the file holds.
+    Call("file_open_append", {Str("old/legacy.txt")});
+    Call("file_write_string", {Str("more")});
+    Call("file_close");
+    EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\nmore");
 
     // A missing file opens nothing and says nothing; reading then reports.
     Call("file_open_read", {Str("missing.txt")});

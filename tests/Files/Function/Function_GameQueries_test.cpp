@@ -254,6 +254,8 @@ TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
         CollisionTree_InUse = tree;
         CollisionTree_Flush();
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
+        // The pixel that holds the point is -1 on both axes, however near 0 it lies.
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.4, THING}).real, 1.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, WALL}).real, 0.0) << tree;
         EXPECT_EQ(QueriesReal(F_collision_rectangle, nullptr, {-0.5, -0.5, 3, 3, THING, 0, 0}) > 0, true) << tree;
@@ -357,7 +359,11 @@ TEST_F(QueryBuiltins, SnappedAndDistances)
     EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_point, self, {-3, 5}), 3.0);
     EXPECT_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 1000000.0);
     EXPECT_EQ(QueriesReal(F_distance_to_object, self, {THING}), 1000000.0); // only itself
+    EXPECT_EQ(QueriesReal(F_instance_nearest, self, {0, 0, WALL}), -4.0);     // none: noone
     Make(WALL, 18, 19);                                              // gaps 3 and 4
+    EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 5.0);
+    Make(WALL, -20, 0); // box -20..-5: a gap of 5 before
+    Make(WALL, 0, -20);
     EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 5.0);
     Make(WALL, 10, 10);
     EXPECT_EQ(QueriesReal(F_distance_to_object, self, {-3}), 0.0);

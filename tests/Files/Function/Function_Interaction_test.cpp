@@ -110,6 +110,10 @@ TEST_F(InteractionBuiltins, KeyCodesZeroAndOneMeanNoKeyAndAnyKey)
     EXPECT_EQ(CallReal("keyboard_check_pressed", {Real(0)}), 1);
     IO_Update();
     EXPECT_EQ(CallReal("keyboard_check_released", {Real(0)}), 1);
+
+    IO_OnKeyDown(255, false);
+    IO_Update();
+    EXPECT_EQ(CallReal("keyboard_check_pressed", {Real(1)}), 1) << "the scan reaches key 255";
 }
 
 TEST_F(InteractionBuiltins, KeyMapOutsideTheTableIsTheKeyItself)
@@ -129,6 +133,7 @@ TEST_F(InteractionBuiltins, MouseButtonRules)
     EXPECT_EQ(CallReal("mouse_check_button_pressed", {Real(-1)}), 0);
 
     IO_OnMouseDown(2, 5, 5);
+    IO_OnMouseDown(3, 5, 5);
     IO_Update();
     EXPECT_EQ(CallReal("mouse_check_button_pressed", {Real(-1)}), 1) << "the step of the press";
     EXPECT_EQ(CallReal("mouse_check_button", {Real(0)}), 0);
@@ -141,7 +146,7 @@ TEST_F(InteractionBuiltins, MouseButtonRules)
     CallBuiltin("mouse_clear", {Real(4)});
     EXPECT_EQ(CallReal("mouse_check_button", {Real(2)}), 1) << "button 4 changes nothing";
     CallBuiltin("mouse_clear", {Real(-1)});
-    EXPECT_EQ(CallReal("mouse_check_button", {Real(0)}), 1);
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(0)}), 1) << "buttons 2 and 3 cleared";
     IO_Update();
     EXPECT_EQ(CallReal("mouse_check_button", {Real(2)}), 0) << "the message bank was cleared too";
 

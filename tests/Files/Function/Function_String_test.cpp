@@ -85,6 +85,7 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string_repeat", {"s:ab", "3"}, "ababab"},
         {"string_repeat", {"s:ab", "0"}, ""},
         {"string_letters", {"s:a-1_Bé"}, "aB"},
+        {"string_letters", {"s:@AZ[`az{"}, "AZaz"},
         {"string_digits", {"s:a-1_B2"}, "12"},
         {"string_lettersdigits", {"s:a-1_B"}, "a1B"},
         {"string_replace", {"s:abab", "s:b", "s:xb"}, "axbab"},
@@ -119,6 +120,8 @@ TEST_F(StringBuiltins, TextResultsByCodePoint)
         {"string_upper", {"s:àb-cé€"}, "ÀB-CÉ€"},
         {"string_upper", {"s:straße"}, "STRAßE"},
         {"string_lower", {"s:STRAẞE"}, "straße"},
+        // Code points past 16 bits are copied unchanged.
+        {"string_lower", {"s:\xF0\x90\x90\x80"}, "\xF0\x90\x90\x80"},
         // Title-case letters count as both cases.
         {"string_upper", {"s:ǅ ǈ ǋ ǲ"}, "Ǆ Ǉ Ǌ Ǳ"},
         {"string_lower", {"s:ǅ ǈ ǋ ǲ ᾈ ᾼ ῼ"}, "ǆ ǉ ǌ ǳ ᾀ ᾳ ῳ"},

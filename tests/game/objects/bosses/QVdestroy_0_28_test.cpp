@@ -132,9 +132,12 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     EXPECT_EQ(RealOf(defeat, "sprite_index"), 389);
     EXPECT_EQ(RealOf(defeat, "image_xscale"), 1);
     EXPECT_EQ(RealOf(defeat, "gravity_C"), -4);
+    // Put down low, the hop carries it into the landing band: it lands only while falling.
+    SetOf(defeat, "temp_y", HALL_FLOOR - 45);
     const double restY = RealOf(defeat, "temp_y");
     StepToCount(defeat, 296);
     EXPECT_NEAR(RealOf(defeat, "temp_y"), restY - 3.7, 1e-9) << "the fall starts with a hop";
+    EXPECT_EQ(RealOf(defeat, "landing"), 0);
 
     // Within 128 pixels of the player it eases to the point 128 pixels beyond her.
     SetPlayer("x", std::round(RealOf(defeat, "x")) - 100);

@@ -18,7 +18,7 @@ namespace
 class Destroy60Stage : public DefeatStage
 {
   protected:
-    void SetUp() override { BootDefeat(); }
+    void SetUp() override { BootDefeat({"random_range"}); }
 
     // The wreck as its boss leaves it: also its facing in `dir`.
     int32_t Wreck(double x)
@@ -152,6 +152,9 @@ TEST_F(Destroy60Stage, ItCrashesBesideThePlayerTheActorTalksTheWreckBurstsIntoGe
     EXPECT_LT(RealOf(wreck, "y"), HALL_FLOOR - 48);
     EXPECT_NEAR(RealOf(wreck, "image_angle"), (HALL_FLOOR - 48 - RealOf(wreck, "y")) * 0.25, 1e-3);
     EXPECT_EQ(FramesWith("audio_play_sound", 155).size(), 1u);
+    // The light shakes while it floats: the first at step 99, the counter then back at -3.
+    ASSERT_TRUE(WaitForValue(wreck, "robo_des_count", 99, 5));
+    EXPECT_EQ(RealOf(wreck, "huyu_shake"), -3);
     ASSERT_TRUE(WaitForValue(wreck, "robo_des_count", 200, 110));
     EXPECT_EQ(harness.Get("tesvi_stage04_ivent", "sprite_index").real, 561);
     EXPECT_EQ(RealOf(wreck, "image_alpha"), 0);
@@ -164,6 +167,11 @@ TEST_F(Destroy60Stage, ItCrashesBesideThePlayerTheActorTalksTheWreckBurstsIntoGe
         EXPECT_GE(kind, 0);
         EXPECT_LE(kind, 6);
     }
+    // Each kind is drawn from 0 to 6.99, so that all seven kinds can come.
+    int kindDraws = 0;
+    for (const GameHarnessCall& call : harness.Calls("random_range"))
+        kindDraws += call.args.size() == 2 && call.args[0].real == 0 && call.args[1].real == 6.99;
+    EXPECT_EQ(kindDraws, 30);
     ASSERT_TRUE(WaitForValue(wreck, "kaiwa_end", 1, 70));
     EXPECT_EQ(RealOf(wreck, "robo_des_count"), 260);
     ASSERT_TRUE(harness.RunUntil([&] { return harness.FirstInstance("QVenemy_0_70") != NOONE; }, 25,

@@ -332,6 +332,15 @@ TEST_F(FlameBossAttackStage, TheTwinFansLeaveFromTheirAimedPointsSweepingThenInC
     EXPECT_EQ(Made("QVenemy_0_56").size(), 42u);
 }
 
+// With the player near the right wall the pairs' place keeps 448 pixels inside that wall.
+TEST_F(FlameBossAttackStage, ThePairsPlaceKeepsAsFarInsideTheRightWall)
+{
+    FightingBoss(1500);
+    SetPlayer("x", ARENA_RIGHT - 100);
+    SkipToAttack(7);
+    EXPECT_EQ(RealOf(boss, "move_dis_x"), ARENA_RIGHT - 448);
+}
+
 TEST_F(FlameBossAttackStage, BelowTwoThousandTheEmittersComeInMirroredPairsAndThenInRowsAcrossTheArena)
 {
     FightingBoss(1500);

@@ -354,6 +354,10 @@ TEST(BootScreen, HeldVolumeStepsOnceThenEveryStepFromTheFifteenth)
     run.Tap(BOOT_KEY_LEFT);
     harness.Run(1);
     EXPECT_EQ(run.Global("sound"), 99);
+    // Held down, the second step comes on the 15th held step as well.
+    harness.PressKey(BOOT_KEY_LEFT, harness.Frame() + 1, 30);
+    ASSERT_TRUE(harness.RunUntil([&] { return run.Global("sound") == 97; }, 30, "the second step down"));
+    EXPECT_EQ(run.BootReal("left_count"), 15);
     EXPECT_EQ(run.BootReal("goto"), 0);
     EXPECT_EQ(harness.End(), 0);
 }
@@ -407,6 +411,8 @@ TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
         // by the system's.
         {"not whole", "master_gain=\"40\"\r\nwindoww=\"2.5\"\r\nlanguage=\"2.5\"\r\n", 40, 0, 1},
         {"a fraction of the first", "windoww=\"1.5\"\r\nlanguage=\"0.5\"\r\n", 50, 0, 1},
+        // The first of the two wide rows, stored on a wide display, is the last row without one.
+        {"a wide row without the wide display", "windoww=\"4\"\r\n", 50, 3, 1},
     };
     for (const Case& c : cases)
     {

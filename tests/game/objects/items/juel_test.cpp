@@ -208,6 +208,13 @@ TEST_F(JuelStage, AfterTwentyStepsNearThePlayerItFliesInThroughWalls)
     EXPECT_FALSE(Alive(gem));
     EXPECT_TRUE(inTheBlock) << "it flew through the block";
     EXPECT_EQ(GlobalReal("juel02"), before + 1);
+
+    // However far it has still to go, it flies no faster than 10.
+    const int32_t far = Gem(200, 700, 2);
+    SetOf(far, "suction", 1);
+    SetOf(far, "move_speed", 10);
+    Step(2);
+    EXPECT_EQ(RealOf(far, "move_speed"), 10);
 }
 
 TEST_F(JuelStage, ItBlinksAfterItsExtraPlus200AndGoesAfterPlus300)

@@ -108,6 +108,13 @@ TEST_F(PlayerSkillsStage, InAStopTheTimeGaugePaysAndTheKnifeConditionBites)
     EXPECT_EQ(RealOf(static_cast<int32_t>(signs[0].result.real), "set_index"), 12);
     EXPECT_EQ(PlayerReal("knife_total"), 12);
     EXPECT_EQ(PlayerReal("skill03"), 0);
+
+    // Ten knives are just enough for it.
+    SetHud("time_stop_count", 20);
+    SetPlayer("knife_total", 10);
+    TapSkill();
+    EXPECT_EQ(PlayerReal("skill03"), 1);
+    EXPECT_EQ(PlayerReal("knife_total"), 0);
 }
 
 TEST_F(PlayerSkillsStage, TheStunKnifeThrowStartsForwardAndLeavesOneStunKnifeWithoutMagic)
@@ -336,6 +343,13 @@ TEST_F(PlayerSkillsStage, TheDeliveryCallIsRefusedInACellWithoutDeliveries)
     EXPECT_TRUE(Made("tesvi_delivery").empty());
     EXPECT_EQ(Saved(133), "2") << "the count is kept";
     EXPECT_EQ(Skills(), std::vector<double>{13});
+    // The row's last cell without deliveries is column 21.
+    Place(720 + 640, 500);
+    Step();
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 21);
+    const int64_t again = TapSkill();
+    EXPECT_EQ(SoundCount(again, 39), 1);
+    EXPECT_TRUE(Made("tesvi_delivery").empty());
 }
 
 TEST_F(PlayerSkillsStage, NoSkillStartsWhileKnockedBack)

@@ -96,6 +96,13 @@ TEST_F(Stage02Task, AreaQWalksThePlayerRightAndPastX5376HandsOverToTheSceneOnceP
     EXPECT_TRUE(Live("tesvi_stage02_ivent").empty());
     EXPECT_FALSE(Flag(223));
 
+    // On the line itself she is still walked right, and the scene waits.
+    HoldPlayer(5376, 1680);
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("input_task", "v_button_right").real, 1);
+    EXPECT_TRUE(Live("tesvi_stage02_ivent").empty());
+    EXPECT_FALSE(Flag(223));
+
     HoldPlayer(5400, 1680);
     harness.Run(1);
     const std::vector<int32_t> scene = Live("tesvi_stage02_ivent");
@@ -165,6 +172,28 @@ TEST_F(Stage02Task, TheSavePointOfCell36By11OpensItsDialogueOnceAndTheEndGivesTh
     harness.SetGlobal("music_play", "bgm02");
     const int32_t save = harness.Create("save_object", 6720, 991);
     ASSERT_NE(save, NOONE);
+    // Standing on it in the time stop ends the stop, even in a step that starts no dialogue
+    // (after the first steps, in which the input held at the stage's start ends it as well).
+    const auto standOnIt = [&]
+    {
+        HoldPlayer(6720, 991);
+        harness.Set("save_object", "save_count", 5);
+    };
+    standOnIt();
+    harness.Run(2);
+    harness.Set("player", "out_world_resume", 0);
+    harness.Set("player", "pause", 1);
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            standOnIt();
+            return harness.Get("player", "out_world_resume").real == 1;
+        },
+        3, "the time stop's end"));
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool01a").real, 0);
+    harness.Set("player", "pause", 0);
+    harness.Set("player", "out_world_resume", 0);
+    harness.Set("save_object", "save_count", 0);
     ASSERT_TRUE(harness.RunUntil(
         [&]
         {

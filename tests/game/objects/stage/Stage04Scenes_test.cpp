@@ -418,8 +418,8 @@ TEST_P(Stage04WhiteBack, GoesInTheFirstStepsOnlyOnceTheStoryEventIsSeen)
     BootStage04();
     Step(2);
     EXPECT_EQ(CountOf("stage04_back_w_ob"), seen ? 0 : 1);
-    // Made later, it stays.
-    Step(5);
+    // Made for the fifth counted step or later, it stays.
+    ASSERT_TRUE(harness.RunUntil([&] { return Task04Real("room_count") == 4; }, 5, "four counted steps"));
     harness.Create("stage04_back_w_ob", 0, 0);
     Step();
     EXPECT_EQ(CountOf("stage04_back_w_ob"), seen ? 1 : 2);

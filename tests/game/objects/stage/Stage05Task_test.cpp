@@ -454,6 +454,17 @@ TEST_F(Stage05Task, PetalsFallInRow1FromTheThirdStepAndGoWhenThePlayerLeaves)
     ASSERT_TRUE(Enter05(16, 1, "C"));
     EXPECT_EQ(CountOf("stage05_sakura_ob"), 20);
     EXPECT_EQ(Task05("sakura_count"), GameHarnessValue(-24));
+    // Column 17 is the last of them.
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (harness.Get("scroll", "map_point_x").real == 17) return true;
+            HoldPlayer(CellX(17), CellY(1));
+            return false;
+        },
+        10, "cell (17, 1)"));
+    StepHeld05();
+    EXPECT_GT(CountOf("stage05_sakura_ob"), 0);
 }
 
 struct Stage05CloudCase
@@ -878,7 +889,9 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
     EXPECT_EQ(Task05("ivent_bool03f"), GameHarnessValue(-3));
     EXPECT_NE(harness.Get("scroll", "vertical_shake").real, 0);
     harness.Set("player", "pause", 1);
+    harness.Set("scroll", "vertical_shake", 0);
     StepAt(px, py, 4);
+    EXPECT_EQ(harness.Get("scroll", "vertical_shake").real, 0) << "no shake in the time stop";
     EXPECT_FALSE(harness.Calls("audio_pause_sound").empty());
     EXPECT_TRUE(harness.Calls("audio_resume_sound").empty());
     harness.Set("player", "pause", 0);
@@ -959,6 +972,9 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
 
     // The flight: second pillars from 240, stones from 300, particles from 420.
     ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return Task05Real("ivent_bool03q") >= 300; }, 310, "the first stone", false));
+    EXPECT_EQ(CountOf("stage05_ending_stone"), 1);
+    ASSERT_TRUE(RunHeldAt(
         px, py, [&] { return Task05Real("ivent_bool03q") >= 420; }, 430, "the flight", false));
     EXPECT_GT(CountOf("stage05_ending_right"), 10);
     EXPECT_GT(CountOf("stage05_ending_stone"), 0);
@@ -969,7 +985,12 @@ TEST_F(Stage05Scenes, TheClosingSceneRunsFromTheLastDialogueToTheRoomChange)
         px, py, [&] { return CountOf("tesvi_stage05_ivent_ostel") == 0; }, 120, "the flying actor's end",
         false));
     ASSERT_TRUE(RunHeldAt(
-        px, py, [&] { return harness.Room() == 13; }, 520, "room 13", false));
+        px, py, [&] { return Task05Real("white_count") >= 499; }, 520, "white 499", false));
+    EXPECT_TRUE(harness.Calls("room_goto").empty());
+    StepAt(px, py);
+    EXPECT_FALSE(harness.Calls("room_goto").empty()) << "the room changes at 500";
+    ASSERT_TRUE(RunHeldAt(
+        px, py, [&] { return harness.Room() == 13; }, 5, "room 13", false));
     EXPECT_EQ(harness.GetGlobal("mapchange_pos"), GameHarnessValue(1));
     const auto gotos = harness.Calls("room_goto");
     ASSERT_FALSE(gotos.empty());

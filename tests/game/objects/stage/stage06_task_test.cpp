@@ -432,7 +432,8 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     // The dismiss button is heard from the 60th results step on.
     TapKey(KEY_CONFIRM);
     EXPECT_EQ(Rush("result_close"), GameHarnessValue(0));
-    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("result_count") >= 61; }, 40, "results step 61"));
+    // A press seen in the 60th step closes the window.
+    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("result_count") >= 59; }, 40, "results step 59"));
     const int64_t dismissed = harness.Frame() + 1;
     TapKey(KEY_CONFIRM);
     ASSERT_EQ(Rush("result_close"), GameHarnessValue(1));
@@ -474,8 +475,8 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     EXPECT_EQ(InputReal("ignore_A"), 0);
     EXPECT_EQ(Rush("result_close"), GameHarnessValue(0));
 
-    // A second clear, one step faster than the record: the record takes its time, and the
-    // rewards and the clear mark come again.
+    // A second clear, one step faster than the record and in the second rank: the record takes
+    // its time, and that rank's rewards and the clear mark come.
     EXPECT_EQ(harness.Get("stage06_vr_glass", "count"), GameHarnessValue(0)) << "the glass has opened";
     StandAt(1104);
     TapKey(KEY_UP);
@@ -483,13 +484,14 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     LowerGlass();
     RunArenas(false);
     ASSERT_FALSE(HasFatalFailure());
+    harness.Set("stage06_task", "time_count", 25000);
     const int second = static_cast<int>(RushReal("time_count")) + 1; // the clearing step counts
     SetProgress(236, std::to_string(second + 1).c_str());
     std::remove((harness.SaveArea() + "config.ini").c_str());
     StepHeld();
     EXPECT_EQ(RushReal("time_count"), second);
     EXPECT_EQ(Progress(236), GameHarnessValue(std::to_string(second)));
-    EXPECT_EQ(harness.GetGlobal("juel06"), GameHarnessValue(44));
+    EXPECT_EQ(harness.GetGlobal("juel06"), GameHarnessValue(39));
     EXPECT_EQ(harness.GetGlobal("juel05"), GameHarnessValue(43));
     std::ifstream again(harness.SaveArea() + "config.ini");
     std::stringstream againText;

@@ -114,6 +114,9 @@ TEST_F(Stage02CraftScene, TheMeetingDropsThePlayersStanceAndTheEndGivesTheContro
     ASSERT_TRUE(RunUntil([&] { return Scene("back_ivent_count") >= 30; }, 60, "the boarding"));
     EXPECT_EQ(harness.FirstInstance("tesvi_ob"), NOONE);
     EXPECT_EQ(Scene("move_count"), 1000);
+    // Gone back into the background, it shakes the view no more.
+    ASSERT_TRUE(RunUntil([&] { return Scene("back_pan") >= 0.5; }, 800, "the background"));
+    EXPECT_EQ(Scene("tesvi_shake"), 0);
     ASSERT_TRUE(
         RunUntil([&] { return harness.FirstInstance("tesvi_stage02_ivent") == NOONE; }, 800, "the end"));
     EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);

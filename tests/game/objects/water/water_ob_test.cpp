@@ -115,6 +115,12 @@ TEST_F(WaterPoolStage, AHalfPixelRestsInItsFourteenthStepTwoPixelsSwingForEver)
     EXPECT_NEAR(*low, -0.21, 0.01);
     for (int step = 0; step < 8; ++step)
         EXPECT_NEAR(swing[step], swing[step + 8], 1e-7) << "every 8 steps";
+
+    // Below the pool's bottom a sinking point loses its downward speed.
+    SetPoint(pool, VAR_suimen_array, 7, 1000);
+    SetPoint(pool, VAR_suimen_velo, 7, 5);
+    Step();
+    EXPECT_EQ(Points(pool, VAR_suimen_velo)[7], 0);
 }
 
 TEST_F(WaterPoolStage, ThePlayerIsMarkedInWaterOnlyMoreThanThirtyTwoPixelsDown)

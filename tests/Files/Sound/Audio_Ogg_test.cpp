@@ -524,23 +524,36 @@ struct RanOutStream
             ASSERT_TRUE(Render(256));
         ASSERT_EQ(channel->state, 3);
     }
-    // Renders output frames, then lets the worker queue again what the source has played.
+    // Renders output frames, then lets the worker queue again what the source has played. The
+    // worker refills outside its lock, unqueuing a played block before it decodes and queues it
+    // again: it is done when no block waits and both are queued, or when the data has ended and
+    // the source still plays the last of it (a source that has stopped then is the channel's end,
+    // which the worker has yet to see). So the next render never finds the source short of data,
+    // and the frames rendered after the end are at most the next render's.
     bool Render(int32_t frames)
     {
         g.audio.backend.RenderFloats(frames);
-        ALint processed = 0;
-        return WaitFor([&] {
-            alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
-            return processed == 0 || !ChannelActive(channel);
-        });
+        return WaitFor([&] { return !ChannelActive(channel) || Refilled(); });
     }
+    bool Refilled()
+    {
+        ALint processed = 0, queued = 0, state = 0;
+        alGetSourcei(channel->source, AL_BUFFERS_PROCESSED, &processed);
+        alGetSourcei(channel->source, AL_BUFFERS_QUEUED, &queued);
+        alGetSourcei(channel->source, AL_SOURCE_STATE, &state);
+        return processed == 0 && (queued == 2 || (channel->state == 3 && state != AL_STOPPED));
+    }
+    // The seek stops the source and starts its count again before it queues and plays the new
+    // blocks: it is done when the source plays them.
     void SeekToTheStart()
     {
         ScriptValue args[2];
         ScriptValue_SetReal(&args[0], id);
         ScriptValue_SetReal(&args[1], 0.0);
         testbuiltins::CallBuiltin("audio_sound_set_track_position", {args[0], args[1]});
-        ASSERT_TRUE(WaitFor([&] { return channel->refillCount.load() == 0; }));
+        ASSERT_TRUE(WaitFor([&] {
+            return channel->refillCount.load() == 0 && g.SourceState(id) == AL_PLAYING && Refilled();
+        }));
     }
     // Renders until the channel ends: the output frames it played.
     int32_t RenderToTheEnd()

@@ -37,6 +37,9 @@ TEST_F(FallingDropStage, ItFallsSevenAStepLoopingItsAnimationThenEndsOnTheFloorI
     const int32_t drop = harness.Create("QVenemy_0_29", x, 800, 400);
     const double frames = RealOf(drop, "image_number");
     ASSERT_GE(frames, 16) << "the falling look loops back 15 frames";
+    // Started on its last frame, its first step goes back 15 frames before the frame advances.
+    SetOf(drop, "image_index", frames - 1);
+    double backFrame = 0;
     double y = 800;
     int steps = 0;
     while (RealOf(drop, "des_anim") == 0 && steps < 60)
@@ -45,6 +48,12 @@ TEST_F(FallingDropStage, ItFallsSevenAStepLoopingItsAnimationThenEndsOnTheFloorI
         ++steps;
         y += 7;
         ASSERT_EQ(RealOf(drop, "y"), y) << steps;
+        if (steps == 1) backFrame = RealOf(drop, "image_index");
+        if (steps == 2)
+        {
+            const double advance = RealOf(drop, "image_index") - backFrame;
+            EXPECT_NEAR(backFrame, frames - 1 - 15 + advance, 1e-9);
+        }
         EXPECT_LT(RealOf(drop, "image_index"), frames - 1 + 1e-9) << steps;
         EXPECT_GE(RealOf(drop, "image_index"), 0) << steps;
     }

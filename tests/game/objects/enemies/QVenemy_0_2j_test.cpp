@@ -113,6 +113,19 @@ TEST_F(RaiserStage, AnAttackCriesShakesRaisesAColumnToTheGroundAtSixtyAndEndsAtA
     EXPECT_EQ(RealOf(raiser, "attack_interval"), 199);
 }
 
+TEST_F(RaiserStage, ItsColumnReachesTheFreeRowAboveTheGroundNotTheProbeThatFoundIt)
+{
+    // From 768 the probe that finds the floor is 992, a span of 256 from 736; the ground is the
+    // free row 988 above it: floor(252 / 128) + 1 = 2 segments, not 3.
+    const int32_t raiser = harness.Create("QVenemy_0_2j", PlayerReal("x"), 768, 500);
+    Step();
+    ASSERT_EQ(RealOf(raiser, "attack_on"), 1);
+    ASSERT_EQ(RealOf(raiser, "atk_y"), 768);
+    Step(60);
+    ASSERT_EQ(RealOf(raiser, "attack_count"), 60);
+    EXPECT_EQ(Made("QVenemy_0_2k").size(), 2u);
+}
+
 TEST_F(RaiserStage, ItDrawsThreeAfterimagesAndItsTrailingPartFromItsTrail)
 {
     const int32_t raiser = harness.Create("QVenemy_0_2j", 1000, 850, 500);

@@ -103,7 +103,7 @@ TEST_F(SummonerStage, ThePullTakesATenthLessASixteenthOfAThousandthPerPixelOfThe
         double gap;
         bool held;
         double moved;
-    } const cases[] = {{80, false, 4}, {160, false, 0}, {80, true, 0}};
+    } const cases[] = {{80, false, 4}, {160, false, 0}, {200, false, 0}, {80, true, 0}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.gap << (c.held ? " held" : ""));

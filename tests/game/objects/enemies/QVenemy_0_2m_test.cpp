@@ -55,14 +55,25 @@ TEST_F(FullPillarStage, ItLoopsSixtyCountsThenAtALoopsEndSwitchesToItsClosingFra
     EXPECT_TRUE(Made("bomb").empty());
 }
 
-TEST_F(FullPillarStage, BeforeSixtyCountsItNeverCloses)
+TEST_F(FullPillarStage, BeforeSixtyCountsItNeverClosesAndFromTheSixtiethALoopsEndEndsIt)
 {
-    const int32_t pillar = harness.Create("QVenemy_0_2m", 900, 800, 400);
-    Step(58);
-    SetOf(pillar, "image_index", 7.6);
-    Step();
-    EXPECT_TRUE(Alive(pillar));
-    EXPECT_EQ(RealOf(pillar, "sprite_index"), PILLAR_LOOP);
+    // A loop's end in the step of count 59 is passed by; in the step of count 60 it closes, and
+    // the stand-in's closing frames end at once. The frame set before a step has advanced half a
+    // frame when the step reads it: 7.1 shows the last half.
+    for (const int count : {59, 60})
+    {
+        SCOPED_TRACE(count);
+        const int32_t pillar = harness.Create("QVenemy_0_2m", 900, 800, 400);
+        Step(count - 1);
+        SetOf(pillar, "image_index", 7.1);
+        Step();
+        EXPECT_EQ(Alive(pillar), count < 60);
+        if (Alive(pillar))
+        {
+            EXPECT_EQ(RealOf(pillar, "sprite_index"), PILLAR_LOOP);
+            harness.Destroy(pillar);
+        }
+    }
 }
 
 } // namespace

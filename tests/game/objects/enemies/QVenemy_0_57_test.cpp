@@ -155,6 +155,11 @@ TEST_F(FlameEmitterStage, TheMasterChargesAimsAndBreathesASweepingBeamThenDissol
     ASSERT_EQ(along.size(), 8u);
     for (size_t i = 0; i < 8; ++i)
         EXPECT_NEAR(along[i], 128.0 * i + span - 360, 1e-6) << i;
+    // The sweep starts in the step the flame reaches frame 45.
+    RunTo(emitter, "fire_anim", 44, 80);
+    EXPECT_EQ(RealOf(emitter, "fire_dir"), 270);
+    RunTo(emitter, "fire_anim", 45, 40);
+    EXPECT_EQ(RealOf(emitter, "fire_dir"), 270.5) << "the sweep from 45";
     // The mature flame loops 50 to 54, sweeps by rot and scrolls 1 a step.
     RunTo(emitter, "fire_anim", 50, 80);
     Step(30);

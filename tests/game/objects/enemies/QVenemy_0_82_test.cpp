@@ -76,12 +76,15 @@ TEST_F(BalloonCatStage, TheShotFliesOutSlowsComesBackAndIsCaughtAskingForTheNext
     EXPECT_NEAR(std::hypot(RealOf(shot, "x") - x0, RealOf(shot, "y") - y0), 105, 1e-2);
     EXPECT_NEAR(RealOf(shot, "set_speed"), 0, 1e-9);
     int steps = 0;
+    double hand = 0;
     while (Alive(shot) && steps < 400)
     {
+        hand = RealOf(cat, "left_or_right");
         Step();
         ++steps;
     }
     ASSERT_FALSE(Alive(shot)) << "caught";
+    EXPECT_EQ(std::fmod(RealOf(cat, "left_or_right"), 2), std::fmod(hand + 1, 2)) << "the other hand next";
     EXPECT_GE(RealOf(cat, "throw_number"), 2);
     EXPECT_GE(RealOf(cat, "throw_count"), 2) << "thrown again";
     EXPECT_GE(RealOf(cat, "gia_count"), 1);

@@ -118,7 +118,13 @@ TEST_F(TwinGunnerStage, ABurstFiresThirtySixSnappingShotsWithCasingsAndItsTimeli
         if (call.frame == harness.Frame() && call.args[0].real == first.args[0].real) tracer.push_back(call);
     ASSERT_EQ(tracer.size(), 1u);
     EXPECT_NEAR(tracer[0].args[2].real, first.args[0].real - 640, 1e-6);
-    Step(2);
+    Step();
+    EXPECT_EQ(RealOf(shot, "x"), PlayerX());
+    tracer.clear();
+    for (const GameHarnessCall& call : harness.Calls("draw_line"))
+        if (call.frame == harness.Frame() && call.args[0].real == first.args[0].real) tracer.push_back(call);
+    EXPECT_EQ(tracer.size(), 1u) << "the tracer shows for two steps";
+    Step();
     EXPECT_FALSE(Alive(shot));
     // The rest of the burst: a shot every fifth step until the count reaches 240.
     Step(360 - 67);

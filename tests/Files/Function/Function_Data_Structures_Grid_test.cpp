@@ -103,6 +103,7 @@ TEST_F(DsGridBuiltins, DisksCoverTheCellsWhoseCentresLieWithinTheRadius)
         {2, 3, 0, ".....|.....|.....|..1..|.....|"},
         {2.5, 3, 0, ".....|.....|.....|.....|.....|"},
         {2, 3, 1, ".....|.....|..1..|.111.|..1..|"},
+        {2, 3, 1.5, ".....|.....|.111.|.111.|.111.|"}, // a real radius: the diagonal cells at 1.41 are in
     };
     for (const Case& c : cases)
     {

@@ -135,7 +135,9 @@ TEST(DsListBuiltins, AddAppendsInOrderAndNeedsAValue)
 {
     RuntimeErrorTrap trap;
     int32_t id = NewList();
-    DsCall(F_ds_list_add, {Real(id), Real(1), Real(2), Real(3)});
+    DsCall(F_ds_list_add, {Real(id), Real(1)});
+    EXPECT_EQ(DsCall(F_ds_list_empty, {Real(id)}).real, 0.0); // one item is not empty
+    DsCall(F_ds_list_add, {Real(id), Real(2), Real(3)});
     EXPECT_EQ(DsCall(F_ds_list_size, {Real(id)}).real, 3.0);
     EXPECT_EQ(DsCall(F_ds_list_find_value, {Real(id), Real(2)}).real, 3.0);
     DsCall(F_ds_list_add, {Real(id)});
@@ -293,7 +295,7 @@ TEST(DsListBuiltins, ReadLegacyOnlyWithThreeArgumentsAboveZero)
         std::vector<double> extra;
         bool asString;
     };
-    const Case cases[] = {{{1}, true}, {{0.9}, false}, {{}, false}};
+    const Case cases[] = {{{1}, true}, {{0.9}, false}, {{-1}, false}, {{}, false}};
     for (const Case& c : cases)
     {
         int32_t id = NewList();
@@ -399,9 +401,12 @@ TEST(DsMapBuiltins, BadIdsAndDestroyTwice)
     trap.Next();
     EXPECT_EQ(DsCall(F_ds_map_add, {Real(m), Real(1), Real(1)}).real, 0.0);
     EXPECT_TRUE(Mentions(trap, DS_MISSING));
-    trap.Next();
-    DsCall(F_ds_map_destroy, {Real(-1)});
-    EXPECT_TRUE(Mentions(trap, DS_MISSING));
+    for (int32_t bad : {-1, DsTable_ForKind(DS_TYPE_MAP)->used}) // below 0, at the used length
+    {
+        trap.Next();
+        DsCall(F_ds_map_destroy, {Real(bad)});
+        EXPECT_TRUE(Mentions(trap, DS_MISSING)) << bad;
+    }
 }
 
 TEST(DsMapBuiltins, IterationInBucketOrder)

@@ -126,7 +126,7 @@ TEST_F(Dates, ValidityTables)
         double expected;
     } const dates[] = {
         {2000, 2, 29, 1}, {2100, 2, 29, 0}, {2021, 4, 31, 0}, {1969, 12, 31, 0}, {2021, 0, 1, 0}, {-5, 1, 1, 0},
-        {1970, 1, 1, 1},  {2021, 12, 31, 1},
+        {1970, 1, 1, 1},  {2021, 12, 31, 1}, {2021, 1, 0, 0},
     };
     for (const auto& c : dates)
         EXPECT_EQ(Number("date_valid_date", {Real(c.y), Real(c.m), Real(c.d)}), c.expected)
@@ -135,7 +135,8 @@ TEST_F(Dates, ValidityTables)
     {
         int h, m, s;
         double expected;
-    } const times[] = {{23, 59, 59, 1}, {24, 0, 0, 0}, {0, 60, 0, 0}, {0, 0, 60, 0}, {-1, 0, 0, 0}};
+    } const times[] = {{23, 59, 59, 1}, {24, 0, 0, 0}, {0, 60, 0, 0},
+                       {0, 0, 60, 0},   {-1, 0, 0, 0},  {0, -1, 0, 0}};
     for (const auto& c : times)
         EXPECT_EQ(Number("date_valid_time", {Real(c.h), Real(c.m), Real(c.s)}), c.expected) << c.h;
 }
@@ -206,6 +207,7 @@ TEST_F(Dates, SpansAndComparisons)
         {"date_compare_date", 45000.9, 45000.1, 0},   {"date_compare_time", 45000.9, 45000.1, 1},
         {"date_compare_datetime", 45000.1, 45000.9, -1}, {"date_compare_datetime", 5.0, 5.0, 0},
         {"date_compare_date", 45001.1, 45000.9, 1},
+        {"date_compare_time", 45001.1, 45000.9, -1}, // the fractions alone, whatever the days
     };
     for (const auto& c : cases)
         EXPECT_EQ(Number(c.name, {Real(c.a), Real(c.b)}), c.expected) << c.name << " " << c.a << " " << c.b;
@@ -222,7 +224,10 @@ TEST_F(Dates, LocalTimeFollowsTheZoneAndTheSwitch)
     const double d = Make(1970, 1, 2);
     EXPECT_DOUBLE_EQ(d, 25570.0 - 2.0 / 24.0 + HALF_SECOND);
     EXPECT_EQ(Get("date_get_hour", d), 0);
-    Number("date_set_timezone", {Real(5)}); // anything but 0 is UTC
+    Number("date_set_timezone", {Real(-1)}); // anything but 0 is UTC
+    EXPECT_EQ(Number("date_get_timezone", {}), 1);
+    Number("date_set_timezone", {Real(0)});
+    Number("date_set_timezone", {Real(5)});
     EXPECT_EQ(Number("date_get_timezone", {}), 1);
     EXPECT_EQ(Get("date_get_hour", d), 22);
     EXPECT_EQ(Get("date_get_day", d), 1);
@@ -253,6 +258,8 @@ TEST_F(Dates, CurrentTimeAndToday)
     EXPECT_NEAR(now, static_cast<double>(time(nullptr)) / 86400.0 + 25569.0, 2.0 / 86400.0);
     EXPECT_EQ(Number("date_is_today", {Real(now)}), 1);
     EXPECT_EQ(Number("date_is_today", {Real(now - 1)}), 0);
+    // The same month and day a year before is not today.
+    EXPECT_EQ(Number("date_is_today", {Real(Number("date_inc_year", {Real(now), Real(-1)}))}), 0);
 }
 
 TEST_F(Dates, StringsUseTheUserLocaleWithoutChangingTheProcessLocale)

@@ -156,6 +156,13 @@ TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
     EXPECT_EQ(CallReal("sound_isplaying", {Real(f.index)}), 0.0);
     EXPECT_FALSE(trap.Reported());
 
+    // A sound added without preload loads at its first play.
+    const int32_t lazy = Sound_Add("s.wav", 0, false);
+    EXPECT_EQ(Sound_Data(lazy)->slot, -1);
+    CallBuiltin("sound_play", {Real(lazy)});
+    EXPECT_EQ(CallReal("sound_isplaying", {Real(lazy)}), 1.0);
+    CallBuiltin("sound_stop", {Real(lazy)});
+
     // A missing sound: is-playing answers 0 quietly, the others report.
     EXPECT_EQ(CallReal("sound_isplaying", {Real(99)}), 0.0);
     EXPECT_FALSE(trap.Reported());
@@ -452,6 +459,11 @@ TEST(SoundBuiltins, AMusicVolumePastTheIntegerRangeAsksTheMediaDeviceForTheNeare
         ASSERT_FALSE(g_sent.empty());
         EXPECT_EQ(g_sent.back(), c.command);
     }
+    // The fade has ended: the next frame sends no volume.
+    g_sent.clear();
+    SoundTick();
+    EXPECT_TRUE(std::none_of(g_sent.begin(), g_sent.end(),
+                             [](const std::string& c) { return c.rfind("setaudio", 0) == 0; }));
 }
 
 namespace

@@ -170,6 +170,7 @@ TEST_F(Boxes, InstancesOverlapByTheirBoxEdgeRules)
     EXPECT_FALSE(Collision_Instance(a, a, false));
     b->instFlags |= INSTANCE_FLAG_MARKED;
     EXPECT_FALSE(Collision_Instance(a, b, false));
+    EXPECT_FALSE(b->CollisionRectangle(0, 0, 40, 40, false)); // a marked instance meets no shape either
 }
 
 TEST_F(Boxes, RotatedMasksUseTheSeparatingAxes)
@@ -183,6 +184,12 @@ TEST_F(Boxes, RotatedMasksUseTheSeparatingAxes)
     EXPECT_FALSE(a->CollisionPoint(corner, corner, false));
     EXPECT_FALSE(a->CollisionRectangle(corner - 1, corner - 1, corner + 1, corner + 1, false));
     EXPECT_TRUE(a->CollisionLine(90.0f, 100.0f, 110.0f, 100.0f, false));
+    // Unturned, the rotated box lies half a pixel up and left of the position: its right edge
+    // is at 107.5 while the axis-aligned box takes in the whole column 107.
+    CInstance* unturned = Make(100, 100, rotated);
+    EXPECT_EQ(Box(unturned)[2], 107);
+    EXPECT_TRUE(unturned->CollisionPoint(107.4f, 100.0f, false));
+    EXPECT_FALSE(unturned->CollisionPoint(107.6f, 100.0f, false));
 
     // A point exactly on an edge of a rotated box is outside it.
     RotatedBox square{{0, 10, 10, 0}, {0, 0, 10, 10}};
@@ -192,8 +199,11 @@ TEST_F(Boxes, RotatedMasksUseTheSeparatingAxes)
     EXPECT_FALSE(RotatedBox_Overlap(square, touching)); // touching is apart
     EXPECT_TRUE(RotatedBox_OverlapEllipse(square, 12.0, 5.0, 3.0, 3.0));
     EXPECT_FALSE(RotatedBox_OverlapEllipse(square, 13.0, 5.0, 3.0, 3.0));
+    EXPECT_TRUE(RotatedBox_OverlapEllipse(square, 14.0, 5.0, 6.0, 3.0)); // wide: spans x 8..20
     EXPECT_TRUE(RotatedBox_OverlapSegment(square, -5.0, 5.0, 5.0, 5.0));
     EXPECT_FALSE(RotatedBox_OverlapSegment(square, -5.0, -1.0, 15.0, -1.0));
+    // Passing the corner (10, 0) diagonally: only the segment's own normal separates them.
+    EXPECT_FALSE(RotatedBox_OverlapSegment(square, 6.0, -5.0, 16.0, 5.0));
 }
 
 TEST_F(Boxes, ShapeTestsAgainstTheBox)
@@ -216,6 +226,8 @@ TEST_F(Boxes, ShapeTestsAgainstTheBox)
         {"vertical line inside", true, [](CInstance* i) { return i->CollisionLine(15, 0, 15, 40, false); }},
         {"ellipse around", true, [](CInstance* i) { return i->CollisionEllipse(0, 0, 40, 40, false); }},
         {"ellipse corner miss", false, [](CInstance* i) { return i->CollisionEllipse(0, 0, 11, 11, false); }},
+        {"ellipse over the top edge's middle", true,
+         [](CInstance* i) { return i->CollisionEllipse(10, 0, 25, 12, false); }},
         {"flat ellipse as rectangle", true, [](CInstance* i) { return i->CollisionEllipse(0, 12, 40, 12, false); }},
     };
     for (const Case& c : cases)
@@ -238,6 +250,31 @@ TEST_F(Boxes, PreciseTestsReachThePixelTestsOnlyForPreciseMasks)
     EXPECT_FALSE(exact->CollisionPoint(5, 5, true));
     EXPECT_TRUE(exact->CollisionPoint(5, 5, false));
     EXPECT_EQ(calls, 1);
+
+    // Instance against instance: the pixel test only when one of the masks is precise.
+    InstancePrecise.spriteSprite = [](CSprite*, int32_t, const int32_t*, int32_t, int32_t, float, float, float,
+                                      CSprite*, int32_t, const int32_t*, int32_t, int32_t, float, float, float) {
+        ++calls;
+        return false;
+    };
+    EXPECT_TRUE(Collision_Instance(plain, Make(8, 8, sprite), true));
+    EXPECT_EQ(calls, 1);
+
+    // The shapes reach the sprite's test with their corners ordered; a flat ellipse is a rectangle.
+    static int32_t shape;
+    static std::array<int32_t, 4> rect;
+    InstancePrecise.spriteShape = [](CSprite*, int32_t s, int32_t, const int32_t*, int32_t, int32_t, float, float,
+                                     float, const int32_t r[4]) {
+        shape = s;
+        rect = {r[0], r[1], r[2], r[3]};
+        return true;
+    };
+    EXPECT_TRUE(exact->CollisionRectangle(8, 9, 2, 3, true));
+    EXPECT_EQ(shape, 0);
+    EXPECT_EQ(rect, (Box4{2, 3, 8, 9}));
+    EXPECT_TRUE(exact->CollisionEllipse(0, 5, 15, 5, true));
+    EXPECT_EQ(shape, 0);
+    EXPECT_EQ(rect, (Box4{0, 5, 15, 5}));
 }
 
 TEST(EllipseInRectangle, UsesTruncatedCentreAndRadii)

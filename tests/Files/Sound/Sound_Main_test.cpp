@@ -138,6 +138,9 @@ TEST(LegacySound, FivePlaysOfOneSampleUseSourcesZeroToThreeThenZeroAgain)
     EXPECT_NEAR(f.Offset(3), 2 * 1600, 1);
     EXPECT_EQ(f.Sample()->next, 1);
     EXPECT_TRUE(LegacySound_IsPlaying(Sound_Data(f.index)->fileName, Sound_Data(f.index)->slot));
+    // Any of the four sources playing counts.
+    alSourceStop(f.Sample()->sources[0]);
+    EXPECT_TRUE(LegacySound_IsPlaying(Sound_Data(f.index)->fileName, Sound_Data(f.index)->slot));
     LegacySound_Stop(Sound_Data(f.index)->fileName, Sound_Data(f.index)->slot);
     EXPECT_FALSE(LegacySound_IsPlaying(Sound_Data(f.index)->fileName, Sound_Data(f.index)->slot));
 }
@@ -275,6 +278,14 @@ TEST(LegacySound, MidiNamesPlayTheMp3OfTheSameNameAndASecondFileClosesTheFirst)
     ASSERT_GE(g_commands.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(g_commands.begin(), g_commands.begin() + 5), expected);
     EXPECT_TRUE(LegacySound_IsPlaying("/music/other.midi", -1));
+    // A second ".mp3" closes the one playing the same way.
+    g_commands.clear();
+    LegacySound_Play("/music/third.mp3", -1, false);
+    const std::vector<std::string> third = {"status MediaFile1 mode", "seek MediaFile1 to start",
+                                            "stop MediaFile1", "close MediaFile1",
+                                            "open \"/music/third.mp3\" type mpegvideo alias MediaFile1"};
+    ASSERT_GE(g_commands.size(), third.size());
+    EXPECT_EQ(std::vector<std::string>(g_commands.begin(), g_commands.begin() + 5), third);
     // A name relative to the game goes under the game's folder; a quote is refused.
     g_commands.clear();
     LegacySound_Play("a\".mp3", -1, false);
@@ -317,8 +328,10 @@ TEST(LegacySound, MusicKindsWithMp3FilesGetASlotWithoutASample)
     EXPECT_EQ(f.Sample(), nullptr);
     for (int32_t kind : {1, 2, 3})
     {
+        CapturedConsole console;
         int32_t index = Sound_Add("song.mp3", kind, true);
         ASSERT_GE(index, 0) << kind;
+        EXPECT_FALSE(console.Contains("error on loading sfx")) << kind; // no WAV load is tried
         const LegacySoundSlot* slot = LegacySound_GetSlot(Sound_Data(index)->slot);
         ASSERT_NE(slot, nullptr) << kind;
         EXPECT_EQ(slot->sample, nullptr) << kind;
@@ -424,7 +437,9 @@ TEST(LegacySound, TheSoundAndAudioChunksBuildTheLegacySounds)
     TestCode code;
     TestGameData game;
     audio::LoopbackBackend backend{audio::LoopbackOptions{}};
-    ASSERT_TRUE(game.Load(LegacySoundGame(MonoWav(1600, 16000))));
+    // Any non-zero preload word preloads.
+    ASSERT_TRUE(game.Load(LegacySoundGame(MonoWav(1600, 16000), [](std::vector<uint8_t>& image, size_t record)
+                                          { TestSetImageWord(image, record + 28, 2); })));
     EXPECT_EQ(Sound_Count(), 1);
     EXPECT_EQ(Sound_Find("snd_beep"), 0);
     EXPECT_STREQ(Sound_GetName(0), "snd_beep");
@@ -463,6 +478,19 @@ TEST(LegacySound, DamagedSoundChunksFailTheLoadWithAMessage)
          [](std::vector<uint8_t>& image, size_t record) { TestSetImageWord(image, record, 0x7FFFFFF0u); }},
         {"a file name outside the file", [](std::vector<uint8_t>& image, size_t record)
          { TestSetImageWord(image, record + 12, 0x7FFFFFF0u); }},
+        {"an entry whose last word lies past the end of the file",
+         [](std::vector<uint8_t>& image, size_t record)
+         {
+             // The last chunk grows by 32 bytes, which hold the entry's first eight words (its
+             // name, then zeros); its audio index would lie past the end.
+             const size_t strings = TestChunkData(image, "STRG");
+             TestSetImageWord(image, strings - 4, TestImageWord(image, strings - 4) + 32);
+             TestSetImageWord(image, 4, TestImageWord(image, 4) + 32);
+             image.resize(image.size() + 32, 0);
+             const size_t entry = image.size() - 32;
+             TestSetImageWord(image, TestChunkData(image, "SOND") + 4, static_cast<uint32_t>(entry));
+             TestSetImageWord(image, entry, TestImageWord(image, record));
+         }},
         {"an audio index beyond the count",
          [](std::vector<uint8_t>& image, size_t record) { TestSetImageWord(image, record + 32, 1); }},
         {"an audio entry longer than the file",

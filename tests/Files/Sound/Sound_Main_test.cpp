@@ -98,6 +98,17 @@ struct LegacyFixture
     int32_t index = -1;
 };
 
+// Quits the legacy layer and frees its sounds when a test that started the layer itself ends,
+// also when one of its checks ended it early.
+struct LegacyQuitAtTheEnd
+{
+    ~LegacyQuitAtTheEnd()
+    {
+        LegacySound_Quit();
+        Sound_FreeAll();
+    }
+};
+
 // A media device that plays every file it opens: it records the commands and answers the
 // status query with the mode of the last open alias.
 std::vector<std::string> g_commands;
@@ -239,8 +250,13 @@ TEST(LegacySound, WithAudioOffNothingOpensAndEverySoundCallIsSilent)
 {
     GameFolder game("off");
     TempFolder::Write(game.folder.Game() + "/s.wav", MonoWav(1600, 16000));
+    struct CommandLineResetAtTheEnd
+    {
+        ~CommandLineResetAtTheEnd() { CommandLine_Reset(); }
+    } commandLineReset;
     ParseCommandLine("pondrel -noaudio");
     ASSERT_TRUE(AudioOff);
+    LegacyQuitAtTheEnd quit;
     LegacySound_Init();
     EXPECT_FALSE(TBOpenAL_IsOpen());
     int32_t index = Sound_Add("s.wav", 0, true);
@@ -250,9 +266,6 @@ TEST(LegacySound, WithAudioOffNothingOpensAndEverySoundCallIsSilent)
     EXPECT_FALSE(LegacySound_IsPlaying("s.wav", 0));
     LegacySound_SetMasterVolume(0.25f); // still stored
     EXPECT_FLOAT_EQ(g_SoundHardware->masterVolume, 0.25f);
-    LegacySound_Quit();
-    Sound_FreeAll();
-    CommandLine_Reset();
 }
 
 TEST(LegacySound, MidiNamesPlayTheMp3OfTheSameNameAndASecondFileClosesTheFirst)
@@ -437,6 +450,7 @@ TEST(LegacySound, TheSoundAndAudioChunksBuildTheLegacySounds)
     TestCode code;
     TestGameData game;
     audio::LoopbackBackend backend{audio::LoopbackOptions{}};
+    LegacyQuitAtTheEnd quit;
     // Any non-zero preload word preloads.
     ASSERT_TRUE(game.Load(LegacySoundGame(MonoWav(1600, 16000), [](std::vector<uint8_t>& image, size_t record)
                                           { TestSetImageWord(image, record + 28, 2); })));
@@ -460,8 +474,6 @@ TEST(LegacySound, TheSoundAndAudioChunksBuildTheLegacySounds)
     EXPECT_FLOAT_EQ(slot->sample->volume, 0.5f);
     LegacySound_Play(sound->fileName, sound->slot, false);
     EXPECT_TRUE(LegacySound_IsPlaying(sound->fileName, sound->slot));
-    LegacySound_Quit();
-    Sound_FreeAll();
 }
 
 TEST(LegacySound, DamagedSoundChunksFailTheLoadWithAMessage)

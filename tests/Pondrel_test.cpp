@@ -352,6 +352,26 @@ TEST_F(RunnerProcess, UnreadableSkeletonSpritesEndTheGameWithOneReportAfterItIsP
     EXPECT_NE(dialog.Shown()[0].find("Spine Errors Detected: 2 errors found"), std::string::npos) << dialog.Shown()[0];
     EXPECT_FALSE(dialog.CanIgnore()[0]);
 
+    // One unreadable sprite alone ends the game the same way, counted as one.
+    console.Clear();
+    TestRunner_ResetAfterRun();
+    Runner = RunnerGlobals{};
+    CommandLine_Reset();
+    std::string one = WriteGame(
+        [](GameDataDescription& d)
+        {
+            GDSprite damaged;
+            damaged.name = "spr_damaged_text";
+            damaged.extended = true;
+            damaged.kind = 2;
+            damaged.body = GD_SkeletonBlock(2, "{ not a skeleton", "page.png\nsize: 4,4\n", {});
+            d.sprites = {damaged};
+        });
+    EXPECT_EQ(Run({"-game", one}), 1) << console.Text();
+    EXPECT_TRUE(console.Contains("ERROR!!! :: Spine Errors Detected: 1 errors found - last error:\n"
+                                 "Skeleton text is not JSON\n"))
+        << console.Text();
+
     // A game whose sprites all read starts with no such report (the count starts again).
     console.Clear();
     TestRunner_ResetAfterRun();
@@ -412,7 +432,8 @@ TEST_F(RunnerProcess, AMissingExtensionInitialisationEndsTheGameWithCode1)
 // load, as a file without general information is, instead of running roomless frames.
 TEST_F(RunnerProcess, ARoomOrderNamingNoRoomIsRefusedAtLoad)
 {
-    for (const std::vector<int32_t>& order : {std::vector<int32_t>{}, std::vector<int32_t>{5}, std::vector<int32_t>{-1, 0}})
+    for (const std::vector<int32_t>& order : {std::vector<int32_t>{}, std::vector<int32_t>{5}, std::vector<int32_t>{1},
+                                               std::vector<int32_t>{-1, 0}})
     {
         SCOPED_TRACE(order.size());
         console.Clear();
@@ -1070,8 +1091,14 @@ TEST(RunnerAutomation, OnlyWholeNumbersAboveZeroEndTheGame)
     {
         setenv("PONDREL_EXIT_AFTER_FRAMES", c.text, 1);
         EXPECT_EQ(Runner_ReadAutomation().exitAfterFrames, c.frames) << c.text;
+        // Every text given that is refused is said to be ignored, 0 among them.
+        if (c.frames == 0 && *c.text)
+        {
+            EXPECT_TRUE(console.Contains(std::string("PONDREL_EXIT_AFTER_FRAMES: \"") + c.text +
+                                         "\" is not a whole number above 0; ignored\n"))
+                << c.text;
+        }
     }
-    EXPECT_TRUE(console.Contains("PONDREL_EXIT_AFTER_FRAMES: \"12abc\" is not a whole number above 0; ignored\n"));
     unsetenv("PONDREL_EXIT_AFTER_FRAMES");
     setenv("PONDREL_SCREENSHOT", "/tmp/x.png", 1);
     EXPECT_EQ(Runner_ReadAutomation().screenshotPath, "/tmp/x.png");

@@ -6,11 +6,12 @@ Usage: run_game.py PONDREL PONDREL_PACK DESCRIPTION.json EXPECTED.png
 Checks: 10 frames end with exit code 0 and a screenshot that matches the expected picture
 within 2 per channel (the sample's layers, tiles, sprites and instances seen through its view); the
 start-up log lines come in order with -debugoutput; with -debug the overlay's fps line puts
-glyph pixels on screen; a missing game file ends with exit code 1
-after its message.
+glyph pixels on screen; without "-game" the "data.win" beside the runner is played; a missing
+game file ends with exit code 1 after its message.
 """
 import json
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -123,6 +124,22 @@ def main():
         white = sum(1 for y in range(8) for x in range(64) if rows[y][x * 4:x * 4 + 3] == b"\xff\xff\xff")
         if white < 20:
             fail("-debug: the fps line shows %d white glyph pixels in the top rows, expected 20 or more" % white)
+
+        # Without "-game" the runner plays the "data.win" beside its executable.
+        beside = os.path.join(work, "beside")
+        os.mkdir(beside)
+        copied = os.path.join(beside, os.path.basename(runner))
+        try:
+            os.link(runner, copied)
+        except OSError:
+            shutil.copy2(runner, copied)
+        shutil.copy2(game, os.path.join(beside, "data.win"))
+        run = subprocess.run([copied, "-debugoutput", os.path.join(work, "beside.txt")], cwd=work, env=env,
+                             capture_output=True, text=True, timeout=300)
+        if run.returncode != 0:
+            fail("data.win beside the runner: exit code %d, expected 0" % run.returncode, run.stdout + run.stderr)
+        if "RunnerLoadGame() - " + os.path.join(beside, "data.win") + "\n" not in run.stdout:
+            fail("data.win beside the runner: not the game loaded", run.stdout + run.stderr)
 
         missing = os.path.join(work, "absent.win")
         run = subprocess.run([runner, "-game", missing], cwd=work, env=env, capture_output=True,

@@ -28,6 +28,7 @@
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
@@ -125,6 +126,11 @@ TEST(DebugWriters, GridsPriorityQueuesQueuesAndStacksByIndexAndTheirSetters)
     EXPECT_EQ(std::vector<uint8_t>(column.data, column.data + 12), Bytes({2, 3, 1}));
     EXPECT_EQ(readReal(column, 16), 10.0);
     EXPECT_EQ(readReal(column, 40), 12.0);
+    IBuffer first(16, buffer_grow, 1);
+    Debug_WriteDSGrid(&first, grid, 0);
+    ASSERT_EQ(first.position, 12 + 3 * 12);
+    EXPECT_EQ(std::vector<uint8_t>(first.data, first.data + 12), Bytes({2, 3, 1}));
+    EXPECT_EQ(readReal(first, 40), 2.0);
     IBuffer past(16, buffer_grow, 1);
     Debug_WriteDSGrid(&past, grid, 2);
     EXPECT_EQ(Written(past), Bytes({2, 3, 0}));
@@ -249,6 +255,36 @@ TEST(DebugCallStack, InterpretedFramesWithoutDebugDataGiveTheirNames)
     ScriptValue_SetReal(&result, 0);
     VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
     EXPECT_EQ(Texts(result, nullptr), (std::vector<std::string>{"body"}));
+    ScriptValue_Release(&result);
+    VM_Reset();
+}
+
+namespace
+{
+// A built-in standing for compiled code: it runs with a script-stack frame of its own (its
+// stored line 3) and asks for the call stack there.
+void CallStackFromCompiledCode(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptStackScope compiled("psl_compiled_helper", 3);
+    *result = testbuiltins::CallBuiltin("debug_get_callstack", {});
+}
+} // namespace
+
+// Compiled code that interpreted code called comes first, with its stored line + 1, then the
+// built-in's own frame and the interpreted body.
+TEST(DebugCallStack, CompiledCodeCalledFromInterpretedCodeComesFirstWithItsLine)
+{
+    TestCode code;
+    TestGameData game;
+    Function_Misc_Register();
+    ASSERT_TRUE(Function_Add("test_compiled_callstack", CallStackFromCompiledCode, 0, false));
+    ASSERT_TRUE(LoadAssembled(game, ".code body\n call.i test_compiled_callstack 0\n"));
+    CCode body(0, 0);
+    ScriptValue result;
+    ScriptValue_SetReal(&result, 0);
+    VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_EQ(Texts(result, nullptr),
+              (std::vector<std::string>{"psl_compiled_helper:4", "test_compiled_callstack", "body"}));
     ScriptValue_Release(&result);
     VM_Reset();
 }
@@ -424,6 +460,7 @@ TEST(DebugWriters, InstancesWriteTheirFixedRecordAndTheRoomList)
     CInstance* a = world.Spawn(3, 10.0f, 20.0f);
     CInstance* b = world.Spawn(3, 30.0f, 40.0f);
     a->alarm[2] = 7;
+    a->alarm[11] = 9;
     a->depth = -5.0f;
     IBuffer record(16, buffer_grow, 1);
     Debug_WriteInstance(&record, a);
@@ -443,6 +480,9 @@ TEST(DebugWriters, InstancesWriteTheirFixedRecordAndTheRoomList)
     int32_t alarm2;
     std::memcpy(&alarm2, record.data + 4 * (2 + 11 + 9 + 2), 4);
     EXPECT_EQ(alarm2, 7);
+    int32_t alarm11;
+    std::memcpy(&alarm11, record.data + 4 * (2 + 11 + 9 + 11), 4);
+    EXPECT_EQ(alarm11, 9);
 
     IBuffer list(16, buffer_grow, 1);
     Debug_WriteInstanceList(&list, true);
@@ -512,6 +552,8 @@ TEST(DebugWriters, TheStatesTableSectionNamesTheLiveInstancesWhenAskedFor)
     world.Link();
     CInstance* a = world.Spawn(3, 10.0f, 20.0f);
     CInstance* b = world.Spawn(3, 30.0f, 40.0f);
+    // An instance being destroyed is counted but not named.
+    world.Spawn(3, 50.0f, 60.0f)->instFlags |= INSTANCE_FLAG_MARKED;
     // With no frame, no globals, output, instances or render state: the table section comes
     // after the frame word, the globals count, the empty output and the six ds counts.
     constexpr int32_t TABLE_AT = 8 + 4 + 1 + 24 + 4 + 4;
@@ -522,7 +564,7 @@ TEST(DebugWriters, TheStatesTableSectionNamesTheLiveInstancesWhenAskedFor)
     };
     const Case cases[] = {
         {0, Bytes({0})},
-        {4, Bytes({2, static_cast<uint32_t>(LastInstanceId), 2, static_cast<uint32_t>(a->id),
+        {4, Bytes({3, static_cast<uint32_t>(LastInstanceId), 2, static_cast<uint32_t>(a->id),
                    static_cast<uint32_t>(b->id)})},
     };
     for (const Case& c : cases)

@@ -28,6 +28,8 @@
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Game.h"
@@ -35,7 +37,12 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Networking/tbSocket.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Run/Run_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Error.h"
@@ -52,7 +59,14 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestNetwork.h"
 #include "tests/support/TestRunner.h"
+#include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
+
+// What the replies take from the service (kept with the service, written by the packets): the
+// status reply's frame samples and console output, the instance under the mouse.
+void Debug_WriteFrameSamples(IBuffer* b);
+void Debug_WriteOutputText(IBuffer* b);
+int32_t Debug_PickedInstance();
 
 namespace
 {
@@ -330,6 +344,112 @@ TEST(DebugNetworkInterface, MessagesPastTheLimitAreDroppedAndTheStatusEmptiesThe
     EXPECT_EQ(Debug_MessageCount(), 1);
 }
 
+// Each serviced frame that the debugger does not hold gives a speed sample (1,000,000 over the
+// frame's microseconds); the status reply sends those since the last reply: each sample and
+// the frame count with second-format data, their truncated mean with first-format data.
+TEST(DebugNetworkInterface, TheStatusReplySendsTheFrameSpeedsSinceTheLastReply)
+{
+    auto bits = [](float f)
+    {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    struct Case
+    {
+        bool version2;
+        std::vector<uint32_t> first, second;
+    } const cases[] = {
+        {true, {2, bits(50.0f), bits(25.0f), static_cast<uint32_t>(Fps)}, {0, static_cast<uint32_t>(Fps)}},
+        {false, {37}, {0}},
+    };
+    const int64_t savedDelta = FrameTiming.deltaTime;
+    for (const Case& c : cases)
+    {
+        DebuggerSession s({"hold"}, c.version2);
+        ASSERT_TRUE(s.started);
+        for (int64_t frame : {20000, 40000})
+        {
+            FrameTiming.deltaTime = frame;
+            Debug_Service();
+        }
+        DebuggerPaused = true; // a held frame gives none
+        Debug_Service();
+        DebuggerPaused = false;
+        for (const std::vector<uint32_t>* expected : {&c.first, &c.second})
+        {
+            IBuffer reply(16, buffer_grow, 1);
+            Debug_WriteFrameSamples(&reply);
+            std::vector<uint32_t> words(static_cast<size_t>(reply.position) / 4);
+            std::memcpy(words.data(), reply.data, words.size() * 4);
+            EXPECT_EQ(words, *expected) << c.version2;
+        }
+    }
+    FrameTiming.deltaTime = savedDelta;
+}
+
+// A press of the left mouse button picks, for the debugger, the first instance in the room's
+// list that holds the point and is neither deactivated nor being destroyed.
+TEST(DebugNetworkInterface, ThePickUnderTheMouseSkipsInstancesThatAreNotLive)
+{
+    TestWorld world;
+    world.AddObject(0, "obj_box");
+    world.Link();
+    const int32_t sprite = Sprite_CreateEmpty();
+    CSprite* box = Sprite_Get(sprite);
+    box->numb = 1;
+    box->bboxRight = box->bboxBottom = 1023; // wherever the window point lands in the room
+    std::vector<CInstance*> instances;
+    for (uint32_t flag : {INSTANCE_FLAG_DEACTIVATED, INSTANCE_FLAG_MARKED, 0u})
+    {
+        CInstance* instance = world.Spawn(0, 0.0f, 0.0f);
+        instance->SetSpriteIndex(sprite);
+        instance->instFlags |= INSTANCE_FLAG_BBOX_DIRTY | flag;
+        instances.push_back(instance);
+    }
+    InputState.mouseWindowX = InputState.mouseWindowY = 5;
+    InputState.buttonDown[0] = 1; // button 1 of device 0
+    Debug_PickInstanceUnderMouse();
+    EXPECT_EQ(Debug_PickedInstance(), instances[2]->id);
+    InputState.buttonDown[0] = 0;
+    InputState.mouseWindowX = InputState.mouseWindowY = 0;
+    Debug_Shutdown(); // the pick and the button's state go
+    Sprite_Release();
+}
+
+// A restart the debugger asks for says "Game restarted" to it only with second-format data.
+TEST(DebugNetworkInterface, ARestartTellsTheDebuggerOnlyWithSecondFormatData)
+{
+    const bool savedVersion2 = Runner.version2Data;
+    for (bool version2 : {true, false})
+    {
+        Runner.version2Data = version2;
+        Debug_Restart();
+        EXPECT_EQ(Debug_MessageCount(), version2 ? 1 : 0) << version2;
+        RoomSwitchCode = ROOM_SWITCH_NONE;
+        DebuggerRestartInProgress = false;
+        Debug_Shutdown();
+    }
+    Runner.version2Data = savedVersion2;
+}
+
+// Console output beyond what the block holds (32,766 characters) is dropped whole; the block
+// stays as it was.
+TEST(DebugNetworkInterface, ConsoleOutputPastTheBlocksRoomIsDropped)
+{
+    const std::string most(DEBUG_OUTPUT_CAPACITY - 2, 'x');
+    Debug_AppendOutput(most.c_str());
+    Debug_AppendOutput("y");
+    IBuffer reply(16, buffer_grow, 1);
+    Debug_WriteOutputText(&reply);
+    uint32_t length = 0;
+    ASSERT_GE(reply.position, 4);
+    std::memcpy(&length, reply.data, 4);
+    EXPECT_EQ(length, static_cast<uint32_t>(most.size() + 1));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(reply.data) + 4), most);
+    Debug_Shutdown();
+}
+
 TEST(DebugNetworkInterface, ConsoleOutputReachesTheNextStatusReplyOnce)
 {
     DebuggerSession s({"output"});
@@ -403,8 +523,14 @@ TEST(DebugNetworkInterface, QuitFreesTheServerOnlyAfterTheDisconnect)
     EXPECT_EQ(s.Line(), "status paused=0 echo=5 messages=0 first=");
     EXPECT_EQ(s.Line(), "alive");
     EXPECT_NE(Debug_Server(), nullptr); // still connected after the quit
+    // The debugger goes while it holds the game with the frame-rate wait off: its leaving
+    // releases the game and switches the wait back on.
+    DebuggerPaused = true;
+    TimingWaitEnabled = false;
     ASSERT_TRUE(s.ServiceUntil([] { return Debug_Server() == nullptr; }));
     EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_FALSE(DebuggerPaused);
+    EXPECT_TRUE(TimingWaitEnabled);
     EXPECT_TRUE(s.console.Contains("Got Debugger quit command\n"));
     EXPECT_TRUE(s.console.Contains("Killing debug server\n"));
 }

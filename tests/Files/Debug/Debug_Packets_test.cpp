@@ -288,6 +288,10 @@ TEST(DebugPackets, AScriptObjectIsAnsweredWithItsPropertiesByName)
     TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
     ASSERT_NE(object, nullptr);
     object->AddReal("packets_hp", 5.0, 1);
+    // Its prototype, kept in an internal slot of its map, is no property.
+    TBObjectBase* prototype = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    ASSERT_NE(prototype, nullptr);
+    JS_SetInternalSlotObject(object, JS_SLOT_PROTOTYPE, prototype, 0);
     {
         PacketsSession s;
         ASSERT_TRUE(s.connected);

@@ -149,6 +149,16 @@ TEST_F(MiscDebug, DebugCommandsMatchTheirLeadingCharacters)
         EXPECT_EQ(*c.flag, c.expected) << c.command;
     }
     ErrorDialogBreakOnError = false;
+    // "OutputDebugOn" sends the consoles' text to the standard error stream too, until
+    // "OutputDebugOff".
+    for (const char* command : {"OutputDebugOn", "OutputDebugOff"})
+    {
+        Call("debug_event", {Str(command)});
+        testing::internal::CaptureStderr();
+        DebugConsole->Printf("for the debugger\n");
+        const bool sent = testing::internal::GetCapturedStderr().find("for the debugger\n") != std::string::npos;
+        EXPECT_EQ(sent, std::string(command) == "OutputDebugOn") << command;
+    }
 
     ConsoleWrites writes;
     Call("debug_event", {Str("ResourceCounts")});

@@ -111,11 +111,17 @@ TEST(DebugOverlay, TimingBars)
     DebugOverlay_EndFrame();
     EXPECT_EQ(DebugOverlay.fps, 100);
     EXPECT_EQ(DebugOverlay.fpsShown, 50);
+    EXPECT_EQ(DebugOverlay.fpsMax, 0); // the lowest and highest rates wait for the first 100 frames
     DebugOverlay.frames = 200;
     DebugOverlay_StartFrame();
     DebugOverlay_EndFrame();
     EXPECT_EQ(DebugOverlay.fps, 100);
     EXPECT_FALSE(DebugOverlay.started);
+    DebugOverlay_StartFrame();
+    clock.Advance(25000);
+    DebugOverlay_EndFrame();
+    EXPECT_GT(DebugOverlay.fpsMax, 0);
+    EXPECT_EQ(DebugOverlay.fpsMin, DebugOverlay.fpsMax);
 }
 
 TEST(DebugOverlay, HeaderPanelClicks)
@@ -148,6 +154,17 @@ TEST(DebugOverlay, HeaderPanelClicks)
     for (int i = 0; i < 6; ++i) DebugOverlay_HandleClick(open[i][0], open[i][1]);
     DebugOverlay_HandleClick(330, 10);
     DebugOverlay_HandleClick(330, 250);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 0);
+
+    // A tap one cell away from the expected one, either way, still counts; CLOSE's area starts
+    // at y 81.
+    DebugOverlay_Reset();
+    const int nearTaps[][2] = {{74, 58}, {522, 58}, {74, 58}, {522, 58}, {522, 394}, {74, 394}, {394, 202}};
+    for (auto& c : nearTaps) DebugOverlay_HandleClick(c[0], c[1]);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 1);
+    DebugOverlay_HandleClick(600, 80);
+    EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 1);
+    DebugOverlay_HandleClick(600, 81);
     EXPECT_EQ(CommandLine.debugOverlayFlags & 1, 0);
     CommandLine.debugOverlayFlags = 0;
 }
@@ -303,6 +320,18 @@ TEST(DebugOverlay, HeaderPanelLines)
         }
         const std::vector<std::string> expected{c.banner, "Game:lakesidev2.5", "CLOSE"};
         EXPECT_EQ(DrawnLines(), expected) << c.marker;
+    }
+    // A centred line starts at (width + 1 - its width) / 2: "ab", 16 wide, across 41 at 13.
+    DebugOverlay_BeginDraw();
+    DebugOverlay_PrintCentred(0, 41, 0xFFFFFFFFu, "ab");
+    DebugOverlay_EndDraw();
+    const gfx::NullDrawRecord* draw = gfx::NullDevice_LastDraw(GR_Render_Device());
+    uint32_t bytes = 0;
+    const uint8_t* data = draw ? gfx::NullDevice_BufferData(GR_Render_Device(), draw->vertexBuffer, &bytes) : nullptr;
+    EXPECT_NE(data, nullptr);
+    if (data)
+    {
+        EXPECT_EQ(reinterpret_cast<const GR_VertexTextured*>(data + draw->byteOffset)->x, 13.0f);
     }
 
     SpriteTopBitSeen = false;

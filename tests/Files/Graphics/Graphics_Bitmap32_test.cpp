@@ -107,6 +107,9 @@ TEST(Bitmap32, RemoveBackgroundClearsEveryPixelOfItsColourAndBleeds)
     EXPECT_EQ(Bitmap32At(*b, 2, 0), 0x00000000u);
     EXPECT_EQ(Bitmap32At(*b, 2, 2), 0x00000000u);
     EXPECT_EQ(Bitmap32At(*b, 0, 0), 0x00FFFFFFu);
+    // Between two solid pixels the left one's colour is taken, not the right one's (red).
+    auto between = Bitmap32Picture({"#.r", "..."}, true, false);
+    EXPECT_EQ(Bitmap32At(*between, 1, 0), 0x00000000u);
 }
 
 TEST(Bitmap32, SmoothEdgesTakesAlphaPerTransparentNeighbour)
@@ -119,6 +122,11 @@ TEST(Bitmap32, SmoothEdgesTakesAlphaPerTransparentNeighbour)
     auto two = Bitmap32Picture({" # "}, false, true);
     two->SmoothEdges();
     EXPECT_EQ(Bitmap32At(*two, 1, 0) >> 24, 0xBFu);
+    // An alpha of exactly 0x20 loses it all.
+    const uint8_t faint[8] = {0, 0, 0, 0, 9, 9, 9, 0x20};
+    std::unique_ptr<CBitmap32> edge(Bitmap32_FromRGBA(faint, 2, 1, false, false, true));
+    edge->SmoothEdges();
+    EXPECT_EQ(Bitmap32At(*edge, 1, 0) >> 24, 0u);
 }
 
 TEST(Bitmap32, PartCopyAssignAndSetAlphaFrom)
@@ -142,6 +150,11 @@ TEST(Bitmap32, PartCopyAssignAndSetAlphaFrom)
     EXPECT_EQ(Bitmap32At(target, 1, 0), 0x00563412u);
     EXPECT_EQ(Bitmap32At(target, 0, 1) >> 24, 85u);
     EXPECT_EQ(Bitmap32At(target, 2, 2) >> 24, 255u); // outside the overlap
+    // A pixel's own alpha stays when it is the smaller (the other image is white there).
+    const uint8_t faint[4] = {1, 2, 3, 0x40};
+    std::unique_ptr<CBitmap32> half(Bitmap32_FromRGBA(faint, 1, 1, false, false, true));
+    half->SetAlphaFrom(grey.get());
+    EXPECT_EQ(Bitmap32At(*half, 0, 0) >> 24, 0x40u);
     target.Assign(grey.get());
     EXPECT_EQ(target.GetWidth(), 2);
     EXPECT_FALSE(target.IsBlueFirst());
@@ -161,6 +174,11 @@ TEST(Bitmap32, ResizeIsNearestNeighbour)
     }
     b->Resize(2, 1);
     EXPECT_EQ(Bitmap32At(*b, 1, 0), black);
+    // Rows too: new row y takes old row floor(y x 2 / 4).
+    auto column = Bitmap32Picture({".", "#"}, false, false);
+    column->Resize(1, 4);
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(Bitmap32At(*column, 0, y), y < 2 ? white : black) << y;
     b->Resize(0, 5);
     EXPECT_EQ(b->GetWidth(), 2);
 }

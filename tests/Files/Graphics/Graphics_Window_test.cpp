@@ -251,7 +251,7 @@ TEST_F(WindowProcTest, CaptionColourCursorAndLimits)
     struct
     {
         int32_t value, slot;
-    } cursors[] = {{-20, 13}, {-12, 10}, {-21, 10}, {-1, 1}, {-16, 11}, {0, 0}};
+    } cursors[] = {{-20, 13}, {-12, 10}, {-21, 10}, {-1, 1}, {-16, 11}, {-3, 2}, {-4, 3}, {0, 0}};
     for (auto c : cursors)
     {
         Window_SetCursor(c.value);
@@ -311,6 +311,15 @@ TEST_F(WindowProcTest, OffscreenWindow)
     EXPECT_EQ(rects[3], 50);
     MemoryManager::Free(rects);
 
+    // Centred on a display of 1000 x 800.
+    g_Display.outputRight = 1000;
+    g_Display.outputBottom = 800;
+    Window_Center();
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(g_WindowHandle, &wx, &wy);
+    EXPECT_EQ(wx, (1000 - 320) / 2);
+    EXPECT_EQ(wy, (800 - 200) / 2);
+
     // The window's own resize, as a display change applies a size, is no request of the
     // player's: it schedules no further change (once the first restore after start is past).
     EXPECT_FALSE(Window_PumpMessages());
@@ -327,6 +336,54 @@ TEST_F(WindowProcTest, OffscreenWindow)
     EXPECT_FALSE(Window_PumpMessages());
     Window_Destroy(g_WindowHandle);
     EXPECT_EQ(g_WindowHandle, nullptr);
+}
+
+// A game window larger than the screen is clipped to it: with the keep-aspect flag the other
+// side shrinks in proportion; the usable height leaves room for the frame (4 above and below)
+// and the caption (23) unless the window is borderless.
+TEST_F(WindowProcTest, AWindowLargerThanTheScreenIsClippedToIt)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    const GameInfoRecord savedInfo = GameInfo;
+    GameInfo.displayName = nullptr;
+    struct Case
+    {
+        const char* what;
+        uint32_t flags;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {"wide", 0, 20000, 100},
+        {"wide, keeping the aspect", GAMEINFO_FLAG_KEEP_ASPECT, 20000, 100},
+        {"tall, keeping the aspect", GAMEINFO_FLAG_KEEP_ASPECT, 100, 20000},
+        {"tall and borderless", GAMEINFO_FLAG_BORDERLESS, 100, 20000},
+    };
+    for (const Case& c : cases)
+    {
+        GameInfo.flags = c.flags;
+        Window_Create(c.width, c.height);
+        if (!g_WindowHandle)
+        {
+            GameInfo = savedInfo;
+            GTEST_SKIP() << "no offscreen video driver";
+        }
+        int sw = 0, sh = 0;
+        hostwin::ScreenGetSize(&sw, &sh);
+        const bool keep = (c.flags & GAMEINFO_FLAG_KEEP_ASPECT) != 0;
+        const int usable = (c.flags & GAMEINFO_FLAG_BORDERLESS) ? sh : sh - 31;
+        if (c.width > sw)
+        {
+            EXPECT_EQ(MainWindow.requestedWidth, sw) << c.what;
+            EXPECT_NEAR(MainWindow.requestedHeight, keep ? sw * c.height / c.width : c.height, 1) << c.what;
+        }
+        else
+        {
+            EXPECT_EQ(MainWindow.requestedHeight, usable) << c.what;
+            EXPECT_NEAR(MainWindow.requestedWidth, keep ? usable * c.width / c.height : c.width, 1) << c.what;
+        }
+        Window_Destroy(g_WindowHandle);
+    }
+    GameInfo = savedInfo;
 }
 
 // While the window exists, the spin at the end of a precise sleep handles its messages: a

@@ -92,6 +92,17 @@ TEST_P(DeviceTextureTest, MipLevelsAreRoundedDownAveragesOfNeighbours)
     ASSERT_NE(t->resources, nullptr);
     EXPECT_EQ(t->resources->desc.mipLevels, 9); // 256, 128, ..., 1
     EXPECT_TRUE(t->resources->flags & DTR_MIPS_BUILT);
+    if (!GetParam())
+    {
+        // Each pixel of level 1 is the mean of two neighbours whose sum is odd: rounded down.
+        size_t bytes = 0;
+        const uint8_t* level1 = NullDevice_TextureData(GR_Render_Device(), t->resources->texture, 1, &bytes);
+        ASSERT_NE(level1, nullptr);
+        ASSERT_EQ(bytes, 128u * 4);
+        for (int x : {0, 5, 127})
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(level1[x * 4 + c], (row[x * 8 + c] + row[x * 8 + 4 + c]) / 2) << x << " " << c;
+    }
     // Mode 0 rebuilds without mips, mode 1 again with them.
     GR_D3D_EnsureTexture(t, false, 0);
     EXPECT_EQ(t->resources->desc.mipLevels, 1);
@@ -211,6 +222,15 @@ TEST_P(DeviceTextureTest, SixteenBitRawBlockUploadsWholeRows)
     GR_D3D_EnsureTexture(t, false, 0);
     ASSERT_NE(t->resources, nullptr);
     EXPECT_EQ(t->resources->desc.format, GfxFormat::B5G6R5);
+    if (!GetParam())
+    {
+        // Each row of two pixels takes its four bytes of the block, the second row included.
+        size_t bytes = 0;
+        const uint8_t* level0 = NullDevice_TextureData(GR_Render_Device(), t->resources->texture, 0, &bytes);
+        ASSERT_NE(level0, nullptr);
+        ASSERT_EQ(bytes, 8u);
+        EXPECT_EQ(std::memcmp(level0, block + 16, 8), 0);
+    }
     GR_D3D_DestroyTexture(t);
 }
 

@@ -281,6 +281,15 @@ TEST_F(DisplayTest, LateFrameIsNotPacedAndDriftStaysWithinOnePeriod)
     EXPECT_LE(g_Display.drift, 16666);
     g_VBlankCount = 0;
     EXPECT_TRUE(GR_Display_VSyncPace());
+    // A late frame is presented with sync interval 1, or 0 when the vblank count is 0.
+    g_VBlankCount = 1;
+    clock.Advance(100000);
+    GR_D3D_Present();
+    EXPECT_EQ(NullDevice_SyncInterval(GR_Render_Device()), 1);
+    g_VBlankCount = 0;
+    clock.Advance(100000);
+    GR_D3D_Present();
+    EXPECT_EQ(NullDevice_SyncInterval(GR_Render_Device()), 0);
 }
 
 TEST_F(DisplayTest, ViewportScissorIsRememberedAndSentToTheDevice)
@@ -339,6 +348,13 @@ TEST_F(DisplayTest, WindowedResizeRequestResizesSwapChainScreenTextureAndArea)
     GR_Display_ApplyWindowMode();
     EXPECT_FALSE(again.Contains("Resizing window..."));
     EXPECT_EQ(g_Display.windowWidth, 16);
+    // A request that changes one side only is a new size: the window is resized and centred.
+    g_WindowRequestWidth = 20;
+    g_WindowRequestHeight = 12;
+    CapturedConsole wider;
+    GR_Display_ApplyWindowMode();
+    EXPECT_TRUE(wider.Contains("Resizing window..."));
+    EXPECT_EQ(g_Display.windowWidth, 20);
 }
 
 // A window size larger than the device can make is held to its largest texture side: the swap
@@ -417,6 +433,11 @@ TEST_F(DisplayTest, LeavingFullscreenRestoresTheWindowedSize)
     SDL_GetWindowSize(window, &cw, &ch);
     EXPECT_EQ(cw, 320);
     EXPECT_EQ(ch, 200);
+    // The windowed size comes back centred on the screen.
+    int wx = 0, wy = 0;
+    SDL_GetWindowPosition(window, &wx, &wy);
+    EXPECT_EQ(wx, (sw - 320) / 2);
+    EXPECT_EQ(wy, (sh - 200) / 2);
     GfxDevice* d = GR_Render_Device();
     GfxTextureDesc desc;
     ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));

@@ -258,11 +258,16 @@ TEST(PngMessages, FailuresPrintTheirTextsToTheByte)
         FullDisk disk(room);
         return !write_png_file("full.png", noise.data(), width, height);
     };
+    // A row wider than libpng writes fails at the header: false, and no file is left.
+    const std::vector<uint8_t> wide(1000001 * 4, 7);
+    const auto writeWide = [&]
+    { return !write_png_file("wide.png", wide.data(), 1000001, 1) && !TempFolder::Exists(game.prefix + "wide.png"); };
     int32_t w = 0, h = 0;
     const std::pair<const char*, std::function<bool()>> cases[] = {
         {"Not a PNG", [&] { return PNG_Decode(notPng.data(), notPng.size(), &w, &h, false) == nullptr; }},
         {"ReadPNG :: a PNG error occured",
          [&] { return PNG_Decode(good.data(), 40, &w, &h, false) == nullptr; }},
+        {"[write_png_file] Error during writing header\n", writeWide},
         {"[write_png_file] Error during writing bytes", [&] { return writeFull(64, 64, 100); }},
         {"[write_png_file] Error during end of write", [&] { return writeFull(1008, 1, whole - 1); }},
     };

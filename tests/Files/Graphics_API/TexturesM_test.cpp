@@ -115,7 +115,9 @@ TEST_F(TextureTable, RawDataOnlyWhenTheSizeMatches)
     GR_Texture_CreateFromData(1, 1, &kWhite, 4);
     GR_Texture_CreateFromData(1, 1, &kWhite, 3);
     GR_Texture_CreateFromData(2, 1, &kWhite, 4);
-    EXPECT_EQ(store.paths, (std::vector<std::string>{"rgba", "image", "image"}));
+    const uint32_t two[2] = {kWhite, kWhite};
+    GR_Texture_CreateFromData(1, 1, two, sizeof two); // more bytes than the pixels take
+    EXPECT_EQ(store.paths, (std::vector<std::string>{"rgba", "image", "image", "image"}));
 }
 
 TEST_F(TextureTable, ImageBlocksUseTheImageSize)
@@ -298,9 +300,10 @@ TEST_F(TextureGroups, LoadRemapAndFind)
     EXPECT_EQ(main->textureCount, 2);
     EXPECT_EQ(main->spriteCount, 2);
     ASSERT_EQ(main->textureArrayCount, 4);
-    const int32_t pageIds[] = {10, 11, 12};
-    TextureGroup_RemapTextures(pageIds, 3);
-    // Page 0 becomes its id; page 5 is past the table and stays; atlas pages are ids already.
+    const int32_t pageIds[] = {10, 11, 12, 13, 14};
+    TextureGroup_RemapTextures(pageIds, 5);
+    // Page 0 becomes its id; page 5, the table's size, is past it and stays; atlas pages are
+    // ids already.
     EXPECT_EQ(std::vector<int32_t>(main->textures, main->textures + 4), (std::vector<int32_t>{10, 5, 40, 41}));
     EXPECT_EQ(TextureGroup_FindByItem(11), TextureGroup_FindByName("Menus"));
     EXPECT_EQ(TextureGroup_FindByItem(41), main);

@@ -415,6 +415,7 @@ TEST(SpriteTable, ReplaceAssignAndDuplicateKeepTheirOwnNames)
 
     EXPECT_FALSE(Sprite_Assign(0, 5));
     EXPECT_FALSE(Sprite_Assign(5, 1));
+    EXPECT_FALSE(Sprite_Assign(Sprite_Count(), 1)); // one past the table's end
     ASSERT_TRUE(Sprite_Assign(0, 1));
     EXPECT_EQ(Sprite_Get(0)->numb, 3);
     EXPECT_EQ(Sprite_Get(0)->xOrigin, 2);

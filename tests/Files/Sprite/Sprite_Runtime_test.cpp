@@ -322,6 +322,23 @@ TEST_F(RuntimeSprites, MergeAndAlphaNeedSpritesThatOwnTheirFrames)
     target->SetAlphaFromSprite(Sprite_Get(made));
     EXPECT_EQ(RuntimeAlpha(target, 0, 0, 0), (200u + 100u + 50u) / 3u);
     EXPECT_EQ(RuntimeAlpha(target, 0, 1, 0), 0u);
+
+    // A sprite of more frames than the source cycles through the source's: frame 2 takes
+    // frame 0 (bright), frame 1 frame 1 (dark).
+    RuntimeImage pair(4, 2);
+    pair.Set(0, 0, 255, 255, 255, 255);
+    pair.Set(2, 0, 30, 30, 30, 255);
+    GameFile("pair.png", pair.Png());
+    RuntimeImage three(6, 2);
+    for (int32_t x = 0; x < 6; ++x) three.Set(x, 0, 9, 9, 9, 255);
+    GameFile("three.png", three.Png());
+    CSprite* cycled = Sprite_Get(Add("three.png", 3));
+    ASSERT_NE(cycled, nullptr);
+    ASSERT_EQ(cycled->numb, 3);
+    cycled->SetAlphaFromSprite(Sprite_Get(Add("pair.png", 2)));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(RuntimeAlpha(cycled, 1, 0, 0), 30u);
+    EXPECT_EQ(RuntimeAlpha(cycled, 2, 0, 0), 255u);
 }
 
 TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
@@ -373,32 +390,37 @@ TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
         std::memcpy(&page[(2 * 4 + 2) * 4], green, 4);
         const int32_t texture = GR_Texture_CreateFromData(4, 4, page.data(), static_cast<int32_t>(page.size()));
         ASSERT_GE(texture, 0);
-        // Trimmed: the rectangle sits at (3, 1) of a 6 x 3 frame.
-        TexturePageEntry entry{1, 2, 2, 1, 3, 1, 2, 1, 6, 3, static_cast<int16_t>(texture)};
-        TexturePageEntry* entries[1] = {&entry};
-        CSprite sprite;
-        sprite.numb = 1;
-        sprite.width = 6;
-        sprite.height = 3;
-        sprite.pageEntries = entries;
-        ASSERT_TRUE(sprite.FetchFrameBitmaps());
-        ASSERT_EQ(sprite.bitmapCount, 1);
-        const CBitmap32* b = sprite.frameBitmaps[0];
-        EXPECT_EQ(b->GetWidth(), 6);
-        EXPECT_EQ(b->GetHeight(), 3);
-        std::vector<uint8_t> rgba(6 * 3 * 4);
-        b->CopyRGBA(rgba.data());
-        EXPECT_EQ(rgba[(1 * 6 + 3) * 4 + 0], 255);
-        EXPECT_EQ(rgba[(1 * 6 + 4) * 4 + 1], 255);
-        EXPECT_EQ(rgba[(1 * 6 + 2) * 4 + 3], 0); // outside the rectangle: clear
-        EXPECT_EQ(rgba[(0 * 6 + 3) * 4 + 3], 0);
-        // The automatic box of a game-data sprite comes from the frames read back.
-        sprite.transparent = true;
-        sprite.ComputeBoundingBox();
-        EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
-                  (std::vector<int32_t>{3, 1, 4, 1}));
-        sprite.pageEntries = nullptr; // not the sprite's to free
-        sprite.Clear();
+        // Trimmed: the rectangle sits at (3, 1) of a 6 x 3 frame. On a page at half scale the
+        // entry's frame sizes and offsets are twice the page's: the frame is read at the page's.
+        const int16_t id = static_cast<int16_t>(texture);
+        const TexturePageEntry scales[] = {{1, 2, 2, 1, 3, 1, 2, 1, 6, 3, id}, {1, 2, 2, 1, 6, 2, 4, 2, 12, 6, id}};
+        for (TexturePageEntry entry : scales)
+        {
+            TexturePageEntry* entries[1] = {&entry};
+            CSprite sprite;
+            sprite.numb = 1;
+            sprite.width = 6;
+            sprite.height = 3;
+            sprite.pageEntries = entries;
+            ASSERT_TRUE(sprite.FetchFrameBitmaps());
+            ASSERT_EQ(sprite.bitmapCount, 1);
+            const CBitmap32* b = sprite.frameBitmaps[0];
+            EXPECT_EQ(b->GetWidth(), 6);
+            EXPECT_EQ(b->GetHeight(), 3);
+            std::vector<uint8_t> rgba(6 * 3 * 4);
+            b->CopyRGBA(rgba.data());
+            EXPECT_EQ(rgba[(1 * 6 + 3) * 4 + 0], 255);
+            EXPECT_EQ(rgba[(1 * 6 + 4) * 4 + 1], 255);
+            EXPECT_EQ(rgba[(1 * 6 + 2) * 4 + 3], 0); // outside the rectangle: clear
+            EXPECT_EQ(rgba[(0 * 6 + 3) * 4 + 3], 0);
+            // The automatic box of a game-data sprite comes from the frames read back.
+            sprite.transparent = true;
+            sprite.ComputeBoundingBox();
+            EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
+                      (std::vector<int32_t>{3, 1, 4, 1}));
+            sprite.pageEntries = nullptr; // not the sprite's to free
+            sprite.Clear();
+        }
         GR_Texture_Free(texture);
     }
     SpriteHooks = SpriteServices{};

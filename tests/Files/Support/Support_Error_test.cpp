@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -20,11 +21,12 @@ namespace
 const std::string HASHES(92, '#');
 const std::string DASHES(92, '-');
 
-// A step event of object 3 running a script two calls deep.
+// A step event of object 3 running a script three calls deep.
 void RaiseFromNestedScripts()
 {
     ScriptStackScope event("psl_Object_player_Step_0", 12);
     ScriptStackScope caller("psl_Script_caller", 4);
+    ScriptStackScope helper("psl_Script_helper", 0); // line 0 is a known line
     ScriptStackScope inner("psl_Script_inner", -1);
     VM_RuntimeError("something went wrong %d", 42);
 }
@@ -43,6 +45,7 @@ TEST(ErrorReport, FatalReportHasRulesStackAndEndsTheGame)
                                     "something went wrong 42\n" +
                            HASHES + "\n" + DASHES +
                            "\ncalled from - psl_Script_inner\n"
+                           "called from - psl_Script_helper (line 0)\n"
                            "called from - psl_Script_caller (line 4)\n"
                            "called from - psl_Object_player_Step_0 (line 12)\n";
     EXPECT_EQ(report, expected);
@@ -73,8 +76,10 @@ TEST(ErrorReport, SecondFatalErrorWhileAbortingIsDropped)
 TEST(ErrorReport, NonFatalReportLetsThePlayerContinue)
 {
     RuntimeErrorTrap trap; // the dialog answers "ignore"
+    InputState.keyDown['A'] = 1; // the player's input is cleared with the report
     Error_ReportAction("sprite_merge() requires the destination sprite to have been duplicated", false);
     EXPECT_TRUE(error_occurred);
+    EXPECT_EQ(InputState.keyDown['A'], 0);
     EXPECT_NE(trap.LastReport().find("ERROR in\naction number 1"), std::string::npos);
     EXPECT_EQ(trap.LastReport().find("FATAL"), std::string::npos);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);

@@ -545,7 +545,7 @@ TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
 {
     DebuggerSession s({"structure"});
     ASSERT_TRUE(s.Connect());
-    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN");
+    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
 }
 
@@ -559,6 +559,8 @@ TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringT
         GameDataDescription d = TestGameData::Describe();
         d.general.major = major;
         d.strings = {"alpha", "beta"};
+        d.variables = {{"speedy", -1, 0, {}}}; // instance variable 0
+        d.instanceCount = 1;
         ASSERT_TRUE(game.Load(GameData_Write(d)));
         Variable_BuiltIn_Init(); // as the runner registers them
         ASSERT_GT(BuiltinVariableCount, 0);
@@ -572,6 +574,7 @@ TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringT
             ASSERT_TRUE(s.Connect());
             const std::string line = s.Line();
             EXPECT_EQ(line.rfind(functions + variables + " globals=", 0), 0u) << line;
+            EXPECT_NE(line.find(" instance=1:100000 "), std::string::npos) << line; // ids from 100000
             if (major == 1)
             {
                 EXPECT_NE(line.find(" table=1" + strings), std::string::npos) << line;

@@ -206,6 +206,8 @@ TEST_F(ActionOutput, TypeActionsMakeTheSystemAndTheirSlotsType)
     EXPECT_EQ(ParticleType_Get(type)->deathType, -1);
 
     // Slot numbers outside 0 to 15 are ignored.
+    Do("action_parttype_life", Reals({15, 1, 2}));
+    EXPECT_TRUE(ParticleType_Exists(ActionParticles.types[15]));
     const int32_t types = ParticleType_Count();
     Do("action_parttype_life", Reals({16, 1, 2}));
     Do("action_parttype_life", Reals({-1, 1, 2}));
@@ -356,6 +358,7 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
     };
     const Case cases[] = {
         {50, 0, 0, 65535, false},     // yellow in the middle of red, yellow, lime
+        {100, 0, 0, 65280, false},    // lime at the top
         {100, 1, 1, 16777215, true},  // white at the top of black, grey, white
         {10, 4, 13, 65280, true},     // a plain lime bar on white
         {10, 0, 40, 0, false},        // beyond the list: black

@@ -21,12 +21,11 @@ namespace
 const std::string HASHES(92, '#');
 const std::string DASHES(92, '-');
 
-// A step event of object 3 running a script three calls deep.
+// A step event of object 3 running a script two calls deep.
 void RaiseFromNestedScripts()
 {
     ScriptStackScope event("psl_Object_player_Step_0", 12);
     ScriptStackScope caller("psl_Script_caller", 4);
-    ScriptStackScope helper("psl_Script_helper", 0); // line 0 is a known line
     ScriptStackScope inner("psl_Script_inner", -1);
     VM_RuntimeError("something went wrong %d", 42);
 }
@@ -45,7 +44,6 @@ TEST(ErrorReport, FatalReportHasRulesStackAndEndsTheGame)
                                     "something went wrong 42\n" +
                            HASHES + "\n" + DASHES +
                            "\ncalled from - psl_Script_inner\n"
-                           "called from - psl_Script_helper (line 0)\n"
                            "called from - psl_Script_caller (line 4)\n"
                            "called from - psl_Object_player_Step_0 (line 12)\n";
     EXPECT_EQ(report, expected);

@@ -19,6 +19,7 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Gamepad_Class.h"
@@ -36,6 +37,7 @@
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestEnvVar.h"
@@ -327,6 +329,48 @@ TEST_F(ActionOutput, SetCursorShowsOrHidesTheSystemCursor)
 
     Do("action_set_cursor", Reals({3, 1}));
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The full-screen action: 1 windowed, 2 full screen, anything else the other of the two.
+TEST_F(ActionOutput, FullscreenModesChooseOrSwitchTheWindowMode)
+{
+    const struct
+    {
+        double mode;
+        bool before, after;
+    } cases[] = {{1, true, false}, {1, false, false}, {2, false, true}, {0, false, true}, {0, true, false}};
+    // Going full screen remembers the windowed size: put it back afterwards.
+    const int32_t savedWidth = MainWindow.savedWindowedWidth, savedHeight = MainWindow.savedWindowedHeight;
+    const int32_t rememberedWidth = g_Display.rememberedWidth, rememberedHeight = g_Display.rememberedHeight;
+    for (const auto& c : cases)
+    {
+        GR_Display_SetFullscreenRequest(c.before);
+        Do("action_fullscreen", Reals({c.mode}));
+        EXPECT_EQ(Window_GetFullscreen(), c.after) << c.mode << " from " << c.before;
+    }
+    GR_Display_SetFullscreenRequest(false);
+    MainWindow.savedWindowedWidth = savedWidth;
+    MainWindow.savedWindowedHeight = savedHeight;
+    g_Display.rememberedWidth = rememberedWidth;
+    g_Display.rememberedHeight = rememberedHeight;
+}
+
+// The sleep action waits its milliseconds on the clock, and not at all for 0 or less.
+TEST_F(ActionOutput, SleepWaitsItsMilliseconds)
+{
+    TestClock clock;
+    const struct
+    {
+        double milliseconds;
+        int64_t least, most;
+    } cases[] = {{50, 50000, 51000}, {0, 0, 10}, {-20, 0, 10}};
+    for (const auto& c : cases)
+    {
+        const int64_t start = clock.Now();
+        Do("action_sleep", Reals({c.milliseconds, 0}));
+        EXPECT_GE(clock.Now() - start, c.least) << c.milliseconds;
+        EXPECT_LE(clock.Now() - start, c.most) << c.milliseconds;
+    }
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------

@@ -19,7 +19,8 @@ Scenarios (argument 2):
   batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
   buffer INDEX PAGE  the buffers command; "buffer index=I size=S offset=O count=C"
   unknown            command 5, then a status request; "synced"
-  structure          the game-structure message; "tags CODE,OBJ_,... version=V"
+  structure          the game-structure message; "tags CODE,OBJ_,... version=V rooms=R
+                     first=NAME:CODE" (the first room's name and creation code, "none" for none)
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
@@ -397,7 +398,15 @@ def main():
             at = body.find(name[::-1])
             tags.append((at, name.decode()))
         (version,) = struct.unpack_from("<I", body, 8)  # after the command id and 'VER_'
-        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0) + " version=%d" % version)
+        # The first room of 'CCOD': its name and creation code index ("none" without one).
+        at = body.find(b"CCOD"[::-1]) + 4
+        (rooms,) = struct.unpack_from("<I", body, at)
+        first = ""
+        if rooms:
+            name, at = text_at(body, at + 4)
+            (code,) = struct.unpack_from("<I", body, at)
+            first = " first=%s:%s" % (name, "none" if code == 0xFFFFFFFF else code)
+        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0) + " version=%d rooms=%d%s" % (version, rooms, first))
     elif scenario == "names":
         conn.sendall(request(2))
         body = read_reply(conn)

@@ -543,9 +543,12 @@ TEST(DebugNetworkInterface, AQueueAskedFromFarPastItsEndSendsNoEntries)
 
 TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
 {
+    TestCode code;
+    TestGameData game;
+    ASSERT_TRUE(game.Load(GameData_Write(TestGameData::DescribeOneRoom(64, 48, "rm_plain", -1))));
     DebuggerSession s({"structure"});
     ASSERT_TRUE(s.Connect());
-    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9");
+    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9 rooms=1 first=rm_plain:none");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
 }
 

@@ -20,7 +20,8 @@ Scenarios (argument 2):
   buffer INDEX PAGE  the buffers command; "buffer index=I size=S offset=O count=C"
   unknown            command 5, then a status request; "synced"
   structure          the game-structure message; "tags CODE,OBJ_,... version=V rooms=R
-                     first=NAME:CODE" (the first room's name and creation code, "none" for none)
+                     first=NAME:CODE objects=NAME:N,..." (the first room's name and creation
+                     code, "none" for none; each object's name and count of its own events)
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
@@ -406,7 +407,23 @@ def main():
             name, at = text_at(body, at + 4)
             (code,) = struct.unpack_from("<I", body, at)
             first = " first=%s:%s" % (name, "none" if code == 0xFFFFFFFF else code)
-        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0) + " version=%d rooms=%d%s" % (version, rooms, first))
+        # Per object of 'OBJ_': its name and the number of events it defines itself.
+        at = body.find(b"OBJ_"[::-1]) + 4
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        objects = []
+        for _ in range(count):
+            name, at = text_at(body, at + 24)
+            own = 0
+            for _ in range(15):
+                (events,) = struct.unpack_from("<I", body, at)
+                at += 4
+                own += events
+                for _ in range(events):
+                    _, at = text_at(body, at + 16)
+            objects.append("%s:%d" % (name, own))
+        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0) + " version=%d rooms=%d%s objects=%s" %
+            (version, rooms, first, ",".join(objects)))
     elif scenario == "names":
         conn.sendall(request(2))
         body = read_reply(conn)

@@ -35,6 +35,7 @@
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Networking/tbSocket.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
@@ -545,10 +546,19 @@ TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
 {
     TestCode code;
     TestGameData game;
-    ASSERT_TRUE(game.Load(GameData_Write(TestGameData::DescribeOneRoom(64, 48, "rm_plain", -1))));
+    GameDataDescription d = TestGameData::DescribeOneRoom(64, 48, "rm_plain", -1);
+    GDObject parent, child;
+    parent.name = "o_parent";
+    parent.events = {{3, 0, {0}}};
+    child.name = "o_child";
+    child.parent = 0;
+    d.objects = {parent, child};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    Object_LinkAndExpand(); // the child inherits the step event: it is not the child's own
     DebuggerSession s({"structure"});
     ASSERT_TRUE(s.Connect());
-    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9 rooms=1 first=rm_plain:none");
+    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9 rooms=1 first=rm_plain:none "
+                        "objects=o_parent:1,o_child:0");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
 }
 

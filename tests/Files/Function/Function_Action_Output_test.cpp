@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/Option/Option_Main.h"
@@ -32,6 +34,7 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
@@ -428,6 +431,33 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
                 EXPECT_EQ(v.colour, ActionOutputWord(0)) << "black back";
         }
     }
+}
+
+// The life images: one copy of the sprite's first image per life, a sprite width apart.
+TEST_F(ActionDrawing, LifeImagesStandASpriteWidthApart)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->numb = 1;
+    sprite->width = 8;
+    sprite->height = 4;
+    std::vector<uint8_t> pixels(8 * 4 * 4, 255);
+    sprite->frameTextures = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t), __FILE__, __LINE__, true));
+    sprite->frameTextures[0] = GR_Texture_CreateFromData(8, 4, pixels.data(), static_cast<int32_t>(pixels.size()));
+    sprite->textureCount = 1;
+    sprite->cullRadius = 8;
+    GR_SetViewArea(0, 0, 640, 480, 0);
+    GR_InvalidateCullRect();
+    BuiltinGlobals.lives = 3;
+    Do("action_draw_life_images", Reals({10, 20, static_cast<double>(index)}));
+    std::vector<float> lefts;
+    for (const RecordedDraw& d : Draws())
+    {
+        const std::vector<ActionOutputVertex> v = ActionOutputVertices(d);
+        for (size_t i = 0; i + 6 <= v.size(); i += 6)
+            lefts.push_back(std::min({v[i].x, v[i + 1].x, v[i + 2].x}));
+    }
+    EXPECT_EQ(lefts, (std::vector<float>{10, 18, 26}));
 }
 
 TEST_F(ActionDrawing, HorizontalGradientRunsFromTheLeftColourToTheRight)

@@ -19,14 +19,17 @@ Scenarios (argument 2):
   batch              a batch of status and interpreter state; "batch replies=R n=N subs=A,B"
   buffer INDEX PAGE  the buffers command; "buffer index=I size=S offset=O count=C"
   unknown            command 5, then a status request; "synced"
-  structure          the game-structure message; "tags CODE,OBJ_,..."
+  structure          the game-structure message; "tags CODE,OBJ_,... version=V rooms=R
+                     first=NAME:CODE objects=NAME:N,..." (the first room's name and creation
+                     code, "none" for none; each object's name and count of its own events)
   pausestep          a pause, then a step into; "sent"
   quit               a quit, then a status request; "alive", then it disconnects
   short              a request shorter than its header, then a status; "status ..."
   names FORMAT       the game-structure message read chunk by chunk up to 'FUNC', whose
                      names it reads for game data of FORMAT (1 or 2); "names functions=F
                      variables=V first=NAME globals=G instance=I bodies=B table=T strings=S
-                     :A|B|... next=TAG" (variables, first, table and strings "-" for 2)
+                     :A|B|... next=TAG" (variables, first, table and strings "-" for 2; G and I
+                     are followed by ":ID" of their first entry when they have one)
   watch HEX          the watch command with one watch (id 7) of the expression bytes HEX;
                      "watch id=7 kind=K value=V" (a real, or a string's text)
   watches HEX ...    the watch command with one watch per HEX (ids 1, 2, ...) in one request;
@@ -251,9 +254,11 @@ def read_names(body, first_format):
     for key in ("globals", "instance"):
         (count,) = struct.unpack_from("<I", body, at)
         at += 4
+        ids = []
         for _ in range(count):
+            ids.append(struct.unpack_from("<i", body, at)[0])
             _, at = text_at(body, at + 4)
-        got[key] = count
+        got[key] = "%d%s" % (count, "".join(":%d" % i for i in ids[:1]))
     (count,) = struct.unpack_from("<I", body, at)
     at += 4
     for _ in range(count):
@@ -393,7 +398,32 @@ def main():
         for name in (b"CODE", b"OBJ_", b"SCRT", b"FUNC", b"CCOD", b"TMLN"):
             at = body.find(name[::-1])
             tags.append((at, name.decode()))
-        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0))
+        (version,) = struct.unpack_from("<I", body, 8)  # after the command id and 'VER_'
+        # The first room of 'CCOD': its name and creation code index ("none" without one).
+        at = body.find(b"CCOD"[::-1]) + 4
+        (rooms,) = struct.unpack_from("<I", body, at)
+        first = ""
+        if rooms:
+            name, at = text_at(body, at + 4)
+            (code,) = struct.unpack_from("<I", body, at)
+            first = " first=%s:%s" % (name, "none" if code == 0xFFFFFFFF else code)
+        # Per object of 'OBJ_': its name and the number of events it defines itself.
+        at = body.find(b"OBJ_"[::-1]) + 4
+        (count,) = struct.unpack_from("<I", body, at)
+        at += 4
+        objects = []
+        for _ in range(count):
+            name, at = text_at(body, at + 24)
+            own = 0
+            for _ in range(15):
+                (events,) = struct.unpack_from("<I", body, at)
+                at += 4
+                own += events
+                for _ in range(events):
+                    _, at = text_at(body, at + 16)
+            objects.append("%s:%d" % (name, own))
+        say("tags " + ",".join(t for a, t in sorted(tags) if a >= 0) + " version=%d rooms=%d%s objects=%s" %
+            (version, rooms, first, ",".join(objects)))
     elif scenario == "names":
         conn.sendall(request(2))
         body = read_reply(conn)

@@ -302,37 +302,58 @@ TEST(VMListing, DamagedSideFileRecordsGiveNoTables)
 
 TEST(VMListing, RuntimeErrorsNameTheSourceLineOfTheRunningInstruction)
 {
-    TestCode code;
-    TestGameData game;
-    RuntimeErrorTrap trap;
-    ASSERT_TRUE(Function_Add("listing_fail", Fail, 0, false));
     const std::string source = ".code erring\n"
                                "    b next\n"
-                               "next:\n"
+                               "next:          ; a label\n"
                                "    call.i listing_fail 0   ; fails\n";
-    GameDataDescription d;
-    std::string error;
-    ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
-    ASSERT_TRUE(game.Load(GameData_Write(d)));
-    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-    std::memcpy(DebugInfoImage, side.data(), side.size());
-    DebugInfoSize = side.size();
-    ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
-    ASSERT_TRUE(Script_Prepare());
-    CCode body(0, 0);
-    ScriptValue result;
-    ScriptValue_SetReal(&result, 0);
-    VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
-    ScriptValue_Release(&result);
-    ASSERT_TRUE(trap.Reported());
-    EXPECT_NE(trap.LastReport().find("listing failure"), std::string::npos) << trap.LastReport();
-    EXPECT_NE(trap.LastReport().find(" at erring (line 4) -     call.i listing_fail 0   ; fails\n"), std::string::npos)
-        << trap.LastReport();
-    VMErrorLocation outside;
-    EXPECT_FALSE(VM_GetErrorLocation(&outside)); // no frame runs any more
-    EXPECT_FALSE(outside.running);
-    VM_Reset();
+    // The same text with a directive in place of the label's line (of the same length, so
+    // that the positions stay): the source name it gives ends in the action number of an
+    // object event.
+    const std::string directed = ".code erring\n"
+                                 "    b next\n"
+                                 "#line psl_Object_ob_7 20\n"
+                                 "    call.i listing_fail 0   ; fails\n";
+    struct Case
+    {
+        const std::string* text;
+        std::vector<std::string> parts;
+    } const cases[] = {
+        {&source, {"ERROR in\naction number 1\n", " at erring (line 4) -     call.i listing_fail 0   ; fails\n"}},
+        {&directed, {"ERROR in\naction number 7\n", " at psl_Object_ob_7 (line 21) -     call.i listing_fail 0"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(*c.text);
+        TestCode code;
+        TestGameData game;
+        RuntimeErrorTrap trap;
+        ASSERT_TRUE(Function_Add("listing_fail", Fail, 0, false));
+        GameDataDescription d;
+        std::string error;
+        ASSERT_TRUE(Asm_Assemble(source, &d, &error)) << error;
+        ASSERT_EQ(c.text->size(), source.size());
+        d.debugCodes[0].sourceText = *c.text;
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
+        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+        std::memcpy(DebugInfoImage, side.data(), side.size());
+        DebugInfoSize = side.size();
+        ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
+        ASSERT_TRUE(Script_Prepare());
+        CCode body(0, 0);
+        ScriptValue result;
+        ScriptValue_SetReal(&result, 0);
+        VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
+        ScriptValue_Release(&result);
+        ASSERT_TRUE(trap.Reported());
+        EXPECT_NE(trap.LastReport().find("listing failure"), std::string::npos) << trap.LastReport();
+        for (const std::string& part : c.parts)
+            EXPECT_NE(trap.LastReport().find(part), std::string::npos) << trap.LastReport();
+        VMErrorLocation outside;
+        EXPECT_FALSE(VM_GetErrorLocation(&outside)); // no frame runs any more
+        EXPECT_FALSE(outside.running);
+        VM_Reset();
+    }
 }
 
 TEST(VMListing, TheCodeDumpFlagListsEveryBodyTheInterpreterStarts)

@@ -39,6 +39,7 @@
 #include "Files/Networking/tbSocket.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Command.h"
@@ -669,9 +670,21 @@ TEST(DebugNetworkInterface, AQueueAskedFromFarPastItsEndSendsNoEntries)
 
 TEST(DebugNetworkInterface, TheGameStructureChunksComeInOrder)
 {
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = TestGameData::DescribeOneRoom(64, 48, "rm_plain", -1);
+    GDObject parent, child;
+    parent.name = "o_parent";
+    parent.events = {{3, 0, {0}}};
+    child.name = "o_child";
+    child.parent = 0;
+    d.objects = {parent, child};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    Object_LinkAndExpand(); // the child inherits the step event: it is not the child's own
     DebuggerSession s({"structure"});
     ASSERT_TRUE(s.Connect());
-    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN");
+    EXPECT_EQ(s.Line(), "tags CODE,OBJ_,SCRT,FUNC,CCOD,TMLN version=9 rooms=1 first=rm_plain:none "
+                        "objects=o_parent:1,o_child:0");
     EXPECT_TRUE(s.console.Contains("Debug_SendGameStructure: packet size "));
 }
 
@@ -685,6 +698,8 @@ TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringT
         GameDataDescription d = TestGameData::Describe();
         d.general.major = major;
         d.strings = {"alpha", "beta"};
+        d.variables = {{"speedy", -1, 0, {}}}; // instance variable 0
+        d.instanceCount = 1;
         ASSERT_TRUE(game.Load(GameData_Write(d)));
         Variable_BuiltIn_Init(); // as the runner registers them
         ASSERT_GT(BuiltinVariableCount, 0);
@@ -698,6 +713,7 @@ TEST(DebugNetworkInterface, FirstFormatDataNamesTheBuiltInVariablesAndTheStringT
             ASSERT_TRUE(s.Connect());
             const std::string line = s.Line();
             EXPECT_EQ(line.rfind(functions + variables + " globals=", 0), 0u) << line;
+            EXPECT_NE(line.find(" instance=1:100000 "), std::string::npos) << line; // ids from 100000
             if (major == 1)
             {
                 EXPECT_NE(line.find(" table=1" + strings), std::string::npos) << line;

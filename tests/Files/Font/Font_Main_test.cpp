@@ -276,6 +276,11 @@ TEST_F(SpriteFonts, OneGlyphPerFrameAndASpaceAsWideAsTheWidest)
     ASSERT_GE(run, 0);
     EXPECT_NE(Font_Get(run)->GetGlyph('b'), nullptr);
     EXPECT_STREQ(Font_GetName(run), ("__newfont" + std::to_string(run)).c_str());
+    // Codes from 128 on are written as UTF-8, as the glyph text is read.
+    const CFontPN* high = Font_Get(Font_AddSprite(two, 127, false, 0));
+    ASSERT_NE(high, nullptr);
+    EXPECT_NE(high->GetGlyph(127), nullptr);
+    EXPECT_NE(high->GetGlyph(128), nullptr);
 
     // A missing sprite, or one without a page entry for its first frame, gives an empty font.
     int32_t bare = Sprite_CreateEmpty();
@@ -291,6 +296,8 @@ TEST_F(SpriteFonts, OneGlyphPerFrameAndASpaceAsWideAsTheWidest)
 
     EXPECT_TRUE(Font_ReplaceSpriteExt(run, five, "Q", false, 0));
     EXPECT_NE(Font_Get(run)->GetGlyph('Q'), nullptr);
+    EXPECT_TRUE(Font_ReplaceSpriteExt(0, five, "R", false, 0)); // the first slot is a font like any
+    EXPECT_NE(Font_Get(0)->GetGlyph('R'), nullptr);
     EXPECT_FALSE(Font_ReplaceSprite(99, five, 'a', false, 0));
 }
 

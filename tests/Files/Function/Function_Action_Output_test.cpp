@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Transform.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Gamepad_Class.h"
 #include "Files/Option/Option_Main.h"
@@ -31,11 +34,13 @@
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestEnvVar.h"
@@ -206,6 +211,8 @@ TEST_F(ActionOutput, TypeActionsMakeTheSystemAndTheirSlotsType)
     EXPECT_EQ(ParticleType_Get(type)->deathType, -1);
 
     // Slot numbers outside 0 to 15 are ignored.
+    Do("action_parttype_life", Reals({15, 1, 2}));
+    EXPECT_TRUE(ParticleType_Exists(ActionParticles.types[15]));
     const int32_t types = ParticleType_Count();
     Do("action_parttype_life", Reals({16, 1, 2}));
     Do("action_parttype_life", Reals({-1, 1, 2}));
@@ -327,6 +334,48 @@ TEST_F(ActionOutput, SetCursorShowsOrHidesTheSystemCursor)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// The full-screen action: 1 windowed, 2 full screen, anything else the other of the two.
+TEST_F(ActionOutput, FullscreenModesChooseOrSwitchTheWindowMode)
+{
+    const struct
+    {
+        double mode;
+        bool before, after;
+    } cases[] = {{1, true, false}, {1, false, false}, {2, false, true}, {0, false, true}, {0, true, false}};
+    // Going full screen remembers the windowed size: put it back afterwards.
+    const int32_t savedWidth = MainWindow.savedWindowedWidth, savedHeight = MainWindow.savedWindowedHeight;
+    const int32_t rememberedWidth = g_Display.rememberedWidth, rememberedHeight = g_Display.rememberedHeight;
+    for (const auto& c : cases)
+    {
+        GR_Display_SetFullscreenRequest(c.before);
+        Do("action_fullscreen", Reals({c.mode}));
+        EXPECT_EQ(Window_GetFullscreen(), c.after) << c.mode << " from " << c.before;
+    }
+    GR_Display_SetFullscreenRequest(false);
+    MainWindow.savedWindowedWidth = savedWidth;
+    MainWindow.savedWindowedHeight = savedHeight;
+    g_Display.rememberedWidth = rememberedWidth;
+    g_Display.rememberedHeight = rememberedHeight;
+}
+
+// The sleep action waits its milliseconds on the clock, and not at all for 0 or less.
+TEST_F(ActionOutput, SleepWaitsItsMilliseconds)
+{
+    TestClock clock;
+    const struct
+    {
+        double milliseconds;
+        int64_t least, most;
+    } cases[] = {{50, 50000, 51000}, {0, 0, 10}, {-20, 0, 10}};
+    for (const auto& c : cases)
+    {
+        const int64_t start = clock.Now();
+        Do("action_sleep", Reals({c.milliseconds, 0}));
+        EXPECT_GE(clock.Now() - start, c.least) << c.milliseconds;
+        EXPECT_LE(clock.Now() - start, c.most) << c.milliseconds;
+    }
+}
+
 // ---- Drawing ------------------------------------------------------------------------------------
 
 // The drawing actions read their values first to last (the text of a transformed one first), so
@@ -356,6 +405,7 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
     };
     const Case cases[] = {
         {50, 0, 0, 65535, false},     // yellow in the middle of red, yellow, lime
+        {100, 0, 0, 65280, false},    // lime at the top
         {100, 1, 1, 16777215, true},  // white at the top of black, grey, white
         {10, 4, 13, 65280, true},     // a plain lime bar on white
         {10, 0, 40, 0, false},        // beyond the list: black
@@ -381,6 +431,33 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
                 EXPECT_EQ(v.colour, ActionOutputWord(0)) << "black back";
         }
     }
+}
+
+// The life images: one copy of the sprite's first image per life, a sprite width apart.
+TEST_F(ActionDrawing, LifeImagesStandASpriteWidthApart)
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->numb = 1;
+    sprite->width = 8;
+    sprite->height = 4;
+    std::vector<uint8_t> pixels(8 * 4 * 4, 255);
+    sprite->frameTextures = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t), __FILE__, __LINE__, true));
+    sprite->frameTextures[0] = GR_Texture_CreateFromData(8, 4, pixels.data(), static_cast<int32_t>(pixels.size()));
+    sprite->textureCount = 1;
+    sprite->cullRadius = 8;
+    GR_SetViewArea(0, 0, 640, 480, 0);
+    GR_InvalidateCullRect();
+    BuiltinGlobals.lives = 3;
+    Do("action_draw_life_images", Reals({10, 20, static_cast<double>(index)}));
+    std::vector<float> lefts;
+    for (const RecordedDraw& d : Draws())
+    {
+        const std::vector<ActionOutputVertex> v = ActionOutputVertices(d);
+        for (size_t i = 0; i + 6 <= v.size(); i += 6)
+            lefts.push_back(std::min({v[i].x, v[i + 1].x, v[i + 2].x}));
+    }
+    EXPECT_EQ(lefts, (std::vector<float>{10, 18, 26}));
 }
 
 TEST_F(ActionDrawing, HorizontalGradientRunsFromTheLeftColourToTheRight)

@@ -90,11 +90,13 @@ TEST_F(VirtualKeyTest, TouchedForOneStepTheKeyIsPressedThenReleasedNeverHeld)
 TEST_F(VirtualKeyTest, KeyZeroDrivesMouseButtonOfDeviceZero)
 {
     Add(0, 0, 10, 10, 0, 2);
+    Add(0, 0, 10, 10, 0, 3); // the last button there is
     Step(true, 30, 30); // outside: nothing
     EXPECT_FALSE(IO_ButtonPressed(2, 0));
     Step(false);
     Step(true, 9, 0);
     EXPECT_TRUE(IO_ButtonPressed(2, 0));
+    EXPECT_TRUE(IO_ButtonPressed(3, 0));
     EXPECT_FALSE(IO_ButtonDown(2, 0));
     IO_CopyPointerTable();
     IO_Update();

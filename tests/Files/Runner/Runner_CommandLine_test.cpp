@@ -124,6 +124,7 @@ TEST(CommandLineOptions, EveryOption)
         {"p -game one -game two", [] { return Runner.gameFilePath == "two"; }},
         {"p -game", [] { return Runner.gameFilePath.empty(); }},
         {"p -exit back.win", [] { return Runner.exitGamePath == "back.win" && Runner.launchedToReturn; }},
+        {"p -exit", [] { return Runner.exitGamePath.empty() && !Runner.launchedToReturn; }}, // nothing to return to
         {"p -dir d", [] { return CommandLine.dirPath == "d"; }},
         {"p -tbdebugpath t", [] { return CommandLine.tbDebugPath == "t"; }},
         {"p -record r.rec",

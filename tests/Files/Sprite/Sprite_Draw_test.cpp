@@ -476,6 +476,13 @@ TEST_F(SpriteDraw, StretchedPartAndPosDrawWhereAsked)
     EXPECT_EQ(v[2].y, 28.0f);
     Call(F_draw_sprite_stretched, {Real(FOUR), Real(1), Real(10), Real(20), Real(0), Real(8)});
     EXPECT_TRUE(DrawnVertices().empty());
+    // The plain form takes the draw alpha.
+    GR_SetDrawAlpha(0.5f);
+    Call(F_draw_sprite_stretched, {Real(FOUR), Real(1), Real(10), Real(20), Real(32), Real(8)});
+    GR_SetDrawAlpha(1.0f);
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].colour >> 24, 0x7Fu);
 
     // A part is not culled: a 4 x 4 part far outside the view is still written.
     Call(F_draw_sprite_part, {Real(FOUR), Real(0), Real(2), Real(2), Real(4), Real(4), Real(-500), Real(-500)});
@@ -484,6 +491,15 @@ TEST_F(SpriteDraw, StretchedPartAndPosDrawWhereAsked)
     float right = -1e9f;
     for (const auto& p : v) right = std::max(right, p.x);
     EXPECT_EQ(right, -496.0f);
+    // Its width and height: 4 across, 8 down.
+    Call(F_draw_sprite_part, {Real(FOUR), Real(0), Real(0), Real(0), Real(4), Real(8), Real(10), Real(10)});
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    float bottom = -1e9f;
+    right = -1e9f;
+    for (const auto& p : v) right = std::max(right, p.x), bottom = std::max(bottom, p.y);
+    EXPECT_EQ(right, 14.0f);
+    EXPECT_EQ(bottom, 18.0f);
 
     // Free corners with every colour bit set: opaque white.
     Call(F_draw_sprite_pos, {Real(FOUR), Real(-1), Real(0), Real(0), Real(10), Real(1), Real(11), Real(12), Real(-1),

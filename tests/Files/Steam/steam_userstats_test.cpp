@@ -163,7 +163,7 @@ TEST(SteamBoards, UploadsCarryTheirMethodAndDetailsAndReportTheResult)
 
     EXPECT_EQ(CallReal("steam_upload_score_ext", {Str("Hi"), Real(300), Real(1)}), 1.0);
     EXPECT_EQ(CallReal("steam_upload_score_buffer", {Str("Hi"), Real(301), Real(buffer)}), 2.0);
-    EXPECT_EQ(CallReal("steam_upload_score_buffer_ext", {Str("Hi"), Real(302), Real(99), Real(0)}), 3.0);
+    EXPECT_EQ(CallReal("steam_upload_score_buffer_ext", {Str("Hi"), Real(302), Real(99), Real(0.5)}), 3.0);
     EXPECT_TRUE(s.console.Contains("buffer index 99 does not exist - no data will be uploaded\n"));
     EXPECT_TRUE(s.Fake().uploads.empty());
     s.Step(); // the board's handle arrives: the queued uploads go, newest first
@@ -178,6 +178,7 @@ TEST(SteamBoards, UploadsCarryTheirMethodAndDetailsAndReportTheResult)
     EXPECT_EQ(withBuffer.details[1], 0x08070605);
     EXPECT_EQ(withBuffer.details[2], 0x00000A09); // the last two bytes are zero
     EXPECT_TRUE(s.Fake().uploads[0].details.empty());
+    EXPECT_EQ(s.Fake().uploads[0].method, 1); // force update is a number above 0.5
 
     s.Step(); // the results become leaderboard_upload events
     s.Step();

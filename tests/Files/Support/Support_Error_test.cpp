@@ -6,6 +6,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/IO/IO_Main.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Option/Option_Main.h"
 #include "Files/Room/Room_Main.h"
@@ -73,8 +74,10 @@ TEST(ErrorReport, SecondFatalErrorWhileAbortingIsDropped)
 TEST(ErrorReport, NonFatalReportLetsThePlayerContinue)
 {
     RuntimeErrorTrap trap; // the dialog answers "ignore"
+    InputState.keyDown['A'] = 1; // the player's input is cleared with the report
     Error_ReportAction("sprite_merge() requires the destination sprite to have been duplicated", false);
     EXPECT_TRUE(error_occurred);
+    EXPECT_EQ(InputState.keyDown['A'], 0);
     EXPECT_NE(trap.LastReport().find("ERROR in\naction number 1"), std::string::npos);
     EXPECT_EQ(trap.LastReport().find("FATAL"), std::string::npos);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE);

@@ -133,6 +133,7 @@ TEST_F(CaptionStage, AMenuCaptionTurnsAKeptCellOnceRoundInSeventySteps)
     Step();
     EXPECT_EQ(CaptionCell(id, 0, 2), target - 370) << "one turn back, the same glyph";
     EXPECT_EQ(CaptionCell(id, 1, 1), (14 + 37) * 10) << "the changed cell's new target";
+    EXPECT_EQ(CaptionCell(id, 1, 2), 0) << "its glyph 0, resting on the whole turn, goes a turn back too";
     Step(69);
     EXPECT_LT(CaptionCell(id, 0, 2), target);
     Step();

@@ -160,6 +160,7 @@ TEST_F(OrbStage, EachKindGivesItsGainsAndFeedsTheTimeStock)
     } const cases[] = {
         {0, 0, 50, 0.13, 0},        {0, 1000, 50, 0.23, 0}, {1, 0, 50, 0.45, 0.45},
         {1, 1000, 50, 0.65, 0.525}, {1, 0, 0.5, 0.45, 0}, // below 1 HP it gives no HP
+        {1, 0, 1, 0.45, 0.45}, // from 1 HP up it does
     };
     for (const auto& c : cases)
     {
@@ -234,11 +235,14 @@ TEST_F(OrbStage, AfterAKnockBackItFleesUnabsorbedAndIsGoneSixtyFourPixelsOutside
         if (PlayerReal("knock_back") == 0) landed = true;
         const double speed = RealOf(orb, "outacceleration");
         const double out = RealOf(orb, "out_dir");
+        const double x0 = RealOf(orb, "x"), y0 = RealOf(orb, "y");
         Step();
         ++steps;
         EXPECT_NEAR(GlobalReal("mp"), mp, 0.5) << "never absorbed (the HUD's own regeneration aside)";
         if (!Alive(orb)) break;
         EXPECT_NEAR(RealOf(orb, "outacceleration"), speed + 0.2, 1e-9);
+        EXPECT_NEAR(std::hypot(RealOf(orb, "x") - x0, RealOf(orb, "y") - y0), 8 + speed + 0.2, 1e-4)
+            << "faster every step";
         EXPECT_NEAR(RealOf(orb, "out_dir"), out + 3, 1e-9);
         EXPECT_FALSE(OutsideTheView(orb, 64)) << "still within 64 of the view";
     }

@@ -90,6 +90,20 @@ TEST_F(PlayerBulletStage, EveryEnemyInTheCircleIsHitInOneStepAndOnlyThen)
     EXPECT_EQ(RealOf(a, "enemy_hp"), 100 - power);
 }
 
+TEST_F(PlayerBulletStage, InStoppedTimeAKnifeOverAnEnemyHitsItOnlyOnceTimeRuns)
+{
+    const int32_t enemy = Enemy(1000, 900);
+    SetPlayer("pause", 1);
+    const int32_t knife = Knife(995, 900, 0);
+    harness.Run(2);
+    EXPECT_EQ(RealOf(enemy, "enemy_hp"), 100);
+    EXPECT_EQ(RealOf(knife, "des_anim"), 0);
+    SetPlayer("pause", 0);
+    harness.Run(1);
+    EXPECT_EQ(RealOf(knife, "des_anim"), 1);
+    EXPECT_LT(RealOf(enemy, "enemy_hp"), 100);
+}
+
 TEST_F(PlayerBulletStage, TheHitListDiesInTheStepThatBuiltIt)
 {
     // A list made and freed around the hit step takes the same free index both times: the
@@ -179,6 +193,16 @@ TEST_F(PlayerBulletStage, TheHitAnimationPlaysEightStepsAtFullRateInSlowMotion)
     harness.Run(1);
     ASSERT_EQ(RealOf(knife, "des_anim"), 1);
     EXPECT_EQ(StepsUntilGone(knife, 20), 8);
+}
+
+TEST_F(PlayerBulletStage, AHitAnimationOfFiveFramesEndsInItsSixthStepWhenTheClockMeetsItsEnd)
+{
+    Enemy(1000, 900);
+    const int32_t knife = Knife(990, 900, 0);
+    harness.Run(1);
+    ASSERT_EQ(RealOf(knife, "des_anim"), 1);
+    SetOf(knife, "sprite_index", 73); // 5 frames: 300 sixtieths, reached by 6 steps of 50
+    EXPECT_EQ(StepsUntilGone(knife, 20), 6);
 }
 
 TEST_F(PlayerBulletStage, ATrailFollowsEveryFifthFlyingStepAtLowGraphicLevels)

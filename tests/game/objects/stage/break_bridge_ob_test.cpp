@@ -225,6 +225,7 @@ TEST_F(BridgeStage, ATimeReversibleSegmentCollapsesByItselfAndReplaysItsCollapse
     EXPECT_EQ(RealOf(segment, "collision_on"), 1);
     EXPECT_EQ(RealOf(segment, "drop_end"), 0);
     EXPECT_EQ(RealOf(segment, "image_angle"), 0);
+    EXPECT_EQ(RealOf(segment, "end_count"), 0) << "every idle step played back";
     Step(3);
     bool tinted = false;
     EXPECT_EQ(DrawnFrame(&tinted), 3);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tests/game/objects/effects/EffectStage.h"
 
@@ -69,13 +70,15 @@ TEST_F(EndingBreakStage, TheRackBurstsByItsFrameTheGearsTurnAndTheBoarSways)
     const double x = PlayerReal("x"), y = Above();
     struct Case
     {
+        const char* object;
         double frame;
         size_t gems;
     };
-    for (const Case c : {Case{0, 25}, Case{1, 10}})
+    for (const Case c : {Case{"ending_bessi_ob", 0, 25}, Case{"ending_bessi_ob", 1, 10},
+                         Case{"ending_haguruma2", 0, 25}})
     {
-        SCOPED_TRACE(c.frame);
-        const int32_t rack = harness.Create("ending_bessi_ob", x, y, 100);
+        SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.frame));
+        const int32_t rack = harness.Create(c.object, x, y, 100);
         SetOf(rack, "image_index", c.frame);
         SetOf(rack, "white_on", 1);
         const size_t before = Made("juel_ending").size();
@@ -86,11 +89,14 @@ TEST_F(EndingBreakStage, TheRackBurstsByItsFrameTheGearsTurnAndTheBoarSways)
     const int32_t gear = harness.Create("ending_haguruma", x, y, 100);
     const int32_t back = harness.Create("ending_haguruma2", x, y, 100);
     const int32_t boar = harness.Create("ending_inoshishi", x, y, 100);
+    const int32_t fairy = harness.Create("ending_yousei_A", x, y, 100);
     Step(3);
     EXPECT_EQ(RealOf(gear, "image_angle"), 18);
     EXPECT_EQ(RealOf(gear, "image_index"), 0);
     EXPECT_EQ(RealOf(back, "image_angle"), -15);
     EXPECT_NEAR(RealOf(boar, "x"), x + 8 * std::sin(3 * 3.14159265358979 / 180), 1e-3);
+    const double phase = RealOf(fairy, "huwa_rot") * 1.5 * 3.14159265358979 / 180;
+    EXPECT_NEAR(RealOf(fairy, "y"), y + 12 * std::sin(phase), 1e-3) << "the fairy sways 12 up and down";
 }
 
 TEST_F(EndingBreakStage, AGemHopsForEverOnTheFloorAndFlashesAtEachBounce)

@@ -73,6 +73,10 @@ TEST_F(TesviRoboStage, ItArrivesThroughTheHoleOpensLetsTheEngineerOutTakesHerBac
     ASSERT_TRUE(harness.RunUntil([&] { return RealOf(robot, "hontai_alpha") > 0; }, 80, "the body"));
     EXPECT_NEAR(RealOf(robot, "warp_scale"), 1, 1e-9);
     EXPECT_EQ(RealOf(robot, "image_alpha"), 1);
+    Step();
+    EXPECT_FALSE(CallsWith("draw_sprite_ext", 853).empty());
+    for (const GameHarnessCall& call : CallsWith("draw_sprite_ext", 853))
+        EXPECT_EQ(call.args[1].real, 1) << "until it is whole only its blue silhouette shows, no jet glow";
 
     ASSERT_TRUE(harness.RunUntil([&] { return RealOf(robot, "move_on") == 1; }, 100, "the glide"));
     EXPECT_EQ(RealOf(robot, "wake_count"), 100);

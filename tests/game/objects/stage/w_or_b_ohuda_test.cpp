@@ -183,12 +183,16 @@ TEST_F(TalismanGateStage, ATimeStopHoldsTheGateAndOneSetUpInItTakesThePendingSta
     Step(3);
     EXPECT_EQ(RealOf(gate, "col_anim"), 20);
     EXPECT_TRUE(SolidAt(gx + 32, gy));
-    // Set up during the stop: a colour-1 gate reads the pending 2 as state 1, closed.
+    // Set up during the stop: a colour-1 gate reads the pending 2 as state 1, closed, and a
+    // colour-0 gate reads it as open.
     const int32_t late = Gate(gx, gy - 100, "xscale", 5, 1);
+    const int32_t lateOpen = Gate(gx, gy - 164, "xscale", 5, 0);
     Step();
     EXPECT_EQ(RealOf(late, "first_on"), 1);
     EXPECT_EQ(RealOf(late, "col_anim"), 20);
     EXPECT_TRUE(SolidAt(gx + 32, gy - 100));
+    EXPECT_EQ(RealOf(lateOpen, "col_anim"), 0);
+    EXPECT_FALSE(SolidAt(gx + 32, gy - 164));
     Step(3);
     EXPECT_EQ(RealOf(late, "anim"), 1) << "held by the stop after its set-up";
     EXPECT_GT(CountNow("shader_set", 1), 0);

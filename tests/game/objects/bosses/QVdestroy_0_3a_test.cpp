@@ -125,6 +125,7 @@ TEST_F(Destroy3aStage, ItFallsFacingThePlayerBurstsIntoSnowAndFliesUnseenToLeave
     harness.Set("scroll", "wall_mode", 1);
     DefeatHandOver hand;
     hand.depth = DESTROY3A_DEPTH;
+    hand.x = 1150; // far enough from the arena's centre for the flight to reach its top speed
     const int32_t defeat = Defeat("QVdestroy_0_3a", hand);
     ASSERT_TRUE(ReadUntil([&] { return RealOf(defeat, "drop") == 1; }, 400, "the fall"));
     EXPECT_EQ(RealOf(defeat, "sprite_index"), 675);
@@ -164,14 +165,17 @@ TEST_F(Destroy3aStage, ItFallsFacingThePlayerBurstsIntoSnowAndFliesUnseenToLeave
 
     // The flight gathers speed up to 4 and stops at 112 above the floor at the arena's centre.
     harness.ClearCalls();
+    double topSpeed = 0;
     ASSERT_TRUE(harness.RunUntil(
         [&]
         {
             if (!Alive(defeat)) return true;
             EXPECT_LE(RealOf(defeat, "set_speed"), 4);
+            topSpeed = std::max(topSpeed, RealOf(defeat, "set_speed"));
             return false;
         },
         600, "the arrival"));
+    EXPECT_NEAR(topSpeed, 4, 1e-9);
     const int64_t arrival = harness.Frame();
     const std::vector<GameHarnessCall> reward = MadeIn("QVitem_0_95", arrival);
     ASSERT_EQ(reward.size(), 1u);

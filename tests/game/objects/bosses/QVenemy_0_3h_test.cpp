@@ -103,6 +103,11 @@ TEST_F(RoamingPillarStage, ItGrowsOnTheBossRunsItsRouteIsThrownAndShattersLeavin
         xs[lastFrame] = RealOf(pillar, "x");
         angles[lastFrame] = RealOf(pillar, "image_angle");
         const double move = RealOf(pillar, "move");
+        // Thrown, it falls no faster than 8 and the last pull of 0.3 that passes it.
+        if (move == 4)
+        {
+            ASSERT_LT(RealOf(pillar, "gravity_C"), 8 + 0.3) << step;
+        }
         if (move != lastMove)
         {
             ASSERT_EQ(move, lastMove + 1) << step;

@@ -76,18 +76,26 @@ TEST_F(Stage02CraftScene, ComesForwardFiresAtTheLeapersAndLandsOnTheGround)
     ASSERT_TRUE(RunUntil([&] { return Scene("depth") == 0; }, 200, "the foreground"));
     EXPECT_LT(Scene("back_pan"), 0.5);
     EXPECT_EQ(Scene("tesvi_shake"), 1);
-    // The fire loop sends shots, two a pass, each one depth step in front.
-    harness.ClearCalls();
-    ASSERT_TRUE(RunUntil([&] { return Scene("move_count") >= 420; }, 400, "the end of the fire loop"));
+    // The fire loop sends shots, two a pass, each one depth step in front and 21 below the
+    // craft: the pass's first from 7 right of it, the second from 25 right.
     const double fireIndex = harness.ObjectIndex("tesvi_fire_ob");
-    int shots = 0;
-    for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
-        if (call.args[3].real == fireIndex)
-        {
-            ++shots;
-            EXPECT_EQ(call.args[2].real, -1); // one step in front of the craft at depth 0
-        }
-    EXPECT_GE(shots, 2);
+    std::vector<double> rights;
+    for (int step = 0; Scene("move_count") < 420; ++step)
+    {
+        ASSERT_LT(step, 400) << "the end of the fire loop";
+        harness.ClearCalls();
+        StepHeld();
+        for (const GameHarnessCall& call : harness.Calls("instance_create_depth"))
+            if (call.args[3].real == fireIndex)
+            {
+                EXPECT_EQ(call.args[2].real, -1); // one step in front of the craft at depth 0
+                EXPECT_NEAR(call.args[1].real - Scene("y"), 21, 1e-9);
+                rights.push_back(call.args[0].real - Scene("x"));
+            }
+    }
+    ASSERT_GE(rights.size(), 2u);
+    for (size_t shot = 0; shot < rights.size(); ++shot)
+        EXPECT_NEAR(rights[shot], shot % 2 == 0 ? 7 : 25, 1e-9) << shot;
     // The drop at clock step 620 ends on y 1680.
     ASSERT_TRUE(RunUntil([&] { return Scene("landing") == 1; }, 400, "the landing"));
     EXPECT_EQ(Scene("y"), 1680);

@@ -72,6 +72,34 @@ TEST_F(MovePlatformStage, ALegSpeedsUpByAFortiethToOnePixelThenEasesOutAndSnapsO
     EXPECT_EQ(RealOf(platform, "move_count"), 0);
 }
 
+// In slow motion (half rate) each rule scales: the gain, the top speed, and the cap at a tenth
+// of what is left, which is halved when the speed passes it; the floor of 0.2 stays.
+TEST_F(MovePlatformStage, InSlowMotionALegGainsEasesAndTopsOutAtHalfRate)
+{
+    harness.SetGlobal("slow_speed", 0.5);
+    const int32_t platform = Platform(900, 800, {192, 0});
+    double speed = 0;
+    int steps = 0;
+    bool halved = false;
+    while (RealOf(platform, "x") != 1092 && steps < 800)
+    {
+        const double left = (192 - RealOf(platform, "temp_x")) * 0.1;
+        if (speed < left) speed += 0.025 * 0.5;
+        if (speed > left)
+        {
+            speed = left * 0.5;
+            halved = halved || speed > 0.2;
+        }
+        speed = std::min(0.5, std::max(0.2, speed));
+        Step();
+        ++steps;
+        ASSERT_NEAR(RealOf(platform, "x_move"), speed, 1e-6) << "step " << steps;
+    }
+    EXPECT_EQ(RealOf(platform, "x"), 1092);
+    EXPECT_TRUE(halved);
+    harness.SetGlobal("slow_speed", 1);
+}
+
 TEST_F(MovePlatformStage, TheStandingPlayerIsCarriedByThePlatformsMoveInTheSameFrame)
 {
     const double x = PlayerX();

@@ -270,6 +270,10 @@ TEST_F(FreeTypeFonts, GlyphTableComesFromTheCharacterMapAndImagesFromFirstUse)
     EXPECT_EQ(a->h, 15);
     EXPECT_EQ(a->shift, 10);
     EXPECT_EQ(a->offset, 0);
+    // 'i' stands in from its pen position: its offset is its left bearing.
+    const FontGlyph* i = font->GetGlyph('i');
+    ASSERT_NE(i, nullptr);
+    EXPECT_EQ(i->offset, 1);
 
     // Measuring rasterises: afterwards 'A' has a cell with white, partly opaque pixels.
     const int32_t text[] = {'A', 0};

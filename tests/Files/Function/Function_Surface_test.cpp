@@ -222,6 +222,36 @@ TEST_F(SurfaceBuiltins, PixelsReadBackWithAndWithoutAlpha)
     EXPECT_EQ(CallValue("surface_get_texture", {Real(99)}).i64, -1);
 }
 
+// The plain stretched and part draws take the draw alpha: half of it leaves a transparent
+// destination less than opaque.
+TEST_F(SurfaceBuiltins, PlainStretchedAndPartDrawsTakeTheDrawAlpha)
+{
+    const int32_t src = Filled(2, 2, 0x0000FF, 1.0); // opaque red
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args; // after the surface
+    } cases[] = {
+        {"draw_surface_stretched", {Real(0), Real(0), Real(4), Real(4)}},
+        {"draw_surface_part", {Real(0), Real(0), Real(2), Real(2), Real(0), Real(0)}},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t dest = Filled(4, 4, 0, 0.0);
+        ASSERT_EQ(Call("surface_set_target", {Real(dest)}), 1.0);
+        CallValue("draw_set_alpha", {Real(0.5)});
+        std::vector<ScriptValue> args = {Real(src)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        CallValue(c.name, args);
+        CallValue("draw_set_alpha", {Real(1)});
+        ASSERT_EQ(Call("surface_reset_target"), 1.0);
+        const auto pixel = static_cast<uint32_t>(Call("surface_getpixel_ext", {Real(dest), Real(1), Real(1)}));
+        EXPECT_GT(pixel & 0xFFu, 0u) << c.name;
+        EXPECT_GT(pixel >> 24, 0u) << c.name;
+        EXPECT_LT(pixel >> 24, 192u) << c.name;
+    }
+}
+
 TEST_F(SurfaceBuiltins, CopiesReplaceTheDestinationsPixels)
 {
     // The copy replaces, alpha included: a transparent source leaves transparent pixels.
@@ -299,6 +329,8 @@ TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)
                                      OffscreenGLFixture::CallValue("screen_save", {Str("whole.png")});
                                      OffscreenGLFixture::CallValue("screen_save_part", {Str("strip.png"), Real(-10),
                                                                                         Real(2), Real(20), Real(5)});
+                                     OffscreenGLFixture::CallValue("screen_save_part", {Str("edge.png"), Real(28),
+                                                                                        Real(0), Real(10), Real(4)});
                                      OffscreenGLFixture::CallValue("screen_save_part", {Str("outside.png"), Real(40),
                                                                                         Real(0), Real(8), Real(8)});
                                  }),
@@ -313,6 +345,9 @@ TEST(SurfaceScreenSave, TheScreenAndItsPartsAreSavedOpaque)
     pixels = TestImages_ReadPng(area + "strip.png", &w, &h);
     EXPECT_EQ(w, 10u);
     EXPECT_EQ(h, 5u);
+    pixels = TestImages_ReadPng(area + "edge.png", &w, &h); // cut at the window's right edge
+    EXPECT_EQ(w, 4u);
+    EXPECT_EQ(h, 4u);
     EXPECT_FALSE(TempFolder::Exists(area + "outside.png"));
 }
 

@@ -89,6 +89,7 @@ class TileBuiltins : public ::testing::Test
 TEST_F(TileBuiltins, IdsContinueTheGameCounterAndAreNeverReused)
 {
     EXPECT_EQ(CallReal("tile_get_id", {Real(0)}), 650);
+    EXPECT_EQ(CallReal("tile_exists", {Real(650)}), 1); // the room's first tile
     double first = Add(0, 0, 5);
     EXPECT_EQ(first, 701);
     CallBuiltin("tile_delete", {Real(first)});

@@ -153,6 +153,42 @@ TEST_F(Primitives, CirclesUseThePrecisionTables)
     EXPECT_EQ(fill[23].colour, 0xFF00FF00u);
 }
 
+// Each colour of a coloured shape lands at its own point: a line's first colour at its start,
+// a triangle's at its corners in order, an ellipse's first at its centre and second on its rim.
+TEST_F(Primitives, ColouredShapesPutEachColourAtItsOwnPoint)
+{
+    const uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        std::vector<std::pair<size_t, uint32_t>> colours; // vertex index, colour
+    } cases[] = {
+        {"draw_line_colour",
+         {Real(10), Real(10), Real(30), Real(10), Real(0x0000FF), Real(0x00FF00)},
+         {{0, red}, {1, green}}},
+        {"draw_triangle_colour",
+         {Real(10), Real(10), Real(30), Real(10), Real(10), Real(30), Real(0x0000FF), Real(0x00FF00),
+          Real(0xFF0000), Real(0)},
+         {{0, red}, {1, green}, {2, blue}}},
+        {"draw_ellipse_colour",
+         {Real(10), Real(10), Real(30), Real(20), Real(0x0000FF), Real(0x00FF00), Real(0)},
+         {{0, red}, {1, green}, {2, green}}},
+    };
+    for (const auto& c : cases)
+    {
+        Call(c.name, c.args);
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << c.name;
+        std::vector<Vertex> v = Vertices(d[0]);
+        for (const auto& [index, colour] : c.colours)
+        {
+            ASSERT_LT(index, v.size()) << c.name;
+            EXPECT_EQ(v[index].colour, colour) << c.name << " vertex " << index;
+        }
+    }
+}
+
 TEST_F(Primitives, FilledRectangleCoversBothEdgesAndOutlineRunsThroughTheOffsetCorners)
 {
     Call("draw_rectangle", {Real(20), Real(20), Real(10), Real(10), Real(0)}); // corners in either order
@@ -348,6 +384,18 @@ TEST_F(Primitives, RoundRectangleRimTouchesTheMovedOutEdges)
     EXPECT_NEAR(b.top, 1.0f, 1e-4f);
     EXPECT_NEAR(b.right, 41.01f, 1e-4f);
     EXPECT_NEAR(b.bottom, 21.01f, 1e-4f);
+
+    // The plain form's radii are 10: its rim is the one of the extended form with 10, 10.
+    Call("draw_roundrect", {Real(0), Real(0), Real(40), Real(20), Real(1)});
+    std::vector<Vertex> plain = Vertices(Draws().at(0));
+    Call("draw_roundrect_ext", {Real(0), Real(0), Real(40), Real(20), Real(10), Real(10), Real(1)});
+    std::vector<Vertex> ten = Vertices(Draws().at(0));
+    ASSERT_EQ(plain.size(), ten.size());
+    for (size_t i = 0; i < plain.size(); ++i)
+    {
+        EXPECT_EQ(plain[i].x, ten[i].x) << i;
+        EXPECT_EQ(plain[i].y, ten[i].y) << i;
+    }
 }
 
 TEST_F(Primitives, ButtonBevelsSwapWithItsStateAndItsFaceTakesTheDrawColour)

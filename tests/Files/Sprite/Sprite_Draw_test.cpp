@@ -181,6 +181,8 @@ TEST_F(SpriteDraw, FramesFollowFloorForDrawsAndTruncationForInstanceForms)
     self->image_index = -1.5f;
     Draw_Sprite(self, FOUR, -1, 50, 50);
     EXPECT_EQ(DrawnFrame(), 3);
+    Draw_Sprite(self, FOUR, 0, 50, 50); // frame 0 is a frame of its own
+    EXPECT_EQ(DrawnFrame(), 0);
     Draw_SpriteExt(self, FOUR, 6, 50, 50, 1, 1, 0, 0xFFFFFF, 1);
     EXPECT_EQ(DrawnFrame(), 2);
 }
@@ -224,6 +226,7 @@ struct CullCase
     const char* what;
     float x, y, scale;
     bool drawn;
+    float yscale = 0.0f; // 0: the same as scale
 };
 
 TEST_F(SpriteDraw, ACircleTouchingTheCullRectangleIsDrawnAndOnePixelFurtherIsNot)
@@ -236,11 +239,13 @@ TEST_F(SpriteDraw, ACircleTouchingTheCullRectangleIsDrawnAndOnePixelFurtherIsNot
         {"right of it", 113, 50, 1, false},   {"touching top", 50, -12, 1, true},
         {"below", 50, 113, 1, false},         {"scaled touching", -24, 50, 2, true},
         {"scaled beyond", -25, 50, 2, false}, {"mirrored touching", -24, 50, -2, true},
+        {"the larger scale counts", -24, 50, 2, true, 1},
     };
     for (const CullCase& c : cases)
     {
         SCOPED_TRACE(c.what);
-        Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(c.x), Real(c.y), Real(c.scale), Real(c.scale), Real(0),
+        const float yscale = c.yscale != 0.0f ? c.yscale : c.scale;
+        Call(F_draw_sprite_ext, {Real(FOUR), Real(0), Real(c.x), Real(c.y), Real(c.scale), Real(yscale), Real(0),
                                  Real(0xFFFFFF), Real(1)});
         EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
         if (c.scale != 1) continue;
@@ -308,15 +313,18 @@ TEST_F(SpriteDraw, DrawSpriteGeneralCullsThePartsOwnCircle)
     LoadSample();
     // An 8 x 8 part drawn at (-20, 50): its circle (centre (-16, 54), radius 5.66) is out of
     // view; scaled by 3 its centre is (-8, 62) and its radius 16.97, which reaches the view.
+    // At (50, -6) the part reaches down into the view (centre (54, -2)); mirrored both ways at
+    // (3, 50) it covers x -5 .. 3 (centre (-1, 46), radius still 5.66).
     struct Case
     {
-        float scale;
+        float x, y, scale;
         bool drawn;
     };
-    for (const Case& c : {Case{1, false}, Case{3, true}})
+    for (const Case& c : {Case{-20, 50, 1, false}, Case{-20, 50, 3, true}, Case{50, -6, 1, true},
+                          Case{3, 50, -1, true}})
     {
-        SCOPED_TRACE(c.scale);
-        Call(F_draw_sprite_general, {Real(FOUR), Real(0), Real(0), Real(0), Real(8), Real(8), Real(-20), Real(50),
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " scale " << c.scale);
+        Call(F_draw_sprite_general, {Real(FOUR), Real(0), Real(0), Real(0), Real(8), Real(8), Real(c.x), Real(c.y),
                                      Real(c.scale), Real(c.scale), Real(0), Real(0xFFFFFF), Real(0xFFFFFF),
                                      Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
         EXPECT_EQ(DrawnVertices().size(), c.drawn ? 6u : 0u);
@@ -500,6 +508,13 @@ TEST_F(SpriteDraw, StretchedPartAndPosDrawWhereAsked)
     for (const auto& p : v) right = std::max(right, p.x), bottom = std::max(bottom, p.y);
     EXPECT_EQ(right, 14.0f);
     EXPECT_EQ(bottom, 18.0f);
+    // The compiled-code entry of a part takes the draw alpha.
+    GR_SetDrawAlpha(0.5f);
+    Draw_SpritePart(nullptr, FOUR, 0, 0, 0, 4, 8, 10, 10);
+    GR_SetDrawAlpha(1.0f);
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].colour >> 24, 0x7Fu);
 
     // Free corners with every colour bit set: opaque white.
     Call(F_draw_sprite_pos, {Real(FOUR), Real(-1), Real(0), Real(0), Real(10), Real(1), Real(11), Real(12), Real(-1),

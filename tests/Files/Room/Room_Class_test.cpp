@@ -76,6 +76,8 @@ GameDataDescription Sample()
     view.vspeed = 3;
     view.object = 2;
     r.views = {view};
+    r.views.resize(ROOM_VIEW_SLOTS); // the last slot is read like the first
+    r.views.back().xview = 77;
     GDRoomInstance a;
     a.x = 16;
     a.y = -32;
@@ -291,6 +293,7 @@ TEST_F(StoredRoom, EveryRecordReadsBackAsWritten)
     EXPECT_EQ(v.vspeed, 3);
     EXPECT_EQ(v.object, 2);
     EXPECT_FALSE(room->views[1].visible);
+    EXPECT_EQ(room->views[ROOM_VIEW_SLOTS - 1].xview, 77.0f);
 
     ASSERT_EQ(room->InstanceDefinitionCount(), 2);
     const RoomInstanceDef* a = room->InstanceDefinition(0);

@@ -710,6 +710,9 @@ TEST_F(RoomDraw, SpriteElementsWrapTheirImageAtTheImageCount)
     CallReal("layer_sprite_speed", {Real(element), Real(0.5)});
     Room_UpdateLayers(CurrentRoom);
     EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.5);
+    CallReal("layer_sprite_speed", {Real(element), Real(-0.5)}); // back to the first image, not past it
+    Room_UpdateLayers(CurrentRoom);
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.0);
 }
 
 // A view moved 2e9 to the left and made 4e9 wide: the cull rectangle's edges lie further apart

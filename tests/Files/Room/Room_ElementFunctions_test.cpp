@@ -308,6 +308,7 @@ TEST_F(ElementFunctions, TilemapSetChecksTheMaskedIndexAgainstTheTileSet)
     EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(id)}), 4);
     EXPECT_EQ(CallReal(F_tilemap_get_mask, {Real(id)}), 0x7FFFFFFF);
     CallReal(F_tilemap_set_mask, {Real(id), Real(0x7FFFFFF8)});
+    EXPECT_EQ(CallReal(F_tilemap_get_mask, {Real(id)}), 0x7FFFFFF8); // every bit kept
 
     ScriptValue r = Call(F_tilemap_set, {Real(id), Real(9), Real(1), Real(1)});
     EXPECT_TRUE(r.Is(ValueKind::Bool));

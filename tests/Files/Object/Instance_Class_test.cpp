@@ -254,6 +254,7 @@ TEST_F(Instances, CopyTakesStateVariablesAndAClampedPathButNotTheOffset)
 {
     CInstance* source = world.Spawn(1, 40.0f, 50.0f);
     source->alarm[3] = 9;
+    source->alarm[INSTANCE_ALARM_COUNT - 1] = 4;
     source->hspeed = 2.0f;
     source->layer = 7;
     source->instFlags |= INSTANCE_FLAG_TIMELINE_RUNNING | INSTANCE_FLAG_ON_LAYER;
@@ -278,6 +279,7 @@ TEST_F(Instances, CopyTakesStateVariablesAndAClampedPathButNotTheOffset)
     EXPECT_EQ(copy->x, 40.0f);
     EXPECT_EQ(copy->hspeed, 2.0f);
     EXPECT_EQ(copy->alarm[3], 9);
+    EXPECT_EQ(copy->alarm[INSTANCE_ALARM_COUNT - 1], 4);
     EXPECT_EQ(copy->layer, 7);
     EXPECT_TRUE(copy->instFlags & INSTANCE_FLAG_TIMELINE_RUNNING);
     ASSERT_NE(copy->pathState, nullptr);

@@ -194,6 +194,7 @@ TEST_F(Objects, AParentCycleIsReportedAndCut)
     CObjectPN* c = Make(2, 1);
     CObjectPN* self = Make(3, 3);
     CObjectPN* outside = Make(4, 2); // leads into the loop
+    CObjectPN* lastSelf = Make(5, 5); // the last object is checked too
     Define(b, EVENT_COLLISION, 4);
     Define(c, EVENT_STEP, 0);
     Object_LinkAndExpand();
@@ -204,6 +205,7 @@ TEST_F(Objects, AParentCycleIsReportedAndCut)
     EXPECT_EQ(a->parentIndex, -1);
     EXPECT_EQ(a->parent, nullptr);
     EXPECT_EQ(self->parent, nullptr);
+    EXPECT_EQ(lastSelf->parent, nullptr);
     EXPECT_EQ(b->parent, a);
     EXPECT_EQ(c->parent, b);
     EXPECT_EQ(outside->parent, c);

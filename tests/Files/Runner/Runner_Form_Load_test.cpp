@@ -355,6 +355,26 @@ TEST(RunnerFormDamaged, ABadPageEntryCountIsBlamedOnThePageEntries)
     EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));
 }
 
+// An entry that starts inside the game data but whose fields run past its end is the page
+// entries' damage, found before the texture pages read its page field.
+TEST(RunnerFormDamaged, APageEntryCutShortIsBlamedOnThePageEntries)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.pageEntries.push_back(GDPageEntry{});
+    d.textures.push_back(GDTexture{});
+    std::vector<uint8_t> image = GameData_Write(d);
+    size_t tpag = FindChunk(image, "TPAG");
+    ASSERT_NE(tpag, 0u);
+    TestSetImageWord(image, tpag + 12, static_cast<uint32_t>(image.size() - 21)); // one byte short
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_TRUE(trap.console.Contains("Chunk TPAG of the game data is damaged: entry 0 lies outside"))
+        << trap.console.Text();
+    EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));
+}
+
 TEST(RunnerFormDamaged, AFileWithoutGeneralInformationIsRefused)
 {
     std::vector<std::vector<GDChunk>> files = {{}, {{"HELP", {1, 2, 3, 4}}}, {{"GEN8", {}}}};

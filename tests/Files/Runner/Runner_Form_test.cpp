@@ -150,6 +150,7 @@ TEST(RunnerFormGeneralInfo, FieldsAreReadAtTheOffsetsOfEachVersion)
         d.general.steamAppId = 4242;
         d.general.gameSpeed = 60.0f;
         d.general.gameId = 77;
+        d.general.identifier[12] = 5; // where data before version 8 holds a room-order count
         d.general.projectName = "proj";
         if (version >= 8) d.general.roomOrder = {3, 1, 2};
         ASSERT_TRUE(game.Load(GameData_Write(d))) << int(version);
@@ -227,6 +228,21 @@ TEST(RunnerFormGeneralInfo, InAWindowClearsTheFullScreenFlag)
     }
 }
 
+TEST(RunnerFormGeneralInfo, TheSteamFlagTurnsSteamIntegrationOn)
+{
+    for (uint32_t flags : {0x0u, 0x1000u})
+    {
+        TestCode code;
+        TestGameData game;
+        SteamSwitch = false; // once on it stays on for the process
+        GameDataDescription d = TestGameData::Describe();
+        d.general.flags = flags;
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        EXPECT_EQ(SteamSwitch, flags != 0) << flags;
+        SteamSwitch = false;
+    }
+}
+
 TEST(RunnerFormGeneralInfo, TruncatedChunkIsRefused)
 {
     TestCode code;
@@ -243,33 +259,45 @@ TEST(RunnerFormTextures, PageEntriesTakeTheCreatedTextureIds)
     TestCode code;
     CapturedConsole console;
     TestGameData game;
-    // TPAG at 16: count 2, two offsets, two entries of 22 bytes (page fields 1 and 9).
-    std::vector<uint8_t> tpag(12 + 44, 0);
-    FormPut32(tpag, 0, 2);
-    FormPut32(tpag, 4, 16 + 12);
-    FormPut32(tpag, 8, 16 + 12 + 22);
-    tpag[12 + 20] = 1;
-    tpag[12 + 22 + 20] = 9;
-    // TXTR after it: count 2, two records {flags, data offset} pointing at the record words.
+    // TPAG at 16: count 3, three offsets, three entries of 22 bytes (page fields 1, 9 and 0).
+    std::vector<uint8_t> tpag(16 + 66, 0);
+    FormPut32(tpag, 0, 3);
+    FormPut32(tpag, 4, 16 + 16);
+    FormPut32(tpag, 8, 16 + 16 + 22);
+    FormPut32(tpag, 12, 16 + 16 + 44);
+    tpag[16 + 20] = 1;
+    tpag[16 + 22 + 20] = 9;
+    // TXTR after it: count 2, two records {flags, data offset} pointing at the record words;
+    // the first record's flags have bit 0 set, the second's only bit 1.
     size_t txtrData = 16 + tpag.size() + 8;
     std::vector<uint8_t> txtr(4 + 8 + 16, 0);
     FormPut32(txtr, 0, 2);
     FormPut32(txtr, 4, static_cast<uint32_t>(txtrData + 12));
     FormPut32(txtr, 8, static_cast<uint32_t>(txtrData + 20));
+    FormPut32(txtr, 12, 1);
     FormPut32(txtr, 16, static_cast<uint32_t>(txtrData));
+    FormPut32(txtr, 20, 2);
     FormPut32(txtr, 24, static_cast<uint32_t>(txtrData));
     std::vector<uint8_t> image = GameData_Container({{"TPAG", tpag}, {"TXTR", txtr}});
     Runner.version2Data = false; // two-word texture records
     static int32_t nextId;
+    static std::vector<bool> flagsGiven;
     nextId = 40;
-    GameDataServices.createTexturePage = [](const uint8_t*, uint32_t, bool) { return nextId++; };
+    flagsGiven.clear();
+    GameDataServices.createTexturePage = [](const uint8_t*, uint32_t, bool flag)
+    {
+        flagsGiven.push_back(flag);
+        return nextId++;
+    };
     GameData_SetImage(image.data(), image.size(), true);
     EXPECT_TRUE(LoadGameData());
     GameDataServices.createTexturePage = nullptr;
     ASSERT_EQ(TextureIdCount, 2);
     EXPECT_EQ(TextureIds[1], 41);
-    EXPECT_EQ(GameDataImage[16 + 12 + 20], 41); // page 1 became texture 41
-    EXPECT_EQ(GameDataImage[16 + 12 + 22 + 20], 9);  // out of range: kept
+    EXPECT_EQ(flagsGiven, (std::vector<bool>{true, false})); // bit 0 of the flags is passed on
+    EXPECT_EQ(GameDataImage[16 + 16 + 20], 41); // page 1 became texture 41
+    EXPECT_EQ(GameDataImage[16 + 16 + 22 + 20], 9);  // out of range: kept
+    EXPECT_EQ(GameDataImage[16 + 16 + 44 + 20], 40); // page 0 became texture 40
     EXPECT_TRUE(console.Contains("what!!!!\n"));
 }
 

@@ -62,13 +62,22 @@ TEST(VMFrames, BuiltinResultTakesTheSlotOfItsFirstPushedArgument)
     EXPECT_EQ(Probe.depth, 16);             // one 16-byte result left of the three arguments
     ASSERT_TRUE(Probe.topIsValue);
     EXPECT_EQ(Probe.top.real, 123.0);
+
+    // Up to eight arguments are copied to the machine stack for the call, more to the heap.
+    for (int n : {8, 9})
+    {
+        TestBytecode sums(Calls("sum", "t_one", n, "    call.i t_sum " + std::to_string(n) + "\n"));
+        ASSERT_TRUE(sums.loaded) << sums.error;
+        EXPECT_EQ(RunForReal(sums, "sum"), n);
+    }
 }
 
 TEST(VMFrames, ScriptCallsByNameSeeTheirArgumentsAndReturnToTheCaller)
 {
     // "callee" looks at its arguments and ends without "ret": the caller gets real 0.
     // "returns_three" returns a variable with "ret.v"; "returns_int16" returns "ret.e",
-    // which is undefined. The calls name the scripts; "FUNC" gives their ids.
+    // which is undefined. The calls name the scripts; "FUNC" gives their ids. The callee runs
+    // a nested body first: its arguments are its own again after that run.
     TestBytecode bc(R"(
 .code main
     call.i t_five 0
@@ -77,8 +86,12 @@ TEST(VMFrames, ScriptCallsByNameSeeTheirArgumentsAndReturnToTheCaller)
     call.i returns_three 0
     call.i returns_int16 0
     call.i t_sum 3
+.code nested
+    call.i t_one 0
 .code callee_code
 .script callee
+    call.i t_run 0
+    popz.v
     call.i t_probe 0
 .code returns_three_code
 .script returns_three
@@ -89,7 +102,9 @@ TEST(VMFrames, ScriptCallsByNameSeeTheirArgumentsAndReturnToTheCaller)
     ret.e
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
+    TestBytecode::NestedBody = bc.CodeIndex("nested");
     EXPECT_EQ(RunForReal(bc, "main"), 3.0); // 0 + 3 + undefined (read as 0 by t_sum)
+    TestBytecode::NestedBody = -1;
     EXPECT_EQ(Probe.calls, 1);
     EXPECT_EQ(Probe.codeName, "callee_code");
     EXPECT_EQ(Probe.argumentCount, 2);

@@ -358,6 +358,11 @@ TEST_F(TobrinBuiltins, GuiSizeAndMaximiseSetTheirDefaultsThenTheArgumentsGiven)
     EXPECT_EQ(CallReal("display_get_gui_width", {}), 320.0);
     EXPECT_EQ(CallReal("display_get_gui_height", {}), 200.0);
     EXPECT_FALSE(Gui.maximise);
+    const int32_t windowWidth = g_Display.reportedWidth;
+    g_Display.reportedWidth = 640;
+    CallBuiltin("display_set_gui_size", {Real(0), Real(200)});
+    EXPECT_EQ(CallReal("display_get_gui_width", {}), 0.0) << "a size of 0 is a size set";
+    g_Display.reportedWidth = windowWidth;
 
     CallBuiltin("display_set_gui_maximise", {});
     EXPECT_TRUE(Gui.maximise);

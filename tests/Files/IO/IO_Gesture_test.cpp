@@ -231,6 +231,13 @@ TEST_F(GestureTest, ShortPressesGiveTapsWithTheirCountAndADoubleTapOnTheSecondRe
     EXPECT_EQ(second[0].keys["gesture"], first[0].keys["gesture"]); // the same tap goes on counting
     EXPECT_EQ(second[1].keys["rawposX"], 55);
     EXPECT_EQ(second[1].keys.count("tapcount"), 0u);
+    // A third tap goes on counting; only the second makes a double tap.
+    Press(55, 40);
+    EXPECT_TRUE(Step(80).empty());
+    Release(55, 40);
+    std::vector<SeenGesture> third = Step(100);
+    ASSERT_EQ(Kinds(third), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(third[0].keys["tapcount"], 3);
     EXPECT_TRUE(Step(300).empty());
 
     // The maps are freed once their events have run.
@@ -307,7 +314,13 @@ TEST_F(GestureTest, HoldingStillPastTheDragTimeStartsADrag)
     std::vector<SeenGesture> dragging = Step(270);
     ASSERT_EQ(Kinds(dragging), std::vector<int32_t>{GESTURE_DRAGGING});
     EXPECT_EQ(dragging[0].keys["rawdiffX"], 1);
-    Release(31, 30);
+    // A move down alone is a movement too.
+    IO_OnMouseMove(31, 31);
+    std::vector<SeenGesture> down = Step(320);
+    ASSERT_EQ(Kinds(down), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(down[0].keys["rawdiffX"], 0);
+    EXPECT_EQ(down[0].keys["rawdiffY"], 1);
+    Release(31, 31);
     std::vector<SeenGesture> end = Step(370);
     ASSERT_EQ(Kinds(end), std::vector<int32_t>{GESTURE_DRAG_END});
     EXPECT_EQ(end[0].keys["isflick"], 0);
@@ -512,13 +525,43 @@ TEST_F(GestureTest, TurningOneFingerAboutTheOtherGivesTheTurnsAngle)
     EXPECT_NEAR(turned, -90.0, 0.01);
 }
 
-// A pinch needs one finger to move along the line between the two: the other may stay still.
+// A pinch needs one finger to move along the line between the two, towards the other or away
+// from it: the other may stay still.
 TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
 {
+    const std::vector<std::pair<int32_t, int32_t>> paths[] = {
+        {{90, 0}, {60, 0}, {30, 0}, {30, 0}}, // towards the still finger
+        {{30, 0}, {60, 0}, {90, 0}, {90, 0}}, // away from it
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(path[0].first);
+        TempFolder folder;
+        PlayTwoFingers(folder, path);
+        ASSERT_TRUE(IO_PlayingBack());
+        EXPECT_TRUE(StartsIn4Steps(GESTURE_PINCH_START));
+        TearDown();
+        SetUp();
+    }
+}
+
+// The pinch's relative scale is to the step before, its absolute scale to the distance at the
+// pinch's start.
+TEST_F(GestureTest, APinchsScalesAreToTheStepBeforeAndToItsStart)
+{
     TempFolder folder;
-    PlayTwoFingers(folder, {{90, 0}, {60, 0}, {30, 0}, {30, 0}});
+    PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {30, 0}, {20, 0}, {20, 0}});
     ASSERT_TRUE(IO_PlayingBack());
-    EXPECT_TRUE(StartsIn4Steps(GESTURE_PINCH_START));
+    std::vector<SeenGesture> pinches;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind == GESTURE_PINCH_START || g.kind == GESTURE_PINCH_IN) pinches.push_back(g);
+    ASSERT_EQ(Kinds(pinches), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_IN}));
+    EXPECT_EQ(pinches[0].keys["absolutescale"], 1); // started 40 pixels apart
+    EXPECT_NEAR(pinches[1].keys["relativescale"], 30.0 / 40.0, 1e-6);
+    EXPECT_NEAR(pinches[1].keys["absolutescale"], 30.0 / 40.0, 1e-6);
+    EXPECT_NEAR(pinches[2].keys["relativescale"], 20.0 / 30.0, 1e-6);
+    EXPECT_NEAR(pinches[2].keys["absolutescale"], 20.0 / 40.0, 1e-6);
 }
 
 namespace

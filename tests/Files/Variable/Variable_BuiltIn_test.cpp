@@ -464,6 +464,7 @@ TEST_F(BuiltinVariableRows, RoomBackgroundAndViewRows)
     EXPECT_FALSE(Set("room_speed", Real(0.4)));
     EXPECT_NE(trap.LastReport().find("Trying to set the room speed to a value <= 0."), std::string::npos);
     EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_NONE) << "not fatal";
+    EXPECT_TRUE(Set("room_speed", Real(0.6))) << "its nearest integer is 1";
     EXPECT_TRUE(Set("room_speed", Real(45.9)));
     EXPECT_EQ(room.speed, 45);
     EXPECT_EQ(GetReal("room_speed"), 45);
@@ -660,7 +661,10 @@ TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
     InputState = InputStateRecord{};
     EXPECT_TRUE(Set("mouse_button", Real(2)));
     EXPECT_TRUE(Set("mouse_button", Real(4)));
+    EXPECT_TRUE(Set("mouse_button", Real(0)));
     EXPECT_EQ(GetReal("mouse_button"), 2);
+    EXPECT_TRUE(Set("keyboard_key", Real(255)));
+    EXPECT_EQ(GetReal("keyboard_key"), 255);
     EXPECT_TRUE(Set("keyboard_key", Real(65)));
     EXPECT_TRUE(Set("keyboard_key", Real(300)));
     EXPECT_EQ(GetReal("keyboard_key"), 65);

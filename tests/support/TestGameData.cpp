@@ -20,6 +20,7 @@
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "PondrelM.h"
 #include "tests/support/TestCode.h"
@@ -134,6 +135,15 @@ GameDataDescription TestGameData::DescribeOneRoom(int32_t width, int32_t height,
     room.creationCode = creationCode;
     d.rooms = {room};
     return d;
+}
+
+bool TestGameData::LoadDebugSideFile(const std::vector<uint8_t>& side)
+{
+    MemoryManager::Free(DebugInfoImage);
+    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
+    std::memcpy(DebugInfoImage, side.data(), side.size());
+    DebugInfoSize = side.size();
+    return DebugInfo_Load(DebugInfoImage, DebugInfoSize);
 }
 
 std::vector<uint8_t> TestGameData::WhiteRawPage(uint32_t width, uint32_t height)

@@ -40,6 +40,10 @@ class TestGameData
     // A texture page block in the raw form: "RAW ", the width, the height and a zero word, then
     // width x height opaque white 32-bit pixels.
     static std::vector<uint8_t> WhiteRawPage(uint32_t width, uint32_t height);
+    // Takes a debug side file's bytes (source lines and texts of the code bodies) as the loader
+    // takes one found beside the game, in place of any taken before, and reads it. Returns the
+    // read's result; the game data's release frees the bytes.
+    static bool LoadDebugSideFile(const std::vector<uint8_t>& side);
 };
 
 // While alive: the loader's first pass (Code_Load) has read a writer-made file with the given

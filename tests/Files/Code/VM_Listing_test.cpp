@@ -244,10 +244,7 @@ TEST(VMListing, BodiesTakeTheirSourceLinesFromTheDebugSideFile)
     d.debugCodes[1] = GDDebugCode{}; // a body without debug data
     ASSERT_TRUE(game.Load(GameData_Write(d)));
     std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-    std::memcpy(DebugInfoImage, side.data(), side.size());
-    DebugInfoSize = side.size();
-    ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
+    ASSERT_TRUE(TestGameData::LoadDebugSideFile(side));
     ASSERT_TRUE(Script_Prepare());
     CCode lines(0, 0), quiet(1, 0);
     ASSERT_NE(lines.positionTable, nullptr);
@@ -290,10 +287,7 @@ TEST(VMListing, DamagedSideFileRecordsGiveNoTables)
     std::memcpy(&record, side.data() + 20, 4);
     uint32_t huge = 0x7ffffff0u;
     std::memcpy(side.data() + record + 4, &huge, 4);
-    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-    std::memcpy(DebugInfoImage, side.data(), side.size());
-    DebugInfoSize = side.size();
-    ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
+    ASSERT_TRUE(TestGameData::LoadDebugSideFile(side));
     ASSERT_TRUE(Script_Prepare());
     CCode body(0, 0);
     EXPECT_EQ(body.positionTable, nullptr);
@@ -335,10 +329,7 @@ TEST(VMListing, RuntimeErrorsNameTheSourceLineOfTheRunningInstruction)
         d.debugCodes[0].sourceText = *c.text;
         ASSERT_TRUE(game.Load(GameData_Write(d)));
         std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-        DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-        std::memcpy(DebugInfoImage, side.data(), side.size());
-        DebugInfoSize = side.size();
-        ASSERT_TRUE(DebugInfo_Load(DebugInfoImage, DebugInfoSize));
+        ASSERT_TRUE(TestGameData::LoadDebugSideFile(side));
         ASSERT_TRUE(Script_Prepare());
         CCode body(0, 0);
         ScriptValue result;

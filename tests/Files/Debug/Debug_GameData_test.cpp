@@ -43,11 +43,7 @@ namespace
 // Loads the description's debug side file as the runner does with one beside the game.
 void LoadSideFile(const GameDataDescription& d)
 {
-    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-    std::memcpy(DebugInfoImage, side.data(), side.size());
-    DebugInfoSize = side.size();
-    DebugInfo_Load(DebugInfoImage, DebugInfoSize);
+    TestGameData::LoadDebugSideFile(GameData_WriteDebugInfo(d.debugCodes));
 }
 
 std::vector<std::string> Texts(const ScriptValue& array, double* last)

@@ -732,11 +732,8 @@ namespace
 // Loads the game with its debug side file (its source lines) and prepares its scripts.
 bool DebugNetLoadWithSideFile(TestGameData* game, const GameDataDescription& d)
 {
-    std::vector<uint8_t> side = GameData_WriteDebugInfo(d.debugCodes);
-    DebugInfoImage = static_cast<uint8_t*>(MemoryManager::Alloc(side.size(), "test", __LINE__, false));
-    std::memcpy(DebugInfoImage, side.data(), side.size());
-    DebugInfoSize = side.size();
-    return DebugInfo_Load(DebugInfoImage, DebugInfoSize) && game->Load(GameData_Write(d)) && Script_Prepare();
+    return TestGameData::LoadDebugSideFile(GameData_WriteDebugInfo(d.debugCodes)) && game->Load(GameData_Write(d)) &&
+           Script_Prepare();
 }
 
 // A game of bytecode loaded with its source lines (the debug side file), whose main body runs as

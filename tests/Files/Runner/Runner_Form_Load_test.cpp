@@ -338,41 +338,40 @@ TEST(RunnerFormDamaged, ACutStringTableIsBlamedOnItself)
     EXPECT_EQ(trap.LastReport().find("OBJT"), std::string::npos);
 }
 
-TEST(RunnerFormDamaged, ABadPageEntryCountIsBlamedOnThePageEntries)
+// A count past what the chunk holds, and an entry that starts inside the game data but whose
+// fields run past its end, are the page entries' damage, found before the texture pages read
+// an entry's page field.
+TEST(RunnerFormDamaged, DamagedPageEntriesAreBlamedOnThePageEntries)
 {
-    TestCode code;
-    RuntimeErrorTrap trap;
-    TestGameData game;
-    GameDataDescription d = TestGameData::Describe();
-    d.pageEntries.push_back(GDPageEntry{});
-    d.textures.push_back(GDTexture{});
-    std::vector<uint8_t> image = GameData_Write(d);
-    size_t tpag = FindChunk(image, "TPAG");
-    ASSERT_NE(tpag, 0u);
-    TestSetImageWord(image, tpag + 8, 1000); // far more entries than the chunk holds
-    EXPECT_FALSE(game.Load(image));
-    EXPECT_TRUE(trap.console.Contains("Chunk TPAG of the game data is damaged: its count")) << trap.console.Text();
-    EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));
-}
-
-// An entry that starts inside the game data but whose fields run past its end is the page
-// entries' damage, found before the texture pages read its page field.
-TEST(RunnerFormDamaged, APageEntryCutShortIsBlamedOnThePageEntries)
-{
-    TestCode code;
-    RuntimeErrorTrap trap;
-    TestGameData game;
-    GameDataDescription d = TestGameData::Describe();
-    d.pageEntries.push_back(GDPageEntry{});
-    d.textures.push_back(GDTexture{});
-    std::vector<uint8_t> image = GameData_Write(d);
-    size_t tpag = FindChunk(image, "TPAG");
-    ASSERT_NE(tpag, 0u);
-    TestSetImageWord(image, tpag + 12, static_cast<uint32_t>(image.size() - 21)); // one byte short
-    EXPECT_FALSE(game.Load(image));
-    EXPECT_TRUE(trap.console.Contains("Chunk TPAG of the game data is damaged: entry 0 lies outside"))
-        << trap.console.Text();
-    EXPECT_FALSE(trap.console.Contains("Chunk TXTR"));
+    struct Case
+    {
+        const char* what;
+        size_t word;                   // where the word set lies, from the chunk's tag
+        uint32_t (*value)(size_t size); // from the size of the whole image
+        const char* message;
+    };
+    const Case cases[] = {
+        {"far more entries than the chunk holds", 8, [](size_t) { return 1000u; },
+         "Chunk TPAG of the game data is damaged: its count"},
+        {"an entry one byte short", 12, [](size_t size) { return static_cast<uint32_t>(size - 21); },
+         "Chunk TPAG of the game data is damaged: entry 0 lies outside"},
+    };
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.pageEntries.push_back(GDPageEntry{});
+        d.textures.push_back(GDTexture{});
+        std::vector<uint8_t> image = GameData_Write(d);
+        size_t tpag = FindChunk(image, "TPAG");
+        ASSERT_NE(tpag, 0u);
+        TestSetImageWord(image, tpag + c.word, c.value(image.size()));
+        EXPECT_FALSE(game.Load(image)) << c.what;
+        EXPECT_TRUE(trap.console.Contains(c.message)) << c.what << trap.console.Text();
+        EXPECT_FALSE(trap.console.Contains("Chunk TXTR")) << c.what;
+    }
 }
 
 TEST(RunnerFormDamaged, AFileWithoutGeneralInformationIsRefused)

@@ -9,6 +9,7 @@
 #include "Files/Function/Function_Sound.h"
 #include "Files/IO/Async_Requests.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sound/Audio_Emitter.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
 
@@ -31,6 +32,9 @@ PreparedGame::PreparedGame(bool newSystem, const std::function<void(GameDataDesc
 PreparedGame::~PreparedGame()
 {
     Sound_StopDevice();
+    // The listener and emitter records outlive the sound system's shutdown, with the settings
+    // the game gave them: they go with the game.
+    Audio_EmittersFree();
     Sound_FreeAll();
     HttpRequests_DropAll();
     Buffer_FreeAll(); // the byte buffers the game's sounds and queues played

@@ -15,7 +15,8 @@
 
 // While alive: the game data (the options chunk choosing the sound system when newSystem is
 // set; describe may add to it) is loaded and prepared, which starts the sound layers on the
-// loopback output. The destructor stops the sound device and frees the sounds.
+// loopback output. The destructor stops the sound device and frees the sounds, the listener
+// and the emitters.
 class PreparedGame
 {
   public:

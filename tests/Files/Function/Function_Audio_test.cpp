@@ -167,13 +167,6 @@ const char* const NAMES[] = {"sound_play",
                              "audio_create_stream",
                              "audio_destroy_stream",
                              "audio_debug"};
-
-// The listener and emitter records outlive the sound system's shutdown, with the settings a
-// test gave them: a test that sets them frees them after its games.
-struct ListenerAndEmittersGoneAfterward
-{
-    ~ListenerAndEmittersGoneAfterward() { Audio_EmittersFree(); }
-};
 } // namespace
 
 TEST(AudioBuiltins, TheFamilyRegistersItsRowsInOrderWithTheirArgumentCounts)
@@ -288,7 +281,6 @@ TEST(AudioBuiltins, AChannelCountWhoseRoundUpPassesTheLargestIsRefusedAndTheSour
 // infinity), a silent sound staying silent and a sounding one past full scale.
 TEST(AudioBuiltins, AnInfiniteMasterGainGivesTheFloatOutputNoNaN)
 {
-    ListenerAndEmittersGoneAfterward gone;
     for (int16_t value : {int16_t{0}, int16_t{8000}})
     {
         SCOPED_TRACE(value);
@@ -379,7 +371,6 @@ TEST(AudioBuiltins, OnTheLegacyLayerTheListenerMaskAndFalloffSettersDoNothing)
 // names no listener, so listener 0 keeps its settings.
 TEST(AudioBuiltins, ValuesReachTheOperationInTheirPlaces)
 {
-    ListenerAndEmittersGoneAfterward gone;
     PreparedGame game(true,
                       [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(4800)); });
     ASSERT_TRUE(game.prepared);
@@ -471,7 +462,6 @@ TEST(AudioBuiltins, CallsWithTooFewValuesReportTheCountAndDoNothing)
 // error named the last argument.
 TEST(AudioBuiltins, ValuesAreConvertedInArgumentOrder)
 {
-    ListenerAndEmittersGoneAfterward gone;
     PreparedGame game(true);
     ASSERT_TRUE(game.prepared);
     RuntimeErrorTrap trap;

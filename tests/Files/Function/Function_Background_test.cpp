@@ -176,6 +176,12 @@ TEST_F(BackgroundDraw, WithVersionTwoDataTheIndexNamesASpriteAndFrameZeroIsDrawn
         EXPECT_EQ(DrawnSquare(), -1) << form.name;
         EXPECT_NE(trap.LastReport().find("Trying to draw non-existing background."), std::string::npos) << form.name;
     }
+    // The part's scales reach the sprite: 7 rows of the part, below the target offset, 3 times as high.
+    Call(F_draw_background_part_ext, Args(3, {0, 0, 8, 8, 10, 30, 2, 3, 0xFFFFFF, 1}));
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[2].x, 14);
+    EXPECT_FLOAT_EQ(v[2].y, 54);
 }
 
 TEST_F(BackgroundDraw, OtherwiseTheIndexNamesABackgroundDrawnThroughItsPageEntry)
@@ -206,6 +212,42 @@ TEST_F(BackgroundDraw, OtherwiseTheIndexNamesABackgroundDrawnThroughItsPageEntry
     EXPECT_FLOAT_EQ(v[2].y, 34);
     Call(F_draw_background_stretched, Args(0, {0, 0, 0, 36}));
     EXPECT_TRUE(DrawnVertices().empty());
+    // Each form hands on its own values: a vertex of its first quad (the frame drawn at its
+    // 2, 1 offset) shows the part's place, the angle, the corner colours and the alpha.
+    struct Drawn
+    {
+        const char* name;
+        BuiltinFunction f;
+        std::vector<double> rest;
+        size_t vertex;
+        float x, y;
+        uint32_t colour;
+    };
+    const Drawn drawn[] = {
+        {"draw_background_part", F_draw_background_part, {0, 0, 8, 8, 10, 30}, 0, 12, 31, 0xFFFFFFFF},
+        {"draw_background_ext", F_draw_background_ext, {10, 10, 1, 1, 90, 0xFFFFFF, 1}, 0, 11, 8, 0xFFFFFFFF},
+        {"draw_background_stretched", F_draw_background_stretched, {10, 10, 40, 30}, 2, 46, 10 + 17 * 30.0f / 18,
+         0xFFFFFFFF},
+        {"draw_background_general",
+         F_draw_background_general,
+         {0, 0, 8, 8, 10, 10, 1, 1, 0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 1},
+         2, 18, 18, 0xFFFF0000},
+        {"draw_background_general",
+         F_draw_background_general,
+         {0, 0, 8, 8, 10, 10, 1, 1, 0, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 1},
+         4, 12, 18, 0xFF00FFFF},
+        {"draw_background_tiled_ext", F_draw_background_tiled_ext, {10, 10, 1, 1, 0xFFFFFF, 0.5}, 0, -8, 9,
+         0x7FFFFFFF},
+    };
+    for (const Drawn& row : drawn)
+    {
+        Call(row.f, Args(0, row.rest));
+        v = DrawnVertices();
+        ASSERT_GT(v.size(), row.vertex) << row.name;
+        EXPECT_FLOAT_EQ(v[row.vertex].x, row.x) << row.name;
+        EXPECT_FLOAT_EQ(v[row.vertex].y, row.y) << row.name;
+        EXPECT_EQ(v[row.vertex].colour, row.colour) << row.name;
+    }
     // A background without page entry or texture draws nothing and reports nothing.
     RuntimeErrorTrap trap;
     Call(F_draw_background, Args(1, {10, 20}));

@@ -808,6 +808,66 @@ TEST_F(StandardObjects, AnObjectHeldTwiceInAnArrayIsPrintedOnce)
     for (ScriptValue* v : {&result, &array, &object, &method}) ScriptValue_Release(v);
 }
 
+// instanceof of a built-in constructor walks the value's prototype chain from its prototype: a
+// constructor's own "prototype" object is no instance of it.
+TEST_F(StandardObjects, InstanceofLooksForTheConstructorsPrototypeAboveTheValue)
+{
+    int32_t id = -1;
+    ASSERT_TRUE(Function_Find("@@instanceof@@", &id));
+    auto instanceOf = [&](ScriptValue value, const char* constructor)
+    {
+        ScriptValue function = Global(constructor);
+        ScriptValue* args[] = {&function, &value};
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(nullptr, nullptr, &result, 2, id, args);
+        EXPECT_EQ(TakeException(), "") << constructor;
+        return result.Is(ValueKind::Bool) && result.real != 0.0;
+    };
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    const ScriptValue array = ArrayOf({Real(1)});
+    const struct
+    {
+        ScriptValue value;
+        const char* constructor;
+        bool expected;
+    } cases[] = {
+        {array, "Array", true},
+        {array, "Object", true},
+        {plain, "Array", false},
+        {ObjectValue(JS_ArrayPrototype), "Array", false},
+        {ObjectValue(JS_ArrayPrototype), "Object", true},
+        {ObjectValue(JS_ObjectPrototype), "Object", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(instanceOf(c.value, c.constructor), c.expected) << c.constructor << " " << &c - cases;
+}
+
+// A built-in function object carries its argument count as its "length".
+TEST_F(StandardObjects, BuiltInFunctionsHaveTheirLengths)
+{
+    const ScriptValue functionPrototype = ObjectValue(JS_FunctionPrototype);
+    const struct
+    {
+        ScriptValue function;
+        const char* name;
+        double length;
+    } cases[] = {
+        {Member("Object", "create"), "Object.create", 2},
+        {Member("Object", "getPrototypeOf"), "Object.getPrototypeOf", 1},
+        {Member("Object", "defineProperty"), "Object.defineProperty", 3},
+        {Get(functionPrototype, "call"), "Function.prototype.call", 1},
+        {Get(functionPrototype, "toString"), "Function.prototype.toString", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const ScriptValue length = Get(c.function, "length");
+        EXPECT_TRUE(length.Is(ValueKind::Real)) << c.name;
+        EXPECT_EQ(length.real, c.length) << c.name;
+    }
+}
+
 TEST_F(StandardObjects, CallChoosesTheGlobalObjectOrAWrapperAsThis)
 {
     const ScriptValue thisOf = ScriptFunction("this_of");

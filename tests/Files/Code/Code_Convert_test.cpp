@@ -170,6 +170,7 @@ TEST(Conversion, TextOfValues)
     } cases[] = {{Real(0.5), "0.50"},        {Real(3), "3"},         {Real(-2.25), "-2.25"},
                  {Real(NAN), "NaN"},         {Real(1e20), "100000000000000000000.00"},
                  {Real(INFINITY), "inf"},    {Int32(-7), "-7"},      {Int64(-1), "-1"},
+                 {Int64(int64_t{1} << 40), "1099511627776"},
                  {Bool(true), "1"},          {Bool(false), "0"},     {Kind(ValueKind::Undefined), "undefined"},
                  {Kind(ValueKind::Null), ""}, {s, "txt"},            {arr, "{ { 1,2,3 },  }"}};
     for (const Case& c : cases) EXPECT_EQ(TextOf(c.v), c.text);

@@ -126,7 +126,8 @@ TEST_F(DsSecureMaps, BuffersAreReadFromTheirPosition)
     ASSERT_GE(loaded, 0.0);
     EXPECT_EQ(Json(loaded), Json(map));
     EXPECT_EQ(CallReal("ds_map_secure_load_buffer", {Real(99)}), -1.0);
-    CallBuiltin("ds_map_secure_save_buffer", {Real(map), Real(99)});
+    // The save's result is the write's: -1 for a buffer that is not there, after the report.
+    EXPECT_EQ(CallReal("ds_map_secure_save_buffer", {Real(map), Real(99)}), -1.0);
     EXPECT_TRUE(trap.Reported());
 }
 
@@ -144,6 +145,8 @@ TEST_F(DsSecureMaps, ATextThatWrapsRoundAWrapBufferLoadsBack)
     const double loaded = CallReal("ds_map_secure_load_buffer", {Real(buffer)});
     ASSERT_GE(loaded, 0.0);
     EXPECT_EQ(Json(loaded), Json(map));
+    // The header and the buffer's size less 79 body bytes were read: one byte past the start.
+    EXPECT_EQ(CallReal("buffer_tell", {Real(buffer)}), 256 - 83.0);
     EXPECT_FALSE(trap.Reported());
 }
 

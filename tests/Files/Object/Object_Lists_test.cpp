@@ -152,6 +152,11 @@ TEST_F(ObjectLists, WithoutThePairListOnlyTheFlagsAreSet)
     Object_FindByIndex(1)->physicsEnabled = 1; // a physics object brings the list back
     ObjectLists_Rebuild();
     EXPECT_EQ(Pairs(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+
+    Object_FindByIndex(1)->physicsEnabled = 0; // and so does the collision tree's switch off
+    GameOptions.collisionTree = false;
+    ObjectLists_Rebuild();
+    EXPECT_EQ(Pairs(), (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
 }
 
 TEST_F(ObjectLists, FlagsOnlyMarksAnObjectWhoseCollisionTargetNamesNoObject)

@@ -180,6 +180,7 @@ TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
     const Case cases[] = {
         {"a stream socket before its connect has no handle", id("network_create_socket", {Real(0)}), -1, -1},
         {"a datagram socket (a handle without options)", id("network_create_socket", {Real(1)}), 0, 0},
+        {"a bound datagram socket", id("network_create_socket_ext", {Real(1), Real(0)}), 0, 120},
         {"a server's main socket", id("network_create_server", {Real(0), Real(0), Real(2)}), 0, 120},
         {"an id not in use", 1000, 0, -1},
     };

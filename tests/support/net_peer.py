@@ -38,15 +38,30 @@ def read_frame(conn):
     return read_exactly(conn, length)
 
 
-def framed_server():
+def wait_closed(conn):
+    while conn.recv(64):
+        pass
+    say("closed")
+
+
+def framed_server(bad):
+    """bad: "greeting" or "reply" sends that message wrong and reports when the client closes."""
     listener = socket.socket()
     listener.bind(("127.0.0.1", 0))
     listener.listen(1)
     say(listener.getsockname()[1])
     conn, _ = listener.accept()
+    if bad == "greeting":
+        conn.sendall(b"PONDREL-NET-HELLA\0")
+        wait_closed(conn)
+        return
     conn.sendall(GREETING)
     answer = read_exactly(conn, 16)
     say("answer ok" if answer == ANSWER else "answer bad")
+    if bad == "reply":
+        conn.sendall(struct.pack("<III", 0xF00DC0DE, 0x00010002, 13))
+        wait_closed(conn)
+        return
     conn.sendall(REPLY)
     try:
         while True:
@@ -138,7 +153,7 @@ async def ws_client(port, count, size):
 def main():
     mode = sys.argv[1]
     if mode == "framed-server":
-        framed_server()
+        framed_server(sys.argv[2] if len(sys.argv) > 2 else None)
     elif mode == "framed-client":
         framed_client(int(sys.argv[2]), len(sys.argv) > 3 and sys.argv[3] == "bad")
     elif mode == "reliable":

@@ -173,32 +173,41 @@ TEST(NetBuiltins, SetTimeoutGivesTheOptionCallsResultAndZeroForAnIdNotInUse)
         const char* name;
         int32_t id;
         double result;
+        int madeMs; // both times of the handle as the socket was made (-1: no handle)
     };
     auto id = [&](const char* name, std::vector<ScriptValue> args)
     { return static_cast<int32_t>(net.Call(name, std::move(args))); };
     const Case cases[] = {
-        {"a stream socket before its connect has no handle", id("network_create_socket", {Real(0)}), -1},
-        {"a datagram socket", id("network_create_socket", {Real(1)}), 0},
-        {"a server's main socket", id("network_create_server", {Real(0), Real(0), Real(2)}), 0},
-        {"an id not in use", 1000, 0},
+        {"a stream socket before its connect has no handle", id("network_create_socket", {Real(0)}), -1, -1},
+        {"a datagram socket (a handle without options)", id("network_create_socket", {Real(1)}), 0, 0},
+        {"a bound datagram socket", id("network_create_socket_ext", {Real(1), Real(0)}), 0, 120},
+        {"a server's main socket", id("network_create_server", {Real(0), Real(0), Real(2)}), 0, 120},
+        {"an id not in use", 1000, 0, -1},
+    };
+    auto optionMs = [](NetHandle handle, int option)
+    {
+        timeval tv{};
+        socklen_t length = sizeof tv;
+        EXPECT_EQ(getsockopt(handle, SOL_SOCKET, option, &tv, &length), 0);
+        return tv.tv_sec * 1000 + tv.tv_usec / 1000;
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        tbSocket* socket = SocketOf(c.id);
+        if (c.madeMs >= 0)
+        {
+            EXPECT_EQ(optionMs(socket->handle, SO_RCVTIMEO), c.madeMs);
+            EXPECT_EQ(optionMs(socket->handle, SO_SNDTIMEO), c.madeMs);
+        }
         // Times with parts of a second reach the socket whole (half a second is no "wait forever").
         EXPECT_EQ(net.Call("network_set_timeout", {Real(c.id), Real(1500), Real(500)}), c.result);
-        tbSocket* socket = SocketOf(c.id);
         if (!socket) continue;
         EXPECT_EQ(socket->receiveTimeout, 1500);
         EXPECT_EQ(socket->sendTimeout, 500);
         if (socket->handle == NET_INVALID_HANDLE) continue;
         for (auto [option, ms] : {std::pair{SO_RCVTIMEO, 1500}, std::pair{SO_SNDTIMEO, 500}})
-        {
-            timeval tv{};
-            socklen_t length = sizeof tv;
-            ASSERT_EQ(getsockopt(socket->handle, SOL_SOCKET, option, &tv, &length), 0);
-            EXPECT_EQ(tv.tv_sec * 1000 + tv.tv_usec / 1000, ms);
-        }
+            EXPECT_EQ(optionMs(socket->handle, option), ms);
     }
 }
 
@@ -625,6 +634,19 @@ TEST(NetEvents, TheDataBufferLivesOnlyDuringItsEvent)
     ASSERT_TRUE(net.StepUntilEvents(3, 1));
     EXPECT_TRUE(existed);
     EXPECT_EQ(Buffer_Get(seen), nullptr);
+    // A buffer that an event makes after deleting the event's own is the game's, even when it
+    // takes the same index.
+    int32_t made = -1;
+    net.during = [&](const NetEvent& e)
+    {
+        net.Call("buffer_delete", {Real(e.reals.at("buffer"))});
+        made = static_cast<int32_t>(net.Call("buffer_create", {Real(4), Real(buffer_fixed), Real(1)}));
+    };
+    SendUdp(peer, PortOf(id), "replaced");
+    ASSERT_TRUE(net.StepUntilEvents(3, 2));
+    EXPECT_EQ(made, seen);
+    EXPECT_NE(Buffer_Get(made), nullptr);
+    net.Call("buffer_delete", {Real(made)});
     close(peer);
 }
 

@@ -91,7 +91,10 @@ TEST(NetServer, EachKindOfServerReportsTheConnectionWhenItsHandshakeIsDone)
         EXPECT_EQ(e.reals["id"], server);
         EXPECT_TRUE(NetworkSlots[static_cast<int>(e.reals["socket"])].clientOfServer);
         EXPECT_EQ(e.reals["port"], 0); // the server's own port as it was asked for
-        EXPECT_GT(e.reals["other_port"], 0);
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        getsockname(client, reinterpret_cast<sockaddr*>(&local), &length);
+        EXPECT_EQ(e.reals["other_port"], ntohs(local.sin_port)); // the peer's port, in host order
         EXPECT_EQ(e.texts["ip"], "127.0.0.1");
         close(client);
         ASSERT_TRUE(net.StepUntilEvents(2, 1));

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "Files/Function/Function_Network.h"
@@ -488,4 +489,41 @@ TEST(NetWebSocket, ASocketDestroyedByAnEventOfItsUpgradeGetsNoFurtherEvents)
         if (e.reals.at("id") == client) payloads.push_back(e.payload);
     EXPECT_EQ(payloads, std::vector<std::string>{"alpha"});
     EXPECT_TRUE(net.Of(4).empty());
+}
+
+TEST(NetWebSocket, AReconnectedSocketDropsTheFrameItsLastConnectionLeftIncomplete)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    SendAll(pair.fd, WsFrame(0x82, "old frame").substr(0, 4));
+    net.Step();
+    net.StepUntil([&] { return SocketOf(pair.id)->Available() == 0; });
+    EXPECT_TRUE(net.Of(3).empty());
+    close(pair.fd);
+    // The script connects again until a new connection reaches the listener (a connect on the
+    // old handle is refused and closes it), and the peer answers its upgrade.
+    pair.fd = -1;
+    for (int attempt = 0; attempt < 3 && pair.fd < 0; ++attempt)
+    {
+        if (net.Call("network_connect_raw", {Real(pair.id), Str("127.0.0.1"), Real(pair.port)}) != 0)
+            continue;
+        pollfd waiting{pair.listener, POLLIN, 0};
+        if (poll(&waiting, 1, 200) == 1) pair.fd = AcceptTcp(pair.listener);
+    }
+    ASSERT_GE(pair.fd, 0);
+    std::string request;
+    ASSERT_TRUE(net.StepUntil(
+        [&] { return (request += Receive(pair.fd, 1)).find("\r\n\r\n") != std::string::npos; }));
+    size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+    SendAll(pair.fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                     "Sec-WebSocket-Accept: " + Accept(request.substr(at, request.find("\r\n", at) - at)) +
+                         "\r\n\r\n");
+    ASSERT_TRUE(net.StepUntilEvents(4, 2));
+    EXPECT_EQ(net.Of(4)[1].reals["succeeded"], 1);
+    SendAll(pair.fd, WsFrame(0x82, "fresh"));
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    for (int i = 0; i < 10; ++i)
+        net.Step();
+    ASSERT_EQ(net.Of(3).size(), 1u);
+    EXPECT_EQ(net.Of(3)[0].payload, "fresh");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstring>
 
 #include <arpa/inet.h>
@@ -74,6 +75,9 @@ TEST(NetSocket, LocalhostReachesTheLoopbackAddressAndAnUnknownHostLeavesTheRecor
     getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &n);
     EXPECT_EQ(ntohl(peer.sin_addr.s_addr), INADDR_LOOPBACK);
     EXPECT_STREQ(SocketOf(id)->ip, "127.0.0.1");
+    // A synchronous connect leaves its handle blocking: a send larger than the system holds
+    // waits for room (up to the send time-out) instead of stopping short.
+    EXPECT_EQ(fcntl(SocketOf(id)->handle, F_GETFL) & O_NONBLOCK, 0);
     EXPECT_EQ(net.CallText("network_resolve", {Str("localhost")}), "127.0.0.1");
     EXPECT_EQ(net.CallText("network_resolve", {Str("nosuchhost.invalid")}), "");
 
@@ -97,7 +101,8 @@ TEST(NetSocket, DottedHostsNamedInTurnEachResolveToThemselves)
     for (Case c :
          {Case{"10.1.2.3", "10.1.2.3"}, Case{"10.1.2.3", "10.1.2.3"}, Case{"192.168.0.1", "192.168.0.1"},
           Case{"localhost", "127.0.0.1"}, Case{"10.1.2.3", "10.1.2.3"}, Case{"nosuchhost.invalid", ""},
-          Case{"255.255.255.255", "255.255.255.255"}, Case{"10.1.2.3", "10.1.2.3"}})
+          Case{"255.255.255.255", "255.255.255.255"}, Case{"100.10.0.1", "100.10.0.1"},
+          Case{"10.1.2.3", "10.1.2.3"}})
         EXPECT_EQ(net.CallText("network_resolve", {Str(c.host)}), c.text) << c.host;
     // Datagrams to dotted hosts named in turn reach each one: a second loopback address has a
     // socket of its own on the same port.
@@ -203,6 +208,23 @@ TEST(NetSocket, ABindToAPortInUseRetriesOnceWithReuseAddress)
     EXPECT_TRUE(net.console.Contains("Can't bind port even with SO_REUSEADDR\n"));
     EXPECT_FALSE(NetworkSlots[0].used); // the entry is released
     close(taken);
+    // A port held by a socket that allows reuse is bound by the retry: the socket is made.
+    net.console.Clear();
+    int shared = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(shared, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(shared, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    getsockname(shared, reinterpret_cast<sockaddr*>(&address), &length);
+    int32_t id =
+        static_cast<int32_t>(net.Call("network_create_socket_ext", {Real(1), Real(ntohs(address.sin_port))}));
+    EXPECT_GE(id, 0);
+    EXPECT_TRUE(net.console.Contains("Setting SO_REUSEADDR and retrying..."));
+    EXPECT_FALSE(net.console.Contains("even with SO_REUSEADDR"));
+    close(shared);
 }
 
 TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
@@ -226,6 +248,9 @@ TEST(NetFraming, TheSplitterDeliversWholePacketsInOrderAndRawChunksAsTheyCome)
          {U32(0xDEADC0DE) + U32(13) + U32(2) + "xy"}},
         {"a header whose size field is not 12 is raw whatever length it announces",
          {U32(0xDEADC0DE) + U32(13) + U32(100) + "xy"}, {U32(0xDEADC0DE) + U32(13) + U32(100) + "xy"}},
+        {"a header alone in the first read",
+         {Frame("abc").substr(0, 12), "abc" + Frame("next")},
+         {"abc", "next"}},
         {"a packet completed in the read that brings the next",
          {Frame(middle).substr(0, 20), Frame(middle).substr(20) + Frame("next")},
          {middle, "next"}},
@@ -276,6 +301,11 @@ TEST(NetFraming, AfterLargePacketsEveryReadStillGivesWholePacketsAndRawChunksInO
          {1, 3},
          {large, "small", "tail"}},
         {"two packets in one read", {Frame(large), Frame(other) + Frame("tail")}, {1, 3}, {large, other, "tail"}},
+        {"a packet completed in the read that brings most of a long one",
+         {Frame(large), Frame(std::string(300, 'm')).substr(0, 20),
+          Frame(std::string(300, 'm')).substr(20) + Frame(other).substr(0, 1000), Frame(other).substr(1000)},
+         {1, 1, 2, 3},
+         {large, std::string(300, 'm'), other}},
         {"a large packet over three reads",
          {Frame(large), Frame(other).substr(0, 20), Frame(other).substr(20, 30000), Frame(other).substr(30020)},
          {1, 1, 1, 2},
@@ -360,6 +390,19 @@ TEST(NetFraming, AnnouncedLengthsThatCannotBeAPacketCloseTheConnectionWithoutAnE
     };
     for (const std::string& bytes : cases)
     {
+        // A raw server drops the client that sent them: its disconnect event, no data event.
+        NetworkSession net;
+        int32_t server =
+            static_cast<int32_t>(net.Call("network_create_server_raw", {Real(0), Real(0), Real(4)}));
+        int fd = ConnectTcp(PortOf(server));
+        ASSERT_TRUE(net.StepUntilEvents(1, 1));
+        SendAll(fd, bytes);
+        EXPECT_TRUE(net.StepUntilEvents(2, 1));
+        EXPECT_TRUE(net.Of(3).empty());
+        close(fd);
+    }
+    for (const std::string& bytes : cases)
+    {
         NetworkSession net;
         RawPair pair(net);
         SendAll(pair.fd, bytes);
@@ -407,6 +450,21 @@ TEST(NetFraming, AReconnectedSocketDropsThePacketItsLastConnectionLeftIncomplete
     SendAll(pair.fd, Frame("fresh") + Frame("again"));
     EXPECT_TRUE(net.StepUntilEvents(3, 2));
     EXPECT_EQ(Payloads(net), (std::vector<std::string>{"fresh", "again"}));
+}
+
+TEST(NetFraming, AnEventThatDestroysItsSocketEndsTheReadItCameFrom)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    net.during = [&](const NetEvent& e)
+    {
+        if (e.Type() == 3) net.Call("network_destroy", {Real(pair.id)});
+    };
+    SendAll(pair.fd, Frame("first") + Frame("second") + Frame("third"));
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    for (int i = 0; i < 5; ++i)
+        net.Step();
+    EXPECT_EQ(Payloads(net), std::vector<std::string>{"first"});
 }
 
 TEST(NetFraming, DatagramsLoseTheirFrameHeaderAndBadHeadersAreDropped)
@@ -569,6 +627,29 @@ TEST(NetHandshake, AGreetingThatNeverComesFailsAfterTheTimeOut)
     close(h.listener);
 }
 
+TEST(NetHandshake, TheReplysTimeLimitCountsFromTheAnsweredGreeting)
+{
+    NetworkSession net(1000);
+    TestClock clock;
+    WaitingHandshake h = StartWaitingHandshake(net);
+    ASSERT_TRUE(h.running);
+    clock.Advance(800 * 1000);
+    SendAll(h.fd, std::string("PONDREL-NET-HELLO\0", 18));
+    std::string answer;
+    ASSERT_TRUE(net.StepUntil([&] { return (answer += Receive(h.fd, 1)).size() >= 16; }));
+    clock.Advance(800 * 1000);
+    for (int i = 0; i < 5; ++i)
+        net.Step();
+    EXPECT_TRUE(net.Of(4).empty());
+    clock.Advance(201 * 1000);
+    net.Step();
+    ASSERT_EQ(net.Of(4).size(), 1u);
+    EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 0);
+    EXPECT_TRUE(net.console.Contains("Handshake step 2 timed out"));
+    close(h.fd);
+    close(h.listener);
+}
+
 TEST(NetSocket, AConnectMadeWhileAnAsynchronousConnectWaitsReportsNothingOfTheAbandonedOne)
 {
     NetworkSession net(1000);
@@ -619,6 +700,40 @@ TEST(NetSocket, AConnectMadeWhileAnAsynchronousConnectWaitsReportsNothingOfTheAb
     close(full);
 }
 
+TEST(NetSocket, AConnectMadeWhileAnAsynchronousHandshakeWaitsIsReadWithoutOne)
+{
+    NetworkSession net(1000);
+    TestClock clock;
+    WaitingHandshake h = StartWaitingHandshake(net);
+    ASSERT_TRUE(h.running);
+    // The script connects raw elsewhere, synchronously, until a new connection reaches the
+    // listener (a connect on the old handle is refused, and closes it, or reports the old
+    // connection).
+    close(h.fd);
+    net.Call("network_set_config", {Real(1), Real(0)});
+    int openPort = 0;
+    int open = ListenTcp(&openPort);
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt)
+    {
+        if (net.Call("network_connect_raw", {Real(h.id), Str("127.0.0.1"), Real(openPort)}) != 0) continue;
+        pollfd waiting{open, POLLIN, 0};
+        if (poll(&waiting, 1, 200) == 1) fd = AcceptTcp(open);
+    }
+    ASSERT_GE(fd, 0);
+    SendAll(fd, Frame("raw"));
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(Payloads(net), std::vector<std::string>{"raw"});
+    clock.Advance(1001 * 1000);
+    for (int i = 0; i < 3; ++i)
+        net.Step();
+    EXPECT_TRUE(net.Of(4).empty());
+    EXPECT_NE(SocketOf(h.id)->handle, NET_INVALID_HANDLE);
+    close(fd);
+    close(open);
+    close(h.listener);
+}
+
 TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArriveAsPackets)
 {
     // A plain loopback server plays the handshake's server side to our asynchronous connect.
@@ -636,7 +751,11 @@ TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArri
     const Case cases[] = {
         {"a wrong greeting", "PONDREL-NET-HELLA" + std::string(1, '\0'), "", false,
          "Handshake step 1 failed (format mismatch)", {}},
+        {"a reply with a wrong first word", greeting, U32(0xF00DC0DF) + U32(0x00010002) + U32(12), false,
+         "Handshake step 2 failed (format mismatch)", {}},
         {"a reply with a wrong second word", greeting, U32(0xF00DC0DE) + U32(0x00010001) + U32(12), false,
+         "Handshake step 2 failed (format mismatch)", {}},
+        {"a reply with a wrong size word", greeting, U32(0xF00DC0DE) + U32(0x00010002) + U32(13), false,
          "Handshake step 2 failed (format mismatch)", {}},
         {"a packet in the reply's write", greeting, reply + Frame("first"), true, "Handshake completed",
          {"first"}},
@@ -669,6 +788,18 @@ TEST(NetHandshake, TheServersGreetingAndReplyAreCheckedAndBytesAfterTheReplyArri
     }
 }
 
+TEST(NetHandshake, AnAsynchronousFramedWebSocketConnectAnswersTheGreetingAfterTheUpgrade)
+{
+    NetworkSession net;
+    int32_t server = static_cast<int32_t>(net.Call("network_create_server", {Real(6), Real(0), Real(4)}));
+    net.Call("network_set_config", {Real(1), Real(1)});
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+    EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(PortOf(server))}), 0);
+    ASSERT_TRUE(net.StepUntilEvents(4, 1));
+    EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 1);
+    EXPECT_TRUE(net.StepUntilEvents(1, 1)); // the server saw the answer
+}
+
 TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPackets)
 {
     NetworkSession net;
@@ -685,6 +816,33 @@ TEST(NetHandshake, OurClientAndThePythonServerGreetAnswerAndExchangeFramedPacket
     EXPECT_EQ(net.Of(3)[0].payload, "cba");
 }
 
+TEST(NetHandshake, ASynchronousHandshakeThatFailsClosesTheConnection)
+{
+    struct Case
+    {
+        const char* wrong; // the message the Python server sends wrong
+        const char* line;
+        std::vector<std::string> peerLines;
+    };
+    const Case cases[] = {
+        {"greeting", "synchronous handshake step 1 failed", {"closed"}},
+        {"reply", "synchronous handshake step 2 failed", {"answer ok", "closed"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.wrong);
+        NetworkSession net;
+        PythonPeer peer({"framed-server", c.wrong});
+        ASSERT_GT(peer.Port(), 0);
+        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+        EXPECT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(peer.Port())}), -1);
+        EXPECT_TRUE(net.console.Contains(c.line));
+        EXPECT_EQ(SocketOf(id)->handle, NET_INVALID_HANDLE);
+        for (const std::string& line : c.peerLines)
+            EXPECT_EQ(peer.Line(), line);
+    }
+}
+
 TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
 {
     NetworkSession net;
@@ -698,6 +856,19 @@ TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
     EXPECT_TRUE(net.console.Contains("WRI : 00000000 ::  61 62 25\t a b .\n"));
     EXPECT_TRUE(net.console.Contains("RCV : 00000000 ::  de c0 ad de 0c 00 00 00 12 00 00 00 30 31 32 33\t . . . . . . . . . . . . 0 1 2 3\n"
                                      "00000010 ::  34 35 36 37 38 39 61 62 63 64 65 66 58 59\t 4 5 6 7 8 9 a b c d e f X Y\n"));
+    // Large packets one after another are each dumped as they arrive.
+    net.console.Clear();
+    CommandLine.networkDebug = true;
+    const std::string large(20000, 'L');
+    pair.Feed(Frame(large));
+    pair.Feed(Frame(large));
+    CommandLine.networkDebug = false;
+    ASSERT_EQ(net.Of(3).size(), 3u);
+    size_t dumps = 0;
+    for (size_t at = net.console.Text().find("RCV : "); at != std::string::npos;
+         at = net.console.Text().find("RCV : ", at + 1))
+        ++dumps;
+    EXPECT_EQ(dumps, 2u);
 }
 
 TEST(NetFraming, SentPacketsOfEverySizeArriveWithTheirHeaderAndTheirWholeCount)

@@ -146,13 +146,14 @@ int32_t PayloadBuffer(const uint8_t* payload, int32_t length)
 }
 
 // Fires the data event of the socket with the buffer, and deletes the buffer after it unless
-// the event did.
+// the event did. The buffer is known by its serial: one the event makes after deleting it can
+// take its index, and its memory too.
 void FireWithBuffer(int32_t socketId, int32_t buffer, int32_t length)
 {
-    IBuffer* b = Buffer_Get(buffer);
-    if (!b) return;
+    const uint64_t serial = Buffer_SerialAt(buffer);
+    if (serial == 0) return;
     Network_FireDataEvent(socketId, buffer, length);
-    if (Buffer_Get(buffer) == b) Buffer_Delete(buffer);
+    if (Buffer_GetOfSerial(buffer, serial)) Buffer_Delete(buffer);
 }
 } // namespace
 

@@ -367,6 +367,13 @@ TEST(NetReliable, ARepeatedDatagramIsDroppedAndAcknowledgedAgain)
     EXPECT_EQ(Datagrams(peer, 50), acks);
     net.Step();
     EXPECT_EQ(Datagrams(peer, 50), own);
+    // The same number from another port of the host is another peer's packet.
+    int otherPort = 0;
+    int other = UdpSocket(&otherPort);
+    SendUdp(other, PortOf(id), datagram);
+    ASSERT_TRUE(net.StepUntilEvents(3, 2));
+    EXPECT_EQ(net.Of(3)[1].reals.at("port"), otherPort);
+    close(other);
     close(peer);
 }
 
@@ -416,6 +423,11 @@ TEST(NetReliable, AFullRingIsAcknowledgedAtOnceSoNoneOfItsPacketsGoesUnacknowled
     SendUdp(peer, PortOf(id), Reliable(1, first + 254, "p"));
     ASSERT_TRUE(net.StepUntil([&] { return net.console.Contains("Already received packet 1254 from"); }));
     EXPECT_EQ(net.Of(3).size(), total);
+    // Its acknowledgement waits for the interval after the last one.
+    EXPECT_TRUE(Datagrams(peer, 50).empty());
+    clock.Advance(1100 * 1000);
+    net.Step();
+    EXPECT_EQ(acknowledged(Datagrams(peer)), std::vector<uint32_t>{first + 254});
     close(peer);
 }
 
@@ -439,6 +451,8 @@ TEST(NetReliable, AnUnacknowledgedPacketIsSentAgainAfterThreeSecondsAndNeverAfte
     clock.Advance(200 * 1000);
     net.Step();
     EXPECT_EQ(Datagrams(peer), first);
+    net.Step(); // resent: it waits the interval again
+    EXPECT_TRUE(Datagrams(peer, 50).empty());
 
     uint32_t sequence = Net_ReadU32(reinterpret_cast<const uint8_t*>(first[0].data()) + 8);
     SendUdp(peer, PortOf(id), Reliable(2, 5000, U32(sequence)));

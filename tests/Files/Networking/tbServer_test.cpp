@@ -278,6 +278,7 @@ TEST(NetServer, ADebuggerServersClientsHandTheirDebuggerPacketsToTheDebuggersHoo
         sockaddr_in local{};
         socklen_t length = sizeof local;
         getsockname(server.mainSocket->handle, reinterpret_cast<sockaddr*>(&local), &length);
+        EXPECT_EQ(ntohl(local.sin_addr.s_addr), INADDR_LOOPBACK); // it answers local connections only
         int client = ConnectTcp(ntohs(local.sin_port));
         std::string greeting;
         for (int i = 0; i < 2000 && greeting.size() < 18; ++i)

@@ -145,11 +145,13 @@ TEST(NetWebSocket, TheClientSendsAHostAndFreshKeysAndRefusesAWrongAcceptValue)
     WsClientPair pair(net);
     EXPECT_NE(pair.request.find("Host: 127.0.0.1:" + std::to_string(pair.port) + "\r\n"), std::string::npos);
 
+    // The host is named as the game named it.
     int32_t other = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
-    ASSERT_EQ(net.Call("network_connect_raw", {Real(other), Str("127.0.0.1"), Real(pair.port)}), 0);
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(other), Str("localhost"), Real(pair.port)}), 0);
     int fd = AcceptTcp(pair.listener);
     std::string request;
     net.StepUntil([&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; });
+    EXPECT_NE(request.find("Host: localhost:" + std::to_string(pair.port) + "\r\n"), std::string::npos);
     EXPECT_NE(request.substr(request.find("Sec-WebSocket-Key")), pair.request.substr(pair.request.find("Sec-WebSocket-Key")));
     SendAll(fd, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                 "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
@@ -204,7 +206,7 @@ TEST(NetWebSocket, HeadersGrowWithThePayloadAndOnlyTheClientSideMasks)
         size_t size;
         size_t header; // without the masking key
     };
-    for (Case c : {Case{125, 2}, Case{126, 4}, Case{65536, 10}})
+    for (Case c : {Case{125, 2}, Case{126, 4}, Case{65535, 4}, Case{65536, 10}})
     {
         std::string payload(c.size, 'p');
         payload[c.size - 1] = 'z';
@@ -310,6 +312,7 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
         {"a frame over two reads", {whole.substr(0, 7), whole.substr(7)}, {"split frame payload"}},
         {"three fragments", {WsFrame(0x02, "ab") + WsFrame(0x00, "cd") + WsFrame(0x80, "efg")}, {"abcdefg"}},
         {"a ping, then a frame", {WsFrame(0x89, "hi") + WsFrame(0x82, "next")}, {"next"}},
+        {"a pong is passed over", {WsFrame(0x8a, "hi") + WsFrame(0x82, "next")}, {"next"}},
         {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"}},
         {"an empty ping at the end of a read", {WsFrame(0x82, "one") + WsFrame(0x89, "")}, {"one"}},
         {"a frame of a reserved opcode ends the batch",
@@ -356,15 +359,29 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
 
 TEST(NetWebSocket, APayloadLengthPastTheBoundClosesTheConnection)
 {
+    {
+        NetworkSession net;
+        WsClientPair pair(net);
+        std::string header = "\x82\x7f";
+        for (int i = 7; i >= 0; --i)
+            header += static_cast<char>((uint64_t{1} << 40) >> (8 * i));
+        SendAll(pair.fd, header + "some bytes");
+        ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+        EXPECT_TRUE(net.Of(3).empty());
+        EXPECT_EQ(Receive(pair.fd, 2000), "");
+    }
+    // A frame of exactly the bound is waited for.
     NetworkSession net;
     WsClientPair pair(net);
     std::string header = "\x82\x7f";
     for (int i = 7; i >= 0; --i)
-        header += static_cast<char>((uint64_t{1} << 40) >> (8 * i));
+        header += static_cast<char>(WEBSOCKET_MAX_PAYLOAD >> (8 * i));
     SendAll(pair.fd, header + "some bytes");
-    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+    net.StepUntil([&] { return SocketOf(pair.id)->Available() == 0; });
+    for (int i = 0; i < 10; ++i)
+        net.Step();
+    EXPECT_NE(SocketOf(pair.id)->handle, NET_INVALID_HANDLE);
     EXPECT_TRUE(net.Of(3).empty());
-    EXPECT_EQ(Receive(pair.fd, 2000), "");
 }
 
 TEST(NetWebSocket, TheServerChecksTheUpgradeRequestWithNamesInAnyCase)
@@ -378,6 +395,7 @@ TEST(NetWebSocket, TheServerChecksTheUpgradeRequestWithNamesInAnyCase)
         {UPGRADE_HEAD + "Connection: keep-alive, Upgrade\r\n" + SAMPLE_KEY + "\r\n", nullptr},
         {"GET / HTTP/1.1\r\nupgrade: WebSocket\r\nconnection: upgrade\r\nsec-websocket-key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n",
          nullptr},
+        {UPGRADE_HEAD + "Connection: Upgrade \t\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ== \t\r\n\r\n", nullptr},
         {UPGRADE_HEAD + "Connection: Upgrade\r\n\r\n", "'Sec-WebSocket-Key' was not sent"},
         {UPGRADE_HEAD + SAMPLE_KEY + "\r\n", "'Connection' was not sent"},
         {"GET / HTTP/1.1\r\nConnection: Upgrade\r\n" + SAMPLE_KEY + "\r\n", "'Upgrade' was not sent"},

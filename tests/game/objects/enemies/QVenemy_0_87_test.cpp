@@ -104,17 +104,24 @@ TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)
 {
     const int32_t cat = harness.Create("QVenemy_0_88", AirX(), AirY(), 0);
     EXPECT_EQ(RealOf(cat, "enemy_hp"), 420);
-    SetOf(cat, "attack_count", 200);
+    SetOf(cat, "attack_count", 149);
     Step();
-    ASSERT_EQ(RealOf(cat, "attack"), 1);
+    ASSERT_EQ(RealOf(cat, "attack"), 1) << "after 150 hovering steps";
     const double x = RealOf(cat, "x");
+    // Offsets outside their ranges, drawn anew on the return to hovering.
+    SetOf(cat, "x_span", 500);
+    SetOf(cat, "y_span", 500);
     harness.ClearCalls();
     ClearShake();
     const int64_t start = harness.Frame();
     Step(19);
     EXPECT_EQ(RealOf(cat, "x"), x) << "no shudder before step 20";
     EXPECT_EQ(FramesWith("audio_play_sound", 148), std::vector<int64_t>{start + 1});
-    Step(101);
+    // From step 20 it shudders: its bob turns 15 a step, 2 across at most.
+    Step();
+    const double h = RealOf(cat, "huwahuwa_round");
+    EXPECT_NEAR(RealOf(cat, "x"), RealOf(cat, "temp_x") + Sin360(h) * 2 * Cos360(h * 1.5), 1e-3);
+    Step(100);
     std::vector<int64_t> frames = MadeFrames("QVenemy_0_89");
     ASSERT_EQ(frames.size(), 24u);
     for (int v = 0; v < 8; ++v)
@@ -122,6 +129,8 @@ TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)
             EXPECT_EQ(frames[3 * v + k], start + 50 + 10 * v);
     EXPECT_EQ(FramesWith("audio_play_sound", 15).size(), 8u);
     EXPECT_EQ(RealOf(cat, "attack"), 0);
+    EXPECT_LE(std::fabs(RealOf(cat, "x_span")), 96);
+    EXPECT_LE(std::fabs(RealOf(cat, "y_span")), 32);
     // The last fan: across and 30 degrees to either side, toward the player on the left.
     std::vector<double> headings;
     for (int32_t shot : Instances("QVenemy_0_89"))

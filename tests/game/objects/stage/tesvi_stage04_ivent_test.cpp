@@ -130,13 +130,26 @@ TEST_F(TransformSceneStage, TransformsDropsTheBagHoldsItsPosesAndHidesWhileTheLe
     SetOf(tesvi, "sprite_index", 561);
     SetOf(tesvi, "image_index", 0);
     Step(3);
+    double before = RealOf(tesvi, "image_index"), speed = 0;
+    bool looped = false;
     for (int i = 0; i < 8; ++i)
     {
         Step();
-        EXPECT_GE(RealOf(tesvi, "image_index"), 1);
-        EXPECT_LT(RealOf(tesvi, "image_index"), 4);
+        const double now = RealOf(tesvi, "image_index");
+        EXPECT_GE(now, 1);
+        EXPECT_LT(now, 4);
         EXPECT_EQ(RealOf(tesvi, "sprite_index"), 561);
+        if (now > before)
+            speed = now - before;
+        else
+        {
+            looped = true;
+            ASSERT_GT(speed, 0);
+            EXPECT_NEAR(before + speed - now, 2, 1e-9) << "back over the last two frames";
+        }
+        before = now;
     }
+    EXPECT_TRUE(looped);
 
     // Hidden: the bag and the leftover stay drawn; she lives on, on whole pixels.
     SetOf(tesvi, "ostel_on", 1);

@@ -95,6 +95,40 @@ TEST_F(FlyingCatStage, ABlockedMouthOrAFastDriftKeepsTheCatHovering)
     EXPECT_EQ(RealOf(fast, "attack"), 0);
 }
 
+TEST_F(FlyingCatStage, InSlowMotionTheCatSteersAtTheSlowedRate)
+{
+    // Far right of its station, slower than a fiftieth of the distance (it gains 0.1 a step,
+    // slowed) and faster (it takes that share at once, slowed).
+    struct Case
+    {
+        double speed;
+        bool gaining;
+    } const cases[] = {{-8, true}, {-20, false}};
+    std::vector<int32_t> cats;
+    for (size_t i = 0; i < 2; ++i)
+        cats.push_back(harness.Create("QVenemy_0_87", AirX() + 60, AirY() + 40 * i, 0));
+    Step();
+    harness.SetGlobal("slow_speed", 0.5);
+    std::vector<double> from;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(RealOf(cats[i], "frame_on"), 1);
+        SetOf(cats[i], "temp_x", PlayerX() + 660);
+        SetOf(cats[i], "attack_count", -10000);
+        SetOf(cats[i], "move_x", cases[i].speed);
+        from.push_back(PlayerX() + 660);
+    }
+    Step();
+    harness.SetGlobal("slow_speed", 1);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const double target = (RealOf(cats[i], "move_dis_x") - from[i]) * 0.02;
+        ASSERT_EQ(target < cases[i].speed, cases[i].gaining) << target;
+        EXPECT_NEAR(RealOf(cats[i], "move_x"), cases[i].gaining ? cases[i].speed - 0.05 : target * 0.5, 1e-9)
+            << cases[i].speed;
+    }
+}
+
 TEST_F(FlyingCatStage, ThePoisonCatDiesWithItsReward)
 {
     ExpectDeathWithReward("QVenemy_0_87", 0, 3, 2.5);

@@ -169,6 +169,15 @@ TEST_F(BombMakerStage, ThePauseFreezesItAndStoppedTimeDoesNot)
     EXPECT_FALSE(Alive(stopped));
     EXPECT_EQ(Made("bomb").size(), 8u);
     SetPlayer("pause", 0);
+
+    // The ending's silent maker runs through the pause too.
+    TapPause();
+    harness.ClearCalls();
+    const int32_t ending = harness.Create("end_bomb_maker", BOMB_MAKER_X, BOMB_MAKER_Y, 0);
+    Step(16);
+    EXPECT_FALSE(Alive(ending));
+    EXPECT_EQ(Made("bomb").size(), 8u) << "paused";
+    TapPause();
 }
 } // namespace
 #endif

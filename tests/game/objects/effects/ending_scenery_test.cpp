@@ -151,6 +151,52 @@ TEST_F(EndingSceneryStage, ThePictureThrowsSparklesAndPlaysItsTimelineOnceStarte
             EXPECT_NEAR(frames[i].second, c.frames[i].second, 1e-6);
         }
     }
+    // From 500 to 899 a burst of five every step. Each star takes the tint its draw of
+    // floor(random_range(0, 12.99)) gives (0 to 5 tinted, the rest white), and rests hand + 1
+    // pixels (the pixel step that met the silhouette) plus its own random drop below the line,
+    // or 50 plus the drop when it met nothing.
+    ASSERT_TRUE(harness.Record("random_range"));
+    const double tints[] = {16750075, 16772501, 9819903, 9803263, 16757141, 13893525};
+    SetOf(picture, "count", 599);
+    bool tinted[6] = {}, hit = false, missed = false;
+    for (int step = 0; step < 20; ++step)
+    {
+        Step();
+        std::vector<double> draws, drops;
+        for (const GameHarnessCall& call : Now("random_range"))
+        {
+            if (call.args[1].real == 12.99) draws.push_back(std::floor(call.result.real));
+            else if (call.args[1].real <= 110 && call.args[1].real != 1) drops.push_back(call.result.real);
+        }
+        const std::vector<GameHarnessCall> stars = MadeCallsIn(harness, "ending_star", harness.Frame());
+        ASSERT_EQ(stars.size(), 5u);
+        ASSERT_EQ(draws.size(), 5u);
+        ASSERT_EQ(drops.size(), 5u);
+        for (size_t i = 0; i < stars.size(); ++i)
+        {
+            const int32_t star = static_cast<int32_t>(stars[i].result.real);
+            const int c = static_cast<int>(draws[i]);
+            EXPECT_EQ(RealOf(star, "color"), c <= 5 ? tints[c] : 16777215) << "c " << c;
+            if (c <= 5) tinted[c] = true;
+            // The silhouette's top row is solid: a star over it meets it at its first pixel step.
+            const double hand = RealOf(star, "hand");
+            const double down = std::round(RealOf(star, "y") - y - drops[i]);
+            if (hand > 0)
+            {
+                EXPECT_EQ(down, hand + 1);
+            }
+            else
+            {
+                EXPECT_TRUE(down == 1 || down == 50) << down;
+                (down == 1 ? hit : missed) = true;
+            }
+        }
+    }
+    EXPECT_TRUE(hit && missed);
+    for (int c = 0; c < 6; ++c)
+        EXPECT_TRUE(tinted[c]) << "tint " << c << " drawn";
+    SetOf(picture, "count", 2250);
+
     const size_t made = Made("ending_star").size();
     Step(30);
     EXPECT_EQ(Made("ending_star").size(), made) << "no sparkles from 1400 on";

@@ -837,7 +837,7 @@ TEST_F(EndingSystemStage, AnEndingFinishedBeforeCanBeCutShortOrEndsWithoutItsClo
 
 TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesAndTheSkipHintOverScrollingBackdrops)
 {
-    BootEnding({"draw_text", "draw_sprite_ext", "tilemap_x"});
+    BootEnding({"draw_text", "draw_sprite", "draw_sprite_ext", "tilemap_x"});
     Game_SetElement(Game_Global(VAR_save_temp), 234, "1");
     Game_SetElement(Game_Global(VAR_save_temp), 238, "#");
     Enter(1);
@@ -867,11 +867,44 @@ TEST_F(EndingSystemStage, TheScreenShowsTheScoreLinesAndTheSkipHintOverScrolling
         robot |= call.frame == harness.Frame() && call.args[0].real == 827 && call.args[4].real == -1;
     EXPECT_TRUE(robot) << "the steered robot, mirrored";
 
+    // The scene picture's overlay (frames 3 and 4, which the picture itself never draws) once
+    // the picture has started: frame 4 fading in over frame 3 from 200, alone from 500 and
+    // fading out from 1400 to 1600. The picture counts on in its step before the draw.
+    const int32_t picture = harness.Create("ending_orrel_ob", ER("x"), ER("y"));
+    struct Overlay
+    {
+        double anim, count;
+        std::vector<std::pair<double, double>> frames; // frame, alpha
+    };
+    for (const Overlay& c : {Overlay{0, 0, {}}, Overlay{1, 299, {{3, 1}, {4, 100 * 0.00333333333333333}}},
+                             Overlay{1, 999, {{4, 1}}}, Overlay{1, 1499, {{4, 0.5}}}})
+    {
+        SCOPED_TRACE(c.count);
+        Game_SetVarOn(picture, VAR_anim_start, c.anim);
+        Game_SetVarOn(picture, VAR_count, c.count);
+        harness.Run(1);
+        std::vector<std::pair<double, double>> frames;
+        for (const GameHarnessCall& call : harness.Calls())
+            if (call.frame == harness.Frame() && call.args.size() > 1 && call.args[0].real == 879 &&
+                (call.args[1].real == 3 || call.args[1].real == 4))
+                frames.push_back({call.args[1].real, call.name == "draw_sprite" ? 1 : call.args[8].real});
+        ASSERT_EQ(frames.size(), c.frames.size());
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            EXPECT_EQ(frames[i].first, c.frames[i].first);
+            EXPECT_NEAR(frames[i].second, c.frames[i].second, 1e-9);
+        }
+    }
+    harness.DestroyAll("ending_orrel_ob");
+
     // Seen before, the skip hint fades in from step 180 at the bottom right.
     ASSERT_TRUE(harness.RunUntil([&] { return ER("count") > 181; }, 300, "step 181"));
     EXPECT_EQ(textsAt(288, 328), std::vector<std::string>{"SKIP = PAUSE BUTTON"});
 
-    // The backdrops scroll at half the camera's speed.
+    // The backdrops scroll at half the camera's speed (the view follows the controller).
+    harness.Set("ending_system", "x", ER("x") + 640);
+    harness.Run(1);
+    ASSERT_NE(ER("x"), 320);
     std::vector<double> scrolled;
     for (const GameHarnessCall& call : harness.Calls("tilemap_x"))
         if (call.frame == harness.Frame()) scrolled.push_back(call.args[1].real);

@@ -95,6 +95,40 @@ TEST_F(FlyingCatStage, ABlockedMouthOrAFastDriftKeepsTheCatHovering)
     EXPECT_EQ(RealOf(fast, "attack"), 0);
 }
 
+TEST_F(FlyingCatStage, InSlowMotionTheCatSteersAtTheSlowedRate)
+{
+    // Far right of its station, slower than a fiftieth of the distance (it gains 0.1 a step,
+    // slowed) and faster (it takes that share at once, slowed).
+    struct Case
+    {
+        double speed;
+        bool gaining;
+    } const cases[] = {{-8, true}, {-20, false}};
+    std::vector<int32_t> cats;
+    for (size_t i = 0; i < 2; ++i)
+        cats.push_back(harness.Create("QVenemy_0_87", AirX() + 60, AirY() + 40 * i, 0));
+    Step();
+    harness.SetGlobal("slow_speed", 0.5);
+    std::vector<double> from;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        ASSERT_EQ(RealOf(cats[i], "frame_on"), 1);
+        SetOf(cats[i], "temp_x", PlayerX() + 660);
+        SetOf(cats[i], "attack_count", -10000);
+        SetOf(cats[i], "move_x", cases[i].speed);
+        from.push_back(PlayerX() + 660);
+    }
+    Step();
+    harness.SetGlobal("slow_speed", 1);
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const double target = (RealOf(cats[i], "move_dis_x") - from[i]) * 0.02;
+        ASSERT_EQ(target < cases[i].speed, cases[i].gaining) << target;
+        EXPECT_NEAR(RealOf(cats[i], "move_x"), cases[i].gaining ? cases[i].speed - 0.05 : target * 0.5, 1e-9)
+            << cases[i].speed;
+    }
+}
+
 TEST_F(FlyingCatStage, ThePoisonCatDiesWithItsReward)
 {
     ExpectDeathWithReward("QVenemy_0_87", 0, 3, 2.5);
@@ -104,17 +138,24 @@ TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)
 {
     const int32_t cat = harness.Create("QVenemy_0_88", AirX(), AirY(), 0);
     EXPECT_EQ(RealOf(cat, "enemy_hp"), 420);
-    SetOf(cat, "attack_count", 200);
+    SetOf(cat, "attack_count", 149);
     Step();
-    ASSERT_EQ(RealOf(cat, "attack"), 1);
+    ASSERT_EQ(RealOf(cat, "attack"), 1) << "after 150 hovering steps";
     const double x = RealOf(cat, "x");
+    // Offsets outside their ranges, drawn anew on the return to hovering.
+    SetOf(cat, "x_span", 500);
+    SetOf(cat, "y_span", 500);
     harness.ClearCalls();
     ClearShake();
     const int64_t start = harness.Frame();
     Step(19);
     EXPECT_EQ(RealOf(cat, "x"), x) << "no shudder before step 20";
     EXPECT_EQ(FramesWith("audio_play_sound", 148), std::vector<int64_t>{start + 1});
-    Step(101);
+    // From step 20 it shudders: its bob turns 15 a step, 2 across at most.
+    Step();
+    const double h = RealOf(cat, "huwahuwa_round");
+    EXPECT_NEAR(RealOf(cat, "x"), RealOf(cat, "temp_x") + Sin360(h) * 2 * Cos360(h * 1.5), 1e-3);
+    Step(100);
     std::vector<int64_t> frames = MadeFrames("QVenemy_0_89");
     ASSERT_EQ(frames.size(), 24u);
     for (int v = 0; v < 8; ++v)
@@ -122,6 +163,8 @@ TEST_F(FlyingCatStage, TheSturdyCatFiresEightFansOfThreeInItsVolleyPhase)
             EXPECT_EQ(frames[3 * v + k], start + 50 + 10 * v);
     EXPECT_EQ(FramesWith("audio_play_sound", 15).size(), 8u);
     EXPECT_EQ(RealOf(cat, "attack"), 0);
+    EXPECT_LE(std::fabs(RealOf(cat, "x_span")), 96);
+    EXPECT_LE(std::fabs(RealOf(cat, "y_span")), 32);
     // The last fan: across and 30 degrees to either side, toward the player on the left.
     std::vector<double> headings;
     for (int32_t shot : Instances("QVenemy_0_89"))

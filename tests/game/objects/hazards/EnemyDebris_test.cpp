@@ -84,15 +84,20 @@ TEST_F(CasingShellStage, CaseAndShellBounceOnTheFloorFadeAfterTheThirdLandingAnd
         const char* object;
         double probe, frame, depth, fastestRise;
         bool clinks;
-    } const cases[] = {{"balkan_yakkyou", 2, 1, 110, -3, true}, {"tamago_kakera", 11, 3, 399, -1e9, false}};
+        double height; // thrown from this far above the floor
+    } const cases[] = {{"balkan_yakkyou", 2, 1, 110, -3, true, 40},
+                       {"tamago_kakera", 11, 3, 399, -1e9, false, 40},
+                       {"balkan_yakkyou", 2, 1, 110, -3, true, 200}};
     for (const auto& c : cases)
     {
         const size_t clinksBefore = FramesWith("audio_play_sound", DEBRIS_CLINK).size();
-        const int32_t piece = Thrown(c.object, SHOT_PLAYER_X + 180, FLOOR_TOP - 40, 399, 180, 2, 3);
+        const int32_t piece = Thrown(c.object, SHOT_PLAYER_X + 180, FLOOR_TOP - c.height, 399, 180, 2, 3);
         double landings = 0;
         int third = 0, steps = 0;
+        bool clamped = false;
         while (Alive(piece) && steps < 3000)
         {
+            const double drift = RealOf(piece, "set_speed");
             Step();
             ++steps;
             if (!Alive(piece)) break;
@@ -106,11 +111,14 @@ TEST_F(CasingShellStage, CaseAndShellBounceOnTheFloorFadeAfterTheThirdLandingAnd
                 EXPECT_GE(RealOf(piece, "y") + c.probe, FLOOR_TOP - 1e-9) << c.object;
                 EXPECT_LE(RealOf(piece, "gravity_C"), -0.6 + 1e-9) << c.object;
                 EXPECT_GE(RealOf(piece, "gravity_C"), c.fastestRise - 1e-9) << c.object;
+                clamped |= RealOf(piece, "gravity_C") == c.fastestRise;
+                EXPECT_NEAR(RealOf(piece, "set_speed"), drift * 0.8, 1e-9) << "the drift cut on landing";
                 if (landings == 3) third = steps;
             }
             if (HasFailure()) return;
         }
         ASSERT_GT(third, 0) << c.object;
+        EXPECT_EQ(clamped, c.height > 100) << "a case falling fast rises at 3 at most";
         EXPECT_EQ(steps, third + 21) << c.object;
         EXPECT_EQ(static_cast<double>(FramesWith("audio_play_sound", DEBRIS_CLINK).size() - clinksBefore),
                   c.clinks ? landings : 0)

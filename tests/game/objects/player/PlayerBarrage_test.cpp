@@ -149,7 +149,7 @@ TEST_F(PlayerBarrageStage, TheKnivesAimAtTheNearestEnemyWithin45DegreesAhead)
     };
     for (const Case c : {Case{"ahead and up", 150, -100, 0, true}, Case{"ahead and down", 120, 40, 1, true},
                          Case{"straight above", 0, -200, 0, false}, Case{"closed", 150, -100, 2, false},
-                         Case{"behind", -150, -32, 0, false}})
+                         Case{"behind", -150, -32, 0, false}, Case{"45 degrees down", 60, 28, 0, false}})
     {
         SCOPED_TRACE(c.what);
         harness.SetGlobal("mp", 100);

@@ -153,6 +153,22 @@ TEST_F(ScrollMap, CellsOutsideTheCountedMapAreNeitherCountedNorDrawn)
     EXPECT_TRUE(CellsDrawn().empty());
 }
 
+TEST_F(ScrollMap, ACaretCellIsCountedAndExploredButNeverDrawn)
+{
+    // The shipped grid holds no "^": the explored cell (25, 9) is made one.
+    onMapStage = [&]
+    {
+        GameValue& maps = Game_Var(Scroll(), VAR_maps);
+        std::string row = Game_Element(maps, 9).Text();
+        row[25] = '^';
+        Game_SetElement(maps, 9, row.c_str());
+    };
+    PaintMap({{25, 9}});
+    EXPECT_EQ(Map("truemap"), GameHarnessValue(1));
+    EXPECT_EQ(Map("maxmap"), GameHarnessValue(348));
+    EXPECT_TRUE(CellsDrawn().empty());
+}
+
 TEST_F(ScrollMap, AnExploredGateCellMarksItsGateOnEveryWarpGate)
 {
     BootMap({{25, 9}});

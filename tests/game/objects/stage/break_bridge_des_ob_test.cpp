@@ -111,6 +111,10 @@ TEST_F(BridgeDebrisStage, EachPieceFallsLandsAndTurnsToTheAngleItsFrameGives)
     Step(5);
     EXPECT_EQ(RealOf(falling, "y"), sy) << "an ordinary piece freezes in a stop";
     EXPECT_EQ(RealOf(falling, "drop_count"), 0);
+    // Once time runs again it falls on, at 8 a step at most.
+    TapStop();
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(falling, "drop_end") == 1; }, 300, "the landing"));
+    EXPECT_NEAR(RealOf(falling, "gravity_C"), 8, 1e-9);
 }
 
 TEST_F(BridgeDebrisStage, APieceOfATimeReversibleSegmentReplaysItsRestAndMotionAndGoesAtItsStart)

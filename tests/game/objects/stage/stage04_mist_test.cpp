@@ -139,8 +139,9 @@ TEST_F(Stage04MistStage, EachBandIsDrawnOnlyInItsOwnCellsOfThePauseMap)
     EXPECT_EQ(alphas, (std::vector<double>{0.4, 0.2}));
     const std::vector<GameHarnessCall> far = DrawsOf("draw_sprite_ext", 798);
     ASSERT_EQ(far.size(), 2u);
-    const GameHarnessCall& black = far[0].args[5].real == 1.5 ? far[0] : far[1];
+    const GameHarnessCall& black = far[0].args[5].real > 0 ? far[0] : far[1];
     EXPECT_EQ(black.args[4].real, 2);
+    EXPECT_EQ(black.args[5].real, 1.5);
     EXPECT_EQ(black.args[7].real, 0);
     EXPECT_EQ(black.args[8].real, 1);
 }

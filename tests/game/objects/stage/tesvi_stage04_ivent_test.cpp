@@ -78,8 +78,22 @@ TEST_F(TransformSceneStage, TransformsDropsTheBagHoldsItsPosesAndHidesWhileTheLe
     EXPECT_EQ(FramesWith("audio_play_sound", 49), std::vector<int64_t>{bagOut + 3});
 
     // The end of 540 shows 536 and tells the defeat sequence; each sound played once, in order.
-    ASSERT_TRUE(RunUntil([&] { return RealOf(tesvi, "anim_stop0") == 1; }, 60, "the transformation's end"));
+    double last540 = -1, frames540 = 0;
+    ASSERT_TRUE(RunUntil(
+        [&]
+        {
+            if (RealOf(tesvi, "sprite_index") == 540)
+            {
+                last540 = RealOf(tesvi, "image_index");
+                frames540 = RealOf(tesvi, "image_number");
+            }
+            return RealOf(tesvi, "anim_stop0") == 1;
+        },
+        60, "the transformation's end"));
     EXPECT_EQ(RealOf(tesvi, "sprite_index"), 536);
+    // 536 takes over in the step whose frame of 540 reaches a frame and a half before its end:
+    // at half a frame a step, the last frame of 540 left after a step is its last but one.
+    EXPECT_EQ(last540, frames540 - 2);
     Step(40);
     std::vector<int64_t> cues;
     for (double sound : {79.0, 156.0, 2.0})
@@ -130,13 +144,26 @@ TEST_F(TransformSceneStage, TransformsDropsTheBagHoldsItsPosesAndHidesWhileTheLe
     SetOf(tesvi, "sprite_index", 561);
     SetOf(tesvi, "image_index", 0);
     Step(3);
+    double before = RealOf(tesvi, "image_index"), speed = 0;
+    bool looped = false;
     for (int i = 0; i < 8; ++i)
     {
         Step();
-        EXPECT_GE(RealOf(tesvi, "image_index"), 1);
-        EXPECT_LT(RealOf(tesvi, "image_index"), 4);
+        const double now = RealOf(tesvi, "image_index");
+        EXPECT_GE(now, 1);
+        EXPECT_LT(now, 4);
         EXPECT_EQ(RealOf(tesvi, "sprite_index"), 561);
+        if (now > before)
+            speed = now - before;
+        else
+        {
+            looped = true;
+            ASSERT_GT(speed, 0);
+            EXPECT_NEAR(before + speed - now, 2, 1e-9) << "back over the last two frames";
+        }
+        before = now;
     }
+    EXPECT_TRUE(looped);
 
     // Hidden: the bag and the leftover stay drawn; she lives on, on whole pixels.
     SetOf(tesvi, "ostel_on", 1);

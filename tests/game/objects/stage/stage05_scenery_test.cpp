@@ -155,6 +155,19 @@ TEST_F(Stage05SceneryStage, InABossFightTheMistTurnsPinkAndCallsLightningBesideT
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].args.at(7).real, 255 + 124 * 256 + 210 * 65536);
     EXPECT_NEAR(draws[0].args.at(8).real, 0.75, 1e-12);
+
+    // The fight over, the mist pales by a hundredth a step; in a time stop it is grey by its
+    // pinkness.
+    SetHud("boss_mode", 0);
+    Step();
+    EXPECT_NEAR(RealOf(mist, "boss_on"), 0.99, 1e-9);
+    TimeStopOn();
+    if (HasFatalFailure()) return;
+    const double level = RealOf(mist, "boss_on");
+    const std::vector<GameHarnessCall> grey = MistDraws();
+    ASSERT_EQ(grey.size(), 1u);
+    const double shade = std::trunc(255 - 58 * level);
+    EXPECT_EQ(grey[0].args.at(7).real, shade + shade * 256 + shade * 65536);
 }
 
 TEST_F(Stage05SceneryStage, TheLightningKeepsItsWidthTenStepsThenNarrowsAndGoes)

@@ -170,6 +170,10 @@ TEST_F(ChainsawStage, ABrakedKnifeFallsFromItsThirtyFirstCountedStep)
     EXPECT_NEAR(RealOf(knife, "fall_gravity"), 0.15, 1e-9);
     EXPECT_NEAR(RealOf(knife, "y") - y, 0.15, 1e-3) << "the arc has all but died away";
     EXPECT_NEAR(RealOf(knife, "image_angle"), angle + 1.5, 1e-3);
+    // The fall stops gaining once it has reached 8 pixels a step.
+    SetOf(knife, "fall_gravity", 7.95);
+    harness.Run(2);
+    EXPECT_NEAR(RealOf(knife, "fall_gravity"), 8.1, 1e-9);
 }
 
 TEST_F(ChainsawStage, AKnifeIsGone48PixelsBesideOrBelowTheViewButNeverAbove)

@@ -147,6 +147,17 @@ TEST_F(Stage05SceneryStage, InABossFightTheMistTurnsPinkAndCallsLightningBesideT
     const double wait = RealOf(mist, "thunder_count");
     EXPECT_GE(wait, -150);
     EXPECT_LT(wait, 0);
+    // The other boss of the stage calls it down as well.
+    harness.Destroy(boss);
+    const int32_t second = harness.Create("QVenemy_0_1a", bossX, vy + 200);
+    SetOf(second, "x_set_left", bossX - 100);
+    SetOf(second, "x_set_right", bossX + 100);
+    SetOf(mist, "thunder_count", 1);
+    Step();
+    const std::vector<GameHarnessCall> second_strikes = MadeIn("stage05_pink_thunder", harness.Frame());
+    ASSERT_EQ(second_strikes.size(), 2u);
+    EXPECT_GE(second_strikes[0].args.at(0).real, RealOf(second, "x") - 48);
+    EXPECT_LT(second_strikes[0].args.at(0).real, RealOf(second, "x") + 48);
 
     Step(100);
     EXPECT_EQ(RealOf(mist, "boss_on"), 1.0000000000000007);

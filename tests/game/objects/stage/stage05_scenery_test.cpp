@@ -81,6 +81,15 @@ TEST_F(Stage05SceneryStage, APetalFallsSpinsWrapsAcrossTheViewAndGoesAtItsBottom
     }
     EXPECT_NEAR(std::remainder(RealOf(petals[0], "image_angle") - spin, 360), 0, 1e-4);
 
+    // In slow motion the sway and the wobble slow down; the fall keeps its pace.
+    harness.SetGlobal("slow_speed", 0.5);
+    const double before = RealOf(petals[1], "y"), wobble = RealOf(petals[1], "y_rot");
+    Step();
+    EXPECT_NEAR(RealOf(petals[1], "y") - before, 0.75 + std::sin(wobble * M_PI / 180) * 0.125 * 0.5, 1e-4)
+        << "positions are kept as floats";
+    EXPECT_EQ(RealOf(petals[1], "y_rot"), wobble + 0.25);
+    harness.SetGlobal("slow_speed", 1);
+
     // A time stop holds it where it is, drawn through shader 1.
     TimeStopOn();
     if (HasFatalFailure()) return;

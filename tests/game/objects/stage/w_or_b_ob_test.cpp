@@ -197,6 +197,8 @@ TEST_F(SwitchOrbStage, TheRingGrowsAndFadesInTheStatesColourAndAFarOrbTakesUpThe
     Step();
     EXPECT_EQ(RealOf(far, "w_or_b_switch"), 1);
     EXPECT_EQ(RealOf(far, "rot"), 1);
+    Step(17);
+    EXPECT_EQ(RealOf(orb, "effect_ring"), 0) << "the ring starts again after 60 steps";
 }
 
 TEST_F(SwitchOrbStage, WhileTheGameIsPausedNothingSwitchesButTheOrbIsDrawn)

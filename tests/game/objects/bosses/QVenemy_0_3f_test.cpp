@@ -105,6 +105,9 @@ TEST_F(IcePillarStage, ItGrowsWaitsFallsAndLandsAsAWallThatAKnifeCanHitAndThatFl
     }
     EXPECT_EQ(Request("loop_audio_15"), 1);
     EXPECT_EQ(RealOf(pillar, "y"), y0) << "it falls from the next step";
+    // Each fragment shows the frame the higher the slower it starts.
+    for (int32_t fragment : Instances("brell_ice_hahen_ob"))
+        EXPECT_NEAR(RealOf(fragment, "image_index") + RealOf(fragment, "gravity_C"), 4, 1e-4);
 
     // The fall: 0.5, 1, 1.5, ... 8 until the landing line 64 above the floor, put back on it.
     double y = y0, fall = 0;

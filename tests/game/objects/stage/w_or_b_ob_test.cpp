@@ -111,8 +111,9 @@ TEST_F(SwitchOrbStage, InATimeStopOnlyANonstopOrbWorksAfterFortyStepsAndItsSwitc
     harness.RunUntil([&] { return PlayerReal("pause") == 1 && PlayerReal("pause_ivent_count") >= 38; }, 80,
                      "the stop's 38th step");
     EXPECT_EQ(State(), 0);
+    harness.RunUntil([&] { return PlayerReal("pause_ivent_count") >= 40; }, 5, "the stop's 40th step");
+    EXPECT_EQ(State(), 3) << "switched to state 1, pending, in the step the count reaches 40";
     RunPastStopOpening();
-    EXPECT_EQ(State(), 3) << "switched to state 1, pending";
     EXPECT_EQ(RealOf(nonstop, "w_or_b_switch"), 1);
     EXPECT_EQ(RealOf(plain, "w_or_b_switch"), 0) << "the ordinary orb is held by the stop";
     Step(15);

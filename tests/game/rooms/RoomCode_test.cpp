@@ -196,6 +196,29 @@ TEST_F(RoomCodeStatements, EachKindOfStatementLeavesTheVariableAndTheFrameChainA
         EXPECT_EQ(*ScriptStackHead, head);
     }
 
+    // Constant reals as the room's codes give them, each over its object's own start value.
+    struct RealCase
+    {
+        RoomCodeFunction code;
+        const char* object;
+        GameVariable var;
+        double value;
+    };
+    const RealCase reals[] = {
+        {psl_RoomCC_stage04_70_Create, "QVenemy_a_04", VAR_on_count, 100},
+        {psl_RoomCC_stage04_34_Create, "bat_machine_ob", VAR_rot_speed, -2},
+        {psl_RoomCC_stage04_85_Create, "door00", VAR_set_door_number, 4},
+    };
+    for (const RealCase& c : reals)
+    {
+        SCOPED_TRACE(c.object);
+        CInstance* placed = Placed(c.object);
+        ASSERT_NE(placed, nullptr);
+        c.code(placed, placed);
+        EXPECT_EQ(Game_Var(placed, c.var).Real(), c.value);
+        EXPECT_EQ(*ScriptStackHead, head);
+    }
+
     // Built-ins in the code's order: frame 1, then mirrored.
     CInstance* scenery = Placed("ending_book_ob");
     ASSERT_NE(scenery, nullptr);

@@ -71,7 +71,8 @@ TEST_F(IcePillarStage, ItsFieldsAndTheRowsDelaysWhichRepeatEveryThirdPillar)
 
 TEST_F(IcePillarStage, ItGrowsWaitsFallsAndLandsAsAWallThatAKnifeCanHitAndThatFlashesAndShudders)
 {
-    const double x = PlayerX() + 200, y0 = FLOOR_TOP - 64 - 30;
+    // High enough for the fall to reach its top speed.
+    const double x = PlayerX() + 200, y0 = FLOOR_TOP - 64 - 120;
     const int32_t pillar = Attack("QVenemy_0_3f", x, y0, 100);
     const double delay = RealOf(pillar, "interval");
     ClearRequests();
@@ -104,19 +105,22 @@ TEST_F(IcePillarStage, ItGrowsWaitsFallsAndLandsAsAWallThatAKnifeCanHitAndThatFl
     }
     EXPECT_EQ(Request("loop_audio_15"), 1);
     EXPECT_EQ(RealOf(pillar, "y"), y0) << "it falls from the next step";
+    // Each fragment shows the frame the higher the slower it starts.
+    for (int32_t fragment : Instances("brell_ice_hahen_ob"))
+        EXPECT_NEAR(RealOf(fragment, "image_index") + RealOf(fragment, "gravity_C"), 4, 1e-4);
 
-    // The fall: 0.5, 1, 1.5, ... until the landing line 64 above the floor, put back on it.
+    // The fall: 0.5, 1, 1.5, ... 8 until the landing line 64 above the floor, put back on it.
     double y = y0, fall = 0;
     ClearShake();
     ClearRequests();
     while (true)
     {
         Step();
-        fall += 0.5;
+        if (fall < 8) fall += 0.5;
         y += fall;
         if (y >= FLOOR_TOP - 64) break;
         ASSERT_EQ(RealOf(pillar, "y"), y);
-        ASSERT_LT(harness.Frame() - released, 20);
+        ASSERT_LT(harness.Frame() - released, 30);
     }
     const int64_t landed = harness.Frame();
     EXPECT_EQ(RealOf(pillar, "y"), FLOOR_TOP - 64);

@@ -28,7 +28,8 @@
 namespace
 {
 constexpr int32_t ENDING_ROOM = 13;
-constexpr int32_t ENDING_KEY_PAUSE = 27, ENDING_KEY_CONFIRM = 90, ENDING_KEY_RIGHT = 39;
+constexpr int32_t ENDING_KEY_PAUSE = 27, ENDING_KEY_CONFIRM = 90, ENDING_KEY_RIGHT = 39,
+                  ENDING_KEY_DOWN = 40;
 constexpr int32_t ENDING_NOONE = -4;
 
 class EndingSystemStage : public ::testing::Test
@@ -687,16 +688,22 @@ TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenP
     EXPECT_EQ(shots.size(), 2u);
     for (CInstance* shot : shots)
         EXPECT_EQ(Builtin(shot, BV_depth), -101);
-    int fired = 0;
+    std::vector<int64_t> fired;
     for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
-        fired += call.args.at(0) == GameHarnessValue(3);
-    EXPECT_EQ(fired, 2);
+        if (call.args.at(0) == GameHarnessValue(3)) fired.push_back(call.frame);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[1] - fired[0], 16);
     EXPECT_EQ(ER("bullet_count"), 0);
     // A move tests its bound before moving, so the character may end one move past it.
     harness.Set("ending_system", "tesvi_x", 320 + 271);
     harness.PressKey(ENDING_KEY_RIGHT, harness.Frame() + 1, 4);
     harness.Run(6);
     EXPECT_EQ(ER("tesvi_x"), 320 + 273);
+    // At its bound exactly it still moves once.
+    harness.Set("ending_system", "tesvi_y", 180 + 312);
+    harness.PressKey(ENDING_KEY_DOWN, harness.Frame() + 1, 4);
+    harness.Run(6);
+    EXPECT_EQ(ER("tesvi_y"), 180 + 314);
 
     // The held page fades after 300 steps, and the letters left are told to leave.
     RunToCount(505);
@@ -748,6 +755,8 @@ TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenP
     EXPECT_EQ(ER("all_end_count"), countdown);
     // The event's actor ends it; the overlay covers the view again and the countdown goes on.
     harness.Set("ending_system", "ex_end_count", 1000);
+    harness.Run(1);
+    EXPECT_NEAR(ER("tesvi_mode_black"), 0.01, 1e-9) << "it covers from the count of 1000 on";
     ASSERT_TRUE(harness.RunUntil([&] { return ER("ex_end_ivent") == 0; }, 120, "the event's end"));
     EXPECT_NEAR(ER("tesvi_mode_black"), 1, 1e-5);
     ASSERT_TRUE(harness.RunUntil([&] { return ER("last_ivent") == 1; }, 400, "the closing sequence"));

@@ -156,20 +156,30 @@ TEST_F(ChainsawStage, TheGrindPassesOverInvincibleAndOffScreenEnemiesAndOthers)
 
 TEST_F(ChainsawStage, ABrakedKnifeFallsFromItsThirtyFirstCountedStep)
 {
-    const int32_t figure = StandingFigure(1000, 900);
-    const int32_t knife = Chainsaw(978, 900, 1);
-    harness.Run(1);
-    harness.Destroy(figure); // one grind only, so no pull moves it later
-    harness.Run(29);
-    EXPECT_EQ(RealOf(knife, "stop_count"), 30);
-    EXPECT_EQ(RealOf(knife, "fall"), 0);
-    const double y = RealOf(knife, "y");
-    const double angle = RealOf(knife, "image_angle");
-    harness.Run(1);
-    EXPECT_EQ(RealOf(knife, "fall"), 1);
-    EXPECT_NEAR(RealOf(knife, "fall_gravity"), 0.15, 1e-9);
-    EXPECT_NEAR(RealOf(knife, "y") - y, 0.15, 1e-3) << "the arc has all but died away";
-    EXPECT_NEAR(RealOf(knife, "image_angle"), angle + 1.5, 1e-3);
+    // Thrown either way, it turns its own way as it drops.
+    for (double dir : {1.0, -1.0})
+    {
+        SCOPED_TRACE(dir);
+        const int32_t figure = StandingFigure(1000, 900);
+        const int32_t knife = Chainsaw(1000 - 22 * dir, 900, dir);
+        harness.Run(1);
+        harness.Destroy(figure); // one grind only, so no pull moves it later
+        harness.Run(29);
+        EXPECT_EQ(RealOf(knife, "stop_count"), 30);
+        EXPECT_EQ(RealOf(knife, "fall"), 0);
+        const double y = RealOf(knife, "y");
+        const double angle = RealOf(knife, "image_angle");
+        harness.Run(1);
+        EXPECT_EQ(RealOf(knife, "fall"), 1);
+        EXPECT_NEAR(RealOf(knife, "fall_gravity"), 0.15, 1e-9);
+        EXPECT_NEAR(RealOf(knife, "y") - y, 0.15, 1e-3) << "the arc has all but died away";
+        EXPECT_NEAR(std::remainder(RealOf(knife, "image_angle") - (angle + 1.5 * dir), 360), 0, 1e-3);
+        // The fall stops gaining once it has reached 8 pixels a step.
+        SetOf(knife, "fall_gravity", 7.95);
+        harness.Run(2);
+        EXPECT_NEAR(RealOf(knife, "fall_gravity"), 8.1, 1e-9);
+        harness.Destroy(knife);
+    }
 }
 
 TEST_F(ChainsawStage, AKnifeIsGone48PixelsBesideOrBelowTheViewButNeverAbove)

@@ -93,6 +93,12 @@ TEST_F(ThroneDrawStage, AsleepItDrawsItsTiersTheSeatedFigureThePieceAboveAndThre
     for (const GameHarnessCall& call : harness.Calls("draw_triangle"))
         triangles += call.frame == harness.Frame();
     EXPECT_EQ(triangles, 8u);
+    // The outer pedestals' last triangles reach down to the throne's own y, the rest to its
+    // bottom row 7 pixels above.
+    size_t toGround = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_triangle"))
+        toGround += call.frame == harness.Frame() && call.args[3].real == y && call.args[5].real == y;
+    EXPECT_EQ(toGround, 2u);
     EXPECT_EQ(Last("draw_sprite_ext", 797).size(), 18u);
     EXPECT_EQ(Last("draw_sprite_pos", 796).size(), 6u);
     EXPECT_EQ(Last("draw_sprite_ext", 796).size(), 6u);
@@ -107,6 +113,13 @@ TEST_F(ThroneDrawStage, AsleepItDrawsItsTiersTheSeatedFigureThePieceAboveAndThre
         EXPECT_NEAR(strips[i].args[2].real, RealOf(throne, "start_x"), 1e-3) << i;
         EXPECT_EQ(strips[i].args[3].real, y - 48 + 8 * i) << i;
     }
+
+    // Risen (phase 4): only the rising piece, no seated figure and no change of phase 3.
+    SetOf(throne, "sprite_count", 4);
+    Step();
+    EXPECT_EQ(Last("draw_sprite", 845).size(), 1u);
+    EXPECT_TRUE(Last("draw_sprite", 843).empty());
+    EXPECT_TRUE(Last("draw_sprite", 847).empty());
 }
 
 TEST_F(ThroneDrawStage, InTheTimeStopTheMonitorShowsItsGreyPictureOutsideTheShaderAndTheProjectorGoesOnceBeaten)
@@ -135,6 +148,13 @@ TEST_F(ThroneDrawStage, InTheTimeStopTheMonitorShowsItsGreyPictureOutsideTheShad
     EXPECT_EQ(Last("draw_sprite_ext", 500).size(), 1u);
     EXPECT_EQ(Last("draw_sprite_ext", 501).size(), 1u);
     EXPECT_EQ(Last("draw_sprite_ext", 503).size(), 2u);
+    // Fully open side displays stand at the monitor's own size, in the grey fog of the stop.
+    EXPECT_EQ(Last("draw_sprite_ext", 500)[0].args[4].real, 1);
+    EXPECT_EQ(Last("draw_sprite_ext", 503)[0].args[5].real, 1);
+    bool greyFog = false;
+    for (const GameHarnessCall& call : harness.Calls("gpu_set_fog"))
+        greyFog |= call.frame == harness.Frame() && call.args[1].real == THRONE_RGB(227, 227, 227);
+    EXPECT_TRUE(greyFog);
     // Tiers and projector tinted, the monitor plain, the figure and pedestals tinted again.
     std::vector<std::string> order;
     for (const GameHarnessCall& call : harness.Calls())
@@ -160,6 +180,10 @@ TEST_F(ThroneDrawStage, InTheTimeStopTheMonitorShowsItsGreyPictureOutsideTheShad
     harness.Create("QVdestroy_0_60", 200, 200, 0);
     Step();
     EXPECT_EQ(RealOf(throne, "projector_on"), 0);
+    const std::vector<GameHarnessCall> closed = Last("draw_sprite_ext", 497);
+    ASSERT_EQ(closed.size(), 3u);
+    EXPECT_EQ(closed[0].args[1].real, 0) << "the closed projector shows its first frame";
+    EXPECT_EQ(closed[1].args[1].real, 4);
     const std::vector<GameHarnessCall> bombs = MadeCallsIn(harness, "bomb", harness.Frame());
     ASSERT_EQ(bombs.size(), 3u);
     EXPECT_NEAR(bombs[0].args[0].real, X(0.27), 1e-3);

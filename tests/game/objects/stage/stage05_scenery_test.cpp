@@ -81,6 +81,15 @@ TEST_F(Stage05SceneryStage, APetalFallsSpinsWrapsAcrossTheViewAndGoesAtItsBottom
     }
     EXPECT_NEAR(std::remainder(RealOf(petals[0], "image_angle") - spin, 360), 0, 1e-4);
 
+    // In slow motion the sway and the wobble slow down; the fall keeps its pace.
+    harness.SetGlobal("slow_speed", 0.5);
+    const double before = RealOf(petals[1], "y"), wobble = RealOf(petals[1], "y_rot");
+    Step();
+    EXPECT_NEAR(RealOf(petals[1], "y") - before, 0.75 + std::sin(wobble * M_PI / 180) * 0.125 * 0.5, 1e-4)
+        << "positions are kept as floats";
+    EXPECT_EQ(RealOf(petals[1], "y_rot"), wobble + 0.25);
+    harness.SetGlobal("slow_speed", 1);
+
     // A time stop holds it where it is, drawn through shader 1.
     TimeStopOn();
     if (HasFatalFailure()) return;
@@ -147,6 +156,17 @@ TEST_F(Stage05SceneryStage, InABossFightTheMistTurnsPinkAndCallsLightningBesideT
     const double wait = RealOf(mist, "thunder_count");
     EXPECT_GE(wait, -150);
     EXPECT_LT(wait, 0);
+    // The other boss of the stage calls it down as well.
+    harness.Destroy(boss);
+    const int32_t second = harness.Create("QVenemy_0_1a", bossX, vy + 200);
+    SetOf(second, "x_set_left", bossX - 100);
+    SetOf(second, "x_set_right", bossX + 100);
+    SetOf(mist, "thunder_count", 1);
+    Step();
+    const std::vector<GameHarnessCall> second_strikes = MadeIn("stage05_pink_thunder", harness.Frame());
+    ASSERT_EQ(second_strikes.size(), 2u);
+    EXPECT_GE(second_strikes[0].args.at(0).real, RealOf(second, "x") - 48);
+    EXPECT_LT(second_strikes[0].args.at(0).real, RealOf(second, "x") + 48);
 
     Step(100);
     EXPECT_EQ(RealOf(mist, "boss_on"), 1.0000000000000007);
@@ -155,6 +175,19 @@ TEST_F(Stage05SceneryStage, InABossFightTheMistTurnsPinkAndCallsLightningBesideT
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].args.at(7).real, 255 + 124 * 256 + 210 * 65536);
     EXPECT_NEAR(draws[0].args.at(8).real, 0.75, 1e-12);
+
+    // The fight over, the mist pales by a hundredth a step; in a time stop it is grey by its
+    // pinkness.
+    SetHud("boss_mode", 0);
+    Step();
+    EXPECT_NEAR(RealOf(mist, "boss_on"), 0.99, 1e-9);
+    TimeStopOn();
+    if (HasFatalFailure()) return;
+    const double level = RealOf(mist, "boss_on");
+    const std::vector<GameHarnessCall> grey = MistDraws();
+    ASSERT_EQ(grey.size(), 1u);
+    const double shade = std::trunc(255 - 58 * level);
+    EXPECT_EQ(grey[0].args.at(7).real, shade + shade * 256 + shade * 65536);
 }
 
 TEST_F(Stage05SceneryStage, TheLightningKeepsItsWidthTenStepsThenNarrowsAndGoes)

@@ -102,6 +102,7 @@ TEST_F(SwitchOrbStage, InATimeStopOnlyANonstopOrbWorksAfterFortyStepsAndItsSwitc
 {
     const int32_t plain = Orb(orbX - 40);
     const int32_t nonstop = Orb(orbX, true);
+    const int32_t follower = Orb(orbX + 100, true);
     Step();
     EXPECT_EQ(RealOf(nonstop, "sprite_index"), 809);
     TapStop();
@@ -110,12 +111,14 @@ TEST_F(SwitchOrbStage, InATimeStopOnlyANonstopOrbWorksAfterFortyStepsAndItsSwitc
     harness.RunUntil([&] { return PlayerReal("pause") == 1 && PlayerReal("pause_ivent_count") >= 38; }, 80,
                      "the stop's 38th step");
     EXPECT_EQ(State(), 0);
+    harness.RunUntil([&] { return PlayerReal("pause_ivent_count") >= 40; }, 5, "the stop's 40th step");
+    EXPECT_EQ(State(), 3) << "switched to state 1, pending, in the step the count reaches 40";
     RunPastStopOpening();
-    EXPECT_EQ(State(), 3) << "switched to state 1, pending";
     EXPECT_EQ(RealOf(nonstop, "w_or_b_switch"), 1);
     EXPECT_EQ(RealOf(plain, "w_or_b_switch"), 0) << "the ordinary orb is held by the stop";
     Step(15);
     EXPECT_EQ(Frame(nonstop), 1);
+    EXPECT_EQ(RealOf(follower, "w_or_b_switch"), 1) << "another nonstop orb shows the pending state";
     EXPECT_EQ(State(), 3);
     // The nonstop orb is drawn plainly with its additive glow between additive and normal
     // blending; the plain one through shader 1 (one shader less once it is nonstop too).
@@ -147,6 +150,28 @@ TEST_F(SwitchOrbStage, InATimeStopOnlyANonstopOrbWorksAfterFortyStepsAndItsSwitc
     EXPECT_EQ(Frame(plain), 1);
 }
 
+TEST_F(SwitchOrbStage, ASwitchBackInATimeStopWritesPendingZeroThatTheNonstopOrbsShowInBlue)
+{
+    harness.SetGlobal("w_or_b", 1);
+    const int32_t nonstop = Orb(orbX, true);
+    const int32_t follower = Orb(orbX + 100, true);
+    Step();
+    ASSERT_EQ(RealOf(nonstop, "w_or_b_switch"), 1);
+    TapStop();
+    Touch();
+    RunPastStopOpening();
+    EXPECT_EQ(State(), 2) << "switched to state 0, pending";
+    Step();
+    EXPECT_EQ(RealOf(nonstop, "w_or_b_switch"), 0);
+    EXPECT_EQ(RealOf(follower, "w_or_b_switch"), 0);
+    EXPECT_EQ(CountNow("make_colour_rgb", 100), 2) << "blue for state 0, both orbs";
+    // An ordinary orb made now takes the pending value itself, held by the stop, and is blue.
+    const int32_t late = Orb(orbX - 100);
+    Step();
+    EXPECT_EQ(RealOf(late, "w_or_b_switch"), 2);
+    EXPECT_EQ(CountNow("make_colour_rgb", 100), 3);
+}
+
 TEST_F(SwitchOrbStage, TheRingGrowsAndFadesInTheStatesColourAndAFarOrbTakesUpTheStateLater)
 {
     const int32_t orb = Orb(orbX);
@@ -173,6 +198,8 @@ TEST_F(SwitchOrbStage, TheRingGrowsAndFadesInTheStatesColourAndAFarOrbTakesUpThe
     Step();
     EXPECT_EQ(RealOf(far, "w_or_b_switch"), 1);
     EXPECT_EQ(RealOf(far, "rot"), 1);
+    Step(17);
+    EXPECT_EQ(RealOf(orb, "effect_ring"), 0) << "the ring starts again after 60 steps";
 }
 
 TEST_F(SwitchOrbStage, WhileTheGameIsPausedNothingSwitchesButTheOrbIsDrawn)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,29 @@ TEST_F(RainStage, ABackgroundDropFallsTenPixelsAStepAtAQuarterOfHalfItsStrength)
         EXPECT_EQ(RealOf(made[0], "y"), RAIN_VIEW_TOP - 16 + 10 * step);
         EXPECT_EQ(RealOf(made[0], "des_anim"), 0) << "a background drop never lands";
         Step();
+    }
+}
+
+TEST_F(RainStage, ADropIsInTheForegroundOnlyInRow13UpToColumn5AndFromColumn13)
+{
+    Drops({{800, RAIN_VIEW_TOP - 16}});
+    struct
+    {
+        double column, row, depth;
+    } const cells[] = {{5, 13, 110}, {6, 13, 730}, {12, 13, 730}, {13, 13, 110}, {5, 12, 730}};
+    for (const auto& c : cells)
+    {
+        SCOPED_TRACE(std::to_string(c.column) + ", " + std::to_string(c.row));
+        // The player's cell moved by shifting the stage's origin on the map.
+        const char* task = "stage03_task";
+        harness.Set(task, "stage_start_x",
+                    harness.Get(task, "stage_start_x").real + c.column - harness.Get("scroll", "map_point_x").real);
+        harness.Set(task, "stage_start_y",
+                    harness.Get(task, "stage_start_y").real + c.row - harness.Get("scroll", "map_point_y").real);
+        Step(2);
+        ASSERT_EQ(harness.Get("scroll", "map_point_x").real, c.column);
+        ASSERT_EQ(harness.Get("scroll", "map_point_y").real, c.row);
+        EXPECT_EQ(RealOf(made[0], "depth"), c.depth);
     }
 }
 

@@ -695,6 +695,11 @@ TEST_F(GCTest, CollectUnreachableMarksFromTheGlobalObject)
     EXPECT_FALSE(Alive(loose));
     EXPECT_TRUE(Alive(kept));
     EXPECT_TRUE(Alive(global));
+    // The window covered every slot, so the next call starts again from the first.
+    TBObjectBase* later = NewObject();
+    EXPECT_FALSE(GC_CollectUnreachable(nullptr));
+    EXPECT_FALSE(Alive(later));
+    EXPECT_TRUE(Alive(kept));
 }
 
 // A restart of the collector's state (as between two games of one process) sets its counter

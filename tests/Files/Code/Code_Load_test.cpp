@@ -16,6 +16,7 @@
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -180,11 +181,15 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     TestCode code;
     TestGameData game;
     GameDataDescription d;
-    // Two "push.l" instructions whose operands are the variable uses.
-    d.codes = {{"code_a", {0xC1050000u, 0xA0000000u, 0xC1050000u, 0x50000000u}, 0, 0}};
+    // Four "push.l" instructions whose operands are the variable uses; the second variable's
+    // chain runs backwards through the code.
+    d.codes = {{"code_a",
+                {0xC1050000u, 0xA0000000u, 0xC1050000u, 0x50000000u, 0xC1050000u, 0x30000000u, 0xC1050000u,
+                 0x60000000u},
+                0, 0}};
     d.globalCount = 4;
     d.instanceCount = 4;
-    d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}};
+    d.variables = {{"speedy", -1, 2, {{0, 0}, {0, 2}}}, {"slowly", -1, 3, {{0, 6}, {0, 4}}}};
     ASSERT_TRUE(game.Load(GameData_Write(d)));
     ASSERT_TRUE(Script_Prepare());
     CCode a(0, 0);
@@ -196,6 +201,9 @@ TEST(CodeLoadVariables, VariableUsesKeepTheirTopBitsAndTakeTheSlot)
     EXPECT_EQ(a.bytecode->words[1] & 0x0FFFFFFFu, static_cast<uint32_t>(slot));
     EXPECT_EQ(a.bytecode->words[3] & 0xF0000000u, 0x50000000u);
     EXPECT_EQ(a.bytecode->words[3] & 0x0FFFFFFFu, static_cast<uint32_t>(slot));
+    const uint32_t slowly = static_cast<uint32_t>(VARIABLE_SLOT_GAME_BASE + 3);
+    EXPECT_EQ(a.bytecode->words[5], 0x30000000u | slowly);
+    EXPECT_EQ(a.bytecode->words[7], 0x60000000u | slowly);
 }
 
 TEST(CodeLoadVariables, AVariableThatCannotBeBoundIsARuntimeErrorAndEndsTheLoad)
@@ -315,6 +323,31 @@ std::vector<uint32_t> LoadTestJoin(std::vector<uint32_t> a, const std::vector<ui
 }
 } // namespace
 
+TEST(CodeLoadVariables, VariableCountsAboveTenMillionEndTheLoad)
+{
+    struct Case
+    {
+        uint32_t globals, instances, locals;
+    } cases[] = {{10000001u, 4, 4}, {4, 10000001u, 4}, {4, 4, 10000001u}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.globals) + " " + std::to_string(c.instances) + " " + std::to_string(c.locals));
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.globalCount = c.globals;
+        d.instanceCount = c.instances;
+        d.localCount = c.locals;
+        d.variables = {{"speedy", -1, 1, {}}};
+        EXPECT_FALSE(game.Load(GameData_Write(d)));
+        EXPECT_NE(trap.LastReport().find("Chunk VARI of the game data is damaged: its variable counts are too large"),
+                  std::string::npos)
+            << trap.LastReport();
+        EXPECT_EQ(trap.exits.LastCode(), 1);
+    }
+}
+
 TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
 {
     const uint32_t b = VMOP_B, call = VMOP_CALL;
@@ -422,6 +455,29 @@ TEST(CodeLoadBytecode, DamagedBytecodeIsRefusedWithAMessageNamingTheBody)
     const std::string count = std::to_string(first.strings);
     const std::string names = "names string " + count + " of " + count;
     EXPECT_NE(past.report.find(names), std::string::npos) << past.report;
+    // A built-in variable read may name the table's last variable, not the one after it.
+    const bool ownsBuiltins = BuiltinVariableCount == 0;
+    if (ownsBuiltins) Variable_BuiltIn_Init(); // as the runner registers them
+    auto loadReading = [&](uint32_t slot)
+    {
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d;
+        d.codes = {{"body", {pushBuiltin, VM_REF_NO_INDEX | VM_REF_TARGET_IMMEDIATE | slot}, 0, 0}};
+        d.scripts = {{true, "s", 0}};
+        const bool loaded = game.Load(GameData_Write(d));
+        return Outcome{loaded, 0, trap.LastReport()};
+    };
+    const uint32_t variables = static_cast<uint32_t>(BuiltinVariableCount);
+    EXPECT_GT(variables, 0u);
+    const Outcome lastVariable = loadReading(variables - 1);
+    EXPECT_TRUE(lastVariable.loaded) << lastVariable.report;
+    const Outcome pastVariables = loadReading(variables);
+    EXPECT_FALSE(pastVariables.loaded);
+    EXPECT_NE(pastVariables.report.find("names variable " + std::to_string(variables) + ", which does not exist"),
+              std::string::npos)
+        << pastVariables.report;
+    if (ownsBuiltins) Variable_FreeBuiltInTable();
 }
 
 // The code table takes a body for each bytecode body of the file and a null entry past them.

@@ -100,6 +100,26 @@ top: call.i t_countdown 0
     Probe.countdown = 0; // one more
     RunBody(bc, "spin");
     EXPECT_TRUE(Runner.quitReceived);
+    // The same when the 4096th is the branch of a local compared with a constant, which the
+    // interpreter runs with the compare in one dispatch.
+    TestBytecode fused(R"(
+.code test_local
+    push.e 1
+    pop.v.i $x$ local
+    push.l.v $x$
+    push.e 2
+    set.i.v lt
+    bf out
+out:
+    exit.i
+)");
+    ASSERT_TRUE(fused.loaded) << fused.error;
+    Window_PostQuit();
+    Runner.quitReceived = false;
+    VM_BranchCount = 4095;
+    RunBody(fused, "test_local");
+    EXPECT_EQ(VM_BranchCount, 4096u);
+    EXPECT_TRUE(Runner.quitReceived);
     Window_ResetQuit();
     Runner = RunnerGlobals{};
 }

@@ -166,6 +166,33 @@ edge2:
     add.i.v
     pop.v.v $r$ local
 edge3:
+    push.l.v $a$
+    push.e 7
+    set.i.v ge
+    bf edge4
+    push.l.v $r$
+    push.e 8
+    add.i.v
+    pop.v.v $r$ local
+edge4:
+    push.l.v $x$
+    push.d 0.0
+    set.d.v le
+    bf edge5
+    push.l.v $r$
+    push.e 16
+    add.i.v
+    pop.v.v $r$ local
+edge5:
+    push.l.v $x$
+    push.d 0.0
+    set.d.v gt
+    bf edge6
+    push.l.v $r$
+    push.e 32
+    add.i.v
+    pop.v.v $r$ local
+edge6:
     push.l.v $r$
     ret.v
 
@@ -434,9 +461,23 @@ done:
     add.v.v
     ret.v
 
+; a store by an index whose index lies beneath the value rather than on top
+.code index_beneath
+    push.e 1
+    pop.v.i $y$ local
+    push.i 0
+    push.l.v $y$
+    push.e 1
+    add.i.v
+    pop.v.v $x$ local []
+    push.e 0
+    conv.i.v
+    ret.v
+
 ; a value made of two locals and a constant, then one more constant, into a local, in each
 ; encoding of that constant: a = 3 + 4 * 2 - 1 = 10, b = 10 - 4 * 0.5 + 100000 = 100008,
-; c = 10 * (100008 + 1) * 1.5
+; c = 10 * (100008 + 1) * 1.5 = 1500135, and a constant taken off into a local loaded neither
+; first nor second: d = 10 + 1500135 * 2 - 5
 .code tail_stores
     push.e 3
     pop.v.i $a$ local
@@ -466,7 +507,15 @@ done:
     push.d 1.5
     mul.d.v
     pop.v.v $c$ local
+    push.l.v $a$
     push.l.v $c$
+    push.e 2
+    mul.i.v
+    add.v.v
+    push.e 5
+    sub.i.v
+    pop.v.v $d$ local
+    push.l.v $d$
     ret.v
 
 ; the same shape on int32 locals: the sum wraps, and the constant added stays an int32
@@ -928,7 +977,8 @@ std::string VMFusedArgumentForm(const std::string& form, std::string (*read)(int
            run("run_" + pick, numbers, pick) +
            run("run_texts_" + form, "    push.s \"ab\"\n    conv.s.v\n    push.s \"cd\"\n    conv.s.v\n",
                sum) +
-           run("run_past_" + form, numbers, past);
+           // a number below the two arguments, which argument2 must not read
+           run("run_past_" + form, "    push.i 5\n    conv.i.v\n" + numbers, past);
 }
 
 // Each argument read through the argument scope, the built-in variable and the plain variable
@@ -1074,7 +1124,38 @@ const std::string COUNTER_LOOPS =
                        "push.e 1\n    add.i.v", true) +
     VMFusedCounterLoop("unset_counter", "push.e 0\n    pop.v.i $other$ local", "push.e 3\n    set.i.v lt", "bf",
                        "push.e 1\n    add.i.v", true) +
+    VMFusedCounterLoop("halving_mul", "push.e 100\n    pop.v.i $i$ local", "push.e 10\n    set.i.v gt", "bf",
+                       "push.d 0.5\n    mul.d.v") +
     R"(
+; a step that stores into the counter from another local before the b to the counter's test:
+; j = i + 1, i = j + 1 while i < 5
+.code step_from_other
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $j$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v lt
+    bf done
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $j$ local
+    push.l.v $j$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $j$
+    push.i 1000
+    mul.i.v
+    push.l.v $i$
+    add.v.v
+    ret.v
+
 ; x = x + y * k - c into the first local, with a text, an unset local and the same local as y
 .code sum_text_second
     push.e 1
@@ -1207,7 +1288,7 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"run_twice", "42", false},        // a script returning a number from a local
         {"run_label", "ab", false},        // and one returning a text from a local
         {"compare_mask", "59.50", false},  // (1 + 2 + 4) * 8.5: eq within the epsilon, lt and ne not
-        {"compare_edges", "7", false},     // int32s le when equal, eq at the epsilon and of two infinities
+        {"compare_edges", "31", false},    // int32s le, ge when equal; eq, le, not gt at the epsilon; infinities eq
         {"loop_sum", "248500", false},     // sum of i / 2 - 1.25 over 0..999
         {"text_loop", "xxx", false},
         {"doubling_loop", "63", false},
@@ -1218,8 +1299,9 @@ TEST(VMFused, SequencesGiveWhatTheirInstructionsGive)
         {"jump_inside", "11", false},
         {"countdown_real", "-0.50", false},
         {"join_into_local", "abababcd", false}, // s: "ab" (shorter, in place); t: "abab" + "cd"
+        {"index_beneath", "", true},
         {"drop_results", "7", false},
-        {"tail_stores", "1500135", false},
+        {"tail_stores", "3000275", false},
         {"tail_store_int32", "1", false}, // 2147483647 + 2147483647 wraps to -2, then + 3
         {"tail_store_text", "", true},
         {"other_counter", "15", false},
@@ -1344,6 +1426,11 @@ TEST(VMFused, EveryFormOfAnArgumentReadGivesWhatItsInstructionsGive)
                 const VMFusedOutcome fused = VMFusedRunAgreeing(bc, code.c_str(), who);
                 const bool hasArgument = std::string(program) != "run_past_";
                 const bool readsSelf = std::string(form) == "plain";
+                // The argument scope has no argument2 to give: the number beneath is not it.
+                if (!hasArgument && std::string(form) == "scope")
+                {
+                    EXPECT_NE(fused.report, "");
+                }
                 if (!hasArgument || (readsSelf && !who)) continue;
                 EXPECT_EQ(fused.report, "");
                 if (std::string(form) == "scope")
@@ -1437,6 +1524,8 @@ TEST(VMFused, CounterStepsGiveWhatTheirInstructionsGive)
         {"tenths_epsilon", "3000.30", false},
         {"text_counter", "", true},
         {"unset_counter", "", true},
+        {"halving_mul", "4006.25", false},   // a multiplying step is no counter step: 100, 50, 25, 12.5 above 10
+        {"step_from_other", "5006", false},  // i = j + 1 steps by 2; j ends at 5
         {"sum_text_second", "", true},
         {"sum_unset_second", "", true},
         {"sum_same_local", "-1.50", false}, // (3 - 3 * 2) * 0.5

@@ -100,6 +100,40 @@ TEST_F(VMStackOps, StoresAndReadsOnSelfOtherAndGlobal)
     s.Run(PushV(-1), Ref(STACK_GAME_BASE + 4, VM_REF_TARGET_IMMEDIATE));
     EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool)); // any non-zero is true
     EXPECT_EQ(s.TopValue().real, 1.0);
+    s.Bool(true);
+    VM_Store<int32_t>(s.sp, -1); // a negative one too
+    s.Run(PopV(-1, VMT_BOOL), Ref(STACK_GAME_BASE + 5));
+    s.Run(PushV(-1), Ref(STACK_GAME_BASE + 5));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool));
+    EXPECT_EQ(s.TopValue().real, 1.0);
+
+    // An int64 stays one in the variable form and is a real in the int32 form.
+    s.Int64(int64_t{1} << 40);
+    s.Run(PopV(-1, VMT_INT64), Ref(STACK_GAME_BASE + 6));
+    s.Run(PushV(-1), Ref(STACK_GAME_BASE + 6));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int64));
+    EXPECT_EQ(s.TopValue().i64, int64_t{1} << 40);
+    s.Int64(-3);
+    s.Run(VM_MakeWord(VMOP_POP, VMT_INT, VMT_INT64, 0, 0xffff), Ref(STACK_GAME_BASE + 6));
+    s.Run(PushV(-1), Ref(STACK_GAME_BASE + 6));
+    EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(s.TopValue().real, -3.0);
+
+    // A variable declared global: the built-in (-6) and local-then-self (-8) targets store it
+    // in the global object, and the built-in target reads it from there.
+    RuntimeErrorTrap trap;
+    Variable_Global_InitFlags();
+    Variable_Global_SetDeclared(8, true);
+    s.Double(11);
+    s.Run(PopV(-6, VMT_DOUBLE), Ref(STACK_GAME_BASE + 8));
+    s.Run(VM_MakeWord(VMOP_PUSHG, VMT_VARIABLE), Ref(STACK_GAME_BASE + 8));
+    EXPECT_EQ(s.TopValue().real, 11.0);
+    s.Double(12);
+    s.Run(PopV(-8, VMT_DOUBLE), Ref(STACK_GAME_BASE + 8));
+    s.Run(PushV(-6), Ref(STACK_GAME_BASE + 8));
+    EXPECT_EQ(s.TopValue().real, 12.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    Variable_Global_SetDeclared(8, false);
 }
 
 TEST_F(VMStackOps, TargetsFromTheStackAndInstanceIds)
@@ -112,6 +146,19 @@ TEST_F(VMStackOps, TargetsFromTheStackAndInstanceIds)
     s.Run(PopV(0, VMT_DOUBLE), Ref(STACK_GAME_BASE + 1, VM_REF_NO_INDEX));
     s.Run(PushV(static_cast<int32_t>(a->id - 100000)), Ref(STACK_GAME_BASE + 1, VM_REF_TARGET_IMMEDIATE | VM_REF_NO_INDEX | VM_REF_TARGET_ID));
     EXPECT_EQ(s.TopValue().real, 9.0);
+
+    // An array container (-10) gives its element at the key truncated: 1.75 names element 1.
+    ScriptValue array = Kind(ValueKind::Array);
+    array.arr = ValueArray_Create(&array);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const ScriptValue element = Real(10.0 * (i + 1));
+        ScriptValue_SetElement(&array, &element, i);
+    }
+    s.Value(Real(1.75)); // the key
+    s.Value(array);      // the container, moved to the stack
+    s.Run(PushV(-10), Ref(STACK_GAME_BASE + 1));
+    EXPECT_EQ(s.TopValue().real, 20.0);
 }
 
 TEST_F(VMStackOps, ReadsThatFindNothingReportInOrder)
@@ -130,6 +177,16 @@ TEST_F(VMStackOps, ReadsThatFindNothingReportInOrder)
         TestVMStack s;
         s.Run(PushV(1), Ref(STACK_GAME_BASE + 1));
         EXPECT_TRUE(StackReported(trap, "Unable to find any instance for object index '1' name 'obj_empty'"))
+            << trap.LastReport();
+    }
+    // All instances (-3) and the targets below -14 report the missing instance at once too.
+    for (int32_t target : {-3, -15})
+    {
+        SCOPED_TRACE(target);
+        trap.Next();
+        TestVMStack s;
+        s.Run(PushV(target), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Unable to find any instance for object index '" + std::to_string(target) + "'"))
             << trap.LastReport();
     }
     trap.Next();
@@ -183,6 +240,19 @@ TEST_F(VMStackOps, StoresThatCannotHappenReport)
         s.Run(PopV(-5, VMT_VARIABLE), Ref(STACK_GAME_BASE + 1));
         EXPECT_TRUE(StackReported(trap, "to an invalid value")) << trap.LastReport();
     }
+    trap.Next();
+    {
+        // An array's element by a key (-10) that no element can have.
+        TestVMStack s;
+        ScriptValue array = Kind(ValueKind::Array);
+        array.arr = ValueArray_Create(&array);
+        s.Value(Real(-1)); // the key
+        s.Value(array);    // the container, moved to the stack
+        s.Value(Real(2));
+        s.Run(PopV(-10, VMT_VARIABLE), Ref(STACK_GAME_BASE + 1));
+        EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Variable Index [")) << trap.LastReport();
+        EXPECT_EQ(s.Used(), 0);
+    }
 }
 
 TEST_F(VMStackOps, LocalsAndTheLocalDeclaration)
@@ -203,6 +273,12 @@ TEST_F(VMStackOps, LocalsAndTheLocalDeclaration)
     trap.Next();
     s.Run(VM_MakeWord(VMOP_POP, VMT_VARIABLE, VMT_UNDEFINED, 0, static_cast<uint16_t>(-12)), Ref(STACK_GAME_BASE + 2));
     EXPECT_EQ(locals->slots[2].kind, static_cast<uint32_t>(ValueKind::Undefined));
+    // The declaration of the first slot does nothing.
+    s.Double(5);
+    s.Run(PopV(-7, VMT_DOUBLE), Ref(STACK_GAME_BASE));
+    s.Run(VM_MakeWord(VMOP_POP, VMT_VARIABLE, VMT_UNDEFINED, 0, static_cast<uint16_t>(-12)), Ref(STACK_GAME_BASE));
+    EXPECT_EQ(locals->slots[0].kind, static_cast<uint32_t>(ValueKind::Real));
+    EXPECT_EQ(locals->slots[0].real, 5.0);
     TBObjectBase_Free(locals, false);
 }
 
@@ -269,6 +345,26 @@ TEST_F(VMStackOps, TheShuffleFormNeverCutsAValueInTwo)
     EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Instruction malformed"));
     EXPECT_EQ(s.TopTag(), VMT_DOUBLE);
     EXPECT_EQ(s.TopDouble(), 9.0);
+
+    // Nor may the top sink below the stack's block (here by 512 bytes with 496 left).
+    TestVMStack deep;
+    for (int i = 0; i < 450; ++i)
+        deep.Double(i);
+    trap.Next();
+    deep.Run(VM_MakeWord(VMOP_POP, VMT_INT16, VMT_DOUBLE, 0, 0x8000));
+    EXPECT_TRUE(StackReported(trap, "Pop :: Execution Error - Instruction malformed"));
+    EXPECT_EQ(deep.Used(), 3600);
+
+    // The bytes a sinking top uncovers hold nothing that may be read, whatever lay there before.
+    TestVMStack sunk;
+    sunk.Double(9);
+    sunk.Value(Real(1));
+    sunk.Run(VM_MakeWord(VMOP_POPZ, VMT_VARIABLE));
+    sunk.Run(VM_MakeWord(VMOP_POP, VMT_INT16, VMT_DOUBLE, 0, 0xFC00)); // nothing moves; the top sinks 16 bytes
+    EXPECT_EQ(sunk.Used(), 24);
+    trap.Next();
+    sunk.Run(VM_MakeWord(VMOP_POPZ, VMT_VARIABLE));
+    EXPECT_TRUE(trap.Reported());
 }
 
 TEST_F(VMStackOps, ReadingPastTheValuesPushedIsRefused)
@@ -400,6 +496,21 @@ TEST(VMStackBytecode, TheArgumentScopeReadsTheElementItsIndexNamesAsTheStoreWrit
     pop.v.v $#0$ -13 []
     push.v $#0$ -13
     ret.v
+.code past
+    push.e 9
+    conv.i.v
+    push.e 0
+    conv.i.v
+    call.i scr_past 1
+    ret.v
+.code scr_past
+.script scr_past
+.arguments 1
+    push.e 4
+    conv.i.v
+    pop.v.v $#1$ -13
+    push.v $#0$ -13
+    ret.v
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     RuntimeErrorTrap trap;
@@ -415,6 +526,10 @@ TEST(VMStackBytecode, TheArgumentScopeReadsTheElementItsIndexNamesAsTheStoreWrit
     EXPECT_EQ(whole.arr->rows[0].length, 3);
     EXPECT_EQ(whole.arr->rows[0].values[2].real, 4.0);
     ScriptValue_Release(&whole);
+    // A store past the call's arguments reaches nothing of the caller's.
+    ScriptValue past = bc.Run("past");
+    EXPECT_TRUE(StackReported(trap, "Unable to find any instance for argument scope '0 / 1'")) << trap.LastReport();
+    ScriptValue_Release(&past);
 }
 
 TEST(VMStackBytecode, NobodyAndAllAreReportedAsTheGameRunsThem)
@@ -473,6 +588,14 @@ TEST(VMStackBytecode, ALocalThenSelfReadTakesSelfsVariableWhereTheLocalGivesNoth
     pop.v.v $past_unset_element$ global
     push.v $#100002$ -8
     pop.v.v $past_unset_local$ global
+    push.d 4
+    conv.d.v
+    pop.v.v $#100000$ local
+    push.d 40
+    conv.d.v
+    pop.v.v $#100000$ self
+    push.v $#100000$ -8
+    pop.v.v $first_local$ global
     exit.i
 )",
                     d);
@@ -484,7 +607,7 @@ TEST(VMStackBytecode, ALocalThenSelfReadTakesSelfsVariableWhereTheLocalGivesNoth
     ScriptValue_Release(&r);
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     const std::pair<const char*, double> reads[] = {
-        {"from_local", 3.0}, {"past_unset_element", 20.0}, {"past_unset_local", 30.0}};
+        {"from_local", 3.0}, {"past_unset_element", 20.0}, {"past_unset_local", 30.0}, {"first_local", 4.0}};
     for (const auto& [name, expected] : reads)
     {
         ScriptValue got = bc.Global(name);

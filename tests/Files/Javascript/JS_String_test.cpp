@@ -375,6 +375,11 @@ TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughIt
     push.v $list$ global
     push.v $length$ -9
     ret.v
+.code flag
+    push.b true
+    conv.b.v
+    push.v $toString$ -9
+    ret.v
 )");
     RuntimeErrorTrap trap;
     ScriptValue length = bytecode->Run("length");
@@ -384,6 +389,11 @@ TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughIt
     EXPECT_EQ(TextOf(character), "b");
     ScriptValue_Release(&length);
     ScriptValue_Release(&character);
+    // A bool is read through its wrapper too: its prototype's method.
+    ScriptValue method = bytecode->Run("flag");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(method.Is(ValueKind::Object)) << static_cast<int>(method.kind);
+    ScriptValue_Release(&method);
     // A script array has no wrapper: its read is refused with the one message.
     ScriptValue refused = bytecode->Run("array");
     ScriptValue_Release(&refused);

@@ -388,6 +388,58 @@ TEST(SoundBuiltins, TheCdBuiltinsDriveADiscThroughMediaCommands)
     CallBuiltin("cd_set_track_position", {Real(75000)});
     EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), "seek cdaudio to 2:1:15"), g_sent.end());
     EXPECT_EQ(CallText("MCI_command", {Str("status cdaudio mode")}), "stopped");
+    // The last track still has a length; the disc's length and position are read in milliseconds.
+    g_replies["status cdaudio length track 10"] = "240000";
+    EXPECT_EQ(CallReal("cd_track_length", {Real(10)}), 240000.0);
+    g_replies["status cdaudio length wait"] = "2400000";
+    EXPECT_EQ(CallReal("cd_length", {}), 2400000.0);
+    g_replies["status cdaudio position"] = "754000";
+    EXPECT_EQ(CallReal("cd_position", {}), 754000.0);
+}
+
+// The drive's mode gives the playing and paused answers and whether a new position plays or seeks;
+// the other built-ins each send their one command to a drive with a disc.
+TEST(SoundBuiltins, TheCdModeAndCommandBuiltinsSendTheirCommands)
+{
+    FakeDriveScope drive;
+    struct ModeCase
+    {
+        const char* mode;
+        double playing, paused;
+        const char* setPosition;
+    };
+    for (const ModeCase& c : {ModeCase{"stopped", 0, 1, "seek cdaudio to 5000"},
+                              ModeCase{"paused", 0, 1, "seek cdaudio to 5000"},
+                              ModeCase{"playing", 1, 0, "play cdaudio from 5000"}})
+    {
+        g_replies["status cdaudio mode"] = c.mode;
+        EXPECT_EQ(CallReal("cd_playing", {}), c.playing) << c.mode;
+        EXPECT_EQ(CallReal("cd_paused", {}), c.paused) << c.mode;
+        g_sent.clear();
+        CallBuiltin("cd_set_position", {Real(5000)});
+        EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), c.setPosition), g_sent.end()) << c.mode;
+    }
+    struct CommandCase
+    {
+        const char* builtin;
+        const char* command;
+    };
+    for (const CommandCase& c : {CommandCase{"cd_stop", "stop cdaudio"}, CommandCase{"cd_pause", "pause cdaudio"},
+                                 CommandCase{"cd_resume", "play cdaudio"},
+                                 CommandCase{"cd_open_door", "set cdaudio door open"},
+                                 CommandCase{"cd_close_door", "set cdaudio door closed"}})
+    {
+        g_sent.clear();
+        CallBuiltin(c.builtin, {});
+        EXPECT_NE(std::find(g_sent.begin(), g_sent.end(), c.command), g_sent.end()) << c.builtin;
+    }
+    // Without a current track a track position moves nothing.
+    g_replies["status cdaudio position"] = "";
+    g_sent.clear();
+    CallBuiltin("cd_set_track_position", {Real(75000)});
+    EXPECT_FALSE(std::any_of(g_sent.begin(), g_sent.end(), [](const std::string& s) {
+        return s.rfind("seek", 0) == 0 || s.rfind("play", 0) == 0;
+    }));
 }
 
 // The current track is the number in the first two characters of the position reply, even when
@@ -401,7 +453,8 @@ TEST(SoundBuiltins, TheCdTrackIsReadFromAPositionReplyOfAnyLength)
         double track, trackPosition;
     };
     for (const ShortReplyCase& c : {ShortReplyCase{"7", 7, 0}, ShortReplyCase{"12", 12, 0},
-                                    ShortReplyCase{"03:02", 3, 120000}, ShortReplyCase{"", 0, 0}})
+                                    ShortReplyCase{"03:02", 3, 120000},
+                                    ShortReplyCase{"03:02:3", 3, 120000}, ShortReplyCase{"", 0, 0}})
     {
         g_replies["status cdaudio position"] = c.reply;
         EXPECT_EQ(CallReal("cd_track", {}), c.track) << '"' << c.reply << '"';

@@ -513,8 +513,11 @@ TEST_F(Surfaces, AWriteIsClippedToTheTexture)
     for (size_t i = 0; i < px.size() / 4; ++i) px[i * 4] = static_cast<uint8_t>(10 + i);
     GR_D3D_WriteTextureRect(px.data(), TextureOf(s), -1, 2, 3, 3); // only columns 1, 2 and row 0, 1 land
     GR_D3D_WriteTextureRect(px.data(), TextureOf(s), INT32_MAX, INT32_MIN, 3, 3);
+    GR_D3D_WriteTextureRect(px.data(), TextureOf(s), 2, -1, 3, 3); // only columns 0, 1 and rows 1, 2 land
     uint8_t* back = GR_D3D_ReadTextureRect(TextureOf(s), 0, 0, 4, 4);
     ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back[(0 * 4 + 2) * 4], 13);
+    EXPECT_EQ(back[(1 * 4 + 3) * 4], 17);
     EXPECT_EQ(back[(2 * 4 + 0) * 4], 11);
     EXPECT_EQ(back[(2 * 4 + 1) * 4], 12);
     EXPECT_EQ(back[(3 * 4 + 0) * 4], 14);

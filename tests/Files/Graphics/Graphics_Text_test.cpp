@@ -720,6 +720,8 @@ TEST_F(TextDraw, FontUvsAndTexture)
     LoadSample();
     ScriptValue uvs = CallBuiltin("font_get_uvs", {Real(0), Real(0)});
     ASSERT_TRUE(uvs.Is(ValueKind::Array));
+    ASSERT_NE(uvs.arr, nullptr);
+    EXPECT_EQ(uvs.arr->rows[0].length, 4);
     std::vector<double> got;
     for (int32_t i = 0; i < 4; ++i)
     {

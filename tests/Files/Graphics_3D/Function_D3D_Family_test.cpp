@@ -162,6 +162,8 @@ TEST_F(D3DFamily, ModelsRecordStripsAndFansAsLists)
         {5, 5, {0, 1, 2, 3, 2, 1, 2, 3, 4}},
         {6, 4, {0, 1, 2, 0, 2, 3}},
         {3, 4, {0, 1, 1, 2, 2, 3}},
+        {5, 3, {0, 1, 2}},
+        {2, 2, {0, 1}},
     };
     for (const Case& c : cases)
     {
@@ -173,7 +175,8 @@ TEST_F(D3DFamily, ModelsRecordStripsAndFansAsLists)
         Call("d3d_model_draw", {m, 0, 0, 0, -1});
         std::vector<RecordedDraw> d = Draws();
         ASSERT_EQ(d.size(), 1u) << c.kind;
-        EXPECT_EQ(d[0].primitive, c.kind == 3 ? gfx::GfxPrimitive::LineList : gfx::GfxPrimitive::TriangleList);
+        EXPECT_EQ(d[0].primitive,
+                  c.kind == 2 || c.kind == 3 ? gfx::GfxPrimitive::LineList : gfx::GfxPrimitive::TriangleList);
         EXPECT_EQ(Xs(d[0]), c.recorded) << c.kind;
     }
 }
@@ -469,6 +472,44 @@ TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)
     EXPECT_EQ(v[0].colour, 0xFF00FF00u);
     EXPECT_EQ(v[1].colour, 0xFF0000FFu) << "an explicit colour stays";
     EXPECT_EQ(v[2].colour, 0xFF00FF00u);
+
+    // The recolouring took the new colour as the one to replace next time.
+    GR_SetDrawColour(0xFF0000);
+    Call("d3d_model_draw", {m, 0, 0, 0, -1});
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    v = Vertices(d[0]);
+    EXPECT_EQ(v[0].colour, 0xFFFF0000u);
+    EXPECT_EQ(v[1].colour, 0xFF0000FFu);
+}
+
+// A model is drawn moved first and then through the world transform, with texture repeat on;
+// afterwards the world transform and the repeat setting are as they were.
+TEST_F(D3DFamily, AModelIsMovedBeforeTheWorldTransformAndRestoresItAndTheRepeat)
+{
+    const double m = Model();
+    Call("d3d_model_primitive_begin", {m, 4});
+    for (int i = 0; i < 3; ++i)
+        Call("d3d_model_vertex", {m, double(i), 0, 0});
+    Call("d3d_model_primitive_end", {m});
+    Call("d3d_transform_set_scaling", {2, 2, 2});
+    GR_SetTextureRepeat(false);
+    float before[16], during[16] = {}, after[16];
+    bool repeatDuring = false;
+    GR_GetMatrix(GR_MATRIX_WORLD, before);
+    device.onDraw = [&] {
+        GR_GetMatrix(GR_MATRIX_WORLD, during);
+        repeatDuring = GR_GetTextureRepeat();
+    };
+    Call("d3d_model_draw", {m, 5, 6, 7, -1});
+    device.onDraw = nullptr;
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(std::vector<float>(during + 12, during + 15), (std::vector<float>{10, 12, 14}));
+    EXPECT_EQ(during[0], 2.0f);
+    EXPECT_TRUE(repeatDuring);
+    GR_GetMatrix(GR_MATRIX_WORLD, after);
+    EXPECT_EQ(std::vector<float>(after, after + 16), std::vector<float>(before, before + 16));
+    EXPECT_FALSE(GR_GetTextureRepeat());
 }
 
 // Every coloured model vertex keeps its colour and its alpha, whatever else it carries.

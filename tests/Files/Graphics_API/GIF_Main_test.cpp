@@ -87,8 +87,12 @@ TEST(GifDecode, BadDataAnswersNull)
 {
     auto good = TestImages_Gif(3, 3, kGifPalette, {GifFrame(0, 0, 3, 3, 1)});
     int32_t w = 0, h = 0;
+    // Each cut is a copy of its own size, so that the sanitizer sees any read past it.
     for (size_t cut : {size_t(3), size_t(6), size_t(13), good.size() / 2})
-        EXPECT_EQ(GIF_Decode(good.data(), cut, &w, &h), nullptr) << cut;
+    {
+        const std::vector<uint8_t> part(good.begin(), good.begin() + static_cast<long>(cut));
+        EXPECT_EQ(GIF_Decode(part.data(), part.size(), &w, &h), nullptr) << cut;
+    }
     const std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
     EXPECT_EQ(GIF_Decode(png.data(), png.size(), &w, &h), nullptr);
     // A logical screen wider than the largest texture.

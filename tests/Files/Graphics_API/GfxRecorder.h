@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,7 @@ public:
     int samplerBinds = 0;
     std::vector<std::array<float, 4>> colourClears; // the colour of every render-target clear
     std::vector<std::vector<RecordedInput>> layoutsCreated; // every input layout asked for
+    std::function<void()> onDraw; // when set, called at every draw (to look at the engine's state then)
 
     using R = gfx::GfxResult;
     R CreateDevice(gfx::GfxDriver d, const int32_t* l, int c, int32_t* o) override { return inner->CreateDevice(d, l, c, o); }
@@ -210,5 +212,6 @@ public:
         auto it = blends.find(boundBlend.id);
         if (it != blends.end()) d.blend = it->second;
         draws.push_back(std::move(d));
+        if (onDraw) onDraw();
     }
 };

@@ -302,6 +302,15 @@ TEST_F(DisplayTest, ViewportScissorIsRememberedAndSentToTheDevice)
     EXPECT_EQ(y, 4);
     EXPECT_EQ(w, 50);
     EXPECT_EQ(h, 60);
+    // The device's scissor rectangle runs from the viewport's corner to its far edges.
+    GfxDevice* d = GR_Render_Device();
+    d->Draw(0, 0);
+    const gfx::NullDrawRecord* last = gfx::NullDevice_LastDraw(d);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->scissor.left, 3);
+    EXPECT_EQ(last->scissor.top, 4);
+    EXPECT_EQ(last->scissor.right, 53);
+    EXPECT_EQ(last->scissor.bottom, 64);
 }
 
 TEST_F(DisplayTest, ScreenPixelsReadBackWithZerosOutside)

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/JPEG_Main.h"
 #include "tests/support/TestImages.h"
 
@@ -39,6 +40,27 @@ TEST(JpegDecode, GreyAndColourImages)
     EXPECT_NEAR(c[1], 40, 4);
     EXPECT_NEAR(c[2], 90, 4);
     EXPECT_EQ(c[3], 255);
+}
+
+// An image as wide or as high as the largest texture decodes; one pixel more is refused.
+TEST(JpegDecode, AnImageUpToTheLargestTextureSizeDecodes)
+{
+    const int32_t largest = GR_D3D_GetMaxTextureSize();
+    struct SizeCase
+    {
+        int32_t width, height;
+        bool decodes;
+    };
+    for (const SizeCase& c : {SizeCase{largest, 1, true}, SizeCase{1, largest, true}, SizeCase{largest + 1, 1, false},
+                              SizeCase{1, largest + 1, false}})
+    {
+        const std::vector<uint8_t> grey(static_cast<size_t>(c.width) * static_cast<size_t>(c.height), 128);
+        const auto file = TestImages_Jpeg(c.width, c.height, 1, grey);
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(file.data(), file.size(), &w, &h));
+        EXPECT_EQ(pixels != nullptr, c.decodes) << c.width << " x " << c.height;
+        EXPECT_EQ(w, c.decodes ? c.width : -1) << c.width << " x " << c.height;
+    }
 }
 
 TEST(JpegDecode, CorruptOrTruncatedDataFails)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Load.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Support/Support_Stream.h"
@@ -99,5 +100,14 @@ TEST(ScriptText, DataWithoutCodeKeepsTheSourceText)
     EXPECT_NE(a, b);
     EXPECT_EQ(Take(a), "x = 1;");
     EXPECT_EQ(Take(b), "x = 1;");
+
+    // Data with a code chunk, even one without entries, gives a code index instead.
+    const bool codePresent = CodePresent;
+    CodePresent = true;
+    CScript indexed(nullptr);
+    ASSERT_TRUE(indexed.Load(reader, 0));
+    EXPECT_EQ(indexed.codeIndex, static_cast<int32_t>(source));
+    EXPECT_EQ(Take(indexed.GetText()), "");
+    CodePresent = codePresent;
     CompiledCodeFlag = true;
 }

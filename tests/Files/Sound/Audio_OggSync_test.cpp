@@ -421,6 +421,8 @@ TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoice
     EXPECT_EQ(canvas.At(10, 142)->text, std::to_string(loose));
     EXPECT_EQ(canvas.At(10, 142)->colour, 0xFF0000FFu);
     EXPECT_EQ(canvas.At(10 + w3, 142)->text, "-1");
+    ASSERT_NE(canvas.At(10 + 2 * w3, 142), nullptr);
+    EXPECT_EQ(canvas.At(10 + 2 * w3, 142)->text, "2");
     EXPECT_EQ(canvas.At(10 + 3 * w3, 142)->text, "2");
     EXPECT_EQ(canvas.At(10 + 4 * w3 + w5, 142)->text, "none      ");
     EXPECT_EQ(canvas.At(10, 156), nullptr);
@@ -430,6 +432,14 @@ TEST(AudioDebugView, SourcesInTheInitialStateTakeNoRowAndStoppedOnesWithoutVoice
         boxes += r.text.empty() && r.y == 142 && r.w == 100 && (r.x == x0 || r.x == x0 + 105);
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(canvas.At(x0 + 40, 142)->text, std::to_string(first));
+    // Played again and paused, it keeps its row in the paused colour.
+    alSourcePlay(loose);
+    alSourcePause(loose);
+    RecordingCanvas paused;
+    Audio_DrawDebug(&paused);
+    ASSERT_NE(paused.At(10, 142), nullptr);
+    EXPECT_EQ(paused.At(10, 142)->colour, 0xFF00FFFFu);
+    alSourceStop(loose);
 
     alSourcei(loose, AL_BUFFER, 0);
     alDeleteSources(1, &loose);

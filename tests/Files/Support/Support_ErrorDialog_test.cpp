@@ -96,7 +96,8 @@ TEST(ErrorDialog, KeyNames)
         const char* name;
     } cases[] = {{112, "F1"},       {123, "F12"},       {96, "Keypad-0"},  {65, "A-key"},
                  {48, "0-key"},     {18, "<Alt>"},      {111, "Keypad /"}, {124, "<unknown>"},
-                 {-1, "<unknown>"}, {1000, "<unknown>"}};
+                 {-1, "<unknown>"}, {1000, "<unknown>"},
+                 {57, "9-key"},     {90, "Z-key"},     {105, "Keypad-9"}, {46, "<Delete>"}};
     for (auto& c : cases)
         EXPECT_STREQ(Key_GetName(c.code), c.name) << c.code;
 }

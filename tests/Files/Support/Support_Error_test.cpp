@@ -216,6 +216,7 @@ TEST(EventNames, Table)
         int type, subtype;
         const char* name;
     } cases[] = {{0, 0, "Create Event"},
+                 {1, 0, "Destroy Event"},
                  {2, 3, "Alarm Event for alarm 3"},
                  {3, 1, " Step Event1"},
                  {4, 7, " Step Event<undefined>"},
@@ -223,8 +224,15 @@ TEST(EventNames, Table)
                  {5, 37, "Keyboard Event for <Left> Key"},
                  {6, 22, "Mouse Event for Joystick 1 Button 2"},
                  {6, 61, "Mouse Event for Mouse Wheel Down"},
+                 {6, 11, "Mouse Event for Mouse Leave"},
+                 {6, 31, "Mouse Event for Joystick 2 Left"},
+                 {6, 58, "Mouse Event for Glob Middle Released"},
                  {7, 12, "Other Event: User Defined 2"},
+                 {7, 47, "Other Event: Outside View 7"},
+                 {7, 58, "Other Event: Animation Update"},
+                 {7, 60, "Async Event: Image Loaded"},
                  {7, 62, "Async Event: HTTP"},
+                 {7, 72, "Async Event: Save-Load"},
                  {7, 64, "Async Event: <unknown>"},
                  {8, 64, "Draw Event"},
                  {9, 112, "Key Press Event for F1 Key"},

@@ -175,6 +175,10 @@ TEST_F(ObjectModel, FreedObjectsArePooledReleasedAndReusedClean)
     int32_t slot = object->gcSlot;
     EXPECT_EQ(GC_ObjectAt(slot), object);
 
+    // A frozen object with a class and hooks of its own comes back as a plain new object.
+    object->objFlags &= ~OBJECT_FLAG_EXTENSIBLE;
+    object->className = "Frozen";
+    object->getOwnPropertyHook = [](TBObjectBase*, ScriptValue*, const char*) {};
     TBObjectBase_Free(object, false);
     EXPECT_EQ(text.str->refCount.load(), 1);
     EXPECT_EQ(GC_ObjectAt(slot), nullptr);
@@ -191,6 +195,9 @@ TEST_F(ObjectModel, FreedObjectsArePooledReleasedAndReusedClean)
     ASSERT_NE(again->slots, nullptr);
     EXPECT_EQ(again->slots[4].kind, 0u);
     EXPECT_GE(again->gcSlot, 0);
+    EXPECT_TRUE(again->IsExtensible());
+    EXPECT_EQ(again->className, nullptr);
+    EXPECT_EQ(again->getOwnPropertyHook, nullptr);
     ScriptValue_Release(&text);
     TBObjectBase_Free(again, false);
 }
@@ -240,6 +247,11 @@ TEST_F(ObjectModel, NamedPropertiesNeedAnExtensibleObject)
     object.AddBool("flag", true, 1);
     int marker = 0;
     object.AddPtr("where", &marker, 0xff); // never the ownership bit
+    ScriptValue pointer;
+    pointer.ptr = &marker;
+    pointer.flags = VALUE_FLAG_OWNED;
+    pointer.kind = static_cast<uint32_t>(ValueKind::Pointer);
+    object.AddValue("copied", &pointer, 0xff);
     EXPECT_TRUE(object.HasVariable("count"));
     ScriptValue* count = object.FindVariableByName("count");
     ASSERT_NE(count, nullptr);
@@ -250,6 +262,7 @@ TEST_F(ObjectModel, NamedPropertiesNeedAnExtensibleObject)
     EXPECT_EQ(object.FindVariableByName("label")->flags, 7u);
     EXPECT_TRUE(object.FindVariableByName("flag")->Is(ValueKind::Bool));
     EXPECT_EQ(object.FindVariableByName("where")->flags & VALUE_FLAG_OWNED, 0u);
+    EXPECT_EQ(object.FindVariableByName("copied")->flags & VALUE_FLAG_OWNED, 0u);
     EXPECT_EQ(object.FindVariableByName("missing"), nullptr);
     object.AddString("label", "again", 1); // the old string is released
     EXPECT_STREQ(ScriptValue_GetStringText(object.FindVariableByName("label")), "again");
@@ -260,9 +273,16 @@ TEST_F(ObjectModel, CopyPropertiesSharesStringsAndCopiesValues)
     TBObjectBase source(0, VALUE_KIND_UNSET), copy(0, VALUE_KIND_UNSET);
     ScriptValue_MakeString(Cell(&source, 1), "text");
     ScriptValue_SetReal(Cell(&source, 2), 2.5);
+    // An object the source owns stays the source's alone: the copy holds it without the flag.
+    ScriptValue* owned = Cell(&source, 3);
+    owned->ptr = new TBObjectBase(0, VALUE_KIND_UNSET);
+    owned->flags = VALUE_FLAG_OWNED;
+    owned->kind = static_cast<uint32_t>(ValueKind::Pointer);
     ScriptValue_SetReal(Cell(&copy, 7), 1.0); // replaced by the copy
     copy.CopyPropertiesFrom(&source);
-    EXPECT_EQ(copy.varMap->count, 2);
+    EXPECT_EQ(copy.varMap->count, 3);
+    EXPECT_EQ(Cell(&copy, 3)->ptr, owned->ptr);
+    EXPECT_EQ(Cell(&copy, 3)->flags & VALUE_FLAG_OWNED, 0u);
     EXPECT_EQ(copy.GetVariableBySlot(7), nullptr);
     EXPECT_EQ(Cell(&copy, 1)->str, Cell(&source, 1)->str);
     EXPECT_EQ(Cell(&source, 1)->str->refCount.load(), 2);

@@ -20,17 +20,22 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_GameData.h"
+#include "Files/Debug/Profiler.h"
+#include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Support/Support_Data_Structures.h"
 #include "Pondrel.h"
 #include "tests/support/TestBuffers.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
 #include "tests/support/TestScriptObjects.h"
+#include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
 
@@ -338,4 +343,107 @@ TEST(DebugPackets, AGlobalNamedInTheGameStructureIsNotNamedAgainWithItsValue)
         EXPECT_EQ(state.substr(12, expected.size()), expected);
         EXPECT_FALSE(s.console.Contains("Sending global name:")) << s.console.Text();
     }
+}
+
+namespace
+{
+// An array value of `rows` rows of one real each.
+ScriptValue PacketsArrayOfRows(int32_t rows)
+{
+    ScriptValue a;
+    a.kind = static_cast<uint32_t>(ValueKind::Array);
+    a.flags = 0;
+    a.arr = ValueArray_Create(&a);
+    for (int32_t row = 0; row < rows; ++row)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, row);
+        ValueArray_SetRowElement(&a, &v, row, 0);
+    }
+    return a;
+}
+
+std::string PacketsU64(uint64_t v)
+{
+    return testnet::U32(static_cast<uint32_t>(v)) + testnet::U32(static_cast<uint32_t>(v >> 32));
+}
+
+std::string PacketsF64(double d)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &d, 8);
+    return PacketsU64(bits);
+}
+} // namespace
+
+TEST(DebugPackets, ReadCommandsAnswerTheFieldsTheirRequestsAskFor)
+{
+    // Each request's reply words from the given place on, and what the request changed.
+    Function_Data_Structures_Register();
+    const int32_t list = static_cast<int32_t>(testbuiltins::CallReal("ds_list_create", {}));
+    testbuiltins::CallReal("ds_list_add", {testvalues::Real(list), testvalues::Real(1)});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        // Arrays made while the debugger's server tracks them.
+        ScriptValue ten = PacketsArrayOfRows(10), twelve = PacketsArrayOfRows(12);
+        auto arrays = [](const ScriptValue& array, int32_t first)
+        {
+            return PacketsRequest(12, testnet::U32(1) + PacketsU64(reinterpret_cast<uintptr_t>(array.arr)) +
+                                          testnet::U32(static_cast<uint32_t>(first)));
+        };
+        ScriptValue dead;
+        dead.arr = reinterpret_cast<ValueArray*>(static_cast<uintptr_t>(64));
+        auto status = [](int32_t flags)
+        { return PacketsRequest(1, testnet::U32(7) + testnet::U32(static_cast<uint32_t>(flags))); };
+        auto setListEntry = [list](uint32_t type, const std::string& value)
+        {
+            return PacketsRequest(17, testnet::U32(0) + testnet::U32(static_cast<uint32_t>(list)) + testnet::U32(0) +
+                                          testnet::U32(0) + testnet::U32(type) + value);
+        };
+        const struct
+        {
+            const char* what;
+            std::string request;
+            size_t at;
+            std::vector<uint32_t> words;
+            std::function<void()> after;
+        } cases[] = {
+            {"an array of 10 rows from below 0: all of them", arrays(ten, -1), 24, {10, 0, 10}, {}},
+            {"an array of 12 rows from 0: the first 10", arrays(twelve, 0), 24, {12, 0, 10}, {}},
+            {"no live array from below 0: first row 0", arrays(dead, -5), 24, {0, 0, 0}, {}},
+            {"status flag bit 1: the frame-rate wait off", status(2), 16, {7},
+             [] {
+                 EXPECT_FALSE(TimingWaitEnabled);
+                 EXPECT_FALSE(Profiler::Enabled());
+             }},
+            {"status flag bit 0: the profiler on", status(1), 16, {7},
+             [] {
+                 EXPECT_TRUE(TimingWaitEnabled);
+                 EXPECT_TRUE(Profiler::Enabled());
+                 Profiler::Enable(false);
+             }},
+            {"a value of type 2 is a real", setListEntry(2, PacketsF64(7.5)), 12, {1},
+             [list] {
+                 EXPECT_EQ(testbuiltins::CallReal("ds_list_find_value", {testvalues::Real(list), testvalues::Real(0)}),
+                           7.5);
+             }},
+            {"the request's own buffer is not shown", PacketsPagesRequest(0, 1), 12, {1, 0, 0xffffffffu}, {}},
+            {"no debug information: a zero word", PacketsRequest(21, ""), 4, {12, 0}, {}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            const std::string reply = s.Ask(c.request);
+            std::vector<uint32_t> words;
+            for (size_t i = 0; i < c.words.size(); ++i)
+                words.push_back(PacketsWord(reply, c.at + 4 * i));
+            EXPECT_EQ(words, c.words);
+            if (c.after) c.after();
+        }
+        ScriptValue_Release(&ten);
+        ScriptValue_Release(&twelve);
+    }
+    DS_FreeAll();
+    Function_Clear();
 }

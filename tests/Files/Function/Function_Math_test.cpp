@@ -107,6 +107,7 @@ TEST_F(MathBuiltins, TrigonometryRunsInFloatAndSnapsTinyResults)
         {"lengthdir_x", {10, 90}, 0.0},
         {"lengthdir_y", {10, 90}, -10.0},
         {"lengthdir_x", {10, 0}, 10.0},
+        {"lengthdir_x", {10.00005, 0}, 10.0},
         {"point_distance", {0, 0, 3, 4}, 5.0},
         {"point_distance_3d", {0, 0, 0, 2, 3, 6}, 7.0},
         {"point_direction", {0, 0, 0, 0}, 0.0},
@@ -120,9 +121,11 @@ TEST_F(MathBuiltins, TrigonometryRunsInFloatAndSnapsTinyResults)
         {"angle_difference", {0, 180}, -180.0},
         {"angle_difference", {720, 0}, 0.0},
         {"dot_product_normalised", {1, 0, 0, 1}, 0.0},
+        {"dot_product_normalised", {3, 4, 6, 8}, 1.0},
         {"dot_product_3d_normalized", {2, 0, 0, 5, 0, 0}, 1.0},
         {"degtorad", {180}, 3.1415927410125732},
         {"radtodeg", {3.1415927410125732}, 180.0},
+        {"sqrt", {0}, 0.0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallReal(c.name, Reals(c.args)), c.expected) << Describe(c);
@@ -202,11 +205,14 @@ TEST_F(MathBuiltins, ArithmeticRoundingAndStatistics)
         EXPECT_EQ(got, c.expected) << Describe(c);
         EXPECT_FALSE(std::signbit(got) && c.expected == 0.0) << Describe(c) << " gives -0";
     }
-    // A median over more values than its stack array holds.
-    std::vector<double> many;
-    for (int i = 199; i >= 0; --i)
-        many.push_back(i);
-    EXPECT_EQ(CallReal("median", Reals(many)), 100.0);
+    // Medians over more values than its stack array holds, just past it and far past it.
+    for (int count : {65, 200})
+    {
+        std::vector<double> many;
+        for (int i = count - 1; i >= 0; --i)
+            many.push_back(i);
+        EXPECT_EQ(CallReal("median", Reals(many)), count / 2) << count;
+    }
 }
 
 TEST_F(MathBuiltins, MinAndMaxReturnTheWinningArgumentItself)
@@ -342,6 +348,29 @@ TEST_F(MathBuiltins, SeedsRepeatTheirSequenceAndRandomizeReportsItsSeed)
     EXPECT_EQ(CallReal("random_get_seed", {}), seed2);
 
     EXPECT_EQ(CallReal("random_use_old_version", {Real(1)}), 0.0);
+
+    // irandom and irandom_range take two draws, the low word first, as one 63-bit number (seed
+    // 9 gives a second draw with its top bit set, which the number leaves out).
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+        int64_t low;
+        uint64_t count;
+    } draws[] = {
+        {"irandom", {1099511627776.0}, 0, 1099511627777ull},
+        {"irandom_range", {1099511627776.0, -5}, -5, 1099511627782ull},
+    };
+    for (const auto& d : draws)
+    {
+        Random_SetSeed(9);
+        const uint64_t lo = Random_Next(), hi = Random_Next();
+        const uint64_t x = ((hi & 0x7FFFFFFFu) << 32) | lo;
+        Random_SetSeed(9);
+        EXPECT_EQ(CallReal(d.name, Reals(d.args)), static_cast<double>(d.low + static_cast<int64_t>(x % d.count)))
+            << d.name;
+    }
+    Random_Reset();
 }
 
 TEST_F(MathBuiltins, EpsilonAcceptsOnlyValuesFromZeroBelowOne)

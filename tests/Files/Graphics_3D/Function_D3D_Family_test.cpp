@@ -304,6 +304,41 @@ TEST_F(D3DFamily, KindsOutsideOneToSixDrawNothingAndBadTexturesDrawUntextured)
     std::vector<RecordedDraw> d = Draws();
     ASSERT_EQ(d.size(), 1u);
     EXPECT_FLOAT_EQ(Vertices(d[0])[0].u, 0.5f);
+
+    // An untextured primitive stays untextured beside a texture of id 0.
+    ASSERT_EQ(Texture(), 0);
+    Call("d3d_primitive_begin", {4});
+    for (int i = 0; i < 3; ++i)
+        Call("d3d_vertex", {double(i), 0, 0});
+    Call("d3d_primitive_end");
+    EXPECT_EQ(GR_Batch_Info().texture, nullptr);
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
+TEST_F(D3DFamily, TexturedVerticesKeepTheirCoordinates)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> values;
+    } kinds[] = {
+        {"d3d_vertex_texture", {1, 2, 3, 0.25, 0.75}},
+        {"d3d_vertex_texture_colour", {1, 2, 3, 0.25, 0.75, 0x0000FF, 1}},
+        {"d3d_vertex_normal_texture", {1, 2, 3, 0, 0, 1, 0.25, 0.75}},
+        {"d3d_vertex_normal_texture_colour", {1, 2, 3, 0, 0, 1, 0.25, 0.75, 0x0000FF, 1}},
+    };
+    for (const auto& k : kinds)
+    {
+        Call("d3d_primitive_begin", {1});
+        Call(k.name, k.values);
+        Call("d3d_primitive_end");
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 1u) << k.name;
+        std::vector<GR_VertexNormal> v = Vertices(d[0]);
+        ASSERT_EQ(v.size(), 1u) << k.name;
+        EXPECT_EQ(v[0].u, 0.25f) << k.name;
+        EXPECT_EQ(v[0].v, 0.75f) << k.name;
+    }
 }
 
 // A wall's normal is its base (dx, dy) turned a quarter, (dy, -dx); a floor's is its base
@@ -540,6 +575,37 @@ TEST_F(D3DFamily, ColouredModelVerticesKeepTheirColourAndAlpha)
         ASSERT_EQ(v.size(), 1u) << k.name;
         EXPECT_EQ(v[0].colour, 0x7F0000FFu) << k.name;
         EXPECT_EQ(v[0].z, 3.0f) << k.name;
+    }
+}
+
+TEST_F(D3DFamily, ModelShapesAreRecordedAsTheirOwnCommands)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> values; // after the model: two corners, the repeats, the rest
+        int32_t type;
+        std::vector<int32_t> integers; // the last values, recorded as integers
+    } shapes[] = {
+        {"d3d_model_block", {0, 0, 0, 1, 2, 3, 1, 1}, 10, {}},
+        {"d3d_model_cylinder", {0, 0, 0, 1, 2, 3, 1, 1, 1, 12}, 11, {1, 12}},
+        {"d3d_model_cone", {0, 0, 0, 1, 2, 3, 1, 1, 0, 16}, 12, {0, 16}},
+        {"d3d_model_ellipsoid", {0, 0, 0, 1, 2, 3, 1, 1, 9}, 13, {9}},
+        {"d3d_model_wall", {0, 0, 0, 1, 2, 3, 1, 1}, 14, {}},
+        {"d3d_model_floor", {0, 0, 0, 1, 2, 3, 1, 1}, 15, {}},
+    };
+    for (const auto& s : shapes)
+    {
+        const double m = Model();
+        std::vector<double> args{m};
+        args.insert(args.end(), s.values.begin(), s.values.end());
+        Call(s.name, args);
+        const CModel3D* model = Model3D_Get(static_cast<int32_t>(m));
+        ASSERT_EQ(model->CommandCount(), 1) << s.name;
+        EXPECT_EQ(model->Command(0).type, s.type) << s.name;
+        EXPECT_EQ(model->Command(0).values[5].f, 3.0f) << s.name;
+        for (size_t i = 0; i < s.integers.size(); ++i)
+            EXPECT_EQ(model->Command(0).values[8 + i].i, s.integers[i]) << s.name << " " << i;
     }
 }
 

@@ -149,7 +149,9 @@ TEST_F(ShaderTable, AnEmptyEntryTakesNoIndexAndNamesAreFound)
 {
     GDShader empty;
     empty.present = false;
-    Load({ShaderTestShader("shd_a"), empty, ShaderTestShader("shd_b")});
+    GDShader b = ShaderTestShader("shd_b");
+    b.pixel.samplers.push_back({"sampler__gm_mask", 3}); // found by its name without the prefix
+    Load({ShaderTestShader("shd_a"), empty, b});
     EXPECT_EQ(Shader_Count(), 2);
     EXPECT_EQ(Shader_FindByName("shd_b"), 1);
     EXPECT_EQ(Shader_FindByName("shd_c"), -1);
@@ -161,6 +163,7 @@ TEST_F(ShaderTable, AnEmptyEntryTakesNoIndexAndNamesAreFound)
     EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 1);
     EXPECT_EQ(Call("shader_get_sampler_index", {Real(0), Str("pn_BaseTexture")}), 2);
     EXPECT_EQ(Shader_Get(0)->baseTextureSampler, 2);
+    EXPECT_EQ(Call("shader_get_sampler_index", {Real(1), Str("gm_mask")}), 3);
 }
 
 TEST_F(ShaderTable, SettingTheAppliedShaderAgainFlushesAndUploadsNothing)
@@ -343,12 +346,19 @@ TEST_F(ShaderTable, ABrokenShaderIsReportedOnceKeepsTheInputStateAndLeavesTheExi
 // refused as one that cannot be read, and no copy of that size is made.
 TEST_F(ShaderTable, AConstantBufferAboveTheRegisterLimitRefusesTheContainer)
 {
+    GDShader pixel = ShaderTestShader("shd_pixel_too_large");
+    pixel.pixel = ShaderTestVertex({}, 4096 * 16 + 16);
     Load({ShaderTestShader("shd_largest", {}, 4096 * 16),
           ShaderTestShader("shd_too_large", {}, 4096 * 16 + 16),
-          ShaderTestShader("shd_huge", {}, 0x7FFFFFF0)});
+          ShaderTestShader("shd_huge", {}, 0x7FFFFFF0), pixel});
     EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 1);
     EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);
     EXPECT_EQ(Call("shader_is_compiled", {Real(2)}), 0);
+    EXPECT_EQ(Shader_Get(1)->errorText, "Vertex shader not compatible with this device");
+    // A pixel container that cannot be read is the pixel stage's error.
+    EXPECT_EQ(Call("shader_is_compiled", {Real(3)}), 0);
+    EXPECT_EQ(Shader_Get(3)->errorStage, 1);
+    EXPECT_EQ(Shader_Get(3)->errorText, "Pixel shader not compatible with this device");
 }
 
 TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
@@ -358,17 +368,27 @@ TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
         {"u_arr", 0, 16, 44, 3, 3, 1, 3},      // float3[3]: registers 1..3
         {"u_mat", 0, 64, 64, 5, 4, 4, 0},      // float4x4
         {"_u_prefixed", 0, 128, 4, 3, 1, 1, 0},
-        {"u_broken", 0, 140, 8, 3, 2, 1, 0},   // runs past the 144-byte buffer: dropped
+        {"u_m3", 0, 144, 36, 5, 3, 3, 1},      // float3x3[1]: no narrow array, copied as it is
+        {"u_broken", 0, 188, 8, 3, 2, 1, 0},   // runs past the 192-byte buffer: dropped
     };
-    Load({ShaderTestShader("shd_a", uniforms, 144), ShaderTestShader("shd_t", uniforms, 144, 1)});
+    Load({ShaderTestShader("shd_a", uniforms, 192), ShaderTestShader("shd_t", uniforms, 192, 1)});
     Call("shader_set", {Real(0)});
     EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_prefixed")}), 3);
     EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str("u_broken")}), -1);
     EXPECT_EQ(Call("shader_get_uniform", {Real(0), Str(std::string(2000, 'x').c_str())}), -1);
 
     Call("shader_set_uniform_f", {Real(0), Real(1), Real(2), Real(3), Real(4)});
+    // A write marks its buffer for the next upload.
+    CDeviceShader* d = GR_Shader_Device(Shader_Get(0)->deviceShader);
+    ASSERT_NE(d, nullptr);
+    d->buffers[0].dirty = 0;
     Call("shader_set_uniform_f", {Real(0), Real(9), Real(8)});
     EXPECT_EQ(UniformFloats("u_vec", 4), (std::vector<float>{9, 8, 3, 4}));
+    EXPECT_EQ(d->buffers[0].dirty, 1);
+    Call("shader_set_uniform_i", {Real(0), Real(5), Real(6), Real(7), Real(8)});
+    std::vector<int32_t> ints(4);
+    std::memcpy(ints.data(), UniformFloats("u_vec", 4).data(), 16);
+    EXPECT_EQ(ints, (std::vector<int32_t>{5, 6, 7, 8}));
 
     Call("shader_set_uniform_f_array", {Real(1), RowArray(7)});
     std::vector<float> regs = UniformFloats("u_arr", 12);
@@ -377,6 +397,10 @@ TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
     CapturedConsole console;
     Call("shader_set_uniform_f_array", {Real(1), RowArray(13)});
     EXPECT_TRUE(console.Contains("Trying to set too much data for shader uniform u_arr"));
+    EXPECT_EQ(UniformFloats("u_arr", 12), regs);
+    // Less than one element is refused too.
+    Call("shader_set_uniform_f_array", {Real(1), RowArray(2)});
+    EXPECT_TRUE(console.Contains("Trying to set too little data for shader uniform u_arr"));
     EXPECT_EQ(UniformFloats("u_arr", 12), regs);
     // As many as the array holds fill it, the last element ending the uniform.
     Call("shader_set_uniform_f_array", {Real(1), RowArray(9)});
@@ -393,6 +417,12 @@ TEST_F(ShaderTable, UniformWritesLandInTheirRegisters)
     EXPECT_EQ(m[1], 5.0f);
     EXPECT_EQ(m[4], 2.0f);
     EXPECT_EQ(m[15], 16.0f);
+    // A second matrix past the uniform's end is not written.
+    Call("shader_set_uniform_matrix_array", {Real(2), RowArray(32)});
+    EXPECT_EQ(UniformFloats("u_prefixed", 1), std::vector<float>{0});
+    // An array of matrices is no array of narrow elements.
+    Call("shader_set_uniform_f_array", {Real(4), RowArray(9)});
+    EXPECT_EQ(UniformFloats("u_m3", 9), (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 // Applying a shader gives it the lights as the light built-ins keep them for scripts: the ambient
@@ -468,14 +498,15 @@ TEST_F(ShaderTable, ARefusedConstantBufferIsReportedWithTheCallsResult)
 TEST_F(ShaderTable, InputsAreMatchedByCodeAndLayoutsCachedPerFormat)
 {
     GDShader s = ShaderTestShader("shd_a");
-    s.vertex.inputs = {{"position", 0}, {"DEPTH", 0}, {"SOMETHING", 1}, {"NORMAL", 0}};
+    s.vertex.inputs = {{"position", 0}, {"DEPTH", 0}, {"SOMETHING", 1}, {"NORMAL", 0}, {"fog", 0}};
     Load({s});
     CDeviceShader* d = GR_Shader_Device(Shader_Get(0)->deviceShader);
     ASSERT_NE(d, nullptr);
-    ASSERT_EQ(d->inputs.size(), 4u);
+    ASSERT_EQ(d->inputs.size(), 5u);
     EXPECT_EQ(d->inputs[0].semantic, 1);
     EXPECT_EQ(d->inputs[1].semantic, 4); // DEPTH and unknown names are texture coordinates
     EXPECT_EQ(d->inputs[2].semantic, 4);
+    EXPECT_EQ(d->inputs[4].semantic, 12); // the last name matched, in any case
 
     device.layoutsCreated.clear();
     ASSERT_TRUE(d->GetInputLayout(GR_FORMAT_TEXTURED));
@@ -549,13 +580,15 @@ TEST_F(ShaderTable, UserFormatsGetALayoutEachFoundAgainBySearch)
 TEST_F(ShaderTable, UserFormatElementsFeedTheInputsOfTheirOwnUsage)
 {
     GDShader s = ShaderTestShader("shd_a");
-    s.vertex.inputs = {{"TEXCOORD", 0}, {"DEPTH", 0}};
+    s.vertex.inputs = {{"TEXCOORD", 0}, {"DEPTH", 0}, {"TEXCOORD", 1}};
     Load({s});
     // A depth element (usage 13) and a sample element (14) ahead of the texture coordinate:
-    // both texture-coordinate inputs are fed by the texture coordinate.
+    // both texture-coordinate inputs of index 0 are fed by the first texture coordinate, the
+    // one of index 1 by the second.
     Call("vertex_format_begin");
     Call("vertex_format_add_custom", {Real(1), Real(13)});
     Call("vertex_format_add_custom", {Real(1), Real(14)});
+    Call("vertex_format_add_textcoord");
     Call("vertex_format_add_textcoord");
     const int32_t format = static_cast<int32_t>(Call("vertex_format_end"));
 
@@ -565,12 +598,12 @@ TEST_F(ShaderTable, UserFormatElementsFeedTheInputsOfTheirOwnUsage)
     ASSERT_TRUE(d->GetInputLayout(format));
     ASSERT_EQ(device.layoutsCreated.size(), 1u);
     const std::vector<RecordedInput>& l = device.layoutsCreated[0];
-    ASSERT_EQ(l.size(), 2u);
-    for (const RecordedInput& input : l)
+    ASSERT_EQ(l.size(), 3u);
+    for (size_t i = 0; i < l.size(); ++i)
     {
-        EXPECT_EQ(input.semantic, "TEXCOORD");
-        EXPECT_EQ(input.offset, 8u);
-        EXPECT_EQ(input.format, gfx::GfxVertexFormat::Float2);
+        EXPECT_EQ(l[i].semantic, "TEXCOORD");
+        EXPECT_EQ(l[i].offset, i < 2 ? 8u : 16u);
+        EXPECT_EQ(l[i].format, gfx::GfxVertexFormat::Float2);
     }
 }
 

@@ -781,7 +781,38 @@ TEST_F(StandardObjects, MethodLookupsLeaveAValueThatIsNoMethodToTheObject)
 namespace
 {
 void F_TextX(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*) { ScriptValue_MakeString(r, "x"); }
+
+int g_disposeCalls = 0;
+void F_CountDispose(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++g_disposeCalls;
+    ScriptValue_SetUndefined(r);
+}
 } // namespace
+
+TEST_F(StandardObjects, ACallableDisposeRunsOnlyWhileDisposeCallsAreSwitchedOn)
+{
+    // The collector's lookup finds the callable method; freeing the object calls it only while
+    // dispose calls are switched on.
+    g_disposeCalls = 0;
+    ScriptValue method = ObjectValue(JS_MakeNativeFunction(F_CountDispose, 0));
+    for (bool on : {false, true})
+    {
+        SCOPED_TRACE(on);
+        ScriptValue value;
+        TBObjectBase* object = JS_NewPlainObject(&value);
+        object->AddValue("dispose", &method, 7);
+        ScriptValue found;
+        TBObjectBase_FindDisposeMethod(&found, object);
+        EXPECT_TRUE(JS_IsCallable(&found));
+        const bool was = DisposeEnabled;
+        DisposeEnabled = on;
+        TBObjectBase_Free(object, false);
+        DisposeEnabled = was;
+        EXPECT_EQ(g_disposeCalls, on ? 1 : 0);
+    }
+    EXPECT_EQ(TakeException(), "");
+}
 
 TEST_F(StandardObjects, AnObjectHeldTwiceInAnArrayIsPrintedOnce)
 {

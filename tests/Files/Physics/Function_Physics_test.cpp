@@ -170,12 +170,16 @@ TEST_F(PhysicsBuiltins, DensitiesWhoseMassTheLibraryCannotTakeAreRefused)
     {
         double density;
         double kept;
-    } cases[] = {{4e-41, 1.0}, {1e-39, 1.0}, {3e38, 1.0}, {0.5, 0.5}, {1e-30, 1e-30}};
+    } cases[] = {{4e-41, 1.0}, {1e-39, 1.0}, {3e38, 1.0}, {0.5, 0.5}, {1e-30, 1e-30}, {0.0, 0.0}};
     for (const Case& c : cases)
     {
         std::vector<ScriptValue> args = {Real(made), Real(c.density)};
         CallBuiltinFor(crate, "physics_set_density", args);
         EXPECT_FLOAT_EQ(static_cast<float>(density()), static_cast<float>(c.kept)) << c.density;
+        if (c.kept > 0.0) // a body of no mass counts as one of 1 in the library
+        {
+            EXPECT_NEAR(crate->physicsBody->body->GetMass(), mass * c.kept, mass * c.kept * 1e-5) << c.density;
+        }
         EXPECT_TRUE(Physics_Finite(crate->physicsBody->body->GetMass())) << c.density;
         std::vector<ScriptValue> back = {Real(made), Real(1)};
         CallBuiltinFor(crate, "physics_set_density", back);
@@ -293,6 +297,28 @@ TEST_F(PhysicsBuiltins, PixelsAndDegreesReachTheLibraryInItsUnits)
     std::vector<ScriptValue> friction = {Real(0), Real(-1)};
     CallBuiltinFor(spun, "physics_set_friction", friction);
     EXPECT_EQ(body->GetFixtureList()->GetFriction(), 0.0f);
+    std::vector<ScriptValue> restitution = {Real(0), Real(0.25)};
+    CallBuiltinFor(spun, "physics_set_restitution", restitution);
+    std::vector<ScriptValue> index = {Real(0)};
+    EXPECT_EQ(CallBuiltinFor(spun, "physics_get_restitution", index).real, 0.25);
+
+    // Local points and directions turn with the body: on a body turned a quarter, an impulse
+    // along its own x axis at its own centre moves it along the world's y axis without a turn,
+    // and a local force does the same over a step (without gravity).
+    CallReal("physics_world_gravity", {Real(0), Real(0)});
+    for (const char* name : {"physics_apply_local_impulse", "physics_apply_local_force"})
+    {
+        CInstance* turned = physics.world.Spawn(0, 600.0f, 300.0f);
+        physics.BindBox(turned, 4, 4, 1.0f);
+        turned->physicsBody->SetRotation(90.0f);
+        std::vector<ScriptValue> push = {Real(0), Real(0), Real(10), Real(0)};
+        CallBuiltinFor(turned, name, push);
+        if (std::string(name).find("force") != std::string::npos) physics.Frame();
+        const b2Body* t = turned->physicsBody->body;
+        EXPECT_GT(t->GetLinearVelocity().y, 0.0f) << name;
+        EXPECT_NEAR(t->GetLinearVelocity().x, 0.0f, 1e-4f * t->GetLinearVelocity().y) << name;
+        EXPECT_NEAR(t->GetAngularVelocity(), 0.0f, 1e-4f) << name;
+    }
 
     // A long thin box tested at 90 degrees reaches a box 30 pixels below; at 0 it does not.
     CInstance* bar = physics.world.Spawn(0, 1000.0f, 0.0f);

@@ -606,6 +606,9 @@ TEST_F(BuiltinVariableRows, PhysicsSpeedsAreInPixelsPerStep)
     EXPECT_TRUE(Set("phy_speed_x", Real(2)));
     EXPECT_NEAR(self->physicsBody->body->GetLinearVelocity().x, 12.0f, 1e-5);
     EXPECT_NEAR(GetReal("phy_speed_x"), 2.0, 1e-5);
+    // Turns are in degrees per second.
+    EXPECT_TRUE(Set("phy_angular_velocity", Real(90)));
+    EXPECT_NEAR(self->physicsBody->body->GetAngularVelocity(), 1.5707964f, 1e-5);
     EXPECT_EQ(GetReal("phy_dynamic"), 1);
     delete self->physicsBody;
     self->physicsBody = nullptr;

@@ -87,12 +87,17 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
     int error = 0;
     GifFileType* gif = EGifOpen(&out, TestImagesGifWrite, &error);
     if (!gif) return out;
-    int count = 2;
-    while (count * 3 < static_cast<int>(palette.size())) count *= 2;
-    std::vector<GifColorType> colours(static_cast<size_t>(count));
-    for (size_t i = 0; i * 3 + 2 < palette.size(); ++i)
-        colours[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
-    ColorMapObject* map = GifMakeMapObject(count, colours.data());
+    auto makeMap = [](const std::vector<uint8_t>& triples) -> ColorMapObject*
+    {
+        if (triples.empty()) return nullptr;
+        int count = 2;
+        while (count * 3 < static_cast<int>(triples.size())) count *= 2;
+        std::vector<GifColorType> colours(static_cast<size_t>(count));
+        for (size_t i = 0; i * 3 + 2 < triples.size(); ++i)
+            colours[i] = {triples[i * 3], triples[i * 3 + 1], triples[i * 3 + 2]};
+        return GifMakeMapObject(count, colours.data());
+    };
+    ColorMapObject* map = makeMap(palette);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, screenWidth, screenHeight, 8, 0, map);
     for (const TestImagesGifFrame& f : frames)
@@ -102,7 +107,9 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
             const GifByteType block[4] = {f.controlFlags, 0, 0, f.transparent};
             EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, block);
         }
-        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, nullptr);
+        ColorMapObject* local = makeMap(f.localPalette);
+        EGifPutImageDesc(gif, f.left, f.top, f.width, f.height, f.interlace, local);
+        if (local) GifFreeMapObject(local);
         std::vector<int> order;
         if (f.interlace)
         {
@@ -120,7 +127,7 @@ std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std
         }
     }
     EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
+    if (map) GifFreeMapObject(map);
     return out;
 }
 

@@ -23,8 +23,9 @@ struct TestImagesGifFrame
     uint8_t controlFlags = 0;     // its first byte (bit 0: a transparent index is given)
     uint8_t transparent = 0;      // its fourth byte
     bool interlace = false;       // rows stored in the four interlaced passes
+    std::vector<uint8_t> localPalette{}; // the image's own colour map (none when empty)
 };
-// A GIF with a global colour map (RGB triples, padded to a power of two).
+// A GIF with a global colour map (RGB triples, padded to a power of two; none when empty).
 std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std::vector<uint8_t>& palette,
                                     const std::vector<TestImagesGifFrame>& frames);
 

@@ -83,6 +83,33 @@ TEST(GifDecode, InterlacedRowsComeOutInOrder)
     for (int y = 0; y < 10; ++y) EXPECT_EQ(d.At(0, y)[0], kGifPalette[(y % 4) * 3]) << y;
 }
 
+TEST(GifDecode, AnImagesOwnColourMapDescribesItsRasterOverTheGlobalOne)
+{
+    // The recorder's files carry the fixed palette as their global map and each frame's own
+    // colours in a local map: the raster's indices are into the local one.
+    const std::vector<uint8_t> local = {10, 20, 30, 40, 50, 60};
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> global;
+        std::vector<uint8_t> local;
+        std::vector<uint8_t> expected; // pixel (0, 0), index 1
+    };
+    const Case cases[] = {
+        {"global and local", kGifPalette, local, {40, 50, 60, 255}},
+        {"local only", {}, local, {40, 50, 60, 255}},
+        {"global only", kGifPalette, {}, {0, 255, 0, 255}},
+    };
+    for (const Case& c : cases)
+    {
+        TestImagesGifFrame f = GifFrame(0, 0, 1, 1, 1);
+        f.localPalette = c.local;
+        auto d = GifDecodeOf(TestImages_Gif(1, 1, c.global, {f}));
+        ASSERT_TRUE(d.pixels) << c.name;
+        EXPECT_EQ(d.At(0, 0), c.expected) << c.name;
+    }
+}
+
 TEST(GifDecode, BadDataAnswersNull)
 {
     auto good = TestImages_Gif(3, 3, kGifPalette, {GifFrame(0, 0, 3, 3, 1)});

@@ -191,8 +191,8 @@ TEST(GameBinding, AFileLackingObjectsIsRefusedNamingThem)
         std::vector<GameObject> removed;
         std::vector<std::string> named;
     } cases[] = {
-        {{OBJ_player}, {"player"}},
-        {{OBJ_tap, OBJ_on_game}, {"on_game", "tap"}},
+        {{OBJ_player}, {"uses: player"}},
+        {{OBJ_tap, OBJ_on_game}, {"uses: on_game, tap"}},
         // Ten missing: the first eight by name, then how many more.
         {{static_cast<GameObject>(0), static_cast<GameObject>(1), static_cast<GameObject>(2),
           static_cast<GameObject>(3), static_cast<GameObject>(4), static_cast<GameObject>(5),

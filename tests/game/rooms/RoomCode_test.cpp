@@ -208,6 +208,10 @@ TEST_F(RoomCodeStatements, EachKindOfStatementLeavesTheVariableAndTheFrameChainA
         {psl_RoomCC_stage04_70_Create, "QVenemy_a_04", VAR_on_count, 100},
         {psl_RoomCC_stage04_34_Create, "bat_machine_ob", VAR_rot_speed, -2},
         {psl_RoomCC_stage04_85_Create, "door00", VAR_set_door_number, 4},
+        {psl_RoomCC_stage03_6_Create, "bat_machine_ob", VAR_rot_speed, 10},
+        {psl_RoomCC_stage03_8_Create, "bat_machine_ob", VAR_rot_speed, 10},
+        {psl_RoomCC_stage03_25_Create, "bat_machine_ob", VAR_nonstop, 1},
+        {psl_RoomCC_stage03_64_Create, "QVenemy_a_00", VAR_xscale, 16},
     };
     for (const RealCase& c : reals)
     {

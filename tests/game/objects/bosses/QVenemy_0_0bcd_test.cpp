@@ -136,6 +136,8 @@ TEST_F(PemrithObjectsStage, TheTalismanSticksKeepsThePlayerStoppedFor180StepsThe
     EXPECT_LE(dx, 2);
     EXPECT_GE(dy, -48);
     EXPECT_LE(dy, -40);
+    EXPECT_GE(RealOf(talisman, "image_angle"), -5);
+    EXPECT_LE(RealOf(talisman, "image_angle"), 5);
     // Held: on her, keeping her stopped, for 180 steps.
     for (int step = 1; step <= 179; ++step)
     {
@@ -152,6 +154,7 @@ TEST_F(PemrithObjectsStage, TheTalismanSticksKeepsThePlayerStoppedFor180StepsThe
     {
         Step();
         ASSERT_EQ(RealOf(talisman, "drop"), 1) << step;
+        ASSERT_EQ(RealOf(talisman, "gravity_C"), 1.5) << "it starts at its top fall speed, " << step;
         ASSERT_EQ(FramesWith("audio_play_sound", 170).size(), 1u) << step;
     }
     EXPECT_GT(RealOf(talisman, "drop_count"), 0);

@@ -85,6 +85,13 @@ TEST_F(RollerStage, ItFallsBouncesWithoutLossRollsTurningAndTurnsBackAtTheArenaW
     EXPECT_GE(bounces, 2);
     EXPECT_EQ(turns, 1) << "at the right wall";
     EXPECT_EQ(RealOf(roller, "end_count"), 0) << "a piece is left";
+
+    // At its top speed it falls on at 8 a step.
+    const int32_t falling = Roller(x0, FLOOR_TOP - 200, 0, 0);
+    SetOf(falling, "gravity_C", 8);
+    Step(2);
+    EXPECT_EQ(RealOf(falling, "gravity_C"), 8);
+    EXPECT_EQ(RealOf(falling, "y"), FLOOR_TOP - 200 + 16);
 }
 
 TEST_F(RollerStage, ItBreaksAPieceItTouchesThenCountsHangsFromTwentyAndGlidesBesideTheGateFromForty)
@@ -129,8 +136,13 @@ TEST_F(RollerStage, WithoutTheBossItKeepsRollingPastWhereWallsWouldBeAndItsOwnDe
 {
     StandingPiece(viewX + 40, viewY + 40);
     const double x0 = viewX + 500, y0 = FLOOR_TOP - 40;
+    // A sturdier piece where it starts loses 10 hit points to its first roll.
+    const int32_t sturdy = StandingPiece(x0, y0);
+    SetOf(sturdy, "enemy_hp", 100);
     const int32_t roller = Roller(x0, y0, 0, 2.2);
-    Step(60);
+    Step();
+    EXPECT_EQ(RealOf(sturdy, "enemy_hp"), 90);
+    Step(59);
     EXPECT_NEAR(RealOf(roller, "x"), x0 + 60 * 2.2, 1e-2);
     EXPECT_EQ(RealOf(roller, "x_velo"), 2.2);
 

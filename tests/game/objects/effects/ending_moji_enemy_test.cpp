@@ -13,7 +13,7 @@ class EndingLetterStage : public EffectStage
   protected:
     void SetUp() override
     {
-        BootEffects({"instance_create_depth", "draw_text"});
+        BootEffects({"instance_create_depth", "draw_text", "draw_set_colour"});
         if (HasFatalFailure()) return;
         Step();
         ending = harness.Create("ending_system", PlayerReal("x"), PlayerReal("y") - 200, 0);
@@ -54,11 +54,18 @@ TEST_F(EndingLetterStage, ShotLettersBreakForPointsAndTheLastOfALineForTheBonus)
     EXPECT_EQ(RealOf(ending, "e_score"), 1200) << "the line is complete";
     const std::vector<GameHarnessCall> popups = Made("ending_point");
     ASSERT_EQ(popups.size(), 3u);
+    // Each popup lands within 6 pixels of 4 below its letter; the line's stands 16 higher.
+    EXPECT_GE(popups[1].args[1].real, y - 2);
+    EXPECT_LE(popups[2].args[1].real, y - 6);
     const std::vector<int32_t> alive = Instances("ending_point");
     ASSERT_FALSE(alive.empty());
     EXPECT_EQ(RealOf(alive.back(), "cate"), 1);
     Step();
     EXPECT_EQ(RealOf(alive.back(), "sprite_index"), 893);
+    // It rises 2 pixels a step for its first 10 steps and then stands.
+    const double made = popups[2].args[1].real;
+    ASSERT_TRUE(harness.RunUntil([&] { return RealOf(alive.back(), "count") >= 12; }, 20, "the popup's rise"));
+    EXPECT_NEAR(RealOf(alive.back(), "y"), made - 20, 1e-3) << "positions are kept in single precision";
     // A letter popup is gone after 40 steps of its own, a line popup after 60.
     const int32_t letterPopup = alive.front(), linePopup = alive.back();
     const double letterAge = RealOf(letterPopup, "count"), lineAge = RealOf(linePopup, "count");
@@ -78,6 +85,33 @@ TEST_F(EndingLetterStage, AFadingLetterLetsShotsThroughAndIsGoneAfterItsFade)
     EXPECT_EQ(RealOf(letter, "hp"), 1);
     EXPECT_EQ(StepsUntilGone(letter, 200), 100 - 10);
     EXPECT_EQ(RealOf(ending, "e_score"), 0);
+}
+
+// Once the controller's route has ended, the letters darken as its count runs from 0 to 1.
+TEST_F(EndingLetterStage, AfterTheRoutesEndTheLettersDarkenWithTheControllersCount)
+{
+    const double x = PlayerReal("x"), y = PlayerReal("y") - 100;
+    Letter(x + 40, y, 1, "Q");
+    SetOf(ending, "enroute_end", 1);
+    SetOf(ending, "enroute_count", 0.5);
+    harness.ClearCalls();
+    Step();
+    // The colour set last before the letter's text is the grey of c = 255 - count x 255, with
+    // the count the controller has raised it to in this step.
+    const double c = 255 - RealOf(ending, "enroute_count") * 255;
+    double colour = -1;
+    bool drawn = false;
+    for (const GameHarnessCall& call : harness.Calls())
+    {
+        if (call.name == "draw_set_colour") colour = call.args[0].real;
+        if (call.name == "draw_text" && call.args[2] == GameHarnessValue("Q"))
+        {
+            drawn = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(colour, harness.Call("make_colour_rgb", {c, c, c}).real);
 }
 } // namespace
 #endif

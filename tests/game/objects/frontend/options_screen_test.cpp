@@ -649,6 +649,11 @@ TEST_F(OptionsScreen, OnTheConsoleThePadEditsTheOptionRowsTheEmptyRowIsSkippedAn
     // The console's column: "done" is face 2 there.
     EXPECT_EQ(OptionsElement(VAR_temp_button, 5), GameValue(32770));
     EXPECT_EQ(OptionsElement(VAR_button, 5), GameValue(32769));
+    // Going straight over to the confirm chord confirms nothing: everything is let go first.
+    Step();
+    harness.PressPadButton(pad, hostinput::PAD_B | shoulders, harness.Frame() + 1, 2);
+    Step(2);
+    EXPECT_EQ(Input("default_on"), 1);
 }
 // On the console the save button also puts the edited language, volume and rumble in force.
 TEST_F(OptionsScreen, OnTheConsoleTheSaveButtonPutsTheEditedOptionsInForce)

@@ -134,8 +134,11 @@ TEST_F(GaugeBossStage, AHitLeavesTheTrailStandingFor180StepsThenItFallsToTheBarI
     EXPECT_NEAR(first.bar, 167 * 0.9, 1e-9);
     Step(9);
     EXPECT_NEAR(HudReal("enemy_hp_impact"), 0.9, 1e-9) << "at the bar after ten falls";
-    Step(20);
-    EXPECT_NEAR(HudReal("enemy_hp_impact"), 0.9, 1e-9) << "and no lower";
+    for (int step = 1; step <= 20; ++step)
+    {
+        Step();
+        ASSERT_NEAR(HudReal("enemy_hp_impact"), 0.9, 1e-9) << "and no lower, " << step;
+    }
 }
 
 TEST_F(GaugeBossStage, ASecondHitRestartsTheWait)

@@ -222,6 +222,7 @@ TEST_F(ChainsawStage, InStoppedTimeAtExaction3TheKnifeMakesItsPlatformOnThe12thS
             const double rot = RealOf(knife, "rot");
             harness.Run(1);
             EXPECT_EQ(RealOf(knife, "rot"), rot) << "no spin while time stands";
+            EXPECT_EQ(RealOf(knife, "image_index"), 0) << "it shows its first frame, " << step;
             EXPECT_EQ(Made("knife_collision").size(), exaction >= 3 && step >= 12 ? 1u : 0u) << step;
         }
         if (exaction >= 3)
@@ -255,6 +256,18 @@ TEST_F(ChainsawStage, TwoKnivesOnOneSpotDriftApartInStoppedTime)
     EXPECT_GT(first, 0);
     harness.Run(20);
     EXPECT_GT(std::hypot(RealOf(a, "x") - RealOf(b, "x"), RealOf(a, "y") - RealOf(b, "y")), first);
+    SetPlayer("pause", 0);
+    harness.Run(1);
+}
+// Two knives that overlap a little apart: no spiral offset frees either, and each still steps
+// a tenth of their distance away from the other in the first stopped step.
+TEST_F(ChainsawStage, TwoKnivesCloseTogetherStepAwayFromEachOtherInStoppedTime)
+{
+    const int32_t a = Chainsaw(1000, 900, 0);
+    const int32_t b = Chainsaw(1004, 900, 0);
+    SetPlayer("pause", 1);
+    harness.Run(1);
+    EXPECT_GT(RealOf(b, "x") - RealOf(a, "x"), 4);
     SetPlayer("pause", 0);
     harness.Run(1);
 }

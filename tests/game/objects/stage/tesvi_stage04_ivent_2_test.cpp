@@ -111,6 +111,7 @@ TEST_F(Stage04TicketScene, FliesOutBlowsUpTheBackdropDropsToTheGroundAndOpensIts
     ASSERT_TRUE(RunToClock(10, 20));
     EXPECT_EQ(Scene("x_velo"), -5);
     EXPECT_EQ(SoundFrames(41).size(), 1u);
+    EXPECT_EQ(Scene("camera_vs"), 0) << "still right of the player";
     HoldFor(10);
     EXPECT_NEAR(Scene("x_velo"), -5, 1e-9) << "a speed beyond its limit is left alone";
 
@@ -235,7 +236,8 @@ TEST_F(Stage04TicketScene, TheTicketLineGivesOneTicketAndTheFlightAwayHandsTheCo
     ASSERT_TRUE(RunToClock(1499, 200));
     EXPECT_EQ(Scene("depth"), 661);
     EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 1);
-    ASSERT_TRUE(RunHeld([&] { return CountOf("tesvi_stage04_ivent_2") == 0; }, 2, "the end"));
+    // The clock's step 1500 ends it.
+    ASSERT_TRUE(RunHeld([&] { return CountOf("tesvi_stage04_ivent_2") == 0; }, 1, "the end"));
     EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
     EXPECT_EQ(harness.Get("scroll", "scroll_mode").real, 0);
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm04"));

@@ -71,18 +71,33 @@ TEST_F(PemrithObjectsStage, TheShotHomesSpeedingUpLeavesItsPuffsAndBurstsOnTheFl
         Step();
         speed += 0.1;
         ASSERT_NEAR(RealOf(shot, "set_speed"), speed, 1e-9) << step;
+        // The rate, a fifth of the speed still missing, stays above 1: two 1-degree turns.
         const double turned = RealOf(shot, "set_dir") - dir;
-        ASSERT_GT(std::fabs(turned), 0) << step;
-        ASSERT_LE(std::fabs(turned), 2.0 + 1e-9) << step;
+        ASSERT_NEAR(std::fabs(turned), 2.0, 1e-9) << step;
         ASSERT_EQ(RealOf(shot, "image_rot"), step * 3) << step;
         ASSERT_EQ(RealOf(shot, "effect_count"), step % 6) << step;
     }
     // Puffs: a half-sized one at 2 and a large one at 6, 3 depths in front.
     EXPECT_EQ(Made("koveth_after_mist").size(), 4u);
+    for (const GameHarnessCall& made : Made("koveth_after_mist")) EXPECT_EQ(made.args[2].real, -3);
     const std::vector<int32_t> puffs = Instances("koveth_after_mist");
     ASSERT_FALSE(puffs.empty());
     EXPECT_EQ(RealOf(puffs[0], "sprite_index"), 556);
     EXPECT_EQ(RealOf(puffs[0], "image_xscale"), 0.5);
+    // It aims at the point 32 above her: level with her origin less 16, it turns up toward it.
+    const int32_t level = harness.Create("QVenemy_0_0c", PlayerX() + 250, harness.Get("player", "y").real - 16, 0);
+    SetOf(level, "set_dir", 270);
+    ShieldPlayer();
+    Step();
+    EXPECT_NEAR(RealOf(level, "set_dir"), 268, 1e-9);
+    harness.Destroy(level);
+    // At 10 it neither speeds up nor turns any more.
+    SetOf(shot, "set_speed", 10);
+    const double heading = RealOf(shot, "set_dir");
+    ShieldPlayer();
+    Step();
+    EXPECT_EQ(RealOf(shot, "set_speed"), 10);
+    EXPECT_EQ(RealOf(shot, "set_dir"), heading);
     harness.Destroy(shot);
 
     // Dropped: straight down at 15 a step with its mask three times as wide, bursting on the floor

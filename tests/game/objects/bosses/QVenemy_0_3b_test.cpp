@@ -126,6 +126,23 @@ TEST_F(TurningShotStage, TheSecondLegsModesAimAtThePlayerWithinALowerQuarter)
         EXPECT_NEAR(RealOf(shot, "image_angle"), c.secondDir + 90, 1e-3);
         harness.Destroy(shot);
     }
+    // On a quarter's edge (a shot made standing): 135, up and right, is the left's; 225, up and
+    // left, is the down's.
+    struct
+    {
+        double mode, dx, secondDir;
+    } const edges[] = {{-45, -100, 270}, {45, 100, 0}};
+    for (const auto& e : edges)
+    {
+        SCOPED_TRACE(e.mode);
+        const int32_t shot = TurningShot(tx + e.dx, ty + 100, 180, e.mode);
+        SetOf(shot, "set_speed", 0);
+        SetOf(shot, "y_set_bottom", 5000);
+        Step();
+        ASSERT_EQ(RealOf(shot, "move"), 1);
+        EXPECT_EQ(RealOf(shot, "second_dir"), e.secondDir);
+        harness.Destroy(shot);
+    }
 }
 
 TEST_F(TurningShotStage, AHomingShotLeansADegreeTowardThePlayerAndBurstsOnceOnTheFloor)
@@ -136,6 +153,12 @@ TEST_F(TurningShotStage, AHomingShotLeansADegreeTowardThePlayerAndBurstsOnceOnTh
     Step(3);
     EXPECT_NEAR(RealOf(flying, "set_dir"), 89, 1e-9);
     harness.Destroy(flying);
+
+    // One that reaches the floor line exactly (5 down in its first step) has landed.
+    const int32_t exact = TurningShot(PlayerX() + 100, FLOOR_TOP - 100, 0, -45, true);
+    SetOf(exact, "y_set_bottom", FLOOR_TOP - 95);
+    Step();
+    EXPECT_FALSE(Alive(exact)) << "bursts on the floor line";
 
     // Falling onto the floor in its first leg.
     const double x = PlayerX() + 200;

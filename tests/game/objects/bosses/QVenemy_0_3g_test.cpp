@@ -57,6 +57,14 @@ TEST_F(IceShardStage, ASidewaysShardSpeedsUpToFifteenShowingFrameNineAndPassesBl
         ASSERT_EQ(RealOf(shard, "image_index"), 9) << step;
         ASSERT_EQ(RealOf(shard, "image_angle"), 180) << step;
         ASSERT_EQ(RealOf(shard, "count"), step) << step;
+        if (step != 1) continue;
+        // The launch flash, as it is made: half as wide, along the heading.
+        const std::vector<GameHarnessCall> made = Made("koveth_after_mist");
+        ASSERT_EQ(made.size(), 1u);
+        const int32_t flash = MadeId(made[0]);
+        ASSERT_TRUE(Alive(flash));
+        EXPECT_EQ(RealOf(flash, "image_xscale"), 0.5);
+        EXPECT_EQ(RealOf(flash, "image_angle"), 180);
     }
     EXPECT_EQ(speed, 15);
     const std::vector<GameHarnessCall> launches = Made("koveth_after_mist");
@@ -88,6 +96,12 @@ TEST_F(IceShardStage, OnTheFloorItBurstsWithoutSoundsAndOnABlockWithThemShakingT
     EXPECT_GT(Shake(), 0.5);
     EXPECT_EQ(Request("loop_audio_08"), 0);
     EXPECT_EQ(Request("loop_audio_34"), 0);
+
+    // Reaching the floor line exactly (5 down in its first step) is a landing.
+    const int32_t exact = IceShard(PlayerX() + 100, FLOOR_TOP - 100, 0);
+    SetOf(exact, "y_set_bottom", FLOOR_TOP - 95);
+    Step();
+    EXPECT_FALSE(Alive(exact)) << "bursts on the floor line";
 
     // On a block, with a grown pillar (waiting its 30 steps at this x) beside the strike.
     const double pillarX = 904.5, top = FLOOR_TOP - 150;

@@ -69,6 +69,8 @@ TEST_F(TracingStage, OneStepOfTheTracerAlongAFloorOffAnEdgeAndAtAWall)
          TRACING_LEDGE_TOP - 6, 0, 1},
         {"at the right wall", TRACING_RIGHT_WALL - 8, TRACING_RAISED_FLOOR - 6, 90, TRACING_RIGHT_WALL - 8,
          TRACING_RAISED_FLOOR - 6, 180, 0},
+        // 10 above the ledge the ring meets it 5 toward it but not 4: the wall counts as lost.
+        {"10 above the ledge", 830, TRACING_LEDGE_TOP - 10, 90, 830, TRACING_LEDGE_TOP - 10, 0, 1},
     };
     for (const auto& c : cases)
     {

@@ -128,9 +128,12 @@ TEST_F(PemrithBossStage, TheCreateSetsItsRecordAndTheDebugFlagOneHitPoint)
 TEST_F(PemrithBossStage, ItFliesInForSixtyStepsLandsWithAWaveAndWaitsForTheFight)
 {
     // Water in the view, made first so that it has its surface before the boss stirs it.
+    // Its springs 2 pixels apart: 65 points, so the spring three from the right end is there.
     const int32_t water = harness.Create("water_ob", 700, 1000, 500);
     SetOf(water, "xscale", 2);
+    SetOf(water, "wave_scale", 2);
     Step();
+    ASSERT_EQ(TestInstanceArray(water, VAR_suimen_power).size(), 65u);
     Boss(0, 0);
     for (int step = 1; step <= 60; ++step)
     {
@@ -166,7 +169,10 @@ TEST_F(PemrithBossStage, ItFliesInForSixtyStepsLandsWithAWaveAndWaitsForTheFight
         EXPECT_EQ(drops[i].args[0].real, i < 7 ? 700 : 700 + 128) << i;
         EXPECT_EQ(RealOf(static_cast<int32_t>(drops[i].result.real), "velo_X"), i < 7 ? 1 : -1) << i;
     }
-    EXPECT_LE(TestInstanceArray(water, VAR_suimen_power).at(3), -4 * 0.98) << "lifted by 4, faded by the water's step";
+    // Both ends are lifted by 4, 3 points in from each end, and faded by the water's step.
+    const std::vector<double> lifted = TestInstanceArray(water, VAR_suimen_power);
+    EXPECT_LE(lifted.at(3), -4 * 0.98);
+    EXPECT_LE(lifted.at(2 * 32 - 3), -4 * 0.98);
     EXPECT_GE(BossReal("damage_count"), 30) << "ready to guard by the landing";
     EXPECT_EQ(BossReal("speed_clear"), 60);
 

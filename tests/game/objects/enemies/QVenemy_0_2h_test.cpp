@@ -154,5 +154,16 @@ TEST_F(RaccoonStage, AtThePeriodsEndACoolDownOrAPlayerOutOfReachStartsNoAttack)
         harness.Destroy(raccoon);
     }
 }
+// More than 320 pixels beyond the view it waits: nothing of its Step runs and it is kept.
+TEST_F(RaccoonStage, FarBeyondTheViewItWaitsAndIsKept)
+{
+    const double x = 720 + 1200;
+    const int32_t raccoon = Raccoon(x);
+    Step(5);
+    ASSERT_TRUE(Alive(raccoon));
+    EXPECT_EQ(RealOf(raccoon, "x"), x);
+    EXPECT_EQ(RealOf(raccoon, "system_count"), 99) << "its decision cycle waits too";
+    harness.Destroy(raccoon);
+}
 } // namespace
 #endif

@@ -3,6 +3,7 @@
 // button where they count and where they do not, and the master gain kept on the volume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ class LogoRun
         GameHarnessOptions options;
         options.gameFile = std::string(PONDREL_STANDIN_DIR) + "/game/data.win";
         options.install = Game_Install;
-        options.record = {"audio_play_sound", "audio_master_gain"};
+        options.record = {"audio_play_sound", "audio_master_gain", "audio_sound_gain", "draw_sprite"};
         if (!harness.Boot(options)) return false;
         harness.PressKey(LOGO_TEST_KEY_Z, 2);
         harness.Run(2);
@@ -68,6 +69,14 @@ TEST(LogoSystem, UnskippedBothLogosRunToTheTitleRoom)
         if (last == 119) { EXPECT_EQ(run.Logo("black_alpha"), 100); }
         if (last == 448) { EXPECT_EQ(run.Logo("loco_count"), 1); }
         if (last == 468) { EXPECT_EQ(run.Logo("logo2"), 1); }
+        // The first logo's frame runs half a frame a step up to 74; the second's follows its
+        // steps from 60 to 192 and then stays.
+        const double steps1 = run.Logo("logo1_count"), steps2 = run.Logo("logo2_count");
+        if (run.Logo("logo1") == 1) { EXPECT_EQ(run.Logo("logo1_anim"), std::min(74.0, steps1 * 0.5)) << last; }
+        if (run.Logo("logo2") == 1 && steps2 >= 60)
+        {
+            EXPECT_EQ(run.Logo("logo2_anim"), std::min(192.0, steps2)) << last;
+        }
     }
     EXPECT_EQ(harness.Room(), 2);
     EXPECT_EQ(last, 836); // the step of count 837 asked for the room and the room changed after it
@@ -78,6 +87,18 @@ TEST(LogoSystem, UnskippedBothLogosRunToTheTitleRoom)
         if (sound == 158 || sound == 159) jingles.push_back({sound, countAt.count(call.frame) ? countAt[call.frame] : -1});
     }
     EXPECT_EQ(jingles, (std::vector<std::pair<double, double>>{{159, 88}, {158, 507}}));
+    // While the cover fades out, each jingle fades to silence over 60 ms.
+    std::map<double, int> fades;
+    for (const GameHarnessCall& call : harness.Calls("audio_sound_gain"))
+    {
+        const double sound = call.args.at(0).real;
+        if (sound != 158 && sound != 159) continue;
+        ++fades[sound];
+        EXPECT_EQ(call.args.at(1).real, 0);
+        EXPECT_EQ(call.args.at(2).real, 60);
+    }
+    EXPECT_GT(fades[158], 0);
+    EXPECT_GT(fades[159], 0);
     EXPECT_EQ(harness.End(), 0);
 }
 
@@ -91,6 +112,10 @@ TEST(LogoSystem, SkipsCountOnlyDuringFadeInOrHoldPastTwenty)
     harness.RunUntil([&] { return run.Logo("black_alpha") >= 10; }, 200, "alpha 10");
     run.Confirm();
     EXPECT_EQ(run.Logo("black_fade"), 1); // not past 20 yet
+    harness.RunUntil([&] { return run.Logo("black_alpha") >= 19; }, 200, "alpha 19");
+    run.Confirm();
+    ASSERT_EQ(run.Logo("black_alpha"), 20);
+    EXPECT_EQ(run.Logo("black_fade"), 1); // 20 is not past 20
     harness.RunUntil([&] { return run.Logo("black_alpha") >= 30; }, 200, "alpha 30");
     run.Confirm();
     EXPECT_EQ(run.Logo("black_fade"), 0);
@@ -141,6 +166,21 @@ TEST(LogoSystem, TheMasterGainFollowsTheVolumeEveryStep)
     ASSERT_EQ(gains.size(), 10u);
     for (size_t i = 0; i < gains.size(); ++i)
         EXPECT_DOUBLE_EQ(gains[i], i < 5 ? 0.5 : 0.3) << i;
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// The Chinese edition's second logo is one animation whose frame is the step less one.
+TEST(LogoSystem, TheChineseSecondLogoShowsTheFrameBeforeItsStep)
+{
+    LogoRun run;
+    ASSERT_TRUE(run.Start());
+    GameHarness& harness = run.harness;
+    harness.SetGlobal("steam_china", 1);
+    ASSERT_TRUE(harness.RunUntil([&] { return run.Logo("logo2_anim") >= 100; }, 1000, "the second logo"));
+    std::vector<double> frames;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite"))
+        if (call.frame == harness.Frame() && call.args.at(0).real == 684) frames.push_back(call.args.at(1).real);
+    EXPECT_EQ(frames, std::vector<double>{run.Logo("logo2_anim") - 1});
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

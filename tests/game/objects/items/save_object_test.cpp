@@ -98,12 +98,14 @@ TEST_F(SavePointWalk, TheFifthContactStepAfterLeavingSavesAndTheSequenceFollows)
 }
 
 // Where the player stands in each step, by the point: on its contact rectangle, off the
-// rectangle but inside the surroundings circle, or outside the circle.
+// rectangle but inside the surroundings circle, or outside the circle; or 130 above the point,
+// in the air: within the circle, whose centre is 48 above the point.
 enum class SavePointSpot
 {
     Contact,
     Near,
     Away,
+    Above,
 };
 struct SavePointContactCase
 {
@@ -125,9 +127,11 @@ class SavePointContacts : public SavePointStage, public ::testing::WithParamInte
     void PutPlayer(SavePointSpot spot)
     {
         // On the floor: on the rectangle; left of it inside the circle; left of the ledge outside it.
-        const double x = spot == SavePointSpot::Contact ? POINT_X : spot == SavePointSpot::Near ? 925 : 780;
+        const double x = spot == SavePointSpot::Contact || spot == SavePointSpot::Above ? POINT_X
+                         : spot == SavePointSpot::Near                                  ? 925
+                                                                                        : 780;
         harness.Set("player", "x", x);
-        harness.Set("player", "y", POINT_Y);
+        harness.Set("player", "y", spot == SavePointSpot::Above ? POINT_Y - 130 : POINT_Y);
     }
 };
 
@@ -172,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                              4},
         SavePointContactCase{"StandingOnItFromTheStartCountsPastFiveAndNeverSaves", true,
                              std::vector<Spot>(12, Spot::Contact), 0, 12},
+        SavePointContactCase{"AJumpAboveThePointIsNoLeaving",
+                             true,
+                             {Spot::Contact, Spot::Contact, Spot::Above, Spot::Contact, Spot::Contact,
+                              Spot::Contact, Spot::Contact, Spot::Contact},
+                             0,
+                             7},
         SavePointContactCase{"StandingOnItFromTheStartSavesOnceThePlayerHasBeenAway",
                              true,
                              {Spot::Contact, Spot::Contact, Spot::Contact, Spot::Contact, Spot::Contact,

@@ -28,16 +28,21 @@ TEST_F(PlayerBodyStage, SlopeFollowingClimbsTwoPixelsAStepAndSlowsTheNextStep)
         double speed, sloop, nextMove;
         int steps;
         double y;
+        bool dash = false;
     };
     // From x 961 the box's right edge reaches the slope's foot (x 992) in the step before.
     // At speed 4 the feet meet a rise of 2 px and climb it (sloop 2). At speed 6 the rise is
     // 3 px: the following lifts through all nine probes, so its feet go back where they were
-    // (sloop 9 - 4 = 5), and only the floor test's lift then stands them on the slope.
-    for (const Case c : {Case{4, 2, 3.2, 7, FLOOR_Y - 2}, Case{6, 5, 3, 5, FLOOR_Y - 3}})
+    // (sloop 9 - 4 = 5), and only the floor test's lift then stands them on the slope. A dash
+    // sinks them by 6: at 6 px a step it climbs the 3 px rise (sloop 9 - 6 = 3).
+    for (const Case c :
+         {Case{4, 2, 3.2, 7, FLOOR_Y - 2}, Case{6, 5, 3, 5, FLOOR_Y - 3}, Case{6, 3, 4.2, 5, FLOOR_Y - 3, true}})
     {
+        SCOPED_TRACE(c.dash ? "dash" : "run");
         SCOPED_TRACE(c.speed);
         Place(961, FLOOR_Y);
         RunAt(c.speed);
+        if (c.dash) SetPlayers({{"dash_count1", 2}, {"dash_xvelo", c.speed}});
         Step(c.steps - 1);
         EXPECT_EQ(PlayerReal("sloop"), 0);
         EXPECT_EQ(PlayerReal("y"), FLOOR_Y);

@@ -694,6 +694,18 @@ TEST_F(ScrollStage, ACrossingInTheFirstFiveStepsShowsNoVeil)
     EXPECT_EQ(Value("map_string"), GameHarnessValue("g"));
 }
 
+// The fifth step is still a warm-up step: a crossing in it shows no veil either.
+TEST_F(ScrollStage, ACrossingInTheFifthStepShowsNoVeil)
+{
+    Boot();
+    harness.Run(4);
+    PlacePlayer(1300, START_Y - 10);
+    harness.Run(1);
+    EXPECT_EQ(Value("map_string"), GameHarnessValue("g"));
+    EXPECT_EQ(Value("area_move"), GameHarnessValue(0));
+    EXPECT_EQ(Real("area_move_count"), 0);
+}
+
 // ---- Shake and sway -------------------------------------------------------------------------------
 
 TEST_F(ScrollStage, AShakeFlipsAndDecaysEverySecondStepThenEnds)
@@ -725,6 +737,11 @@ TEST_F(ScrollStage, AShakeFlipsAndDecaysEverySecondStepThenEnds)
     }
     EXPECT_EQ(seen, (std::vector<double>{712, 712, 727, 727}));
     EXPECT_EQ(Real("vertical_shake"), 0);
+    // Only a shake below 0.1 ends: one of exactly 0.1 in a step without a flip runs on.
+    Set("vertical_shake", 0.1);
+    Set("shake_count", -1);
+    harness.Run(1);
+    EXPECT_EQ(Real("vertical_shake"), 0.1);
 }
 
 TEST_F(ScrollStage, Room10SwaysItsViewWithTheStage05Counter)

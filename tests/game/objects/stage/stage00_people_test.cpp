@@ -98,6 +98,17 @@ TEST_F(PeopleStage, ASaveRequestPlaysTheSaveAnimationOnceAndIdlesAgain)
     EXPECT_EQ(RealOf(npc, "save"), 0);
     Step(30);
     EXPECT_EQ(RealOf(npc, "sprite_index"), PEOPLE_IDLE);
+    // Asked again, it plays from frame 0 once more, half a frame a step, and idles in the step
+    // that finds it past its last frame but half.
+    SetOf(npc, "image_index", 3);
+    SetOf(npc, "save", 1);
+    int steps = 0;
+    do
+    {
+        Step();
+        ++steps;
+    } while (RealOf(npc, "sprite_index") == PEOPLE_SAVE && steps < 200);
+    EXPECT_EQ(steps, static_cast<int>(2 * frames));
 }
 
 TEST_F(PeopleStage, WhileADialogueBoxIsOpenTheAnimationHoldsBetweenFrames20And21)
@@ -133,6 +144,7 @@ TEST_F(PeopleStage, TheTimeStopAndThePauseHoldTheAnimationAndOffScreenTheGateIsN
     const int32_t prop = harness.Create("tyaya_ob", 960, 991);
     const int32_t away = harness.Create("tyaya_ob", 3000, 991);
     SetOf(away, "image_speed", 0.25);
+    SetOf(prop, "image_speed", 0.25); // the gate sets it to the slow-motion rate
     SetOf(npc, "save", 1);
     Step(3);
     EXPECT_EQ(RealOf(prop, "image_speed"), GlobalReal("slow_speed"));

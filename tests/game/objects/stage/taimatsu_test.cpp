@@ -149,6 +149,31 @@ TEST_F(TorchStage, ASparkTurnsAtItsLifeAndItsSpeedGrowsTo10_05)
     EXPECT_NEAR(Of(spark, "sweep_speed"), 10.05, 1e-9);
 }
 
+// Until its turn the sway widens by a quarter pixel a step toward its size and its phase runs
+// 2 degrees a step; after it the sway narrows by half a pixel and the drift settles toward 0.
+TEST_F(TorchStage, ASparkSwaysWiderUntilItsTurnThenNarrowsAndItsDriftSettles)
+{
+    Boot();
+    const int32_t spark = harness.Create("warp_hinoko", TORCH_X, TORCH_Y, 100);
+    SetOf(spark, "life", 100);
+    SetOf(spark, "x_size", 4);
+    SetOf(spark, "size_random", 20);
+    SetOf(spark, "sin_count", 10);
+    harness.Run(1);
+    EXPECT_NEAR(Of(spark, "x_size"), 4.25, 1e-9);
+    EXPECT_NEAR(Of(spark, "sin_count"), 12, 1e-9);
+    for (const double drift : {0.5, -0.5})
+    {
+        SCOPED_TRACE(drift);
+        SetOf(spark, "sweep", 1);
+        SetOf(spark, "x_size", 4);
+        SetOf(spark, "velo_y", drift);
+        harness.Run(1);
+        EXPECT_NEAR(Of(spark, "x_size"), 3.5, 1e-9);
+        EXPECT_NEAR(Of(spark, "velo_y"), drift * 0.9, 1e-9);
+    }
+}
+
 TEST_F(TorchStage, ASparkSteersTowardTheGateByTheGamesOwnDegrees)
 {
     Boot();

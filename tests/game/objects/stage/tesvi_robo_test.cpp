@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tests/game/objects/bosses/DefeatStage.h"
 
@@ -143,6 +145,59 @@ TEST_F(TesviRoboStage, ThePatternOneRobotClimbsOutOfTheViewAndIsGoneOnceItsHumHa
     ASSERT_TRUE(harness.RunUntil([&] { return !Alive(robot); }, 1000, "the robot gone"));
     EXPECT_EQ(Made("tesvi_block").size(), 49u) << "no hole, no second ripple";
     EXPECT_EQ(SoundFrame(175, back), -1);
+}
+
+// One return step from a set state: the robot is made at its home point (the hole is 4 right
+// of and 2 below it), placed `dx` right of and `dy` below home, and sent back with the given
+// values; the values after the step.
+TEST_F(TesviRoboStage, EachReturnStepTurnsSteersSlowsFadesAndClimbsByItsRules)
+{
+    using Values = std::vector<std::pair<const char*, double>>;
+    struct Case
+    {
+        const char* what;
+        double pattern, dx, dy;
+        Values set, expected;
+    };
+    const double top = harness.Get("gauge", "yy").real;
+    const Case cases[] = {
+        {"the first step turns back along the arrival line; an open hole stays at 1", 0, 100, 0,
+         {{"back_count", 0}, {"move_dir", -20}, {"move_speed", 0}, {"hontai_alpha", 1}, {"warp_scale", 1}},
+         {{"back_count", 1}, {"move_dir", -200}, {"warp_scale", 1}, {"warp_shake", 1}}},
+        {"the speed is held to a twentieth of the distance home", 0, 100, 0,
+         {{"back_count", 10}, {"move_dir", 0}, {"move_speed", 10}, {"hontai_alpha", 1}},
+         {{"move_speed", 5}}},
+        {"at 80 the turn rate is 0 and only brings the heading into 0 to 360", 0, 100, 0,
+         {{"back_count", 79}, {"move_dir", -200}, {"move_speed", 0}, {"hontai_alpha", 1}},
+         {{"move_dir", 160}}},
+        {"the turn rate is at most 5 degrees", 0, 100, 0,
+         {{"back_count", 199}, {"move_dir", 0}, {"move_speed", 0}, {"hontai_alpha", 1}},
+         {{"move_dir", 355}}},
+        {"5 pixels from home counts as home", 0, 5, 0,
+         {{"back_count", 300}, {"move_speed", 0}, {"hontai_alpha", 1}, {"blue", 0.5}},
+         {{"blue", 0.55}}},
+        {"a fading body fades the hum", 0, 100, 0,
+         {{"back_count", 300}, {"move_speed", 0}, {"hontai_alpha", 0.5}, {"hikou_sound", 0.5}},
+         {{"hikou_sound", 0.48}}},
+        {"the climb's speed stops at 8", 1, 0, 0, {{"back_count", 10}, {"move_speed", 8}}, {{"move_speed", 8}}},
+        {"above the line 64 below the view's top the hum fades", 1, 0, 0,
+         {{"back_count", 10}, {"move_speed", 0}, {"hikou_sound", 0.5}}, {{"hikou_sound", 0.49}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t robot = Robot(c.pattern);
+        const double homeX = RealOf(robot, "x"), homeY = RealOf(robot, "y");
+        // The climbing robot starts 32 below the view's top.
+        const double x = homeX + c.dx, y = c.pattern == 1 ? top + 32 : homeY + c.dy;
+        for (const auto& [name, value] : Values{{"x", x}, {"y", y}, {"temp_x", x}, {"temp_y", y}, {"back_on", 1},
+                                                {"sprite_anim", 850}, {"huwahuwa_span", 0}})
+            SetOf(robot, name, value);
+        for (const auto& [name, value] : c.set) SetOf(robot, name, value);
+        Step();
+        for (const auto& [name, value] : c.expected) EXPECT_NEAR(RealOf(robot, name), value, 1e-9) << name;
+        harness.Destroy(robot);
+    }
 }
 
 TEST_F(TesviRoboStage, ABlockNobodySetsUpStaysInvisibleForEver)

@@ -142,23 +142,29 @@ TEST_F(WallWaterStage, OnAPoolItLandsEvery15thStepWithItsLandingPointAndAPush)
 {
     // Pools as the stage controllers make them; the first fall lands 96 px into its pool, the
     // second 4 px before the other pool's left edge, the third 4 px past the right edge of its
-    // pool (its push on the pool's last point), both within the 10 px it looks.
+    // pool (its push on the pool's last point), both within the 10 px it looks; the fourth
+    // lands 99 px into its pool, whose point under it is the nearest, 24.75 rounded to 25.
     BootFlow({{"water_ob", 704, 928, 500, {{"xscale", 2}}},
               {"water_ob", 960, 900, 500, {{"xscale", 2}}},
               {"water_ob", 448, 950, 500, {{"xscale", 2}}},
+              {"water_ob", 1100, 900, 500, {{"xscale", 2}}},
               Fall(800, 800, 4),
               Fall(956, 772, 4),
-              Fall(580, 822, 4)});
+              Fall(580, 822, 4),
+              Fall(1199, 772, 4)});
     const int32_t first = static_cast<int32_t>(harness.Frame());
     struct
     {
         int32_t pool, fall;
         double landing, point;
-    } const falls[] = {{made[0], made[3], 48, 24}, {made[1], made[4], -2, 0}, {made[2], made[5], 66, 32}};
-    std::vector<int64_t> landings[3];
+    } const falls[] = {{made[0], made[4], 48, 24},
+                       {made[1], made[5], -2, 0},
+                       {made[2], made[6], 66, 32},
+                       {made[3], made[7], 50, 25}};
+    std::vector<int64_t> landings[4];
     for (int step = 1; step <= 35; ++step)
     {
-        for (int f = 0; f < 3; ++f)
+        for (int f = 0; f < 4; ++f)
         {
             if (RealOf(falls[f].fall, "shibuki_count") != -10) continue;
             landings[f].push_back(harness.Frame() - first);
@@ -171,7 +177,7 @@ TEST_F(WallWaterStage, OnAPoolItLandsEvery15thStepWithItsLandingPointAndAPush)
         }
         Step();
     }
-    for (int f = 0; f < 3; ++f)
+    for (int f = 0; f < 4; ++f)
         EXPECT_EQ(landings[f], (std::vector<int64_t>{4, 19, 34})) << f;
     EXPECT_TRUE(Made("mizushibuki_ob").empty()) << "no spray on water";
 }

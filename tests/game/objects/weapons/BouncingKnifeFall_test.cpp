@@ -155,7 +155,8 @@ TEST_F(BouncingFallStage, EnteringWaterNearItsSurfaceKicksThePointUnderTheKnifeA
     ASSERT_EQ(made.size(), splashes + 1);
     EXPECT_EQ(made.back().frame, entered);
     EXPECT_NEAR(made.back().args[0].real, RealOf(knife, "x"), 16);
-    EXPECT_TRUE(made.back().args[1].real >= 850 && made.back().args[1].real <= 866);
+    // Below the surface line by a random 0 to 16 (never exactly on it).
+    EXPECT_TRUE(made.back().args[1].real > 850 && made.back().args[1].real <= 866);
     EXPECT_EQ(made.back().args[2].real, 0);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_40").real, 1);
     Step(4);

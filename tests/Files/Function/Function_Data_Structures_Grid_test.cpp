@@ -151,6 +151,8 @@ TEST_F(DsGridBuiltins, ResizeKeepsTheCellsInsideBothSizes)
             Set(g, x, y, Real(n++));
     CallBuiltin("ds_grid_resize", {Real(g), Real(2), Real(3)});
     EXPECT_EQ(Picture(g), "12|45|..|");
+    CallBuiltin("ds_grid_resize", {Real(g), Real(3), Real(3)}); // a new column starts cleared
+    EXPECT_EQ(Picture(g), "12.|45.|...|");
 }
 
 TEST_F(DsGridBuiltins, LargeGridsStartClearedAndKeepTheirCellsThroughAResize)
@@ -221,6 +223,8 @@ TEST_F(DsGridBuiltins, RegionCopiesClipToTheDestination)
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 7.0);
     CallBuiltin("ds_grid_copy", {Real(g), Real(-1)});
     EXPECT_TRUE(trap.LastReport().find(MISSING) != std::string::npos);
+    EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 7.0);
+    CallBuiltin("ds_grid_copy", {Real(g), Real(g)}); // a copy of itself keeps every cell
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(g), Real(0), Real(0), Real(9), Real(9)}), 7.0);
 }
 
@@ -344,6 +348,7 @@ TEST_F(DsGridBuiltins, RegionArithmeticTakesEachCellOnItsOwnWhateverItsNeighbour
         {1, "ds_grid_multiply_region", 36, 3, 8, 1, 0.5},     // corners the other way
         {1, "ds_grid_add_region", 9, 2, 16, 2, -1.0},         // one group's width in one row
         {1, "ds_grid_add_region", 0, 1, 36, 2, 4.0},          // whole rows inside the grid
+        {1, "ds_grid_add_region", 0, 0, 35, 3, 1.5},          // one column short of whole rows
     };
     for (const Case& c : cases)
     {
@@ -565,6 +570,11 @@ TEST_F(DsGridBuiltins, ExtremesKeepTheFirstOfEqualCellsAndWarnOnceAboutMixes)
     EXPECT_EQ(max.real, 5.0);
     ScriptValue diskMin = CallBuiltin("ds_grid_get_disk_min", {Real(g), Real(0), Real(1), Real(1)});
     EXPECT_EQ(diskMin.real, 1.0);
+    // Texts alone are no mix.
+    const double texts = NewGrid(1, 2);
+    Set(texts, 0, 0, Str("a"));
+    Set(texts, 0, 1, Str("b"));
+    EXPECT_EQ(CallText("ds_grid_get_max", {Real(texts), Real(0), Real(0), Real(0), Real(1)}), "b");
     EXPECT_FALSE(trap.console.Contains("Warning::"));
     Set(g, 0, 1, Str("a"));
     ScriptValue mixed = CallBuiltin("ds_grid_get_max", {Real(g), Real(0), Real(0), Real(0), Real(2)});
@@ -658,6 +668,11 @@ TEST_F(DsGridBuiltins, SortMovesWholeRowsAndStaysInBoundsWithALooseTolerance)
     EXPECT_EQ(Picture(g), "440|330|220|110|");
     CallBuiltin("ds_grid_sort", {Real(g), Real(2), Real(1)}); // a column outside: unchanged
     EXPECT_EQ(Picture(g), "440|330|220|110|");
+    const double two = NewGrid(1, 2);
+    Set(two, 0, 0, Real(2));
+    Set(two, 0, 1, Real(1));
+    CallBuiltin("ds_grid_sort", {Real(two), Real(0), Real(1)});
+    EXPECT_EQ(Picture(two), "1|2|");
 
     // With a tolerance that makes neighbours equal but the ends different, the comparison is
     // not transitive; every row is still there once.
@@ -704,6 +719,10 @@ TEST_F(DsGridBuiltins, TextFormWritesColumnByColumnAndReadsEveryGeneration)
     CallBuiltin("ds_grid_read", {Real(back), Str(old.c_str())});
     ScriptValue b = Get(back, 0, 0);
     EXPECT_TRUE(b.Is(ValueKind::Bool));
+    // The value after an old bool starts right after its kind.
+    const std::string oldPair = "59020000" "01000000" "02000000" "0D000000" "00000000" "000000000000F03F";
+    CallBuiltin("ds_grid_read", {Real(back), Str(oldPair.c_str())});
+    EXPECT_EQ(GetReal(back, 0, 1), 1.0);
     // Legacy: each value is a kind, a real and a text, read as the text; only a third
     // argument that truncates to a non-zero integer asks for it.
     const std::string legacy = "5A020000" "01000000" "01000000" "00000000" "000000000000F03F" "02000000" "6869";

@@ -16,6 +16,7 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "host/gfx/gfx_device.h"
 #include "host/window/window.h"
 #include "tests/support/OffscreenGLFixture.h"
@@ -109,6 +110,18 @@ TEST_F(PrimitivePixels, ViewportClearShowsTheColourOfAWholeClearWhateverTheDrawS
         EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(6)}), whole) << c.states;
         EXPECT_EQ(Call("draw_getpixel_ext", {Real(2), Real(2)}), 4278190080.0) << c.states; // 0xFF000000
     }
+    // A viewport as wide as the screen but not as tall clears its own rows only.
+    GR_Clear(0xFF000000u);
+    GR_SetViewport(0, 0, 32, 8);
+    GR_Clear(0x80336699u);
+    GR_SetViewport(0, 0, 32, 32);
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(2)}), whole);
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(20)}), 4278190080.0);
+    // A clear of the depth alone leaves the viewport's colour.
+    GR_SetViewport(4, 16, 8, 8);
+    GR_D3D_Clear(0xFF00FF00u, 1.0f, 0, 2);
+    GR_SetViewport(0, 0, 32, 32);
+    EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(20)}), 4278190080.0);
     GR_Clear(0x80336699u);
     EXPECT_EQ(Call("draw_getpixel_ext", {Real(6), Real(6)}), whole);
 }

@@ -272,6 +272,20 @@ TEST_F(Surfaces, FreeingTheCurrentTargetPopsItAndADeeperTargetIsKept)
     EXPECT_FALSE(Surface_Exists(b));
     EXPECT_EQ(Surface_GetTargetExt(2), -1);
     EXPECT_EQ(GR_D3D_GetRenderTarget(2), nullptr);
+
+    // One set on another slot before the first push is saved in the bottom entry, and stays
+    // while that entry holds it.
+    trap.Next();
+    int32_t c = Surface_Create(8, 8, -1), d = Surface_Create(8, 8, -1), e = Surface_Create(8, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(1, c));
+    ASSERT_TRUE(Surface_SetTarget(0, d));
+    ASSERT_TRUE(Surface_SetTarget(1, e));
+    Surface_Free(c, false);
+    EXPECT_NE(trap.LastReport().find("Cannot free this surface"), std::string::npos);
+    EXPECT_TRUE(Surface_Exists(c));
+    ASSERT_TRUE(Surface_ResetTarget());
+    EXPECT_EQ(Surface_GetTargetExt(1), c);
+    EXPECT_EQ(GR_D3D_GetRenderTarget(1), TextureOf(c));
 }
 
 TEST_F(Surfaces, TheApplicationSurfaceKeepsItsSizeAndIsFreedOnlyWhenForced)
@@ -414,6 +428,11 @@ TEST_F(Surfaces, SurfacesDrawAsQuadsOfTheirTexture)
     ASSERT_EQ(v.size(), 6u);
     EXPECT_NEAR(v[1].x, 0, 1e-3); // the top-right corner goes up
     EXPECT_NEAR(v[1].y, -40, 1e-3);
+    ASSERT_TRUE(Surface_DrawGeneral(s, 0, 0, 40, 20, 0, 0, 1, 1, 90, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1));
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_NEAR(v[1].x, 0, 1e-3); // the angle is in degrees here too
+    EXPECT_NEAR(v[1].y, -40, 1e-3);
 
     ASSERT_TRUE(Surface_DrawPart(s, 10, 0, 10, 20, 0, 0, 1, 1, 0xFFFFFF, 1));
     v = DrawnVertices();
@@ -491,6 +510,10 @@ TEST_F(Surfaces, AReadReachingOutsideGivesZerosThereAfterTheBoundsLine)
     EXPECT_FALSE(console.Contains("outside surface bounds"));
     EXPECT_EQ(bitmap->GetPixels()[0], 2);
     EXPECT_EQ(bitmap->GetPixels()[1], 3);
+    delete bitmap;
+    bitmap = Surface_GetBitmap(s, 12, 12, 4, 4); // up to the last column and row
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_FALSE(console.Contains("outside surface bounds"));
     delete bitmap;
 
     // Entirely outside: all zeros; rectangles that are empty or larger than a texture: none.

@@ -26,6 +26,14 @@ TEST_F(Batch, FreshBatchGrowsOnceThenMerges)
     GR_Batch_Flush();
     ASSERT_EQ(device.draws.size(), 2u);
     EXPECT_EQ(device.draws[1].vertexCount, 12u);
+    // A reservation that fills the grown batch to its last vertex still joins it.
+    FreshBatch();
+    for (int i = 0; i < 3; ++i)
+        GR_Batch_Reserve(GR_PRIM_TRIANGLELIST, nullptr, GR_FORMAT_COLOUR, 8);
+    EXPECT_EQ(GR_Batch_Info().capacityVertices, 16);
+    GR_Batch_Flush();
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[1].vertexCount, 16u);
 }
 
 TEST_F(Batch, SameTextureReservationsMakeOneDraw)
@@ -217,6 +225,39 @@ TEST_F(Batch, RingReusesItsRecordsFromFrameToFrame)
     GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, 0x90000 / 24 + 1);
     GR_Batch_Flush();
     EXPECT_EQ(GR_Batch_Counters().ringRecords, 3);
+}
+
+// A record's room is used to its last byte: a flush that fills what the current record has
+// left stays in it, and a record of an earlier frame is taken again for a flush of its size.
+TEST_F(Batch, ARecordIsUsedToItsLastByte)
+{
+    ASSERT_EQ(GR_Batch_MinDynamicBufferBytes() % 24, 0);
+    const int32_t whole = GR_Batch_MinDynamicBufferBytes() / 24;
+    GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, whole / 2);
+    GR_Batch_Flush();
+    GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, whole - whole / 2);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_Counters().ringRecords, 1);
+    GR_Batch_EndFrame();
+    GR_Batch_Reserve(GR_PRIM_POINTLIST, nullptr, GR_FORMAT_TEXTURED, whole);
+    GR_Batch_Flush();
+    EXPECT_EQ(GR_Batch_Counters().ringRecords, 1);
+    EXPECT_EQ(device.draws.size(), 3u);
+}
+
+// The batch forgets a texture that goes (its address may come back as another texture), and
+// only that one.
+TEST_F(Batch, AForgottenTextureStartsANewBatch)
+{
+    Quad(FakeTexture(1), 0xFFFFFFFFu);
+    GR_Batch_ForgetTexture(FakeTexture(2));
+    Quad(FakeTexture(1), 0xFFFFFFFFu);
+    GR_Batch_ForgetTexture(FakeTexture(1));
+    Quad(FakeTexture(1), 0xFFFFFFFFu);
+    GR_Batch_Flush();
+    ASSERT_EQ(device.draws.size(), 2u);
+    EXPECT_EQ(device.draws[0].vertexCount, 12u);
+    EXPECT_EQ(device.draws[1].vertexCount, 6u);
 }
 
 // An input layout, a ring buffer or a default program the device refuses is reported as every

@@ -22,6 +22,12 @@ void StringTestReturnsZz(ScriptValue* r, CInstance*, CInstance*, int, ScriptValu
     ScriptValue_MakeString(r, "zz");
 }
 
+// Answers the position a replacement function is given (its second argument).
+void StringTestReturnsPosition(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    ScriptValue_SetReal(r, argc >= 2 ? args[1].real : -1.0);
+}
+
 // A lastIndex accessor that always answers 0 and keeps nothing written to it.
 void StringTestAnswersZero(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 {
@@ -117,6 +123,7 @@ TEST_F(StringObjects, FromCharCodeWritesUnitsAsUtf8)
         {{0x7FF}, "\xDF\xBF"},
         {{0xD83D}, "\xED\xA0\xBD"},
         {{0xD83D, 65}, "A"},
+        {{65.9}, "A"}, // truncated toward zero
     };
     for (const auto& c : cases)
     {
@@ -133,12 +140,14 @@ TEST_F(StringObjects, SearchingAndSlicingPositions)
     EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a")}).real, 3.0);
     EXPECT_EQ(On("abc", "lastIndexOf", {Text("")}).real, 3.0);
     EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(10)}).real, 3.0);
+    EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(-3)}).real, 0.0);
     EXPECT_EQ(On("abcabc", "indexOf", {Text("c"), Real(3)}).real, 5.0);
     EXPECT_EQ(On("abc", "indexOf", {Text("d")}).real, -1.0);
     EXPECT_EQ(TextFrom("abc", "slice", {Real(INFINITY)}), "abc");
     EXPECT_EQ(TextFrom("abcdef", "slice", {Real(-2)}), "ef");
     EXPECT_EQ(TextFrom("abcdef", "slice", {Real(1), Real(-2)}), "bcd");
     EXPECT_EQ(TextFrom("abcdef", "substring", {Real(4), Real(1)}), "bcd");
+    EXPECT_EQ(TextFrom("abc", "substring", {Real(1), Real(-2)}), "a");
     EXPECT_EQ(TextFrom("ab", "concat", {Text("c"), Real(1)}), "abc1");
 }
 
@@ -153,6 +162,7 @@ TEST_F(StringObjects, SplitByTextsAndPatterns)
     } cases[] = {
         {"a,b,,c", {","}, -1, {"a", "b", "", "c"}},
         {"a,b", {","}, 1, {"a"}},
+        {"a,b", {","}, 0, {}},
         {"ab", {""}, -1, {"a", "b"}},
         {"", {""}, -1, {}},
         {"", {","}, -1, {""}},
@@ -169,6 +179,9 @@ TEST_F(StringObjects, SplitByTextsAndPatterns)
     const ScriptValue digit = New(Global("RegExp"), {Text("x(\\d)")});
     EXPECT_EQ(Pieces(On("ax1b", "split", {digit})), (std::vector<std::string>{"a", "1", "b"}));
     EXPECT_EQ(Pieces(On("", "split", {New(Global("RegExp"), {Text("x*")})})), std::vector<std::string>{});
+    // An empty match where the next element starts splits nothing off (the limit only bounds a wrong answer).
+    EXPECT_EQ(Pieces(On("ab", "split", {New(Global("RegExp"), {Text("x*")}), Real(3)})),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Pieces(On("", "split", {New(Global("RegExp"), {Text("x")})})), std::vector<std::string>{""});
 }
 
@@ -182,6 +195,9 @@ TEST_F(StringObjects, ReplaceWithATextPattern)
     ScriptValue function;
     JS_NewBuiltinFunction(&function, StringTestReturnsX, 0);
     EXPECT_EQ(TextFrom("abc", "replace", {Text(""), function}), "xabc");
+    ScriptValue position;
+    JS_NewBuiltinFunction(&position, StringTestReturnsPosition, 0);
+    EXPECT_EQ(TextFrom("abc", "replace", {Text("c"), position}), "ab2");
     // A result past the old fixed buffer grows instead of overrunning it.
     const std::string big(40000, 'y');
     EXPECT_EQ(TextFrom("abc", "replace", {Text("b"), Text(big.c_str())}), "a" + big + "c");
@@ -235,6 +251,7 @@ TEST_F(StringObjects, MatchAndSearch)
     const ScriptValue all = On("abab", "match", {New(Global("RegExp"), {Text("b"), Text("g")})});
     EXPECT_EQ(Pieces(all), (std::vector<std::string>{"b", "b"}));
     EXPECT_TRUE(On("abab", "match", {Text("x")}).Is(ValueKind::Null));
+    EXPECT_TRUE(On("abab", "match", {New(Global("RegExp"), {Text("x"), Text("g")})}).Is(ValueKind::Null));
     EXPECT_EQ(Pieces(On("abab", "match", {Text("a(b)")})), (std::vector<std::string>{"ab", "b"}));
     EXPECT_EQ(On("\xC3\xA9z", "search", {Text("z")}).real, 2.0); // a byte offset
     EXPECT_EQ(On("abc", "search", {Text("q")}).real, -1.0);
@@ -290,6 +307,7 @@ TEST_F(StringObjects, TrimCompareAndCase)
     EXPECT_EQ(TextFrom("  a b  ", "trim"), "a b");
     EXPECT_EQ(TextFrom(" \t\n ", "trim"), "");
     EXPECT_EQ(TextFrom("\va ", "trim"), "\va");
+    EXPECT_EQ(TextFrom("\xC2\xA0" "a\xE2\x80\xA8", "trim"), "a"); // no-break space, line separator
     EXPECT_EQ(On("Ab", "localeCompare", {Text("a")}).real, -1.0);
     EXPECT_EQ(On("a", "localeCompare", {Text("a")}).real, 0.0);
     EXPECT_EQ(TextFrom("\xC3\x89" "A", "toLowerCase"), "\xC3\xA9" "a");

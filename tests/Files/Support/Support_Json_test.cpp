@@ -97,6 +97,7 @@ TEST_F(JsonBuiltins, TextsThatAreNotObjectsGoUnderDefault)
         {"  [1, \"b\"]  ", nullptr},
         {"\xEF\xBB\xBF{ \"default\" : \"bom\" }", "bom"},
         {"\xEF\xBB\xBF[1, \"b\"]", nullptr}, // the mark is skipped before the text is wrapped
+        {"{} x", "{} x"}, // an object only when its last character closes it
     };
     for (const Case& c : cases)
     {

@@ -107,6 +107,10 @@ TEST_F(BufferContents, HashesCoverTheWholeBlockAndWrapRoundItsEnd)
     // The offset is clamped and the size clipped to the end.
     EXPECT_EQ(CallText("buffer_sha1", {Real(fixed), Real(-5), Real(100)}),
               Coreutils("sha1sum", std::string("ab\0\0\0\0", 6)));
+    // An offset past the end is the last byte; a size of 0 is no bytes.
+    EXPECT_EQ(CallText("buffer_md5", {Real(fixed), Real(10), Real(-1)}),
+              Coreutils("md5sum", std::string(1, '\0')));
+    EXPECT_EQ(CallText("buffer_sha1", {Real(fixed), Real(1), Real(0)}), Coreutils("sha1sum", ""));
     int32_t wrap = static_cast<int32_t>(CallReal("buffer_create", {Real(4), Real(buffer_wrap), Real(1)}));
     Buffer_Get(wrap)->WriteBytes("wxyz", 1, 4);
     EXPECT_EQ(CallText("buffer_md5", {Real(wrap), Real(6), Real(5)}), Coreutils("md5sum", "yzwxy"));
@@ -129,6 +133,8 @@ TEST_F(BufferContents, CompressThenDecompressGivesTheBytesBack)
     int32_t b = Holding("0123456789");
     int32_t packed = static_cast<int32_t>(CallReal("buffer_compress", {Real(b), Real(3), Real(4)}));
     EXPECT_EQ(Contents(static_cast<int32_t>(CallReal("buffer_decompress", {Real(packed)}))), "3456");
+    EXPECT_EQ(CallReal("buffer_compress", {Real(b), Real(3), Real(0)}), -1)
+        << "a size of 0 is an empty range";
 }
 
 TEST_F(BufferContents, ALargeResultComesBackWhole)

@@ -742,6 +742,12 @@ TEST(BufferBytes, WriteBytesOnWrapBuffersGoesRoundTheEnd)
     EXPECT_EQ(back[2], 14);
     EXPECT_EQ(back[3], 15);
     EXPECT_EQ(b.position, 3);
+
+    // Passing the end moves the phase as typed access does: (0 + 6) mod 4.
+    Buffer_Standard aligned(6, buffer_wrap, 4);
+    EXPECT_EQ(aligned.WriteBytes(many, 1, 8), 8);
+    EXPECT_EQ(aligned.position, 2);
+    EXPECT_EQ(aligned.wrapPhase, 2);
 }
 
 TEST(BufferBytes, WriteBytesClipsFixedAndGrowsGrowBuffersExactly)
@@ -852,6 +858,11 @@ TEST(BufferFill, StrideCutsElementsAndSpacesThem)
     EXPECT_EQ(Bytes(b, 0, 10), (std::vector<uint8_t>{4, 3, 2, 4, 3, 2, 4, 3, 2, 0}));
 
     SetAll(b, 0xAA);
+    b.Fill(0, 10, buffer_u32, &v, 2, true);
+    EXPECT_EQ(Bytes(b, 0, 10), (std::vector<uint8_t>{4, 3, 4, 3, 4, 3, 4, 3, 4, 3}))
+        << "a stride of half an element";
+
+    SetAll(b, 0xAA);
     ScriptValue one = Real(9);
     b.Fill(2, 7, buffer_u8, &one, 3, true);
     EXPECT_EQ(Bytes(b, 0, 10), (std::vector<uint8_t>{0xAA, 0xAA, 9, 0, 0, 9, 0, 0, 9, 0xAA}));
@@ -887,6 +898,7 @@ TEST(BufferFill, OutsideTheBufferDoesNothing)
     b.Fill(6, 2, buffer_u8, &v, -1, true);
     b.Fill(-1, 2, buffer_u8, &v, -1, true);
     b.Fill(0, 2, 0, &v, -1, true);
+    b.Fill(0, 0, buffer_u8, &v, -1, true); // a size of 0 is no bytes, only a negative one is all
     EXPECT_EQ(b.usedSize, 0);
     b.Fill(4, 10, buffer_u8, &v, -1, true);
     EXPECT_EQ(b.data[5], 5);
@@ -910,6 +922,9 @@ TEST(BufferResize, KeepsTheBytesThatFitAndResetsAPositionPastTheEnd)
     b.Resize(4);
     EXPECT_EQ(b.position, 0);
     EXPECT_EQ(b.usedSize, 4);
+    b.Seek(buffer_seek_start, 3);
+    b.Resize(3); // a position at the new end is past it too
+    EXPECT_EQ(b.position, 0);
     b.Resize(-3);
     EXPECT_EQ(b.size, 0);
 }
@@ -981,6 +996,9 @@ TEST(BufferCopy, CopyIntoResultsAndRefusals)
     Buffer_Standard destination(8, buffer_fixed, 1);
     const uint8_t bytes[4] = {1, 2, 3, 4};
     EXPECT_EQ(Buffer_CopyInto(&destination, bytes, 4, 0, -1, 2, false, false, false), 6);
+    EXPECT_EQ(Buffer_CopyInto(&destination, bytes, 4, 0, 0, 1, false, false, false), 1)
+        << "a count of 0 copies nothing; only a negative one is the whole source";
+    EXPECT_EQ(destination.data[1], 0);
     EXPECT_EQ(Buffer_CopyInto(&destination, bytes, 4, 0, -1, 6, false, false, false), 0)
         << "the offset after the last byte is taken modulo the size";
     EXPECT_EQ(Buffer_CopyInto(&destination, bytes, 4, 0, -1, 8, false, false, false), -1);
@@ -1031,6 +1049,17 @@ TEST(BufferClasses, FastBufferHasTheInheritedBehaviour)
     ScriptValue v = Real(0x55);
     EXPECT_EQ(base->Write(buffer_u8, &v), 0);
     EXPECT_EQ(b.data[0], 0x55);
+
+    // The byte past the end (the block's spare room) is never read.
+    b.data[4] = 7;
+    Out out;
+    b.Seek(buffer_seek_start, 4);
+    EXPECT_EQ(base->Read(buffer_u8, &out.value), -2);
+    EXPECT_EQ(b.position, 4);
+    base->Peek(4, buffer_u8, &out.value);
+    EXPECT_TRUE(IsReal(out.value, 0));
+    base->Peek(0, buffer_u8, &out.value);
+    EXPECT_TRUE(IsReal(out.value, 0x55));
 }
 
 // ---- Half-precision floats ----------------------------------------------------------------------

@@ -216,6 +216,8 @@ TEST(ConstantLookup, AssetLookupFindsConstantsWithExactCaseOnly)
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->real, 37);
     EXPECT_EQ(Constant_FindValue("vk_nothing"), nullptr);
+    ASSERT_NE(Constant_FindValue("SELF"), nullptr); // the table's first entry
+    EXPECT_EQ(Constant_FindValue("SELF")->real, -1);
     EXPECT_EQ(Constant_FindByName("VK_LEFT"), -1);
 }
 

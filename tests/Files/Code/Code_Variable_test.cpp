@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Javascript/JS_Function.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -227,6 +228,18 @@ TEST_F(Targets, AnObjectIndexVisitsItsInstancesAndItsDescendants)
     EXPECT_TRUE(deactivated->varMap == nullptr || deactivated->GetVariableBySlot(5) == nullptr);
     EXPECT_TRUE(Variable_SetOnTarget(1, G + 6, ARRAY_INDEX_NONE, &value.v));
     EXPECT_EQ(Read(child, 6), 4.0);
+
+    // A read passes over instances of the list that are deactivated, before and after the live one.
+    CInstance* before = world.Spawn(2);
+    CInstance* live = world.Spawn(2);
+    CInstance* after = world.Spawn(2);
+    before->SetDeactivated(true);
+    after->SetDeactivated(true);
+    Write(before, 0, 1.0);
+    Write(live, 0, 2.0);
+    Write(after, 0, 3.0);
+    EXPECT_TRUE(Variable_GetFromTarget(2, G, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 2.0);
 }
 
 TEST_F(Targets, PendingInstancesAreFoundThroughAncestorsForSlotsOnly)
@@ -325,6 +338,10 @@ TEST_F(Targets, InstanceVariablesByNumberAcceptOnlyRealNumbers)
     EXPECT_TRUE(Variable_GetInstanceVarFromTarget(2, 3, ARRAY_INDEX_NONE, &out.v));
     EXPECT_EQ(Real(out.v), 2.0);
     EXPECT_TRUE(Variable_SetInstanceVarOnTarget(999999, 3, ARRAY_INDEX_NONE, &value.v)); // no such id: fine
+    ScopedValue all(5.0);
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(TARGET_ALL, 3, ARRAY_INDEX_NONE, &all.v)); // every instance
+    EXPECT_TRUE(Variable_GetInstanceVarFromTarget(self->id, 3, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 5.0);
     EXPECT_TRUE(Variable_SetInstanceVarOnTarget(2, -1, ARRAY_INDEX_NONE, &value.v));
     EXPECT_FALSE(Variable_GetInstanceVarFromTarget(2, -1, ARRAY_INDEX_NONE, &out.v));
     EXPECT_FALSE(Variable_GetInstanceVarFromTarget(2, INT32_MAX, ARRAY_INDEX_NONE, &out.v));
@@ -392,6 +409,19 @@ TEST_F(Variables, LaterScopesAnswerWhenTheGlobalObjectDoesNot)
     EXPECT_TRUE(GlobalObject->slots[5].Is(ValueKind::Unset));
     Variable_Scope_Set(G + 6, ARRAY_INDEX_NONE, &value.v); // nobody: the head
     EXPECT_EQ(GlobalObject->slots[6].real, 13.0);
+
+    // The global object's scope parents answer before the added scopes, however far up the chain.
+    TBObjectBase* near = TBObjectBase_Alloc(8, VALUE_KIND_UNSET, true);
+    TBObjectBase* far = TBObjectBase_Alloc(8, VALUE_KIND_UNSET, true);
+    GlobalObject->scopeParent = near;
+    near->scopeParent = far;
+    ScriptValue_SetReal(&far->slots[5], 21.0);
+    EXPECT_TRUE(Variable_Scope_Get(G + 5, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 21.0);
+    GlobalObject->scopeParent = nullptr;
+    near->scopeParent = nullptr;
+    TBObjectBase_Free(near, false);
+    TBObjectBase_Free(far, false);
     Variable_Scope_Clear();
     TBObjectBase_Free(scope, false);
 }
@@ -546,8 +576,13 @@ TEST_F(Variables, RebindingAnInstanceSlotForgetsItsOldName)
     const std::string firstName = "first_" + std::string(2000, 'n');
     EXPECT_EQ(Code_Variable_Bind(firstName.c_str(), VARIABLE_SCOPE_INSTANCE, 5), G + 5);
     EXPECT_EQ(Code_Variable_Bind("kept_name", VARIABLE_SCOPE_INSTANCE, 6), G + 6);
+    EXPECT_EQ(Code_Variable_Bind("arguments", VARIABLE_SCOPE_INSTANCE, JS_ARGUMENTS_VARIABLE),
+              G + JS_ARGUMENTS_VARIABLE);
     EXPECT_EQ(Code_Variable_Bind("second_name", VARIABLE_SCOPE_INSTANCE, 5), G + 5);
     EXPECT_EQ(Code_Variable_FindInstanceSlot(firstName.c_str()), -1);
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("arguments"), JS_ARGUMENTS_VARIABLE) << "kept by the remade map";
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + JS_ARGUMENTS_VARIABLE),
+                 "arguments");
     EXPECT_EQ(Code_Variable_FindInstanceSlot("second_name"), 5);
     EXPECT_EQ(Code_Variable_FindInstanceSlot("kept_name"), 6);
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 5), "second_name");
@@ -565,6 +600,9 @@ TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
     EXPECT_EQ(Code_Variable_Bind("far_name", VARIABLE_SCOPE_INSTANCE, 40), G + 40); // the list grows
     EXPECT_EQ(Code_Variable_Bind("health", VARIABLE_SCOPE_LOOKUP, 0), G + 2);
     EXPECT_EQ(Code_Variable_Bind("speed_x", VARIABLE_SCOPE_LOOKUP, 0), G + 5);
+    Code_Variable_Bind("shared", VARIABLE_SCOPE_GLOBAL, 3);
+    Code_Variable_Bind("shared", VARIABLE_SCOPE_INSTANCE, 7);
+    EXPECT_EQ(Code_Variable_Bind("shared", VARIABLE_SCOPE_LOOKUP, 0), G + 3) << "the global name first";
     EXPECT_EQ(Code_Variable_Bind("room", VARIABLE_SCOPE_LOOKUP, 0), 1);
     EXPECT_EQ(Code_Variable_Bind("nothing", VARIABLE_SCOPE_LOOKUP, 0), -1);
     EXPECT_EQ(Code_Variable_Bind("bad", VARIABLE_SCOPE_GLOBAL, -3), -1);
@@ -574,6 +612,8 @@ TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 2), "health");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 5), "speed_x");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, 100123, G + 40), "far_name");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, -9, G + 5), "speed_x");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, -11, G + 5), "speed_x");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 1000), "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 1000), "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, -3, G + 5), "<unknown variable>");
@@ -727,11 +767,15 @@ TEST_F(Variables, LocalNamesComeFromTheGameDataTable)
     uint32_t body = image.Text("psl_Object_player_Step_0");
     uint32_t a = image.Text("tmp");
     uint32_t b = image.Text("count");
+    uint32_t other = image.Text("psl_Script_scr_far");
+    uint32_t far = image.Text("far_local");
     uint32_t table = static_cast<uint32_t>(image.bytes.size());
-    image.Word(1);
+    image.Word(2);
     image.Word(2), image.Word(body);
     image.Word(0), image.Word(a);
     image.Word(1), image.Word(b);
+    image.Word(1), image.Word(other);
+    image.Word(4), image.Word(far);
     ASSERT_TRUE(Code_Variable_LoadLocalNames(image.bytes.data(), image.bytes.size(), table));
     EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", VARIABLE_SCOPE_LOCAL, G + 1), "count");
     EXPECT_STREQ(Code_Variable_GetName("psl_Object_player_Step_0", -12, G), "tmp");
@@ -748,6 +792,10 @@ TEST_F(Variables, LocalNamesComeFromTheGameDataTable)
         VM_CurrentFrame = &frame;
         EXPECT_EQ(Code_Variable_FindByName("count", 2), G + 1);
         EXPECT_EQ(Code_Variable_FindByName("tmp", 3), G);
+        // The debugger's slot is the name's place in the body's list, not its local index.
+        running.name = "psl_Script_scr_far";
+        EXPECT_EQ(Code_Variable_FindByName("far_local", 2), G);
+        EXPECT_STREQ(Code_Variable_GetName("psl_Script_scr_far", VARIABLE_SCOPE_LOCAL, G + 4), "far_local");
         VM_CurrentFrame = nullptr;
     }
 

@@ -139,6 +139,10 @@ TEST_F(GpuBuiltins, BlendModeReadsBackOnlyForMatchingColourAndAlphaFactors)
     EXPECT_EQ(CallReal(F_gpu_get_blendmode), -1.0);
     EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 1);
     EXPECT_EQ(CallArray(F_gpu_get_blendmode_ext_sepalpha), (std::vector<double>{5, 6, 1, 1}));
+    // Two factors set both pairs and turn separate alpha off again.
+    D3DCall(F_gpu_set_blendmode_ext, {D3DArray({5, 2})});
+    EXPECT_EQ(CallReal(F_gpu_get_blendmode), 1.0);
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_SEPARATEALPHABLEND), 0);
 
     // Each preset reads back as itself, and turns separate alpha off again.
     struct Case
@@ -205,6 +209,10 @@ TEST_F(GpuBuiltins, MaxAnisotropyOutsideOneToSixteenIsRefusedWithALine)
     D3DCall(F_gpu_set_tex_max_aniso, {Real(8)});
     for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
         EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAXANISO), 8) << stage;
+    D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(5), Real(16)}); // both ends of the range are taken
+    D3DCall(F_gpu_set_tex_max_aniso_ext, {Real(6), Real(1)});
+    EXPECT_EQ(GR_SamplerState_Get(5, GR_SS_MAXANISO), 16);
+    EXPECT_EQ(GR_SamplerState_Get(6, GR_SS_MAXANISO), 1);
     EXPECT_FALSE(trap.console.Contains(line));
     EXPECT_FALSE(trap.Reported());
 }
@@ -225,6 +233,21 @@ TEST_F(GpuBuiltins, SamplerGettersOfAStageOutsideZeroToSevenGiveThePreset)
     EXPECT_EQ(CallReal(F_gpu_get_texfilter), 1.0);
     EXPECT_EQ(GR_SamplerState_Get(6, GR_SS_ADDRESSV), 0);
     EXPECT_EQ(CallReal(F_gpu_get_texrepeat_ext, {Real(6)}), 1.0);
+
+    // Only filter 1 (linear) and address 0 (wrap) read as yes: anisotropic and mirror are no.
+    int32_t states = DsMap_Create();
+    DsMap_AddKeyNumber(states, "magfilter4", 2);
+    DsMap_AddKeyNumber(states, "addressu4", 2);
+    D3DCall(F_gpu_set_state, {Real(states)});
+    EXPECT_EQ(CallReal(F_gpu_get_texfilter_ext, {Real(4)}), 0.0);
+    EXPECT_EQ(CallReal(F_gpu_get_texrepeat_ext, {Real(4)}), 0.0);
+
+    // A plain setter writes all eight stages; a plain getter reads stage 0 whatever the others hold.
+    D3DCall(F_gpu_set_tex_mip_filter, {Real(2)});
+    for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+        EXPECT_EQ(CallReal(F_gpu_get_tex_mip_filter_ext, {Real(stage)}), 2.0) << stage;
+    D3DCall(F_gpu_set_tex_mip_filter_ext, {Real(1), Real(1)});
+    EXPECT_EQ(CallReal(F_gpu_get_tex_mip_filter), 2.0);
     EXPECT_FALSE(trap.Reported());
 }
 

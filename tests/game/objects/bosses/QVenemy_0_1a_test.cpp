@@ -152,6 +152,17 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
             EXPECT_NEAR(RealOf(boss, "total_alpha"), 0.001, 1e-12);
             EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.01, 1e-12);
         }
+        // A shake every fourth step from count 200; the phantoms' second phase wraps at count
+        // 229 and toggles their cross-fade.
+        if (step >= 200 && step <= 204)
+        {
+            EXPECT_EQ(RealOf(boss, "genei_shake"), (step - 200) % 4 - 3) << step;
+        }
+        if (step == 228 || step == 229)
+        {
+            EXPECT_EQ(RealOf(boss, "new_old_switch"), step == 229 ? 1 : 0) << step;
+            EXPECT_EQ(RealOf(boss, "genei_rot2"), step == 229 ? -90 : 261) << step;
+        }
     }
     EXPECT_EQ(RealOf(boss, "y"), RealOf(boss, "temp_y")) << "no swing before the fight";
     EXPECT_NEAR(RealOf(boss, "x"), std::min(ViewCentreX(), PlayerX() + PEMRITH_ARENA_HALF), 15)
@@ -196,6 +207,25 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     const std::vector<double> gain = ArgsOf("audio_sound_gain", harness.Frame(), KOVETH_PRESENCE_SOUND);
     ASSERT_EQ(gain.size(), 3u);
     EXPECT_NEAR(gain[1], RealOf(boss, "genei_alpha") + 0.01, 1e-9) << "set before the step's fade";
+    // After the start: light shakes at growing intervals, the last before the fade count reaches
+    // 25, 250 steps after the start.
+    std::vector<int> shakes;
+    for (int step = 21; step <= 260; ++step)
+    {
+        harness.Set("scroll", "vertical_shake", 0);
+        Step();
+        if (RealOf(boss, "genei_shake") != -3) continue;
+        shakes.push_back(step);
+        // Until the rollers strike the targets nothing else shakes the view.
+        if (step > 120) continue;
+        const double shake = std::fabs(harness.Get("scroll", "vertical_shake").real);
+        EXPECT_GT(shake, 0) << step;
+        EXPECT_LE(shake, 1) << step;
+    }
+    ASSERT_GE(shakes.size(), 3u);
+    EXPECT_GT(shakes.back() - shakes[shakes.size() - 2], shakes[1] - shakes[0]) << "growing intervals";
+    EXPECT_GT(shakes.back(), 200);
+    EXPECT_LT(shakes.back(), 250);
 }
 
 TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBossRushSkipsAhead)
@@ -224,6 +254,8 @@ TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBos
 
     // The boss rush: at the fighting position at once, the count from 100, the fight at 250.
     harness.SetGlobal("notsave", 3);
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("player_dir", -1);
     Koveth(100, true);
     Step();
     EXPECT_EQ(RealOf(boss, "appearance_count"), 100);
@@ -237,6 +269,28 @@ TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBos
     EXPECT_EQ(RealOf(boss, "attack_number"), 2) << "the 151st step starts the fight";
     EXPECT_EQ(Made("patapata_anim_j").size(), captions) << "no caption in the boss rush";
     EXPECT_EQ(GlobalReal("notsave"), 3);
+    EXPECT_EQ(PlayerReal("player_dir"), -1) << "the boss rush does not turn the player";
+
+    // Seen before, at count 200 the boss on her left (she facing away) or exactly at her x
+    // (counted as on her right).
+    const struct
+    {
+        double dx, facing, turned;
+    } turns[] = {{-250, 1, -1}, {0, -1, 1}};
+    for (const auto& turn : turns)
+    {
+        SCOPED_TRACE(turn.dx);
+        harness.Destroy(boss);
+        SetHud("boss_mode", 0);
+        harness.SetGlobal("notsave", 8);
+        harness.Set("input_task", "ignore_A", 1);
+        SetPlayer("player_dir", turn.facing);
+        Koveth(turn.dx);
+        Step(199);
+        SetOf(boss, "x", PlayerX() + turn.dx);
+        Step(3);
+        EXPECT_EQ(PlayerReal("player_dir"), turn.turned);
+    }
 }
 
 TEST_F(KovethFrameStage, TheCycleFollowsItsHealthAndTheFloatStaysInsideTheArena)
@@ -366,11 +420,17 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
         EXPECT_EQ(columns[i].args[0].real, expected[i][0]) << i;
         EXPECT_EQ(columns[i].args[1].real, expected[i][1]) << i;
         EXPECT_EQ(columns[i].args[2].real, RealOf(boss, "depth") + 1) << i;
+        const int32_t column = static_cast<int32_t>(columns[i].result.real);
+        if (Alive(column))
+        {
+            EXPECT_EQ(RealOf(column, "dir"), expected[i][2]) << i;
+        }
     }
     EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 0);
     EXPECT_EQ(RealOf(boss, "thunder_count"), 0);
 
     // Sparks under the orbs once the torii is fully shown: a pair every eighth step.
+    EXPECT_TRUE(Made("salwe_kona").empty()) << "none while the torii is not shown";
     SetOf(boss, "torii_alpha", 1);
     const size_t before = Made("salwe_kona").size();
     Step(16);
@@ -582,6 +642,12 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
         {
             EXPECT_EQ(RealOf(boss, "thunder_attack_on"), 1);
         }
+        if (step == 89)
+        {
+            // The spread lifts the side pieces as it pushes them out.
+            const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+            EXPECT_EQ(RealOf(boss, "sb_y"), ys.at(20) + 9 + 48 - 64);
+        }
         if (step == 10)
         {
             EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() - 128);
@@ -705,6 +771,17 @@ TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThr
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
     for (const char* state : {"attack_05a", "attack_05b", "attack_05c", "attack_05d"})
         EXPECT_EQ(RealOf(boss, state), 0) << state;
+
+    // The player right of the boss: the row lands from the arena's right bound + 32.
+    ChooseNext(8);
+    SetOf(boss, "temp_x", PlayerX() - 200);
+    Step(40);
+    EXPECT_EQ(RealOf(boss, "attack_05d"), 1);
+    const std::vector<GameHarnessCall> fromRight = MadeIn("salwe_kaen_ohuda", harness.Frame());
+    ASSERT_EQ(fromRight.size(), 1u);
+    const int32_t first = static_cast<int32_t>(fromRight[0].result.real);
+    ASSERT_TRUE(Alive(first));
+    EXPECT_EQ(RealOf(first, "end_x"), RealOf(boss, "x_set_right") + 32);
 }
 
 TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCalmsDownAfterTheRecall)
@@ -817,6 +894,7 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             EXPECT_EQ(f, RealOf(boss, "x") < PlayerX() ? 85 : -85);
             EXPECT_EQ(RealOf(holes[0], "set_dir"), f);
             EXPECT_EQ(RealOf(boss, "sprite_anim"), 590);
+            EXPECT_EQ(RealOf(boss, "attack_01b"), 1) << "the boss right of the player";
         }
         const std::vector<GameHarnessCall> shots = MadeIn("QVenemy_0_0f", frame);
         if (!shots.empty())
@@ -835,7 +913,13 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             // The entry holes follow the orbs (as the previous draw placed them, a step behind);
             // the exit holes never go below the floor line.
             ASSERT_NEAR(RealOf(holes[3], "x"), RealOf(boss, "tama_rx") + 64 * std::sin(120 * M_PI / 180), 5) << step;
+            ASSERT_NEAR(RealOf(holes[2], "x"), RealOf(boss, "tama_lx") - 64 * std::sin(120 * M_PI / 180), 5) << step;
             ASSERT_LE(RealOf(holes[0], "y"), floorY + 1e-9);
+        }
+        // From mark 150 the boss drifts on towards the player's side it noted at mark 80.
+        if (step >= 150 && step < 310)
+        {
+            ASSERT_EQ(RealOf(boss, "move_dis_x"), RealOf(boss, "x") - 48) << step;
         }
     }
     std::vector<int> expectedPairs;
@@ -853,8 +937,19 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(boss, "attack_01g"), 1) << "the next play uses variant 1";
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
 
+    // Variant 1: from mark 150 the exit holes beside the side pieces move out and up.
+    ChooseNext(1);
+    Step(200);
+    const double f = RealOf(boss, "attack_01f");
+    EXPECT_EQ(f, 25.5);
+    EXPECT_EQ(RealOf(boss, "attack_01d"), 96 + 25.5 / 2) << "the entry holes move down from the orbs";
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_r2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
+    Step(150);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_01g"), 2);
+
     // Variant 2: the exit holes open on the floor line, heading out to either side.
-    SetOf(boss, "attack_01g", 2);
     ChooseNext(1);
     Step(80);
     ASSERT_EQ(RealOf(boss, "attack_01a"), 80);
@@ -864,6 +959,8 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(left, "set_dir"), -90);
     EXPECT_EQ(RealOf(right, "set_dir"), 90);
     EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128, 5);
+    Step(270);
+    EXPECT_EQ(RealOf(boss, "attack_01g"), 0) << "variant 2 wraps to 0";
 }
 
 } // namespace

@@ -230,6 +230,12 @@ TEST_F(FlameBossSetUpStage, ItPicksItsAttacksInAFixedCycleThatGrowsAsItLosesHitP
         next();
     EXPECT_EQ(picked, (std::vector<double>{2, 3, 4, 5, 6, 2}));
     EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+    // At exactly 4000 the short cycle still holds.
+    SetOf(boss, "enemy_hp", 4000);
+    picked.clear();
+    for (int i = 0; i < 5; ++i)
+        next();
+    EXPECT_EQ(picked, (std::vector<double>{3, 4, 5, 6, 2}));
     // Brought below 2000 at once: attacks 05 and 06 join the running pass, each with its title.
     SetOf(boss, "enemy_hp", 1500);
     picked.clear();
@@ -407,6 +413,7 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
         ++knives;
     }
     ASSERT_EQ(RealOf(boss, "karasu_close"), 1);
+    const int64_t closed = harness.Frame();
     // Five flashing steps a knife, less the drain of the steps between the hits.
     EXPECT_EQ(knives, 5);
     EXPECT_EQ(RealOf(boss, "close_gage"), 0);
@@ -418,12 +425,26 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_NEAR(RealOf(boss, "karasu_scale"), 0.95, 1e-9);
     SetOf(boss, "damage_flash", 1);
     SetOf(boss, "damage_type", 1);
+    int32_t early = NOONE;
     for (int step = 1; step <= 19; ++step)
     {
+        // A knife on the line while the pair is still folding is left alone.
+        if (step == 10)
+        {
+            early = harness.Create("player_bullet", RealOf(boss, "x") + 30, RealOf(boss, "y") + 58);
+            SetOf(early, "move_speed", 0);
+        }
         Step();
         ASSERT_NEAR(RealOf(boss, "karasu_scale"), 0.95 - 0.05 * step, 1e-9) << step;
+        if (step == 18)
+        {
+            EXPECT_TRUE(Made("knife_drop_ob").empty()) << "not yet closed";
+            if (Alive(early)) harness.Destroy(early);
+        }
     }
     EXPECT_EQ(RealOf(boss, "close_gage"), 0);
+    // Closed, the lower pair's orbs are folded in under the boss.
+    EXPECT_NEAR(RealOf(boss, "obu_l3x"), History("x", 15) - RealOf(boss, "obu_space") * 36 - 135 * 0.3, 1e-6);
     // Closed, it knocks one crossing knife a step away.
     harness.ClearCalls();
     ClearShake();
@@ -440,16 +461,30 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_1006").real, 1);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_66").real, 1);
     EXPECT_TRUE(ShakenBy(0.5)) << Shake();
+    // A stronger shake already running is left as it is.
+    harness.Set("scroll", "vertical_shake", 3);
     Step();
+    EXPECT_GE(Shake(), 1);
     EXPECT_FALSE(Alive(first));
     EXPECT_FALSE(Alive(second));
     EXPECT_EQ(Made("knife_drop_ob").size(), 2u);
     if (Alive(wide)) harness.Destroy(wide);
     // It opens again 171 counted steps after it began to close, in 20 steps.
     harness.RunUntil([&] { return RealOf(boss, "karasu_close") == 0; }, 200, "the opening");
+    EXPECT_EQ(harness.Frame() - closed, 171);
     EXPECT_EQ(RealOf(boss, "close_count"), 0);
     Step(20);
     EXPECT_NEAR(RealOf(boss, "karasu_scale"), 1, 1e-9);
+    // Flashes of other weapons leave the gauge alone; a knife flash that brings it to 20 closes.
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "damage_type", 2);
+    Step();
+    EXPECT_EQ(RealOf(boss, "close_gage"), 0);
+    SetOf(boss, "close_gage", 19);
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "damage_type", 1);
+    Step();
+    EXPECT_EQ(RealOf(boss, "karasu_close"), 1);
 }
 
 TEST_F(FlameBossSetUpStage, ItIsDrawnFromItsTrailAndStoresTheOrbPlacesItsAttacksFireFrom)
@@ -499,6 +534,19 @@ TEST_F(FlameBossSetUpStage, ItIsDrawnFromItsTrailAndStoresTheOrbPlacesItsAttacks
                                   RealOf(boss, "obu_l2y") - RealOf(boss, "obu_r1y"));
     EXPECT_NEAR(chains[0].args[2].real, RealOf(boss, "obu_r1x"), 1e-6);
     EXPECT_NEAR(chains[0].args[5].real, len / 53, 1e-4);
+    // A charging orb's glow grows with its timer to full size at most.
+    SetOf(boss, "obu_chage_l1", 1);
+    SetOf(boss, "obu_chage_l1c", 80);
+    Step();
+    const std::vector<GameHarnessCall> glows = DrawsOf(445, harness.Frame());
+    ASSERT_EQ(glows.size(), 1u);
+    EXPECT_EQ(glows[0].args[4].real, 1);
+    // With its body switched off the body fades out by a tenth a step.
+    const double shown = RealOf(boss, "hontai_visible");
+    ASSERT_GT(shown, 0.5);
+    SetOf(boss, "hontai_on", 0);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "hontai_visible"), shown - 0.1, 1e-9);
     // Outside the view by more than 128 it draws nothing and keeps the stored places.
     const double stored = RealOf(boss, "obu_l1x");
     SetOf(boss, "temp_x", HudReal("xx") + 640 + 400);

@@ -591,6 +591,19 @@ TEST_F(DsSequenceBuiltins, CopiedStacksHoldTheSameValues)
         EXPECT_EQ(CallReal("ds_stack_pop", {Real(b)}), i);
 }
 
+TEST_F(DsSequenceBuiltins, CopiedPrioritiesHoldTheSamePairs)
+{
+    const double a = CallReal("ds_priority_create", {}), b = CallReal("ds_priority_create", {});
+    for (int i = 0; i < 3; ++i)
+        CallBuiltin("ds_priority_add", {Real(a), Real(i), Real(10 + i)});
+    CallBuiltin("ds_priority_add", {Real(b), Str("old"), Real(99)});
+    CallBuiltin("ds_priority_copy", {Real(b), Real(a)});
+    EXPECT_EQ(CallReal("ds_priority_size", {Real(b)}), 3.0);
+    for (int i = 2; i >= 0; --i)
+        EXPECT_EQ(CallReal("ds_priority_delete_max", {Real(b)}), i);
+    EXPECT_EQ(CallReal("ds_priority_size", {Real(a)}), 3.0);
+}
+
 TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastPair)
 {
     const double p = CallReal("ds_priority_create", {});
@@ -673,11 +686,14 @@ TEST_F(DsSequenceBuiltins, WrittenTextsReadBackEqualAndOldHeadersStillRead)
     {
         const char* prefix;
         double id;
+        const char* header; // the current header: 202, 102 and 502
     };
-    for (const Case& c : {Case{"ds_queue", q}, Case{"ds_stack", s}, Case{"ds_priority", p}})
+    for (const Case& c : {Case{"ds_queue", q, "CA000000"}, Case{"ds_stack", s, "66000000"},
+                          Case{"ds_priority", p, "F6010000"}})
     {
         const std::string write = std::string(c.prefix) + "_write", read = std::string(c.prefix) + "_read";
         const std::string text = CallText(write.c_str(), {Real(c.id)});
+        EXPECT_EQ(text.substr(0, 8), c.header) << c.prefix;
         const double copy = CallReal((std::string(c.prefix) + "_create").c_str(), {});
         CallBuiltin(read.c_str(), {Real(copy), Str(text.c_str())});
         EXPECT_EQ(CallText(write.c_str(), {Real(copy)}), text) << c.prefix;
@@ -833,6 +849,9 @@ TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
     std::string headPastTail = CallText("ds_queue_write", {Real(q)});
     ASSERT_GE(headPastTail.size(), 24u);
     headPastTail.replace(16, 8, "02000000");
+    // And with only its tail put past its capacity.
+    std::string tailPastCapacity = CallText("ds_queue_write", {Real(q)});
+    tailPastCapacity.replace(8, 8, "FFFFFF7F");
     struct Case
     {
         const char* read;
@@ -840,6 +859,7 @@ TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
     };
     const Case cases[] = {
         {"ds_queue_read", headPastTail.c_str()},
+        {"ds_queue_read", tailPastCapacity.c_str()},
         {"ds_queue_read", "CA000000" "01000000" "02000000" "04000000"},               // head above tail
         {"ds_queue_read", "CA000000" "05000000" "00000000" "04000000"},               // tail above capacity
         {"ds_queue_read", "CA000000" "00000000" "FFFFFFFF" "04000000"},               // negative head

@@ -173,7 +173,8 @@ TEST_F(DisplayBuiltins, ModeChangesAnswerZeroAndTheResetKeepsOnlySupportedLevels
         double aa;
         bool vsync;
         int32_t level;
-    } resets[] = {{0x104, true, 4}, {16, false, 0}, {8, true, 8}, {3, false, 3}, {0, true, 0}};
+    } resets[] = {{0x104, true, 4}, {0x184, false, 0x84}, {16, false, 0},
+                  {8, true, 8},     {3, false, 3},        {0, true, 0}};
     for (const auto& r : resets)
     {
         g_DisplayResetCountdown = 0;

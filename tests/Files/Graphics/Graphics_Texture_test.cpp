@@ -252,6 +252,8 @@ TEST_F(Quads, CornerIdsNumberTheCornersAndWhiteIsCached)
     v = Drawn();
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].colour, 0x7FFEFFFEu);
+    EXPECT_EQ(v[1].colour, 0x7FFEFFFFu);
+    EXPECT_EQ(v[2].colour, 0x7FFFFFFEu);
     EXPECT_EQ(v[4].colour, 0x7FFFFFFFu);
     EXPECT_EQ(v[6].colour, 0xFFFEFFFEu);
     EXPECT_EQ(v[10].colour, 0xFFFFFFFFu);

@@ -516,6 +516,13 @@ TEST_F(D3DFamily, ABatchPerTextureAndRecolouringOnlyTheDrawColourVertices)
     v = Vertices(d[0]);
     EXPECT_EQ(v[0].colour, 0xFFFF0000u);
     EXPECT_EQ(v[1].colour, 0xFF0000FFu);
+
+    // A page entry's handle is a texture of its own: a third batch, drawn on the entry's page.
+    TexturePageEntry entry{0, 0, 8, 8, 0, 0, 8, 8, 8, 8, static_cast<int16_t>(texture)};
+    const int64_t handle = GR_PageEntry_GetHandle(&entry);
+    Call("d3d_model_draw", {m, 0, 0, 0, double(handle)});
+    EXPECT_EQ(model->BatchCount(), 3);
+    GR_PageEntry_ReleaseHandle(&entry);
 }
 
 // A model is drawn moved first and then through the world transform, with texture repeat on;
@@ -575,6 +582,39 @@ TEST_F(D3DFamily, ColouredModelVerticesKeepTheirColourAndAlpha)
         ASSERT_EQ(v.size(), 1u) << k.name;
         EXPECT_EQ(v[0].colour, 0x7F0000FFu) << k.name;
         EXPECT_EQ(v[0].z, 3.0f) << k.name;
+    }
+}
+
+// Vertices given without a colour take the draw colour of each draw of the model.
+TEST_F(D3DFamily, UncolouredModelVerticesTakeEachDrawsColour)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> values; // after the model
+    } kinds[] = {
+        {"d3d_model_vertex", {1, 2, 3}},
+        {"d3d_model_vertex_texture", {1, 2, 3, 0.25, 0.75}},
+        {"d3d_model_vertex_normal", {1, 2, 3, 0, 0, 1}},
+        {"d3d_model_vertex_normal_texture", {1, 2, 3, 0, 0, 1, 0.25, 0.75}},
+    };
+    for (const auto& k : kinds)
+    {
+        GR_SetDrawColour(0xFFFFFF);
+        const double m = Model();
+        Call("d3d_model_primitive_begin", {m, 1});
+        std::vector<double> args{m};
+        args.insert(args.end(), k.values.begin(), k.values.end());
+        Call(k.name, args);
+        Call("d3d_model_primitive_end", {m});
+        Call("d3d_model_draw", {m, 0, 0, 0, -1});
+        GR_SetDrawColour(0x00FF00);
+        Call("d3d_model_draw", {m, 0, 0, 0, -1});
+        std::vector<RecordedDraw> d = Draws();
+        ASSERT_EQ(d.size(), 2u) << k.name;
+        std::vector<GR_VertexNormal> v = Vertices(d[1]);
+        ASSERT_EQ(v.size(), 1u) << k.name;
+        EXPECT_EQ(v[0].colour, 0xFF00FF00u) << k.name;
     }
 }
 
@@ -680,6 +720,10 @@ TEST_F(D3DFamily, ModelTextIsOutsideInput)
     ASSERT_EQ(model.CommandCount(), 1);
     EXPECT_EQ(model.Command(0).values[0].f, 1.5f);
     EXPECT_EQ(model.Command(0).values[2].f, 0.0f) << "missing numbers are 0";
+    const char* signedType = "100\n1\n +3 1 2 3 7 1\n"; // the type reads as "%d" reads it
+    model.LoadFromText(reinterpret_cast<const uint8_t*>(signedType), std::strlen(signedType));
+    ASSERT_EQ(model.CommandCount(), 1);
+    EXPECT_EQ(model.Command(0).type, 3);
 
     CapturedConsole console;
     const double m = Model();

@@ -96,6 +96,9 @@ TEST_F(MathAndNumber, RandomStaysInItsRangeAndConstantsStay)
     uint64_t bits;
     std::memcpy(&bits, &max.real, sizeof bits);
     EXPECT_EQ(bits, 0x7FEFFFFFFFFFFFFFull);
+    const ScriptValue min = Member("Number", "MIN_VALUE");
+    std::memcpy(&bits, &min.real, sizeof bits);
+    EXPECT_EQ(bits, 0x0000000000000001ull);
 }
 
 TEST_F(MathAndNumber, RadixTexts)
@@ -104,6 +107,10 @@ TEST_F(MathAndNumber, RadixTexts)
     EXPECT_EQ(NumberText(255, "toString", {Real(2)}), "11111111");
     EXPECT_EQ(NumberText(-255, "toString", {Real(16)}), "-ff");
     EXPECT_EQ(NumberText(0.5, "toString", {Real(2)}), "0.1");
+    EXPECT_EQ(NumberText(-0.5, "toString", {Real(2)}), "-0.1");
+    EXPECT_EQ(NumberText(6, "toString", {Real(2)}), "110");
+    EXPECT_EQ(NumberText(35, "toString", {Real(36)}), "z");
+    EXPECT_EQ(NumberText(1.1, "toString", {Real(10)}), "1.1");
     EXPECT_EQ(NumberText(-1.5, "toString", {Real(2)}), "-1.1");
     EXPECT_EQ(NumberText(3.75, "toString", {Real(16)}), "3.c");
     EXPECT_EQ(NumberText(10, "toString", {Real(16), Real(0)}), "10");
@@ -127,6 +134,9 @@ TEST_F(MathAndNumber, FixedExponentAndPrecisionTexts)
     EXPECT_EQ(NumberText(123.456, "toExponential"), "1.23456e+02");
     EXPECT_EQ(NumberText(123.456, "toExponential", {Real(0)}), "1e+02");
     EXPECT_EQ(NumberText(0, "toExponential", {Real(2)}), "0.00e+00");
+    EXPECT_EQ(NumberText(1, "toExponential", {Real(20)}), "1.00000000000000000000e+00");
+    EXPECT_EQ(NumberText(123, "toPrecision", {Real(1)}), "1e+02");
+    EXPECT_EQ(NumberText(1e21, "toPrecision", {Real(5)}), "1e+21");
     EXPECT_EQ(NumberText(123, "toPrecision", {Real(2)}), "1.2e+02");
     EXPECT_EQ(NumberText(5, "toPrecision", {Real(3)}), "5.00");
     EXPECT_EQ(NumberText(-5, "toPrecision", {Real(3)}), "-5.0");

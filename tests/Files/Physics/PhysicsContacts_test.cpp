@@ -158,6 +158,7 @@ TEST_F(PhysicsContacts, PointsAndNormalsComeInPixelsAcrossManifolds)
         int32_t count;
         bool point3;
         bool point4;
+        float x0;
         float y0;
         float ny;
     };
@@ -167,7 +168,7 @@ TEST_F(PhysicsContacts, PointsAndNormalsComeInPixelsAcrossManifolds)
                        float x = 0.0f, y = 0.0f, nx = 0.0f;
                        Seen s{};
                        s.count = physics.World()->GetCollisionPointCount(self);
-                       physics.World()->GetCollisionPoint(self, 0, &x, &s.y0);
+                       physics.World()->GetCollisionPoint(self, 0, &s.x0, &s.y0);
                        s.point3 = physics.World()->GetCollisionPoint(self, 3, &x, &y);
                        s.point4 = physics.World()->GetCollisionPoint(self, 4, &x, &y);
                        physics.World()->GetCollisionNormal(self, 0, &nx, &s.ny);
@@ -179,6 +180,7 @@ TEST_F(PhysicsContacts, PointsAndNormalsComeInPixelsAcrossManifolds)
     EXPECT_TRUE(seen[0].point3);
     EXPECT_FALSE(seen[0].point4);
     EXPECT_NEAR(seen[0].y0, 100.0f, 0.5f); // the touching edges, in pixels
+    EXPECT_NEAR(seen[0].x0, 110.0f, 0.5f); // the box's right edge
     EXPECT_NEAR(std::fabs(seen[0].ny), 1.0f, 1e-4);
 }
 

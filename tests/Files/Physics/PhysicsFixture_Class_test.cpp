@@ -129,6 +129,38 @@ TEST_F(PhysicsFixtures, OneFixtureBindsTwoBodiesThatOutliveIt)
     EXPECT_EQ(a->physicsBody->body->GetType(), b2_staticBody);
 }
 
+TEST_F(PhysicsFixtures, TheFirstBindTakesTheFixturesBodyTypeAndAwakeSetting)
+{
+    physics.world.AddObject(0, "thing");
+    const struct
+    {
+        float density;
+        bool kinematic, awake;
+        b2BodyType type;
+    } cases[] = {
+        {0.0f, false, true, b2_staticBody},
+        {0.0f, true, true, b2_kinematicBody},
+        {1.0f, true, true, b2_dynamicBody},
+        {1.0f, false, false, b2_dynamicBody},
+    };
+    for (const auto& c : cases)
+    {
+        CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+        CPhysicsFixture* f = PhysicsFixture_Create();
+        f->SetCircleShape(1.0f);
+        f->definition.density = c.density;
+        f->kinematic = c.kinematic;
+        f->awake = c.awake;
+        ASSERT_EQ(physics.World()->BindFixture(f, a, 0.0f, 0.0f), 0);
+        PhysicsFixture_Delete(f->id);
+        EXPECT_EQ(a->physicsBody->body->GetType(), c.type) << c.density << " " << c.kinematic;
+        if (c.type != b2_staticBody) // the library never keeps a static body awake
+        {
+            EXPECT_EQ(a->physicsBody->body->IsAwake(), c.awake) << c.density << " " << c.kinematic;
+        }
+    }
+}
+
 TEST_F(PhysicsFixtures, CategoriesFollowTheCollisionEvents)
 {
     CObjectPN* loner = physics.world.AddObject(0, "loner");
@@ -141,9 +173,13 @@ TEST_F(PhysicsFixtures, CategoriesFollowTheCollisionEvents)
     CInstance* l = physics.world.Spawn(0, 0.0f, 0.0f);
     CInstance* a = physics.world.Spawn(1, 0.0f, 0.0f);
     CInstance* b = physics.world.Spawn(2, 0.0f, 0.0f);
+    CInstance* a2 = physics.world.Spawn(1, 0.0f, 0.0f);
     physics.BindBox(l, 4, 4, 1.0f);
     physics.BindBox(a, 4, 4, 1.0f);
     physics.BindBox(b, 4, 4, 1.0f);
+    physics.BindBox(a2, 4, 4, 1.0f);
+    // Another instance of an object takes the category its object already has.
+    EXPECT_EQ(a2->physicsBody->categorySlot, a->physicsBody->categorySlot);
     const b2Fixture* fl = l->physicsBody->body->GetFixtureList();
     EXPECT_EQ(PhysicsFixture_CategoryBits(fl), 0u);
     EXPECT_EQ(PhysicsFixture_MaskBits(fl), 0u);
@@ -157,6 +193,30 @@ TEST_F(PhysicsFixtures, CategoriesFollowTheCollisionEvents)
     CRunnerContactFilter filter;
     EXPECT_TRUE(filter.ShouldCollide(const_cast<b2Fixture*>(fa), const_cast<b2Fixture*>(fb)));
     EXPECT_FALSE(filter.ShouldCollide(const_cast<b2Fixture*>(fa), const_cast<b2Fixture*>(fl)));
+}
+
+// A child whose collision partners are as many as its parent's (the parent's events and the
+// events naming the parent reach the child too) shares the parent's category.
+TEST_F(PhysicsFixtures, ChildrenWithAsManyPartnersShareTheirParentsCategory)
+{
+    CObjectPN* base = physics.world.AddObject(0, "base");
+    physics.world.AddObject(1, "child", 0);
+    CObjectPN* target = physics.world.AddObject(2, "target");
+    // The pair list is built for games with physics.
+    physics.world.AddObject(3, "unused")->physicsEnabled = true;
+    base->AddEvent(EVENT_COLLISION, 2, TestCode::NewEvent(0, 0));
+    target->AddEvent(EVENT_COLLISION, 0, TestCode::NewEvent(1, 1));
+    physics.world.Link();
+    ObjectLists_Rebuild();
+    CInstance* instances[3];
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        instances[i] = physics.world.Spawn(i, 0.0f, 0.0f);
+        ASSERT_EQ(physics.BindBox(instances[i], 4, 4, 1.0f), 0);
+    }
+    auto slot = [&](int32_t i) { return instances[i]->physicsBody->categorySlot; };
+    EXPECT_EQ(slot(1), slot(0));
+    EXPECT_NE(slot(2), slot(0));
 }
 
 TEST_F(PhysicsFixtures, ChainsGrowTheirPointListByHalves)

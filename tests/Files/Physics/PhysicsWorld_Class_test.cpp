@@ -137,6 +137,15 @@ TEST_F(PhysicsWorld, APausedWorldMovesPathInstancesButDoesNotStep)
     CInstance* walker = physics.world.Spawn(0, 0.0f, 0.0f);
     ASSERT_EQ(physics.BindBox(walker, 4, 4, 0.0f), 0); // static
     walker->StartPath(path, 2.0f, 1.0f, 0.0f, false, 0);
+    // A kinematic body is carried along its path as a static one is.
+    CInstance* glider = physics.world.Spawn(0, 0.0f, 10.0f);
+    CPhysicsFixture* kinematic = PhysicsFixture_Create();
+    kinematic->SetBoxShape(0.4f, 0.4f);
+    kinematic->kinematic = true;
+    ASSERT_EQ(physics.World()->BindFixture(kinematic, glider, 0.0f, 0.0f), 0);
+    PhysicsFixture_Delete(kinematic->id);
+    ASSERT_EQ(glider->physicsBody->body->GetType(), b2_kinematicBody);
+    glider->StartPath(path, 2.0f, 1.0f, 0.0f, false, 0);
     CInstance* faller = physics.world.Spawn(1, 50.0f, 50.0f);
     ASSERT_EQ(physics.BindBox(faller, 4, 4, 1.0f), 0);
     physics.World()->SetGravity(0.0f, 10.0f);
@@ -146,6 +155,7 @@ TEST_F(PhysicsWorld, APausedWorldMovesPathInstancesButDoesNotStep)
     physics.Frame(true);
     EXPECT_FLOAT_EQ(walker->x, 2.0f);
     EXPECT_NEAR(walker->physicsBody->body->GetPosition().x, 0.2f, 1e-6); // carried along
+    EXPECT_NEAR(glider->physicsBody->body->GetPosition().x, 0.2f, 1e-6);
     EXPECT_FLOAT_EQ(faller->physicsBody->body->GetPosition().y, 5.0f); // no step
     EXPECT_FLOAT_EQ(faller->x, 7.0f);
 

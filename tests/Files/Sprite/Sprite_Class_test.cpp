@@ -104,6 +104,17 @@ TEST(SpriteClass, BoundingBoxModes)
     none.bboxMode = 1;
     none.SetBoundingBoxMode(0);
     EXPECT_EQ(none.bboxRight, 0);
+
+    // Automatic mode on a sprite without a transparent background gives the full image.
+    CSprite opaque;
+    opaque.width = 16;
+    opaque.height = 8;
+    opaque.numb = 1;
+    opaque.transparent = false;
+    opaque.bboxMode = 1;
+    opaque.SetBoundingBoxMode(0);
+    EXPECT_EQ(opaque.bboxRight, 15);
+    EXPECT_EQ(opaque.bboxBottom, 7);
 }
 
 TEST(SpriteClass, FramesAreTakenModuloTheCount)

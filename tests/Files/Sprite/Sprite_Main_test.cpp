@@ -444,6 +444,8 @@ TEST(SpriteTable, CopiesOfGameDataSpritesShareTheirPageEntries)
     EXPECT_EQ(made->pageEntries[0], source->pageEntries[0]);
     EXPECT_FALSE(made->pageEntriesOwned);
     EXPECT_EQ(made->rawMasks, source->rawMasks);
+    ASSERT_GT(source->cullRadius, 0);
+    EXPECT_EQ(made->cullRadius, source->cullRadius);
     ASSERT_TRUE(Sprite_Delete(copy));
     EXPECT_EQ(source->pageEntries[0]->w, 3); // still there
     Sprite_Release();

@@ -118,6 +118,10 @@ TEST_F(DataSelectScreen, RowsWrapAndTheCursorBarFollowsTheRow)
     DataSelectTap(KEY_DOWN);
     EXPECT_EQ(Screen("y"), 104);
     EXPECT_EQ(Screen("sprite_index"), 714);
+    // Its blink turns on by 3 degrees a draw.
+    const double round = Screen("alpha_round");
+    Step();
+    EXPECT_EQ(Screen("alpha_round"), round + 3);
 }
 
 TEST_F(DataSelectScreen, ANewGameReachesTheNewGameRoom24StepsAfterThePress)
@@ -232,12 +236,21 @@ TEST_F(DataSelectScreen, TheCompletionUnlockOffersTwoMorePlayModesOnAnEmptySlot)
     ASSERT_EQ(Screen("is_all_clear"), 1);
     const size_t before = DataSelectSounds(116);
     std::vector<double> modes;
+    // The chosen mode's icon (frame 0 for -1, frame 1 for -2) is drawn again in white.
+    std::vector<double> whiteIcons;
     for (int i = 0; i < 3; ++i)
     {
         DataSelectTap(KEY_LEFT);
         modes.push_back(Screen("horizontalpoint"));
+        Step();
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(0) == GameHarnessValue(172) &&
+                call.args.at(7) == GameHarnessValue(16777215))
+                whiteIcons.push_back(call.args.at(1).real);
+        whiteIcons.push_back(-1);
     }
     EXPECT_EQ(modes, (std::vector<double>{-1, -2, -2}));
+    EXPECT_EQ(whiteIcons, (std::vector<double>{0, 0, 0, -1, 1, 1, 1, -1, 1, 1, 1, -1}));
     EXPECT_EQ(DataSelectSounds(116) - before, 2u);
     EXPECT_EQ(Screen("horizontal0"), 1);
     DataSelectTap(KEY_RIGHT);
@@ -254,11 +267,15 @@ TEST_F(DataSelectScreen, AnotherUnlockValueOffersNoModes)
     EXPECT_EQ(Screen("is_all_clear"), 0);
     DataSelectTap(KEY_LEFT);
     EXPECT_EQ(Screen("horizontalpoint"), 0);
+    // No mode panel: the empty slots draw no mode icon.
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        EXPECT_NE(call.args.at(0), GameHarnessValue(172));
 }
 
 TEST_F(DataSelectScreen, DamagedSlotFilesGiveBoundedLevelsTextsAndANewGame)
 {
     harness.SetGlobal("experience", 5);
+    harness.SetGlobal("ex_mode", 2);
     SaveSlotIn(ROOM_STAGE01, 0, 900, 991);
     Game_Script(psl_Script_load_save_data, Instance("player"), Instance("player"), 1, 1, 900, 991);
     Game_Script(psl_Script_load_save_data, Instance("player"), Instance("player"), 1, 2, 900, 991);
@@ -276,6 +293,12 @@ TEST_F(DataSelectScreen, DamagedSlotFilesGiveBoundedLevelsTextsAndANewGame)
     EXPECT_EQ(Screen("load_level02"), 0);
     EXPECT_EQ(DataSelectTextsAt(230, 102), (std::vector<std::string>{longDate}));
     EXPECT_EQ(DataSelectTextsAt(360, 102), (std::vector<std::string>{"STAGE:2  LEVEL:99"}));
+    // Slot 0 was saved in play mode 2: its badge is the mode sprite's frame 1.
+    size_t badges = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        badges += call.args.at(0) == GameHarnessValue(172) && call.args.at(1) == GameHarnessValue(1) &&
+                  call.args.at(2) == GameHarnessValue(482) && call.args.at(3) == GameHarnessValue(80);
+    EXPECT_EQ(badges, 1u);
     EXPECT_EQ(DataSelectTextsAt(360, 158), (std::vector<std::string>{"STAGE:2  LEVEL:0"}));
     EXPECT_EQ(DataSelectTextsAt(230, 214), (std::vector<std::string>{"NEW GAME"}));
 

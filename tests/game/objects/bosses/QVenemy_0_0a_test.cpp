@@ -141,6 +141,11 @@ TEST_F(PemrithFrameStage, ItWaitsForTheFightThenIdlesThirtyStepsClampsToItsArena
     SetOf(boss, "x", RealOf(boss, "x_set_left") - 1);
     Step();
     EXPECT_EQ(RealOf(boss, "x"), RealOf(boss, "x_set_left"));
+
+    // The graze reserve refills only below 8.
+    SetOf(boss, "enemy_mp", 8);
+    Step();
+    EXPECT_EQ(RealOf(boss, "enemy_mp"), 8);
 }
 
 TEST_F(PemrithFrameStage, TheCycleFollowsItsHealthAndShowsTheHalfHealthMessageOnceOutsideTheBossRush)

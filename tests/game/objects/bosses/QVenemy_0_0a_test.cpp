@@ -141,6 +141,11 @@ TEST_F(PemrithFrameStage, ItWaitsForTheFightThenIdlesThirtyStepsClampsToItsArena
     SetOf(boss, "x", RealOf(boss, "x_set_left") - 1);
     Step();
     EXPECT_EQ(RealOf(boss, "x"), RealOf(boss, "x_set_left"));
+
+    // The graze reserve refills only below 8.
+    SetOf(boss, "enemy_mp", 8);
+    Step();
+    EXPECT_EQ(RealOf(boss, "enemy_mp"), 8);
 }
 
 TEST_F(PemrithFrameStage, TheCycleFollowsItsHealthAndShowsTheHalfHealthMessageOnceOutsideTheBossRush)
@@ -214,6 +219,7 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         for (const char* object : {"QVenemy_0_0b", "QVenemy_0_0c", "QVenemy_0_0d", "salwe_rokusei_effect",
                                    "QVenemy_0_09"})
             harness.Create(object, PlayerX() + 100, floorY - 200, 0);
+        const int32_t walls = harness.Create("boss_brock_ob", PlayerX() + 200, floorY - 32, 0);
         harness.Set("input_task", "ignore_A", 1);
         SetHud("boss_mode", 1);
         const double experience = GlobalReal("experience");
@@ -221,6 +227,9 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         const int64_t defeat = harness.Frame() + 1;
         Step();
         EXPECT_FALSE(Alive(boss));
+        ASSERT_TRUE(Alive(walls));
+        EXPECT_EQ(RealOf(walls, "destroy"), 0) << "its arena has no wall blocks to crumble";
+        harness.Destroy(walls);
         for (const char* object : {"QVenemy_0_0b", "QVenemy_0_0c", "QVenemy_0_0d", "salwe_rokusei_effect",
                                    "QVenemy_0_09"})
             EXPECT_TRUE(Instances(object).empty()) << object;

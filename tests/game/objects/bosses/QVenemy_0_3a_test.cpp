@@ -805,6 +805,9 @@ TEST_F(IceBossFightStage, PausedOrInStoppedTimeItHoldsItsAttackButAHitStillFlash
     Step(4);
     EXPECT_EQ(RealOf(boss, "attack_00a"), held) << "time stopped";
     EXPECT_EQ(RealOf(boss, "x"), heldX);
+    // It swings back at four fifths a flip until it is within 0.1 of 0, and then ends.
+    Step(60);
+    EXPECT_EQ(RealOf(boss, "dmage_shockwave"), 0);
 }
 
 TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)

@@ -21,7 +21,11 @@ constexpr int DATA_SELECT_TEST_FADE_STEPS = 20;
 class DataSelectScreen : public TestFrontEnd
 {
   protected:
-    void SetUp() override { BootFrontEnd("game", {"audio_play_sound", "draw_text", "draw_sprite_ext"}); }
+    void SetUp() override
+    {
+        BootFrontEnd("game",
+                     {"audio_play_sound", "draw_text", "draw_sprite_ext", "draw_sprite", "draw_set_colour", "draw_set_alpha"});
+    }
 
     // The slot room entered and its fade-in run.
     void DataSelectEnter()
@@ -44,6 +48,14 @@ class DataSelectScreen : public TestFrontEnd
         for (const GameHarnessCall& call : harness.Calls("audio_play_sound"))
             n += call.args.at(0) == GameHarnessValue(sound);
         return n;
+    }
+    // The first arguments of the calls of `builtin` in the last frame.
+    std::vector<GameHarnessValue> DataSelectFirstsIn(const char* builtin)
+    {
+        std::vector<GameHarnessValue> firsts;
+        for (const GameHarnessCall& call : harness.Calls(builtin))
+            if (call.frame == harness.Frame()) firsts.push_back(call.args.at(0));
+        return firsts;
     }
     // The texts drawn at (x, y) in the last frame.
     std::vector<std::string> DataSelectTextsAt(double x, double y)
@@ -118,6 +130,10 @@ TEST_F(DataSelectScreen, RowsWrapAndTheCursorBarFollowsTheRow)
     DataSelectTap(KEY_DOWN);
     EXPECT_EQ(Screen("y"), 104);
     EXPECT_EQ(Screen("sprite_index"), 714);
+    // Its blink turns on by 3 degrees a draw.
+    const double round = Screen("alpha_round");
+    Step();
+    EXPECT_EQ(Screen("alpha_round"), round + 3);
 }
 
 TEST_F(DataSelectScreen, ANewGameReachesTheNewGameRoom24StepsAfterThePress)
@@ -170,6 +186,18 @@ TEST_F(DataSelectScreen, ASlotSavedInStage01ShowsItsStageAndContinuesThere)
         badge |= call.args.at(0) == GameHarnessValue(172) && call.args.at(1) == GameHarnessValue(0) &&
                  call.args.at(2) == GameHarnessValue(482) && call.args.at(3) == GameHarnessValue(80);
     EXPECT_TRUE(badge);
+    // The stage picture (frame 1, one before the stage number) above the texts, and the
+    // selected slot's texts in black, the others' in white.
+    size_t pictures = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite"))
+        pictures += call.frame == harness.Frame() && call.args.at(0) == GameHarnessValue(174) &&
+                    call.args.at(1) == GameHarnessValue(1) && call.args.at(2) == GameHarnessValue(160) &&
+                    call.args.at(3) == GameHarnessValue(91);
+    EXPECT_EQ(pictures, 1u);
+    const std::vector<GameHarnessValue> colours = DataSelectFirstsIn("draw_set_colour");
+    ASSERT_GE(colours.size(), 3u);
+    EXPECT_EQ(std::vector<GameHarnessValue>(colours.begin(), colours.begin() + 3),
+              (std::vector<GameHarnessValue>{0.0, 16777215.0, 16777215.0}));
 
     DataSelectTap(KEY_DONE);
     // The game start, in the step the fade reaches black.
@@ -204,6 +232,11 @@ TEST_F(DataSelectScreen, DeleteModeAsksWithKeepChosenAndLeftThenDoneDeletesTheSl
     };
     openConfirmation();
     EXPECT_EQ(Screen("delete_con_select"), 0);
+    // Behind the box the screen dims to 0.75 (the full delete_alpha of 10, by 0.075 each).
+    Step(15);
+    ASSERT_EQ(Screen("delete_alpha"), 10);
+    const std::vector<GameHarnessValue> alphas = DataSelectFirstsIn("draw_set_alpha");
+    EXPECT_NE(std::find(alphas.begin(), alphas.end(), GameHarnessValue(0.75)), alphas.end());
     // Keep: the file stays, delete mode ends.
     DataSelectTap(KEY_DONE);
     EXPECT_EQ(Screen("delete_con"), 0);
@@ -232,12 +265,31 @@ TEST_F(DataSelectScreen, TheCompletionUnlockOffersTwoMorePlayModesOnAnEmptySlot)
     ASSERT_EQ(Screen("is_all_clear"), 1);
     const size_t before = DataSelectSounds(116);
     std::vector<double> modes;
+    // The chosen mode's icon (frame 0 for -1, frame 1 for -2) is drawn again in white.
+    std::vector<double> whiteIcons;
     for (int i = 0; i < 3; ++i)
     {
         DataSelectTap(KEY_LEFT);
         modes.push_back(Screen("horizontalpoint"));
+        Step();
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(0) == GameHarnessValue(172) &&
+                call.args.at(7) == GameHarnessValue(16777215))
+                whiteIcons.push_back(call.args.at(1).real);
+        whiteIcons.push_back(-1);
     }
     EXPECT_EQ(modes, (std::vector<double>{-1, -2, -2}));
+    // The selected slot's pointer moves with its panel's span.
+    size_t pointers = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite"))
+        if (call.frame == harness.Frame() && call.args.at(0) == GameHarnessValue(177))
+        {
+            ++pointers;
+            EXPECT_NEAR(call.args.at(2).real, 57 + 92 * Screen("horizontal0_span"), 1e-9);
+            EXPECT_EQ(call.args.at(3), GameHarnessValue(104));
+        }
+    EXPECT_EQ(pointers, 1u);
+    EXPECT_EQ(whiteIcons, (std::vector<double>{0, 0, 0, -1, 1, 1, 1, -1, 1, 1, 1, -1}));
     EXPECT_EQ(DataSelectSounds(116) - before, 2u);
     EXPECT_EQ(Screen("horizontal0"), 1);
     DataSelectTap(KEY_RIGHT);
@@ -254,11 +306,15 @@ TEST_F(DataSelectScreen, AnotherUnlockValueOffersNoModes)
     EXPECT_EQ(Screen("is_all_clear"), 0);
     DataSelectTap(KEY_LEFT);
     EXPECT_EQ(Screen("horizontalpoint"), 0);
+    // No mode panel: the empty slots draw no mode icon.
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        EXPECT_NE(call.args.at(0), GameHarnessValue(172));
 }
 
 TEST_F(DataSelectScreen, DamagedSlotFilesGiveBoundedLevelsTextsAndANewGame)
 {
     harness.SetGlobal("experience", 5);
+    harness.SetGlobal("ex_mode", 2);
     SaveSlotIn(ROOM_STAGE01, 0, 900, 991);
     Game_Script(psl_Script_load_save_data, Instance("player"), Instance("player"), 1, 1, 900, 991);
     Game_Script(psl_Script_load_save_data, Instance("player"), Instance("player"), 1, 2, 900, 991);
@@ -276,6 +332,12 @@ TEST_F(DataSelectScreen, DamagedSlotFilesGiveBoundedLevelsTextsAndANewGame)
     EXPECT_EQ(Screen("load_level02"), 0);
     EXPECT_EQ(DataSelectTextsAt(230, 102), (std::vector<std::string>{longDate}));
     EXPECT_EQ(DataSelectTextsAt(360, 102), (std::vector<std::string>{"STAGE:2  LEVEL:99"}));
+    // Slot 0 was saved in play mode 2: its badge is the mode sprite's frame 1.
+    size_t badges = 0;
+    for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        badges += call.args.at(0) == GameHarnessValue(172) && call.args.at(1) == GameHarnessValue(1) &&
+                  call.args.at(2) == GameHarnessValue(482) && call.args.at(3) == GameHarnessValue(80);
+    EXPECT_EQ(badges, 1u);
     EXPECT_EQ(DataSelectTextsAt(360, 158), (std::vector<std::string>{"STAGE:2  LEVEL:0"}));
     EXPECT_EQ(DataSelectTextsAt(230, 214), (std::vector<std::string>{"NEW GAME"}));
 

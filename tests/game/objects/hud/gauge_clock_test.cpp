@@ -56,11 +56,20 @@ TEST_F(GaugeClockStage, ThePendulumGrowsAndShrinksOverTenStepsAndSwingsWithSlowM
     EXPECT_EQ(bobs[0].args[1].real, std::floor(count * 0.138888888));
     EXPECT_NEAR(bobs[0].args[2].real, HudReal("x") + 288 + 58 * std::sin(angle * M_PI / 180), 1e-6);
 
+    // Outside slow mode it hangs at the end of its swing, -30 degrees with the bob at frame
+    // 24, while it shrinks; it is drawn down to size 1.
     SetPlayer("slow", 0);
     for (int step = 1; step <= 10; ++step)
     {
+        harness.ClearCalls();
         Step();
         EXPECT_EQ(HudReal("huriko_rot"), 10 - step) << step;
+        const std::vector<GameHarnessCall> shrinking = CallsWith("draw_sprite_ext", 103);
+        ASSERT_EQ(shrinking.size(), step < 10 ? 1u : 0u) << step;
+        if (step == 10) break;
+        EXPECT_NEAR(shrinking[0].args[5].real, (10 - step) * 0.1, 1e-9) << step;
+        EXPECT_NEAR(shrinking[0].args[6].real, -30, 1e-9) << step;
+        EXPECT_EQ(CallsWith("draw_sprite_ext", 104).at(0).args[1].real, 24) << step;
     }
     harness.ClearCalls();
     Step();
@@ -106,6 +115,27 @@ TEST_F(GaugeClockStage, HoldingTheChargePopsTheFrameInAndFillsTheQuarters)
             break;
         }
     }
+}
+
+// Let go as soon as the frame is fully shown (its fifth draw, charge 28), it still shows in full
+// for 20 draws counting that one, then pops out over the next ones.
+TEST_F(GaugeClockStage, ReleasedAtOnceTheFullFrameStaysTwentyDrawsBeforeItPopsOut)
+{
+    harness.PressKey(KEY_ATTACK, harness.Frame() + 1, 14);
+    std::vector<double> widths;
+    for (int step = 1; step <= 35; ++step)
+    {
+        Step();
+        const std::vector<GameHarnessCall> frames = RingFrames();
+        if (step >= 14) widths.push_back(frames.empty() ? 0 : frames[0].args[4].real);
+    }
+    ASSERT_EQ(PlayerReal("tame"), 0);
+    std::vector<double> expected(20, 1);
+    expected.push_back(0.8);
+    expected.push_back(0.6);
+    ASSERT_EQ(widths.size(), expected.size());
+    for (size_t i = 0; i < widths.size(); ++i)
+        EXPECT_NEAR(widths[i], expected[i], 1e-9) << "draw " << i + 14;
 }
 } // namespace
 #endif

@@ -385,28 +385,33 @@ TEST_F(ScrollMap, TheChartShowsOneIconForEveryFind)
         everything.push_back({19.0 + k, 125, 106.0 + 9 * k});
         if (k < 6) everything.push_back({26.0 + k, 134, 106.0 + 9 * k});
     }
+    // Everything found, but for the last `missing` trash boxes.
+    auto collectAllBut = [&](size_t missing)
+    {
+        std::vector<GameHarnessValue> found;
+        for (const auto& stage : trashBoxes)
+            for (int id : stage)
+                found.push_back(std::to_string(id));
+        found.resize(found.size() - missing);
+        setArray(VAR_extra_array_A, found);
+        for (int s = 0; s < 5; ++s)
+            for (int base : {20, 40, 60, 70})
+                setProgress(base + s, std::to_string(base + s));
+        for (int k = 0; k < 7; ++k)
+        {
+            setProgress(250 + k, 250 + k); // gem blocks store numbers
+            setProgress(90 + k, std::to_string(90 + k));
+            if (k < 6) setProgress(80 + k, std::to_string(80 + k));
+        }
+        setArray(VAR_skill, {1, 2, 3, 4, 5, 6, 7, 13});
+    };
+    std::vector<std::vector<double>> sixty = everything;
+    std::erase(sixty, std::vector<double>{4, 98, 151});
+    std::erase(sixty, std::vector<double>{4, 98, 160});
     const ScrollMapChartCase cases[] = {
         {"nothing found", [] {}, {}, false},
-        {"everything once",
-         [&]
-         {
-             std::vector<GameHarnessValue> found;
-             for (const auto& stage : trashBoxes)
-                 for (int id : stage)
-                     found.push_back(std::to_string(id));
-             setArray(VAR_extra_array_A, found);
-             for (int s = 0; s < 5; ++s)
-                 for (int base : {20, 40, 60, 70})
-                     setProgress(base + s, std::to_string(base + s));
-             for (int k = 0; k < 7; ++k)
-             {
-                 setProgress(250 + k, 250 + k); // gem blocks store numbers
-                 setProgress(90 + k, std::to_string(90 + k));
-                 if (k < 6) setProgress(80 + k, std::to_string(80 + k));
-             }
-             setArray(VAR_skill, {1, 2, 3, 4, 5, 6, 7, 13});
-         },
-         everything, true},
+        {"everything once", [&] { collectAllBut(0); }, everything, true},
+        {"sixty icons earn the achievement", [&] { collectAllBut(2); }, sixty, true},
         {"skill 2 in the first row, skill 1 in the fourth",
          [&] {
              setArray(VAR_skill, {2, 1});

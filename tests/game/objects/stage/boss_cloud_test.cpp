@@ -141,14 +141,15 @@ TEST_F(BossCloudStage, TheOpacityFadesInOnceAwakeHigherWithTheThroneRedAndTheDef
 TEST_F(BossCloudStage, APointFliesOutFasterAndFasterDrawsItsQuadAndGoesPastItsRange)
 {
     const int32_t cloud = harness.Create("boss_cloud_ob", 1280, 512, 800);
-    // The pause map's cell where the vortex shows, through the stage's start cell.
+    // The pause map's cell where the vortex shows (the last column it shows in), through the
+    // stage's start cell.
     Step();
-    harness.Set("stage03_task", "stage_start_x", 10 - harness.Get("scroll", "map_point_x").real +
+    harness.Set("stage03_task", "stage_start_x", 21 - harness.Get("scroll", "map_point_x").real +
                                                      harness.Get("stage03_task", "stage_start_x").real);
     harness.Set("stage03_task", "stage_start_y", 1 - harness.Get("scroll", "map_point_y").real +
                                                      harness.Get("stage03_task", "stage_start_y").real);
     StepAtView(1000, 8); // two rings: the second's points have their links
-    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 10);
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 21);
     ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 1);
     StepAtView(1000); // the second ring's first step
     const std::vector<double> ring = ArrayOf(cloud, VAR_cloud_array);
@@ -185,6 +186,21 @@ TEST_F(BossCloudStage, APointFliesOutFasterAndFasterDrawsItsQuadAndGoesPastItsRa
         {
             EXPECT_DOUBLE_EQ(call.args[10].real, 0.25);
         }
+    }
+    // At a red of 1 only the red quads are drawn, at 0 only the plain ones.
+    for (const double red : {1.0, 0.0})
+    {
+        SetOf(throne, "red_count", red);
+        StepAtView(1000);
+        size_t reds = 0, plains = 0;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_pos"))
+        {
+            if (call.frame != harness.Frame()) continue;
+            reds += call.args[0].real == 803;
+            plains += call.args[0].real == 793;
+        }
+        EXPECT_EQ(reds == 0, red == 0) << red;
+        EXPECT_EQ(plains == 0, red == 1) << red;
     }
 
     // Far out it goes, a step after it passed 1100 pixels from the centre.

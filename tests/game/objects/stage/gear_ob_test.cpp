@@ -81,6 +81,10 @@ TEST_F(GearStage, TheTurnGivesTheSidewaysCarryAndThePullDownTheFlankTheTopMovesT
     Step();
     EXPECT_EQ(RealOf(gear, "y_move"), 5);
     EXPECT_EQ(RealOf(gear, "x_move"), -3);
+    // On the flank the top turns away from, the kept pull ends.
+    Place(x + 40, y - 60);
+    Step();
+    EXPECT_EQ(RealOf(gear, "y_move"), 0);
 }
 
 TEST_F(GearStage, ARiderOnTheTopIsCarriedByTheTurnEachStep)

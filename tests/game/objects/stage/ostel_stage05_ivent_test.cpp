@@ -4,6 +4,8 @@
 // behind, and the departure, also one that comes before the action has ended.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/game/objects/bosses/DefeatStage.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -51,6 +53,8 @@ TEST_F(OstelIventStage, ItsActionPlaysItsSoundsDropsTheBagLeavesItsLastFrameAndT
 
     const int64_t cue = harness.Frame();
     SetOf(ostel, "sprite_index", 540);
+    ASSERT_TRUE(harness.RunUntil([&] { return !AllSounds(cue).empty(); }, 60, "the first sound"));
+    EXPECT_EQ(RealOf(ostel, "image_index"), 10) << "the first sound on frame 10, as the bag drops on 13";
     ASSERT_TRUE(harness.RunUntil([&] { return RealOf(ostel, "bag") == 1; }, 60, "the bag's drop"));
     EXPECT_EQ(RealOf(ostel, "image_index"), 13);
     EXPECT_EQ(AllSounds(cue), std::vector<double>{79});
@@ -89,7 +93,8 @@ TEST_F(OstelIventStage, ItsActionPlaysItsSoundsDropsTheBagLeavesItsLastFrameAndT
     EXPECT_NEAR(RealOf(ostel, "y"), y - 0.05, 1e-3);
     Step();
     EXPECT_NEAR(RealOf(ostel, "y"), y - 0.15, 1e-3);
-    EXPECT_EQ(DrawsOf(539).size(), 1u) << "the flight overlay";
+    ASSERT_EQ(DrawsOf(539).size(), 1u) << "the flight overlay";
+    EXPECT_EQ(DrawsOf(539)[0].args[1].real, std::floor(RealOf(ostel, "count") * 0.1)) << "a frame every 10 steps";
     EXPECT_EQ(DrawsOf(542).size(), 1u) << "the bag stays";
     EXPECT_EQ(AllSounds(cue).size(), 4u) << "each sound once";
 }

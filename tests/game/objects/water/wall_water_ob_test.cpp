@@ -324,6 +324,22 @@ TEST_F(WallWaterDrawStage, EachLayerDrawsTheTilesItsHeightNeedsAndOnlyTheColumnI
         EXPECT_EQ(part->args.at(4).real, cases[i].yscale * 32) << "only the column's rows";
         EXPECT_EQ(part->args.at(5).real, fall.x - 64);
         EXPECT_EQ(part->args.at(6).real, 400);
+        if (i != 0) continue;
+        // The clear covers the top 128 rows; a row's left mask ends at the nearer of its
+        // left edge's two ends, the right mask starts a pixel past the nearer of the right's.
+        std::vector<const GameHarnessCall*> rects;
+        for (const GameHarnessCall& call : fall.calls)
+            if (call.name == "draw_rectangle") rects.push_back(&call);
+        ASSERT_EQ(rects.size(), 1 + 2 * len);
+        EXPECT_EQ(rects[0]->args.at(2).real, 128);
+        EXPECT_EQ(rects[0]->args.at(3).real, 128);
+        for (int r = 0; r < len; ++r)
+        {
+            const double a = std::min(56 + Left(r, 0), 56 + Left(r + 1, 0)) + Left(r, 2);
+            const double b = std::max(72 + Right(r, 0), 72 + Right(r + 1, 0)) + 1 + Right(r, 2);
+            EXPECT_NEAR(rects[1 + 2 * r]->args.at(2).real, a, 1e-9) << r;
+            EXPECT_NEAR(rects[2 + 2 * r]->args.at(0).real, b, 1e-9) << r;
+        }
     }
 }
 

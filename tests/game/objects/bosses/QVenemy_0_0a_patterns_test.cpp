@@ -84,13 +84,17 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         double stopAt = NAN, lowest = floorY;
         int attackSteps = 0;
         bool closed = false;
+        double strikeFrame = NAN; // the strike's frame as the step that sounded it found it
         const int64_t start = harness.Frame() + 1;
         for (int step = 0; step < 400 && RealOf(boss, "attack_number") == 2; ++step)
         {
             ShieldPlayer();
             const double x = RealOf(boss, "x");
             const bool attacking = RealOf(boss, "attack_00e") == 1;
+            const double frameBefore = RealOf(boss, "image_index");
             Step();
+            const std::vector<double> sounded = SoundsBetween(harness.Frame(), harness.Frame());
+            if (std::find(sounded.begin(), sounded.end(), 168.0) != sounded.end()) strikeFrame = frameBefore;
             if (attacking) ++attackSteps;
             if (!attacking && RealOf(boss, "attack_00e") == 1) stopAt = RealOf(boss, "x") - px;
             if (!attacking)
@@ -108,6 +112,8 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         for (double sound : SoundsBetween(start, harness.Frame()))
             if (sound == 79 || sound == 83 || sound == 168) own.push_back(sound);
         EXPECT_EQ(own, c.sounds);
+        // The strike sounds in the step that takes its sprite from frame 3.5 to its fifth frame.
+        EXPECT_EQ(strikeFrame, 3.5);
         EXPECT_EQ(closed, c.closed);
         EXPECT_EQ(RealOf(boss, "invincible"), 0);
         EXPECT_EQ(RealOf(boss, "y"), floorY) << "back on the floor";
@@ -360,6 +366,11 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             EXPECT_NEAR(PlayerX(), RealOf(boss, "x") - 172, 1e-3) << "at full reach";
             EXPECT_NEAR(PlayerY(), RealOf(boss, "y") + 25, 1e-3);
         }
+        // The hold's swing turns her a tenth of a degree a step, up to 15 degrees.
+        if (t == 1200)
+        {
+            EXPECT_NEAR(RealOf(boss, "attack_06c"), 15, 0.1 + 1e-9);
+        }
         if (t == 1100)
         {
             // The chain's first link sits at the hand, its frame half the hold's count.
@@ -419,6 +430,8 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     EXPECT_EQ(hpAtHold - GlobalReal("hp"), 12 * drain + blow);
     const std::vector<GameHarnessCall> numbers = Made("counter_object");
     ASSERT_EQ(numbers.size(), 13u);
+    for (size_t k = 1; k < 12; ++k)
+        EXPECT_EQ(numbers[k].frame - numbers[k - 1].frame, 16) << "a drain every 16 steps, " << k;
     const std::vector<int32_t> shown = Instances("counter_object");
     if (!shown.empty())
     {
@@ -468,6 +481,15 @@ TEST_F(PemrithPatternStage, InTheSlowModeTheFanFiresAtHalfStepsOnItsExactMarksOn
     ASSERT_EQ(talismans.size(), 5u);
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(talismans[i].frame, FrameAt(ticks, 40.5 + 4 * i)) << i;
+    // The idle wait counts at half a step too: the next pattern comes on the 61st step.
+    ASSERT_EQ(RealOf(boss, "attack_number"), 1);
+    for (int step = 1; step <= 60; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), 1) << step;
+    }
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
 }
 
 TEST_F(PemrithPatternStage, CaughtAtTheArenasBoundThePlayerIsHeldThereAndTheBossMovesToKeepItsHandOnHer)
@@ -486,24 +508,50 @@ TEST_F(PemrithPatternStage, CaughtAtTheArenasBoundThePlayerIsHeldThereAndTheBoss
     EXPECT_NEAR(PlayerX(), left + 151 - 172, 1e-3);
 }
 
+// Out of the hand's reach until its last frame, 172 pixels in front: it still catches her there.
+TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
+{
+    Pemrith(430); // the dash stops 174 pixels right of her
+    ChooseNext(7);
+    double caughtAt = NAN;
+    for (int step = 0; step < 200 && RealOf(boss, "attack_06a") < 1000; ++step)
+    {
+        const double frame = RealOf(boss, "image_index");
+        Step();
+        if (std::isnan(caughtAt) && RealOf(boss, "attack_06b") == 1) caughtAt = frame;
+    }
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
+    EXPECT_GE(caughtAt, 7) << "caught only as the swing reaches its last frame, 8";
+}
+
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)
 {
-    Pemrith(400);
-    ChooseNext(7);
-    int steps = 0;
-    for (; steps < 300 && (steps == 0 || RealOf(boss, "attack_number") == 8); ++steps)
+    // A player invincible after a hit or during her skill cannot be caught.
+    for (const bool skill : {false, true})
     {
-        ShieldPlayer(); // an invincible player cannot be caught
-        Step();
-        ASSERT_EQ(RealOf(boss, "attack_06b"), 0) << steps;
+        SCOPED_TRACE(skill ? "skill" : "hit");
+        if (boss != NOONE) harness.Destroy(boss);
+        Pemrith(400);
+        ChooseNext(7);
+        int steps = 0;
+        for (; steps < 300 && (steps == 0 || RealOf(boss, "attack_number") == 8); ++steps)
+        {
+            if (skill)
+                SetPlayer("skill_invincible", 1);
+            else
+                ShieldPlayer();
+            Step();
+            ASSERT_EQ(RealOf(boss, "attack_06b"), 0) << steps;
+        }
+        SetPlayer("skill_invincible", 0);
+        EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+        EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
+        EXPECT_TRUE(Made("counter_object").empty());
+        // The swing's 14 frames play out at the sprite's own pace after the dash stopped at 75.
+        EXPECT_LT(steps, 110) << steps;
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), 562);
+        EXPECT_EQ(RealOf(boss, "attack_06a"), 0);
     }
-    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
-    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
-    EXPECT_TRUE(Made("counter_object").empty());
-    // The swing's 14 frames play out at the sprite's own pace after the dash stopped at 75.
-    EXPECT_LT(steps, 110) << steps;
-    EXPECT_EQ(RealOf(boss, "sprite_anim"), 562);
-    EXPECT_EQ(RealOf(boss, "attack_06a"), 0);
 }
 } // namespace
 #endif

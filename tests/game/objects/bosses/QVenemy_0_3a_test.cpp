@@ -110,6 +110,7 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
     EXPECT_EQ(History(VAR_afterarray_x), std::vector<double>{0});
 
     harness.ClearCalls();
+    harness.Set("input_task", "ignore_A", 1);
     for (int step = 1; step <= 146; ++step)
     {
         Step();
@@ -165,6 +166,8 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
         EXPECT_EQ(RealOf(boss, "attack_number"), count > 290 ? 1 : 0) << step;
         EXPECT_EQ(RealOf(boss, "invincible"), count > 290 ? 0 : 2) << step;
     }
+    EXPECT_TRUE(Made("textbox").empty()) << "no dialogue in a fight saved as reached";
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0) << "the fight's start releases the input";
     EXPECT_EQ(HudReal("boss_mode"), 1);
     EXPECT_EQ(HudReal("audio_name_true"), 1);
     EXPECT_EQ(harness.GetGlobal("music_play").text, "boss08");
@@ -213,7 +216,7 @@ TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHal
     } cases[] = {
         {6000, {2, 3, 6, 4, 5, 7, 2, 3}},
         {3000, {2, 3, 6, 4, 5, 7, 2, 3}}, // exactly half: not yet
-        {2999, {2, 3, 6, 4, 5, 7, 8, 2}},
+        {2999, {2, 3, 6, 4, 5, 7, 8, 2, 3, 6, 4, 5, 7, 8}}, // the message once
     };
     for (const auto& c : cases)
     {
@@ -240,6 +243,7 @@ TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHal
         for (size_t i = 1; i < frames.size(); ++i)
             EXPECT_EQ(frames[i], picks[i - 1] == 8 ? 33 : 32) << i;
         EXPECT_EQ(RealOf(boss, "hp_herf_message"), c.hp < 3000 ? 1 : 0);
+        EXPECT_EQ(Made("textbox").size(), c.hp < 3000 ? 1u : 0u);
         harness.Destroy(boss);
     }
 }
@@ -268,6 +272,10 @@ TEST_F(IceBossFightStage, ItGlidesToItsTargetInsideTheArenaAndTurnsItsWingsWithI
     EXPECT_EQ(RealOf(boss, "x"), ARENA_RIGHT) << "no hover, no tremble";
     EXPECT_EQ(History(VAR_afterarray_x), std::vector<double>(16, ARENA_RIGHT));
     EXPECT_EQ(History(VAR_afterarray_xscale), std::vector<double>(16, -1));
+    // And back past the left limit.
+    SetOf(boss, "move_dis_x", ARENA_LEFT - 1000);
+    Step(130);
+    EXPECT_EQ(RealOf(boss, "temp_x"), ARENA_LEFT);
 
     // The tremble fades in over ten steps and out again.
     SetOf(boss, "shake_span_on", 1);
@@ -332,8 +340,15 @@ TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTh
                          turn = std::cos(RealOf(boss, "wing_dir") * M_PI);
             const double targetX = RealOf(boss, "move_dis_x"), targetY = RealOf(boss, "move_dis_y");
             const double baseX = RealOf(boss, "temp_x");
+            const double facing = RealOf(boss, "image_xscale");
+            // From clock 100 it no longer turns to her: she crosses to its other side then.
+            if (step == firstStep) SetPlayer("x", 2 * bx - PlayerReal("x"));
             Step();
             const int64_t frame = harness.Frame();
+            if (step == firstStep)
+            {
+                EXPECT_EQ(RealOf(boss, "image_xscale"), facing);
+            }
             const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3b", frame);
             if (next < std::size(shots) && shots[next].mark - v.start + 1 == step)
             {
@@ -372,6 +387,11 @@ TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTh
                         << step;
                 }
             }
+            if (step == firstStep + 100)
+            {
+                EXPECT_EQ(RealOf(boss, "move_dis_x"), targetX) << "the drift ends at clock 200";
+                EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY);
+            }
             if (step < lastStep)
             {
                 EXPECT_EQ(RealOf(boss, "attack_number"), v.number) << step;
@@ -403,8 +423,14 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
     for (int step = 2; step <= 192; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), xscale = RealOf(boss, "image_xscale");
+        // From clock 80 it no longer turns to her: she crosses to its other side then.
+        if (step == 80) SetPlayer("x", 2 * x - PlayerReal("x"));
         Step();
         const int64_t frame = harness.Frame();
+        if (step == 80)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), xscale);
+        }
         if (step == 50)
         {
             EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 40);
@@ -453,6 +479,8 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
                 if (!Alive(id)) continue;
                 const double launch = RealOf(id, "gravity_C");
                 EXPECT_TRUE(launch >= -8 && launch <= -4) << launch;
+                // Its still frame: the launch's speed less 4 (the launch as its first step left it).
+                EXPECT_NEAR(RealOf(id, "image_index"), std::fabs(launch) - 4, 0.2 + 1e-9) << launch;
             }
             EXPECT_EQ(harness.Get("audio_task", "loop_audio_15").real, 1);
             harness.Set("audio_task", "loop_audio_15", 0);
@@ -661,6 +689,7 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
                 EXPECT_EQ(pillars[n].args[1].real, HALL_FLOOR - 256);
                 EXPECT_EQ(pillars[n].args[2].real, PlayerReal("depth") + 10);
                 row.push_back(static_cast<int32_t>(pillars[n].result.real));
+                SetOf(row.back(), "y_set_bottom", HALL_FLOOR); // they land on the hall's floor
             }
             const std::vector<double> sounds = SoundsIn(frame);
             EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 50.0), 1);
@@ -701,6 +730,11 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
         {
             ASSERT_EQ(RealOf(boss, "attack_number"), 7) << step;
         }
+        if (step == 699)
+        {
+            for (int32_t pillar : row)
+                EXPECT_TRUE(Alive(pillar)) << pillar;
+        }
     }
     EXPECT_EQ(mists, 34);
     EXPECT_EQ(volleys, 20);
@@ -709,11 +743,9 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
     EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
     for (const char* counter : {"attack_05a", "attack_05b", "attack_05c", "attack_05d", "attack_05e"})
         EXPECT_EQ(RealOf(boss, counter), 0) << counter;
+    // The landed row stands until the storm's end breaks it.
     for (int32_t pillar : row)
-        if (Alive(pillar))
-        {
-            EXPECT_EQ(RealOf(pillar, "enemy_hp"), -10);
-        }
+        EXPECT_FALSE(Alive(pillar)) << pillar;
 }
 
 // Below half health the cycle goes on to the roaming pillar, with the half-health message once.

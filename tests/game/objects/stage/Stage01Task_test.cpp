@@ -575,11 +575,12 @@ TEST_F(Stage01BossRoom, AfterAnEarlierFightTheMessagesAreSkipped)
 }
 // ---- Meeting ----------------------------------------------------------------------------
 
-// Element 91 as item 91 leaves it, or not collected.
+// Element 91 as item 91 leaves it, or not collected, and where in area "i" the player enters.
 struct Stage01MeetingCase
 {
     const char* name;
     const char* item;
+    double x;
     bool meets;
 };
 class Stage01Meeting : public TestStage01, public ::testing::WithParamInterface<Stage01MeetingCase>
@@ -600,7 +601,7 @@ TEST_P(Stage01Meeting, StartsOnceLeftOfTheBossRoomOnlyWithItem91)
         ASSERT_TRUE(EnterArea("a", 1584, 1672));
         harness.SetGlobal("music_play", "bgm01");
         harness.Set("player", "player_dir", 1);
-        ASSERT_TRUE(EnterArea("i", 3100, 928));
+        ASSERT_TRUE(EnterArea("i", c.x, 928));
         if (!c.meets)
         {
             EXPECT_EQ(CountOf("tesvi_stage01_ivent"), 0);
@@ -633,8 +634,10 @@ TEST_P(Stage01Meeting, StartsOnceLeftOfTheBossRoomOnlyWithItem91)
 }
 
 INSTANTIATE_TEST_SUITE_P(Item91, Stage01Meeting,
-                         ::testing::Values(Stage01MeetingCase{"NotCollected", "0", false},
-                                           Stage01MeetingCase{"Collected", "91", true}),
+                         ::testing::Values(Stage01MeetingCase{"NotCollected", "0", 3100, false},
+                                           Stage01MeetingCase{"Collected", "91", 3100, true},
+                                           // At x 3200 itself: not left of it.
+                                           Stage01MeetingCase{"CollectedAtTheEdge", "91", 3200, false}),
                          [](const ::testing::TestParamInfo<Stage01MeetingCase>& info)
                          { return info.param.name; });
 

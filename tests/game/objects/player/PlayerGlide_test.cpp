@@ -35,11 +35,14 @@ TEST_F(PlayerGlide, HoldingJumpSinksSteadilyAndReleasingFallsAgain)
     EXPECT_LT(PlayerReal("gravity_C"), 1.6 + 0.37) << "a slower fall is not caught";
     double y = PlayerReal("y");
     double drain = PlayerReal("time_decrease");
+    double wave = PlayerReal("water_sin");
     for (int i = 0; i < 12; ++i)
     {
         const double next = StepY();
         EXPECT_NEAR(next - y, GLIDE_STEP, 1e-3);
         EXPECT_NEAR(PlayerReal("time_decrease") - drain, 0.25, 1e-9);
+        EXPECT_EQ(PlayerReal("water_sin") - wave, 6) << "the wave angle turns 6 degrees a step";
+        wave = PlayerReal("water_sin");
         EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 40);
         EXPECT_LE(PlayerReal("air_smoke"), 5);
         y = next;
@@ -53,6 +56,10 @@ TEST_F(PlayerGlide, HoldingJumpSinksSteadilyAndReleasingFallsAgain)
     EXPECT_NEAR(PlayerReal("gravity_C"), GLIDE_STEP + 0.37, 1e-9);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 2);
     EXPECT_EQ(PlayerReal("time_decrease"), drain);
+    // A player knocked back keeps that pose through the fall.
+    harness.Set("player_vision", "sprite_anim", 18);
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 18);
 }
 
 // A position another object broke (NaN) meets only bounded searches: the steps go on and no

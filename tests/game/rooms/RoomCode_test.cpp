@@ -179,6 +179,7 @@ TEST_F(RoomCodeStatements, EachKindOfStatementLeavesTheVariableAndTheFrameChainA
         {psl_RoomCC_stage04_37_Create, VAR_move_array, {0, 0}},
         {psl_RoomCC_stage04_37_Create, VAR_on_off, {0}},
         {psl_RoomCC_stage02_1_Create, VAR_move_array, {-64, 0, -64, 256, 64, 256, 64, 0}},
+        {psl_RoomCC_stage01_24_Create, VAR_move_array, {-160, 0, 0, 0}},
     };
     for (const ArrayCase& c : arrays)
     {
@@ -212,6 +213,8 @@ TEST_F(RoomCodeStatements, EachKindOfStatementLeavesTheVariableAndTheFrameChainA
         {psl_RoomCC_stage03_8_Create, "bat_machine_ob", VAR_rot_speed, 10},
         {psl_RoomCC_stage03_25_Create, "bat_machine_ob", VAR_nonstop, 1},
         {psl_RoomCC_stage03_64_Create, "QVenemy_a_00", VAR_xscale, 16},
+        {psl_RoomCC_stage01_47_Create, "QVenemy_a_00", VAR_yscale, 6},
+        {psl_RoomCC_stage01_40_Create, "door00", VAR_door_posx, 3728},
     };
     for (const RealCase& c : reals)
     {

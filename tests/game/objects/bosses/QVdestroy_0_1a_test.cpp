@@ -110,7 +110,12 @@ TEST_F(Destroy1aStage, ItRestsWithThePlayerHeldAtTheMiddleTalksAndRisesWhenAsked
         EXPECT_EQ(PlayerX(), MIDDLE);
         EXPECT_NEAR(CoverAlpha(), cover.alpha, 1e-9);
     }
+    // On the 400th she is left where she stands and turned toward the body.
+    SetPlayer("x", 1600);
+    SetPlayer("player_dir", 1);
     Step();
+    EXPECT_NEAR(PlayerX(), 1600, 16);
+    EXPECT_EQ(PlayerReal("player_dir"), -1);
     EXPECT_EQ(BoxMessage(), "#s66");
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("ivent05"));
     EXPECT_EQ(CoverAlpha(), 0);

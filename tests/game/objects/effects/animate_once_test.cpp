@@ -63,6 +63,8 @@ TEST_F(AnimateOnceStage, ThePauseFreezesTheEffectsButTheSparkleRisesOn)
         EXPECT_NEAR(RealOf(sparkle, "y"), 800 - 1.5 * step, 1e-9) << step;
     }
     EXPECT_EQ(StepsUntilGone(sparkle, 10), 4) << "the sparkle plays its 7 steps through the pause";
+    const int32_t blast = harness.Create("end_big_bomb", 900, 800, 110);
+    EXPECT_LT(StepsUntilGone(blast, 40), 40) << "the ending's blast plays through the pause too";
     Step(5);
     EXPECT_TRUE(Alive(smoke));
     EXPECT_EQ(RealOf(smoke, "image_index"), frame);

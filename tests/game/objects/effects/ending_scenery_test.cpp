@@ -73,11 +73,27 @@ TEST_F(EndingSceneryStage, ATriggeredCubeFadesDropsTriggersItsNeighboursAndFalls
     const int32_t plain = cube(x + 200, y, 999);
     Step();
     const size_t otherFog = Now("gpu_set_fog").size();
+    // Untriggered, a cube shows its own sprite alone.
+    const auto seedDraws = [&]
+    {
+        std::vector<std::pair<double, double>> draws;
+        for (const GameHarnessCall& call : Now("draw_sprite_ext"))
+            if (call.args[2].real == x && call.args[3].real == y)
+                draws.push_back({call.args[0].real, call.args[8].real});
+        return draws;
+    };
+    EXPECT_EQ(seedDraws(), (std::vector<std::pair<double, double>>{{886, 1}}));
     SetOf(seed, "cube_on", 1);
-    Step(10);
+    // Through the fade both sprites show, the companion under the fading cube.
+    Step(3);
+    const std::vector<std::pair<double, double>> fading = seedDraws();
+    ASSERT_EQ(fading.size(), 2u);
+    EXPECT_EQ(fading[0], (std::pair<double, double>{887, 1}));
+    EXPECT_EQ(fading[1].first, 886);
+    EXPECT_NEAR(fading[1].second, 0.7, 1e-9);
+    Step(7);
     EXPECT_NEAR(RealOf(seed, "cube_count"), 1, 1e-9);
     EXPECT_EQ(RealOf(seed, "drop_on"), 0);
-    // Half through the fade both sprites show, the companion under the fading cube.
     Step();
     EXPECT_EQ(RealOf(seed, "drop_on"), 1) << "the 11th step drops it";
     EXPECT_EQ(RealOf(seed, "depth"), 60);
@@ -98,11 +114,24 @@ TEST_F(EndingSceneryStage, ATriggeredCubeFadesDropsTriggersItsNeighboursAndFalls
     }
     EXPECT_TRUE(flash);
     EXPECT_FALSE(plainDrawn) << "a cube of another sprite draws nothing";
+    // Each step of the fall is 0.05 faster.
+    const double fall = RealOf(seed, "gravity_C");
+    Step();
+    EXPECT_NEAR(RealOf(seed, "gravity_C") - fall, 0.05, 1e-9);
 
     // The one below waits out its fade and its 15 steps, then drops in turn.
     ASSERT_TRUE(harness.RunUntil([&] { return RealOf(below, "drop_on") == 1; }, 40, "the neighbour's drop"));
     EXPECT_GE(RealOf(below, "cube_interval"), -1e-9);
-    const int steps = StepsUntilGone(seed, 600);
+    EXPECT_NEAR(RealOf(below, "cube_interval"), 0, 1e-9) << "all 15 steps waited out";
+    // It goes in the step its y reaches 270: one still there is above that line.
+    const int steps = StepsWhile(
+        [&]
+        {
+            if (!Alive(seed)) return false;
+            EXPECT_LT(RealOf(seed, "y"), 270);
+            return true;
+        },
+        600);
     EXPECT_LT(steps, 600) << "gone at y 270";
     EXPECT_LE(RealOf(plain, "y"), y);
 }

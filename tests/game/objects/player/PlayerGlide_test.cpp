@@ -1,6 +1,7 @@
 // The glide on the test stage: holding jump while falling sinks at a steady slow speed and
 // drains the time gauge; over ground within reach it blows pairs of dust puffs at intervals
 // paced by the game speed; released, the fall pose shows and the fall speeds up again.
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -34,11 +35,14 @@ TEST_F(PlayerGlide, HoldingJumpSinksSteadilyAndReleasingFallsAgain)
     EXPECT_LT(PlayerReal("gravity_C"), 1.6 + 0.37) << "a slower fall is not caught";
     double y = PlayerReal("y");
     double drain = PlayerReal("time_decrease");
+    double wave = PlayerReal("water_sin");
     for (int i = 0; i < 12; ++i)
     {
         const double next = StepY();
         EXPECT_NEAR(next - y, GLIDE_STEP, 1e-3);
         EXPECT_NEAR(PlayerReal("time_decrease") - drain, 0.25, 1e-9);
+        EXPECT_EQ(PlayerReal("water_sin") - wave, 6) << "the wave angle turns 6 degrees a step";
+        wave = PlayerReal("water_sin");
         EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 40);
         EXPECT_LE(PlayerReal("air_smoke"), 5);
         y = next;
@@ -52,6 +56,10 @@ TEST_F(PlayerGlide, HoldingJumpSinksSteadilyAndReleasingFallsAgain)
     EXPECT_NEAR(PlayerReal("gravity_C"), GLIDE_STEP + 0.37, 1e-9);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 2);
     EXPECT_EQ(PlayerReal("time_decrease"), drain);
+    // A player knocked back keeps that pose through the fall.
+    harness.Set("player_vision", "sprite_anim", 18);
+    harness.Run(1);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 18);
 }
 
 // A position another object broke (NaN) meets only bounded searches: the steps go on and no
@@ -144,12 +152,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayerGlideDust,
                          { return std::string(info.param.name); });
 // Over water (a 64 x 64 body whose top is 50 px under the player) the glide splashes every
 // fourth step and pushes the surface column under the player; no dust is made there, however
-// long the dust timer runs. A broken wave scale pushes nothing and stops nothing.
+// long the dust timer runs. The push is 3 plus the sine of the glide's wave angle, on the
+// column the player's offset into the water gives, the first one too. A broken wave scale
+// pushes nothing and stops nothing.
 struct PlayerGlideWaterCase
 {
     const char* name;
     double waveScale;
     bool pushed;
+    double waterX = 688;
 };
 void PrintTo(const PlayerGlideWaterCase& c, std::ostream* out)
 {
@@ -162,7 +173,7 @@ class PlayerGlideWater : public PlayerGlide, public ::testing::WithParamInterfac
 TEST_P(PlayerGlideWater, SplashesAndPushesTheSurface)
 {
     FallHolding(850);
-    const int32_t water = harness.Create("water_ob", 688, 900);
+    const int32_t water = harness.Create("water_ob", GetParam().waterX, 900);
     ASSERT_NE(water, -4);
     harness.Call("variable_instance_set", {water, "wave_scale", GetParam().waveScale});
     ASSERT_TRUE(harness.RunUntil([this] { return PlayerReal("gravity_C") >= 1.6; }, 10, "the glide speed"));
@@ -185,6 +196,13 @@ TEST_P(PlayerGlideWater, SplashesAndPushesTheSurface)
     if (GetParam().pushed)
     {
         EXPECT_EQ(surface.valueKind, 2u) << "an array of column pushes";
+        const std::vector<double> pushes = TestInstanceArray(water, VAR_suimen_power);
+        const size_t column = static_cast<size_t>((PlayerReal("x") - GetParam().waterX) / GetParam().waveScale);
+        ASSERT_LT(column, pushes.size());
+        // The last push, which the pool's own step has since damped a little.
+        const double push = 3 + std::sin((PlayerReal("water_sin") - 6) * M_PI / 180);
+        EXPECT_LE(pushes[column], push + 1e-9);
+        EXPECT_GT(pushes[column], 0.9 * push);
     }
     else
     {
@@ -194,6 +212,7 @@ TEST_P(PlayerGlideWater, SplashesAndPushesTheSurface)
 }
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerGlideWater,
                          ::testing::Values(PlayerGlideWaterCase{"Columns", 8, true},
+                                           PlayerGlideWaterCase{"FirstColumn", 8, true, 716},
                                            PlayerGlideWaterCase{"NoWaveScale", 0, false}),
                          [](const ::testing::TestParamInfo<PlayerGlideWaterCase>& info)
                          { return std::string(info.param.name); });

@@ -104,6 +104,7 @@ TEST_F(PlayerHoldsStage, TheWaterTestLooksForWaterAtTheBodyOrAColumnAboveAWaterB
         {"a water body at the feet alone", {{"water_ob", -32, 40, 64, 64}}, false},
         {"a dummy at the feet", {{"water_dummy", -16, 40, 32, 32}}, true},
         {"water beside the body", {{"water_collision", 12, 40, 8, 8}}, false},
+        {"water only in the last 3 pixels above the feet", {{"water_collision", -4, 3, 8, 3}}, false},
     };
     StopPastStartUp();
     for (const Case& c : cases)

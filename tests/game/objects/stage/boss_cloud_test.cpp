@@ -105,6 +105,11 @@ TEST_F(BossCloudStage, TheCentreSendsRingsFastThenSlowLinkedToTheRingBeforeAndTw
     rings = Rings();
     ASSERT_EQ(rings.size(), 14u);
     EXPECT_EQ(rings[13].first - rings[12].first, 8);
+    // Slow motion slows the twist with it.
+    harness.SetGlobal("slow_speed", 0.5);
+    const double twisted = RealOf(cloud, "rot");
+    StepAtView(1000);
+    EXPECT_NEAR(RealOf(cloud, "rot") - twisted, 2.5 * 0.5, 1e-9);
 }
 
 TEST_F(BossCloudStage, TheOpacityFadesInOnceAwakeHigherWithTheThroneRedAndTheDefeatBlanksIt)

@@ -176,13 +176,19 @@ TEST_F(ClockHandsStage, TheHandsStartOnTheLocalTimeAndSweepATenthOfADegreeAStepT
         SCOPED_TRACE(c.offset);
         targets = Targets();
         const double start = std::fmod(targets.second + c.offset + 360, 360);
+        const double hourStart = std::fmod(targets.first + c.offset + 360, 360);
         SetOf(clock, "mm", start);
+        SetOf(clock, "hh", hourStart);
         Step();
         if (Targets() != targets) continue; // a minute passed: its target moved
-        double moved = RealOf(clock, "mm") - start;
-        if (moved > 180) moved -= 360;
-        if (moved < -180) moved += 360;
-        EXPECT_NEAR(moved, c.step, 1e-6);
+        for (const auto& [hand, from] : {std::pair{"mm", start}, std::pair{"hh", hourStart}})
+        {
+            SCOPED_TRACE(hand);
+            double moved = RealOf(clock, hand) - from;
+            if (moved > 180) moved -= 360;
+            if (moved < -180) moved += 360;
+            EXPECT_NEAR(moved, c.step, 1e-6);
+        }
     }
     EXPECT_EQ(RealOf(clock, "depth"), 600);
 }

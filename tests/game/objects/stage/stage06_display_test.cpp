@@ -307,6 +307,8 @@ TEST_F(Stage06DisplayStage, TheBackdropPulsesWhiteOrGreyAndItsCounterStopsOnlyWh
     ReadBackdropView();
     EXPECT_NEAR(AlphaOfRectangle(vx - 320, vy - 180, vx + 960, vy + 540), 0.8 + 0.18 * Sin360(held), 1e-12);
     EXPECT_TRUE(DrawnTexts(vx + 320, vy + 330).empty());
+    for (const GameHarnessCall& call : LastFrameCalls({"draw_text"}))
+        EXPECT_NE(call.args.at(2).text, "BEST RECORD = 05.59.98 RANK = S") << "not drawn anywhere";
     TapPause();
     ASSERT_FALSE(Paused());
     ReadBackdropView();

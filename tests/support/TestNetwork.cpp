@@ -160,6 +160,17 @@ int AcceptTcp(int listener)
     return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
 }
 
+int ReconnectRaw(NetworkSession& net, int32_t id, int port, int listener)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (net.Call("network_connect_raw", {Real(id), Str("127.0.0.1"), Real(port)}) != 0) continue;
+        pollfd waiting{listener, POLLIN, 0};
+        if (poll(&waiting, 1, 200) == 1) return AcceptTcp(listener);
+    }
+    return -1;
+}
+
 int UdpSocket(int* port)
 {
     int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);

@@ -58,6 +58,10 @@ namespace testnet
 int ListenTcp(int* port);
 int ConnectTcp(int port);
 int AcceptTcp(int listener); // waits at most five seconds; -1 when none came
+// Connects the script's socket id to the listener again with network_connect_raw, up to three
+// times, until a new connection reaches it (a connect on the old handle is refused and closes
+// it, or reports the old connection); the accepted handle, or -1.
+int ReconnectRaw(NetworkSession& net, int32_t id, int port, int listener);
 int UdpSocket(int* port);
 void SendAll(int fd, const std::string& bytes);
 void SendUdp(int fd, int port, const std::string& bytes);

@@ -518,16 +518,8 @@ TEST(NetWebSocket, AReconnectedSocketDropsTheFrameItsLastConnectionLeftIncomplet
     net.StepUntil([&] { return SocketOf(pair.id)->Available() == 0; });
     EXPECT_TRUE(net.Of(3).empty());
     close(pair.fd);
-    // The script connects again until a new connection reaches the listener (a connect on the
-    // old handle is refused and closes it), and the peer answers its upgrade.
-    pair.fd = -1;
-    for (int attempt = 0; attempt < 3 && pair.fd < 0; ++attempt)
-    {
-        if (net.Call("network_connect_raw", {Real(pair.id), Str("127.0.0.1"), Real(pair.port)}) != 0)
-            continue;
-        pollfd waiting{pair.listener, POLLIN, 0};
-        if (poll(&waiting, 1, 200) == 1) pair.fd = AcceptTcp(pair.listener);
-    }
+    // The script connects again, and the peer answers its upgrade.
+    pair.fd = ReconnectRaw(net, pair.id, pair.port, pair.listener);
     ASSERT_GE(pair.fd, 0);
     std::string request;
     ASSERT_TRUE(net.StepUntil(

@@ -436,16 +436,7 @@ TEST(NetFraming, AReconnectedSocketDropsThePacketItsLastConnectionLeftIncomplete
     pair.Feed(U32(0xDEADC0DE) + U32(12) + U32(10) + "old");
     EXPECT_TRUE(net.Of(3).empty());
     close(pair.fd);
-    // The script connects again until a new connection reaches the listener (a connect on
-    // the old handle is refused, and closes it, or reports the old connection).
-    pair.fd = -1;
-    for (int attempt = 0; attempt < 3 && pair.fd < 0; ++attempt)
-    {
-        if (net.Call("network_connect_raw", {Real(pair.id), Str("127.0.0.1"), Real(pair.port)}) != 0)
-            continue;
-        pollfd waiting{pair.listener, POLLIN, 0};
-        if (poll(&waiting, 1, 200) == 1) pair.fd = AcceptTcp(pair.listener);
-    }
+    pair.fd = ReconnectRaw(net, pair.id, pair.port, pair.listener);
     ASSERT_GE(pair.fd, 0);
     SendAll(pair.fd, Frame("fresh") + Frame("again"));
     EXPECT_TRUE(net.StepUntilEvents(3, 2));

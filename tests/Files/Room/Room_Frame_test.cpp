@@ -309,6 +309,12 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     EXPECT_FLOAT_EQ(minY, 180.0f);
     EXPECT_FLOAT_EQ(maxY, 420.0f);
+
+    // With the copy left to the game the frame makes none.
+    RoomFrame.appSurfaceDrawEnable = false; // as application_surface_draw_enable(false) leaves it
+    RoomFrame.appSurfaceLeft = -1;
+    Frame();
+    EXPECT_EQ(RoomFrame.appSurfaceLeft, -1);
 }
 
 // A resize of the application surface to a size no texture can have is refused when the
@@ -452,6 +458,9 @@ TEST_F(RoomFrameTest, AFlatCameraPointedTwiceAtOneRectangleBuildsItsMatricesOnce
     EXPECT_EQ(std::memcmp(other->GetViewMat().m, camera->GetViewMat().m, sizeof(Matrix4)), 0);
     View_SetupCamera(10, 20, 320, 240.5f, 0, other);
     EXPECT_EQ(RoomFrame.cameraBuilds, builds + 2);
+    // So does the same rectangle turned.
+    View_SetupCamera(10, 20, 320, 240.5f, 30, other);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 3);
 
     // Full, the cache gives the entry used longest ago to a new rectangle.
     for (int32_t i = 0; i < CAMERA_CACHE_SLOTS; ++i)

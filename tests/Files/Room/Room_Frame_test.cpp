@@ -385,6 +385,12 @@ TEST_F(RoomFrameTest, PreDrawClearsOnceWithHandlersAndOtherwiseBeforePostDraw)
     ASSERT_EQ(device.colourClears.size(), 1u);
     EXPECT_FLOAT_EQ(device.colourClears[0][0], 1.0f);
     EXPECT_FLOAT_EQ(device.colourClears[0][1], 0.0f);
+
+    // Without the application surface the window is not cleared for the room.
+    Application_SurfaceEnable(false);
+    device.colourClears.clear();
+    Frame();
+    EXPECT_TRUE(device.colourClears.empty());
 }
 
 TEST_F(RoomFrameTest, ATargetLeftSetEndsTheFrameAfterPostDraw)

@@ -178,6 +178,9 @@ TEST_F(Primitives, ColouredShapesPutEachColourAtItsOwnPoint)
         {"draw_ellipse_colour",
          {Real(10), Real(10), Real(30), Real(20), Real(0x0000FF), Real(0x00FF00), Real(0)},
          {{0, red}, {1, green}, {2, green}}},
+        {"draw_circle_colour", // an outline is all rim
+         {Real(20), Real(20), Real(10), Real(0x0000FF), Real(0x00FF00), Real(1)},
+         {{0, green}, {1, green}}},
     };
     for (const auto& c : cases)
     {

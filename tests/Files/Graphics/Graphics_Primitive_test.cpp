@@ -374,6 +374,19 @@ TEST_F(Primitives, ArrowHeadSpansTheWholeLineWhenLargerThanIt)
     EXPECT_FLOAT_EQ(head[1].y, 1.0f);
     EXPECT_FLOAT_EQ(head[2].x, 1.0f);
     EXPECT_FLOAT_EQ(head[2].y, -2.0f);
+
+    // Downwards the head spreads across x alike.
+    Call("draw_arrow", {Real(0), Real(0), Real(0), Real(9), Real(100)});
+    d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    head = Vertices(d[1]);
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_FLOAT_EQ(head[0].x, -2.0f);
+    EXPECT_FLOAT_EQ(head[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(head[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(head[1].y, 10.0f);
+    EXPECT_FLOAT_EQ(head[2].x, 4.0f);
+    EXPECT_FLOAT_EQ(head[2].y, 1.0f);
 }
 
 TEST_F(Primitives, RoundRectangleRimTouchesTheMovedOutEdges)

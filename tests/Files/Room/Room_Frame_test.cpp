@@ -250,6 +250,14 @@ TEST_F(RoomFrameTest, PortsAreScaledIntoTheApplicationSurface)
     Frame();
     EXPECT_EQ(viewports, (std::vector<Viewport>{{0, 0, 640, 960}, {640, 0, 640, 960}}));
     EXPECT_EQ(scales, (std::vector<float>{2.0f, 2.0f}));
+
+    // The clear-display flag clears the target once before the views; without it nothing does.
+    device.colourClears.clear();
+    Frame();
+    EXPECT_TRUE(device.colourClears.empty());
+    room.clearDisplay = true;
+    Frame();
+    EXPECT_EQ(device.colourClears.size(), 1u);
 }
 
 TEST_F(RoomFrameTest, AViewWithASurfaceDrawsIntoItAndAMissingSurfaceFallsBackToThePort)

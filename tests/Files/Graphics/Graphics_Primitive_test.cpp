@@ -171,9 +171,16 @@ TEST_F(Primitives, ColouredShapesPutEachColourAtItsOwnPoint)
          {Real(10), Real(10), Real(30), Real(10), Real(10), Real(30), Real(0x0000FF), Real(0x00FF00),
           Real(0xFF0000), Real(0)},
          {{0, red}, {1, green}, {2, blue}}},
+        {"draw_triangle_colour", // the outline closes at its first corner
+         {Real(10), Real(10), Real(30), Real(10), Real(10), Real(30), Real(0x0000FF), Real(0x00FF00),
+          Real(0xFF0000), Real(1)},
+         {{0, red}, {1, green}, {2, blue}, {3, red}}},
         {"draw_ellipse_colour",
          {Real(10), Real(10), Real(30), Real(20), Real(0x0000FF), Real(0x00FF00), Real(0)},
          {{0, red}, {1, green}, {2, green}}},
+        {"draw_circle_colour", // an outline is all rim
+         {Real(20), Real(20), Real(10), Real(0x0000FF), Real(0x00FF00), Real(1)},
+         {{0, green}, {1, green}}},
     };
     for (const auto& c : cases)
     {
@@ -187,6 +194,23 @@ TEST_F(Primitives, ColouredShapesPutEachColourAtItsOwnPoint)
             EXPECT_EQ(v[index].colour, colour) << c.name << " vertex " << index;
         }
     }
+    // A point's colour takes the draw alpha.
+    Call("draw_set_alpha", {Real(0.5)});
+    Call("draw_point_colour", {Real(10), Real(10), Real(0x0000FF)});
+    Call("draw_set_alpha", {Real(1)});
+    std::vector<RecordedDraw> d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    ASSERT_EQ(Vertices(d[0]).size(), 1u);
+    EXPECT_EQ(Vertices(d[0])[0].colour, 0x7F0000FFu);
+    // An ellipse's rim reaches its own width and height: 20 x 10 about (21, 16).
+    Call("draw_ellipse", {Real(10), Real(10), Real(30), Real(20), Real(1)});
+    d = Draws();
+    ASSERT_EQ(d.size(), 1u);
+    const Bounds b = BoundsOf(Vertices(d[0]));
+    EXPECT_NEAR(b.left, 11.0f, 1e-4);
+    EXPECT_NEAR(b.right, 31.0f, 1e-4);
+    EXPECT_NEAR(b.top, 11.0f, 1e-4);
+    EXPECT_NEAR(b.bottom, 21.0f, 1e-4);
 }
 
 TEST_F(Primitives, FilledRectangleCoversBothEdgesAndOutlineRunsThroughTheOffsetCorners)
@@ -350,6 +374,19 @@ TEST_F(Primitives, ArrowHeadSpansTheWholeLineWhenLargerThanIt)
     EXPECT_FLOAT_EQ(head[1].y, 1.0f);
     EXPECT_FLOAT_EQ(head[2].x, 1.0f);
     EXPECT_FLOAT_EQ(head[2].y, -2.0f);
+
+    // Downwards the head spreads across x alike.
+    Call("draw_arrow", {Real(0), Real(0), Real(0), Real(9), Real(100)});
+    d = Draws();
+    ASSERT_EQ(d.size(), 2u);
+    head = Vertices(d[1]);
+    ASSERT_EQ(head.size(), 3u);
+    EXPECT_FLOAT_EQ(head[0].x, -2.0f);
+    EXPECT_FLOAT_EQ(head[0].y, 1.0f);
+    EXPECT_FLOAT_EQ(head[1].x, 1.0f);
+    EXPECT_FLOAT_EQ(head[1].y, 10.0f);
+    EXPECT_FLOAT_EQ(head[2].x, 4.0f);
+    EXPECT_FLOAT_EQ(head[2].y, 1.0f);
 }
 
 TEST_F(Primitives, RoundRectangleRimTouchesTheMovedOutEdges)

@@ -914,8 +914,17 @@ TEST_F(D3DFamily, MatrixBuildRotatesScalesAndTranslates)
     EXPECT_EQ(std::vector<double>(m.begin(), m.begin() + 4), (std::vector<double>{2, 0, 0, 0}));
     EXPECT_EQ(std::vector<double>(m.begin() + 12, m.end()), (std::vector<double>{5, 6, 7, 1}));
 
+    // The vertex takes the whole translation row, z included.
+    p = CallWith("matrix_transform_vertex", {Array(m), Real(1), Real(1), Real(1)});
+    EXPECT_EQ(p, (std::vector<double>{7, 7, 8}));
+
     std::vector<double> product = CallWith("matrix_multiply", {Array(m), Array(Call("matrix_build_identity"))});
     EXPECT_EQ(product, m);
+    // The first matrix applies first: moved by 1, then scaled by 2.
+    product = CallWith("matrix_multiply", {Array(Call("matrix_build", {1, 0, 0, 0, 0, 0, 1, 1, 1})),
+                                           Array(Call("matrix_build", {0, 0, 0, 0, 0, 0, 2, 2, 2}))});
+    p = CallWith("matrix_transform_vertex", {Array(product), Real(1), Real(0), Real(0)});
+    EXPECT_EQ(p, (std::vector<double>{4, 0, 0}));
 
     // A short matrix is reported by name and never read past its end.
     trap.Next();
@@ -982,6 +991,11 @@ TEST_F(D3DFamily, ProjectionsAndMatrixSlotsReport)
     EXPECT_TRUE(r.empty());
     EXPECT_TRUE(trap.console.Contains("matrix_build_projection_perspective() - can't have width or height of zero"));
     trap.Next();
+    // The field of view is in degrees.
+    r = Call("matrix_build_projection_perspective_fov", {90, 2, 1, 100});
+    ASSERT_EQ(r.size(), 16u);
+    EXPECT_NEAR(r[0], 0.5, 1e-6);
+    EXPECT_NEAR(r[5], 1.0, 1e-6);
     r = Call("matrix_build_projection_ortho", {0, 10, 1, 100});
     EXPECT_EQ(r, Call("matrix_build_identity"));
     r = CallWith("matrix_set", {Real(3), Array(Call("matrix_build_identity"))});
@@ -990,6 +1004,20 @@ TEST_F(D3DFamily, ProjectionsAndMatrixSlotsReport)
     std::vector<double> world = Call("matrix_build", {1, 2, 3, 0, 0, 0, 1, 1, 1});
     CallWith("matrix_set", {Real(2), Array(world)});
     EXPECT_EQ(Call("matrix_get", {2}), world);
+    // The legacy ortho projection turns its view by the angle.
+    Call("d3d_set_projection_ortho", {0, 0, 100, 100, 0});
+    const std::vector<double> upright = Call("matrix_get", {GR_MATRIX_VIEW});
+    Call("d3d_set_projection_ortho", {0, 0, 100, 100, 90});
+    const std::vector<double> turned = Call("matrix_get", {GR_MATRIX_VIEW});
+    ASSERT_EQ(upright.size(), 16u);
+    ASSERT_EQ(turned.size(), 16u);
+    EXPECT_NEAR(std::fabs(upright[0]), 1.0, 1e-6);
+    EXPECT_NEAR(turned[0], 0.0, 1e-6);
+    // A pop from the empty world stack says so.
+    Call("d3d_transform_stack_clear");
+    EXPECT_EQ(Call("d3d_transform_stack_pop"), std::vector<double>{0});
+    EXPECT_EQ(Call("d3d_transform_stack_push"), std::vector<double>{1});
+    EXPECT_EQ(Call("d3d_transform_stack_pop"), std::vector<double>{1});
 }
 
 TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
@@ -1013,6 +1041,11 @@ TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
     CallWith("matrix_stack_push", {Array(moved)});
     EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{0});
     EXPECT_EQ(Call("matrix_stack_top"), moved);
+    // Setting replaces the top level only.
+    CallWith("matrix_stack_set", {Array(Call("matrix_build_identity"))});
+    EXPECT_EQ(Call("matrix_stack_top"), Call("matrix_build_identity"));
+    CallWith("matrix_stack_set", {Array(moved)});
+    EXPECT_EQ(Call("matrix_stack_top"), moved);
     // A pushed matrix applies before the level under it: scaled by 2, then moved by 1.
     CallWith("matrix_stack_push", {Array(Call("matrix_build", {0, 0, 0, 0, 0, 0, 2, 2, 2}))});
     const std::vector<double> top = Call("matrix_stack_top");
@@ -1024,6 +1057,12 @@ TEST_F(D3DFamily, TheScriptStackHoldsFiftyLevels)
     EXPECT_FALSE(trap.console.Contains("stack is full"));
     Call("matrix_stack_push");
     EXPECT_TRUE(trap.console.Contains("matrix_stack_push() - stack is full")) << trap.console.Text();
+    EXPECT_EQ(Call("matrix_stack_top"), moved);
+    // Popping back to the bottom level keeps what was set there.
+    Call("matrix_stack_clear");
+    CallWith("matrix_stack_set", {Array(moved)});
+    Call("matrix_stack_push");
+    Call("matrix_stack_pop");
     EXPECT_EQ(Call("matrix_stack_top"), moved);
     Call("matrix_stack_clear");
     Call("matrix_stack_pop");
@@ -1045,6 +1084,18 @@ TEST_F(D3DFamily, FrustumPlanesAndSpheres)
             EXPECT_FLOAT_EQ(g_FrustumPlanes[p][c], planes[p][c]) << p << " " << c;
     EXPECT_EQ(Call("frustum_test_sphere", {-2, 0, 0.5, 1}), std::vector<double>{1}) << "touching from outside";
     EXPECT_EQ(Call("frustum_test_sphere", {-2.01, 0, 0.5, 1}), std::vector<double>{0});
+    // The planes are those of the view followed by the projection: moved right by 1, then
+    // halved, the left plane lies at x = -3.
+    Matrix4 view, projection;
+    Matrix_SetIdentity(view);
+    Matrix_SetIdentity(projection);
+    view(3, 0) = 1.0f;
+    projection(0, 0) = 0.5f;
+    GR_SetMatrix(GR_MATRIX_VIEW, view.m);
+    GR_SetMatrix(GR_MATRIX_PROJECTION, projection.m);
+    Call("frustum_build");
+    EXPECT_EQ(Call("frustum_test_sphere", {-2.9, 0, 0.5, 0}), std::vector<double>{1});
+    EXPECT_EQ(Call("frustum_test_sphere", {-3.1, 0, 0.5, 0}), std::vector<double>{0});
 }
 
 // ---- Lights -----------------------------------------------------------------------------------

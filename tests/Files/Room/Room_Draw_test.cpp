@@ -636,6 +636,13 @@ TEST_F(RoomDraw, TileElementsAreCulledByTheirRectangleWithTheLayerOffset)
     CallReal("layer_x", {Real(1), Real(-20)});
     DrawTheRoom(Cull(0, 0, 80, 80));
     EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
+    // The vertical offset moves the tile alike.
+    CallReal("layer_x", {Real(1), Real(0)});
+    CallReal("layer_y", {Real(1), Real(50)});
+    DrawTheRoom(Cull(0, 0, 80, 80));
+    v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].y, 60.0f);
 }
 
 TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
@@ -1035,6 +1042,16 @@ TEST_F(RoomDraw, DrawEventPassesWalkLayersAndSkipHiddenInstances)
     // The cull rectangle is the pass's.
     EXPECT_EQ(RoomDrawCull.right, 10);
 
+    // An instance deactivated during the step keeps its element's place until the activation
+    // update, and ends its layer's run of instances there.
+    trace.clear();
+    CInstance* deactivated = Instance_FindByID(100002);
+    Instance_FindByID(100003)->instFlags |= INSTANCE_FLAG_VISIBLE;
+    deactivated->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    Room_RunDrawEvent(Cull(0, 0, 10, 10), 8, 72);
+    deactivated->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    EXPECT_EQ(trace, (std::vector<std::string>{"le:2", "begin:100001"}));
+
     // A hidden layer runs nothing.
     trace.clear();
     CallReal("layer_set_visible", {Real(2), Real(0)});
@@ -1196,11 +1213,13 @@ TEST_F(RoomDraw, LegacyRoomsRunDrawEventsFromTheDeepestInstance)
     GDRoom r = Room();
     r.recordFormat = 0;
     r.instances = {TestGameData_Placed(DRAWER, 100001), TestGameData_Placed(DRAWER, 100002),
-                   TestGameData_Placed(PLAIN, 100003)};
+                   TestGameData_Placed(PLAIN, 100003), TestGameData_Placed(DRAWER, 100004)};
     Start(Base(1), r);
     Instance_FindByID(100002)->depth = 5; // as a depth change during the step
     DirtyLayerList_Add(Instance_FindByID(100002));
     Instances_ApplyDepthChanges();
+    // A hidden instance runs no draw event.
+    Instance_FindByID(100004)->instFlags &= ~INSTANCE_FLAG_VISIBLE;
     DrawTheRoom(Cull(0, 0, 100, 100));
     EXPECT_EQ(trace, (std::vector<std::string>{"begin:100002", "begin:100001", "draw:100002", "draw:100001",
                                                "end:100002", "end:100001"}));

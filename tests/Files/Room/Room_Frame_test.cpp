@@ -250,6 +250,14 @@ TEST_F(RoomFrameTest, PortsAreScaledIntoTheApplicationSurface)
     Frame();
     EXPECT_EQ(viewports, (std::vector<Viewport>{{0, 0, 640, 960}, {640, 0, 640, 960}}));
     EXPECT_EQ(scales, (std::vector<float>{2.0f, 2.0f}));
+
+    // The clear-display flag clears the target once before the views; without it nothing does.
+    device.colourClears.clear();
+    Frame();
+    EXPECT_TRUE(device.colourClears.empty());
+    room.clearDisplay = true;
+    Frame();
+    EXPECT_EQ(device.colourClears.size(), 1u);
 }
 
 TEST_F(RoomFrameTest, AViewWithASurfaceDrawsIntoItAndAMissingSurfaceFallsBackToThePort)
@@ -309,6 +317,12 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
         minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
     EXPECT_FLOAT_EQ(minY, 180.0f);
     EXPECT_FLOAT_EQ(maxY, 420.0f);
+
+    // With the copy left to the game the frame makes none.
+    RoomFrame.appSurfaceDrawEnable = false; // as application_surface_draw_enable(false) leaves it
+    RoomFrame.appSurfaceLeft = -1;
+    Frame();
+    EXPECT_EQ(RoomFrame.appSurfaceLeft, -1);
 }
 
 // A resize of the application surface to a size no texture can have is refused when the
@@ -379,6 +393,12 @@ TEST_F(RoomFrameTest, PreDrawClearsOnceWithHandlersAndOtherwiseBeforePostDraw)
     ASSERT_EQ(device.colourClears.size(), 1u);
     EXPECT_FLOAT_EQ(device.colourClears[0][0], 1.0f);
     EXPECT_FLOAT_EQ(device.colourClears[0][1], 0.0f);
+
+    // Without the application surface the window is not cleared for the room.
+    Application_SurfaceEnable(false);
+    device.colourClears.clear();
+    Frame();
+    EXPECT_TRUE(device.colourClears.empty());
 }
 
 TEST_F(RoomFrameTest, ATargetLeftSetEndsTheFrameAfterPostDraw)
@@ -452,6 +472,9 @@ TEST_F(RoomFrameTest, AFlatCameraPointedTwiceAtOneRectangleBuildsItsMatricesOnce
     EXPECT_EQ(std::memcmp(other->GetViewMat().m, camera->GetViewMat().m, sizeof(Matrix4)), 0);
     View_SetupCamera(10, 20, 320, 240.5f, 0, other);
     EXPECT_EQ(RoomFrame.cameraBuilds, builds + 2);
+    // So does the same rectangle turned.
+    View_SetupCamera(10, 20, 320, 240.5f, 30, other);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 3);
 
     // Full, the cache gives the entry used longest ago to a new rectangle.
     for (int32_t i = 0; i < CAMERA_CACHE_SLOTS; ++i)

@@ -319,7 +319,8 @@ TEST_F(RoomFrameTest, TheApplicationSurfaceKeepsItsAspectInTheWindow)
     EXPECT_FLOAT_EQ(maxY, 420.0f);
 
     // With the copy left to the game the frame makes none.
-    RoomFrame.appSurfaceDrawEnable = false; // as application_surface_draw_enable(false) leaves it
+    Tobrin_Functions_Register();
+    testbuiltins::CallReal("application_surface_draw_enable", {testvalues::Real(0)});
     RoomFrame.appSurfaceLeft = -1;
     Frame();
     EXPECT_EQ(RoomFrame.appSurfaceLeft, -1);

@@ -649,18 +649,24 @@ TEST(NetEvents, TheDataBufferLivesOnlyDuringItsEvent)
     EXPECT_TRUE(existed);
     EXPECT_EQ(Buffer_Get(seen), nullptr);
     // A buffer that an event makes after deleting the event's own is the game's, even when it
-    // takes the same index.
+    // takes the same index: for a payload in the socket's event block, and for one too large
+    // for it, whose buffer is an ordinary one that the new buffer may take the memory of.
     int32_t made = -1;
     net.during = [&](const NetEvent& e)
     {
         net.Call("buffer_delete", {Real(e.reals.at("buffer"))});
         made = static_cast<int32_t>(net.Call("buffer_create", {Real(4), Real(buffer_fixed), Real(1)}));
     };
-    SendUdp(peer, PortOf(id), "replaced");
-    ASSERT_TRUE(net.StepUntilEvents(3, 2));
-    EXPECT_EQ(made, seen);
-    EXPECT_NE(Buffer_Get(made), nullptr);
-    net.Call("buffer_delete", {Real(made)});
+    size_t events = 1;
+    for (const std::string& payload : {std::string("replaced"), std::string(3000, 'x')})
+    {
+        SendUdp(peer, PortOf(id), payload);
+        ASSERT_TRUE(net.StepUntilEvents(3, ++events)) << payload.size();
+        EXPECT_EQ(net.Of(3).back().payload.size(), payload.size());
+        EXPECT_EQ(made, seen) << payload.size();
+        EXPECT_NE(Buffer_Get(made), nullptr) << payload.size();
+        net.Call("buffer_delete", {Real(made)});
+    }
     close(peer);
 }
 

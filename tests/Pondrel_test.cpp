@@ -320,19 +320,15 @@ TEST_F(RunnerProcess, GameDataThatFailsToLoadEndsWithCode1)
 TEST_F(RunnerProcess, UnreadableSkeletonSpritesEndTheGameWithOneReportAfterItIsPrepared)
 {
     DialogAnswer dialog(0);
-    std::string path = WriteGame(
-        [](GameDataDescription& d)
-        {
-            GDSprite unknown;
-            unknown.name = "spr_unknown_version";
-            unknown.extended = true;
-            unknown.kind = 2;
-            unknown.body = {9, 9, 9, 9};
-            GDSprite damaged = unknown;
-            damaged.name = "spr_damaged_text";
-            damaged.body = GD_SkeletonBlock(2, "{ not a skeleton", "page.png\nsize: 4,4\n", {});
-            d.sprites = {unknown, damaged};
-        });
+    GDSprite unknown;
+    unknown.name = "spr_unknown_version";
+    unknown.extended = true;
+    unknown.kind = 2;
+    unknown.body = {9, 9, 9, 9};
+    GDSprite damaged = unknown;
+    damaged.name = "spr_damaged_text";
+    damaged.body = GD_SkeletonBlock(2, "{ not a skeleton", "page.png\nsize: 4,4\n", {});
+    std::string path = WriteGame([&](GameDataDescription& d) { d.sprites = {unknown, damaged}; });
     EXPECT_EQ(Run({"-game", path}), 1) << console.Text();
     const std::string text = console.Text();
     const size_t report = text.find("ERROR!!! :: Spine Errors Detected: 2 errors found - last error:\n");
@@ -357,16 +353,7 @@ TEST_F(RunnerProcess, UnreadableSkeletonSpritesEndTheGameWithOneReportAfterItIsP
     TestRunner_ResetAfterRun();
     Runner = RunnerGlobals{};
     CommandLine_Reset();
-    std::string one = WriteGame(
-        [](GameDataDescription& d)
-        {
-            GDSprite damaged;
-            damaged.name = "spr_damaged_text";
-            damaged.extended = true;
-            damaged.kind = 2;
-            damaged.body = GD_SkeletonBlock(2, "{ not a skeleton", "page.png\nsize: 4,4\n", {});
-            d.sprites = {damaged};
-        });
+    std::string one = WriteGame([&](GameDataDescription& d) { d.sprites = {damaged}; });
     EXPECT_EQ(Run({"-game", one}), 1) << console.Text();
     EXPECT_TRUE(console.Contains("ERROR!!! :: Spine Errors Detected: 1 errors found - last error:\n"
                                  "Skeleton text is not JSON\n"))

@@ -836,24 +836,25 @@ TEST(NetHandshake, ASynchronousHandshakeThatFailsClosesTheConnection)
 
 TEST(NetFraming, NetworkDebugDumpsWhatIsWrittenAndReceived)
 {
+    struct CommandLineResetAtTheEnd
+    {
+        ~CommandLineResetAtTheEnd() { CommandLine_Reset(); }
+    } reset;
+    ParseCommandLine("pondrel -networkdebug");
     NetworkSession net;
     RawPair pair(net);
-    CommandLine.networkDebug = true;
     int32_t buffer = net.Buffer("ab%");
     net.Call("network_send_packet", {Real(pair.id), Real(buffer), Real(3)});
     pair.Feed(Frame(std::string("0123456789abcdefXY")));
-    CommandLine.networkDebug = false;
     ASSERT_EQ(net.Of(3).size(), 1u);
     EXPECT_TRUE(net.console.Contains("WRI : 00000000 ::  61 62 25\t a b .\n"));
     EXPECT_TRUE(net.console.Contains("RCV : 00000000 ::  de c0 ad de 0c 00 00 00 12 00 00 00 30 31 32 33\t . . . . . . . . . . . . 0 1 2 3\n"
                                      "00000010 ::  34 35 36 37 38 39 61 62 63 64 65 66 58 59\t 4 5 6 7 8 9 a b c d e f X Y\n"));
     // Large packets one after another are each dumped as they arrive.
     net.console.Clear();
-    CommandLine.networkDebug = true;
     const std::string large(20000, 'L');
     pair.Feed(Frame(large));
     pair.Feed(Frame(large));
-    CommandLine.networkDebug = false;
     ASSERT_EQ(net.Of(3).size(), 3u);
     size_t dumps = 0;
     for (size_t at = net.console.Text().find("RCV : "); at != std::string::npos;

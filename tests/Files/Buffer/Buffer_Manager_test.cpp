@@ -177,6 +177,8 @@ TEST_F(BufferBuiltins, BadIndicesAndCopiesOntoThemselves)
     };
     const std::vector<Case> cases = {
         {"buffer_get_size", {9}, "Illegal Buffer Index 9"},
+        {"buffer_get_size", {32}, "Illegal Buffer Index 32"}, // the table's first index past its end
+        {"buffer_exists", {32}, nullptr},
         {"buffer_tell", {-1}, "Illegal Buffer Index -1"},
         {"buffer_copy", {3, 0, 4, 0, 0}, "Illegal Source Buffer Index 3"},
         {"buffer_copy", {0, 0, 4, 3, 0}, "Illegal Destination Buffer Index 3"},
@@ -214,6 +216,11 @@ TEST_F(BufferBuiltins, BadIndicesAndCopiesOntoThemselves)
     // A bool names the buffer of its number: true is buffer 1.
     ASSERT_EQ(Create(4, buffer_grow), 1);
     EXPECT_EQ(CallReal("buffer_get_type", {Bool(true)}), buffer_grow);
+    // Integers name the buffer of their number.
+    EXPECT_EQ(CallReal("buffer_get_type", {Int32(1)}), buffer_grow);
+    EXPECT_EQ(CallReal("buffer_get_type", {Int64(1)}), buffer_grow);
+    EXPECT_EQ(CallReal("buffer_get_alignment", {Int64(0)}), 1);
+    EXPECT_EQ(CallReal("buffer_get_type", {Int32(2)}), -1);
     EXPECT_FALSE(trap.Reported());
 }
 
@@ -234,6 +241,11 @@ TEST_F(BufferBuiltins, CopyBetweenBuffersAndAddress)
     WriteBytes(a, "wxyz");
     CallReal("buffer_copy", {Real(a), Real(1), Real(2), Real(b), Real(3)});
     EXPECT_EQ(Contents(b).substr(3), "xy");
+    // The position, not the used size, is what buffer_tell gives.
+    EXPECT_EQ(CallReal("buffer_seek", {Real(a), Real(buffer_seek_start), Real(1)}), 1);
+    EXPECT_EQ(CallReal("buffer_tell", {Real(a)}), 1);
+    EXPECT_EQ(CallReal("buffer_seek", {Real(a), Real(buffer_seek_relative), Real(2)}), 3);
+    EXPECT_EQ(CallReal("buffer_tell", {Real(a)}), 3);
     ScriptValue address = Call("buffer_get_address", {Real(a)});
     EXPECT_TRUE(address.Is(ValueKind::Pointer));
     EXPECT_EQ(address.ptr, Buffer_Get(a)->data);
@@ -272,6 +284,10 @@ TEST_F(BufferBuiltins, SaveWritesUsedBytesAndLoadReadsTheWholeFile)
     EXPECT_EQ(Contents(small), "0123");
     CallReal("buffer_load_partial", {Real(small), Str("ten.bin"), Real(7), Real(2), Real(1)});
     EXPECT_EQ(Contents(small), "0783");
+    // buffer_load_ext's offset is where in the buffer the file's first byte goes.
+    int32_t placed = Create(6, buffer_fixed);
+    CallReal("buffer_load_ext", {Real(placed), Str("ten.bin"), Real(2)});
+    EXPECT_EQ(Contents(placed), std::string("\0\0" "0123", 6));
 }
 
 TEST_F(BufferBuiltins, ALoadThatWouldEndPastTheLargestSizeLeavesTheBufferAsItWas)
@@ -381,6 +397,10 @@ TEST_F(BufferBuiltins, VertexBytesBecomeBuffersAfterTheirChecks)
          "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
          nullptr},
         {"buffer_create_from_vertex_buffer_ext",
+         {3, 0, 1, -1, 2},
+         "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range.",
+         nullptr},
+        {"buffer_create_from_vertex_buffer_ext",
          {6, 0, 1, 0, 1},
          "buffer_create_from_vertex_buffer_ext: vertex format is invalid.",
          nullptr},
@@ -419,6 +439,11 @@ TEST_F(BufferBuiltins, VertexBytesBecomeBuffersAfterTheirChecks)
     CallReal("buffer_copy_from_vertex_buffer", {Real(3), Real(3), Real(5), Real(dest), Real(2)});
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Contents(dest).substr(2, 6), "dddddd");
+    // A wrap buffer takes them round its end.
+    int32_t ring = Create(4, buffer_wrap);
+    CallReal("buffer_copy_from_vertex_buffer", {Real(3), Real(1), Real(1), Real(ring), Real(3)});
+    EXPECT_EQ(Contents(ring), "bbbb");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     CallReal("buffer_copy_from_vertex_buffer", {Real(3), Real(0), Real(1), Real(40), Real(0)});
     EXPECT_NE(trap.LastReport().find("buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"),
               std::string::npos);
@@ -529,6 +554,7 @@ TEST_F(BufferBuiltins, FractionalAndFarIndicesAndTypesConvertAsIntegerArgumentsD
         {-1.0, buffer_u8, 0, "Illegal Buffer Index -1"},
         {2147483648.0, buffer_u8, 0, "Illegal Buffer Index -2147483648"},
         {1.0, buffer_u8, 0, "Illegal Buffer Index 1"},
+        {32.0, buffer_u8, 0, "Illegal Buffer Index 32"}, // the table's first index past its end
     };
     for (const Case& c : cases)
     {
@@ -688,7 +714,8 @@ TEST_F(BufferBuiltins, RunsThatChangeTheTypeOrTheBufferAtEachCallAgreeWithTheBuf
     IBuffer* twins[2] = {Buffer_Get(Create(64, buffer_grow)), Buffer_Get(Create(64, buffer_fixed))};
     const int32_t indices[2] = {first, second};
     const double types[] = {buffer_u8, buffer_f64,  buffer_u32, buffer_s16, 9.5,        buffer_f32,
-                            buffer_s8, buffer_bool, buffer_u16, buffer_s32, buffer_u64, buffer_f16};
+                            buffer_s8, buffer_bool, buffer_u16, buffer_s32, buffer_u64, buffer_f16,
+                            16,        255};
     const auto flagged = [](double d, uint32_t flags)
     {
         ScriptValue v = Real(d);
@@ -909,7 +936,33 @@ TEST_F(BufferBuiltins, ABufferDeletedWhileALaterArgumentIsConvertedIsReportedAnd
          "push.d 0\n conv.d.v\n call.i buffer_copy 5\n", "Illegal Source Buffer Index 0"},
         {"buffer_save_async's file name", "toString", "push.d 4\n conv.d.v\n push.d 0\n conv.d.v\n",
          "push.d 0\n conv.d.v\n call.i buffer_save_async 4\n", "Illegal Buffer Index 0"},
+        {"buffer_read's type (the general path)", "valueOf", "", "push.d 0\n conv.d.v\n call.i buffer_read 2\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_peek's type", "valueOf", "", "push.d 0\n conv.d.v\n push.d 0\n conv.d.v\n call.i buffer_peek 3\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_seek's offset", "valueOf", "", "push.d 0\n conv.d.v\n push.d 0\n conv.d.v\n call.i buffer_seek 3\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_fill's size", "valueOf", "",
+         "push.d 7\n conv.d.v\n push.d 1\n conv.d.v\n push.d 0\n conv.d.v\n push.d 0\n conv.d.v\n"
+         " call.i buffer_fill 5\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_resize's size", "valueOf", "", "push.d 0\n conv.d.v\n call.i buffer_resize 2\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_base64_decode_ext's offset", "valueOf", "",
+         "push.s \"AAAA\"\n conv.s.v\n push.d 0\n conv.d.v\n call.i buffer_base64_decode_ext 3\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_save_ext's size", "valueOf", "",
+         "push.d 0\n conv.d.v\n push.s \"kept.bin\"\n conv.s.v\n push.d 0\n conv.d.v\n call.i buffer_save_ext 4\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_load_partial's destination offset", "valueOf", "",
+         "push.d 1\n conv.d.v\n push.d 0\n conv.d.v\n push.s \"two.bin\"\n conv.s.v\n push.d 0\n conv.d.v\n"
+         " call.i buffer_load_partial 5\n",
+         "Illegal Buffer Index 0"},
+        {"buffer_compress's size", "valueOf", "", "push.d 0\n conv.d.v\n push.d 0\n conv.d.v\n call.i buffer_compress 3\n",
+         "Error in buffer_compress(): Illegal Buffer Index"},
     };
+    GameFolder game("BufferDeletedGame");
+    TempFolder::Write(game.prefix + "two.bin", "ab");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);
@@ -1071,4 +1124,63 @@ TEST_F(BufferBuiltins, AnEmptyTextWrittenOrPokedCountsTheBytesBeforeItAsUsed)
         EXPECT_EQ(CallText("buffer_base64_encode", {Real(b), Real(0), Real(-1)}), c.base64) << c.what;
         CallReal("buffer_delete", {Real(b)});
     }
+}
+
+// A run of writes by one real index and type whose values are of other kinds among the reals,
+// and reads of the same buffer by an integer index: each access does what the twin's own Write
+// and Read do (an integer value is converted, not taken as a real's bits), and the integer
+// index names its own buffer, never buffer 0.
+TEST_F(BufferBuiltins, OtherKindsOfValueOrIndexInARunOfAccessesConvertAsWriteAndReadDo)
+{
+    RuntimeErrorTrap trap;
+    ASSERT_EQ(Create(16, buffer_fixed), 0);
+    ASSERT_EQ(Create(64, buffer_fixed), 1);
+    IBuffer* twin = Buffer_Get(Create(64, buffer_fixed));
+    const ScriptValue values[] = {Real(1),  Int32(300), Real(2), Int64(int64_t{1} << 40 | 9),
+                                  Bool(true), Int32(-5), Real(3)};
+    for (int32_t type : {buffer_u8, buffer_s32, buffer_f64})
+    {
+        CallReal("buffer_seek", {Real(1), Real(buffer_seek_start), Real(0)});
+        twin->Seek(buffer_seek_start, 0);
+        for (const ScriptValue& value : values)
+        {
+            ScriptValue v = value;
+            const double expected = twin->Write(type, &v);
+            EXPECT_EQ(CallReal("buffer_write", {Real(1), Real(type), value}), expected) << type << " " << value.kind;
+        }
+        EXPECT_EQ(Contents(1), std::string(reinterpret_cast<char*>(twin->data), 64)) << type;
+        CallReal("buffer_seek", {Real(1), Real(buffer_seek_start), Real(0)});
+        twin->Seek(buffer_seek_start, 0);
+        for (size_t i = 0; i < std::size(values); ++i)
+        {
+            ScriptValue got = Call("buffer_read", {Int32(1), Real(type)});
+            ScriptValue expected;
+            ScriptValue_SetUndefined(&expected);
+            twin->Read(type, &expected);
+            EXPECT_EQ(got.kind, expected.kind) << type << " " << i;
+            EXPECT_EQ(got.i64, expected.i64) << type << " " << i;
+        }
+        EXPECT_EQ(Buffer_Get(1)->position, twin->position) << type;
+    }
+    EXPECT_EQ(Contents(0), std::string(16, '\0'));
+    EXPECT_EQ(Buffer_Get(0)->position, 0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// A decompression that gives no bytes makes no buffer; a base64 text decoded into a buffer
+// goes to the offset given.
+TEST_F(BufferBuiltins, ADecompressionToNothingMakesNoBufferAndADecodeGoesToItsOffset)
+{
+    // A complete zlib stream of no bytes.
+    const std::string emptyStream("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    const int32_t packed = Create(static_cast<int32_t>(emptyStream.size()), buffer_fixed);
+    std::memcpy(Buffer_Get(packed)->data, emptyStream.data(), emptyStream.size());
+    Buffer_Get(packed)->usedSize = static_cast<int32_t>(emptyStream.size());
+    const int32_t live = Buffer_CountLive();
+    EXPECT_EQ(CallReal("buffer_decompress", {Real(packed)}), -1);
+    EXPECT_EQ(Buffer_CountLive(), live);
+
+    const int32_t b = Create(6, buffer_fixed);
+    CallReal("buffer_base64_decode_ext", {Real(b), Str("YWJj"), Real(2)});
+    EXPECT_EQ(Contents(b), std::string("\0\0abc\0", 6));
 }

@@ -15,7 +15,8 @@ Paths:
                      has been asked for (or /release?key=all); with length=L the Content-Length
                      says L and the connection closes after the body
   /release?key=K     releases the held responses of key K
-  /big?n=N           N bytes of "a".."z" repeated
+  /big?n=N[&nolength=1]  N bytes of "a".."z" repeated; with nolength=1 no Content-Length (the
+                     connection closes after the body)
   /redirect?code=N&to=P  status N with "Location: P", "X-Redirect: yes" and the body "moved"
                      (no body for 304); with blank=1 the Location is blank
   /image.png         a 2 x 3 red PNG
@@ -129,7 +130,7 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/big":
             n = int(query.get("n", ["0"])[0])
             block = bytes(range(97, 123)) * (n // 26 + 1)
-            self.reply(200, block[:n])
+            self.reply(200, block[:n], length="nolength" not in query)
         elif path == "/redirect":
             code = int(query.get("code", ["302"])[0])
             target = " " if "blank" in query else query.get("to", ["/"])[0]

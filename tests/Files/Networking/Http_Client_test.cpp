@@ -52,6 +52,19 @@ TEST(HttpUrl, SchemesPortsPathsAndTheSecureFlag)
         {"http://example.test:8x/", false, "", 80, "", false, ""},
         {"http:///path", false, "", 80, "", false, ""},
         {"example.test/path", false, "", 80, "", false, ""},
+        // An escape that ends the path stays; braces and bars are escaped.
+        {"http://example.test/a%20", true, "example.test", 80, "/a%20", false, "http://example.test:80/a%20"},
+        {"http://example.test/{|}", true, "example.test", 80, "/%7B%7C%7D", false,
+         "http://example.test:80/%7B%7C%7D"},
+        // A colon with no port after it keeps the scheme's port.
+        {"http://example.test:/p", true, "example.test", 80, "/p", false, "http://example.test:80/p"},
+        {"https://example.test:/", true, "example.test", 443, "/", true, "https://example.test:443/"},
+        {"http://example.test:65535/", true, "example.test", 65535, "/", false, "http://example.test:65535/"},
+        {"http://example.test:0/", false, "", 80, "", false, ""},
+        {"http://example.test:65536/", false, "", 80, "", false, ""},
+        {"http://[::1]x/", false, "", 80, "", false, ""},
+        {"http://[::1/", false, "", 80, "", false, ""},
+        {"http://exa\\mple.test/", false, "", 80, "", false, ""},
     };
     for (const Case& c : cases)
     {
@@ -68,6 +81,12 @@ TEST(HttpUrl, SchemesPortsPathsAndTheSecureFlag)
     EXPECT_EQ(parts.userName, "name");
     EXPECT_EQ(parts.password, "secret");
     EXPECT_EQ(parts.host, "example.test");
+    // The host follows the last '@'; the password follows the first ':' of what comes before.
+    ASSERT_TRUE(Http_CrackUrl("http://a@b:pa:ss@example.test:81/", &parts));
+    EXPECT_EQ(parts.userName, "a@b");
+    EXPECT_EQ(parts.password, "pa:ss");
+    EXPECT_EQ(parts.host, "example.test");
+    EXPECT_EQ(parts.port, 81);
 }
 
 TEST(HttpHeaders, LinesWithoutColonBlankAreSkippedAndTheFirstValueOfANameStays)
@@ -275,5 +294,78 @@ TEST(HttpClient, RequestsDroppedAtShutdownFreeWhatTheirEventsWouldHaveFreed)
         EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
     }
     Buffer_Delete(buffer);
+}
+
+// The part of an echo after its header block: the body the peer received.
+std::string ClientEchoBody(const std::string& echo)
+{
+    size_t gap = echo.find("\n\n");
+    return gap == std::string::npos ? "" : echo.substr(gap + 2);
+}
+
+// "a".."z" repeated for n bytes, as the peer's /big sends.
+std::string ClientLetters(size_t n)
+{
+    std::string text;
+    while (text.size() < n)
+        text += static_cast<char>('a' + text.size() % 26);
+    return text;
+}
+
+// Bodies larger than a request's first data block, in both directions: a response without a
+// length that grows the block as its pieces come, and a form body that needs a block of its own.
+TEST(HttpClient, BodiesLargerThanTheFirstDataBlockArriveAndGoWhole)
+{
+    HttpSession http;
+    const size_t n = static_cast<size_t>(HTTP_DATA_BLOCK) * 2 + 1234;
+    HttpEvent got = http.WaitFor(
+        http.Call("http_get", {Str(http.Url("/big?nolength=1&n=" + std::to_string(n)).c_str())}));
+    EXPECT_EQ(got.reals["status"], 0.0);
+    EXPECT_TRUE(got.texts["result"] == ClientLetters(n)) << got.texts["result"].size();
+
+    const std::string form = "a=" + ClientLetters(static_cast<size_t>(HTTP_DATA_BLOCK) + 777);
+    HttpEvent echo = http.WaitFor(http.Call("http_post_string", {Str(http.Url("/echo").c_str()), Str(form.c_str())}));
+    EXPECT_TRUE(ClientEchoBody(echo.texts["result"]) == form) << echo.texts["result"].size();
+}
+
+// Requests that wait for a free thread go out as they were asked for when their turn comes: a
+// form POST with its body and content type, a general request with its method, headers and body.
+TEST(HttpClient, WaitingRequestsGoOutWithTheirOwnMethodHeadersAndBody)
+{
+    HttpSession http;
+    double holds[HTTP_MAX_THREADS];
+    for (int i = 0; i < HTTP_MAX_THREADS; ++i)
+        holds[i] = http.Call("http_get", {Str(http.Url("/hold?key=w" + std::to_string(i)).c_str())});
+    const int32_t headers = DsMap_Create();
+    DsMap_AddKeyString(headers, "X-Queued", "yes");
+    const double post = http.Call("http_post_string", {Str(http.Url("/echo/post").c_str()), Str("a=1")});
+    const double put = http.Call("http_request", {Str(http.Url("/echo/put").c_str()), Str("PUT"), Real(headers), Str("b=2")});
+    ASSERT_NE(RecordOf(post), nullptr);
+    EXPECT_EQ(RecordOf(post)->status, HTTP_STATUS_WAITING_POST);
+    ASSERT_NE(RecordOf(put), nullptr);
+    EXPECT_EQ(RecordOf(put)->status, HTTP_STATUS_WAITING_REQUEST);
+    http.Release("all");
+    for (double id : holds)
+        http.WaitFor(id);
+    const std::string posted = http.WaitFor(post).texts["result"];
+    EXPECT_EQ(posted.substr(0, posted.find('\n')), "POST /echo/post");
+    EXPECT_NE(posted.find("Content-Type: application/x-www-form-urlencoded\n"), std::string::npos) << posted;
+    EXPECT_EQ(ClientEchoBody(posted), "a=1");
+    const std::string sent = http.WaitFor(put).texts["result"];
+    EXPECT_EQ(sent.substr(0, sent.find('\n')), "PUT /echo/put");
+    EXPECT_NE(sent.find("X-Queued: yes\n"), std::string::npos) << sent;
+    EXPECT_EQ(ClientEchoBody(sent), "b=2");
+    DsMap_DestroyIndex(headers);
+}
+
+// A url's user name and password go with the request as its credentials.
+TEST(HttpClient, TheUrlsUserNameAndPasswordAreSentAsCredentials)
+{
+    HttpSession http;
+    std::string url = http.Url("/echo");
+    url.insert(url.find("//") + 2, "name:secret@");
+    const std::string echo = http.WaitFor(http.Call("http_get", {Str(url.c_str())})).texts["result"];
+    EXPECT_EQ(echo.substr(0, echo.find('\n')), "GET /echo");
+    EXPECT_NE(echo.find("Authorization: Basic bmFtZTpzZWNyZXQ=\n"), std::string::npos) << echo;
 }
 } // namespace

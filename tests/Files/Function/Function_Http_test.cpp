@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,20 @@ TEST(HttpBuiltins, PostStringSendsAFormBody)
     const std::string& empty = bodiless.texts["result"];
     EXPECT_EQ(empty.substr(0, empty.find('\n')), "POST /echo");
     EXPECT_NE(empty.find("Content-Length: 0\n"), std::string::npos) << empty;
+
+    // A general request's text body is sent whole; a general GET sends no Accept line, other
+    // methods do.
+    HttpEvent put =
+        http.WaitFor(http.Call("http_request", {Str(http.Url("/echo").c_str()), Str("PUT"), Real(-1), Str("hello")}));
+    const std::string& putEcho = put.texts["result"];
+    EXPECT_EQ(putEcho.substr(0, putEcho.find('\n')), "PUT /echo");
+    EXPECT_NE(putEcho.find("Accept: */*\n"), std::string::npos) << putEcho;
+    EXPECT_EQ(EchoBody(putEcho), "hello");
+    HttpEvent get =
+        http.WaitFor(http.Call("http_request", {Str(http.Url("/echo").c_str()), Str("GET"), Real(-1), Str("")}));
+    const std::string& getEcho = get.texts["result"];
+    EXPECT_EQ(getEcho.substr(0, getEcho.find('\n')), "GET /echo");
+    EXPECT_EQ(getEcho.find("Accept:"), std::string::npos) << getEcho;
 }
 
 TEST(HttpBuiltins, AContentLengthHeaderCutsABufferBodyAndNamesTheBytesSent)
@@ -224,21 +239,32 @@ TEST(HttpBuiltins, GetFileWritesInsideTheSaveAreaOnly)
     const rlimit none{0, 0};
     if (setrlimit(RLIMIT_NPROC, &none) != 0) std::_Exit(101);
     const char* url = "http://127.0.0.1:9/";
+    // A name long enough that its path is one of the allocator's counted blocks.
+    const std::string longName(600, 'n');
     struct Case
     {
         const char* name;
-        std::vector<ScriptValue> args;
+        std::function<std::vector<ScriptValue>()> args; // made after the count below is taken
     } cases[] = {
-        {"http_get", {Str(url)}},
-        {"http_post_string", {Str(url), Str("a=1")}},
-        {"http_get_file", {Str(url), Str("nothread.txt")}},
-        {"http_request", {Str(url), Str("POST"), Real(-1), Str("body")}},
-        {"http_request", {Str(url), Str("GET"), Real(-1), Real(buffer)}},
+        {"http_get", [&] { return std::vector<ScriptValue>{Str(url)}; }},
+        {"http_post_string", [&] { return std::vector<ScriptValue>{Str(url), Str("a=1")}; }},
+        {"http_get_file", [&] { return std::vector<ScriptValue>{Str(url), Str(longName.c_str())}; }},
+        {"http_request", [&] { return std::vector<ScriptValue>{Str(url), Str("POST"), Real(-1), Str("body")}; }},
+        {"http_request", [&] { return std::vector<ScriptValue>{Str(url), Str("GET"), Real(-1), Real(buffer)}; }},
     };
     int wrong = 0;
     for (Case& c : cases)
     {
-        const double id = testbuiltins::CallReal(c.name, std::move(c.args));
+        // What the starter hands over with the request (the file name's path among them) is
+        // freed again once its thread is refused.
+        const int64_t blocks = MemoryManager::LiveBlocks();
+        const double id = testbuiltins::CallReal(c.name, c.args());
+        if (MemoryManager::LiveBlocks() != blocks)
+        {
+            std::fprintf(stderr, "%s kept %lld blocks\n", c.name,
+                         static_cast<long long>(MemoryManager::LiveBlocks() - blocks));
+            ++wrong;
+        }
         if (id == -1 && !HttpRequests) continue;
         std::fprintf(stderr, "%s gave %g%s\n", c.name, id, HttpRequests ? " and left its record" : "");
         ++wrong;
@@ -319,7 +345,8 @@ TEST(HttpBuiltins, AHeldBackBodyGivesAProgressEventInEveryPass)
         double contentLength;
     } cases[] = {{"/hold?key=a", "a", 3},
                  {"/hold?key=b&nolength=1", "b", -1},
-                 {"/hold?key=c&length=99999999999999999999", "c", -1}}; // past 64 bits: unknown
+                 {"/hold?key=c&length=99999999999999999999", "c", -1},  // past 64 bits: unknown
+                 {"/hold?key=d&length=5000000000", "d", 2147483632}}; // past 32 bits: the largest read
     for (const Case& c : cases)
     {
         std::string url = http.Url(c.path);

@@ -1163,3 +1163,120 @@ TEST_F(ArrayObjects, SortOrdersByTheComparatorsTruncatedAnswerAndByUnsignedBytes
     EXPECT_EQ(Join(texts), "a,\xC3\xA9");
     EXPECT_FALSE(JS_Exception.thrown);
 }
+
+namespace
+{
+// main: try { t_array_method_in_try() } catch { }, the catch at byte 44; and a script that
+// throws 1 when its first argument is true (nothing without one, as when the load runs it).
+const char* const METHOD_IN_TRY = R"(
+.code main
+    push.e -1
+    conv.i.v
+    push.e 44
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i t_array_method_in_try 0
+    popz.v
+    exit.i
+    popz.v
+    call.i @@finish_catch@@ 0
+    popz.v
+    call.i @@Null@@ 0
+    popz.v
+    exit.i
+.code raise
+.script raise
+.arguments 1
+    call.i t_probe 0
+    popz.v
+    call.i t_arg0 0
+    conv.v.b
+    bf raise_quiet
+    push.d 1
+    conv.d.v
+    call.i @@throw@@ 1
+    popz.v
+raise_quiet: push.d 1
+    conv.d.v
+    ret.v
+)";
+
+// The call t_array_method_in_try makes (this, the method, one argument) and what it gave.
+struct MethodInTryCall
+{
+    ScriptValue self, method, argument, result;
+    int code = -1;
+    int probes = -1;
+} s_methodInTry;
+
+void F_t_array_method_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    MethodInTryCall& c = s_methodInTry;
+    Probe.calls = 0;
+    ScriptValue_SetUndefined(&c.result);
+    c.code = JS_CallValue(c.self.obj, &c.result, &c.method, 1, &c.argument);
+    c.probes = Probe.calls;
+    ScriptValue_SetUndefined(r);
+}
+
+// A toLocaleString that throws a TypeError.
+void F_ArrayTestThrowingToLocaleString(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowTypeError("locale");
+}
+
+class ArrayMethodsInATry : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_array_method_in_try", &id))
+            Function_Add("t_array_method_in_try", F_t_array_method_in_try, 0, false);
+        Load(METHOD_IN_TRY);
+    }
+    void TearDown() override
+    {
+        ScriptValue_Release(&s_methodInTry.result);
+        s_methodInTry = MethodInTryCall{};
+        StandardObjectsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ArrayMethodsInATry, AnExceptionInACallbackEndsTheMethodAndLeavesItsResult)
+{
+    // Each method runs inside a script's try: the first callback's throw finds the catch,
+    // the method returns at once (one callback ran) and its result stays undefined.
+    ScriptValue localeThrower;
+    TBObjectBase* thrower = JS_NewPlainObject(&localeThrower);
+    JS_AddBuiltinFunction(thrower, "toLocaleString", F_ArrayTestThrowingToLocaleString, 0, 6);
+    const struct
+    {
+        const char* method;
+        bool throwingElement; // [thrower, 1, 2] and no callback, rather than [1, 2, 3]
+        int probes;
+    } cases[] = {
+        {"forEach", false, 1}, {"map", false, 1},     {"filter", false, 1},        {"every", false, 1},
+        {"some", false, 1},    {"reduce", false, 1}, {"sort", false, 1}, {"toLocaleString", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        const ScriptValue a =
+            c.throwingElement ? ArrayOf({localeThrower, Real(1), Real(2)}) : ArrayOf({Real(1), Real(2), Real(3)});
+        s_methodInTry.self = a;
+        s_methodInTry.method = Get(a, c.method);
+        s_methodInTry.argument = c.throwingElement ? Undefined() : ScriptFunction("raise");
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_FALSE(JS_Exception.thrown); // caught
+        EXPECT_EQ(s_methodInTry.code, 2);
+        EXPECT_EQ(s_methodInTry.probes, c.probes);
+        EXPECT_TRUE(s_methodInTry.result.Is(ValueKind::Undefined)) << s_methodInTry.result.kind;
+        ScriptValue_Release(&s_methodInTry.result);
+        ScriptValue_SetUndefined(&s_methodInTry.result);
+    }
+}

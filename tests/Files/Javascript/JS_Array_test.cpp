@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Javascript/JS_Standard.h"
 #include "tests/support/TestStandardObjects.h"
@@ -87,6 +90,24 @@ none: push.b false
     ret.v
 none_named: push.b false
     conv.b.v
+    ret.v
+.code this_of
+.script this_of
+    call.i @@This@@ 0
+    ret.v
+.code second
+.script second
+.arguments 3
+    call.i t_arg1 0
+    ret.v
+.code third
+.script third
+.arguments 3
+    call.i t_arg2 0
+    ret.v
+.code not_a_number
+.script not_a_number
+    call.i t_nan 0
     ret.v
 )";
 
@@ -803,5 +824,459 @@ TEST_F(ArrayObjects, DeletingAHolePastTheStorageOfAHugeArrayLeavesNoName)
         EXPECT_EQ(LengthOf(keys), 1.0);
         EXPECT_EQ(TextOf(Element(keys, 0)), "1");
         EXPECT_FALSE(JS_Exception.thrown);
+    }
+}
+
+namespace
+{
+// An object whose toString and valueOf are not functions: it has no primitive, so every
+// conversion of it to text fails.
+ScriptValue ArrayTestObjectWithoutText()
+{
+    ScriptValue object;
+    TBObjectBase* o = JS_NewPlainObject(&object);
+    o->AddReal("toString", 5, 7);
+    o->AddReal("valueOf", 5, 7);
+    return object;
+}
+
+} // namespace
+
+TEST_F(ArrayObjects, AnElementOrArgumentWithoutTextThrowsTheMethodsTypeError)
+{
+    const ScriptValue opaque = ArrayTestObjectWithoutText();
+    const struct
+    {
+        const char* method;
+        bool opaqueFirst; // [opaque, 1] rather than [1]
+        bool opaqueArgument;
+        const char* message;
+    } cases[] = {
+        {"join", false, true, "TypeError: Array.join : toString on seperator caused exception"},
+        {"join", true, false, "TypeError: Array.join : toString on element caused exception"},
+        {"concat", false, true, "TypeError: Array.concat : toString on element caused exception"},
+        {"sort", true, false, "TypeError: Could not convert array entry to string in call to Array.prototype.sort."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + (c.opaqueArgument ? " argument" : " element"));
+        const ScriptValue a = c.opaqueFirst ? ArrayOf({opaque, Real(1)}) : ArrayOf({Real(1)});
+        std::vector<ScriptValue> args;
+        if (c.opaqueArgument) args.push_back(opaque);
+        const ScriptValue r = CallOn(a, c.method, args);
+        EXPECT_EQ(TakeException(), c.message);
+        // The result stays as it was.
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+    }
+}
+
+TEST_F(ArrayObjects, ToStringWithoutACallableJoinNamesTheClass)
+{
+    // An Array whose own "join" is a number: toString falls back to the class name.
+    const ScriptValue a = ArrayOf({Real(1)});
+    const ScriptValue five = Real(5);
+    JS_Put(a.obj, &five, "join", false);
+    EXPECT_EQ(TextOf(CallOn(a, "toString")), "[object Array]");
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    object->AddReal("join", 5, 7);
+    EXPECT_EQ(TextOf(Call(Method("toString"), object)), "[object Object]");
+}
+
+TEST_F(ArrayObjects, MinusZeroJoinsAndSortsAsTheTextZero)
+{
+    EXPECT_EQ(Join(ArrayOf({Real(-0.0), Real(1)})), "0,1");
+    // By text "-1" comes before "0"; were -0 written "-0" it would come first.
+    const ScriptValue a = ArrayOf({Text("-1"), Real(-0.0)});
+    CallOn(a, "sort");
+    EXPECT_EQ(TextOf(Element(a, 0)), "-1");
+    EXPECT_EQ(Element(a, 1).real, 0.0);
+}
+
+TEST_F(ArrayObjects, ReadsOfAnUndefinedKeyAndAtTheLengthGiveUndefined)
+{
+    // Five single pushes leave a store of six cells for five elements.
+    const ScriptValue a = ArrayOf({});
+    for (int i = 0; i < 5; ++i)
+        CallOn(a, "push", {Real(10 + i)});
+    ASSERT_EQ(LengthOf(a), 5);
+    ASSERT_GT(JS_ArrayStore(a.obj)->slotCapacity, 5);
+    const struct
+    {
+        ScriptValue key;
+        const char* what;
+    } keys[] = {{Undefined(), "undefined"}, {Real(5), "the length"}, {Real(6), "past the length"}};
+    for (const auto& k : keys)
+    {
+        ScriptValue out;
+        ScriptValue_InitUnset(&out);
+        EXPECT_TRUE(JS_GetIndexed(&a, &k.key, &out)) << k.what;
+        EXPECT_TRUE(out.Is(ValueKind::Undefined)) << k.what << ": kind " << out.kind;
+    }
+    // Another object answers its own variables only, not what it inherits.
+    ScriptValue o;
+    TBObjectBase* object = JS_NewPlainObject(&o);
+    object->AddReal("own", 3, 7);
+    for (const char* name : {"own", "toString"})
+    {
+        const ScriptValue key = Text(name);
+        ScriptValue out;
+        ScriptValue_InitUnset(&out);
+        const bool found = JS_GetIndexed(&o, &key, &out);
+        EXPECT_EQ(found, std::string(name) == "own") << name;
+        if (found)
+        {
+            EXPECT_EQ(out.real, 3.0);
+        }
+    }
+}
+
+TEST_F(ArrayObjects, ALongerLengthLeavesTheHolesInsideTheOldLength)
+{
+    // new Array(3) with "length" 5: indices 0 to 2 stay holes, 3 and 4 are undefined.
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(3)});
+    const ScriptValue five = Real(5);
+    JS_Put(a.obj, &five, "length", false);
+    ASSERT_EQ(LengthOf(a), 5);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Element(a, i).kind, VALUE_KIND_UNSET) << i;
+    for (int i = 3; i < 5; ++i)
+        EXPECT_TRUE(Element(a, i).Is(ValueKind::Undefined)) << i;
+}
+
+TEST_F(ArrayObjects, TheConstructorTakesIntegerLengthsAndIsArrayWantsAnArgument)
+{
+    ScriptValue three, two, minusOne;
+    ScriptValue_SetInt32(&three, 3);
+    ScriptValue_SetInt64(&two, 2);
+    ScriptValue_SetInt32(&minusOne, -1);
+    const struct
+    {
+        ScriptValue length;
+        double expected;
+    } lengths[] = {{three, 3}, {two, 2}};
+    for (const auto& l : lengths)
+    {
+        const ScriptValue a = Call(Global("Array"), nullptr, {l.length});
+        ASSERT_TRUE(JS_IsArray(&a)) << l.expected;
+        EXPECT_EQ(LengthOf(a), l.expected);
+        EXPECT_EQ(Element(a, 0).kind, VALUE_KIND_UNSET) << l.expected;
+    }
+    const ScriptValue bad = Call(Global("Array"), nullptr, {minusOne});
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+    EXPECT_FALSE(JS_IsArray(&bad));
+    EXPECT_EQ(Call(Member("Array", "isArray"), nullptr, {}).real, 0.0);
+    EXPECT_FALSE(JS_Exception.thrown);
+}
+
+TEST_F(ArrayObjects, StoredElementsAreNotEnumerable)
+{
+    const ScriptValue a = ArrayOf({Real(1)});
+    CallOn(a, "push", {Real(2)});
+    for (const char* index : {"0", "1"})
+    {
+        const ScriptValue answer = CallOn(a, "propertyIsEnumerable", {Text(index)});
+        EXPECT_TRUE(answer.Is(ValueKind::Real) && answer.real == 0.0) << index << ": " << answer.kind << " " << answer.real;
+    }
+}
+
+TEST_F(ArrayObjects, PopPushAndShiftOnAnArrayLikeObjectKeepItsNamesAndLength)
+{
+    // { length: 2, 0: "a", 1: "b" } and its like: the property-based methods delete the
+    // names they empty and put the new length.
+    const auto arrayLike = [&](int n)
+    {
+        ScriptValue o;
+        TBObjectBase* object = JS_NewPlainObject(&o);
+        object->AddReal("length", n, 7);
+        const char* const names[] = {"0", "1"};
+        const char* const texts[] = {"a", "b"};
+        for (int i = 0; i < n; ++i)
+        {
+            const ScriptValue text = Text(texts[i]);
+            object->AddValue(names[i], &text, 7);
+        }
+        return object;
+    };
+    TBObjectBase* popped = arrayLike(2);
+    EXPECT_EQ(TextOf(Call(Method("pop"), popped)), "b");
+    EXPECT_EQ(Get(ObjectValue(popped), "1").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(ObjectValue(popped), "length").real, 1.0);
+
+    TBObjectBase* shifted = arrayLike(2);
+    EXPECT_EQ(TextOf(Call(Method("shift"), shifted)), "a");
+    EXPECT_EQ(TextOf(Get(ObjectValue(shifted), "0")), "b");
+    EXPECT_EQ(Get(ObjectValue(shifted), "1").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(ObjectValue(shifted), "length").real, 1.0);
+
+    for (int count : {1, 2})
+    {
+        TBObjectBase* pushed = arrayLike(1);
+        std::vector<ScriptValue> args(count, Text("c"));
+        EXPECT_EQ(Call(Method("push"), pushed, args).real, 1.0 + count) << count;
+        EXPECT_EQ(Get(ObjectValue(pushed), "length").real, 1.0 + count) << count;
+        EXPECT_EQ(TextOf(Get(ObjectValue(pushed), count == 1 ? "1" : "2")), "c") << count;
+    }
+    EXPECT_FALSE(JS_Exception.thrown);
+}
+
+TEST_F(ArrayObjects, ReverseShiftAndSpliceMoveAHoleAsADeletion)
+{
+    // A delete inside an Array's store leaves undefined: where a hole moves to, the element
+    // that was there becomes undefined.
+    const ScriptValue reversed = WithHoles({Real(1), Hole()});
+    CallOn(reversed, "reverse");
+    EXPECT_TRUE(Element(reversed, 0).Is(ValueKind::Undefined)) << Element(reversed, 0).kind;
+    EXPECT_EQ(Element(reversed, 1).real, 1.0);
+
+    const ScriptValue shifted = WithHoles({Real(1), Hole(), Real(3)});
+    EXPECT_EQ(CallOn(shifted, "shift").real, 1.0);
+    ASSERT_EQ(LengthOf(shifted), 2);
+    EXPECT_TRUE(Element(shifted, 0).Is(ValueKind::Undefined)) << Element(shifted, 0).kind;
+    EXPECT_EQ(Element(shifted, 1).real, 3.0);
+
+    const ScriptValue spliced = WithHoles({Real(1), Real(2), Hole(), Real(4)});
+    EXPECT_EQ(Join(CallOn(spliced, "splice", {Real(0), Real(1)})), "1");
+    ASSERT_EQ(LengthOf(spliced), 3);
+    EXPECT_EQ(Element(spliced, 0).real, 2.0);
+    EXPECT_TRUE(Element(spliced, 1).Is(ValueKind::Undefined)) << Element(spliced, 1).kind;
+    EXPECT_EQ(Element(spliced, 2).real, 4.0);
+}
+
+TEST_F(ArrayObjects, SliceAndSpliceBoundsCases)
+{
+    const struct
+    {
+        const char* method;
+        std::vector<double> args; // NaN: undefined
+        const char* result;       // the answer joined
+        double resultLength;
+        const char* after; // the array joined afterwards
+    } cases[] = {
+        // A negative start past the front is the front; an end past the length the length.
+        {"slice", {-10}, "1,2,3,4", 4, "1,2,3,4"},
+        {"slice", {1, 10}, "2,3,4", 3, "1,2,3,4"},
+        // An explicit undefined end reads as 0.
+        {"slice", {0, NAN}, "", 0, "1,2,3,4"},
+        // A count past the end removes the rest only.
+        {"splice", {1, 10}, "2,3,4", 3, "1"},
+        // Removing from the front moves the rest down and cuts the tail.
+        {"splice", {0, 2}, "1,2", 2, "3,4"},
+        {"splice", {-1, 1}, "4", 1, "1,2,3"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.args[0]));
+        const ScriptValue a = ArrayOf({Real(1), Real(2), Real(3), Real(4)});
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(std::isnan(d) ? Undefined() : Real(d));
+        const ScriptValue r = CallOn(a, c.method, args);
+        EXPECT_FALSE(JS_Exception.thrown);
+        ASSERT_TRUE(JS_IsArray(&r));
+        EXPECT_EQ(Join(r), c.result);
+        EXPECT_EQ(LengthOf(r), c.resultLength);
+        EXPECT_EQ(Join(a), c.after);
+        EXPECT_EQ(LengthOf(a), std::count(c.after, c.after + std::strlen(c.after), ',') + 1.0);
+    }
+    // An undefined element is there: slice copies it and counts it in the length.
+    const ScriptValue copy = CallOn(ArrayOf({Real(1), Undefined()}), "slice", {Real(0)});
+    ASSERT_EQ(LengthOf(copy), 2);
+    EXPECT_TRUE(Element(copy, 1).Is(ValueKind::Undefined)) << Element(copy, 1).kind;
+}
+
+TEST_F(ArrayObjects, UnshiftUpToTheLargestLengthAndLastIndexOfFromANegativeStart)
+{
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(2147483646.0)});
+    EXPECT_EQ(CallOn(a, "unshift", {Text("x")}).real, 2147483647.0);
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(LengthOf(a), 2147483647.0);
+    EXPECT_EQ(TextOf(Element(a, 0)), "x");
+    // A negative start finds nothing; it does not count from the end.
+    EXPECT_EQ(CallOn(ArrayOf({Real(1), Real(2), Real(3)}), "lastIndexOf", {Real(3), Real(-1)}).real, -1.0);
+}
+
+TEST_F(ArrayObjects, CallbacksGetTheElementItsIndexTheArrayAndTheGivenThis)
+{
+    const ScriptValue a = ArrayOf({Real(5), Real(6), Real(7)});
+    const ScriptValue indices = CallOn(a, "map", {ScriptFunction("second")});
+    const ScriptValue arrays = CallOn(a, "map", {ScriptFunction("third")});
+    ScriptValue holder;
+    JS_NewPlainObject(&holder);
+    const ScriptValue selves = CallOn(a, "map", {ScriptFunction("this_of"), holder});
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(Element(indices, i).real, i) << i;
+        EXPECT_EQ(Element(arrays, i).obj, a.obj) << i;
+        EXPECT_EQ(Element(selves, i).obj, holder.obj) << i;
+    }
+    // reduce's third argument is the index too: the last one, 2, is the answer.
+    EXPECT_EQ(CallOn(a, "reduce", {ScriptFunction("third"), Real(0)}).real, 2.0);
+    // Without a function, even without any argument, the TypeError of the method.
+    CallOn(a, "forEach");
+    EXPECT_EQ(TakeException(), "TypeError: Could not call comparison function from Array.prototype.forEach");
+}
+
+TEST_F(ArrayObjects, EveryStopsAtTheFirstFalseAnswer)
+{
+    Probe.calls = 0;
+    const ScriptValue answer = CallOn(ArrayOf({Real(0), Real(1), Real(2)}), "every", {ScriptFunction("same")});
+    EXPECT_TRUE(answer.Is(ValueKind::Bool) && answer.real == 0.0);
+    EXPECT_EQ(Probe.calls, 1);
+}
+
+namespace
+{
+// A comparator that answers the integer -1 whatever it compares.
+void F_ArrayTestIntegerLess(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetInt32(r, -1);
+}
+} // namespace
+
+TEST_F(ArrayObjects, SortOrdersByTheComparatorsTruncatedAnswerAndByUnsignedBytes)
+{
+    // The partition sort over [3, 1, 2]: all-equal answers (0.5 truncates to 0) leave the
+    // order the first pivot exchange makes, [1, 3, 2]; all-less answers (NaN counts as less)
+    // turn it into [3, 2, 1].
+    const struct
+    {
+        const char* comparator;
+        const char* order;
+    } cases[] = {{"equal", "1,3,2"}, {"not_a_number", "3,2,1"}};
+    for (const auto& c : cases)
+    {
+        const ScriptValue a = ArrayOf({Real(3), Real(1), Real(2)});
+        EXPECT_EQ(CallOn(a, "sort", {ScriptFunction(c.comparator)}).obj, a.obj) << c.comparator;
+        EXPECT_EQ(Join(a), c.order) << c.comparator;
+    }
+    // A native comparator's integer -1 counts as less too.
+    ScriptValue holder;
+    TBObjectBase* h = JS_NewPlainObject(&holder);
+    JS_AddBuiltinFunction(h, "order", F_ArrayTestIntegerLess, 2, 6);
+    const ScriptValue integers = ArrayOf({Real(3), Real(1), Real(2)});
+    CallOn(integers, "sort", {Get(holder, "order")});
+    EXPECT_EQ(Join(integers), "3,2,1");
+    // "\xC3\xA9" (e acute) sorts after "a": bytes compare unsigned.
+    const ScriptValue texts = ArrayOf({Text("\xC3\xA9"), Text("a")});
+    CallOn(texts, "sort");
+    EXPECT_EQ(Join(texts), "a,\xC3\xA9");
+    EXPECT_FALSE(JS_Exception.thrown);
+}
+
+namespace
+{
+// main: try { t_array_method_in_try() } catch { }, the catch at byte 44; and a script that
+// throws 1 when its first argument is true (nothing without one, as when the load runs it).
+const char* const METHOD_IN_TRY = R"(
+.code main
+    push.e -1
+    conv.i.v
+    push.e 44
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    call.i t_array_method_in_try 0
+    popz.v
+    exit.i
+    popz.v
+    call.i @@finish_catch@@ 0
+    popz.v
+    call.i @@Null@@ 0
+    popz.v
+    exit.i
+.code raise
+.script raise
+.arguments 1
+    call.i t_probe 0
+    popz.v
+    call.i t_arg0 0
+    conv.v.b
+    bf raise_quiet
+    push.d 1
+    conv.d.v
+    call.i @@throw@@ 1
+    popz.v
+raise_quiet: push.d 1
+    conv.d.v
+    ret.v
+)";
+
+// The call t_array_method_in_try makes (this, the method, one argument) and what it gave.
+struct MethodInTryCall
+{
+    ScriptValue self, method, argument, result;
+    int code = -1;
+    int probes = -1;
+} s_methodInTry;
+
+void F_t_array_method_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    MethodInTryCall& c = s_methodInTry;
+    Probe.calls = 0;
+    ScriptValue_SetUndefined(&c.result);
+    c.code = JS_CallValue(c.self.obj, &c.result, &c.method, 1, &c.argument);
+    c.probes = Probe.calls;
+    ScriptValue_SetUndefined(r);
+}
+
+// A toLocaleString that throws a TypeError.
+void F_ArrayTestThrowingToLocaleString(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowTypeError("locale");
+}
+
+class ArrayMethodsInATry : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_array_method_in_try", &id))
+            Function_Add("t_array_method_in_try", F_t_array_method_in_try, 0, false);
+        Load(METHOD_IN_TRY);
+    }
+    void TearDown() override
+    {
+        ScriptValue_Release(&s_methodInTry.result);
+        s_methodInTry = MethodInTryCall{};
+        StandardObjectsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ArrayMethodsInATry, AnExceptionInACallbackEndsTheMethodAndLeavesItsResult)
+{
+    // Each method runs inside a script's try: the first callback's throw finds the catch,
+    // the method returns at once (one callback ran) and its result stays undefined.
+    ScriptValue localeThrower;
+    TBObjectBase* thrower = JS_NewPlainObject(&localeThrower);
+    JS_AddBuiltinFunction(thrower, "toLocaleString", F_ArrayTestThrowingToLocaleString, 0, 6);
+    const struct
+    {
+        const char* method;
+        bool throwingElement; // [thrower, 1, 2] and no callback, rather than [1, 2, 3]
+        int probes;
+    } cases[] = {
+        {"forEach", false, 1}, {"map", false, 1},     {"filter", false, 1},        {"every", false, 1},
+        {"some", false, 1},    {"reduce", false, 1}, {"sort", false, 1}, {"toLocaleString", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.method);
+        const ScriptValue a =
+            c.throwingElement ? ArrayOf({localeThrower, Real(1), Real(2)}) : ArrayOf({Real(1), Real(2), Real(3)});
+        s_methodInTry.self = a;
+        s_methodInTry.method = Get(a, c.method);
+        s_methodInTry.argument = c.throwingElement ? Undefined() : ScriptFunction("raise");
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_FALSE(JS_Exception.thrown); // caught
+        EXPECT_EQ(s_methodInTry.code, 2);
+        EXPECT_EQ(s_methodInTry.probes, c.probes);
+        EXPECT_TRUE(s_methodInTry.result.Is(ValueKind::Undefined)) << s_methodInTry.result.kind;
+        ScriptValue_Release(&s_methodInTry.result);
+        ScriptValue_SetUndefined(&s_methodInTry.result);
     }
 }

@@ -277,6 +277,16 @@ TEST(JSPredicates, WhiteSpace)
         EXPECT_FALSE(JS_IsWhiteSpace(c)) << std::hex << c;
 }
 
+TEST(JSPredicates, GlobalBuiltInVariableNamesMatchWhole)
+{
+    for (const char* name : {"application_surface", "room", "argument15", "view_yview", "undefined"})
+        EXPECT_TRUE(JS_IsGlobalBuiltinVariable(name)) << name;
+    // A listed name with more after it, a part of one, another case, or no name: not global.
+    for (const char* name : {"room_x", "roomy", "argument16", "scores", "scor", "Room", "", "x"})
+        EXPECT_FALSE(JS_IsGlobalBuiltinVariable(name)) << name;
+    EXPECT_FALSE(JS_IsGlobalBuiltinVariable(nullptr));
+}
+
 TEST(Utf8, DecodesByLeadByteAndStopsAtTheEnd)
 {
     const struct

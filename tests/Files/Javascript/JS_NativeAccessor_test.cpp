@@ -73,3 +73,14 @@ TEST_F(NativeAccessorsOfPn, GlobalBuiltInVariablesReadAndWriteThroughTheScopeCha
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
+
+TEST_F(NativeAccessorsOfPn, PnHoldsOnlyTheGlobalBuiltInVariables)
+{
+    // score is a global variable; x, depth and image_index belong to each instance, and
+    // working_directory is none of the global ones.
+    const ScriptValue pn = Global("pn");
+    const ScriptValue score = Get(pn, "score");
+    EXPECT_TRUE(JS_IsAccessorPair(&score)) << score.kind;
+    for (const char* name : {"x", "depth", "image_index", "working_directory"})
+        EXPECT_EQ(Get(pn, name).kind, VALUE_KIND_UNSET) << name;
+}

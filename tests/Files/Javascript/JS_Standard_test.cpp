@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "Files/Code/Code_Constant.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Global.h"
 #include "Files/Javascript/JS_ObjectJson.h"
@@ -1087,6 +1088,8 @@ TEST_F(StandardObjects, ParseIntCases)
         {"  12px", none, 12},     {"-0x1A", none, -26},    {"0x1A", 10, 0},         {"z", 36, 35},
         {"12", 1, none},          {"12", 37, none},        {"\x0b" "12", none, none}, {"4294967297", none, 1},
         {"", none, none},         {"+", none, none},       {"2147483648", none, -2147483648.0},
+        {"+12", none, 12},        {"0", 1, none},          {"0x1A", 16, 26},        {"0X1A", none, 26},
+        {"0x1A", 0, 26},          {"Ff", 16, 255},
     };
     for (const ParseCase& c : cases)
     {
@@ -1108,7 +1111,9 @@ TEST_F(StandardObjects, ParseFloatAndIsNaN)
         const char* text;
         double expected;
     } cases[] = {{"3.5e2x", 350}, {".5", 0.5}, {"-Infinity", -INFINITY}, {"0x10", 16}, {"1e999", NAN}, {"x", NAN},
-                 {"nan", NAN},     {"-NaN(1)", NAN}, {"\x0b" "12", NAN}, {" \t\n\f\r12", 12}};
+                 {"nan", NAN},     {"-NaN(1)", NAN}, {"\x0b" "12", NAN}, {" \t\n\f\r12", 12},
+                 // An underflow keeps its tiny or zero result.
+                 {"1e-400", 0},    {"4e-320", 4e-320}};
     for (const auto& c : cases)
     {
         const ScriptValue r = Call(Global("parseFloat"), nullptr, {Text(c.text)});
@@ -1125,6 +1130,82 @@ TEST_F(StandardObjects, ParseFloatAndIsNaN)
     EXPECT_EQ(Call(Global("isFinite"), nullptr, {Real(INFINITY)}).real, 0.0);
     Call(Global("decodeURI"), nullptr, {Text("a")});
     EXPECT_EQ(TakeException(), "ReferenceError: unimplemented function");
+}
+
+TEST_F(StandardObjects, GlobalFunctionsConvertTheirArguments)
+{
+    // No argument at all: NaN.
+    for (const char* name : {"parseInt", "parseFloat"})
+    {
+        const ScriptValue r = Call(Global(name), nullptr, {});
+        EXPECT_TRUE(r.Is(ValueKind::Real) && std::isnan(r.real)) << name;
+    }
+    // The radix goes through the integer conversion: a text radix counts, 2^32 + 16 is 16.
+    EXPECT_EQ(Call(Global("parseInt"), nullptr, {Text("ff"), Text("16")}).real, 255.0);
+    EXPECT_EQ(Call(Global("parseInt"), nullptr, {Text("ff"), Real(4294967312.0)}).real, 255.0);
+    // A minus sign before zero still gives +0: the sign is applied in 32-bit integers.
+    const ScriptValue zero = Call(Global("parseInt"), nullptr, {Text("-0")});
+    EXPECT_EQ(zero.real, 0.0);
+    EXPECT_FALSE(std::signbit(zero.real));
+    // isNaN and isFinite convert a text; the largest finite number is finite.
+    const struct
+    {
+        const char* name;
+        ScriptValue argument;
+        double expected;
+    } predicates[] = {
+        {"isFinite", Text("12"), 1.0},    {"isFinite", Real(1e308), 1.0}, {"isFinite", Real(-1e308), 1.0},
+        {"isFinite", Real(NAN), 0.0},     {"isFinite", Real(-INFINITY), 0.0}, {"isFinite", Text("x"), 0.0},
+        {"isNaN", Text("12"), 0.0},       {"isNaN", Real(1e308), 0.0},
+    };
+    for (const auto& p : predicates)
+    {
+        const ScriptValue r = Call(Global(p.name), nullptr, {p.argument});
+        EXPECT_TRUE(r.Is(ValueKind::Bool)) << p.name << " " << p.expected;
+        EXPECT_EQ(r.real, p.expected) << p.name << " " << TextOf(p.argument) << " " << p.argument.real;
+    }
+    // An argument that cannot become a text: the TypeError, and the result left as it was.
+    ScriptValue opaque;
+    TBObjectBase* o = JS_NewPlainObject(&opaque);
+    o->AddReal("toString", 5, 7);
+    o->AddReal("valueOf", 5, 7);
+    for (const char* name : {"parseInt", "parseFloat"})
+    {
+        const ScriptValue r = Call(Global(name), nullptr, {opaque});
+        EXPECT_EQ(TakeException(), std::string("TypeError: ") + name + " expects a string as the first argument");
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << name;
+    }
+}
+
+TEST_F(StandardObjects, GlobalFunctionsAndPnFunctionsHaveTheirAttributes)
+{
+    // The global functions are writable and configurable, not enumerable; pn's built-ins are
+    // enumerable only.
+    const struct
+    {
+        ScriptValue holder;
+        const char* name;
+        bool enumerable, writable, configurable;
+    } cases[] = {
+        {ObjectValue(GlobalObject), "parseInt", false, true, true},
+        {ObjectValue(GlobalObject), "encodeURIComponent", false, true, true},
+        {Global("pn"), "t_five", true, false, false},
+    };
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    for (const auto& c : cases)
+    {
+        const ScriptValue descriptor = Call(getDescriptor, nullptr, {c.holder, Text(c.name)});
+        ASSERT_TRUE(descriptor.Is(ValueKind::Object)) << c.name;
+        EXPECT_EQ(Get(descriptor, "enumerable").real, c.enumerable ? 1.0 : 0.0) << c.name;
+        EXPECT_EQ(Get(descriptor, "writable").real, c.writable ? 1.0 : 0.0) << c.name;
+        EXPECT_EQ(Get(descriptor, "configurable").real, c.configurable ? 1.0 : 0.0) << c.name;
+    }
+    // Each of the four placeholders raises the ReferenceError.
+    for (const char* name : {"decodeURI", "decodeURIComponent", "encodeURI", "encodeURIComponent"})
+    {
+        Call(Global(name), nullptr, {Text("a")});
+        EXPECT_EQ(TakeException(), "ReferenceError: unimplemented function") << name;
+    }
 }
 
 TEST_F(StandardObjects, GlobalValuesAreFixed)
@@ -1185,6 +1266,37 @@ TEST_F(StandardObjects, ABuiltInNoGlobalNamesIsFoundOnPnThroughTheScopeChain)
     const ScriptValue onPn = Get(Global("pn"), "t_five");
     ASSERT_TRUE(onPn.Is(ValueKind::Object));
     EXPECT_EQ(found.obj, onPn.obj);
+}
+
+namespace
+{
+// A load whose constant table holds a constant of the test's own and one named "global".
+class PnConstants : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Constant_Count(), 0); // the table is this test's alone
+        Constant_AddReal("t_pn_seven", 7);
+        Constant_AddReal("global", 1);
+        Load();
+    }
+    void TearDown() override
+    {
+        StandardObjectsTest::TearDown();
+        Constant_Release();
+    }
+};
+} // namespace
+
+TEST_F(PnConstants, PnHoldsTheConstantsButGlobal)
+{
+    const ScriptValue pn = Global("pn");
+    const ScriptValue seven = Get(pn, "t_pn_seven");
+    EXPECT_TRUE(seven.Is(ValueKind::Real) && seven.real == 7.0) << seven.kind;
+    // The constant named "global" is not copied: "global" stays the global object's own.
+    EXPECT_EQ(Get(pn, "global").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Global("global").obj, GlobalObject);
 }
 
 // ---- Comparison through bytecode ------------------------------------------------------------------

@@ -79,6 +79,7 @@ TEST_F(RenderState, ApplySendsRequestedValuesToTheStateManager)
     GR_RenderState_Set(GR_RS_DESTBLEND, 2);
     GR_RenderState_Set(GR_RS_ALPHAREF, 77);
     GR_SamplerState_Set(3, GR_SS_MINFILTER, 0);
+    GR_SamplerState_Set(7, GR_SS_MAXANISO, 4); // a state of the second dirty word
     EXPECT_EQ(g_RenderStates.appliedRender[GR_RS_DESTBLEND], 6);
     GR_RenderState_Apply();
     EXPECT_FALSE(GR_RenderState_AnyDirty());
@@ -87,6 +88,8 @@ TEST_F(RenderState, ApplySendsRequestedValuesToTheStateManager)
     EXPECT_EQ(g_StateManager.settings.alphaRef, 77);
     EXPECT_EQ(g_StateManager.settings.stages[3].minFilter, 0);
     EXPECT_EQ(GR_SamplerState_GetApplied(3, GR_SS_MINFILTER), 0);
+    EXPECT_EQ(g_StateManager.settings.stages[7].maxAniso, 4);
+    EXPECT_EQ(GR_SamplerState_GetApplied(7, GR_SS_MAXANISO), 4);
 }
 
 TEST_F(RenderState, ThirtyThirdPushIsRefused)
@@ -234,6 +237,7 @@ TEST_F(RenderState, InterpolationAndRepeatCoverEveryStage)
     EXPECT_TRUE(GR_GetTextureRepeat());
     GR_SetTextureRepeat(false);
     EXPECT_EQ(GR_SamplerState_Get(6, GR_SS_ADDRESSU), 1);
+    EXPECT_EQ(GR_SamplerState_Get(6, GR_SS_ADDRESSV), 1);
     GR_SetTextureInterpolationExt(2, true);
     GR_SetTextureRepeatExt(8, true); // ignored
     EXPECT_EQ(GR_SamplerState_Get(2, GR_SS_MAGFILTER), 1);
@@ -273,6 +277,24 @@ TEST_F(RenderState, FramesNeedADevice)
     EXPECT_EQ(s_calls[1], 2);
     EXPECT_EQ(s_calls[2], 1);
     EXPECT_EQ(s_calls[3], 1);
+    EXPECT_EQ(GR_GetLastPresentTime(), 0);
+}
+
+// The present time of a frame is the time the flip took less the pacing wait inside it, read
+// from the frame services' clock.
+TEST_F(RenderState, PresentTimeLeavesOutThePacingWait)
+{
+    static int64_t s_renderStateClock;
+    s_renderStateClock = 1000;
+    GR_FrameHooks hooks{};
+    hooks.flip = [] { s_renderStateClock += 700; };
+    hooks.timeMicros = [] { return s_renderStateClock; };
+    hooks.lastPacingMicros = [] { return int64_t{250}; };
+    GR_RenderState_SetFrameHooks(hooks);
+    GR_RenderState_SetDeviceSource([] { return true; });
+    ASSERT_TRUE(End_Frame(true));
+    EXPECT_EQ(GR_GetLastPresentTime(), 450);
+    ASSERT_TRUE(End_Frame(false)); // no present: nothing measured
     EXPECT_EQ(GR_GetLastPresentTime(), 0);
 }
 } // namespace

@@ -96,6 +96,17 @@ TEST_F(GraphicsSetup, InitSetsAreaViewportViewAndTheWhiteTexture)
     EXPECT_EQ(view.top, 0);
     EXPECT_EQ(view.right, 64);
     EXPECT_EQ(view.bottom, 32);
+    // The states the set-up puts back: no depth test in 2D, point filtering (the game's option
+    // is off) and clamped texture addressing on every stage.
+    EXPECT_EQ(GR_RenderState_Get(GR_RS_ZENABLE), 0);
+    for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+    {
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAGFILTER), 0) << stage;
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MINFILTER), 0) << stage;
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_ADDRESSU), 1) << stage;
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_ADDRESSV), 1) << stage;
+    }
+    EXPECT_EQ(g_StateManager.settings.stages[0].magFilter, 0);
     int32_t white = GR_GetWhiteTexture();
     ASSERT_TRUE(GR_Texture_Exists(white));
     EXPECT_EQ(GR_Texture_GetEntry(white)->width, 1);
@@ -107,6 +118,34 @@ TEST_F(GraphicsSetup, InitSetsAreaViewportViewAndTheWhiteTexture)
     float py = 0 * wvp[1] + 0 * wvp[5] + 0 * wvp[9] + wvp[13];
     EXPECT_NEAR(px, -1.0f, 1e-4f);
     EXPECT_NEAR(py, 1.0f, 1e-4f);
+}
+
+TEST_F(GraphicsSetup, InitFiltersTexturesAsTheGameOptionAsks)
+{
+    GR_Display_SetDeviceFactory(MakeSetupNullDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 32, GR_DISPLAY_VSYNC | GR_DISPLAY_INTERPOLATE));
+    EXPECT_TRUE(GR_GetTextureInterpolation());
+    for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+        EXPECT_EQ(GR_SamplerState_Get(stage, GR_SS_MAGFILTER), 1) << stage;
+}
+
+// Full screen, the window takes the screen's size: the viewport covers the window while the
+// screen area stays the size the game asked for.
+TEST_F(GraphicsSetup, AFullScreenInitSetsTheViewportToTheWindow)
+{
+    GR_Display_SetDeviceFactory(MakeSetupNullDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_D3D_Init(nullptr, 64, 32, GR_DISPLAY_FULLSCREEN | GR_DISPLAY_VSYNC));
+    const int32_t ww = GR_Display_GetWindowWidth(), wh = GR_Display_GetWindowHeight();
+    ASSERT_GT(ww, 64); // the offscreen screen is larger than the game
+    int32_t x, y, w, h;
+    GR_GetViewport(&x, &y, &w, &h);
+    EXPECT_EQ(w, ww);
+    EXPECT_EQ(h, wh);
+    GR_GetScreenArea(&w, &h);
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 32);
 }
 
 TEST_F(GraphicsSetup, ScreenAreaIsClampedToTheWindowAndUnchangedAreaDoesNothing)
@@ -123,6 +162,12 @@ TEST_F(GraphicsSetup, ScreenAreaIsClampedToTheWindowAndUnchangedAreaDoesNothing)
     GR_SetScreenArea(32, 16);
     EXPECT_EQ(GR_GetViewArea().x, 0.0f);
     EXPECT_EQ(GR_GetViewArea().width, 32.0f);
+    int32_t x, y;
+    GR_GetViewport(&x, &y, &w, &h); // the viewport covers the new area
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(w, 32);
+    EXPECT_EQ(h, 16);
 }
 
 // In 3D with perspective the view looks at the area's centre from as far as the area is wide,
@@ -145,6 +190,25 @@ TEST_F(GraphicsSetup, AThreeDViewSeesItsAreaInPerspectiveAtItsAspect)
     EXPECT_NEAR(std::fabs(cx / cw), 1.0f, 1e-4f);
 }
 
+// In 3D without perspective the view is orthographic with the area's y axis kept, not flipped
+// as in 2D.
+TEST_F(GraphicsSetup, AThreeDViewWithoutPerspectiveIsOrthographic)
+{
+    Init(64, 32);
+    GR_Set3DMode(true);
+    GR_SetPerspective(false);
+    GR_SetViewProjection(0, 0, 64, 32, 0);
+    EXPECT_TRUE(GR_GetProjectionRecord().orthographic);
+    float projection[16];
+    GR_GetMatrix(GR_MATRIX_PROJECTION, projection);
+    EXPECT_FLOAT_EQ(projection[0], 2.0f / 64.0f);
+    EXPECT_FLOAT_EQ(projection[5], 2.0f / 32.0f);
+    GR_Set3DMode(false);
+    GR_SetViewProjection(0, 0, 64, 32, 0);
+    GR_GetMatrix(GR_MATRIX_PROJECTION, projection);
+    EXPECT_FLOAT_EQ(projection[5], -2.0f / 32.0f);
+}
+
 TEST_F(GraphicsSetup, ViewAreaRectangles)
 {
     struct Case
@@ -156,6 +220,7 @@ TEST_F(GraphicsSetup, ViewAreaRectangles)
         {10, 20, 100, 50, 0.0f, 9, 19, 110, 70},    // widened by 0.999, truncated toward zero
         {10, 20, 100, 50, 0.0009f, 9, 19, 110, 70}, // below 0.001 degrees counts as unrotated
         {0, 0, 100, 50, 90.0f, 24, -25, 75, 75},    // a quarter turn swaps the extents (cos 90 is not 0)
+        {0, 0, 100, 50, -90.0f, 24, -25, 75, 75},   // and so does one the other way
         {-10.5f, 0, 20, 20, 0.0f, -11, 0, 10, 20},
         // NaN and values beyond the 32-bit range saturate, rotated or not.
         {NAN, 1e30f, 10, -1e31f, 0.0f, 0, INT32_MAX, 0, INT32_MIN},
@@ -193,6 +258,23 @@ TEST_F(GraphicsSetup, CullRectFollowsTheInverseWorldAndIsMarkedStaleByTransforms
     GR_UpdateCullRect();
     EXPECT_EQ(GR_GetCullRect().maxX, 32);
     EXPECT_EQ(GR_GetCullRect().maxY, 16);
+    // A quarter turn of the world turns the view's corners back the other way.
+    GR_WorldSetRotationZ(90);
+    GR_UpdateCullRect();
+    EXPECT_EQ(GR_GetCullRect().minX, -32);
+    EXPECT_EQ(GR_GetCullRect().minY, 0);
+    EXPECT_EQ(GR_GetCullRect().maxX, 0);
+    EXPECT_EQ(GR_GetCullRect().maxY, 64);
+    // A new view marks the rectangle stale, and it follows the new view.
+    GR_WorldSetIdentity();
+    GR_UpdateCullRect();
+    GR_SetViewProjection(100, 50, 64, 32, 0);
+    EXPECT_TRUE(GR_GetCullRect().stale);
+    GR_UpdateCullRect();
+    EXPECT_EQ(GR_GetCullRect().minX, 99);
+    EXPECT_EQ(GR_GetCullRect().minY, 49);
+    EXPECT_EQ(GR_GetCullRect().maxX, 164);
+    EXPECT_EQ(GR_GetCullRect().maxY, 82);
 }
 
 TEST_F(GraphicsSetup, GrabIsClampedToTheViewAreaAndPixelReadsTheColourWord)
@@ -206,6 +288,16 @@ TEST_F(GraphicsSetup, GrabIsClampedToTheViewAreaAndPixelReadsTheColourWord)
     EXPECT_EQ(grab->GetHeight(), 3);
     EXPECT_EQ(grab->GetPixels()[2], 255);
     EXPECT_EQ(grab->GetPixels()[(16 * 3 - 1) * 4 + 3], 255);
+    // Rows past the bottom are cut off, rows above the top start at the top.
+    std::unique_ptr<TBitmap> low(GR_GrabScreenRect(0, 6, 4, 10));
+    ASSERT_NE(low, nullptr);
+    EXPECT_EQ(low->GetHeight(), 2);
+    std::unique_ptr<TBitmap> high(GR_GrabScreenRect(0, -3, 4, 4));
+    ASSERT_NE(high, nullptr);
+    EXPECT_EQ(high->GetWidth(), 4);
+    EXPECT_EQ(high->GetHeight(), 4);
+    EXPECT_EQ(high->GetPixels()[2], 255);
+    EXPECT_EQ(high->GetPixels()[3], 255);
     EXPECT_EQ(GR_GrabScreenRect(16, 0, 4, 4), nullptr);
     EXPECT_EQ(GR_GrabScreenRect(0, 0, 0, 4), nullptr);
     EXPECT_EQ(GR_GetScreenPixel(3, 3), 0xFFFF0000u);

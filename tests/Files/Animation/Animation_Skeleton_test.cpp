@@ -1004,6 +1004,20 @@ TEST_F(Skeletons, ConstraintsAndDeformKeysShapeTheDrawnSlots)
     ScriptValue spot = Call("skeleton_attachment_get", {Text("tip")}, i);
     EXPECT_STREQ(ScriptValue_GetStringText(&spot), "spot");
     ScriptValue_Release(&spot);
+    // The arm's own angle stays as set up; the angle the constraint applied points it up.
+    const int32_t map = DsMap_Create();
+    ASSERT_EQ(Call("skeleton_bone_state_get", {Text("arm"), Real(map)}, i).real, 1.0);
+    DsMutexGuard guard;
+    auto real = [map](const char* key)
+    {
+        ScriptValue k;
+        ScriptValue_MakeString(&k, key);
+        CDS_MapEntry* e = DsMap_Get(map)->Find(&k);
+        ScriptValue::Free(&k);
+        return e ? e->value.real : -999.0;
+    };
+    EXPECT_EQ(real("angle"), 0.0);
+    EXPECT_NEAR(real("appliedAngle"), 90.0, 1e-3);
 }
 
 // ---- Attachments, bones and slots -----------------------------------------------------------
@@ -1260,9 +1274,14 @@ TEST_F(Skeletons, AttachmentsFromSpriteFramesWarnOfCropping)
     CInstance* i = Spawn();
     CSprite* plain = Sprite_Get(SPR_PLAIN);
     ASSERT_TRUE(plain && plain->pageEntries && plain->pageEntries[0]);
-    plain->pageEntries[0]->w = 3; // trimmed: 3 of 4 columns
     const std::vector<ScriptValue> args = {Text("patch"), Real(SPR_PLAIN), Real(0), Real(0), Real(0),
                                            Real(1),       Real(1),         Real(0)};
+    plain->pageEntries[0]->h = 2; // trimmed: 2 of 4 rows
+    EXPECT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+    EXPECT_TRUE(console.Contains("WARNING: Sprite 'spr_plain' is cropped, sprites used by Spine must be uncropped\n"));
+    plain->pageEntries[0]->h = 4;
+    console.Clear();
+    plain->pageEntries[0]->w = 3; // trimmed: 3 of 4 columns
     EXPECT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
     EXPECT_TRUE(console.Contains("WARNING: Sprite 'spr_plain' is cropped, sprites used by Spine must be uncropped\n"));
     EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("patch")}, i).real, 1.0);
@@ -1355,6 +1374,293 @@ TEST_F(Skeletons, AnAttachmentWhoseSpriteWasDeletedDrawsNothing)
             EXPECT_EQ(DrawnVertices().size(), 21u); // body and cape
             if (later >= 0.0) Call("sprite_delete", {Real(later)});
         }
+}
+
+// The list built-ins give the sprite's names in the order of its data.
+TEST_F(Skeletons, TheListBuiltinsNameTheSpritesAnimationsSkinsBonesAndSlots)
+{
+    Load(2);
+    const struct
+    {
+        const char* builtin;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"skeleton_animation_list", {"walk", "long"}},
+        {"skeleton_skin_list", {"default", "alt"}},
+        {"skeleton_bone_list", {"root", "arm"}},
+        {"skeleton_slot_list", {"body", "cape", "hit", "top"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.builtin);
+        const int32_t list = DsList_Create();
+        EXPECT_EQ(Call(c.builtin, {Real(SPR_SKEL), Real(list)}).real, -1.0);
+        DsMutexGuard guard;
+        CDS_List* l = DsList_Get(list);
+        std::vector<std::string> names;
+        for (int32_t k = 0; k < l->Size(); ++k) names.push_back(ScriptValue_GetStringText(l->GetItem(k)));
+        EXPECT_EQ(names, c.names);
+    }
+}
+
+namespace
+{
+// The skeleton with a slot that shows nothing at first, a triangle as its bounding box, the
+// cape's triangles wound the other way (clockwise with y up, as the hit test counts inside)
+// and an attachment named "hat" in both skins (16 wide in the default one, 8 in "alt").
+std::string SlotsVariantSkeleton()
+{
+    std::string json = kSkeleton;
+    auto replace = [&json](const std::string& from, const std::string& to)
+    {
+        const size_t at = json.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) json.replace(at, from.size(), to);
+    };
+    replace(R"({"name": "top", "bone": "root", "attachment": "lid", "color": "FF8000FF"})",
+            R"({"name": "top", "bone": "root", "attachment": "lid", "color": "FF8000FF"}, {"name": "bare", "bone": "arm"})");
+    replace(R"("vertexCount": 4, "vertices": [-5,-5, 5,-5, 5,5, -5,5])", R"("vertexCount": 3, "vertices": [-5,-5, 5,-5, 0,5])");
+    replace(R"("triangles": [0,1,2, 0,2,3, 0,3,4, 0,4,5, 0,5,1])", R"("triangles": [0,2,1, 0,3,2, 0,4,3, 0,5,4, 0,1,5])");
+    replace(R"("body": {"body": {"width": 20, "height": 10}},)",
+            R"("body": {"body": {"width": 20, "height": 10}, "hat": {"width": 16, "height": 16}},)");
+    return json;
+}
+
+// The maps of a slot data list as name/bone/attachment triples (a missing key reads "?").
+std::vector<std::string> SlotDataTriples(int32_t list)
+{
+    DsMutexGuard guard;
+    std::vector<std::string> out;
+    CDS_List* l = DsList_Get(list);
+    for (int32_t k = 0; l && k < l->Size(); ++k)
+    {
+        CDS_Map* map = DsMap_Get(static_cast<int32_t>(l->GetItem(k)->real));
+        std::string triple;
+        for (const char* key : {"name", "bone", "attachment"})
+        {
+            ScriptValue name;
+            ScriptValue_MakeString(&name, key);
+            CDS_MapEntry* entry = map ? map->Find(&name) : nullptr;
+            ScriptValue::Free(&name);
+            triple += std::string(triple.empty() ? "" : "/") + (entry ? ScriptValue_GetStringText(&entry->value) : "?");
+        }
+        out.push_back(triple);
+    }
+    return out;
+}
+} // namespace
+
+// A slot's map holds its name, its bone's name and the attachment it shows, "(none)" for none:
+// the setup one for the sprite, the one shown now for an instance.
+TEST_F(Skeletons, SlotDataMapsNameEachSlotsBoneAndAttachment)
+{
+    Load(2, SlotsVariantSkeleton());
+    const int32_t list = DsList_Create();
+    EXPECT_EQ(Call("skeleton_slot_data", {Real(SPR_SKEL), Real(list)}).real, 1.0);
+    EXPECT_EQ(SlotDataTriples(list), (std::vector<std::string>{"body/root/body", "cape/arm/cape", "hit/root/hit",
+                                                               "top/root/lid", "bare/arm/(none)"}));
+    CInstance* i = Spawn();
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(99)}, i).real, 1.0); // no such sprite: empty
+    const int32_t shown = DsList_Create();
+    EXPECT_EQ(Call("skeleton_slot_data_instance", {Real(shown)}, i).real, 1.0);
+    EXPECT_EQ(SlotDataTriples(shown), (std::vector<std::string>{"body/root/body", "cape/arm/cape", "hit/root/hit",
+                                                                "top/root/(none)", "bare/arm/(none)"}));
+}
+
+// An attachment name found in the current skin is taken from it before the other skins.
+TEST_F(Skeletons, AnAttachmentNameIsLookedUpInTheCurrentSkinFirst)
+{
+    Load(2, SlotsVariantSkeleton());
+    CInstance* i = Spawn(100, 50);
+    for (const auto& [skin, width] : {std::pair<const char*, float>{"default", 16.0f}, {"alt", 8.0f}})
+    {
+        SCOPED_TRACE(skin);
+        EXPECT_EQ(Call("skeleton_skin_set", {Text(skin)}, i).real, 1.0);
+        EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Text("hat")}, i).real, 1.0);
+        i->image_index += 1; // a new pose
+        Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_GE(v.size(), 6u);
+        float left = v[0].x, right = v[0].x;
+        for (size_t k = 0; k < 6; ++k) left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+        EXPECT_FLOAT_EQ(right - left, width);
+    }
+}
+
+// The slots under a point: a region ends at its edge, a mesh is hit through any of its
+// triangles, a bounding box of three points is a triangle, and the list is emptied before it
+// is filled.
+TEST_F(Skeletons, FindSlotMeetsRegionsMeshTrianglesAndTriangularBoxes)
+{
+    Load(2, SlotsVariantSkeleton());
+    CInstance* i = Spawn(100, 50);
+    const int32_t list = DsList_Create();
+    const struct
+    {
+        float x, y;
+        std::vector<std::string> slots;
+    } cases[] = {
+        {104.95f, 51, {"top", "body"}},         // just inside the lid and the body, outside the triangle
+        {105.05f, 51, {"body"}},                // just outside the lid
+        {100, 51, {"top", "hit", "body"}},      // inside the triangle too
+        {103, 47, {"top", "body"}},             // beside the triangle's tip
+        {125, 50, {"cape"}},                    // the cape's last triangle (its left quarter)
+        {135, 50, {"cape"}},                    // its right quarter
+        {140, 50, {}},                          // right of the cape
+        {130, 60, {}},                          // below it
+        {118, 50, {}},                          // left of it, between the cape and the body
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        for (int pass = 0; pass < 2; ++pass) // the same list twice: the second call lists the same
+        {
+            Call("skeleton_find_slot", {Real(c.x), Real(c.y), Real(list)}, i);
+            DsMutexGuard guard;
+            CDS_List* l = DsList_Get(list);
+            std::vector<std::string> names;
+            for (int32_t k = 0; k < l->Size(); ++k) names.push_back(ScriptValue_GetStringText(l->GetItem(k)));
+            EXPECT_EQ(names, c.slots);
+        }
+    }
+}
+
+// skeleton_slot_colour_set sets the slot's colour and alpha; a slot that does not exist reads
+// white and opaque.
+TEST_F(Skeletons, SlotColourAndAlphaRoundTripThroughTheBuiltins)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    EXPECT_EQ(Call("skeleton_slot_colour_set", {Text("top"), Real(0xFF00FF), Real(0.25)}, i).real, 1.0);
+    EXPECT_EQ(Call("skeleton_slot_colour_get", {Text("top")}, i).real, static_cast<double>(0xFFFF00FFu));
+    EXPECT_EQ(Call("skeleton_slot_alpha_get", {Text("top")}, i).real, 0.25);
+    EXPECT_EQ(Call("skeleton_slot_colour_get", {Text("nothing")}, i).real, static_cast<double>(0xFFFFFFFFu));
+    EXPECT_EQ(Call("skeleton_slot_alpha_get", {Text("nothing")}, i).real, 1.0);
+}
+
+// The bone built-ins: the setup values with the length and the parent's name ("" for the
+// root), the pose with its world values; the map is emptied first; a set changes only the
+// keys the map holds.
+TEST_F(Skeletons, BoneMapsHoldTheSetupAndThePose)
+{
+    Load(2);
+    CInstance* i = Spawn(100, 50);
+    const int32_t map = DsMap_Create();
+    auto value = [map](const char* key) -> std::string
+    {
+        DsMutexGuard guard;
+        ScriptValue k;
+        ScriptValue_MakeString(&k, key);
+        CDS_MapEntry* e = DsMap_Get(map)->Find(&k);
+        ScriptValue::Free(&k);
+        if (!e) return "missing";
+        if (e->value.Is(ValueKind::String)) return ScriptValue_GetStringText(&e->value);
+        return testing::PrintToString(e->value.real);
+    };
+    auto put = [map](const char* key, double v)
+    {
+        DsMutexGuard guard;
+        DsMap_AddKeyReal(map, key, v);
+    };
+    put("stale", 1);
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("stale"), "missing");
+    EXPECT_EQ(value("length"), "12");
+    EXPECT_EQ(value("x"), "30");
+    EXPECT_EQ(value("parent"), "root");
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("root"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("parent"), "");
+
+    {
+        DsMutexGuard guard;
+        DsMap_Get(map)->Clear();
+    }
+    put("length", 20);
+    EXPECT_EQ(Call("skeleton_bone_data_set", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(Call("skeleton_bone_data_get", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("length"), "20");
+    EXPECT_EQ(value("x"), "30");
+
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    EXPECT_EQ(Call("skeleton_bone_state_get", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("worldX"), "130");
+    EXPECT_EQ(value("worldY"), "50");
+    EXPECT_EQ(value("parent"), "root");
+    {
+        DsMutexGuard guard;
+        DsMap_Get(map)->Clear();
+    }
+    put("angle", 45);
+    EXPECT_EQ(Call("skeleton_bone_state_set", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(Call("skeleton_bone_state_get", {Text("arm"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("angle"), "45");
+    EXPECT_EQ(value("x"), "30");
+    EXPECT_EQ(Call("skeleton_bone_state_get", {Text("root"), Real(map)}, i).real, 1.0);
+    EXPECT_EQ(value("parent"), "missing");
+}
+
+// The frame of an attachment made from a sprite is taken modulo the sprite's frame count.
+TEST_F(Skeletons, AnAttachmentFramePastTheLastWrapsAround)
+{
+    GameDataDescription d = Description();
+    d.pageEntries.push_back({8, 0, 4, 4, 0, 0, 4, 4, 4, 4, 0}); // frame 1, 8 texels right of frame 0
+    d.sprites[SPR_PLAIN].frames = {0, 1};
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    CInstance* i = Spawn(100, 50);
+    for (const auto& [frame, left] : {std::pair<double, float>{1, 0.125f}, {2, 0.0f}, {3, 0.125f}})
+    {
+        SCOPED_TRACE(frame);
+        const std::string name = "patch" + std::to_string(static_cast<int>(frame));
+        const std::vector<ScriptValue> args = {Text(name.c_str()), Real(SPR_PLAIN), Real(frame), Real(0),
+                                               Real(0),            Real(1),         Real(1),     Real(0)};
+        ASSERT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+        ASSERT_EQ(Call("skeleton_attachment_set", {Text("body"), Text(name.c_str())}, i).real, 1.0);
+        i->image_index += 1; // a new pose
+        Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_GE(v.size(), 6u);
+        float u = v[0].u;
+        for (size_t k = 0; k < 6; ++k) u = std::min(u, v[k].u);
+        EXPECT_FLOAT_EQ(u, left);
+    }
+}
+
+// An attachment made from a sprite frame: placed at the given origin less the frame's offset,
+// scaled, turned, tinted with the colour and alpha given, and textured with the frame's own
+// part of its page (here a frame of 4 x 2 texels from the 64 x 32 page).
+TEST_F(Skeletons, AnAttachmentFromAFrameTakesItsPlaceScaleAngleColourAndTexels)
+{
+    Load(2);
+    CInstance* i = Spawn(100, 50);
+    TexturePageEntry* entry = Sprite_Get(SPR_PLAIN)->pageEntries[0];
+    entry->xOffset = 1;
+    entry->h = 2;
+    const std::vector<ScriptValue> args = {Text("patch"), Real(SPR_PLAIN), Real(0),    Real(3),        Real(1),
+                                           Real(2),       Real(3),         Real(90),   Real(0x0000FF), Real(0.5)};
+    EXPECT_EQ(Call("skeleton_attachment_create_colour", args, i).real, 1.0);
+    entry->xOffset = 0;
+    entry->h = 4;
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Text("patch")}, i).real, 1.0);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 27u);
+    const struct
+    {
+        float u, v, x, y;
+    } corners[] = {{0, 0.0625f, 105, 53}, {0, 0, 99, 53}, {0.0625f, 0, 99, 45}, {0.0625f, 0.0625f, 105, 45}};
+    const size_t at[] = {0, 1, 2, 4};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        EXPECT_FLOAT_EQ(v[at[k]].u, corners[k].u);
+        EXPECT_FLOAT_EQ(v[at[k]].v, corners[k].v);
+        EXPECT_FLOAT_EQ(v[at[k]].x, corners[k].x);
+        EXPECT_FLOAT_EQ(v[at[k]].y, corners[k].y);
+        EXPECT_EQ(v[at[k]].colour, 0x7F0000FFu);
+    }
 }
 
 // ---- Built-ins without a skeleton, and files --------------------------------------------

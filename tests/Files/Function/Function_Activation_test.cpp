@@ -225,7 +225,8 @@ TEST_F(Activation, RegionDeactivationActsOnBoxesMeetingOrWhollyOutsideTheRegion)
         {"within", 12, 12, 20, 20, true},   {"straddling", 25, 25, 40, 40, true},
         {"touching the right edge", 30, 12, 40, 20, true}, {"touching the top", 12, 0, 20, 10, true},
         {"left of it", 0, 12, 9, 20, false}, {"below it", 12, 31, 20, 40, false},
-        {"touching the bottom", 12, 30, 20, 40, true},
+        {"touching the bottom", 12, 30, 20, 40, true}, {"touching the left edge", 0, 12, 10, 20, true},
+        {"above it", 12, 0, 20, 9, false},
     };
     std::vector<CInstance*> made;
     for (const Box& b : boxes)
@@ -249,6 +250,60 @@ TEST_F(Activation, RegionCallsKeepTheCallerWithNotMe)
     EXPECT_FALSE(Off(me));
     EXPECT_TRUE(Off(near));
     EXPECT_EQ(Array(PendingActivationArrays.activations), (std::vector<CInstance*>{me}));
+    // A caller the region call did not deactivate is not queued again.
+    UpdateActiveLists();
+    Call(F_instance_deactivate_region, me, {100, 100, 20, 20, 1.0, 1.0});
+    EXPECT_FALSE(Off(me));
+    EXPECT_EQ(PendingActivationArrays.activations.count, 0);
+}
+
+// Without not me the caller goes with the others.
+TEST_F(Activation, WithoutNotMeTheCallerIsDeactivatedToo)
+{
+    CInstance* me = At(PARENT, 12, 12, 14, 14);
+    CInstance* other = At(OTHER, 15, 15, 16, 16);
+    Call(F_instance_deactivate_all, me, {0.0});
+    EXPECT_TRUE(Off(me));
+    EXPECT_TRUE(Off(other));
+    EXPECT_EQ(PendingActivationArrays.activations.count, 0);
+    Call(F_instance_activate_all, nullptr, {});
+    UpdateActiveLists();
+    Call(F_instance_deactivate_region, me, {10, 10, 20, 20, 1.0, 0.0});
+    EXPECT_TRUE(Off(me));
+    EXPECT_TRUE(Off(other));
+    EXPECT_EQ(PendingActivationArrays.activations.count, 0);
+}
+
+// The region tests an instance's box as it is now: one moved since its box was last worked out
+// counts where it stands.
+TEST_F(Activation, RegionCallsTestTheBoxOfAMovedInstanceWhereItIsNow)
+{
+    CInstance* moved = At(PARENT, 0, 0, 1, 1);
+    moved->sprite_index = moved->mask_index = -1;
+    moved->SetPosition(15, 15);
+    Call(F_instance_deactivate_region, nullptr, {10, 10, 20, 20, 1.0, 0.0});
+    EXPECT_TRUE(Off(moved));
+}
+
+// Instances destroyed earlier in the pass are neither activated nor deactivated.
+TEST_F(Activation, InstancesDestroyedInThePassAreLeftAsTheyAre)
+{
+    CInstance* me = At(PARENT, 0, 0, 1, 1);
+    CInstance* sleeper = At(OTHER, 0, 0, 1, 1);
+    Call(F_instance_deactivate_object, nullptr, {static_cast<double>(sleeper->id)});
+    UpdateActiveLists();
+    Instance_DestroyNoEvents(me);
+    Instance_DestroyNoEvents(sleeper);
+    ASSERT_TRUE(Instance_FindByID(sleeper->id) == sleeper); // still known until the pass ends
+    Call(F_instance_deactivate_object, nullptr, {PARENT});
+    Call(F_instance_deactivate_all, nullptr, {0.0});
+    EXPECT_FALSE(Off(me));
+    Call(F_instance_activate_object, me, {-1.0});
+    Call(F_instance_activate_object, nullptr, {static_cast<double>(sleeper->id)});
+    Call(F_instance_activate_object, nullptr, {OTHER});
+    Call(F_instance_activate_all, nullptr, {});
+    EXPECT_TRUE(Off(sleeper));
+    EXPECT_EQ(PendingActivationArrays.deactivations.count + PendingActivationArrays.activations.count, 0);
 }
 
 TEST_F(Activation, ActivatingARegionTestsTheBoxWithASpriteAndThePositionWithout)
@@ -275,6 +330,25 @@ TEST_F(Activation, ActivatingARegionTestsTheBoxWithASpriteAndThePositionWithout)
     EXPECT_FALSE(Off(masked));
     EXPECT_TRUE(Off(bare));
     EXPECT_FALSE(Off(bareInside));
+
+    // A position on the region's edge counts as inside; one beside it does not.
+    const struct
+    {
+        float x, y;
+        bool inside;
+    } points[] = {{12, 30, true}, {20, 10, true}, {12, 5, false}, {12, 31, false}, {9, 12, false}, {21, 12, false}};
+    for (const auto& p : points)
+    {
+        CInstance* point = At(PARENT, 50, 50, 60, 60);
+        point->sprite_index = point->mask_index = -1;
+        point->x = p.x;
+        point->y = p.y;
+        Call(F_instance_deactivate_object, nullptr, {static_cast<double>(point->id)});
+        UpdateActiveLists();
+        Call(F_instance_activate_region, nullptr, {10, 10, 10, 20, 1.0});
+        EXPECT_EQ(Off(point), !p.inside) << p.x << ", " << p.y;
+        UpdateActiveLists();
+    }
 }
 
 TEST_F(Activation, SpecialRegionListsOverrideTheRegion)
@@ -284,7 +358,8 @@ TEST_F(Activation, SpecialRegionListsOverrideTheRegion)
     CInstance* keptInside = At(OTHER, 12, 12, 14, 14);
     CInstance* inside = At(OTHER, 15, 15, 16, 16);
     CInstance* farOther = At(OTHER, 300, 300, 310, 310);
-    ListValue keep({static_cast<double>(keptInside->id)});
+    // farParent is in both lists: the always list wins.
+    ListValue keep({static_cast<double>(keptInside->id), static_cast<double>(farParent->id)});
     ListValue always({PARENT});
     std::vector<ScriptValue> args(8);
     const double numbers[6] = {10, 10, 20, 20, 1.0, 0.0};

@@ -377,6 +377,28 @@ TEST_F(LiveRoom, ADeactivatedInstanceOfAPersistentRoomIsOutOfReachWhileAnotherRo
     EXPECT_EQ(Object_FindByIndex(0)->instances.count, 1);
 }
 
+// Ids start at 100000: a stored instance with that very id is activated by its id.
+TEST_F(LiveRoom, AnInstanceWithTheFirstIdIsActivatedByItsId)
+{
+    GameDataDescription d = Game();
+    d.rooms[1].instances.push_back(StartPlaced(0, INSTANCE_ID_FIRST, 32));
+    Load(d);
+    StartGame();
+    SwitchRoom(1);
+    CInstance* first = Instance_FindByID(INSTANCE_ID_FIRST);
+    ASSERT_NE(first, nullptr);
+    ScriptValue id, result;
+    ScriptValue_SetReal(&id, INSTANCE_ID_FIRST);
+    ScriptValue_SetUndefined(&result);
+    F_instance_deactivate_object(&result, nullptr, nullptr, 1, &id);
+    UpdateActiveLists();
+    ASSERT_TRUE(first->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    F_instance_activate_object(&result, nullptr, nullptr, 1, &id);
+    EXPECT_FALSE(first->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    UpdateActiveLists();
+    EXPECT_TRUE(RoomInstanceList.Contains(first));
+}
+
 TEST_F(LiveRoom, AnActivationChangeAskedForInRoomEndIsCarriedOutInThatRoom)
 {
     // A kept instance deactivated by its room-end event goes to the kept room's deactivated

@@ -134,6 +134,25 @@ TEST_F(CameraBuiltins, CreateAndCreateViewGiveCamerasWithTheirDefaultsAndMatrice
         EXPECT_EQ(CallReal(f.getter, {full}), f.expected) << f.getter;
 }
 
+// Each optional argument counts from the count that first gives it; the later ones keep their
+// defaults.
+TEST_F(CameraBuiltins, CreateViewTakesEachOptionalArgumentFromItsOwnCount)
+{
+    const std::vector<double> all = {10, 20, 300, 200, 45, 7, 4, 5, 16, 24};
+    const std::vector<double> defaults = {0, -1, -1, -1, 0, 0}; // angle, target, speeds, borders
+    const char* getters[] = {"camera_get_view_angle",    "camera_get_view_target",   "camera_get_view_speed_x",
+                             "camera_get_view_speed_y",  "camera_get_view_border_x", "camera_get_view_border_y"};
+    for (size_t count = 4; count <= all.size(); ++count)
+    {
+        SCOPED_TRACE(count);
+        const double id = CallReal("camera_create_view", std::vector<double>(all.begin(), all.begin() + count));
+        ASSERT_GE(id, 0.0);
+        EXPECT_EQ(CallReal("camera_get_view_height", {id}), 200.0);
+        for (size_t k = 0; k < 6; ++k)
+            EXPECT_EQ(CallReal(getters[k], {id}), count > 4 + k ? all[4 + k] : defaults[k]) << getters[k];
+    }
+}
+
 TEST_F(CameraBuiltins, EveryNameIsRegisteredWithItsFixedArgumentCount)
 {
     const struct
@@ -231,6 +250,41 @@ TEST_F(CameraBuiltins, SettersStoreWhatGettersReadBack)
     ASSERT_EQ(projection.size(), 16u);
     EXPECT_FLOAT_EQ(projection[0], 2.0f / 640.0f);
     EXPECT_FALSE(g_CameraManager.GetCamera(static_cast<int32_t>(id))->GetRebuild());
+}
+
+// Each of the position, size and angle setters alone changes the matrix it belongs to at the
+// next read; a matrix set while a rebuild is pending is the one read back.
+TEST_F(CameraBuiltins, PlacementSettersAloneReachTheMatricesAndSetMatricesStay)
+{
+    const struct
+    {
+        const char* setter;
+        std::vector<double> values;
+        const char* matrix;
+    } cases[] = {
+        {"camera_set_view_pos", {40, 30}, "camera_get_view_mat"},
+        {"camera_set_view_size", {640, 480}, "camera_get_proj_mat"},
+        {"camera_set_view_angle", {90}, "camera_get_view_mat"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        const double id = CallReal("camera_create_view", {0, 0, 320, 240});
+        const std::vector<double> before = CallMatrix(c.matrix, id);
+        ASSERT_EQ(before.size(), 16u);
+        std::vector<double> args{id};
+        args.insert(args.end(), c.values.begin(), c.values.end());
+        CallReal(c.setter, args);
+        EXPECT_NE(CallMatrix(c.matrix, id), before);
+    }
+    const std::vector<double> view = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
+    const double id = CallReal("camera_create_view", {0, 0, 320, 240});
+    CallReal("camera_set_view_pos", {id, 100, 100});
+    Call("camera_set_view_mat", {Real(id), RowArray(view)});
+    EXPECT_EQ(CallMatrix("camera_get_view_mat", id), view);
+    CallReal("camera_set_view_size", {id, 50, 50});
+    Call("camera_set_proj_mat", {Real(id), RowArray(Identity(3.0))});
+    EXPECT_EQ(CallMatrix("camera_get_proj_mat", id), Identity(-3.0));
 }
 
 TEST_F(CameraBuiltins, UnknownCamerasAndWrongCountsLeaveEverythingAlone)
@@ -339,6 +393,7 @@ TEST_F(CameraBuiltins, MatrixSettersTakeOneRowOf16AndReportAnythingElse)
             trap.Next();
             EXPECT_EQ(Call(name, {Real(id), b.value}).real, -1.0);
             EXPECT_NE(trap.LastReport().find(b.message), std::string::npos) << trap.LastReport();
+            EXPECT_EQ(trap.LastReport().find("FATAL"), std::string::npos) << trap.LastReport();
         }
     }
     EXPECT_EQ(CallMatrix("camera_get_view_mat", id), Identity(1.0));
@@ -349,6 +404,12 @@ TEST_F(CameraBuiltins, MatrixSettersTakeOneRowOf16AndReportAnythingElse)
     EXPECT_EQ(CallMatrix("camera_get_view_mat", id), m);
     Call("camera_set_proj_mat", {Real(id), RowArray(Identity(2.0))});
     EXPECT_EQ(CallMatrix("camera_get_proj_mat", id), Identity(-2.0));
+    // The y flip negates the second column of any projection, not only a diagonal one.
+    Call("camera_set_proj_mat", {Real(id), RowArray(m)});
+    std::vector<double> flipped = m;
+    for (size_t row = 0; row < 4; ++row)
+        flipped[row * 4 + 1] = -flipped[row * 4 + 1];
+    EXPECT_EQ(CallMatrix("camera_get_proj_mat", id), flipped);
     EXPECT_FALSE(trap.Reported());
 }
 
@@ -401,6 +462,14 @@ TEST_F(CameraBuiltins, ViewFunctionsReadAndWriteTheRoomsViews)
     {
         CallReal(f.setter, {7, 33.5});
         EXPECT_EQ(room.views[7].*f.field, 34) << f.setter;
+    }
+    // A new port marks the sprite cull area stale, as every view change does.
+    for (const char* setter : {"view_set_xport", "view_set_yport", "view_set_wport", "view_set_hport"})
+    {
+        GR_UpdateCullRect();
+        ASSERT_FALSE(GR_GetCullRect().stale);
+        CallReal(setter, {2, 64});
+        EXPECT_TRUE(GR_GetCullRect().stale) << setter;
     }
     EXPECT_EQ(CallReal("view_get_yport", {7}), 34.0);
     EXPECT_EQ(CallReal("view_get_hport", {7}), 34.0);

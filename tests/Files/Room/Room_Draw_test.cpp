@@ -861,6 +861,9 @@ TEST_F(RoomDraw, TilemapCellBitsMirrorThenFlipThenRotate)
         {0, {{U0, V0}, {U1, V0}, {U0, V1}, {U1, V1}}},
         {M, {{U1, V0}, {U0, V0}, {U1, V1}, {U0, V1}}},
         {F, {{U0, V1}, {U1, V1}, {U0, V0}, {U1, V0}}},
+        // Each corner takes the coordinates of the one before it clockwise.
+        {R, {{U0, V1}, {U0, V0}, {U1, V1}, {U1, V0}}},
+        {M | R, {{U1, V1}, {U1, V0}, {U0, V1}, {U0, V0}}},
         // Flipped first (TL = (U0, V1), TR = (U1, V1), BR = (U1, V0), BL = (U0, V0)), then each
         // corner takes the coordinates of the one before it clockwise.
         {F | R, {{U0, V0}, {U0, V1}, {U1, V0}, {U1, V1}}},
@@ -912,6 +915,22 @@ TEST_F(RoomDraw, AScrolledTilemapWritesOnlyTheCellsInView)
     CallReal("layer_x", {Real(1), Real(90)});
     DrawTheRoom(Cull(0, 0, 100, 100));
     EXPECT_EQ(DrawnTexturedVertices().size(), 12u);
+    // A row that only begins in view is written too; rows and columns before the view's top
+    // and left edges are not.
+    CallReal("layer_x", {Real(1), Real(0)});
+    CallReal("layer_y", {Real(1), Real(90)});
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    EXPECT_EQ(DrawnTexturedVertices().size(), 24u);
+    CallReal("layer_y", {Real(1), Real(0)});
+    DrawTheRoom(Cull(0, 20, 100, 100));
+    v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 24u);
+    EXPECT_EQ(v[0].y, 16.0f);
+    DrawTheRoom(Cull(20, 0, 100, 100));
+    v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 36u);
+    EXPECT_EQ(v[0].x, 16.0f);
+    CallReal("layer_x", {Real(1), Real(90)});
     // Out of view, or at a place that is not a number: nothing written.
     CallReal("layer_y", {Real(1), Real(200)});
     DrawTheRoom(Cull(0, 0, 100, 100));
@@ -1024,6 +1043,157 @@ TEST_F(RoomDraw, DrawTileAndDrawTilemapDrawThroughTheBuiltIns)
     ASSERT_EQ(v.size(), 12u);
     EXPECT_EQ(v[0].x, 10.0f);
     EXPECT_EQ(v[0].y, 20.0f);
+}
+
+// Tile sets whose image is stored scaled on its page, or has borders around every tile, take
+// each tile from its own place: batched from the texture coordinates, and on trimmed entries
+// through the general quad, which keeps the cell's size on screen.
+TEST_F(RoomDraw, ScaledAndBorderedTileSetsTakeEachTileFromItsOwnPlace)
+{
+    GameDataDescription d = Base(2);
+    // 3: the image stored at half its width; 4: two columns of tiles with borders of 2 across
+    // and 1 down; 5 and 6: those two on trimmed entries (a taller untrimmed height); 7: an entry
+    // trimmed only by its x offset; 8: one trimmed only by a crop narrower than a tile.
+    d.pageEntries.push_back({0, 16, 32, 32, 0, 0, 64, 32, 64, 32, 0});
+    d.pageEntries.push_back({0, 16, 40, 36, 0, 0, 40, 36, 40, 36, 0});
+    d.pageEntries.push_back({0, 16, 32, 32, 0, 0, 64, 32, 64, 48, 0});
+    d.pageEntries.push_back({0, 16, 40, 36, 0, 0, 40, 36, 40, 40, 0});
+    d.pageEntries.push_back({0, 16, 64, 32, 16, 0, 64, 32, 64, 32, 0});
+    d.pageEntries.push_back({0, 16, 64, 32, 0, 0, 8, 32, 64, 32, 0});
+    for (int32_t entry = 3; entry <= 8; ++entry)
+    {
+        GDBackground set = d.backgrounds[TILES];
+        set.name = "set" + std::to_string(entry);
+        set.pageEntry = entry;
+        if (entry == 4 || entry == 6)
+        {
+            set.tileBorderX = 2;
+            set.tileBorderY = 1;
+            set.tileColumns = 2;
+            set.tileCount = 4;
+            set.framesPerTile = 1;
+            set.tileIds = {0, 1, 2, 3};
+        }
+        d.backgrounds.push_back(set);
+    }
+    Start(d, Room());
+    const struct
+    {
+        int32_t set; // background index: page entry - 1
+        uint32_t tile;
+        float u0, v0, u1, v1; // the texture box
+        float width;          // on screen
+    } cases[] = {
+        // Half as wide: a tile takes 8 texels across and 16 down.
+        {2, 1, 8.0f / PAGE, 16.0f / PAGE, 16.0f / PAGE, 32.0f / PAGE, 16},
+        // Column 1, row 1: past one bordered tile (20 across, 18 down) and its own border.
+        {3, 3, 22.0f / PAGE, 35.0f / PAGE, 38.0f / PAGE, 51.0f / PAGE, 16},
+        {4, 1, 8.0f / PAGE, 16.0f / PAGE, 16.0f / PAGE, (16.0f + 32.0f / 3.0f) / PAGE, 16},
+        // Trimmed to 36 of 40 rows: each row of the frame is 0.9 of a texel.
+        {5, 3, 22.0f / PAGE, (16.0f + 18.0f * 0.9f + 0.9f) / PAGE, 38.0f / PAGE,
+         (16.0f + 18.0f * 0.9f + 0.9f + 16.0f * 0.9f) / PAGE, 16},
+        // The image begins 16 pixels into the frame: tile 1 is its first 16 texels.
+        {6, 1, 0.0f, 16.0f / PAGE, 16.0f / PAGE, 32.0f / PAGE, 16},
+        // Only the 8 pixels the crop keeps.
+        {7, 1, 16.0f / PAGE, 16.0f / PAGE, 24.0f / PAGE, 32.0f / PAGE, 8},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.set);
+        CallReal("draw_tile", {Real(c.set), Real(c.tile), Real(0), Real(30), Real(40)});
+        std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
+        ASSERT_EQ(v.size(), 6u);
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f}, uv[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (const GR_VertexTextured& p : v)
+        {
+            box[0] = std::min(box[0], p.x), box[1] = std::min(box[1], p.y);
+            box[2] = std::max(box[2], p.x), box[3] = std::max(box[3], p.y);
+            uv[0] = std::min(uv[0], p.u), uv[1] = std::min(uv[1], p.v);
+            uv[2] = std::max(uv[2], p.u), uv[3] = std::max(uv[3], p.v);
+        }
+        EXPECT_NEAR(uv[0], c.u0, 1e-6);
+        EXPECT_NEAR(uv[1], c.v0, 1e-6);
+        EXPECT_NEAR(uv[2], c.u1, 1e-6);
+        EXPECT_NEAR(uv[3], c.v1, 1e-6);
+        EXPECT_NEAR(box[0], 30.0f, 1e-3);
+        EXPECT_NEAR(box[1], 40.0f, 1e-3);
+        EXPECT_NEAR(box[2], 30.0f + c.width, 1e-3);
+        EXPECT_NEAR(box[3], 56.0f, 1e-3);
+    }
+}
+
+// Tiles wider than they are tall: every cell is a tile's width across and its height down,
+// batched, through the general quad and alone.
+TEST_F(RoomDraw, TilesOfOtherWidthThanHeightKeepTheirShape)
+{
+    GameDataDescription d = Base(2);
+    for (GDBackground& set : d.backgrounds)
+        set.tileHeight = 8;
+    GDRoom r = Room();
+    r.layers = {TilemapLayer(1, 0, TILES, 2, 2, {1, 1, 1, 1}), TilemapLayer(2, 0, TRIMMED, 2, 1, {1, 1})};
+    r.layers[1].yOffset = 50.0f;
+    Start(d, r);
+    DrawTheRoom(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
+    std::vector<std::vector<float>> boxes;
+    for (size_t i = 0; i + 6 <= v.size(); i += 6)
+    {
+        float box[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        for (size_t k = i; k < i + 6; ++k)
+        {
+            box[0] = std::min(box[0], v[k].x), box[1] = std::min(box[1], v[k].y);
+            box[2] = std::max(box[2], v[k].x), box[3] = std::max(box[3], v[k].y);
+        }
+        boxes.push_back({std::round(box[0]), std::round(box[1]), std::round(box[2]), std::round(box[3])});
+    }
+    std::sort(boxes.begin(), boxes.end());
+    EXPECT_EQ(boxes, (std::vector<std::vector<float>>{{0, 0, 16, 8},
+                                                      {0, 8, 16, 16},
+                                                      {0, 50, 16, 58},
+                                                      {16, 0, 32, 8},
+                                                      {16, 8, 32, 16},
+                                                      {16, 50, 32, 58}}));
+    CallReal("draw_tile", {Real(TILES), Real(1), Real(0), Real(30), Real(40)});
+    v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].x, 30.0f);
+    EXPECT_EQ(v[0].y, 40.0f);
+    EXPECT_EQ(v[5].x, 46.0f);
+    EXPECT_EQ(v[5].y, 48.0f);
+}
+
+// The global tile mask hides cell bits of tilemaps and single tiles alike; cell index 0 is
+// empty whatever the tile set's table says for it; a tilemap draws at its layer's depth; a
+// cell through the general quad leaves the caller's draw depth as it was.
+TEST_F(RoomDraw, MasksEmptyCellsAndDepthsOfTileDrawing)
+{
+    GameDataDescription d = Base(2);
+    d.backgrounds[TILES].tileIds[0] = d.backgrounds[TILES].tileIds[1] = 5;
+    GDRoom r = Room();
+    r.layers = {TilemapLayer(1, 30, TILES, 3, 1, {0, 3, 0})};
+    Start(d, r);
+    Room_DrawLayers(Cull(0, 0, 100, 100));
+    std::vector<GR_VertexTextured> v = DrawnTexturedVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_EQ(v[0].x, 16.0f);
+    for (const GR_VertexTextured& p : v)
+        EXPECT_EQ(p.z, 30.0f);
+
+    CallReal("tilemap_set_global_mask", {Real(0x7FFFFFFC)}); // tile 3 becomes 0
+    Room_DrawLayers(Cull(0, 0, 100, 100));
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
+    CallReal("draw_tile", {Real(TILES), Real(3), Real(0), Real(30), Real(40)});
+    EXPECT_EQ(DrawnTexturedVertices().size(), 0u);
+    CallReal("tilemap_set_global_mask", {Real(0x7FFFFFFF)});
+    CallReal("draw_tile", {Real(TILES), Real(3), Real(0), Real(30), Real(40)});
+    EXPECT_EQ(DrawnTexturedVertices().size(), 6u);
+
+    const float saved = GR_GetDrawDepth();
+    GR_SetCurrentDrawDepth(25.0f);
+    CallReal("draw_tile", {Real(TRIMMED), Real(1), Real(0), Real(30), Real(40)});
+    EXPECT_EQ(DrawnTexturedVertices().size(), 6u);
+    EXPECT_EQ(GR_GetDrawDepth(), 25.0f);
+    GR_SetCurrentDrawDepth(saved);
 }
 
 // ---- Draw-event passes and layer scripts ------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Room/Room_Class.h"
@@ -392,6 +393,13 @@ TEST_F(LayerBuiltins, CreatesNamesChangesAndDestroysLayers)
     EXPECT_EQ(CallReal(F_layer_get_script_begin, {id}), 3);
     EXPECT_EQ(CallReal(F_layer_get_script_end, {id}), 5);
     EXPECT_NE(LayerScriptInstance, nullptr);
+    // Either script alone makes the instance the scripts run on.
+    for (BuiltinFunction setter : {F_layer_script_begin, F_layer_script_end})
+    {
+        Layer_DeleteScriptInstance();
+        CallReal(setter, {id, 6});
+        EXPECT_NE(LayerScriptInstance, nullptr);
+    }
     // Getters of a missing layer keep their defaults.
     EXPECT_EQ(CallReal(F_layer_get_x, {987654}), 0);
     EXPECT_EQ(CallReal(F_layer_get_shader, {987654}), -1);
@@ -481,9 +489,14 @@ TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
     EXPECT_EQ(PendingActivationArrays.deactivations.count, 2);
     CallReal(F_instance_deactivate_layer, {layer->id});
     EXPECT_EQ(PendingActivationArrays.deactivations.count, 2);
+    // An active instance joining the layer goes to the front: activation still finds the
+    // deactivated ones behind it.
+    CInstance* third = world.Spawn(0);
+    CallReal(F_layer_add_instance, {layer->id, third->id});
     EXPECT_EQ(CallReal(F_instance_activate_layer, {layer->id}), 0);
     EXPECT_FALSE(first->instFlags & INSTANCE_FLAG_DEACTIVATED);
     EXPECT_FALSE(second->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_FALSE(third->instFlags & INSTANCE_FLAG_DEACTIVATED);
     EXPECT_EQ(PendingActivationArrays.activations.count, 2);
     PendingActivationArrays.deactivations.Clear();
     PendingActivationArrays.activations.Clear();
@@ -495,6 +508,9 @@ TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
     EXPECT_TRUE(PendingDepthChange.Contains(first));
     EXPECT_TRUE(PendingDepthChange.Contains(second));
     PendingDepthChange.Clear();
+    // The same depth again changes nothing.
+    CallReal(F_layer_depth, {layer->id, 70});
+    EXPECT_EQ(PendingDepthChange.count, 0);
 
     // Destroying the instances keeps the layer.
     CallReal(F_layer_destroy_instances, {layer->id});
@@ -502,6 +518,7 @@ TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
     EXPECT_EQ(CallReal(F_layer_exists, {layer->id}), 1);
     EXPECT_FALSE(first->IsLive());
     EXPECT_FALSE(second->IsLive());
+    EXPECT_FALSE(third->IsLive());
 
     RuntimeErrorTrap trap;
     CallReal(F_layer_add_instance, {layer->id, 199999});
@@ -510,6 +527,31 @@ TEST_F(LayerBuiltins, PlacesActivatesAndDestroysTheInstancesOfALayer)
     CallReal(F_layer_add_instance, {"nowhere", 199999});
     EXPECT_NE(trap.LastReport().find("layer_add_instance() - could not find specified layer in current room"),
               std::string::npos);
+}
+
+// An instance deactivated on its own keeps its element in place until the step moves it: a
+// layer's deactivation that meets it first stops there, and the instances behind it stay
+// active.
+TEST_F(LayerBuiltins, DeactivatingALayerStopsAtTheFirstInstanceAlreadyDeactivated)
+{
+    CLayer* layer = Layer_Create(&room, 40, "Units");
+    CInstance* behind = world.Spawn(0);
+    CInstance* front = world.Spawn(1);
+    CallReal(F_layer_add_instance, {layer->id, behind->id});
+    CallReal(F_layer_add_instance, {layer->id, front->id});
+    ASSERT_EQ(static_cast<CLayerInstanceElement*>(layer->first)->instance, front);
+    PendingActivationArrays.deactivations.Clear();
+    ScopedValue result;
+    ScriptValue id;
+    ScriptValue_SetReal(&id, front->id);
+    F_instance_deactivate_object(&result.v, nullptr, nullptr, 1, &id);
+    ASSERT_TRUE(front->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    CallReal(F_instance_deactivate_layer, {layer->id});
+    EXPECT_FALSE(behind->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    EXPECT_FALSE(PendingActivationArrays.deactivations.Contains(behind));
+    PendingActivationArrays.deactivations.Clear();
+    PendingActivationArrays.activations.Clear();
+    Activation_Reset();
 }
 
 // An instance added to the managed layer it already holds alone stays on it: the layer is not
@@ -542,6 +584,34 @@ TEST_F(LayerBuiltins, AddingAnInstanceToItsOwnManagedLayerKeepsIt)
     Runner.version2Data = false;
 }
 
+// A managed layer moved to the depth of another managed layer keeps its own instances: the
+// two layers stay apart.
+TEST_F(LayerBuiltins, AManagedLayerMovedOntoAnothersDepthStaysApart)
+{
+    struct LayeredData
+    {
+        bool saved = Runner.version2Data;
+        LayeredData() { Runner.version2Data = true; }
+        ~LayeredData() { Runner.version2Data = saved; }
+    } layered;
+    CInstance* near = room.CreateInstanceAtDepth(0.0f, 0.0f, 10.0f, 0);
+    CInstance* far = room.CreateInstanceAtDepth(0.0f, 0.0f, 20.0f, 0);
+    ASSERT_TRUE(near && far);
+    const int32_t nearLayer = near->layer, farLayer = far->layer;
+    ASSERT_NE(nearLayer, farLayer);
+    CallReal(F_layer_depth, {nearLayer, 20});
+    const CLayer* moved = Room_FindLayerById(&room, nearLayer);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->depth, 20);
+    EXPECT_EQ(moved->elementCount, 1);
+    EXPECT_EQ(Room_FindLayerById(&room, farLayer)->elementCount, 1);
+    EXPECT_EQ(near->layer, nearLayer);
+    EXPECT_EQ(Room_GetInstanceLayerId(&room, near->id), nearLayer);
+    PendingDepthChange.Clear();
+    room.DeleteInstances();
+    Room_DestroyLayers(&room);
+}
+
 TEST_F(LayerBuiltins, AddingAnInstanceInAStoredRoomLeavesAnUnboundElement)
 {
     int32_t index = Room_Add();
@@ -554,6 +624,8 @@ TEST_F(LayerBuiltins, AddingAnInstanceInAStoredRoomLeavesAnUnboundElement)
     EXPECT_EQ(Room_GetInstanceLayerId(stored, 123456), one->id);
     ASSERT_NE(one->first, nullptr);
     EXPECT_EQ(static_cast<CLayerInstanceElement*>(one->first)->instance, nullptr);
+    // The unbound element still names its instance.
+    EXPECT_EQ(CallReal(F_layer_instance_get_instance, {one->first->id}), 123456);
     // Added again elsewhere: it leaves the first layer.
     CallReal(F_layer_add_instance, {"two", 123456});
     EXPECT_EQ(Room_GetInstanceLayerId(stored, 123456), two->id);

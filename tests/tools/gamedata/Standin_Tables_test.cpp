@@ -52,6 +52,11 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     EXPECT_EQ(tables.roomOrders[2].first, "quick-test");
     EXPECT_EQ(tables.roomOrders[2].second[0], 14);
     EXPECT_EQ(tables.roomOrders[2].second[1], 15);
+    // Loading again into the same tables replaces what they held.
+    ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
+    EXPECT_EQ(tables.objects.size(), 450u);
+    EXPECT_EQ(tables.rooms.size(), 16u);
+    EXPECT_EQ(tables.roomOrders.size(), 3u);
 }
 
 TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
@@ -185,6 +190,128 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_FALSE(std::filesystem::exists(options.outDir));
     }
+}
+
+namespace
+{
+// A copy of the committed tables in a scratch folder, to edit before loading.
+struct StandinTablesCopy
+{
+    StandinTablesCopy() { std::filesystem::copy(TestStandin_TablesDir(), dir, std::filesystem::copy_options::recursive); }
+    std::string Path(const std::string& file) const { return dir + "/" + file; }
+    void Write(const std::string& file, const std::string& text) const { TestStandin_WriteText(Path(file), text); }
+    std::string Bytes(const std::string& file) const { return TestStandin_ReadBytes(Path(file)); }
+    StandinScratch scratch;
+    std::string dir = scratch.Root() + "/tables";
+};
+
+std::string StandinTables_WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+} // namespace
+
+// Tables saved with CR LF line ends or with blank lines read as the same rows.
+TEST(StandinTables, CrLfLineEndsAndBlankLinesReadAsTheSameRows)
+{
+    StandinTablesCopy copy;
+    for (const char* file : {"general.tsv", "sounds.tsv", "room15_test_stage_collision.csv", "room06_stage01_blocks.tsv"})
+        copy.Write(file, StandinTables_WithCrLf(copy.Bytes(file)));
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    EXPECT_EQ(tables.general.projectName, "MorvaneQuillfen");
+    EXPECT_EQ(tables.general.steamAppId, 0u);
+    EXPECT_EQ(tables.sounds.size(), 200u);
+    EXPECT_EQ(tables.sounds[0].lengthMs, 80);
+    EXPECT_EQ(tables.cells.at("room15_test_stage_collision.csv").height, 34);
+
+    // A blank line between rows and blank lines after the last row or grid line.
+    StandinTablesCopy blanks;
+    std::string sounds = blanks.Bytes("sounds.tsv");
+    sounds.insert(sounds.find('\n', sounds.find("snd_010")) + 1, "\n");
+    blanks.Write("sounds.tsv", sounds + "\n\n");
+    blanks.Write("room15_test_stage_collision.csv", blanks.Bytes("room15_test_stage_collision.csv") + "\n\n");
+    ASSERT_TRUE(Standin_LoadTables(blanks.dir, &tables, &error)) << error;
+    EXPECT_EQ(tables.sounds.size(), 200u);
+    EXPECT_EQ(tables.cells.at("room15_test_stage_collision.csv").height, 34);
+}
+
+TEST(StandinTables, ValuesAtTheEdgesOfTheirRangesAreKept)
+{
+    StandinTablesCopy copy;
+    // Tile value 30, the highest, in the test stage's grid (40 columns; line 13 is row 12).
+    const std::string grid = copy.Bytes("room15_test_stage_collision.csv");
+    std::istringstream in(grid);
+    std::string out, line;
+    for (int n = 1; std::getline(in, line); ++n)
+        out += (n == 13 ? "30" + line.substr(1) : line) + "\n";
+    copy.Write("room15_test_stage_collision.csv", out);
+    // A glyph of four UTF-8 bytes is one frame's glyph (sprite 82 has ten frames).
+    std::string glyphs = copy.Bytes("sprite_glyphs.tsv");
+    const std::string digits = "82\t0123456789";
+    glyphs.replace(glyphs.find(digits), digits.size(), "82\t\xF0\x9F\x98\x80" "123456789");
+    copy.Write("sprite_glyphs.tsv", glyphs);
+    // Sprite 743's precise mask (64 x 72): frame 0 no longer starts at the left edge, frame 1
+    // still does, so the box still spans the union 0,0 .. 63,71.
+    std::string masks = copy.Bytes("sprite_masks.tsv");
+    const std::string frame0 = "743\t0\t0,64,63,71";
+    masks.replace(masks.find(frame0), frame0.size(), "743\t0\t8,64,63,70");
+    copy.Write("sprite_masks.tsv", masks);
+
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    const StandinCells& cells = tables.cells.at("room15_test_stage_collision.csv");
+    EXPECT_EQ(cells.cells[12u * 40u], 30u);
+    ASSERT_EQ(tables.sprites[82].glyphs.size(), 10u);
+    EXPECT_EQ(tables.sprites[82].glyphs[0], "\xF0\x9F\x98\x80");
+    EXPECT_EQ(tables.sprites[82].glyphs[1], "1");
+    const StandinSpriteRow& s = tables.sprites[743];
+    EXPECT_EQ(s.maskLeft, 0);
+    EXPECT_EQ(s.maskTop, 0);
+    EXPECT_EQ(s.maskRight, 63);
+    EXPECT_EQ(s.maskBottom, 71);
+}
+
+// A block grid starts empty and paints its blocks in table order, the later over the earlier.
+TEST(StandinTables, BlocksPaintInOrderOverAnEmptyGrid)
+{
+    StandinTablesCopy copy;
+    // stage01 is 6400 x 3240: 200 x 102 cells.
+    copy.Write("room06_stage01_blocks.tsv", "cell\tx\ty\twidth\theight\tnote\n"
+                                             "3\t0\t0\t64\t32\tfirst\n"
+                                             "5\t32\t0\t64\t64\tover the first\n"
+                                             "7\t6368\t3232\t32\t32\tthe last cell\n");
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    const StandinCells& grid = tables.cells.at("room06_stage01_blocks.tsv");
+    ASSERT_EQ(grid.width, 200);
+    ASSERT_EQ(grid.height, 102);
+    const auto at = [&](size_t column, size_t row) { return grid.cells[row * 200u + column]; };
+    EXPECT_EQ(at(0, 0), 3u);
+    EXPECT_EQ(at(1, 0), 5u);
+    EXPECT_EQ(at(2, 0), 5u);
+    EXPECT_EQ(at(1, 1), 5u);
+    EXPECT_EQ(at(0, 1), 0u);
+    EXPECT_EQ(at(3, 0), 0u);
+    EXPECT_EQ(at(199, 101), 7u);
+    EXPECT_EQ(at(198, 101), 0u);
+    EXPECT_EQ(std::count(grid.cells.begin(), grid.cells.end(), 0u), 200 * 102 - 6);
+}
+
+TEST(StandinTables, ARoomOrderTableWithoutProfilesIsRefused)
+{
+    StandinTablesCopy copy;
+    copy.Write("room_orders.tsv", "profile\trooms\n");
+    StandinTables tables;
+    std::string error;
+    EXPECT_FALSE(Standin_LoadTables(copy.dir, &tables, &error));
+    EXPECT_EQ(error, "room_orders.tsv:1: no profile");
 }
 
 TEST(StandinTables, AnInstanceCodeNamesAPlacedInstanceAndAListedCode)

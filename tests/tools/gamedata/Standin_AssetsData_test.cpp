@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <tuple>
 
 #include "tests/support/TestFiles.h"
 #include "tools/gamedata/Standin_Assets.h"
@@ -107,8 +108,30 @@ TEST_F(StandinDataTest, DialogueFilesHoldEveryMessageInTheLayoutTheBoxReads)
         EXPECT_EQ(*(names + 16), "Name15");
         auto wake = std::find(lines.begin(), lines.end(), "+switchwake");
         ASSERT_LT(wake + 2, lines.end());
+        EXPECT_EQ((wake + 1)->rfind("Stand-in wake screen", 0), 0u) << *(wake + 1);
+        EXPECT_EQ((wake + 2)->rfind("Press a button", 0), 0u) << *(wake + 2);
+        // Each item: its key, its name and a two-line description.
+        for (const char* key : {"@00", "@42", "@99"})
+        {
+            auto at = std::find(lines.begin(), lines.end(), key);
+            ASSERT_LT(at + 2, lines.end()) << key;
+            EXPECT_EQ((at + 1)->rfind("Item ", 0), 0u) << key;
+            EXPECT_NE((at + 2)->find('*'), std::string::npos) << key << ": " << *(at + 2);
+        }
+        // Each shop menu: its key, its title and ten entries.
+        for (int menu = 0; menu <= 4; ++menu)
+        {
+            const std::string key = "0" + std::to_string(menu) + "+purchase";
+            auto at = std::find(lines.begin(), lines.end(), key);
+            ASSERT_LT(at + 11, lines.end()) << key;
+            for (int entry = 0; entry < 10; ++entry)
+                EXPECT_EQ((at + 2 + entry)->rfind("Menu " + std::to_string(menu) + " entry " + std::to_string(entry) + " ", 0),
+                          0u)
+                    << key << ": " << *(at + 2 + entry);
+        }
         // Items, shop menus and track titles: each key followed by its lines.
-        for (const char* key : {"@00", "@99", "00+purchase", "04+purchase", "bgm00", "title", "end2"})
+        for (const char* key : {"@00", "@99", "00+purchase", "04+purchase", "bgm00", "bgm05", "boss00", "boss08",
+                                "ivent00", "ivent08", "end", "title", "end2"})
         {
             auto at = std::find(lines.begin(), lines.end(), key);
             ASSERT_LT(at + 1, lines.end()) << key;
@@ -184,6 +207,7 @@ TEST(StandinDataTable, ABadCueTableStopsWithItsLineAndWritesNothing)
         {"#x00\ta\tb\tc\td\te\tf\n", "2: \"#x00\" is not a message id"},
         {"#s00\ta\t\tc\td\te\tf\n", "2: the en phrase is empty"},
         {"#s00\ta\tb\t#end\td\te\tf\n", "2: the zh phrase"},
+        {"#s00\ta\tb\tc\t$0001#player\te\tf\n", "2: the ko phrase"},
     };
     for (const Case& c : cases)
     {
@@ -199,5 +223,48 @@ TEST(StandinDataTable, ABadCueTableStopsWithItsLineAndWritesNothing)
     std::string error;
     EXPECT_FALSE(Standin_WriteDataFiles(folder.Root() + "/missing", folder.Root() + "/out", &error));
     EXPECT_NE(error.find("dialogue_cues.tsv: cannot be read"), std::string::npos) << error;
+}
+
+// A cue table saved with CR LF line ends and blank lines gives the same phrases; the rows of one
+// message all become its pages, in table order.
+TEST(StandinDataTable, CrLfBlankLinesAndRepeatedMessagesKeepEveryPhrase)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Root() + "/tables/dialogue_cues.tsv",
+                      "message\tja\ten\tzh\tko\tfr\tde\r\n"
+                      "#s00\tja1\ten1\tzh1\tko1\tfr1\tde1\r\n"
+                      "\r\n"
+                      "#s00\tja2\ten2\tzh2\tko2\tfr2\tde2\r\n");
+    std::string error;
+    ASSERT_TRUE(Standin_WriteDataFiles(folder.Root() + "/tables", folder.Root() + "/out", &error)) << error;
+    for (const auto& [file, first, second] : {std::tuple{"dial_e.txt", "en1", "en2"}, std::tuple{"dial_g.txt", "de1", "de2"}})
+    {
+        SCOPED_TRACE(file);
+        const std::vector<std::string> lines = StandinDataLines(StandinDataRead(folder.Root() + "/out/" + file));
+        auto at = std::find(lines.begin(), lines.end(), "#s00");
+        ASSERT_LT(at + 5, lines.end());
+        EXPECT_EQ(*(at + 2), first);
+        EXPECT_EQ(*(at + 3), second);
+        EXPECT_EQ((at + 4)->rfind("[#s00] stand-in text", 0), 0u) << *(at + 4);
+    }
+}
+
+// A data folder that cannot be made, or a file in it that cannot be written, is a failure.
+TEST(StandinDataTable, AFolderOrFileThatCannotBeWrittenIsReported)
+{
+    {
+        TempFolder folder;
+        TempFolder::Write(folder.Root() + "/out", "a file where the folder goes");
+        std::string error;
+        EXPECT_FALSE(Standin_WriteDataFiles(STANDIN_DATA_TABLES, folder.Root() + "/out", &error));
+        EXPECT_NE(error.find(folder.Root() + "/out: cannot be made"), std::string::npos) << error;
+    }
+    {
+        TempFolder folder;
+        std::filesystem::create_directories(folder.Root() + "/out/dial_k.txt");
+        std::string error;
+        EXPECT_FALSE(Standin_WriteDataFiles(STANDIN_DATA_TABLES, folder.Root() + "/out", &error));
+        EXPECT_NE(error.find("dial_k.txt: cannot be written"), std::string::npos) << error;
+    }
 }
 } // namespace

@@ -52,6 +52,11 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     EXPECT_EQ(tables.roomOrders[2].first, "quick-test");
     EXPECT_EQ(tables.roomOrders[2].second[0], 14);
     EXPECT_EQ(tables.roomOrders[2].second[1], 15);
+    // Loading again into the same tables replaces what they held.
+    ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
+    EXPECT_EQ(tables.objects.size(), 450u);
+    EXPECT_EQ(tables.rooms.size(), 16u);
+    EXPECT_EQ(tables.roomOrders.size(), 3u);
 }
 
 TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
@@ -110,6 +115,65 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
         {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13", false,
          "room_orders.tsv:2: the order holds 14 of the 16 rooms"},
         {"general.tsv", 2, "project_name\t", false, "general.tsv:2: value is empty"},
+        // general.tsv: lines 2-10 hold its nine keys, steam_app_id last.
+        {"general.tsv", 10, "steam_app_id\t0\ngame_speed\t30", false, "general.tsv:11: key game_speed is given twice"},
+        {"general.tsv", 10, "steam_app_id\t0\nframe_rate\t30", false, "general.tsv:11: unknown key frame_rate"},
+        {"general.tsv", 10, "", true, "general.tsv:1: key steam_app_id is missing"},
+        {"general.tsv", 8, "major_version\t3", false, "general.tsv:8: value 3 lies outside 1..2"},
+        {"general.tsv", 10, "steam_app_id\t-1", false, "general.tsv:10: value \"-1\" is not a whole number"},
+        {"general.tsv", 7, "instance_id_counter\t4294967296", false,
+         "general.tsv:7: value \"4294967296\" is not a whole number"},
+        {"sounds.tsv", 1, "index\tname\tkind\tlength", false, "sounds.tsv:1: the columns must be: index name kind length_ms"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t907x\t-1\t1\t0", false, "objects.tsv:9: sprite \"907x\" is not a whole number"},
+        {"objects.tsv", 5, "3\tQVdestroy_0_0a\tfixed\t903\t-1\t1\t0", false,
+         "objects.tsv:5: index_source \"fixed\" is neither given nor assigned"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t907\t450\t1\t0", false, "objects.tsv:9: parent 450 is not another object"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t907\t7\t1\t0", false, "objects.tsv:9: parent 7 is not another object"},
+        {"objects.tsv", 9, "7\tplayer\tgiven\t1351\t-1\t1\t0", false, "objects.tsv:9: sprite 1351 is not in sprites.tsv"},
+        {"sprites.tsv", 3, "1\tspr_block_1\tblock\t1\t32\t24\t0\t0\t5\t0\t4\t23", false,
+         "sprites.tsv:3: mask_right 4 lies outside 5..31"},
+        {"sprite_glyphs.tsv", 3, "82\t0123456789", false, "sprite_glyphs.tsv:3: sprite 82 is given twice"},
+        {"sprite_masks.tsv", 3, "743\t1\t0,64,63,72", false,
+         "sprite_masks.tsv:3: rectangle 0,64,63,72 does not lie inside the 64x72 image"},
+        {"sprite_masks.tsv", 3, "743\t1\t0,70,63,64", false,
+         "sprite_masks.tsv:3: rectangle 0,70,63,64 does not lie inside the 64x72 image"},
+        {"sounds.tsv", 4, "2\tsnd_000\tsfx\t80", false, "sounds.tsv:4: sound snd_000 is named twice"},
+        {"fonts.tsv", 2, "0\tfnt_ui\tfonts/DejaVuSans.ttf\t12\t0", false,
+         "fonts.tsv:2: face \"fonts/DejaVuSans.ttf\" must be a file name, not a path"},
+        {"rooms.tsv", 3, "1\troom_boot\t640\t360\t60\t0\t0\t0\t640\t360\t640\t360", false,
+         "rooms.tsv:3: room room_boot is named twice"},
+        // room_layers.tsv: line 2 holds room 0's Persistent layer, line 6 room 3's background,
+        // line 33 room 7's first use of the test stage's cells, line 82 a tile layer of the
+        // ending room (6400 x 720).
+        {"room_layers.tsv", 6, "3\tBackground\tbackground\t1000\t1351\t-", false,
+         "room_layers.tsv:6: asset 1351 lies outside -1..1350"},
+        {"room_layers.tsv", 2, "0\tPersistent\tinstances\t-300\t-\troom15_test_stage_collision.csv", false,
+         "room_layers.tsv:2: only a tile layer has cells"},
+        {"room_layers.tsv", 3, "0\tPersistent\tinstances\t0\t-\t-", false,
+         "room_layers.tsv:3: room room_boot has two layers named Persistent"},
+        {"room_layers.tsv", 33, "7\ttile_map1\ttiles\t700\t16\t../room15_test_stage_collision.csv", false,
+         "../room15_test_stage_collision.csv: a cell file must be a plain file name in the tables folder"},
+        {"room_layers.tsv", 33, "7\ttile_map1\ttiles\t700\t16\tsub/room06_stage01_blocks.tsv", false,
+         "room_layers.tsv:33: sub/room06_stage01_blocks.tsv: a cell file must be a plain file name in the tables folder"},
+        {"room_layers.tsv", 82, "13\tstage00_back2\ttiles\t900\t40\troom15_test_stage_collision.csv", false,
+         "room_layers.tsv:82: room15_test_stage_collision.csv is 40x34 cells, room ending needs 200x23"},
+        // The stage01 blocks: 200 x 102 cells (6400 x 3264 pixels).
+        {"room06_stage01_blocks.tsv", 3, "0\t32\t1480\t6336\t224\tcorridor", false,
+         "room06_stage01_blocks.tsv:3: the block does not lie on the 32-pixel grid"},
+        {"room06_stage01_blocks.tsv", 3, "0\t32\t1472\t6336\t1824\tcorridor", false,
+         "room06_stage01_blocks.tsv:3: height 1824 lies outside 1..1792"},
+        {"room_instances.tsv", 2, "5\t200003\taudio_task\t0\t0\ttile_map1", false,
+         "room_instances.tsv:2: layer tile_map1 of room stage00 holds no instances"},
+        {"room_instances.tsv", 3, "0\t200003\teffect_draw\t0\t0\tPersistent", false,
+         "room_instances.tsv:3: instance id 200003 is placed twice in room room_boot"},
+        {"room_orders.tsv", 2, "../game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13,14,15", false,
+         "room_orders.tsv:2: profile \"../game\" is not a plain folder name"},
+        {"room_orders.tsv", 3, "game\t0,2,3,1,6,5,7,8,9,10,11,4,12,13,14,15", false,
+         "room_orders.tsv:3: profile game is given twice"},
+        {"room_orders.tsv", 2, "game\t0,0,3,1,5,6,7,8,9,10,11,4,12,13,14,15", false,
+         "room_orders.tsv:2: room 0 is in the order twice"},
+        {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13,14,16", false,
+         "room_orders.tsv:2: room \"16\" is not a room of rooms.tsv"},
     };
     for (const Case& c : cases)
     {
@@ -128,6 +192,128 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
     }
 }
 
+namespace
+{
+// A copy of the committed tables in a scratch folder, to edit before loading.
+struct StandinTablesCopy
+{
+    StandinTablesCopy() { std::filesystem::copy(TestStandin_TablesDir(), dir, std::filesystem::copy_options::recursive); }
+    std::string Path(const std::string& file) const { return dir + "/" + file; }
+    void Write(const std::string& file, const std::string& text) const { TestStandin_WriteText(Path(file), text); }
+    std::string Bytes(const std::string& file) const { return TestStandin_ReadBytes(Path(file)); }
+    StandinScratch scratch;
+    std::string dir = scratch.Root() + "/tables";
+};
+
+std::string StandinTables_WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text)
+        out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+} // namespace
+
+// Tables saved with CR LF line ends or with blank lines read as the same rows.
+TEST(StandinTables, CrLfLineEndsAndBlankLinesReadAsTheSameRows)
+{
+    StandinTablesCopy copy;
+    for (const char* file : {"general.tsv", "sounds.tsv", "room15_test_stage_collision.csv", "room06_stage01_blocks.tsv"})
+        copy.Write(file, StandinTables_WithCrLf(copy.Bytes(file)));
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    EXPECT_EQ(tables.general.projectName, "MorvaneQuillfen");
+    EXPECT_EQ(tables.general.steamAppId, 0u);
+    EXPECT_EQ(tables.sounds.size(), 200u);
+    EXPECT_EQ(tables.sounds[0].lengthMs, 80);
+    EXPECT_EQ(tables.cells.at("room15_test_stage_collision.csv").height, 34);
+
+    // A blank line between rows and blank lines after the last row or grid line.
+    StandinTablesCopy blanks;
+    std::string sounds = blanks.Bytes("sounds.tsv");
+    sounds.insert(sounds.find('\n', sounds.find("snd_010")) + 1, "\n");
+    blanks.Write("sounds.tsv", sounds + "\n\n");
+    blanks.Write("room15_test_stage_collision.csv", blanks.Bytes("room15_test_stage_collision.csv") + "\n\n");
+    ASSERT_TRUE(Standin_LoadTables(blanks.dir, &tables, &error)) << error;
+    EXPECT_EQ(tables.sounds.size(), 200u);
+    EXPECT_EQ(tables.cells.at("room15_test_stage_collision.csv").height, 34);
+}
+
+TEST(StandinTables, ValuesAtTheEdgesOfTheirRangesAreKept)
+{
+    StandinTablesCopy copy;
+    // Tile value 30, the highest, in the test stage's grid (40 columns; line 13 is row 12).
+    const std::string grid = copy.Bytes("room15_test_stage_collision.csv");
+    std::istringstream in(grid);
+    std::string out, line;
+    for (int n = 1; std::getline(in, line); ++n)
+        out += (n == 13 ? "30" + line.substr(1) : line) + "\n";
+    copy.Write("room15_test_stage_collision.csv", out);
+    // A glyph of four UTF-8 bytes is one frame's glyph (sprite 82 has ten frames).
+    std::string glyphs = copy.Bytes("sprite_glyphs.tsv");
+    const std::string digits = "82\t0123456789";
+    glyphs.replace(glyphs.find(digits), digits.size(), "82\t\xF0\x9F\x98\x80" "123456789");
+    copy.Write("sprite_glyphs.tsv", glyphs);
+    // Sprite 743's precise mask (64 x 72): frame 0 no longer starts at the left edge, frame 1
+    // still does, so the box still spans the union 0,0 .. 63,71.
+    std::string masks = copy.Bytes("sprite_masks.tsv");
+    const std::string frame0 = "743\t0\t0,64,63,71";
+    masks.replace(masks.find(frame0), frame0.size(), "743\t0\t8,64,63,70");
+    copy.Write("sprite_masks.tsv", masks);
+
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    const StandinCells& cells = tables.cells.at("room15_test_stage_collision.csv");
+    EXPECT_EQ(cells.cells[12u * 40u], 30u);
+    ASSERT_EQ(tables.sprites[82].glyphs.size(), 10u);
+    EXPECT_EQ(tables.sprites[82].glyphs[0], "\xF0\x9F\x98\x80");
+    EXPECT_EQ(tables.sprites[82].glyphs[1], "1");
+    const StandinSpriteRow& s = tables.sprites[743];
+    EXPECT_EQ(s.maskLeft, 0);
+    EXPECT_EQ(s.maskTop, 0);
+    EXPECT_EQ(s.maskRight, 63);
+    EXPECT_EQ(s.maskBottom, 71);
+}
+
+// A block grid starts empty and paints its blocks in table order, the later over the earlier.
+TEST(StandinTables, BlocksPaintInOrderOverAnEmptyGrid)
+{
+    StandinTablesCopy copy;
+    // stage01 is 6400 x 3240: 200 x 102 cells.
+    copy.Write("room06_stage01_blocks.tsv", "cell\tx\ty\twidth\theight\tnote\n"
+                                             "3\t0\t0\t64\t32\tfirst\n"
+                                             "5\t32\t0\t64\t64\tover the first\n"
+                                             "7\t6368\t3232\t32\t32\tthe last cell\n");
+    StandinTables tables;
+    std::string error;
+    ASSERT_TRUE(Standin_LoadTables(copy.dir, &tables, &error)) << error;
+    const StandinCells& grid = tables.cells.at("room06_stage01_blocks.tsv");
+    ASSERT_EQ(grid.width, 200);
+    ASSERT_EQ(grid.height, 102);
+    const auto at = [&](size_t column, size_t row) { return grid.cells[row * 200u + column]; };
+    EXPECT_EQ(at(0, 0), 3u);
+    EXPECT_EQ(at(1, 0), 5u);
+    EXPECT_EQ(at(2, 0), 5u);
+    EXPECT_EQ(at(1, 1), 5u);
+    EXPECT_EQ(at(0, 1), 0u);
+    EXPECT_EQ(at(3, 0), 0u);
+    EXPECT_EQ(at(199, 101), 7u);
+    EXPECT_EQ(at(198, 101), 0u);
+    EXPECT_EQ(std::count(grid.cells.begin(), grid.cells.end(), 0u), 200 * 102 - 6);
+}
+
+TEST(StandinTables, ARoomOrderTableWithoutProfilesIsRefused)
+{
+    StandinTablesCopy copy;
+    copy.Write("room_orders.tsv", "profile\trooms\n");
+    StandinTables tables;
+    std::string error;
+    EXPECT_FALSE(Standin_LoadTables(copy.dir, &tables, &error));
+    EXPECT_EQ(error, "room_orders.tsv:1: no profile");
+}
+
 TEST(StandinTables, AnInstanceCodeNamesAPlacedInstanceAndAListedCode)
 {
     const struct
@@ -137,6 +323,7 @@ TEST(StandinTables, AnInstanceCodeNamesAPlacedInstanceAndAListedCode)
     } cases[] = {
         {"8\t999\t4", "room_instance_codes.tsv:2: room stage03 places no instance 999"},
         {"16\t200801\t4", "room_instance_codes.tsv:2: room 16 lies outside 0..15"},
+        {"8\t200801\t-1", "room_instance_codes.tsv:2: code -1 lies outside 0..2147483647"},
         {"8\t200801\t4\n8\t200801\t5",
          "room_instance_codes.tsv:3: instance 200801 of room stage03 is given two codes"},
         {"8\t200801\t70", "room_instance_codes.tsv: instance 200801 of room stage03 runs "

@@ -1443,3 +1443,181 @@ TEST_F(ResSpriteBuiltins, AnOriginMovedFarFromTheFrameStillDrawsWhereTheFrameSho
         EXPECT_EQ(vertices, 6u) << name;
     }
 }
+
+namespace
+{
+// What the flag queries of a sprite or background answer, -1 for a query not asked.
+struct ResSpriteFlags
+{
+    double transparent, smooth, preload, precise = -1;
+};
+
+// The flag queries of the resource (prefix "sprite" or "background") against the expected answers.
+void ResSpriteExpectFlags(const char* prefix, double index, const ResSpriteFlags& expected)
+{
+    const std::pair<const char*, double> queries[] = {{"transparent", expected.transparent},
+                                                      {"smooth", expected.smooth},
+                                                      {"preload", expected.preload},
+                                                      {"precise", expected.precise}};
+    for (const auto& [flag, value] : queries)
+    {
+        if (value < 0) continue;
+        const std::string name = std::string(prefix) + "_get_" + flag;
+        EXPECT_EQ(CallReal(name.c_str(), {Real(index)}), value) << name;
+    }
+}
+} // namespace
+
+// Each layout of the loading built-ins hands its flags on in their own places: background
+// removal becomes the transparent flag, and the flags a layout does not have take their fixed
+// values (precise off for sprite_add, precise on for sprite_replace's shorter form, preload on
+// for the backgrounds' shorter forms). A sprite loaded from a file is preloaded whatever the
+// flag, so the sprites' preload is not asked here.
+TEST_F(ResSpriteBuiltins, FileLoadsAndFilledBackgroundsTakeTheFlagsOfTheirLayout)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/flags.png",
+                      []
+                      {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(4, 2, ResSpriteRamp(4, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    constexpr double kFile = -100; // stands for the file name
+    const struct
+    {
+        const char* call;
+        std::vector<double> args;
+        double target; // the resource the flags are asked of; -1 for the one the result names
+        ResSpriteFlags flags;
+    } cases[] = {
+        // file, frames, remove background, smooth, origin
+        {"sprite_add", {kFile, 1, 1, 0, 0, 0}, -1, {1, 0, -1, 0}},
+        {"sprite_add", {kFile, 1, 0, 1, 0, 0}, -1, {0, 1, -1, 0}},
+        // file, frames, precise, transparent, smooth, preload, origin
+        {"sprite_add", {kFile, 1, 1, 1, 0, 0, 0, 0}, -1, {1, 0, -1, 1}},
+        {"sprite_add", {kFile, 1, 0, 0, 1, 0, 0, 0}, -1, {0, 1, -1, 0}},
+        // sprite, file, frames, remove background, smooth, origin
+        {"sprite_replace", {1, kFile, 1, 1, 0, 0, 0}, 1, {1, 0, -1, 1}},
+        {"sprite_replace", {2, kFile, 1, 0, 1, 0, 0}, 2, {0, 1, -1, 1}},
+        // sprite, file, frames, precise, transparent, smooth, preload, origin
+        {"sprite_replace", {3, kFile, 1, 0, 1, 0, 0, 0, 0}, 3, {1, 0, -1, 0}},
+        {"sprite_replace", {4, kFile, 1, 1, 0, 1, 1, 0, 0}, 4, {0, 1, -1, 1}},
+        // file, remove background, smooth (, preload)
+        {"background_add", {kFile, 1, 0}, -1, {1, 0, 1}},
+        {"background_add", {kFile, 0, 1, 0}, -1, {0, 1, 0}},
+        // background, file, remove background, smooth (, preload)
+        {"background_replace", {1, kFile, 0, 1}, 1, {0, 1, 1}},
+        {"background_replace", {0, kFile, 1, 0, 0}, 0, {1, 0, 0}},
+        // width, height, colour (, preload)
+        {"background_create_color", {2, 2, 0}, -1, {-1, -1, 1}},
+        // width, height, two colours, kind (, preload)
+        {"background_create_gradient", {2, 2, 0, 255, 0}, -1, {-1, -1, 1}},
+        {"background_create_gradient", {2, 2, 0, 255, 0, 0}, -1, {-1, -1, 0}},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " with " + std::to_string(c.args.size()) + " values");
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(a == kFile ? Str("flags.png") : Real(a));
+        const double result = CallReal(c.call, args);
+        const double index = c.target >= 0 ? c.target : result;
+        ASSERT_GE(index, 0.0);
+        EXPECT_EQ(result, c.target >= 0 ? 1.0 : index) << "a replacement gives 1";
+        ResSpriteExpectFlags(std::strncmp(c.call, "sprite", 6) == 0 ? "sprite" : "background", index, c.flags);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+namespace
+{
+// The alpha of the first pixel of a background's bitmap or of a sprite's frame bitmap, -1
+// without one.
+double ResSpriteFirstAlpha(bool sprite, int32_t index, int32_t frame = 0)
+{
+    const CBitmap32* bitmap = nullptr;
+    if (sprite)
+    {
+        const CSprite* s = Sprite_Get(index);
+        if (s && s->frameBitmaps && frame < s->bitmapCount) bitmap = s->frameBitmaps[frame];
+    }
+    else if (const CBackground* b = Background_Data(index))
+        bitmap = b->GetBitmap();
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    return static_cast<double>(bitmap->GetData().pixels[0] >> 24);
+}
+
+// The screen cleared to a colour of alpha 0, and a surface of pixels of alpha 0 (-1 when the
+// device makes none).
+int32_t ResSpriteClearSources()
+{
+    GR_D3D_Clear(0x00336699u, 1.0f, 0, 1);
+    return Surface_Create(8, 4, -1);
+}
+} // namespace
+
+// The grabbing built-ins pass their flags and origin in their own places, and take the image's
+// own alpha exactly when their layout keeps it: when background removal is off, except for the
+// longer screen forms, and always for the longest surface form. The screen and the surface
+// hold pixels of alpha 0, so a kept alpha shows as 0 and a replaced one as 255.
+TEST_F(ResSpriteScreen, GrabsPassTheirFlagsAndOriginAndKeepTheImagesAlphaByLayout)
+{
+    const int32_t surface = ResSpriteClearSources();
+    if (surface < 0) GTEST_SKIP() << "no surface on this device";
+    constexpr double S = -100; // stands for the surface
+    const struct
+    {
+        const char* call;
+        std::vector<double> args;
+        ResSpriteFlags flags;
+        double alpha;
+        double xOrigin = -1, yOrigin = -1;
+    } cases[] = {
+        // x, y, w, h, remove background, smooth, origin
+        {"sprite_create_from_screen", {0, 0, 8, 4, 0, 1, 3, 5}, {0, 1, 1, 1}, 0, 3, 5},
+        // x, y, w, h, precise, transparent, smooth, preload, origin
+        {"sprite_create_from_screen", {0, 0, 8, 4, 1, 0, 0, 0, 3, 5}, {0, 0, 0, 1}, 255, 3, 5},
+        {"sprite_create_from_screen", {0, 0, 8, 4, 0, 1, 1, 1, 2, 1}, {1, 1, 1, 0}, 0, 2, 1},
+        // surface, x, y, w, h, remove background, smooth, origin
+        {"sprite_create_from_surface", {S, 0, 0, 8, 4, 0, 1, 3, 5}, {0, 1, 0, 1}, 0, 3, 5},
+        // surface, x, y, w, h, precise, transparent, smooth, preload, origin
+        {"sprite_create_from_surface", {S, 0, 0, 8, 4, 0, 0, 0, 1, 3, 5}, {0, 0, 1, 0}, 0, 3, 5},
+        // x, y, w, h, remove background, smooth
+        {"background_create_from_screen", {0, 0, 8, 4, 0, 1}, {0, 1, 0}, 0},
+        {"background_create_from_screen", {0, 0, 8, 4, 1, 0}, {1, 0, 0}, 0},
+        // x, y, w, h, transparent, smooth, preload
+        {"background_create_from_screen", {0, 0, 8, 4, 0, 0, 1}, {0, 0, 1}, 255},
+        // surface, x, y, w, h, remove background, smooth (, preload)
+        {"background_create_from_surface", {S, 0, 0, 8, 4, 0, 1}, {0, 1, 1}, 0},
+        {"background_create_from_surface", {S, 0, 0, 8, 4, 1, 0, 0}, {1, 0, 0}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " with " + std::to_string(c.args.size()) + " values");
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a == S ? surface : a));
+        const double index = CallReal(c.call, args);
+        ASSERT_GE(index, 0.0);
+        const bool sprite = std::strncmp(c.call, "sprite", 6) == 0;
+        ResSpriteExpectFlags(sprite ? "sprite" : "background", index, c.flags);
+        EXPECT_EQ(ResSpriteFirstAlpha(sprite, static_cast<int32_t>(index)), c.alpha);
+        if (c.xOrigin >= 0)
+        {
+            EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(index)}), c.xOrigin);
+            EXPECT_EQ(CallReal("sprite_get_yoffset", {Real(index)}), c.yOrigin);
+        }
+    }
+    // Frames added with background removal off keep the image's alpha too.
+    const double sprite = CallReal("sprite_create_from_screen", {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0),
+                                                                 Real(0), Real(0)});
+    CallBuiltin("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0)});
+    CallBuiltin("sprite_add_from_surface",
+                {Real(sprite), Real(surface), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0)});
+    ASSERT_EQ(CallReal("sprite_get_number", {Real(sprite)}), 3.0);
+    EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 1), 0.0);
+    EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 2), 0.0);
+    Surface_Free(surface, true);
+}
+

@@ -774,6 +774,16 @@ TEST_F(ResSpriteBuiltins, MultiFormsCheckTheArrayThenEachEntry)
     EXPECT_EQ(console.Text(), "sprite_flush_multi: array parameter invalid\n");
     EXPECT_TRUE(PageResident());
     ScriptValue_Release(&rows);
+    // No rows at all: refused as well.
+    ScriptValue empty = ResSpriteArray({});
+    for (const char* name : {"sprite_flush_multi", "background_flush_multi"})
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(name, {empty}), -1.0) << name;
+        EXPECT_EQ(console.Text(), std::string(name) + ": array parameter invalid\n");
+    }
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&empty);
 
     // A sprite, a string, a missing index, an integer: the sprite is flushed and the rest named.
     ScriptValue mixed = ResSpriteArray({Real(0), Str("spr_1"), Real(99), Int32(1)});
@@ -1619,5 +1629,84 @@ TEST_F(ResSpriteScreen, GrabsPassTheirFlagsAndOriginAndKeepTheImagesAlphaByLayou
     EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 1), 0.0);
     EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 2), 0.0);
     Surface_Free(surface, true);
+}
+
+// A run-time sprite's frames each have a texture of their own: flushing and prefetching the
+// sprite handles every one of them.
+TEST_F(ResSpriteBuiltins, ResidencyReachesEveryFrameOfARunTimeSprite)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/ramp.png",
+                      []
+                      {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    const double made = CallReal("sprite_add", {Str("ramp.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(made, 0.0);
+    const CSprite* sprite = Sprite_Get(static_cast<int32_t>(made));
+    std::vector<int32_t> textures;
+    for (int32_t f = 0; f < sprite->numb; ++f)
+    {
+        const TextureHandle handle = sprite->GetFrameTexture(f);
+        textures.push_back(handle.entry ? handle.entry->tp : handle.id);
+    }
+    ASSERT_EQ(textures.size(), 3u);
+    auto resident = [&textures]
+    {
+        std::vector<bool> out;
+        for (int32_t id : textures)
+        {
+            const DeviceTexture* t = GR_Texture_Get(id);
+            out.push_back(t && t->resources);
+        }
+        return out;
+    };
+    EXPECT_EQ(CallReal("sprite_prefetch", {Real(made)}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, true));
+    EXPECT_EQ(CallReal("sprite_flush", {Real(made)}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, false));
+    ScriptValue array = ResSpriteArray({Real(made)});
+    EXPECT_EQ(CallReal("sprite_prefetch_multi", {array}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, true));
+    EXPECT_EQ(CallReal("sprite_flush_multi", {array}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, false));
+    ScriptValue_Release(&array);
+}
+
+// The flushing built-ins draw the pending batch before they release textures it may use; the
+// prefetching ones leave it pending, as do calls for a missing resource.
+TEST_F(ResSpriteBuiltins, FlushesDrawThePendingBatchFirstAndPrefetchesLeaveIt)
+{
+    Load();
+    Function_Graphics_Register(); // draw_sprite
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    const struct
+    {
+        const char* call;
+        bool array; // the index is handed in a one-element array
+        double index;
+        bool drawn;
+    } cases[] = {
+        {"sprite_flush", false, 0, true},           {"sprite_prefetch", false, 0, false},
+        {"sprite_flush", false, 9, false},          {"background_flush", false, 0, true},
+        {"background_prefetch", false, 0, false},   {"background_flush", false, 4, false},
+        {"sprite_flush_multi", true, 0, true},      {"sprite_prefetch_multi", true, 0, false},
+        {"background_flush_multi", true, 0, true},  {"background_prefetch_multi", true, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.index));
+        GR_Batch_Flush();
+        device.draws.clear();
+        CallBuiltin("draw_sprite", {Real(0), Real(0), Real(10), Real(10)});
+        ASSERT_TRUE(device.draws.empty()) << "the draw waits in the batch";
+        ScriptValue argument = c.array ? ResSpriteArray({Real(c.index)}) : Real(c.index);
+        CallBuiltin(c.call, {argument});
+        EXPECT_EQ(!device.draws.empty(), c.drawn);
+        ScriptValue_Release(&argument);
+    }
+    GR_Batch_Flush();
 }
 

@@ -41,6 +41,7 @@
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestBuiltins.h"
@@ -612,11 +613,13 @@ TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
 {
     Load();
     RuntimeErrorTrap trap;
+    constexpr double kUndefined = -99; // the call writes no result
     struct Case
     {
         const char* name;
         double destination, source;
         const char* report;
+        double result = kUndefined;
     };
     const Case cases[] = {
         {"sprite_assign", 9, 0, "Cannot assign to or from non-existing sprite"},
@@ -632,14 +635,18 @@ TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
         {"sprite_duplicate", 6, 0, "sprite_duplicate: not supported for skeleton based sprites"},
         {"background_assign", 0, 7, "Error assigning a background."},
         {"background_assign", 9, 0, "Error assigning a background."},
-        {"background_duplicate", 7, 0, "Trying to duplicate non-existing background."},
-        {"background_delete", 7, 0, "Trying to delete non-existing background."},
+        {"background_duplicate", 7, 0, "Trying to duplicate non-existing background.", -1},
+        {"background_delete", 7, 0, "Trying to delete non-existing background.", 0},
     };
     for (const Case& c : cases)
     {
         trap.Next();
-        CallBuiltin(c.name, {Real(c.destination), Real(c.source)});
+        ScriptValue r = CallBuiltin(c.name, {Real(c.destination), Real(c.source)});
         EXPECT_TRUE(ResSpriteReported(trap, c.report)) << c.name << " " << c.destination << " " << c.source;
+        const bool written = r.Is(ValueKind::Real) && r.real == c.result;
+        EXPECT_TRUE(c.result == kUndefined ? r.Is(ValueKind::Undefined) : written)
+            << c.name << " " << c.destination << " " << c.source;
+        ScriptValue_Release(&r);
     }
     EXPECT_EQ(Sprite_Count(), 7);
     // A bitmap sprite assigned keeps its name and takes the source's settings.
@@ -706,6 +713,21 @@ TEST_F(ResSpriteBuiltins, ChangesMarkTheBoxesOfTheSpritesInstancesInBothLists)
     EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"));
     EXPECT_EQ(CallReal("sprite_get_precise", {Real(5)}), 0.0);
     EXPECT_FALSE(active->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    // Switching precise collisions off is never refused; a skeleton sprite without masks is
+    // refused switching them on, as a vector sprite is.
+    trap.Next();
+    CallBuiltin("sprite_set_precise", {Real(5), Real(0)});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    CallBuiltin("sprite_set_precise", {Real(6), Real(1)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"));
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(6)}), 0.0);
+    // A manual box takes its four edges in the order left, top, right, bottom.
+    CallBuiltin("sprite_set_bbox_mode", {Real(2), Real(2)});
+    CallBuiltin("sprite_set_bbox", {Real(2), Real(1), Real(2), Real(7), Real(9)});
+    EXPECT_EQ((std::vector<double>{CallReal("sprite_get_bbox_left", {Real(2)}), CallReal("sprite_get_bbox_top", {Real(2)}),
+                                   CallReal("sprite_get_bbox_right", {Real(2)}),
+                                   CallReal("sprite_get_bbox_bottom", {Real(2)})}),
+              (std::vector<double>{1, 2, 7, 9}));
     InstanceList::Remove(&RoomDeactivatedList, sleeping);
 }
 
@@ -1631,6 +1653,28 @@ TEST_F(ResSpriteScreen, GrabsPassTheirFlagsAndOriginAndKeepTheImagesAlphaByLayou
     Surface_Free(surface, true);
 }
 
+// Frames are added only to bitmap sprites: a vector or skeleton sprite is reported before any
+// image is taken, and keeps its frames.
+TEST_F(ResSpriteBuiltins, FramesAreAddedOnlyToBitmapSprites)
+{
+    Load();
+    RuntimeErrorTrap trap;
+    for (double sprite : {5.0, 6.0})
+    {
+        const double frames = CallReal("sprite_get_number", {Real(sprite)});
+        trap.Next();
+        CallBuiltin("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+        EXPECT_TRUE(ResSpriteReported(trap, "sprite_add_from_screen: not supported with vector sprites"))
+            << sprite << ": " << trap.LastReport();
+        trap.Next();
+        CallBuiltin("sprite_add_from_surface",
+                    {Real(sprite), Real(0), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+        EXPECT_TRUE(ResSpriteReported(trap, "sprite_add_from_surface: not supported with vector sprites"))
+            << sprite << ": " << trap.LastReport();
+        EXPECT_EQ(CallReal("sprite_get_number", {Real(sprite)}), frames) << sprite;
+    }
+}
+
 // A run-time sprite's frames each have a texture of their own: flushing and prefetching the
 // sprite handles every one of them.
 TEST_F(ResSpriteBuiltins, ResidencyReachesEveryFrameOfARunTimeSprite)
@@ -1710,3 +1754,126 @@ TEST_F(ResSpriteBuiltins, FlushesDrawThePendingBatchFirstAndPrefetchesLeaveIt)
     GR_Batch_Flush();
 }
 
+// Separate masks keep each frame's own pixels; shared ones give every frame the pixels of the
+// frames before it as well.
+TEST_F(ResSpriteBuiltins, CollisionMasksAreSeparateOrSharedAsAsked)
+{
+    Load();
+    // Two 2 x 1 frames: frame 0 is solid at (0, 0), frame 1 at (1, 0).
+    std::vector<uint8_t> rgba(4 * 1 * 4, 0);
+    rgba[0 * 4 + 3] = 255;
+    rgba[3 * 4 + 3] = 255;
+    const std::vector<uint8_t> png = TestImages_PngRGBA(4, 1, rgba);
+    TempFolder::Write(files.folder.Game() + "/two.png", std::string(png.begin(), png.end()));
+    const double sprite = CallReal("sprite_add", {Str("two.png"), Real(2), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    for (const auto& [separate, second] :
+         {std::pair{1.0, std::vector<int>{0, 1}}, std::pair{0.0, std::vector<int>{1, 1}}})
+    {
+        // separate, full-frame box, precise kind, tolerance 0
+        CallBuiltin("sprite_collision_mask", {Real(sprite), Real(separate), Real(1), Real(0), Real(0), Real(0),
+                                              Real(0), Real(0), Real(0)});
+        const CSprite* s = Sprite_Get(static_cast<int32_t>(sprite));
+        ASSERT_EQ(s->maskCount, 2) << separate;
+        EXPECT_EQ((std::vector<int>{s->masks[0].data[0], s->masks[0].data[1]}), (std::vector<int>{1, 0})) << separate;
+        EXPECT_EQ((std::vector<int>{s->masks[1].data[0], s->masks[1].data[1]}), second) << separate;
+    }
+}
+
+namespace
+{
+// sprite_add_from_surface's surface argument is a script object whose valueOf assigns an empty
+// sprite to the sprite the frame goes to, and gives the surface: the sprite no longer holds
+// frame bitmaps when the frame would be added, so the call is refused as for a sprite that never
+// held any, and the sprite stays empty.
+TEST_F(ResSpriteScreen, ASpriteEmptiedByAConvertedArgumentTakesNoFrame)
+{
+    const int32_t surface = Surface_Create(8, 4, -1);
+    if (surface < 0) GTEST_SKIP() << "no surface on this device";
+    const std::string source = ".code convert\n.script convert\n    push.d 1\n    conv.d.v\n    push.d 0\n"
+                               "    conv.d.v\n    call.i sprite_assign 2\n    popz.v\n    push.d " +
+                               std::to_string(surface) + "\n    conv.d.v\n    ret.v\n.code main\n" +
+                               CallLinesWithObject("sprite_add_from_surface", {"0", "OBJ", "0", "0", "4", "4", "0", "0"}) +
+                               "    ret.v\n";
+    JS_RegisterCompilerBuiltins();
+    Function_Resource_Register();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // Sprite 0 holds one frame bitmap, sprite 1 none.
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(200), Real(200), Real(10), Real(10), Real(0), Real(0), Real(0), Real(0)}),
+              1.0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(
+        ResSpriteReported(trap, "sprite_add_from_surface() requires the destination sprite to have been duplicated"))
+        << trap.LastReport();
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 0.0);
+    Surface_Free(surface, true);
+    TestErrors_Forget();
+}
+} // namespace
+
+namespace
+{
+// Sprites grabbed from a screen the OpenGL device has drawn into (skipped where no OpenGL
+// context can be made).
+class ResSpriteGLScreen : public OffscreenGLFixture
+{
+  protected:
+    void SetUp() override
+    {
+        OffscreenGLFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+        Sprite_Init();
+        Function_Resource_Register();
+        GR_SetViewArea(0, 0, 32, 32, 0);
+    }
+    void TearDown() override
+    {
+        Sprite_Release(); // its textures go before the device
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
+        OffscreenGLFixture::TearDown();
+    }
+
+    // The pixels of one frame bitmap of the sprite.
+    static std::vector<uint32_t> FramePixels(double sprite, int32_t frame)
+    {
+        const CSprite* s = Sprite_Get(static_cast<int32_t>(sprite));
+        if (!s || frame >= s->bitmapCount || !s->frameBitmaps[frame]) return {};
+        const CBitmap32* bitmap = s->frameBitmaps[frame];
+        const uint32_t* pixels = bitmap->GetData().pixels;
+        return std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(bitmap->GetWidth()) * bitmap->GetHeight());
+    }
+};
+
+// A frame added from the screen with its background removed has its edges smoothed only when
+// smoothing is asked for: without it the frame is the one a new sprite takes of the same screen.
+TEST_F(ResSpriteGLScreen, FramesAddedFromTheScreenAreSmoothedOnlyWhenAsked)
+{
+    Call("draw_clear", {Real(0x000000)});
+    Call("draw_set_colour", {Real(0xFFFFFF)});
+    Call("draw_rectangle", {Real(8), Real(8), Real(23), Real(23), Real(0)});
+    // x, y, w, h, remove background, smooth (, origin)
+    const double sprite =
+        Call("sprite_create_from_screen", {Real(0), Real(0), Real(32), Real(32), Real(1), Real(0), Real(0), Real(0)});
+    ASSERT_EQ(sprite, 0.0);
+    Call("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(32), Real(32), Real(1), Real(1)});
+    Call("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(32), Real(32), Real(1), Real(0)});
+    ASSERT_EQ(Call("sprite_get_number", {Real(sprite)}), 3.0);
+    const std::vector<uint32_t> plain = FramePixels(sprite, 0);
+    ASSERT_EQ(plain.size(), 32u * 32u);
+    EXPECT_EQ(plain[16 * 32 + 16], 0xFFFFFFFFu) << "the rectangle stays";
+    EXPECT_EQ(plain[0] >> 24, 0u) << "the background is removed";
+    EXPECT_NE(FramePixels(sprite, 1), plain) << "smoothed edges";
+    EXPECT_EQ(FramePixels(sprite, 2), plain);
+}
+} // namespace

@@ -165,14 +165,17 @@ bool ResSpriteReported(const RuntimeErrorTrap& trap, const std::string& text)
 class ResSpriteBuiltins : public RendererTest
 {
   protected:
-    void Load(uint32_t major = 1)
+    // The sample of that version, changed by `adjust` when given.
+    void Load(uint32_t major = 1, const std::function<void(GameDataDescription&)>& adjust = nullptr)
     {
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
         Background_InstallHooks();
         SpriteRuntime_InstallHooks();
         SpriteMask_InstallHooks();
-        ASSERT_TRUE(game.Load(GameData_Write(ResSpriteSample(major)))) << console.Text();
+        GameDataDescription d = ResSpriteSample(major);
+        if (adjust) adjust(d);
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         Function_Resource_Register(); // after the load: the names depend on the data's version
         console.Clear();
     }
@@ -899,6 +902,11 @@ TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
     ASSERT_EQ(h, 2u);
     EXPECT_EQ(frame[0], 3); // red is the x of the ramp: frame 1 starts at x 3
     EXPECT_EQ(frame[3], 255);
+    CallBuiltin("sprite_save", {Real(made), Real(0), Str("frame0.png")});
+    ASSERT_TRUE(TempFolder::Exists(area + "frame0.png")) << console.Text();
+    frame = TestImages_ReadPng(area + "frame0.png", &w, &h);
+    EXPECT_EQ(frame, (std::vector<uint8_t>{0, 0, 7, 255, 1, 0, 7, 255, 2, 0, 7, 255,
+                                           0, 1, 7, 255, 1, 1, 7, 255, 2, 1, 7, 255}));
     CallBuiltin("sprite_save_strip", {Real(made), Str("sub/strip.png")});
     std::vector<uint8_t> strip = TestImages_ReadPng(area + "sub/strip.png", &w, &h);
     ASSERT_EQ(w, 6u);
@@ -912,6 +920,13 @@ TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
     EXPECT_EQ(red[0], 255);
     EXPECT_EQ(red[1], 0);
     EXPECT_EQ(red[3], 255);
+    // The image has the background's width and height.
+    const double wide = CallReal("background_create_colour", {Real(3), Real(1), Real(0x00FF00)});
+    CallBuiltin("background_save", {Real(wide), Str("wide.png")});
+    std::vector<uint8_t> green = TestImages_ReadPng(area + "wide.png", &w, &h);
+    EXPECT_EQ(w, 3u);
+    EXPECT_EQ(h, 1u);
+    EXPECT_EQ(green, (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}));
 }
 
 TEST_F(ResSpriteBuiltins, MergeMasksAndAlphaWorkOnSpritesThatOwnTheirFrames)
@@ -1778,6 +1793,63 @@ TEST_F(ResSpriteBuiltins, CollisionMasksAreSeparateOrSharedAsAsked)
         EXPECT_EQ((std::vector<int>{s->masks[0].data[0], s->masks[0].data[1]}), (std::vector<int>{1, 0})) << separate;
         EXPECT_EQ((std::vector<int>{s->masks[1].data[0], s->masks[1].data[1]}), second) << separate;
     }
+}
+
+// A game-data sprite on a page stored at half scale reads its frames back at half its size. The
+// strip is still cut at the sprite's size, opaque black where a frame leaves no pixel, and a
+// saved frame is the sprite's size, clear where the frame leaves no pixel.
+TEST_F(ResSpriteBuiltins, SavedFramesSmallerThanTheSpriteArePaddedToItsSize)
+{
+    Load(1,
+         [](GameDataDescription& d)
+         {
+             // Entry 4: the page's white 8 x 8 corner standing for a 16 x 16 frame.
+             d.pageEntries.push_back({0, 0, 8, 8, 0, 0, 16, 16, 16, 16, 0});
+             GDSprite s;
+             s.name = "spr_half";
+             s.width = 16;
+             s.height = 16;
+             s.bboxRight = 15;
+             s.bboxBottom = 15;
+             s.frames = {4, 4};
+             d.sprites.push_back(s);
+         });
+    const double half = 7;
+    ASSERT_EQ(CallText("sprite_get_name", {Real(half)}), "spr_half");
+    // The automatic box reads the frames back from the page.
+    CallBuiltin("sprite_set_bbox_mode", {Real(half), Real(1)});
+    CallBuiltin("sprite_set_bbox_mode", {Real(half), Real(0)});
+    const CSprite* sprite = Sprite_Get(7);
+    ASSERT_EQ(sprite->bitmapCount, 2);
+    ASSERT_EQ(sprite->frameBitmaps[1]->GetWidth(), 8);
+    const std::string area = files.prefix;
+    uint32_t w = 0, h = 0;
+    auto pixel = [&w](const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y)
+    {
+        const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+        return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+    };
+    const std::vector<int> white = {255, 255, 255, 255}, black = {0, 0, 0, 255}, clear = {0, 0, 0, 0};
+
+    CallBuiltin("sprite_save_strip", {Real(half), Str("half_strip.png")});
+    const std::vector<uint8_t> strip = TestImages_ReadPng(area + "half_strip.png", &w, &h);
+    ASSERT_EQ(w, 32u);
+    ASSERT_EQ(h, 16u);
+    for (uint32_t frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(pixel(strip, 16 * frame + 7, 7), white) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame + 8, 0), black) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame + 15, 15), black) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame, 12), black) << frame;
+    }
+
+    CallBuiltin("sprite_save", {Real(half), Real(1), Str("half_frame.png")});
+    const std::vector<uint8_t> frame = TestImages_ReadPng(area + "half_frame.png", &w, &h);
+    ASSERT_EQ(w, 16u);
+    ASSERT_EQ(h, 16u);
+    EXPECT_EQ(pixel(frame, 7, 7), white);
+    EXPECT_EQ(pixel(frame, 8, 0), clear);
+    EXPECT_EQ(pixel(frame, 0, 8), clear);
 }
 
 namespace

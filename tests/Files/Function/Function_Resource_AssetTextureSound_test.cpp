@@ -14,9 +14,12 @@
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -41,8 +44,8 @@ using testvalues::Str;
 namespace
 {
 // A texture-group chunk whose records and lists lie inside the chunk, which starts at `base`
-// in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tileset 4; "Empty"
-// lists nothing.
+// in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tilesets 4 and 70000;
+// "Empty" lists nothing.
 std::vector<uint8_t> ResAssetGroupChunk(uint32_t base)
 {
     std::vector<uint8_t> b;
@@ -78,7 +81,7 @@ std::vector<uint8_t> ResAssetGroupChunk(uint32_t base)
     {
         const char* name;
         std::vector<uint32_t> pages, sprites, fonts, tilesets;
-    } groups[] = {{"Main", {0, 1}, {1, 0}, {0}, {4}}, {"Empty", {}, {}, {}, {}}};
+    } groups[] = {{"Main", {0, 1}, {1, 0}, {0}, {4, 70000}}, {"Empty", {}, {}, {}, {}}};
     for (uint32_t g = 0; g < 2; ++g)
     {
         const uint32_t fields[6] = {text(groups[g].name),    list(groups[g].pages), list(groups[g].sprites),
@@ -235,7 +238,7 @@ TEST_F(ResAssetBuiltins, TextureGroupListsHoldTheGroupsEntriesAndAreEmptyForUnkn
         std::vector<double> entries;
     } cases[] = {
         {"texturegroup_get_sprites", "Main", {1, 0}},  {"texturegroup_get_fonts", "Main", {0}},
-        {"texturegroup_get_tilesets", "Main", {4}},    {"texturegroup_get_textures", "Empty", {}},
+        {"texturegroup_get_tilesets", "Main", {4, 70000}}, {"texturegroup_get_textures", "Empty", {}},
         {"texturegroup_get_sprites", "missing", {}},   {"texturegroup_get_textures", "missing", {}},
     };
     for (const Case& c : cases)
@@ -315,6 +318,31 @@ TEST_F(ResAssetBuiltins, ResidencyByGroupAndByIdAndMissingGroupsOnTheConsole)
 
     EXPECT_EQ(CallReal("texture_debug_messages", {Real(2)}), -1.0);
     EXPECT_EQ(TextureDebugMessages, 2);
+}
+
+// The texture built-ins leave the pending batch as it is, flushes included: a sprite drawn before
+// is still waiting after them.
+TEST_F(ResAssetBuiltins, TextureResidencyLeavesThePendingBatchWaiting)
+{
+    Load(2);
+    Function_Graphics_Register(); // draw_sprite
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    const int32_t page = Sprite_Get(0)->GetFrameTexture(0).entry->tp;
+    const std::pair<const char*, double> calls[] = {
+        {"texture_flush", -1}, {"texture_flush", page}, {"texture_prefetch", -1}, {"texture_prefetch", page},
+    };
+    for (const auto& [name, id] : calls)
+    {
+        GR_Batch_Flush();
+        device.draws.clear();
+        CallBuiltin("draw_sprite", {Real(0), Real(0), Real(10), Real(10)});
+        ASSERT_TRUE(device.draws.empty()) << "the draw waits in the batch";
+        EXPECT_EQ(CallReal(name, {id < 0 ? Str("Main") : Real(id)}), -1.0) << name << " " << id;
+        EXPECT_TRUE(device.draws.empty()) << name << " " << id;
+    }
+    GR_Batch_Flush();
+    EXPECT_FALSE(device.draws.empty());
 }
 
 TEST_F(ResAssetBuiltins, TextureBuiltinsExistOnlyWithVersion2Data)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,12 @@
 #include "Files/Code/Code_Constant.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Function/Function_Graphics.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -41,8 +45,8 @@ using testvalues::Str;
 namespace
 {
 // A texture-group chunk whose records and lists lie inside the chunk, which starts at `base`
-// in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tileset 4; "Empty"
-// lists nothing.
+// in the file: "Main" lists pages 0 and 1, sprites 1 and 0, font 0 and tilesets 4 and 70000;
+// "Empty" lists nothing.
 std::vector<uint8_t> ResAssetGroupChunk(uint32_t base)
 {
     std::vector<uint8_t> b;
@@ -78,7 +82,7 @@ std::vector<uint8_t> ResAssetGroupChunk(uint32_t base)
     {
         const char* name;
         std::vector<uint32_t> pages, sprites, fonts, tilesets;
-    } groups[] = {{"Main", {0, 1}, {1, 0}, {0}, {4}}, {"Empty", {}, {}, {}, {}}};
+    } groups[] = {{"Main", {0, 1}, {1, 0}, {0}, {4, 70000}}, {"Empty", {}, {}, {}, {}}};
     for (uint32_t g = 0; g < 2; ++g)
     {
         const uint32_t fields[6] = {text(groups[g].name),    list(groups[g].pages), list(groups[g].sprites),
@@ -129,11 +133,14 @@ GameDataDescription ResAssetSample(uint32_t major)
 class ResAssetBuiltins : public RendererTest
 {
   protected:
-    void Load(uint32_t major = 1)
+    // The sample of that version, changed by `adjust` when given.
+    void Load(uint32_t major = 1, const std::function<void(GameDataDescription&)>& adjust = nullptr)
     {
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
-        ASSERT_TRUE(game.Load(ResAssetWrite(ResAssetSample(major)))) << console.Text();
+        GameDataDescription d = ResAssetSample(major);
+        if (adjust) adjust(d);
+        ASSERT_TRUE(game.Load(ResAssetWrite(d))) << console.Text();
         Constant_RegisterBuiltIns();
         ASSERT_TRUE(Code_Constant_Prepare());
         Function_Resource_Register(); // after the load: the names depend on the data's version
@@ -235,7 +242,7 @@ TEST_F(ResAssetBuiltins, TextureGroupListsHoldTheGroupsEntriesAndAreEmptyForUnkn
         std::vector<double> entries;
     } cases[] = {
         {"texturegroup_get_sprites", "Main", {1, 0}},  {"texturegroup_get_fonts", "Main", {0}},
-        {"texturegroup_get_tilesets", "Main", {4}},    {"texturegroup_get_textures", "Empty", {}},
+        {"texturegroup_get_tilesets", "Main", {4, 70000}}, {"texturegroup_get_textures", "Empty", {}},
         {"texturegroup_get_sprites", "missing", {}},   {"texturegroup_get_textures", "missing", {}},
     };
     for (const Case& c : cases)
@@ -317,6 +324,68 @@ TEST_F(ResAssetBuiltins, ResidencyByGroupAndByIdAndMissingGroupsOnTheConsole)
     EXPECT_EQ(TextureDebugMessages, 2);
 }
 
+// The texture built-ins leave the pending batch as it is, flushes included: a sprite drawn before
+// is still waiting after them.
+TEST_F(ResAssetBuiltins, TextureResidencyLeavesThePendingBatchWaiting)
+{
+    Load(2);
+    Function_Graphics_Register(); // draw_sprite
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    const int32_t page = Sprite_Get(0)->GetFrameTexture(0).entry->tp;
+    const std::pair<const char*, double> calls[] = {
+        {"texture_flush", -1}, {"texture_flush", page}, {"texture_prefetch", -1}, {"texture_prefetch", page},
+    };
+    for (const auto& [name, id] : calls)
+    {
+        GR_Batch_Flush();
+        device.draws.clear();
+        CallBuiltin("draw_sprite", {Real(0), Real(0), Real(10), Real(10)});
+        ASSERT_TRUE(device.draws.empty()) << "the draw waits in the batch";
+        EXPECT_EQ(CallReal(name, {id < 0 ? Str("Main") : Real(id)}), -1.0) << name << " " << id;
+        EXPECT_TRUE(device.draws.empty()) << name << " " << id;
+    }
+    GR_Batch_Flush();
+    EXPECT_FALSE(device.draws.empty());
+}
+
+// A name that two kinds of resource share: asset_get_type gives the kind searched first, the
+// script before the room, the font before the timeline and the background before the path;
+// asset_get_index gives that resource's index (1, where the other kind's is 2).
+TEST_F(ResAssetBuiltins, NamesSharedByTwoKindsGiveTheKindSearchedFirst)
+{
+    Load(1,
+         [](GameDataDescription& d)
+         {
+             auto named = [](auto record, const char* name)
+             {
+                 record.name = name;
+                 return record;
+             };
+             d.scripts.push_back(GDScript{true, "shared", TestCode::Script(0)});
+             d.rooms.push_back(named(GDRoom{}, "rm_b"));
+             d.rooms.push_back(named(GDRoom{}, "shared"));
+             d.fonts.push_back(named(GDFont{}, "dual"));
+             d.timelines.push_back(named(GDTimeline{}, "tl_b"));
+             d.timelines.push_back(named(GDTimeline{}, "dual"));
+             GDBackground background = named(GDBackground{}, "pair");
+             background.format = 1;
+             d.backgrounds.push_back(background);
+             d.paths.push_back(named(GDPath{}, "pth_b"));
+             d.paths.push_back(named(GDPath{}, "pair"));
+         });
+    const struct
+    {
+        const char* name;
+        double index, type;
+    } cases[] = {{"shared", 1, 6}, {"dual", 1, 7}, {"pair", 1, 4}};
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(CallReal("asset_get_index", {Str(c.name)}), c.index) << c.name;
+        EXPECT_EQ(CallReal("asset_get_type", {Str(c.name)}), c.type) << c.name;
+    }
+}
+
 TEST_F(ResAssetBuiltins, TextureBuiltinsExistOnlyWithVersion2Data)
 {
     Load(1);
@@ -362,6 +431,8 @@ TEST_F(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
         note("add missing file", CallReal("sound_add", {Str("none.wav"), Real(0), Real(1)}));
         CallBuiltin("sound_discard", {Real(index)});
         note("discarded slot", Sound_Data(static_cast<int32_t>(index))->slot);
+        CallBuiltin("sound_restore", {Real(index)});
+        note("restored", Sound_Data(static_cast<int32_t>(index))->slot >= 0);
         note("reported", trap.Reported());
         note("delete", CallReal("sound_delete", {Real(index)}));
         note("exists", CallReal("sound_exists", {Real(index)}));
@@ -379,7 +450,8 @@ TEST_F(ResAssetSounds, LegacySoundsAreAddedReplacedAndDeletedByTheirIndex)
     const std::vector<std::string> expected = {
         "add=1.000000", "exists=1.000000", "name=s.wav,s.wav", "kind=0.000000", "preload=1.000000",
         "replace=1.000000", "kind=1.000000", "preload=0.000000", "replace missing=0.000000",
-        "add missing file=-1.000000", "discarded slot=-1.000000", "reported=0.000000", "delete=1.000000",
+        "add missing file=-1.000000", "discarded slot=-1.000000", "restored=1.000000", "reported=0.000000",
+        "delete=1.000000",
         "exists=0.000000", "name=<undefined>", "kind=-1.000000", "preload=0.000000", "delete again=0.000000",
         "reported missing=1.000000", "audio_delete missing=0.000000", "reported=1.000000",
         "next index above=1.000000",
@@ -444,6 +516,42 @@ TEST_F(ResAssetSounds, ValuesAreConvertedInArgumentOrder)
     };
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
+}
+
+// With the new-audio option on, the game data's sounds are audio assets: the look-ups by name
+// find them as sounds, and the queries by index answer from the audio assets.
+TEST_F(ResAssetSounds, WithTheNewAudioOptionTheQueriesAnswerFromTheAudioAssets)
+{
+    TempFolder folder;
+    std::vector<std::string> log;
+    auto note = [&log](const std::string& what, double value) { log.push_back(what + "=" + std::to_string(value)); };
+    TestRunner_RunGame(
+        folder, "ressoundsassets",
+        [&]
+        {
+            note("type", CallReal("asset_get_type", {Str("snd_first")}));
+            note("index", CallReal("asset_get_index", {Str("snd_second")}));
+            note("exists", CallReal("sound_exists", {Real(1)}));
+            note("exists missing", CallReal("sound_exists", {Real(7)}));
+            log.push_back("name=" + CallText("sound_get_name", {Real(1)}) + "," + CallText("sound_name", {Real(0)}));
+        },
+        [](GameDataDescription& d)
+        {
+            d.writeOptions = true;
+            d.options.flags |= 1ull << 2; // the new sound system
+            d.audio.push_back(GDAudio{true, TestSound_Wav(160)});
+            for (const char* name : {"snd_first", "snd_second"})
+            {
+                GDSound sound;
+                sound.name = name;
+                sound.fileName = std::string(name) + ".wav";
+                sound.audioIndex = 0;
+                d.sounds.push_back(sound);
+            }
+        });
+    const std::vector<std::string> expected = {"type=2.000000", "index=1.000000", "exists=1.000000",
+                                               "exists missing=0.000000", "name=snd_second,snd_first"};
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(ResAssetSounds, WithTheNewAudioOptionTheChangingBuiltinsDoNothing)

@@ -41,6 +41,7 @@
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
+#include "tests/support/OffscreenGLFixture.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestBuiltins.h"
@@ -164,14 +165,17 @@ bool ResSpriteReported(const RuntimeErrorTrap& trap, const std::string& text)
 class ResSpriteBuiltins : public RendererTest
 {
   protected:
-    void Load(uint32_t major = 1)
+    // The sample of that version, changed by `adjust` when given.
+    void Load(uint32_t major = 1, const std::function<void(GameDataDescription&)>& adjust = nullptr)
     {
         GR_D3D_InstallTextureHooks();
         GR_Texture_InstallHooks();
         Background_InstallHooks();
         SpriteRuntime_InstallHooks();
         SpriteMask_InstallHooks();
-        ASSERT_TRUE(game.Load(GameData_Write(ResSpriteSample(major)))) << console.Text();
+        GameDataDescription d = ResSpriteSample(major);
+        if (adjust) adjust(d);
+        ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
         Function_Resource_Register(); // after the load: the names depend on the data's version
         console.Clear();
     }
@@ -612,11 +616,13 @@ TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
 {
     Load();
     RuntimeErrorTrap trap;
+    constexpr double kUndefined = -99; // the call writes no result
     struct Case
     {
         const char* name;
         double destination, source;
         const char* report;
+        double result = kUndefined;
     };
     const Case cases[] = {
         {"sprite_assign", 9, 0, "Cannot assign to or from non-existing sprite"},
@@ -632,14 +638,18 @@ TEST_F(ResSpriteBuiltins, CopiesAndMergesReportKindsInOrder)
         {"sprite_duplicate", 6, 0, "sprite_duplicate: not supported for skeleton based sprites"},
         {"background_assign", 0, 7, "Error assigning a background."},
         {"background_assign", 9, 0, "Error assigning a background."},
-        {"background_duplicate", 7, 0, "Trying to duplicate non-existing background."},
-        {"background_delete", 7, 0, "Trying to delete non-existing background."},
+        {"background_duplicate", 7, 0, "Trying to duplicate non-existing background.", -1},
+        {"background_delete", 7, 0, "Trying to delete non-existing background.", 0},
     };
     for (const Case& c : cases)
     {
         trap.Next();
-        CallBuiltin(c.name, {Real(c.destination), Real(c.source)});
+        ScriptValue r = CallBuiltin(c.name, {Real(c.destination), Real(c.source)});
         EXPECT_TRUE(ResSpriteReported(trap, c.report)) << c.name << " " << c.destination << " " << c.source;
+        const bool written = r.Is(ValueKind::Real) && r.real == c.result;
+        EXPECT_TRUE(c.result == kUndefined ? r.Is(ValueKind::Undefined) : written)
+            << c.name << " " << c.destination << " " << c.source;
+        ScriptValue_Release(&r);
     }
     EXPECT_EQ(Sprite_Count(), 7);
     // A bitmap sprite assigned keeps its name and takes the source's settings.
@@ -706,6 +716,21 @@ TEST_F(ResSpriteBuiltins, ChangesMarkTheBoxesOfTheSpritesInstancesInBothLists)
     EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"));
     EXPECT_EQ(CallReal("sprite_get_precise", {Real(5)}), 0.0);
     EXPECT_FALSE(active->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    // Switching precise collisions off is never refused; a skeleton sprite without masks is
+    // refused switching them on, as a vector sprite is.
+    trap.Next();
+    CallBuiltin("sprite_set_precise", {Real(5), Real(0)});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    CallBuiltin("sprite_set_precise", {Real(6), Real(1)});
+    EXPECT_TRUE(ResSpriteReported(trap, "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated"));
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(6)}), 0.0);
+    // A manual box takes its four edges in the order left, top, right, bottom.
+    CallBuiltin("sprite_set_bbox_mode", {Real(2), Real(2)});
+    CallBuiltin("sprite_set_bbox", {Real(2), Real(1), Real(2), Real(7), Real(9)});
+    EXPECT_EQ((std::vector<double>{CallReal("sprite_get_bbox_left", {Real(2)}), CallReal("sprite_get_bbox_top", {Real(2)}),
+                                   CallReal("sprite_get_bbox_right", {Real(2)}),
+                                   CallReal("sprite_get_bbox_bottom", {Real(2)})}),
+              (std::vector<double>{1, 2, 7, 9}));
     InstanceList::Remove(&RoomDeactivatedList, sleeping);
 }
 
@@ -774,6 +799,16 @@ TEST_F(ResSpriteBuiltins, MultiFormsCheckTheArrayThenEachEntry)
     EXPECT_EQ(console.Text(), "sprite_flush_multi: array parameter invalid\n");
     EXPECT_TRUE(PageResident());
     ScriptValue_Release(&rows);
+    // No rows at all: refused as well.
+    ScriptValue empty = ResSpriteArray({});
+    for (const char* name : {"sprite_flush_multi", "background_flush_multi"})
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(name, {empty}), -1.0) << name;
+        EXPECT_EQ(console.Text(), std::string(name) + ": array parameter invalid\n");
+    }
+    EXPECT_TRUE(PageResident());
+    ScriptValue_Release(&empty);
 
     // A sprite, a string, a missing index, an integer: the sprite is flushed and the rest named.
     ScriptValue mixed = ResSpriteArray({Real(0), Str("spr_1"), Real(99), Int32(1)});
@@ -867,6 +902,11 @@ TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
     ASSERT_EQ(h, 2u);
     EXPECT_EQ(frame[0], 3); // red is the x of the ramp: frame 1 starts at x 3
     EXPECT_EQ(frame[3], 255);
+    CallBuiltin("sprite_save", {Real(made), Real(0), Str("frame0.png")});
+    ASSERT_TRUE(TempFolder::Exists(area + "frame0.png")) << console.Text();
+    frame = TestImages_ReadPng(area + "frame0.png", &w, &h);
+    EXPECT_EQ(frame, (std::vector<uint8_t>{0, 0, 7, 255, 1, 0, 7, 255, 2, 0, 7, 255,
+                                           0, 1, 7, 255, 1, 1, 7, 255, 2, 1, 7, 255}));
     CallBuiltin("sprite_save_strip", {Real(made), Str("sub/strip.png")});
     std::vector<uint8_t> strip = TestImages_ReadPng(area + "sub/strip.png", &w, &h);
     ASSERT_EQ(w, 6u);
@@ -880,6 +920,13 @@ TEST_F(ResSpriteBuiltins, SavingWritesFramesAsPngAndNothingWithoutBitmaps)
     EXPECT_EQ(red[0], 255);
     EXPECT_EQ(red[1], 0);
     EXPECT_EQ(red[3], 255);
+    // The image has the background's width and height.
+    const double wide = CallReal("background_create_colour", {Real(3), Real(1), Real(0x00FF00)});
+    CallBuiltin("background_save", {Real(wide), Str("wide.png")});
+    std::vector<uint8_t> green = TestImages_ReadPng(area + "wide.png", &w, &h);
+    EXPECT_EQ(w, 3u);
+    EXPECT_EQ(h, 1u);
+    EXPECT_EQ(green, (std::vector<uint8_t>{0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255}));
 }
 
 TEST_F(ResSpriteBuiltins, MergeMasksAndAlphaWorkOnSpritesThatOwnTheirFrames)
@@ -1443,3 +1490,462 @@ TEST_F(ResSpriteBuiltins, AnOriginMovedFarFromTheFrameStillDrawsWhereTheFrameSho
         EXPECT_EQ(vertices, 6u) << name;
     }
 }
+
+namespace
+{
+// What the flag queries of a sprite or background answer, -1 for a query not asked.
+struct ResSpriteFlags
+{
+    double transparent, smooth, preload, precise = -1;
+};
+
+// The flag queries of the resource (prefix "sprite" or "background") against the expected answers.
+void ResSpriteExpectFlags(const char* prefix, double index, const ResSpriteFlags& expected)
+{
+    const std::pair<const char*, double> queries[] = {{"transparent", expected.transparent},
+                                                      {"smooth", expected.smooth},
+                                                      {"preload", expected.preload},
+                                                      {"precise", expected.precise}};
+    for (const auto& [flag, value] : queries)
+    {
+        if (value < 0) continue;
+        const std::string name = std::string(prefix) + "_get_" + flag;
+        EXPECT_EQ(CallReal(name.c_str(), {Real(index)}), value) << name;
+    }
+}
+} // namespace
+
+// Each layout of the loading built-ins hands its flags on in their own places: background
+// removal becomes the transparent flag, and the flags a layout does not have take their fixed
+// values (precise off for sprite_add, precise on for sprite_replace's shorter form, preload on
+// for the backgrounds' shorter forms). A sprite loaded from a file is preloaded whatever the
+// flag, so the sprites' preload is not asked here.
+TEST_F(ResSpriteBuiltins, FileLoadsAndFilledBackgroundsTakeTheFlagsOfTheirLayout)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/flags.png",
+                      []
+                      {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(4, 2, ResSpriteRamp(4, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    constexpr double kFile = -100; // stands for the file name
+    const struct
+    {
+        const char* call;
+        std::vector<double> args;
+        double target; // the resource the flags are asked of; -1 for the one the result names
+        ResSpriteFlags flags;
+    } cases[] = {
+        // file, frames, remove background, smooth, origin
+        {"sprite_add", {kFile, 1, 1, 0, 0, 0}, -1, {1, 0, -1, 0}},
+        {"sprite_add", {kFile, 1, 0, 1, 0, 0}, -1, {0, 1, -1, 0}},
+        // file, frames, precise, transparent, smooth, preload, origin
+        {"sprite_add", {kFile, 1, 1, 1, 0, 0, 0, 0}, -1, {1, 0, -1, 1}},
+        {"sprite_add", {kFile, 1, 0, 0, 1, 0, 0, 0}, -1, {0, 1, -1, 0}},
+        // sprite, file, frames, remove background, smooth, origin
+        {"sprite_replace", {1, kFile, 1, 1, 0, 0, 0}, 1, {1, 0, -1, 1}},
+        {"sprite_replace", {2, kFile, 1, 0, 1, 0, 0}, 2, {0, 1, -1, 1}},
+        // sprite, file, frames, precise, transparent, smooth, preload, origin
+        {"sprite_replace", {3, kFile, 1, 0, 1, 0, 0, 0, 0}, 3, {1, 0, -1, 0}},
+        {"sprite_replace", {4, kFile, 1, 1, 0, 1, 1, 0, 0}, 4, {0, 1, -1, 1}},
+        // file, remove background, smooth (, preload)
+        {"background_add", {kFile, 1, 0}, -1, {1, 0, 1}},
+        {"background_add", {kFile, 0, 1, 0}, -1, {0, 1, 0}},
+        // background, file, remove background, smooth (, preload)
+        {"background_replace", {1, kFile, 0, 1}, 1, {0, 1, 1}},
+        {"background_replace", {0, kFile, 1, 0, 0}, 0, {1, 0, 0}},
+        // width, height, colour (, preload)
+        {"background_create_color", {2, 2, 0}, -1, {-1, -1, 1}},
+        // width, height, two colours, kind (, preload)
+        {"background_create_gradient", {2, 2, 0, 255, 0}, -1, {-1, -1, 1}},
+        {"background_create_gradient", {2, 2, 0, 255, 0, 0}, -1, {-1, -1, 0}},
+    };
+    RuntimeErrorTrap trap;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " with " + std::to_string(c.args.size()) + " values");
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(a == kFile ? Str("flags.png") : Real(a));
+        const double result = CallReal(c.call, args);
+        const double index = c.target >= 0 ? c.target : result;
+        ASSERT_GE(index, 0.0);
+        EXPECT_EQ(result, c.target >= 0 ? 1.0 : index) << "a replacement gives 1";
+        ResSpriteExpectFlags(std::strncmp(c.call, "sprite", 6) == 0 ? "sprite" : "background", index, c.flags);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+namespace
+{
+// The alpha of the first pixel of a background's bitmap or of a sprite's frame bitmap, -1
+// without one.
+double ResSpriteFirstAlpha(bool sprite, int32_t index, int32_t frame = 0)
+{
+    const CBitmap32* bitmap = nullptr;
+    if (sprite)
+    {
+        const CSprite* s = Sprite_Get(index);
+        if (s && s->frameBitmaps && frame < s->bitmapCount) bitmap = s->frameBitmaps[frame];
+    }
+    else if (const CBackground* b = Background_Data(index))
+        bitmap = b->GetBitmap();
+    if (!bitmap || !bitmap->IsValid()) return -1;
+    return static_cast<double>(bitmap->GetData().pixels[0] >> 24);
+}
+
+// The screen cleared to a colour of alpha 0, and a surface of pixels of alpha 0 (-1 when the
+// device makes none).
+int32_t ResSpriteClearSources()
+{
+    GR_D3D_Clear(0x00336699u, 1.0f, 0, 1);
+    return Surface_Create(8, 4, -1);
+}
+} // namespace
+
+// The grabbing built-ins pass their flags and origin in their own places, and take the image's
+// own alpha exactly when their layout keeps it: when background removal is off, except for the
+// longer screen forms, and always for the longest surface form. The screen and the surface
+// hold pixels of alpha 0, so a kept alpha shows as 0 and a replaced one as 255.
+TEST_F(ResSpriteScreen, GrabsPassTheirFlagsAndOriginAndKeepTheImagesAlphaByLayout)
+{
+    const int32_t surface = ResSpriteClearSources();
+    if (surface < 0) GTEST_SKIP() << "no surface on this device";
+    constexpr double S = -100; // stands for the surface
+    const struct
+    {
+        const char* call;
+        std::vector<double> args;
+        ResSpriteFlags flags;
+        double alpha;
+        double xOrigin = -1, yOrigin = -1;
+    } cases[] = {
+        // x, y, w, h, remove background, smooth, origin
+        {"sprite_create_from_screen", {0, 0, 8, 4, 0, 1, 3, 5}, {0, 1, 1, 1}, 0, 3, 5},
+        // x, y, w, h, precise, transparent, smooth, preload, origin
+        {"sprite_create_from_screen", {0, 0, 8, 4, 1, 0, 0, 0, 3, 5}, {0, 0, 0, 1}, 255, 3, 5},
+        {"sprite_create_from_screen", {0, 0, 8, 4, 0, 1, 1, 1, 2, 1}, {1, 1, 1, 0}, 0, 2, 1},
+        // surface, x, y, w, h, remove background, smooth, origin
+        {"sprite_create_from_surface", {S, 0, 0, 8, 4, 0, 1, 3, 5}, {0, 1, 0, 1}, 0, 3, 5},
+        // surface, x, y, w, h, precise, transparent, smooth, preload, origin
+        {"sprite_create_from_surface", {S, 0, 0, 8, 4, 0, 0, 0, 1, 3, 5}, {0, 0, 1, 0}, 0, 3, 5},
+        // x, y, w, h, remove background, smooth
+        {"background_create_from_screen", {0, 0, 8, 4, 0, 1}, {0, 1, 0}, 0},
+        {"background_create_from_screen", {0, 0, 8, 4, 1, 0}, {1, 0, 0}, 0},
+        // x, y, w, h, transparent, smooth, preload
+        {"background_create_from_screen", {0, 0, 8, 4, 0, 0, 1}, {0, 0, 1}, 255},
+        // surface, x, y, w, h, remove background, smooth (, preload)
+        {"background_create_from_surface", {S, 0, 0, 8, 4, 0, 1}, {0, 1, 1}, 0},
+        {"background_create_from_surface", {S, 0, 0, 8, 4, 1, 0, 0}, {1, 0, 0}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " with " + std::to_string(c.args.size()) + " values");
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a == S ? surface : a));
+        const double index = CallReal(c.call, args);
+        ASSERT_GE(index, 0.0);
+        const bool sprite = std::strncmp(c.call, "sprite", 6) == 0;
+        ResSpriteExpectFlags(sprite ? "sprite" : "background", index, c.flags);
+        EXPECT_EQ(ResSpriteFirstAlpha(sprite, static_cast<int32_t>(index)), c.alpha);
+        if (c.xOrigin >= 0)
+        {
+            EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(index)}), c.xOrigin);
+            EXPECT_EQ(CallReal("sprite_get_yoffset", {Real(index)}), c.yOrigin);
+        }
+    }
+    // Frames added with background removal off keep the image's alpha too.
+    const double sprite = CallReal("sprite_create_from_screen", {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0),
+                                                                 Real(0), Real(0)});
+    CallBuiltin("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0)});
+    CallBuiltin("sprite_add_from_surface",
+                {Real(sprite), Real(surface), Real(0), Real(0), Real(8), Real(4), Real(0), Real(0)});
+    ASSERT_EQ(CallReal("sprite_get_number", {Real(sprite)}), 3.0);
+    EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 1), 0.0);
+    EXPECT_EQ(ResSpriteFirstAlpha(true, static_cast<int32_t>(sprite), 2), 0.0);
+    Surface_Free(surface, true);
+}
+
+// Frames are added only to bitmap sprites: a vector or skeleton sprite is reported before any
+// image is taken, and keeps its frames.
+TEST_F(ResSpriteBuiltins, FramesAreAddedOnlyToBitmapSprites)
+{
+    Load();
+    RuntimeErrorTrap trap;
+    for (double sprite : {5.0, 6.0})
+    {
+        const double frames = CallReal("sprite_get_number", {Real(sprite)});
+        trap.Next();
+        CallBuiltin("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+        EXPECT_TRUE(ResSpriteReported(trap, "sprite_add_from_screen: not supported with vector sprites"))
+            << sprite << ": " << trap.LastReport();
+        trap.Next();
+        CallBuiltin("sprite_add_from_surface",
+                    {Real(sprite), Real(0), Real(0), Real(0), Real(4), Real(4), Real(0), Real(0)});
+        EXPECT_TRUE(ResSpriteReported(trap, "sprite_add_from_surface: not supported with vector sprites"))
+            << sprite << ": " << trap.LastReport();
+        EXPECT_EQ(CallReal("sprite_get_number", {Real(sprite)}), frames) << sprite;
+    }
+}
+
+// A run-time sprite's frames each have a texture of their own: flushing and prefetching the
+// sprite handles every one of them.
+TEST_F(ResSpriteBuiltins, ResidencyReachesEveryFrameOfARunTimeSprite)
+{
+    Load();
+    TempFolder::Write(files.folder.Game() + "/ramp.png",
+                      []
+                      {
+                          std::vector<uint8_t> png = TestImages_PngRGBA(6, 2, ResSpriteRamp(6, 2));
+                          return std::string(png.begin(), png.end());
+                      }());
+    const double made = CallReal("sprite_add", {Str("ramp.png"), Real(3), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(made, 0.0);
+    const CSprite* sprite = Sprite_Get(static_cast<int32_t>(made));
+    std::vector<int32_t> textures;
+    for (int32_t f = 0; f < sprite->numb; ++f)
+    {
+        const TextureHandle handle = sprite->GetFrameTexture(f);
+        textures.push_back(handle.entry ? handle.entry->tp : handle.id);
+    }
+    ASSERT_EQ(textures.size(), 3u);
+    auto resident = [&textures]
+    {
+        std::vector<bool> out;
+        for (int32_t id : textures)
+        {
+            const DeviceTexture* t = GR_Texture_Get(id);
+            out.push_back(t && t->resources);
+        }
+        return out;
+    };
+    EXPECT_EQ(CallReal("sprite_prefetch", {Real(made)}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, true));
+    EXPECT_EQ(CallReal("sprite_flush", {Real(made)}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, false));
+    ScriptValue array = ResSpriteArray({Real(made)});
+    EXPECT_EQ(CallReal("sprite_prefetch_multi", {array}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, true));
+    EXPECT_EQ(CallReal("sprite_flush_multi", {array}), 0.0);
+    EXPECT_EQ(resident(), std::vector<bool>(3, false));
+    ScriptValue_Release(&array);
+}
+
+// The flushing built-ins draw the pending batch before they release textures it may use; the
+// prefetching ones leave it pending, as do calls for a missing resource.
+TEST_F(ResSpriteBuiltins, FlushesDrawThePendingBatchFirstAndPrefetchesLeaveIt)
+{
+    Load();
+    Function_Graphics_Register(); // draw_sprite
+    GR_SetViewArea(0, 0, 100, 100, 0);
+    GR_InvalidateCullRect();
+    const struct
+    {
+        const char* call;
+        bool array; // the index is handed in a one-element array
+        double index;
+        bool drawn;
+    } cases[] = {
+        {"sprite_flush", false, 0, true},           {"sprite_prefetch", false, 0, false},
+        {"sprite_flush", false, 9, false},          {"background_flush", false, 0, true},
+        {"background_prefetch", false, 0, false},   {"background_flush", false, 4, false},
+        {"sprite_flush_multi", true, 0, true},      {"sprite_prefetch_multi", true, 0, false},
+        {"background_flush_multi", true, 0, true},  {"background_prefetch_multi", true, 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.call) + " " + std::to_string(c.index));
+        GR_Batch_Flush();
+        device.draws.clear();
+        CallBuiltin("draw_sprite", {Real(0), Real(0), Real(10), Real(10)});
+        ASSERT_TRUE(device.draws.empty()) << "the draw waits in the batch";
+        ScriptValue argument = c.array ? ResSpriteArray({Real(c.index)}) : Real(c.index);
+        CallBuiltin(c.call, {argument});
+        EXPECT_EQ(!device.draws.empty(), c.drawn);
+        ScriptValue_Release(&argument);
+    }
+    GR_Batch_Flush();
+}
+
+// Separate masks keep each frame's own pixels; shared ones give every frame the pixels of the
+// frames before it as well.
+TEST_F(ResSpriteBuiltins, CollisionMasksAreSeparateOrSharedAsAsked)
+{
+    Load();
+    // Two 2 x 1 frames: frame 0 is solid at (0, 0), frame 1 at (1, 0).
+    std::vector<uint8_t> rgba(4 * 1 * 4, 0);
+    rgba[0 * 4 + 3] = 255;
+    rgba[3 * 4 + 3] = 255;
+    const std::vector<uint8_t> png = TestImages_PngRGBA(4, 1, rgba);
+    TempFolder::Write(files.folder.Game() + "/two.png", std::string(png.begin(), png.end()));
+    const double sprite = CallReal("sprite_add", {Str("two.png"), Real(2), Real(0), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sprite, 0.0);
+    for (const auto& [separate, second] :
+         {std::pair{1.0, std::vector<int>{0, 1}}, std::pair{0.0, std::vector<int>{1, 1}}})
+    {
+        // separate, full-frame box, precise kind, tolerance 0
+        CallBuiltin("sprite_collision_mask", {Real(sprite), Real(separate), Real(1), Real(0), Real(0), Real(0),
+                                              Real(0), Real(0), Real(0)});
+        const CSprite* s = Sprite_Get(static_cast<int32_t>(sprite));
+        ASSERT_EQ(s->maskCount, 2) << separate;
+        EXPECT_EQ((std::vector<int>{s->masks[0].data[0], s->masks[0].data[1]}), (std::vector<int>{1, 0})) << separate;
+        EXPECT_EQ((std::vector<int>{s->masks[1].data[0], s->masks[1].data[1]}), second) << separate;
+    }
+}
+
+// A game-data sprite on a page stored at half scale reads its frames back at half its size. The
+// strip is still cut at the sprite's size, opaque black where a frame leaves no pixel, and a
+// saved frame is the sprite's size, clear where the frame leaves no pixel.
+TEST_F(ResSpriteBuiltins, SavedFramesSmallerThanTheSpriteArePaddedToItsSize)
+{
+    Load(1,
+         [](GameDataDescription& d)
+         {
+             // Entry 4: the page's white 8 x 8 corner standing for a 16 x 16 frame.
+             d.pageEntries.push_back({0, 0, 8, 8, 0, 0, 16, 16, 16, 16, 0});
+             GDSprite s;
+             s.name = "spr_half";
+             s.width = 16;
+             s.height = 16;
+             s.bboxRight = 15;
+             s.bboxBottom = 15;
+             s.frames = {4, 4};
+             d.sprites.push_back(s);
+         });
+    const double half = 7;
+    ASSERT_EQ(CallText("sprite_get_name", {Real(half)}), "spr_half");
+    // The automatic box reads the frames back from the page.
+    CallBuiltin("sprite_set_bbox_mode", {Real(half), Real(1)});
+    CallBuiltin("sprite_set_bbox_mode", {Real(half), Real(0)});
+    const CSprite* sprite = Sprite_Get(7);
+    ASSERT_EQ(sprite->bitmapCount, 2);
+    ASSERT_EQ(sprite->frameBitmaps[1]->GetWidth(), 8);
+    const std::string area = files.prefix;
+    uint32_t w = 0, h = 0;
+    auto pixel = [&w](const std::vector<uint8_t>& rgba, uint32_t x, uint32_t y)
+    {
+        const size_t at = (static_cast<size_t>(y) * w + x) * 4;
+        return std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+    };
+    const std::vector<int> white = {255, 255, 255, 255}, black = {0, 0, 0, 255}, clear = {0, 0, 0, 0};
+
+    CallBuiltin("sprite_save_strip", {Real(half), Str("half_strip.png")});
+    const std::vector<uint8_t> strip = TestImages_ReadPng(area + "half_strip.png", &w, &h);
+    ASSERT_EQ(w, 32u);
+    ASSERT_EQ(h, 16u);
+    for (uint32_t frame = 0; frame < 2; ++frame)
+    {
+        EXPECT_EQ(pixel(strip, 16 * frame + 7, 7), white) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame + 8, 0), black) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame + 15, 15), black) << frame;
+        EXPECT_EQ(pixel(strip, 16 * frame, 12), black) << frame;
+    }
+
+    CallBuiltin("sprite_save", {Real(half), Real(1), Str("half_frame.png")});
+    const std::vector<uint8_t> frame = TestImages_ReadPng(area + "half_frame.png", &w, &h);
+    ASSERT_EQ(w, 16u);
+    ASSERT_EQ(h, 16u);
+    EXPECT_EQ(pixel(frame, 7, 7), white);
+    EXPECT_EQ(pixel(frame, 8, 0), clear);
+    EXPECT_EQ(pixel(frame, 0, 8), clear);
+}
+
+namespace
+{
+// sprite_add_from_surface's surface argument is a script object whose valueOf assigns an empty
+// sprite to the sprite the frame goes to, and gives the surface: the sprite no longer holds
+// frame bitmaps when the frame would be added, so the call is refused as for a sprite that never
+// held any, and the sprite stays empty.
+TEST_F(ResSpriteScreen, ASpriteEmptiedByAConvertedArgumentTakesNoFrame)
+{
+    const int32_t surface = Surface_Create(8, 4, -1);
+    if (surface < 0) GTEST_SKIP() << "no surface on this device";
+    const std::string source = ".code convert\n.script convert\n    push.d 1\n    conv.d.v\n    push.d 0\n"
+                               "    conv.d.v\n    call.i sprite_assign 2\n    popz.v\n    push.d " +
+                               std::to_string(surface) + "\n    conv.d.v\n    ret.v\n.code main\n" +
+                               CallLinesWithObject("sprite_add_from_surface", {"0", "OBJ", "0", "0", "4", "4", "0", "0"}) +
+                               "    ret.v\n";
+    JS_RegisterCompilerBuiltins();
+    Function_Resource_Register();
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    // Sprite 0 holds one frame bitmap, sprite 1 none.
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(0), Real(0), Real(8), Real(4), Real(0), Real(0), Real(0), Real(0)}),
+              0.0);
+    ASSERT_EQ(CallReal("sprite_create_from_screen",
+                       {Real(200), Real(200), Real(10), Real(10), Real(0), Real(0), Real(0), Real(0)}),
+              1.0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(
+        ResSpriteReported(trap, "sprite_add_from_surface() requires the destination sprite to have been duplicated"))
+        << trap.LastReport();
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(0)}), 0.0);
+    Surface_Free(surface, true);
+    TestErrors_Forget();
+}
+} // namespace
+
+namespace
+{
+// Sprites grabbed from a screen the OpenGL device has drawn into (skipped where no OpenGL
+// context can be made).
+class ResSpriteGLScreen : public OffscreenGLFixture
+{
+  protected:
+    void SetUp() override
+    {
+        OffscreenGLFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+        Sprite_Init();
+        Function_Resource_Register();
+        GR_SetViewArea(0, 0, 32, 32, 0);
+    }
+    void TearDown() override
+    {
+        Sprite_Release(); // its textures go before the device
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
+        OffscreenGLFixture::TearDown();
+    }
+
+    // The pixels of one frame bitmap of the sprite.
+    static std::vector<uint32_t> FramePixels(double sprite, int32_t frame)
+    {
+        const CSprite* s = Sprite_Get(static_cast<int32_t>(sprite));
+        if (!s || frame >= s->bitmapCount || !s->frameBitmaps[frame]) return {};
+        const CBitmap32* bitmap = s->frameBitmaps[frame];
+        const uint32_t* pixels = bitmap->GetData().pixels;
+        return std::vector<uint32_t>(pixels, pixels + static_cast<size_t>(bitmap->GetWidth()) * bitmap->GetHeight());
+    }
+};
+
+// A frame added from the screen with its background removed has its edges smoothed only when
+// smoothing is asked for: without it the frame is the one a new sprite takes of the same screen.
+TEST_F(ResSpriteGLScreen, FramesAddedFromTheScreenAreSmoothedOnlyWhenAsked)
+{
+    Call("draw_clear", {Real(0x000000)});
+    Call("draw_set_colour", {Real(0xFFFFFF)});
+    Call("draw_rectangle", {Real(8), Real(8), Real(23), Real(23), Real(0)});
+    // x, y, w, h, remove background, smooth (, origin)
+    const double sprite =
+        Call("sprite_create_from_screen", {Real(0), Real(0), Real(32), Real(32), Real(1), Real(0), Real(0), Real(0)});
+    ASSERT_EQ(sprite, 0.0);
+    Call("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(32), Real(32), Real(1), Real(1)});
+    Call("sprite_add_from_screen", {Real(sprite), Real(0), Real(0), Real(32), Real(32), Real(1), Real(0)});
+    ASSERT_EQ(Call("sprite_get_number", {Real(sprite)}), 3.0);
+    const std::vector<uint32_t> plain = FramePixels(sprite, 0);
+    ASSERT_EQ(plain.size(), 32u * 32u);
+    EXPECT_EQ(plain[16 * 32 + 16], 0xFFFFFFFFu) << "the rectangle stays";
+    EXPECT_EQ(plain[0] >> 24, 0u) << "the background is removed";
+    EXPECT_NE(FramePixels(sprite, 1), plain) << "smoothed edges";
+    EXPECT_EQ(FramePixels(sprite, 2), plain);
+}
+} // namespace

@@ -12,13 +12,17 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Graphics/Graphics_Support.h"
 #include "Files/Function/Function_Action.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Resource.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_CollisionTree.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
@@ -96,6 +100,37 @@ TEST_F(ResObjectRoom, QueriesOfAMissingObject)
     EXPECT_EQ(CallReal("object_get_solid", {Real(0)}), 1);
     EXPECT_EQ(CallReal("object_get_visible", {Real(0)}), 0);
     EXPECT_EQ(CallReal("object_get_sprite", {Real(0)}), 7);
+    world.AddObject(1, "obj_physics")->physicsEnabled = true;
+    EXPECT_EQ(CallReal("object_get_physics", {Real(1)}), 1);
+    EXPECT_EQ(CallReal("object_get_physics", {Real(0)}), 0);
+}
+
+// Once a query over every instance has the collision tree hold them all, the tree answers such
+// queries only while every object keeps its collisions on: after object_set_collisions turns an
+// object's off, the tree no longer follows its instances, and a query still finds one where it
+// moved to.
+TEST_F(ResObjectRoom, AnObjectWhoseCollisionsGoOffIsFoundWhereItMoved)
+{
+    Function_Game_Register(); // the collision queries
+    CollisionTree_InUse = true;
+    const int32_t box = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(box);
+    s->numb = 1;
+    s->bboxRight = 15;
+    s->bboxBottom = 15;
+    world.AddObject(0, "obj_mover");
+    CInstance* mover = world.Spawn(0, 100, 0);
+    mover->SetSpriteIndex(box);
+    mover->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    const auto pointQuery = [](double x, double y)
+    { return CallReal("collision_point", {Real(x), Real(y), Real(-3), Real(0), Real(0)}); };
+    EXPECT_EQ(pointQuery(105, 5), mover->id);
+    CallBuiltin("object_set_collisions", {Real(0), Real(0)});
+    mover->SetPosition(300, 0);
+    EXPECT_EQ(pointQuery(305, 5), mover->id);
+    EXPECT_EQ(pointQuery(105, 5), -4);
+    CollisionTree_Shutdown();
+    Sprite_Release();
 }
 
 TEST_F(ResObjectRoom, ParentsRefuseCyclesAndKeepTheirEvents)
@@ -173,15 +208,31 @@ TEST_F(ResObjectRoom, RoomSettingsViewsAndTheirBounds)
     EXPECT_STREQ(r->caption, "Level two");
     EXPECT_EQ(r->colour, 0x123456);
     EXPECT_FALSE(r->showColour);
+    CallBuiltin("room_set_background_colour", {Real(room), Real(0x654321), Real(1)});
+    EXPECT_TRUE(r->showColour);
+    for (bool flag : {true, false})
+    {
+        CallBuiltin("room_set_persistent", {Real(room), Real(flag ? 1 : 0)});
+        CallBuiltin("room_set_view_enabled", {Real(room), Real(flag ? 1 : 0)});
+        EXPECT_EQ(r->persistent, flag);
+        EXPECT_EQ(r->viewsEnabled, flag);
+    }
 
-    // Background numbers outside 0..7 change nothing.
+    // Background numbers outside 0..7 change nothing; the slot's scales go back to 1.
+    r->backgrounds[2].xscale = 3;
+    r->backgrounds[2].yscale = 4;
     for (double number : {8.0, -1.0, 2.0})
-        CallBuiltin("room_set_background", {Real(room), Real(number), Real(1), Real(1), Real(4), Real(5), Real(6),
-                                            Real(0), Real(0), Real(2), Real(3), Real(0.5)});
+        CallBuiltin("room_set_background", {Real(room), Real(number), Real(1), Real(0), Real(4), Real(5), Real(6),
+                                            Real(1), Real(0), Real(2), Real(3), Real(0.5)});
     for (int32_t i = 0; i < ROOM_BACKGROUND_SLOTS; ++i)
         EXPECT_EQ(r->backgrounds[i].visible, i == 2) << i;
-    EXPECT_EQ(r->backgrounds[2].index, 4);
-    EXPECT_EQ(r->backgrounds[2].alpha, 0.5f);
+    const RoomBackground& b = r->backgrounds[2];
+    EXPECT_FALSE(b.foreground);
+    EXPECT_EQ(b.index, 4);
+    EXPECT_EQ((std::vector<float>{b.x, b.y, b.hspeed, b.vspeed, b.xscale, b.yscale, b.alpha}),
+              (std::vector<float>{5, 6, 2, 3, 1, 1, 0.5f}));
+    EXPECT_TRUE(b.htiled);
+    EXPECT_FALSE(b.vtiled);
 
     CallBuiltin("room_set_viewport", {Real(room), Real(1), Real(1), Real(10), Real(20), Real(300), Real(200)});
     EXPECT_EQ(testvalues::ArrayReals(CallBuiltin("room_get_viewport", {Real(room), Real(1)})),
@@ -235,9 +286,14 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
         EXPECT_EQ(t->id, id);
         EXPECT_EQ(t->colour, c.colour) << c.alpha;
         EXPECT_EQ(t->xscale, 2.0f);
+        EXPECT_EQ(t->yscale, 3.0f);
     }
-    CallReal("room_tile_add", {Real(room), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2), Real(100)});
-    EXPECT_EQ(r->TileDefinition(r->TileDefinitionCount() - 1)->colour, 0xFFFFFFFFu);
+    CallReal("room_tile_add", {Real(room), Real(0), Real(3), Real(4), Real(8), Real(6), Real(1), Real(2), Real(100)});
+    const RoomTileDef* plain = r->TileDefinition(r->TileDefinitionCount() - 1);
+    EXPECT_EQ(plain->colour, 0xFFFFFFFFu);
+    EXPECT_EQ((std::vector<int32_t>{plain->background, plain->left, plain->top, plain->width, plain->height,
+                                    plain->x, plain->y, plain->depth}),
+              (std::vector<int32_t>{0, 3, 4, 8, 6, 1, 2, 100}));
     EXPECT_EQ(CallReal("room_tile_add", {Real(900), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2),
                                           Real(100)}),
               -1);
@@ -258,6 +314,15 @@ TEST_F(ResObjectRoom, StoredInstancesAndTiles)
     EXPECT_EQ(r->TileDefinitionCount(), 5);
     EXPECT_EQ(r->InstanceDefinitionCount(), 2);
     CallBuiltin("room_tile_clear", {Real(room)});
+    EXPECT_EQ(r->TileDefinitionCount(), 0);
+    // The first change of a fresh duplicate, an instance or a tile, is its own as well.
+    const auto second = static_cast<int32_t>(CallReal("room_duplicate", {Real(room)}));
+    const auto third = static_cast<int32_t>(CallReal("room_duplicate", {Real(room)}));
+    CallReal("room_instance_add", {Real(second), Real(0), Real(0), Real(5)});
+    CallReal("room_tile_add", {Real(third), Real(0), Real(0), Real(0), Real(8), Real(8), Real(1), Real(2), Real(100)});
+    EXPECT_EQ(Room_Get(second)->InstanceDefinitionCount(), 3);
+    EXPECT_EQ(Room_Get(third)->TileDefinitionCount(), 1);
+    EXPECT_EQ(r->InstanceDefinitionCount(), 2);
     EXPECT_EQ(r->TileDefinitionCount(), 0);
     // Positions past the int range stop at its ends; NaN is 0.
     const struct

@@ -17,6 +17,7 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Function/Function_Math.h"
 #include "Files/Graphics/Graphics_Support.h"
@@ -268,6 +269,33 @@ TEST_F(GameSaveRun, SaveWritesAtOnceAndTheLoadReplacesTheStateAtTheNextStep)
     RoomTile tile;
     EXPECT_EQ(CurrentRoom->Tile(CurrentRoom->InsertTile(&tile))->id, lastTile + 1);
     EXPECT_FALSE(console.Contains("WARNING"));
+}
+
+// The save and load actions of an object's event do what game_save and game_load do: the file
+// is written before the action returns, and the load replaces the state at the next step.
+TEST_F(GameSaveRun, TheSaveAndLoadActionsWriteAtOnceAndLoadAtTheNextStep)
+{
+    Start();
+    Function_Action_Register();
+    BuiltinGlobals.score = 7;
+    bool saved = false;
+    std::vector<int32_t> endStepScores;
+    code.SetAction(SAVE_STEP,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       if (saved || self->id != 100001) return;
+                       saved = true;
+                       Call("action_save_game", {Str("action.sav")});
+                       EXPECT_TRUE(LoadSave_SaveFileExists("action.sav"));
+                       Call("action_load_game", {Str("action.sav")});
+                       BuiltinGlobals.score = 99;
+                   });
+    code.SetAction(SAVE_END_STEP, [&](CInstance*, CInstance*) { endStepScores.push_back(BuiltinGlobals.score); });
+    Mainloop_Process();
+    EXPECT_EQ(endStepScores, (std::vector<int32_t>{99, 99}));
+    endStepScores.clear();
+    Mainloop_Process();
+    EXPECT_EQ(endStepScores, (std::vector<int32_t>{7, 7}));
 }
 
 TEST_F(GameSaveRun, TheQueueLoadsTheFirstFileOrTheLastBufferOfAStep)

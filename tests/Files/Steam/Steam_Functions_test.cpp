@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,11 @@ TEST(SteamBuiltins, StoreFilesAreWrittenReadAndMeasured)
     s.Fake().readShortBy = 1;
     EXPECT_EQ(CallText("steam_file_read", {Str("save.txt")}), "");
     s.Fake().readShortBy = 0;
+    // A write the client refuses answers 0 and leaves no file.
+    s.Fake().failWrites = true;
+    EXPECT_EQ(CallReal("steam_file_write", {Str("refused.txt"), Str("x"), Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("steam_file_exists", {Str("refused.txt")}), 0.0);
+    s.Fake().failWrites = false;
 
     TempFolder::Write(s.game.prefix + "local.dat", "abc");
     EXPECT_EQ(CallReal("steam_file_write_file", {Str("cloud.dat"), Str("local.dat")}), 1.0);
@@ -149,6 +155,8 @@ TEST(SteamBuiltins, StoreFilesAreWrittenReadAndMeasured)
     EXPECT_EQ(CallReal("steam_file_write_file", {Str("x"), Str("missing.dat")}), 0.0);
     EXPECT_TRUE(s.console.Contains("Failed to find local file missing.dat\n"));
     EXPECT_EQ(CallReal("steam_file_delete", {Str("cloud.dat")}), 1.0);
+    EXPECT_EQ(CallReal("steam_file_exists", {Str("cloud.dat")}), 0.0);
+    EXPECT_EQ(CallReal("steam_file_delete", {Str("cloud.dat")}), 0.0) << "gone already";
     EXPECT_EQ(CallReal("steam_get_quota_free", {}), 600000.0);
 }
 
@@ -274,6 +282,12 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     int32_t map = DsMap_Create();
     EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(9), Real(map)}), 1.0);
     EXPECT_FALSE(s.console.Contains("Adding Workshop Item")); // not added twice
+    // An item the client has not installed has no install info.
+    steam::FakeItem pending;
+    pending.state = steam::ITEM_STATE_DOWNLOAD_PENDING;
+    pending.folder = s.game.Root() + "/workshop/10";
+    s.Fake().items[10] = pending;
+    EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(10), Real(map)}), 0.0);
 
     // A query that succeeds with no results has no results list.
     int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
@@ -315,8 +329,9 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
         EXPECT_STREQ(ScriptValue_GetStringText(text), name) << status;
     }
 
-    // The update info's state bits, each under its own key.
+    // The update info's state bits, each under its own key, once the client has download info.
     s.Fake().items[9].state = steam::ITEM_STATE_INSTALLED | steam::ITEM_STATE_DOWNLOAD_PENDING;
+    EXPECT_EQ(CallReal("steam_ugc_get_item_update_info", {Int64(9), Real(map)}), 0.0);
     s.Fake().items[9].downloadInfo = true;
     EXPECT_EQ(CallReal("steam_ugc_get_item_update_info", {Int64(9), Real(map)}), 1.0);
     const std::pair<const char*, double> bits[] = {{"is_installed", 1},   {"is_download_pending", 1},
@@ -379,6 +394,15 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
     EXPECT_EQ(e->reals.at("id"), downloadId);
     EXPECT_EQ(e->texts.at("dest_filename"), "maps/castle.dat");
     EXPECT_EQ(e->texts.at("original_filename"), "remote.dat");
+
+    // The details of an item the client does not know come with its result and no title.
+    s.events.seen.clear();
+    CallReal("steam_ugc_request_item_details", {Int64(77), Real(60)});
+    s.Step();
+    e = EventOf(s, "ugc_item_details");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("result"), steam::RESULT_FILE_NOT_FOUND);
+    EXPECT_EQ(e->texts.count("title"), 0u);
 
     // An I/O failure still raises the event, with result 0.
     s.Fake().ioFailures = 1;
@@ -461,6 +485,11 @@ TEST(SteamBuiltins, AnItemFolderThatFillsTheBufferIsReadWithinIt)
                        session.Fake().subscribed = {9};
                        session.Fake().folderFillsBuffer = true;
                    });
+    // The fake client hands the folder back as such a client does: every byte used.
+    char probe[8];
+    uint64_t probeSize = 0;
+    ASSERT_TRUE(s.Fake().GetItemInstallInfo(9, &probeSize, probe, sizeof probe, nullptr));
+    EXPECT_EQ(std::memchr(probe, 0, sizeof probe), nullptr);
     EXPECT_TRUE(
         s.console.Contains("Adding Workshop Item to whitelist: " + longFolder.substr(0, 1023) + "\n"));
 

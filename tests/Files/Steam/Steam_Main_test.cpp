@@ -222,6 +222,10 @@ TEST(SteamStartup, TheClientsWarningsReachTheDebugConsole)
     s.Fake().Warn("low disk space\n");
     s.Step();
     EXPECT_TRUE(s.console.Contains("low disk space\n"));
+    // Each warning comes once.
+    s.Step();
+    const std::string& text = s.console.Text();
+    EXPECT_EQ(text.find("low disk space\n"), text.rfind("low disk space\n")) << text;
 }
 
 // The whole runner: the registration starts the store, every step pumps the callbacks, and

@@ -70,6 +70,11 @@ TEST(SteamStats, AchievementsWaitForTheStatsAndAreStoredAtTheNextStep)
     s.Fake().storeAccepted = false;
     s.Fake().unknownNames = {"nope"};
     EXPECT_EQ(CallReal("steam_clear_achievement", {Str("nope")}), 0.0);
+    // The client's refusal of a name is the answer, whatever it holds under it.
+    s.Fake().intStats["nope"] = 5;
+    EXPECT_EQ(CallReal("steam_get_stat_int", {Str("nope")}), 0.0);
+    EXPECT_EQ(CallReal("steam_set_achievement", {Str("nope")}), 0.0);
+    EXPECT_FALSE(s.Fake().achievements["nope"]);
     s.Step();
     EXPECT_EQ(s.Fake().storeCalls, 1);
     EXPECT_EQ(CallReal("steam_clear_achievement", {Str("ACH_WIN")}), 1.0);
@@ -193,6 +198,20 @@ TEST(SteamBoards, UploadsCarryTheirMethodAndDetailsAndReportTheResult)
             EXPECT_EQ(e.reals.at("score"), 299.0 + e.reals.at("post_id"));
         }
     EXPECT_EQ(uploads, 3);
+
+    // A score the board did not take reports that it changed nothing.
+    s.Fake().uploadChanged = false;
+    const double kept = CallReal("steam_upload_score", {Str("Hi"), Real(5)});
+    s.Step();
+    s.Step();
+    const SeenAsyncEvent* unchanged = nullptr;
+    for (const SeenAsyncEvent& e : s.events.seen)
+        if (e.texts.count("event_type") && e.texts.at("event_type") == "leaderboard_upload" &&
+            e.reals.at("post_id") == kept)
+            unchanged = &e;
+    ASSERT_NE(unchanged, nullptr);
+    EXPECT_EQ(unchanged->reals.at("success"), 1.0);
+    EXPECT_EQ(unchanged->reals.at("updated"), 0.0);
     testbuffers::ResetAll();
 }
 

@@ -766,10 +766,19 @@ TEST_F(GunBossFight, TheStrafingRunBacksOffWindsUpCrossesLowAndEndsThirtyFiveCou
     int jumped = 0, ended = 0, firing = 0;
     for (int step = 1; step <= 300 && !ended; ++step)
     {
-        // The player is put 200 pixels behind the crossing boss: it has passed her.
+        // The player is put 40 pixels behind the crossing boss (not yet past her), then 200
+        // pixels behind: it has passed her.
+        if (step == 129) SetPlayer("x", B("x") + 40);
         if (step == 131) SetPlayer("x", B("x") + 200);
+        const double facing = B("image_xscale");
         Step();
         const double count = B("attack_00a");
+        // Each missile flies the way the boss faces, drawn just behind it.
+        for (const GameHarnessCall& made : MadeIn("QVenemy_0_61", harness.Frame()))
+        {
+            EXPECT_EQ(made.args.at(2).real, B("depth") - 1) << step;
+            EXPECT_EQ(RealOf(IdOf(made), "image_xscale"), facing) << step;
+        }
         if (step == 1)
         {
             EXPECT_EQ(B("move_dis_x"), px + 480);
@@ -803,7 +812,208 @@ TEST_F(GunBossFight, TheStrafingRunBacksOffWindsUpCrossesLowAndEndsThirtyFiveCou
     EXPECT_EQ(jumped, 131);
     EXPECT_EQ(ended, jumped + 35);
     EXPECT_EQ(B("attack_00a"), 0);
+    EXPECT_EQ(B("attack_00b"), 0);
     EXPECT_EQ(B("attack_00c"), 0);
+    EXPECT_FALSE(Made("QVenemy_0_61").empty());
+}
+
+// Starting on the player's left it faces right: it crosses to 256 beyond her, and its missiles
+// fly right.
+TEST_F(GunBossFight, FromThePlayersLeftTheStrafingRunCrossesRightwardAndItsMissilesFlyRight)
+{
+    const double px = PlayerX();
+    GunInFight(px - 320, 800);
+    SetOf(boss, "move_dis_x", px - 320);
+    int missiles = 0;
+    for (int step = 1; step <= 100; ++step)
+    {
+        Step();
+        if (step == 90)
+        {
+            EXPECT_EQ(B("image_xscale"), -1);
+            EXPECT_EQ(B("move_dis_x"), px + 256);
+        }
+        for (const GameHarnessCall& made : MadeIn("QVenemy_0_61", harness.Frame()))
+        {
+            ++missiles;
+            EXPECT_EQ(RealOf(IdOf(made), "image_xscale"), -1) << step;
+        }
+    }
+    EXPECT_GT(missiles, 0);
+}
+
+// Facing right the dash runs to its right wall, held 32 inside it, short of passing the player,
+// and lays its mines behind it on the way.
+TEST_F(GunBossFight, FacingRightTheGroundDashHoldsInsideItsRightWallAndLaysItsMinesOnTheWay)
+{
+    const double px = PlayerX();
+    GunInFight(px - 300, 800);
+    SetOf(boss, "move_dis_x", px - 300);
+    SetOf(boss, "x_set_right", px + 100);
+    SetOf(boss, "attack_number00", 1);
+    double highest = -1e9;
+    int ended = 0;
+    for (int step = 1; step <= 500 && !ended; ++step)
+    {
+        Step();
+        if (B("attack_01a") > 60)
+        {
+            highest = std::max(highest, B("temp_x"));
+            EXPECT_EQ(B("image_xscale"), -1) << step;
+        }
+        if (B("attack_number") == 1) ended = step;
+        if (HasFailure()) return;
+    }
+    ASSERT_NE(ended, 0);
+    EXPECT_EQ(highest, px + 100 - 32);
+    const std::vector<GameHarnessCall> mines = Made("QVenemy_0_62");
+    ASSERT_GE(mines.size(), 1u);
+    for (const GameHarnessCall& mine : mines)
+        EXPECT_EQ(mine.args.at(2).real, B("depth") + 1);
+}
+
+// The homing missiles leave from above its nose, drawn in front of it; once it is 128 past the
+// player it turns back to her own side 240 beside her, free to turn again, and ends 15 counts on.
+TEST_F(GunBossFight, TheHomingRunLaunchesAboveItsNoseAndOncePastThePlayerTurnsBackBesideHer)
+{
+    GunInFight(1000, 800);
+    SetOf(boss, "attack_number00", 2);
+    int launches = 0, ended = 0;
+    for (int step = 1; step <= 300 && !ended; ++step)
+    {
+        if (step == 135) SetPlayer("x", B("x") + 200);
+        const double x = B("x"), y = B("y"), facing = B("image_xscale");
+        Step();
+        for (const GameHarnessCall& made : MadeIn("QVenemy_0_63", harness.Frame()))
+        {
+            ++launches;
+            EXPECT_EQ(made.args.at(0).real, x + 24 * facing) << step;
+            EXPECT_EQ(made.args.at(1).real, y - 20) << step;
+            EXPECT_EQ(made.args.at(2).real, B("depth") + 2) << step;
+        }
+        if (step == 135)
+        {
+            EXPECT_EQ(B("attack_02a"), 245);
+            EXPECT_EQ(B("move_dis_x"), x <= PlayerX() ? PlayerX() - 240 : PlayerX() + 240);
+            EXPECT_EQ(B("free_dir"), 1);
+        }
+        if (B("attack_number") == 1) ended = step;
+    }
+    EXPECT_EQ(launches, 3);
+    EXPECT_EQ(ended, 150);
+}
+
+// The volleys: low beyond the player from 80, the bits' barrels swinging from 120 to 170, then
+// up beside her from 175.
+TEST_F(GunBossFight, TheVolleysComeFromLowWithTheBitsSwingingFrom120To170ThenFromHigh)
+{
+    GunInFight(1000, 800);
+    SetOf(boss, "attack_number00", 3);
+    for (int step = 1; step <= 200; ++step)
+    {
+        Step();
+        const double count = B("attack_03a"), px = PlayerX(), facing = B("image_xscale");
+        if (count == 80)
+        {
+            EXPECT_EQ(B("move_dis_x"), facing == 1 ? px + 320 : px - 320);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 48);
+        }
+        if (count == 175)
+        {
+            EXPECT_EQ(B("move_dis_x"), facing == 1 ? px - 128 : px + 128);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 192);
+        }
+        for (const char* bit : {"right_bit", "left_bit"})
+            EXPECT_EQ(RealOf(B(bit), "angle_on"), count >= 120 && count < 170 ? 1 : 0) << bit << " " << count;
+        if (HasFailure()) return;
+    }
+}
+
+// The drones: it crosses to 64 beyond the player at 30, releases them behind itself, and at 90
+// goes back to 192 on its own side.
+TEST_F(GunBossFight, TheDronesComeOutBehindItAfterItCrossesToThePlayersOtherSide)
+{
+    WithRoomController(); // the drones' shots read its count
+    GunInFight(1000, 800);
+    SetOf(boss, "attack_number00", 4);
+    const double playerHp = GlobalReal("hp");
+    for (int step = 1; step <= 90; ++step)
+    {
+        const double x = B("x");
+        Step();
+        harness.SetGlobal("hp", playerHp);
+        const double count = B("attack_04a"), px = PlayerX();
+        if (count == 30)
+        {
+            EXPECT_EQ(B("move_dis_x"), x <= px ? px + 64 : px - 64);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 160);
+        }
+        if (count == 90)
+        {
+            EXPECT_EQ(B("move_dis_x"), x <= px ? px - 192 : px + 192);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 128);
+        }
+    }
+    const std::vector<GameHarnessCall> drones = Made("QVenemy_0_66");
+    ASSERT_EQ(drones.size(), 3u);
+    for (const GameHarnessCall& drone : drones)
+        EXPECT_EQ(drone.args.at(2).real, B("depth") + 5);
+}
+
+// From the player's left it dashes off to the right, leaning the other way; the flyer comes in
+// from the right edge facing left, and the boss jumps to beyond the left edge.
+TEST_F(GunBossFight, FromThePlayersLeftTheDashOffScreenGoesRightAndTheFlyerComesFromTheRightEdge)
+{
+    const double px = PlayerX();
+    GunInFight(px - 320, 800);
+    SetOf(boss, "move_dis_x", px - 320);
+    SetOf(boss, "enemy_hp", 2999);
+    SetOf(boss, "bosslash_mode", 1);
+    SetOf(boss, "attack_number00", 5);
+    for (int step = 1; step <= 280; ++step)
+    {
+        Step();
+        const int64_t frame = harness.Frame();
+        const double left = HudReal("xx"), top = HudReal("yy");
+        if (step == 120)
+        {
+            EXPECT_EQ(B("image_xscale"), -1);
+            EXPECT_NEAR(B("image_angle"), -24.4, 1e-5);
+        }
+        if (step == 200)
+        {
+            const std::vector<GameHarnessCall> flyers = MadeIn("tesvi_away_ob", frame);
+            ASSERT_EQ(flyers.size(), 1u);
+            EXPECT_EQ(flyers[0].args.at(0).real, left + 640 + 48);
+            EXPECT_EQ(flyers[0].args.at(1).real, top + 180);
+            EXPECT_EQ(RealOf(IdOf(flyers[0]), "image_xscale"), -1);
+        }
+        if (step == 280)
+        {
+            EXPECT_EQ(B("temp_x"), left - 96);
+        }
+        if (HasFatalFailure()) return;
+    }
+}
+
+// In slow motion the dash off screen still gains its full 0.2 a step: only its counts slow.
+TEST_F(GunBossFight, InSlowMotionTheDashOffScreenStillSpeedsUpAFullStepAtATime)
+{
+    SlowOn();
+    GunInFight(1000, 800);
+    SetOf(boss, "enemy_hp", 2999);
+    SetOf(boss, "bosslash_mode", 1);
+    SetOf(boss, "attack_number00", 5);
+    int dashing = 0;
+    for (int step = 1; step <= 300 && dashing < 61; ++step)
+    {
+        SetPlayer("slow_count", 0);
+        Step();
+        ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << step;
+        if (B("attack_05a") >= 60) ++dashing;
+    }
+    ASSERT_EQ(dashing, 61);
+    EXPECT_NEAR(B("attack_05b"), 12.2, 1e-9);
 }
 
 } // namespace

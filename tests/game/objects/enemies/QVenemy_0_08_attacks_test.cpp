@@ -375,5 +375,106 @@ TEST_F(PemrithAttackStage, TheChargeHoldsItsGuardTremblesAndCracklesThenFiresThe
             harness.Destroy(box);
     }
 }
+// With the player close to a wall it cannot get past her: the dash stops on reaching that
+// wall, and the hop's drift back does not take it through the wall either.
+TEST_F(PemrithAttackStage, TheLeapsDashAndDriftStopAtTheArenaWall)
+{
+    struct
+    {
+        double bossX, playerX;
+        bool leftWall;
+    } const cases[] = {{1000, ARENA_LEFT + 40, true}, {300, ARENA_RIGHT - 40, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.leftWall ? "left wall" : "right wall");
+        PutPlayerAt(c.playerX);
+        ToAttack(c.bossX, 1, 3);
+        if (HasFatalFailure()) return;
+        double lowest = BossReal("x"), highest = BossReal("x");
+        int steps = 1;
+        while (BossReal("attack_number") == 3 && steps < 300)
+        {
+            PutPlayerAt(c.playerX);
+            AttackStep();
+            ++steps;
+            lowest = std::min(lowest, BossReal("x"));
+            highest = std::max(highest, BossReal("x"));
+        }
+        EXPECT_EQ(BossReal("attack_number"), 1);
+        if (c.leftWall)
+        {
+            EXPECT_LE(lowest, ARENA_LEFT) << "it reached the wall";
+            EXPECT_GT(lowest, ARENA_LEFT - 7) << "and stopped there";
+        }
+        else
+        {
+            EXPECT_GE(highest, ARENA_RIGHT) << "it reached the wall";
+            EXPECT_LT(highest, ARENA_RIGHT + 7) << "and stopped there";
+        }
+        EXPECT_EQ(BossReal("x"), c.leftWall ? lowest : highest) << "the drift keeps it at the wall";
+        harness.Destroy(boss);
+        PutPlayerAt(playerX);
+    }
+}
+
+// Dashing rightward past the player it turns back to her, and its hop drifts it rightward.
+TEST_F(PemrithAttackStage, PassingThePlayerRightwardItTurnsBackAndItsHopDriftsItRightward)
+{
+    PutPlayerAt(600);
+    ToAttack(300, 1, 3);
+    if (HasFatalFailure()) return;
+    int drifting = 0, steps = 1;
+    while (BossReal("attack_number") == 3 && steps < 300)
+    {
+        PutPlayerAt(600);
+        const double x = BossReal("x");
+        AttackStep();
+        ++steps;
+        if (BossReal("attack_02a") > 200 && BossReal("jump_mode") == 1)
+        {
+            ++drifting;
+            EXPECT_EQ(BossReal("image_xscale"), 1);
+            EXPECT_EQ(BossReal("x"), x + 1) << "drifting back";
+        }
+    }
+    EXPECT_GT(drifting, 0);
+    PutPlayerAt(playerX);
+}
+
+// The charge fires early only for a player near it across or below it: one far off on its
+// right waits for the shot at 300; one below it, even far off, draws it at once.
+TEST_F(PemrithAttackStage, TheChargeFiresEarlyForAPlayerBelowItButNotForOneFarOffOnItsRight)
+{
+    struct
+    {
+        double raise, shotAt;
+    } const cases[] = {{0, 300}, {100, 121}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.raise);
+        FightingBoss(500);
+        SetBoss("enemy_hp", 400);
+        SetBoss("attack_number00", 5);
+        Step();
+        ASSERT_EQ(RunUntilStateLeaves(1, 200), 5);
+        const double far = BossReal("x") + 300;
+        SetBoss("y", BossReal("y") - c.raise);
+        double shotClock = 0;
+        int steps = 1;
+        while (BossReal("attack_number") == 5 && steps < 400 && shotClock == 0)
+        {
+            PutPlayerAt(far);
+            const double before = BossReal("attack_04a");
+            const int64_t frame = AttackStep();
+            ++steps;
+            if (!MadeIn("QVenemy_0_10", frame).empty()) shotClock = before + 1;
+        }
+        EXPECT_EQ(shotClock, c.shotAt);
+        harness.Destroy(boss);
+        PutPlayerAt(playerX);
+        for (int32_t box = harness.FirstInstance("textbox"); box != NOONE; box = harness.FirstInstance("textbox"))
+            harness.Destroy(box);
+    }
+}
 } // namespace
 #endif

@@ -86,6 +86,15 @@ class KovethStage : public BossShotStage
         SetOf(boss, "y_set_bottom", KOVETH_TEST_FLOOR);
     }
     double Boss(const char* variable) { return RealOf(boss, variable); }
+    // The depth the attacks keep it at: just behind the player's vision overlay.
+    double KovethOverlayDepth() { return harness.Get("player_vision", "depth").real + 10; }
+    // Whether the screen was shaken by that strength in the last step (the scroll may already
+    // have let it fade once, depending on where it steps in the frame).
+    bool KovethShookBy(double power)
+    {
+        const double shake = Shake();
+        return std::fabs(shake - power) < 1e-9 || std::fabs(shake - power * SHAKE_AFTER_SCROLL) < 1e-9;
+    }
 
     // Runs until `done` (at most `budget` steps): the steps run.
     int RunUntil(const std::function<bool()>& done, int budget)
@@ -474,7 +483,22 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
     ASSERT_LT(RunUntil([&] { return Boss("attack_00a") == 3; }, 400), 400);
     EXPECT_EQ(Boss("houkou_lock"), 1);
     const double facing = Boss("image_xscale");
-    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 600), 600);
+    // Each bomb is dropped where the boss is drawn, 15 depths behind it; the boss itself is
+    // kept just behind the vision overlay.
+    ASSERT_LT(RunUntil(
+                  [&]
+                  {
+                      EXPECT_EQ(Boss("depth"), KovethOverlayDepth());
+                      for (const GameHarnessCall& bomb : MadeIn("QVpoison_0_01", harness.Frame()))
+                      {
+                          EXPECT_EQ(bomb.args[0].real, Boss("x"));
+                          EXPECT_EQ(bomb.args[1].real, Boss("y"));
+                          EXPECT_EQ(bomb.args[2].real, Boss("depth") + 15);
+                      }
+                      return Boss("attack_number") == 1;
+                  },
+                  600),
+              600);
     EXPECT_LE(Boss("temp_x"), PlayerX() - 200);
     EXPECT_EQ(Boss("houkou_lock"), 0);
     EXPECT_EQ(Boss("image_xscale"), facing) << "the sweep keeps its facing";
@@ -492,18 +516,39 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
         harness.ClearCalls();
         ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 3; }, 40), 40);
         ASSERT_LT(RunUntil([&] { return Boss("attack_01b") == 1; }, 400), 400);
+        const int64_t posed = harness.Frame();
         EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_ATTACK);
         EXPECT_EQ(Boss("image_xscale"), facing);
+        EXPECT_NEAR(Boss("temp_y"), KOVETH_TEST_FLOOR - 96, 16) << "it fires from its working height";
+        // Each star leaves 38 pixels ahead and 6 up, 10 depths in front, with a ring flash of
+        // its heading and a light shake.
         std::vector<double> headings;
+        ClearShake();
         ASSERT_LT(RunUntil(
                       [&]
                       {
+                          const std::vector<GameHarnessCall> rings = MadeIn("pemrith_bullet_ring_ob", harness.Frame());
                           for (const GameHarnessCall& call : MadeIn("QVenemy_0_13", harness.Frame()))
-                              headings.push_back(RealOf(static_cast<int32_t>(call.result.real), "set_dir"));
+                          {
+                              const double heading = RealOf(static_cast<int32_t>(call.result.real), "set_dir");
+                              headings.push_back(heading);
+                              EXPECT_EQ(call.args[0].real, Boss("x") - 38 * facing);
+                              EXPECT_EQ(call.args[1].real, Boss("y") - 6);
+                              EXPECT_EQ(call.args[2].real, Boss("depth") - 10);
+                              EXPECT_TRUE(KovethShookBy(1)) << Shake();
+                              EXPECT_EQ(rings.size(), 1u);
+                              if (rings.size() != 1u) continue;
+                              const int32_t ring = static_cast<int32_t>(rings[0].result.real);
+                              EXPECT_EQ(RealOf(ring, "sprite_index"), 320);
+                              EXPECT_EQ(RealOf(ring, "image_angle"), heading);
+                          }
+                          ClearShake();
                           return Boss("attack_number") == 1;
                       },
                       100),
                   100);
+        ASSERT_FALSE(Made("QVenemy_0_13").empty());
+        EXPECT_EQ(Made("QVenemy_0_13")[0].frame, posed + 4) << "the first star 5 steps into the volley";
         EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STAND);
         EXPECT_EQ(Gaps(MadeFrames("QVenemy_0_13")), (std::vector<int64_t>{20, 20}));
         EXPECT_EQ(headings, facing == 1 ? (std::vector<double>{-65, -75, -85}) : (std::vector<double>{85, 75, 65}));
@@ -526,7 +571,15 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
                   [&]
                   {
                       for (const GameHarnessCall& call : MadeIn("QVenemy_0_14", harness.Frame()))
+                      {
                           downHeadings.push_back(RealOf(static_cast<int32_t>(call.result.real), "set_dir"));
+                          // 8 pixels ahead and 5 down, 10 depths in front, with a shake of 3.
+                          EXPECT_EQ(call.args[0].real, Boss("x") - 8 * Boss("image_xscale"));
+                          EXPECT_EQ(call.args[1].real, Boss("y") + 5);
+                          EXPECT_EQ(call.args[2].real, Boss("depth") - 10);
+                          EXPECT_TRUE(KovethShookBy(3)) << Shake();
+                      }
+                      ClearShake();
                       return Boss("attack_number") == 1;
                   },
                   600),
@@ -545,6 +598,54 @@ TEST_F(KovethStage, ItsLowSweepDropsBombsPastThePlayerThenTheVolleyAndTheHighSwe
     SetOf(boss, "move_dis_x", PlayerX() + 250);
     volley(1);
 }
+TEST_F(KovethStage, ItsLowSweepRunsFromEitherSideAndStopsShortAtAWall)
+{
+    // The arena runs from 660 to 1240; its walls count from 24 inside (684 and 1216).
+    struct KovethSweepCase
+    {
+        const char* name;
+        double playerX, bossX, side;
+        double approachAbove; // the lowest temp_x the approach may end at (its target or the wall)
+        bool endsAtWall;      // else once 200 past her
+    } const cases[] = {
+        // From her left: approach to 240 left of her, the sweep over once 200 right of her.
+        {"from her left", 950, 760, 2, 710, false},
+        // From her right with the left wall close beyond her: the sweep stops near the wall.
+        {"toward the left wall", 800, 1100, 1, 0, true},
+        // From her left with the wall nearer than the approach's target: it turns at the wall.
+        {"from her left by the wall", 800, 740, 2, 684 - 16, false},
+    };
+    SetPlayer("skill_invincible", 1); // the bombs leave her where she stands
+    for (const KovethSweepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetPlayer("x", c.playerX);
+        Step();
+        RushBoss(c.bossX, KOVETH_TEST_FLOOR - 64);
+        Step();
+        ASSERT_EQ(Boss("attack_number"), 2);
+        ASSERT_EQ(Boss("attack_00a"), c.side);
+        ASSERT_LT(RunUntil([&] { return Boss("attack_00a") == c.side + 2; }, 400), 400);
+        EXPECT_GE(Boss("temp_x"), c.approachAbove);
+        EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 64);
+        EXPECT_EQ(Boss("houkou_lock"), 1);
+        ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 600), 600);
+        if (c.endsAtWall)
+        {
+            EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 24);
+            EXPECT_GT(Boss("temp_x"), PlayerX() - 200);
+        }
+        else
+        {
+            EXPECT_GE(Boss("temp_x"), PlayerX() + 200);
+            EXPECT_LT(Boss("temp_x"), PlayerX() + 220) << "not at its target 240 past her";
+        }
+        EXPECT_EQ(Boss("attack_00a"), 0);
+        harness.Destroy(boss);
+        Step();
+    }
+}
+
 TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFrontAndBrakesBack)
 {
     SetPlayer("x", 950);
@@ -570,10 +671,11 @@ TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFron
     Step();
     EXPECT_EQ(Boss("camera_vs"), 0);
 
-    struct
+    struct KovethDashPass
     {
         double state, speed, xscale, height, depth, invincible, atk;
-    } const passes[] = {
+    };
+    const KovethDashPass passes[] = {
         {4, 20, -0.6, 160, 700, 2, 22},
         {6, -25, 1, 30, 0, 0, 30},
     };
@@ -603,6 +705,8 @@ TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFron
     EXPECT_EQ(Boss("attack_03a"), 0);
     EXPECT_EQ(Boss("attack_03c"), 0);
     EXPECT_EQ(FramesWith("audio_play_sound", 44).size(), 2u) << "the first two exits only";
+    EXPECT_EQ(Boss("depth"), KovethOverlayDepth()) << "back behind the vision overlay";
+    EXPECT_FALSE(Made("koveth_after_star").empty()) << "the passes trail sparkles";
 
     // From the player's left, standing, the charge and the passes run the other way, and coming
     // back its contact strength is 22 again.
@@ -613,11 +717,47 @@ TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFron
     ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 5; }, 40), 40);
     ASSERT_LT(RunUntil([&] { return Boss("attack_03a") != 0; }, 400), 400);
     EXPECT_EQ(Boss("attack_03a"), 1) << "left of the player it charges right";
+    // The charge tops out at 20, in front of everything.
+    double fastest = 0;
+    ASSERT_LT(RunUntil(
+                  [&]
+                  {
+                      if (Boss("attack_03a") == 1)
+                      {
+                          fastest = std::max(fastest, Boss("attack_03c"));
+                          EXPECT_EQ(Boss("depth"), 0);
+                      }
+                      return Boss("attack_03a") == 3;
+                  },
+                  200),
+              200);
+    EXPECT_EQ(fastest, 20);
+    const KovethDashPass farLeft = {3, -20, 0.6, 160, 700, 2, 22};
+    EXPECT_EQ(Boss("attack_03c"), farLeft.speed);
+    EXPECT_NEAR(Boss("image_xscale"), farLeft.xscale, 1e-6);
+    EXPECT_NEAR(Boss("image_yscale"), 0.6, 1e-6);
+    EXPECT_EQ(Boss("temp_y"), KOVETH_TEST_FLOOR - farLeft.height);
+    EXPECT_EQ(Boss("depth"), farLeft.depth);
+    EXPECT_EQ(Boss("invincible"), farLeft.invincible);
+    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_DASH);
     ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 5; }, 200), 200);
     EXPECT_EQ(Boss("attack_03c"), 25);
     EXPECT_EQ(Boss("enemy_atk"), 30);
     ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 7; }, 200), 200);
     EXPECT_EQ(Boss("enemy_atk"), 22);
+    // Coming back from the right at 25 a step it brakes as soon as it is inside the view,
+    // facing right, toward 240 left of the player, and it is done once level with her.
+    ASSERT_LT(RunUntil([&] { return Boss("attack_03a") == 9; }, 200), 200);
+    const double viewRight = HudReal("xx") + 640;
+    EXPECT_LE(Boss("temp_x"), viewRight);
+    EXPECT_GT(Boss("temp_x"), viewRight - 25);
+    EXPECT_EQ(Boss("free_move"), 1);
+    EXPECT_EQ(Boss("image_xscale"), 1);
+    EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STOP);
+    EXPECT_EQ(Boss("move_dis_x"), PlayerX() - 240);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 200), 200);
+    EXPECT_LE(Boss("temp_x"), PlayerX());
+    EXPECT_EQ(Boss("camera_vs"), 1);
 }
 
 TEST_F(KovethStage, ItsWheelOfSixtyOrbsIsReleasedBeyondThePlayerAndSweptBackUntilItBreaksUp)
@@ -644,6 +784,7 @@ TEST_F(KovethStage, ItsWheelOfSixtyOrbsIsReleasedBeyondThePlayerAndSweptBackUnti
         EXPECT_EQ(RealOf(orb, "set_dir"), 1) << i;
         EXPECT_EQ(RealOf(orb, "set_pos"), static_cast<double>(i % 6)) << i;
         EXPECT_EQ(RealOf(orb, "set_sep"), static_cast<double>(i / 6)) << i;
+        EXPECT_EQ(made[i].args[2].real, Boss("depth") - 30) << i;
     }
     EXPECT_EQ(FramesWith("audio_play_sound", 9), std::vector<int64_t>{released});
     // The sweep back at 2 a step, its target with it (the glide's own speed still runs down).
@@ -661,6 +802,29 @@ TEST_F(KovethStage, ItsWheelOfSixtyOrbsIsReleasedBeyondThePlayerAndSweptBackUnti
     EXPECT_EQ(std::count(cues.begin(), cues.end(), harness.Frame()), 1);
     for (int32_t orb : Instances("QVenemy_0_15"))
         EXPECT_EQ(RealOf(orb, "destroy"), 1);
+
+    // From the player's left, braking after a dash: it lowers itself, goes past her to the
+    // right wall, turns the wheel the other way and sweeps back leftward until near the left
+    // wall (before it is 256 past her).
+    SetOf(boss, "temp_x", PlayerX() - 150);
+    SetOf(boss, "move_dis_x", PlayerX() - 150);
+    SetOf(boss, "sprite_anim", KOVETH_TEST_STOP);
+    SetOf(boss, "enemy_hp", 1000);
+    SetPlayer("skill_invincible", 1); // the orbs pass through her
+    SetOf(boss, "attack_number00", 6);
+    harness.ClearCalls();
+    ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 6; }, 40), 40);
+    EXPECT_EQ(Boss("attack_04a"), 2);
+    EXPECT_EQ(Boss("move_dis_x"), PlayerX() + 320);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_04a") == 4; }, 600), 600);
+    EXPECT_GE(Boss("temp_x"), KOVETH_TEST_RIGHT - 24 - 2) << "released at the wall, then one step of the sweep";
+    const std::vector<GameHarnessCall> reversed = MadeIn("QVenemy_0_15", harness.Frame());
+    ASSERT_EQ(reversed.size(), 60u);
+    for (const GameHarnessCall& call : reversed)
+        EXPECT_EQ(RealOf(static_cast<int32_t>(call.result.real), "set_dir"), 0);
+    ASSERT_LT(RunUntil([&] { return Boss("attack_04a") == 5; }, 400), 400);
+    EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 64);
+    EXPECT_GT(Boss("temp_x"), PlayerX() - 256);
 }
 
 TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSpraysAndCloses)
@@ -681,8 +845,17 @@ TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSp
     ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 2; }, 600), 600);
     const int64_t arrived = harness.Frame();
     EXPECT_NEAR(Boss("temp_x"), middle, 10);
+    EXPECT_NEAR(Boss("temp_y"), KOVETH_TEST_FLOOR - 256, 16);
     EXPECT_EQ(Boss("sprite_anim"), 312);
     EXPECT_EQ(MadeFrames("koveth_power_chage"), std::vector<int64_t>{arrived});
+    // The glow 7 ahead of it and 7 below.
+    const GameHarnessCall glow = Made("koveth_power_chage")[0];
+    EXPECT_EQ(glow.args[0].real, Boss("x") - 7 * Boss("image_xscale"));
+    EXPECT_EQ(glow.args[1].real, Boss("y") + 7);
+    // Its beam's frame counter runs at half a frame a step.
+    const double frameNo = Boss("attack_05d");
+    Step();
+    EXPECT_EQ(Boss("attack_05d"), frameNo + 0.5);
     EXPECT_EQ(FramesWith("audio_play_sound", 8), std::vector<int64_t>{arrived});
 
     ASSERT_LT(RunUntil([&] { return Boss("attack_05a") == 3; }, 100), 100);
@@ -694,6 +867,7 @@ TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSp
     ASSERT_EQ(segments.size(), 3u);
     for (size_t i = 0; i < segments.size(); ++i)
     {
+        EXPECT_EQ(segments[i].args[1].real, Boss("y") - 320);
         EXPECT_EQ(segments[i].args[2].real, 160);
         EXPECT_EQ(RealOf(static_cast<int32_t>(segments[i].result.real), "set_sep"), static_cast<double>(i));
         EXPECT_EQ(RealOf(static_cast<int32_t>(segments[i].result.real), "set_dir"), 1);
@@ -709,6 +883,8 @@ TEST_F(KovethStage, ItsBeamChargesAboveTheMiddleFiresSweepsTowardThePlayerWithSp
     for (int64_t gap : Gaps(sprays))
         EXPECT_EQ(gap, 9);
     EXPECT_EQ(MadeFrames("koveth_after_mist"), sprays);
+    for (const GameHarnessCall& mist : Made("koveth_after_mist"))
+        EXPECT_EQ(mist.args[1].real, KOVETH_TEST_FLOOR + 32) << "the mist rises from the floor line";
     EXPECT_EQ(FramesWith("audio_play_sound", 9), sprays);
     ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 100), 100);
     EXPECT_EQ(harness.Frame(), stopped + 48);

@@ -13,6 +13,7 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
+#include "game/objects/core/InputBindings.h"
 #include "game/runtime/Game_Runtime.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameLibrary.h"
@@ -579,5 +580,232 @@ TEST_F(InputStepTest, AMessageLocksEveryActionUnlessItsIdHasRSecond)
         EXPECT_EQ(Real(VAR_button01_count) > 0, !c.locked);
         EXPECT_EQ(Real(VAR_systembutton01), 1);
         if (player) Destroy(player);
+    }
+}
+
+namespace
+{
+// The options cursor waiting for a new binding on a row, and a key-name table of the input
+// object's shape whose row 17 names the space bar.
+CInstance* InputStepWaitForBinding(CInstance* task, int row)
+{
+    CInstance* cursor = GameLibraryLoad::Spawn(Game_Object(OBJ_config_c), 0, 0);
+    Game_Var(cursor, VAR_config_V) = row;
+    Game_Var(cursor, VAR_changebutton) = 1;
+    Game_Var(cursor, VAR_config_out) = 0;
+    Game_Var(task, VAR_change_set_mode) = 1;
+    GameValue keys = Game_Array(nullptr, nullptr);
+    GameValue texts = Game_Array(nullptr, nullptr);
+    for (int32_t s = 0; s < 13; ++s)
+    {
+        Game_SetElement(keys, s, 0);
+        Game_SetElement(texts, s, "");
+    }
+    Game_Var(task, VAR_temp_key) = keys;
+    Game_Var(task, VAR_temp_keychar) = texts;
+    GameValue names = Game_Array(nullptr, nullptr);
+    for (int32_t k = 0; k < INPUT_TASK_KEY_NAME_ROWS; ++k)
+    {
+        Game_SetElement(names, Game_Index(k, 0), k == 17 ? 32 : 1000 + k);
+        Game_SetElement(names, Game_Index(k, 1), k == 17 ? "Space" : "unused");
+    }
+    Game_Var(task, VAR_keyname) = names;
+    return cursor;
+}
+} // namespace
+
+TEST_F(InputStepTest, AKeyPressedWhileTheOptionsWaitTakesTheRowsKeySlotAndEndsTheWait)
+{
+    struct Case
+    {
+        int row;
+        int key;
+        int typed;
+        const char* text; // the slot's text afterwards; nullptr: no slot is written
+    };
+    const Case cases[] = {{4, 'Q', 'q', "q"},       {0, 'Q', 'q', "q"},  {12, 'Q', 'q', "q"},
+                          {4, 32, ' ', "Space"},    {13, 'Q', 'q', nullptr}, {-1, 'Q', 'q', nullptr}};
+    Start();
+    Frame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " key " + std::to_string(c.key));
+        CInstance* cursor = InputStepWaitForBinding(task, c.row);
+        Frame(); // nothing down: the wait goes on
+        EXPECT_EQ(Real(VAR_change_set_mode), 1);
+        Press(c.key);
+        IO_OnChar(c.typed);
+        Frame();
+        EXPECT_EQ(Real(VAR_change_set_mode), 0);
+        EXPECT_EQ(Game_Var(cursor, VAR_changebutton).Real(), 0);
+        EXPECT_EQ(Game_Var(cursor, VAR_config_out).Real(), 1);
+        const GameValue keys = Var(VAR_temp_key);
+        const GameValue texts = Var(VAR_temp_keychar);
+        EXPECT_EQ(Game_Call(task, task, FN_array_length_1d, keys).Real(), 13);
+        EXPECT_EQ(Game_Call(task, task, FN_array_length_1d, texts).Real(), 13);
+        for (int32_t s = 0; s < 13; ++s)
+        {
+            const bool written = c.text && s == c.row;
+            EXPECT_EQ(Game_Element(keys, s).Real(), written ? c.key : 0) << s;
+            const char* text = Game_Element(texts, s).Text();
+            EXPECT_STREQ(text ? text : "<no text>", written ? c.text : "") << s;
+        }
+        Release(c.key);
+        Frame();
+        Destroy(cursor);
+        Frame();
+    }
+}
+
+namespace
+{
+// The named pad buttons of the input object (face 1 onward) and nine empty pad slots.
+void InputStepPadCaptureTables(CInstance* task)
+{
+    GameValue named = Game_Array(nullptr, nullptr);
+    for (int32_t b = 0; b < 12; ++b)
+        Game_SetElement(named, b, 32769 + b);
+    Game_Var(task, VAR_buttonallay) = named;
+    GameValue slots = Game_Array(nullptr, nullptr);
+    for (int32_t s = 0; s < 9; ++s)
+        Game_SetElement(slots, s, 0);
+    Game_Var(task, VAR_temp_button) = slots;
+}
+} // namespace
+
+TEST_F(InputStepTest, APadButtonWhileTheOptionsWaitTakesTheRowsPadSlotByItsName)
+{
+    struct Case
+    {
+        int row;
+        uint16_t buttons;
+        int slot;     // the slot written, -1 for none
+        double value; // the value it takes
+        bool result;  // the cursor told that a binding was taken
+    };
+    const Case cases[] = {
+        {5, hostinput::PAD_A, 1, 32769, true},
+        // Two named buttons down: the later one in the named list is taken.
+        {4, hostinput::PAD_A | hostinput::PAD_B, 0, 32770, true},
+        {12, hostinput::PAD_X, 8, 32771, true},
+        {13, hostinput::PAD_A, -1, 0, true},
+        // The rows above the bindings on a desktop only end the wait.
+        {3, hostinput::PAD_A, -1, 0, false},
+        {0, hostinput::PAD_A, -1, 0, false},
+    };
+    Start(true);
+    const int32_t pad = rig->PlugXbox();
+    rig->OpenSlots();
+    ListPads({0});
+    Game_Global(VAR_OS) = 0;
+    Frame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("row " + std::to_string(c.row));
+        InputStepPadCaptureTables(task);
+        CInstance* cursor = InputStepWaitForBinding(task, c.row);
+        Frame();
+        EXPECT_EQ(Real(VAR_change_set_mode), 1);
+        hostinput::PadState state;
+        state.buttons = c.buttons;
+        rig->fake.SetPad(pad, state);
+        Frame();
+        EXPECT_EQ(Real(VAR_change_set_mode), 0);
+        EXPECT_EQ(Game_Var(cursor, VAR_changebutton).Real(), 0);
+        EXPECT_EQ(Game_Var(cursor, VAR_config_out).Real(), c.result ? 1 : 0);
+        const GameValue slots = Var(VAR_temp_button);
+        EXPECT_EQ(Game_Call(task, task, FN_array_length_1d, slots).Real(), 9);
+        for (int32_t s = 0; s < 9; ++s)
+            EXPECT_EQ(Game_Element(slots, s).Real(), s == c.slot ? c.value : 0) << s;
+        rig->fake.SetPad(pad, {});
+        Frame();
+        Destroy(cursor);
+        Frame();
+    }
+}
+
+TEST_F(InputStepTest, OnAConsoleThePadEditsLanguageVolumeAndVibrationWhileTheOptionsWait)
+{
+    struct Case
+    {
+        const char* what;
+        int row;
+        GameVariable field;
+        double start;
+        uint16_t buttons;
+        int frames; // frames held after the first
+        double expected;
+    };
+    const Case cases[] = {
+        {"language right", 0, VAR_language_temp, 0, hostinput::PAD_RIGHT, 3, 1},
+        {"language wraps past the last", 0, VAR_language_temp, 2, hostinput::PAD_RIGHT, 3, 0},
+        {"language wraps below the first", 0, VAR_language_temp, 0, hostinput::PAD_LEFT, 3, 2},
+        // One step at once, then one a frame from the fifteenth frame held.
+        {"volume repeats", 1, VAR_volume_temp, 50, hostinput::PAD_RIGHT, 20, 57},
+        {"volume down repeats", 1, VAR_volume_temp, 50, hostinput::PAD_LEFT, 20, 43},
+        {"volume stops at 100", 1, VAR_volume_temp, 98, hostinput::PAD_RIGHT, 20, 100},
+        {"volume stops at 0", 1, VAR_volume_temp, 2, hostinput::PAD_LEFT, 20, 0},
+        {"vibration on", 2, VAR_vibrate_temp, 0, hostinput::PAD_RIGHT, 3, 1},
+        {"vibration wraps past on", 2, VAR_vibrate_temp, 1, hostinput::PAD_RIGHT, 3, 0},
+        {"vibration wraps below off", 2, VAR_vibrate_temp, 0, hostinput::PAD_LEFT, 3, 1},
+    };
+    Start(true);
+    const int32_t pad = rig->PlugXbox();
+    rig->OpenSlots();
+    ListPads({0});
+    Game_Global(VAR_OS) = 6;
+    Game_Global(VAR_lang) = Game_Array(nullptr, nullptr, "a", "b", "c");
+    Frame();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InputStepPadCaptureTables(task);
+        CInstance* cursor = InputStepWaitForBinding(task, c.row);
+        for (GameVariable v : {VAR_language_temp, VAR_volume_temp, VAR_vibrate_temp, VAR_volume_keypress})
+            Game_Var(cursor, v) = 0;
+        Game_Var(cursor, c.field) = c.start;
+        hostinput::PadState state;
+        state.buttons = c.buttons;
+        rig->fake.SetPad(pad, state);
+        Frame(); // the direction is seen from the next frame on
+        for (int f = 0; f < c.frames; ++f)
+            Frame();
+        EXPECT_EQ(Game_Var(cursor, c.field).Real(), c.expected);
+        // Editing keeps the wait on and tells the cursor nothing.
+        EXPECT_EQ(Real(VAR_change_set_mode), 1);
+        EXPECT_EQ(Game_Var(cursor, VAR_config_out).Real(), 0);
+        rig->fake.SetPad(pad, {});
+        Frame();
+        Var(VAR_change_set_mode) = 0;
+        Destroy(cursor);
+        Frame();
+    }
+}
+
+TEST_F(InputStepTest, EachOfTheNinePadSlotsHoldsItsOwnAction)
+{
+    Start(true);
+    const int32_t pad = rig->PlugXbox();
+    rig->OpenSlots();
+    ListPads({0});
+    // Face 1 to 4 and the shoulders, one slot at a time, the last slot included.
+    const int faces[] = {32769, 32770, 32771, 32772, 32773, 32774};
+    const uint16_t held[] = {hostinput::PAD_A, hostinput::PAD_B, hostinput::PAD_X, hostinput::PAD_Y,
+                             hostinput::PAD_LEFT_SHOULDER, hostinput::PAD_RIGHT_SHOULDER};
+    for (int slot = 0; slot < 9; ++slot)
+    {
+        SCOPED_TRACE("slot " + std::to_string(slot));
+        GameValue buttons = Game_Array(nullptr, nullptr);
+        for (int32_t s = 0; s < 9; ++s)
+            Game_SetElement(buttons, s, s == slot ? faces[slot % 6] : -1);
+        Var(VAR_button) = buttons;
+        hostinput::PadState state;
+        state.buttons = held[slot % 6];
+        rig->fake.SetPad(pad, state);
+        Frame();
+        for (int a = 4; a < 13; ++a)
+            EXPECT_EQ(Real(INPUT_STEP_HELD[a]), a == slot + 4 ? 1 : 0) << a;
+        rig->fake.SetPad(pad, {});
+        Frame();
     }
 }

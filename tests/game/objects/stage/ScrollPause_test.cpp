@@ -148,7 +148,14 @@ TEST_F(PauseScreenStep, TheMenuTakesNoInputUntilTheScreenIsOpen)
     MenuTap(KEY_DOWN);
     ASSERT_LT(ScrollReal("pause_count"), 10);
     EXPECT_EQ(ScrollReal("under_select"), 0);
+    // A press in the step that brings the screen to its last opening count is not taken yet.
+    harness.RunUntil([&] { return ScrollReal("pause_count") >= 8; }, 12, "one step before the last opening step");
+    ASSERT_EQ(ScrollReal("pause_count"), 8);
+    Tap(KEY_DOWN);
+    ASSERT_EQ(ScrollReal("pause_count"), 9);
+    EXPECT_EQ(ScrollReal("under_select"), 0);
     harness.RunUntil([&] { return ScrollReal("pause_count") >= 10; }, 12, "the open pause screen");
+    Step(2); // the press above has gone
     MenuTap(KEY_DOWN);
     EXPECT_EQ(ScrollReal("under_select"), 1);
     // Closing: the menu ignores input from the first closing step.

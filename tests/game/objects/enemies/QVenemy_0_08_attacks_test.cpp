@@ -197,79 +197,94 @@ TEST_F(PemrithAttackStage, TheLeapDashesPastThePlayerHoversFiringItsVolleyHopsAn
 
 TEST_F(PemrithAttackStage, TheKickLeapsToTheFarTopCornerHangsAndDivesBeyondThePlayerWithMoreStrength)
 {
-    ToAttack(1000, 2, 4);
-    if (HasFatalFailure()) return;
-    const double left = HudReal("xx"), top = HudReal("yy");
-    double startX = 0, startY = 0, aimX = 0, cornerX = 0, cornerY = 0;
-    int steps = 1;
-    while (BossReal("attack_number") == 4 && steps < 100)
+    // From the right of the view's middle it leaps to the left corner facing left, from the
+    // left to the right corner facing right.
+    struct
     {
-        const int64_t frame = AttackStep();
-        ++steps;
-        const double clock = BossReal("attack_03a"), x = BossReal("x"), y = BossReal("y");
-        const std::vector<double> sounds = SoundsIn(frame);
-        if (clock == 10)
+        double bossX, playerX, facing;
+    } const cases[] = {{1090, ARENA_LEFT + 40, -1}, {300, ARENA_RIGHT - 40, 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.facing);
+        PutPlayerAt(c.playerX);
+        ToAttack(c.bossX, 2, 4);
+        if (HasFatalFailure()) return;
+        const double left = HudReal("xx"), top = HudReal("yy");
+        double startX = 0, startY = 0, aimX = 0, cornerX = 0, cornerY = 0, startFacing = 0;
+        int steps = 1;
+        while (BossReal("attack_number") == 4 && steps < 100)
         {
-            startX = BossReal("temp_x");
-            startY = BossReal("temp_y");
-            EXPECT_EQ(BossReal("image_xscale"), startX < left + 320 ? 1 : -1);
-            EXPECT_EQ(BossReal("sprite_index"), 279);
-            EXPECT_EQ(Count(sounds, 83), 1);
-            const std::vector<GameHarnessCall> dust = MadeIn("sunabokori_ob", frame);
-            ASSERT_EQ(dust.size(), 1u);
-            EXPECT_EQ(dust[0].args[0].real, startX - 32 * BossReal("image_xscale"));
-            EXPECT_EQ(RealOf(Id(dust[0]), "image_xscale"), -BossReal("image_xscale"));
+            const int64_t frame = AttackStep();
+            ++steps;
+            const double clock = BossReal("attack_03a"), x = BossReal("x"), y = BossReal("y");
+            const std::vector<double> sounds = SoundsIn(frame);
+            if (clock == 10)
+            {
+                startX = BossReal("temp_x");
+                startY = BossReal("temp_y");
+                startFacing = BossReal("image_xscale");
+                EXPECT_EQ(BossReal("image_xscale"), startX < left + 320 ? 1 : -1);
+                EXPECT_EQ(BossReal("sprite_index"), 279);
+                EXPECT_EQ(Count(sounds, 83), 1);
+                const std::vector<GameHarnessCall> dust = MadeIn("sunabokori_ob", frame);
+                ASSERT_EQ(dust.size(), 1u);
+                EXPECT_EQ(dust[0].args[0].real, startX - 32 * BossReal("image_xscale"));
+                EXPECT_EQ(RealOf(Id(dust[0]), "image_xscale"), -BossReal("image_xscale"));
+            }
+            const double targetX = BossReal("image_xscale") == 1 ? left + 608 : left + 32;
+            if (clock >= 10 && clock <= 40)
+            {
+                const double k = 0.0333 * (clock - 10);
+                EXPECT_NEAR(x, startX + (targetX - startX) * k, 1e-3) << clock;
+                EXPECT_NEAR(y, startY + (top + 96 - startY) * k, 1e-3) << clock;
+            }
+            if (clock == 40)
+            {
+                aimX = PlayerReal("x") - 64 * BossReal("image_xscale");
+                EXPECT_EQ(BossReal("player_x"), aimX);
+                EXPECT_EQ(BossReal("sprite_index"), 277);
+                EXPECT_EQ(Count(sounds, 10), 1);
+                const std::vector<GameHarnessCall> smoke = MadeIn("smoke", frame);
+                ASSERT_EQ(smoke.size(), 1u);
+                EXPECT_EQ(smoke[0].args[0].real, x + 32 * BossReal("image_xscale"));
+                cornerX = x;
+                cornerY = y;
+            }
+            if (clock > 40 && clock < 55)
+            {
+                EXPECT_EQ(x, cornerX) << clock << ": it hangs";
+                EXPECT_EQ(y, cornerY) << clock;
+            }
+            EXPECT_EQ(BossReal("enemy_atk"), clock >= 55 && clock < 71 ? 27 : 13) << clock;
+            if (clock == 55)
+            {
+                EXPECT_EQ(Count(sounds, 9), 1);
+            }
+            if (clock >= 55 && clock < 70)
+            {
+                EXPECT_NEAR(x, cornerX + (aimX - cornerX) * 0.06666 * (clock - 55), 1e-3) << clock;
+            }
+            if (clock == 70)
+            {
+                EXPECT_EQ(y, STANDING_Y);
+                EXPECT_NEAR(x, aimX, 0.1);
+                EXPECT_EQ(BossReal("sprite_index"), 278);
+                EXPECT_EQ(Count(sounds, 14), 1);
+                EXPECT_GE(Count(sounds, 16), 1);
+                EXPECT_NEAR(std::fabs(Shake()), 6, 1.0);
+                const std::vector<GameHarnessCall> dust = MadeIn("sunabokori_ob", frame);
+                ASSERT_EQ(dust.size(), 2u);
+                EXPECT_EQ(dust[0].args[0].real, x + 32);
+                EXPECT_EQ(dust[1].args[0].real, x - 32);
+            }
         }
-        const double targetX = BossReal("image_xscale") == 1 ? left + 608 : left + 32;
-        if (clock >= 10 && clock <= 40)
-        {
-            const double k = 0.0333 * (clock - 10);
-            EXPECT_NEAR(x, startX + (targetX - startX) * k, 1e-3) << clock;
-            EXPECT_NEAR(y, startY + (top + 96 - startY) * k, 1e-3) << clock;
-        }
-        if (clock == 40)
-        {
-            aimX = PlayerReal("x") - 64 * BossReal("image_xscale");
-            EXPECT_EQ(BossReal("player_x"), aimX);
-            EXPECT_EQ(BossReal("sprite_index"), 277);
-            EXPECT_EQ(Count(sounds, 10), 1);
-            const std::vector<GameHarnessCall> smoke = MadeIn("smoke", frame);
-            ASSERT_EQ(smoke.size(), 1u);
-            EXPECT_EQ(smoke[0].args[0].real, x + 32 * BossReal("image_xscale"));
-            cornerX = x;
-            cornerY = y;
-        }
-        if (clock > 40 && clock < 55)
-        {
-            EXPECT_EQ(x, cornerX) << clock << ": it hangs";
-            EXPECT_EQ(y, cornerY) << clock;
-        }
-        EXPECT_EQ(BossReal("enemy_atk"), clock >= 55 && clock < 71 ? 27 : 13) << clock;
-        if (clock == 55)
-        {
-            EXPECT_EQ(Count(sounds, 9), 1);
-        }
-        if (clock >= 55 && clock < 70)
-        {
-            EXPECT_NEAR(x, cornerX + (aimX - cornerX) * 0.06666 * (clock - 55), 1e-3) << clock;
-        }
-        if (clock == 70)
-        {
-            EXPECT_EQ(y, STANDING_Y);
-            EXPECT_NEAR(x, aimX, 0.1);
-            EXPECT_EQ(BossReal("sprite_index"), 278);
-            EXPECT_EQ(Count(sounds, 14), 1);
-            EXPECT_GE(Count(sounds, 16), 1);
-            EXPECT_NEAR(std::fabs(Shake()), 6, 1.0);
-            const std::vector<GameHarnessCall> dust = MadeIn("sunabokori_ob", frame);
-            ASSERT_EQ(dust.size(), 2u);
-            EXPECT_EQ(dust[0].args[0].real, x + 32);
-            EXPECT_EQ(dust[1].args[0].real, x - 32);
-        }
+        EXPECT_EQ(steps, 80) << "it ends at 80";
+        EXPECT_LT(cornerY, startY - 100) << "it leapt up to the top";
+        EXPECT_EQ(BossReal("attack_number"), 1);
+        EXPECT_EQ(startFacing, c.facing);
+        harness.Destroy(boss);
+        PutPlayerAt(playerX);
     }
-    EXPECT_EQ(steps, 80) << "it ends at 80";
-    EXPECT_LT(cornerY, startY - 100) << "it leapt up to the top";
-    EXPECT_EQ(BossReal("attack_number"), 1);
 }
 
 TEST_F(PemrithAttackStage, TheChargeHoldsItsGuardTremblesAndCracklesThenFiresTheBigShotAtThreeHundredOrEarlyForANearPlayer)

@@ -107,3 +107,9 @@ std::vector<HttpEvent> HttpSession::Of(double id) const
         if (e.reals.count("id") && e.reals.at("id") == id) out.push_back(e);
     return out;
 }
+
+std::string HttpEchoBody(const std::string& echo)
+{
+    size_t gap = echo.find("\n\n");
+    return gap == std::string::npos ? "" : echo.substr(gap + 2);
+}

@@ -24,6 +24,9 @@ struct HttpEvent
     bool Progress() const { return reals.count("status") && reals.at("status") == 1.0 && !reals.count("http_status"); }
 };
 
+// The part of an echo from the peer's /echo after its header block: the body the peer received.
+std::string HttpEchoBody(const std::string& echo);
+
 class HttpSession
 {
   public:

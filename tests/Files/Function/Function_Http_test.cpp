@@ -36,13 +36,6 @@ using namespace testvalues;
 
 namespace
 {
-// The part of an echo after its header block: the body the peer received.
-std::string EchoBody(const std::string& echo)
-{
-    size_t gap = echo.find("\n\n");
-    return gap == std::string::npos ? "" : echo.substr(gap + 2);
-}
-
 TEST(HttpBuiltins, OnlyLowerCaseHttpAndHttpsUrlsStartARequest)
 {
     HttpSession http;
@@ -102,7 +95,7 @@ TEST(HttpBuiltins, PostStringSendsAFormBody)
     EXPECT_EQ(echo.substr(0, echo.find('\n')), "POST /echo");
     EXPECT_NE(echo.find("Content-Type: application/x-www-form-urlencoded\n"), std::string::npos) << echo;
     EXPECT_NE(echo.find("Accept: */*\n"), std::string::npos) << echo;
-    EXPECT_EQ(EchoBody(echo), "a=1&b=2");
+    EXPECT_EQ(HttpEchoBody(echo), "a=1&b=2");
 
     // A POST without a body still goes as a POST.
     HttpEvent bodiless =
@@ -118,7 +111,7 @@ TEST(HttpBuiltins, PostStringSendsAFormBody)
     const std::string& putEcho = put.texts["result"];
     EXPECT_EQ(putEcho.substr(0, putEcho.find('\n')), "PUT /echo");
     EXPECT_NE(putEcho.find("Accept: */*\n"), std::string::npos) << putEcho;
-    EXPECT_EQ(EchoBody(putEcho), "hello");
+    EXPECT_EQ(HttpEchoBody(putEcho), "hello");
     HttpEvent get =
         http.WaitFor(http.Call("http_request", {Str(http.Url("/echo").c_str()), Str("GET"), Real(-1), Str("")}));
     const std::string& getEcho = get.texts["result"];
@@ -151,7 +144,7 @@ TEST(HttpBuiltins, AContentLengthHeaderCutsABufferBodyAndNamesTheBytesSent)
         EXPECT_EQ(echo.substr(0, echo.find('\n')), "PUT /echo") << c.bufferBytes;
         EXPECT_NE(echo.find("Content-Length: " + std::to_string(c.sent) + "\n"), std::string::npos) << echo;
         EXPECT_NE(echo.find("X-Extra: yes\n"), std::string::npos) << echo;
-        EXPECT_EQ(EchoBody(echo), std::string(reinterpret_cast<const char*>(b->data), c.sent)) << c.bufferBytes;
+        EXPECT_EQ(HttpEchoBody(echo), std::string(reinterpret_cast<const char*>(b->data), c.sent)) << c.bufferBytes;
         Buffer_Delete(buffer);
         DsMap_DestroyIndex(headers);
     }
@@ -494,7 +487,7 @@ TEST(HttpConversions, AHeaderWhoseConversionDestroysTheMapOrDeletesTheBodyStillS
         for (const char* name : names)
             EXPECT_NE(echo.find(std::string(name) + ": yes\n"), std::string::npos) << name << "\n" << echo;
         EXPECT_NE(echo.find("X-Late: late\n"), std::string::npos) << echo;
-        EXPECT_EQ(EchoBody(echo), c.body);
+        EXPECT_EQ(HttpEchoBody(echo), c.body);
         TestScriptObjects_FreeAll();
         if (Buffer_Get(buffer)) Buffer_Delete(buffer);
         if (DsMap_Get(map)) DsMap_DestroyIndex(map);

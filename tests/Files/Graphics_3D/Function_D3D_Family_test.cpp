@@ -147,6 +147,18 @@ class D3DFamily : public RendererTest
         return GR_Texture_Register(t, 64, 64);
     }
     int32_t Model() { return static_cast<int32_t>(Call("d3d_model_create")[0]); }
+    // A model of one point list holding the one vertex that the vertex built-in `name` adds
+    // from `values` (the arguments after the model).
+    double OneVertexModel(const char* name, const std::vector<double>& values)
+    {
+        const double m = Model();
+        Call("d3d_model_primitive_begin", {m, 1});
+        std::vector<double> args{m};
+        args.insert(args.end(), values.begin(), values.end());
+        Call(name, args);
+        Call("d3d_model_primitive_end", {m});
+        return m;
+    }
 };
 
 // ---- Geometry ---------------------------------------------------------------------------------
@@ -569,12 +581,7 @@ TEST_F(D3DFamily, ColouredModelVerticesKeepTheirColourAndAlpha)
     };
     for (const auto& k : kinds)
     {
-        const double m = Model();
-        Call("d3d_model_primitive_begin", {m, 1});
-        std::vector<double> args{m};
-        args.insert(args.end(), k.values.begin(), k.values.end());
-        Call(k.name, args);
-        Call("d3d_model_primitive_end", {m});
+        const double m = OneVertexModel(k.name, k.values);
         Call("d3d_model_draw", {m, 0, 0, 0, -1});
         std::vector<RecordedDraw> d = Draws();
         ASSERT_EQ(d.size(), 1u) << k.name;
@@ -601,12 +608,7 @@ TEST_F(D3DFamily, UncolouredModelVerticesTakeEachDrawsColour)
     for (const auto& k : kinds)
     {
         GR_SetDrawColour(0xFFFFFF);
-        const double m = Model();
-        Call("d3d_model_primitive_begin", {m, 1});
-        std::vector<double> args{m};
-        args.insert(args.end(), k.values.begin(), k.values.end());
-        Call(k.name, args);
-        Call("d3d_model_primitive_end", {m});
+        const double m = OneVertexModel(k.name, k.values);
         Call("d3d_model_draw", {m, 0, 0, 0, -1});
         GR_SetDrawColour(0x00FF00);
         Call("d3d_model_draw", {m, 0, 0, 0, -1});

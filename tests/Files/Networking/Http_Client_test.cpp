@@ -296,13 +296,6 @@ TEST(HttpClient, RequestsDroppedAtShutdownFreeWhatTheirEventsWouldHaveFreed)
     Buffer_Delete(buffer);
 }
 
-// The part of an echo after its header block: the body the peer received.
-std::string ClientEchoBody(const std::string& echo)
-{
-    size_t gap = echo.find("\n\n");
-    return gap == std::string::npos ? "" : echo.substr(gap + 2);
-}
-
 // "a".."z" repeated for n bytes, as the peer's /big sends.
 std::string ClientLetters(size_t n)
 {
@@ -325,7 +318,7 @@ TEST(HttpClient, BodiesLargerThanTheFirstDataBlockArriveAndGoWhole)
 
     const std::string form = "a=" + ClientLetters(static_cast<size_t>(HTTP_DATA_BLOCK) + 777);
     HttpEvent echo = http.WaitFor(http.Call("http_post_string", {Str(http.Url("/echo").c_str()), Str(form.c_str())}));
-    EXPECT_TRUE(ClientEchoBody(echo.texts["result"]) == form) << echo.texts["result"].size();
+    EXPECT_TRUE(HttpEchoBody(echo.texts["result"]) == form) << echo.texts["result"].size();
 }
 
 // Requests that wait for a free thread go out as they were asked for when their turn comes: a
@@ -350,11 +343,11 @@ TEST(HttpClient, WaitingRequestsGoOutWithTheirOwnMethodHeadersAndBody)
     const std::string posted = http.WaitFor(post).texts["result"];
     EXPECT_EQ(posted.substr(0, posted.find('\n')), "POST /echo/post");
     EXPECT_NE(posted.find("Content-Type: application/x-www-form-urlencoded\n"), std::string::npos) << posted;
-    EXPECT_EQ(ClientEchoBody(posted), "a=1");
+    EXPECT_EQ(HttpEchoBody(posted), "a=1");
     const std::string sent = http.WaitFor(put).texts["result"];
     EXPECT_EQ(sent.substr(0, sent.find('\n')), "PUT /echo/put");
     EXPECT_NE(sent.find("X-Queued: yes\n"), std::string::npos) << sent;
-    EXPECT_EQ(ClientEchoBody(sent), "b=2");
+    EXPECT_EQ(HttpEchoBody(sent), "b=2");
     DsMap_DestroyIndex(headers);
 }
 

@@ -2,17 +2,25 @@
 // read-only rows, the argument variables and the room, view and event rows.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstring>
+#include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
+#include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Physics/PhysicsFixture_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
@@ -20,11 +28,18 @@
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Support/Support_Console.h"
+#include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
+#include "host/os/os_info.h"
+#include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
+#include "tools/gamedata/GameData_Writer.h"
 
 using testvalues::Real;
 using testvalues::Str;
@@ -691,4 +706,532 @@ TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
     EXPECT_TRUE(Set("keyboard_string", Real(1)));
     EXPECT_STREQ(InputState.keyboardString, "");
     InputState = InputStateRecord{};
+}
+
+namespace
+{
+// The text a string row reads ("<not a string>" for any other kind).
+std::string RowText(ScriptValue value)
+{
+    std::string text = value.Is(ValueKind::String) ? ScriptValue_GetStringText(&value) : "<not a string>";
+    ScriptValue_Release(&value);
+    return text;
+}
+} // namespace
+
+// Each plain float row writes its own field and reads it back: all are written first, so that
+// a row that reads or writes another row's field shows.
+TEST_F(BuiltinVariableRows, EachFloatInstanceRowKeepsItsOwnField)
+{
+    const struct
+    {
+        const char* name;
+        float CInstance::*field;
+    } rows[] = {
+        {"xprevious", &CInstance::xprevious}, {"yprevious", &CInstance::yprevious},
+        {"xstart", &CInstance::xstart},       {"ystart", &CInstance::ystart},
+        {"friction", &CInstance::friction},   {"gravity", &CInstance::gravity},
+        {"gravity_direction", &CInstance::gravity_direction}, {"image_speed", &CInstance::image_speed},
+        {"hspeed", &CInstance::hspeed},       {"vspeed", &CInstance::vspeed},
+    };
+    const auto valueOf = [](size_t row) { return 1.1 + 10.0 * static_cast<double>(row); };
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_TRUE(Set(rows[i].name, Real(valueOf(i)))) << rows[i].name;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const float stored = static_cast<float>(valueOf(i));
+        EXPECT_EQ(self->*rows[i].field, stored) << rows[i].name;
+        EXPECT_EQ(GetReal(rows[i].name), static_cast<double>(stored)) << rows[i].name;
+    }
+    // The speeds went through the motion setters: speed and direction follow them.
+    EXPECT_NEAR(GetReal("speed"), std::hypot(81.1, 91.1), 1e-3);
+    EXPECT_TRUE(Set("mask_index", Real(7.4)));
+    EXPECT_EQ(GetReal("mask_index"), 7);
+}
+
+TEST_F(BuiltinVariableRows, PathAndTimelineRowsWithAStateKeepTheirOwnFields)
+{
+    // Without a state every path row reads 0.
+    for (const char* name : {"path_positionprevious", "path_scale", "path_orientation", "path_endaction"})
+        EXPECT_EQ(GetReal(name), 0) << name;
+    EXPECT_EQ(self->pathState, nullptr);
+
+    struct Case
+    {
+        const char* name;
+        double value;
+        double read;
+    };
+    const Case cases[] = {
+        {"path_scale", 2.5, 2.5},           // a write makes the state
+        {"path_positionprevious", 1.5, 1},  {"path_positionprevious", -0.25, 0},
+        {"path_positionprevious", 0.75, 0.75},
+        {"path_orientation", 45.5, 45.5},   {"path_speed", 3.25, 3.25},
+        {"path_endaction", 2.5, 2},         {"path_endaction", 3.5, 4},
+        {"timeline_index", 3.7, 4},         {"timeline_position", 7.25, 7.25},
+        {"timeline_position", -2.5, -2.5},  {"timeline_speed", 0.5, 0.5},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_TRUE(Set(c.name, Real(c.value))) << c.name;
+        EXPECT_EQ(GetReal(c.name), c.read) << c.name << " = " << c.value;
+    }
+    ASSERT_NE(self->pathState, nullptr);
+    const InstancePathTimelineState& state = *self->pathState;
+    EXPECT_EQ(state.path_scale, 2.5f);
+    EXPECT_EQ(state.path_positionprevious, 0.75f);
+    EXPECT_EQ(state.path_orientation, 45.5f);
+    EXPECT_EQ(state.path_speed, 3.25f);
+    EXPECT_EQ(state.path_endaction, 4);
+    EXPECT_EQ(state.timeline_index, 4);
+    EXPECT_EQ(state.timeline_position, -2.5f);
+    EXPECT_EQ(state.timeline_speed, 0.5f);
+    EXPECT_EQ(state.path_position, 0.0f) << "no other row moved the path position";
+}
+
+TEST_F(BuiltinVariableRows, RoomFieldRowsReadAndWriteTheRunningRoom)
+{
+    ScriptValue out;
+    EXPECT_FALSE(Variable_GetValue(self, SlotOf("room_width"), ARRAY_INDEX_NONE, &out)) << "no room";
+    EXPECT_FALSE(Set("room_height", Real(5))) << "no room";
+    EXPECT_FALSE(Variable_GetValue(self, SlotOf("room_speed"), ARRAY_INDEX_NONE, &out)) << "no room";
+
+    CRoom room;
+    CurrentRoom = &room;
+    EXPECT_TRUE(Set("room_width", Real(320.5)));
+    EXPECT_TRUE(Set("room_height", Real(241.5)));
+    EXPECT_EQ(room.width, 320) << "halves to even";
+    EXPECT_EQ(room.height, 242);
+    EXPECT_EQ(GetReal("room_width"), 320);
+    EXPECT_EQ(GetReal("room_height"), 242);
+
+    const struct
+    {
+        const char* name;
+        bool CRoom::*field;
+    } flags[] = {
+        {"room_persistent", &CRoom::persistent},
+        {"background_showcolor", &CRoom::showColour},
+        {"background_showcolour", &CRoom::showColour},
+        {"view_enabled", &CRoom::viewsEnabled},
+    };
+    for (const auto& f : flags)
+    {
+        EXPECT_TRUE(Set(f.name, Real(0.6)));
+        EXPECT_TRUE(room.*f.field) << f.name;
+        EXPECT_EQ(GetReal(f.name), 1) << f.name;
+        EXPECT_TRUE(Set(f.name, Real(0.4)));
+        EXPECT_FALSE(room.*f.field) << f.name;
+        EXPECT_EQ(GetReal(f.name), 0) << f.name;
+    }
+    EXPECT_EQ(room.width, 320) << "the flags touch no other field";
+}
+
+// Camera-mode data keep the room speed as the game speed: the room's own field stays.
+TEST_F(BuiltinVariableRows, RoomSpeedOfCameraModeDataIsTheGameSpeed)
+{
+    CRoom room;
+    room.speed = 30;
+    CurrentRoom = &room;
+    const double before = Timing_GetFPS();
+    Runner.version2Data = true;
+    EXPECT_TRUE(Set("room_speed", Real(45.5)));
+    EXPECT_EQ(Timing_GetFPS(), 45.5);
+    EXPECT_EQ(GetReal("room_speed"), 45.5);
+    EXPECT_EQ(room.speed, 30);
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_FALSE(Set("room_speed", Real(0.2)));
+        EXPECT_TRUE(trap.Reported());
+        EXPECT_EQ(Timing_GetFPS(), 45.5);
+    }
+    // Without a room the game speed still reads.
+    CurrentRoom = nullptr;
+    EXPECT_EQ(GetReal("room_speed"), 45.5);
+    Runner.version2Data = false;
+    Timing_SetFPS(before);
+}
+
+// Every background row writes its own field of the record at the array index; all are written
+// before any is read back.
+TEST_F(BuiltinVariableRows, EachBackgroundRowKeepsItsOwnFieldOfTheRecord)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    const struct
+    {
+        const char* name;
+        double value;
+        double read;
+    } rows[] = {
+        {"background_visible", 1, 1},     {"background_foreground", 1, 1}, {"background_htiled", 0, 0},
+        {"background_vtiled", 0, 0},      {"background_index", 6.5, 6},    {"background_x", 11.5, 11.5},
+        {"background_y", 12.25, 12.25},   {"background_xscale", 2.5, 2.5}, {"background_yscale", 3.5, 3.5},
+        {"background_hspeed", -1.5, -1.5}, {"background_vspeed", 4.75, 4.75},
+        {"background_alpha", 0.5, 0.5},   {"background_blend", 0x00FF00, 0x00FF00},
+    };
+    for (const auto& row : rows)
+        EXPECT_TRUE(Set(row.name, Real(row.value), 5)) << row.name;
+    for (const auto& row : rows)
+        EXPECT_EQ(GetReal(row.name, 5), row.read) << row.name;
+    const RoomBackground& bg = room.backgrounds[5];
+    EXPECT_TRUE(bg.visible);
+    EXPECT_TRUE(bg.foreground);
+    EXPECT_FALSE(bg.htiled);
+    EXPECT_FALSE(bg.vtiled);
+    EXPECT_EQ(bg.index, 6);
+    EXPECT_EQ(bg.x, 11.5f);
+    EXPECT_EQ(bg.y, 12.25f);
+    EXPECT_EQ(bg.xscale, 2.5f);
+    EXPECT_EQ(bg.yscale, 3.5f);
+    EXPECT_EQ(bg.hspeed, -1.5f);
+    EXPECT_EQ(bg.vspeed, 4.75f);
+    EXPECT_EQ(bg.alpha, 0.5f);
+    EXPECT_EQ(bg.blend, 0x00FF00);
+    // The other records keep their start values; an index outside 0..7 is record 0.
+    EXPECT_EQ(room.backgrounds[4].index, -1);
+    EXPECT_EQ(GetReal("background_alpha", 0), 1);
+    EXPECT_TRUE(Set("background_hspeed", Real(9), 8));
+    EXPECT_EQ(room.backgrounds[0].hspeed, 9.0f);
+    EXPECT_EQ(GetReal("background_hspeed", -1), 9);
+
+    // Without a room the rows neither read nor write.
+    CurrentRoom = nullptr;
+    ScriptValue out;
+    EXPECT_FALSE(Variable_GetValue(self, SlotOf("background_x"), 0, &out));
+    EXPECT_FALSE(Set("background_x", Real(1), 0));
+}
+
+TEST_F(BuiltinVariableRows, BackgroundSizeIsTheSizeOfTheRecordsBackground)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    Background_InstallBitmapServices(); // the records free their images
+    const int32_t index = Background_AddEmpty();
+    ASSERT_GE(index, 0);
+    Background_Data(index)->CreateColour(5, 3, 0x0000FF, false);
+    EXPECT_TRUE(Set("background_index", Real(index), 2));
+    EXPECT_EQ(GetReal("background_width", 2), 5);
+    EXPECT_EQ(GetReal("background_height", 2), 3);
+    EXPECT_EQ(GetReal("background_height", 1), 0) << "record 1 names no background";
+    EXPECT_TRUE(Set("background_index", Real(index + 1), 2));
+    EXPECT_EQ(GetReal("background_width", 2), 0) << "no background of that index";
+    Background_ClearTable();
+    BackgroundBitmapServices = BackgroundBitmapHooks{};
+}
+
+TEST_F(BuiltinVariableRows, ViewFloatRowsKeepTheirOwnFieldOfTheView)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    const struct
+    {
+        const char* name;
+        float CView::*field;
+    } rows[] = {
+        {"view_xview", &CView::xview}, {"view_yview", &CView::yview}, {"view_wview", &CView::wview},
+        {"view_hview", &CView::hview}, {"view_angle", &CView::angle},
+    };
+    const auto valueOf = [](size_t row) { return 0.1 + 100.0 * static_cast<double>(row); };
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_TRUE(Set(rows[i].name, Real(valueOf(i)), 4)) << rows[i].name;
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const float stored = static_cast<float>(valueOf(i));
+        EXPECT_EQ(room.views[4].*rows[i].field, stored) << rows[i].name;
+        EXPECT_EQ(GetReal(rows[i].name, 4), static_cast<double>(stored)) << rows[i].name;
+    }
+    EXPECT_EQ(room.views[0].hview, 480.0f) << "view 0 untouched";
+    EXPECT_TRUE(Set("view_visible", Real(0.6), 4));
+    EXPECT_TRUE(room.views[4].visible);
+    EXPECT_EQ(GetReal("view_visible", 4), 1);
+    EXPECT_EQ(GetReal("view_visible", 3), 0);
+    EXPECT_TRUE(Set("view_visible", Real(0.4), 4));
+    EXPECT_FALSE(room.views[4].visible);
+}
+
+// Characters typed through the window's intake come back as UTF-8, in keyboard_lastchar and in
+// keyboard_string, whatever their length.
+TEST_F(BuiltinVariableRows, TypedCharactersReadAsUtf8)
+{
+    IO_Reset();
+    IO_Update(); // past the first refresh
+    const struct
+    {
+        int code;
+        const char* utf8;
+    } cases[] = {
+        {'a', "a"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
+    };
+    std::string typed;
+    for (const auto& c : cases)
+    {
+        IO_OnChar(c.code);
+        IO_Update();
+        typed += c.utf8;
+        EXPECT_EQ(RowText(Get("keyboard_lastchar")), c.utf8) << std::hex << c.code;
+        EXPECT_EQ(RowText(Get("keyboard_string")), typed) << std::hex << c.code;
+    }
+    EXPECT_TRUE(Set("keyboard_string", Str("reset")));
+    EXPECT_EQ(RowText(Get("keyboard_string")), "reset");
+    IO_Reset();
+}
+
+TEST_F(BuiltinVariableRows, LastMouseButtonTakesOnlyTheThreeButtons)
+{
+    InputState = InputStateRecord{};
+    EXPECT_TRUE(Set("mouse_lastbutton", Real(3)));
+    EXPECT_EQ(GetReal("mouse_lastbutton"), 3);
+    for (double ignored : {0.0, 4.0, -1.0})
+    {
+        EXPECT_TRUE(Set("mouse_lastbutton", Real(ignored)));
+        EXPECT_EQ(GetReal("mouse_lastbutton"), 3) << ignored;
+    }
+    EXPECT_TRUE(Set("mouse_lastbutton", Real(1)));
+    EXPECT_EQ(InputState.mouseLastButton, 1);
+    EXPECT_EQ(GetReal("mouse_button"), 0) << "the current button is another row";
+    InputState = InputStateRecord{};
+}
+
+TEST_F(BuiltinVariableRows, DisplayFlagsAndCursorAreTheGamesGlobals)
+{
+    EXPECT_EQ(GetReal("show_score"), 1);
+    EXPECT_EQ(GetReal("show_lives"), 0);
+    EXPECT_EQ(GetReal("show_health"), 0);
+    EXPECT_EQ(GetReal("cursor_sprite"), -1);
+    EXPECT_EQ(GetReal("lives"), -1);
+
+    EXPECT_TRUE(Set("show_lives", Real(1)));
+    EXPECT_TRUE(Set("show_health", Real(2)));
+    EXPECT_TRUE(BuiltinGlobals.showLives);
+    EXPECT_TRUE(BuiltinGlobals.showHealth);
+    EXPECT_TRUE(BuiltinGlobals.showScore);
+    EXPECT_FALSE(BuiltinGlobals.showScoreSetByGame) << "only show_score marks the score display";
+    EXPECT_EQ(GetReal("show_lives"), 1);
+    EXPECT_EQ(GetReal("show_health"), 1);
+    EXPECT_TRUE(Set("show_health", Real(0.4)));
+    EXPECT_EQ(GetReal("show_health"), 0);
+    EXPECT_EQ(GetReal("show_lives"), 1);
+
+    EXPECT_TRUE(Set("show_score", Real(0)));
+    EXPECT_FALSE(BuiltinGlobals.showScore);
+    EXPECT_TRUE(BuiltinGlobals.showScoreSetByGame);
+    EXPECT_EQ(GetReal("show_score"), 0);
+    EXPECT_TRUE(Set("show_score", Real(1)));
+    EXPECT_EQ(GetReal("show_score"), 1);
+    EXPECT_TRUE(BuiltinGlobals.showScoreSetByGame);
+
+    EXPECT_TRUE(Set("cursor_sprite", Real(4.5)));
+    EXPECT_EQ(GetReal("cursor_sprite"), 4);
+    EXPECT_TRUE(Set("lives", Real(3)));
+    EXPECT_EQ(GetReal("lives"), 3);
+
+    EXPECT_TRUE(Set("font_texture_page_size", Real(2048)));
+    EXPECT_EQ(GetReal("font_texture_page_size"), 2048);
+    EXPECT_EQ(BuiltinGlobals.fontTexturePageSize, 2048);
+
+    // Accepted and ignored.
+    EXPECT_TRUE(Set("transition_steps", Real(80)));
+    EXPECT_EQ(GetReal("transition_steps"), 0);
+    EXPECT_EQ(GetReal("secure_mode"), 0);
+    ScriptValue null = Get("pointer_null");
+    EXPECT_TRUE(null.Is(ValueKind::Pointer));
+    EXPECT_EQ(null.i64, 0);
+}
+
+// Each caption row keeps its own record; a value that is not a string leaves none.
+TEST_F(BuiltinVariableRows, CaptionRowsKeepTheirOwnRecords)
+{
+    const char* const rows[] = {"caption_score", "caption_lives", "caption_health"};
+    const char* const texts[] = {"Points: ", "Ships: ", "Shield: "};
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_TRUE(Set(rows[i], Str(texts[i]))) << rows[i];
+    for (size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(RowText(Get(rows[i])), texts[i]) << rows[i];
+    EXPECT_STREQ(BuiltinGlobals.captionLives->text, "Ships: ");
+    EXPECT_STREQ(BuiltinGlobals.captionHealth->text, "Shield: ");
+    EXPECT_TRUE(Set("caption_health", Real(1)));
+    EXPECT_EQ(BuiltinGlobals.captionHealth, nullptr);
+    EXPECT_EQ(RowText(Get("caption_health")), "");
+    EXPECT_EQ(RowText(Get("caption_lives")), "Ships: ");
+}
+
+// A report the game survives leaves its text in error_last and raises error_occurred; the game
+// can lower the flag and replace the text.
+TEST_F(BuiltinVariableRows, ErrorRowsHoldTheLastReport)
+{
+    RuntimeErrorTrap trap; // forgets the reports at the end
+    CRoom room;
+    CurrentRoom = &room;
+    EXPECT_EQ(GetReal("error_occurred"), 0);
+    EXPECT_FALSE(Set("room_speed", Real(0)));
+    EXPECT_EQ(GetReal("error_occurred"), 1);
+    EXPECT_NE(RowText(Get("error_last")).find("Trying to set the room speed to a value <= 0."), std::string::npos);
+
+    EXPECT_TRUE(Set("error_occurred", Real(0.49)));
+    EXPECT_EQ(GetReal("error_occurred"), 0);
+    EXPECT_TRUE(Set("error_occurred", Real(0.5)));
+    EXPECT_EQ(GetReal("error_occurred"), 1);
+    EXPECT_TRUE(Set("error_occurred", Real(0)));
+    EXPECT_FALSE(error_occurred);
+    EXPECT_TRUE(Set("error_last", Str("handled")));
+    EXPECT_EQ(RowText(Get("error_last")), "handled");
+    EXPECT_EQ(GetReal("error_occurred"), 0) << "the text alone raises nothing";
+}
+
+namespace
+{
+// A global row as an instance outside any room reads it; strings come back as their text,
+// reals through `real`.
+struct GlobalRowReader
+{
+    GlobalRowReader() : reader(new CInstance(0.0f, 0.0f, 1, -1, false)) { Variable_BuiltIn_Init(); }
+    ~GlobalRowReader()
+    {
+        delete reader;
+        Variable_FreeBuiltInTable();
+    }
+    GlobalRowReader(const GlobalRowReader&) = delete;
+    GlobalRowReader& operator=(const GlobalRowReader&) = delete;
+
+    ScriptValue Read(const char* name) const
+    {
+        ScriptValue out;
+        ScriptValue_SetKind(&out, ValueKind::Unset);
+        const int32_t slot = Variable_BuiltIn_Find(name);
+        EXPECT_GE(slot, 0) << name;
+        EXPECT_TRUE(Variable_GetValue(reader, slot, ARRAY_INDEX_NONE, &out)) << name;
+        return out;
+    }
+    double Real(const char* name) const
+    {
+        ScriptValue v = Read(name);
+        EXPECT_TRUE(v.Is(ValueKind::Real)) << name;
+        return v.Is(ValueKind::Real) ? v.real : -12345.0;
+    }
+    std::string Text(const char* name) const { return RowText(Read(name)); }
+
+    CInstance* reader;
+};
+} // namespace
+
+// The game rows come from the general information the loader read.
+TEST(BuiltinVariablesOfTheGameData, GameRowsAndTheRoomOrderComeFromTheGeneralInformation)
+{
+    for (uint8_t noDebugger : {uint8_t(0), uint8_t(1), uint8_t(3), uint8_t(2)})
+    {
+        SCOPED_TRACE(int(noDebugger));
+        TestCode code;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.noDebugger = noDebugger;
+        d.general.gameId = 4321;
+        d.general.projectName = "proj_name";
+        d.general.displayName = "Shown Name";
+        d.general.roomOrder = {3, 1, 2};
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        GlobalRowReader rows;
+        EXPECT_EQ(rows.Real("debug_mode"), (noDebugger & 1) == 0 ? 1 : 0);
+        EXPECT_EQ(rows.Real("game_id"), 4321);
+        EXPECT_EQ(rows.Text("game_project_name"), "proj_name");
+        EXPECT_EQ(rows.Text("game_display_name"), "Shown Name");
+        EXPECT_EQ(rows.Text("game_guid"), "");
+        EXPECT_EQ(rows.Real("room_first"), 3);
+        EXPECT_EQ(rows.Real("room_last"), 2);
+    }
+    // Without a game there is no room order.
+    GlobalRowReader rows;
+    EXPECT_EQ(rows.Real("room_first"), -1);
+    EXPECT_EQ(rows.Real("room_last"), -1);
+}
+
+// The folders of a game in <root>/game whose save area is <root>/data/<project>/.
+TEST(BuiltinVariablesOfTheGameData, FolderRowsNameTheGameTheSaveAreaAndTheProgram)
+{
+    {
+        GameFolder game("folder_rows");
+        GlobalRowReader rows;
+        EXPECT_EQ(rows.Text("working_directory"), game.folder.Game() + "/");
+        EXPECT_EQ(rows.Text("game_save_id"), game.prefix);
+    }
+    GlobalRowReader rows;
+    EXPECT_EQ(rows.Text("working_directory"), "") << "no game file";
+    // The program's own folder, without a closing '/'.
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    std::string folder(exe, static_cast<size_t>(n));
+    folder.resize(folder.find_last_of('/'));
+    EXPECT_EQ(rows.Text("program_directory"), folder);
+}
+
+// The event rows name the event that is running, for the object whose handler runs.
+TEST_F(BuiltinVariableRows, EventRowsNameTheRunningEvent)
+{
+    TestCode code;
+    CObjectPN* other = world.AddObject(1, "obj_alarmed");
+    ASSERT_TRUE(other->AddEvent(EVENT_ALARM, 3, TestCode::NewEvent(4, 1)));
+    world.Link();
+    CInstance* alarmed = world.Spawn(1);
+    std::vector<double> seen;
+    code.SetAction(4,
+                   [&](CInstance* s, CInstance*)
+                   {
+                       CInstance* saved = self;
+                       self = s;
+                       for (const char* name : {"event_type", "event_number", "event_object", "event_action"})
+                           seen.push_back(GetReal(name));
+                       self = saved;
+                   });
+    const int32_t typeBefore = CurrentEventType;
+    PerformEventInst(alarmed, alarmed, EVENT_ALARM, 3);
+    EXPECT_EQ(seen, (std::vector<double>{EVENT_ALARM, 3, 1, 0}));
+    EXPECT_EQ(GetReal("event_type"), typeBefore) << "the event's scope ended";
+}
+
+// current_time is the clock in milliseconds; the date rows take the clock apart in UTC unless
+// the game asked for local time.
+TEST_F(BuiltinVariableRows, TimeAndDateRowsReadTheClock)
+{
+    {
+        TestClock clock;
+        clock.SetStep(0);
+        clock.Set(12345678);
+        EXPECT_EQ(GetReal("current_time"), 12345);
+        clock.Advance(999);
+        EXPECT_EQ(GetReal("current_time"), 12346);
+        clock.Set(12345999);
+        EXPECT_EQ(GetReal("current_time"), 12345) << "whole milliseconds, rounded down";
+    }
+
+    const bool wasLocal = DateTimezoneLocal;
+    DateTimezoneLocal = false;
+    const char* const names[] = {"current_year", "current_month",  "current_day",   "current_weekday",
+                                 "current_hour", "current_minute", "current_second"};
+    // Read within one second of the system clock (tried again when a second passes meanwhile).
+    for (int attempt = 0; attempt < 5; ++attempt)
+    {
+        const time_t before = time(nullptr);
+        std::vector<double> read;
+        for (const char* name : names)
+            read.push_back(GetReal(name));
+        if (time(nullptr) != before) continue;
+        struct tm utc = {};
+        ASSERT_NE(gmtime_r(&before, &utc), nullptr);
+        EXPECT_EQ(read, (std::vector<double>{utc.tm_year + 1900.0, utc.tm_mon + 1.0, double(utc.tm_mday),
+                                             double(utc.tm_wday), double(utc.tm_hour), double(utc.tm_min),
+                                             double(utc.tm_sec)}));
+        break;
+    }
+    DateTimezoneLocal = wasLocal;
+}
+
+// The runner presents itself as the desktop platform the game was made for, outside a browser.
+TEST_F(BuiltinVariableRows, PlatformRowsDescribeTheDesktopPlatform)
+{
+    EXPECT_EQ(GetReal("os_type"), 0);
+    EXPECT_EQ(GetReal("os_device"), -1);
+    EXPECT_EQ(GetReal("os_browser"), -1);
+    EXPECT_EQ(GetReal("os_version"), OS_GetVersionNumber());
+    EXPECT_GT(GetReal("os_version"), 65536) << "a kernel of version 1 or later";
 }

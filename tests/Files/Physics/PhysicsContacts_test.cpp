@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestPhysics.h"
@@ -182,6 +185,156 @@ TEST_F(PhysicsContacts, PointsAndNormalsComeInPixelsAcrossManifolds)
     EXPECT_NEAR(seen[0].y0, 100.0f, 0.5f); // the touching edges, in pixels
     EXPECT_NEAR(seen[0].x0, 110.0f, 0.5f); // the box's right edge
     EXPECT_NEAR(std::fabs(seen[0].ny), 1.0f, 1e-4);
+}
+
+namespace
+{
+// A physics row of the instance as the game's code reads it (a kind other than a real: NaN).
+double ContactRow(CInstance* self, const char* name, int32_t index = ARRAY_INDEX_NONE)
+{
+    ScriptValue out;
+    ScriptValue_SetKind(&out, ValueKind::Unset);
+    EXPECT_TRUE(Variable_GetValue(self, Variable_BuiltIn_Find(name), index, &out)) << name;
+    return out.Is(ValueKind::Real) ? out.real : std::nan("");
+}
+} // namespace
+
+// The collision rows read the contact being dispatched: the point count and, for each point
+// given as the array index, the point and the normal in pixels, as the world gives them.
+TEST_F(PhysicsContacts, CollisionRowsReadTheContactOfTheRunningEvent)
+{
+    Variable_BuiltIn_Init();
+    BindBoth();
+    physics.World()->updateSpeed = 120; // two manifolds: four points
+    struct Point
+    {
+        float x, y, nx, ny;
+        double rowX, rowY, rowNx, rowNy;
+    };
+    std::vector<Point> seen;
+    double count = -1;
+    code.SetAction(1, [&](CInstance* self, CInstance*)
+                   {
+                       count = ContactRow(self, "phy_collision_points");
+                       for (int32_t i = 0; i < 4; ++i)
+                       {
+                           Point p{};
+                           EXPECT_TRUE(physics.World()->GetCollisionPoint(self, i, &p.x, &p.y));
+                           EXPECT_TRUE(physics.World()->GetCollisionNormal(self, i, &p.nx, &p.ny));
+                           p.rowX = ContactRow(self, "phy_collision_x", i);
+                           p.rowY = ContactRow(self, "phy_collision_y", i);
+                           p.rowNx = ContactRow(self, "phy_col_normal_x", i);
+                           p.rowNy = ContactRow(self, "phy_col_normal_y", i);
+                           seen.push_back(p);
+                       }
+                   });
+    physics.Frame();
+    EXPECT_EQ(count, 4);
+    ASSERT_EQ(seen.size(), 4u);
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_EQ(seen[i].rowX, seen[i].x) << i;
+        EXPECT_EQ(seen[i].rowY, seen[i].y) << i;
+        EXPECT_EQ(seen[i].rowNx, seen[i].nx) << i;
+        EXPECT_EQ(seen[i].rowNy, seen[i].ny) << i;
+    }
+    EXPECT_NEAR(seen[0].rowY, 100.0, 0.5) << "the touching edges, in pixels";
+    EXPECT_NEAR(std::fabs(seen[0].rowNy), 1.0, 1e-4);
+    EXPECT_NE(seen[0].rowX, seen[1].rowX) << "each index reads its own point";
+
+    // Outside an event there is no contact: the count is 0 and the point rows leave the
+    // result as it was.
+    EXPECT_EQ(ContactRow(box, "phy_collision_points"), 0);
+    ScriptValue out;
+    ScriptValue_SetKind(&out, ValueKind::Unset);
+    ScriptValue_SetReal(&out, 77);
+    EXPECT_TRUE(BuiltinVariables[Variable_BuiltIn_Find("phy_collision_x")].getter(box, 0, &out));
+    EXPECT_EQ(out.real, 77);
+    // Without a body the rows are undefined.
+    CInstance* bodiless = physics.world.Spawn(1, 0.0f, 0.0f);
+    ScriptValue_SetKind(&out, ValueKind::Unset);
+    EXPECT_TRUE(Variable_GetValue(bodiless, Variable_BuiltIn_Find("phy_col_normal_y"), 0, &out));
+    EXPECT_TRUE(out.Is(ValueKind::Undefined));
+    Variable_FreeBuiltInTable();
+}
+
+namespace
+{
+bool SetContactRow(CInstance* self, const char* name, double value)
+{
+    ScriptValue v;
+    ScriptValue_SetKind(&v, ValueKind::Unset);
+    ScriptValue_SetReal(&v, value);
+    return Variable_SetValue(self, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v);
+}
+} // namespace
+
+// The body rows in pixels (the world's scale is 0.1 metres a pixel) and pixels per step (the
+// room runs 60 steps a second); flags and damping are the body's own.
+TEST_F(PhysicsContacts, BodyRowsReadAndWriteTheBodyInPixels)
+{
+    Variable_BuiltIn_Init();
+    BindBoth();
+    b2Body* body = box->physicsBody->body;
+
+    EXPECT_TRUE(SetContactRow(box, "phy_position_y", 50));
+    EXPECT_NEAR(body->GetPosition().y, 5.0f, 1e-6);
+    EXPECT_NEAR(body->GetPosition().x, 10.0f, 1e-6) << "x kept";
+    EXPECT_NEAR(ContactRow(box, "phy_position_y"), 50, 1e-4);
+
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_x", 30));
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_y", -40));
+    EXPECT_NEAR(body->GetLinearVelocity().x, 3.0f, 1e-6);
+    EXPECT_NEAR(body->GetLinearVelocity().y, -4.0f, 1e-6);
+    EXPECT_NEAR(ContactRow(box, "phy_linear_velocity_x"), 30, 1e-4);
+    EXPECT_NEAR(ContactRow(box, "phy_linear_velocity_y"), -40, 1e-4);
+    // 3 m/s is 30 pixels a second, half a pixel a step.
+    EXPECT_NEAR(ContactRow(box, "phy_speed_y"), -40.0 / 60.0, 1e-5);
+    EXPECT_NEAR(ContactRow(box, "phy_speed"), 50.0 / 60.0, 1e-5);
+    EXPECT_TRUE(SetContactRow(box, "phy_speed_y", 1));
+    EXPECT_NEAR(body->GetLinearVelocity().y, 6.0f, 1e-5);
+    EXPECT_NEAR(body->GetLinearVelocity().x, 3.0f, 1e-6) << "x kept";
+
+    struct Flag
+    {
+        const char* name;
+        bool (b2Body::*read)() const;
+    };
+    const Flag flags[] = {{"phy_active", &b2Body::IsEnabled}, {"phy_fixed_rotation", &b2Body::IsFixedRotation}};
+    for (const Flag& f : flags)
+    {
+        EXPECT_TRUE(SetContactRow(box, f.name, 0.4)) << f.name;
+        EXPECT_FALSE((body->*f.read)()) << f.name;
+        EXPECT_EQ(ContactRow(box, f.name), 0) << f.name;
+        EXPECT_TRUE(SetContactRow(box, f.name, 0.6)) << f.name;
+        EXPECT_TRUE((body->*f.read)()) << f.name;
+        EXPECT_EQ(ContactRow(box, f.name), 1) << f.name;
+    }
+
+    // Damping: the body's value; a value that is not finite leaves it alone.
+    EXPECT_TRUE(SetContactRow(box, "phy_angular_damping", 0.25));
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_damping", 0.75));
+    EXPECT_EQ(body->GetAngularDamping(), 0.25f);
+    EXPECT_EQ(body->GetLinearDamping(), 0.75f);
+    EXPECT_EQ(ContactRow(box, "phy_angular_damping"), 0.25);
+    EXPECT_EQ(ContactRow(box, "phy_linear_damping"), 0.75);
+    for (double bad : {std::nan(""), HUGE_VAL, 1e300})
+    {
+        EXPECT_TRUE(SetContactRow(box, "phy_angular_damping", bad));
+        EXPECT_TRUE(SetContactRow(box, "phy_linear_damping", bad));
+        EXPECT_EQ(body->GetAngularDamping(), 0.25f) << bad;
+        EXPECT_EQ(body->GetLinearDamping(), 0.75f) << bad;
+    }
+
+    // The previous position is where the body was before the last step.
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_x", 60));
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_y", 0));
+    const b2Vec2 before = body->GetPosition();
+    physics.Frame();
+    EXPECT_NEAR(ContactRow(box, "phy_position_xprevious"), before.x / 0.1, 1e-3);
+    EXPECT_NEAR(ContactRow(box, "phy_position_yprevious"), before.y / 0.1, 1e-3);
+    EXPECT_NE(body->GetPosition().x, before.x) << "the body moved";
+    Variable_FreeBuiltInTable();
 }
 
 TEST_F(PhysicsContacts, AnInstanceMarkedBeforeTheDispatchGetsNoEventsNorDoesItsPartner)

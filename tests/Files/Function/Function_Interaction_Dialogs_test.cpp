@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_Builtins.h"
 #include "Files/IO/IO_Main.h"
@@ -488,6 +491,33 @@ TEST_F(DialogBuiltins, AsynchronousAnswersFillTheirEventMaps)
     EXPECT_EQ(login.defaultText, "a");
     EXPECT_EQ(login.defaultPassword, "b");
     EXPECT_EQ(login.caption, "");
+}
+
+// The event's code reads the answer's map through async_load, the same map the event runs with;
+// outside the event async_load, event_data and iap_data name no map.
+TEST_F(DialogBuiltins, AsyncLoadNamesTheAnswersMapDuringItsEventOnly)
+{
+    AsyncEventWatcher watcher;
+    Variable_BuiltIn_Init();
+    CInstance* reader = RoomInstanceList.first;
+    ASSERT_NE(reader, nullptr);
+    auto row = [reader](const char* name)
+    {
+        ScriptValue out;
+        ScriptValue_SetKind(&out, ValueKind::Unset);
+        EXPECT_TRUE(Variable_GetValue(reader, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &out)) << name;
+        return out.Is(ValueKind::Real) ? out.real : -12345.0;
+    };
+    std::vector<double> during;
+    watcher.during = [&](int32_t) { during.push_back(row("async_load")); };
+    s_replies = {Ok()};
+    CallReal("show_message_async", {Str("Hi")});
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    ASSERT_GE(watcher.seen[0].map, 0);
+    EXPECT_EQ(during, (std::vector<double>{static_cast<double>(watcher.seen[0].map)}));
+    for (const char* name : {"async_load", "event_data", "iap_data"})
+        EXPECT_EQ(row(name), -1) << name;
 }
 
 TEST_F(DialogBuiltins, ACompletionForARequestNoLongerPendingDoesNothing)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_FunctionsM.h"
 #include "Files/Graphics_API/RenderStateM.h"
@@ -14,7 +15,9 @@
 #include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Win32/LoadSave.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "host/gfx/gfx_null.h"
 #include "host/window/window.h"
 #include "tests/support/TestDisplay.h"
@@ -136,6 +139,27 @@ TEST_F(DisplayTest, AntiAliasingLevelKeepsOnlySupportedCounts)
         GR_Display_SetAALevel(c.asked);
         EXPECT_EQ(GR_Display_GetAALevel(), c.kept) << c.asked;
     }
+}
+
+// The game reads the window size and the supported sample counts through its variables.
+TEST_F(DisplayTest, WindowSizeAndSampleCountsReadThroughTheGamesVariables)
+{
+    g_options.maxSamples = 8;
+    InitNull(32, 16);
+    Variable_BuiltIn_Init();
+    CInstance* reader = new CInstance(0.0f, 0.0f, 1, -1, false);
+    auto row = [reader](const char* name)
+    {
+        ScriptValue out;
+        ScriptValue_SetKind(&out, ValueKind::Unset);
+        EXPECT_TRUE(Variable_GetValue(reader, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &out)) << name;
+        return out.Is(ValueKind::Real) ? out.real : -1.0;
+    };
+    EXPECT_EQ(row("display_aa"), 2 | 4 | 8);
+    EXPECT_EQ(row("browser_width"), 32);
+    EXPECT_EQ(row("browser_height"), 16);
+    delete reader;
+    Variable_FreeBuiltInTable();
 }
 
 TEST_F(DisplayTest, ClearColourWordReadsBackAsBytes)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Game.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -19,6 +20,7 @@
 #include "Files/Run/Run_Command.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestGameData.h"
@@ -375,6 +377,31 @@ TEST_F(CollisionTreeTest, PreparingDecidesBetweenTreeListAndNothing)
 
     CollisionTree_InUse = false;
     EXPECT_EQ(CollisionTree_Prepare(0, &out), 2);
+}
+
+// The game reads whether an instance is held by the tree through in_collision_tree: a query
+// enters it, and taking it out clears it.
+TEST_F(CollisionTreeTest, InCollisionTreeReadsWhetherTheTreeHoldsTheInstance)
+{
+    world.AddObject(0, "a");
+    world.Link();
+    Variable_BuiltIn_Init();
+    CInstance* held = Make(0, 0, 0);
+    CInstance* other = Make(0, 100, 0);
+    auto row = [](CInstance* instance)
+    {
+        ScriptValue out;
+        ScriptValue_SetKind(&out, ValueKind::Unset);
+        EXPECT_TRUE(Variable_GetValue(instance, Variable_BuiltIn_Find("in_collision_tree"), ARRAY_INDEX_NONE, &out));
+        return out.Is(ValueKind::Real) ? out.real : -1.0;
+    };
+    EXPECT_EQ(row(held), 0);
+    ASSERT_EQ(CollisionTree_Prepare(0, nullptr), 1);
+    EXPECT_EQ(row(held), 1);
+    EXPECT_EQ(row(other), 1);
+    CollisionTree_Remove(held);
+    EXPECT_EQ(row(held), 0);
+    EXPECT_EQ(row(other), 1) << "each instance reads its own entry";
 }
 
 TEST_F(CollisionTreeTest, AQueryOverAllInstancesKeepsEveryObjectInTheTree)

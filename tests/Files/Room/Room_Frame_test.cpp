@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Variable.h"
 #include "Files/Debug/Profiler.h"
 #include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
@@ -32,6 +33,7 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
@@ -198,6 +200,27 @@ TEST_F(RoomFrameTest, DrawSubtypesRunInTheFrameOrderOncePerVisibleView)
     EXPECT_EQ(Take(), (std::vector<int32_t>{PRE, POST, GUI_BEGIN, GUI, GUI_END}));
 }
 
+
+// The draw events read the view being drawn through view_current.
+TEST_F(RoomFrameTest, DrawEventsReadTheViewBeingDrawnThroughViewCurrent)
+{
+    AllHandlers();
+    Variable_BuiltIn_Init();
+    world.Spawn(0, 10, 10);
+    View(1, 0, 0, 320, 480);
+    View(3, 320, 0, 320, 480);
+    std::vector<double> read;
+    code.SetAction(DRAW,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       ScriptValue out;
+                       ScriptValue_SetKind(&out, ValueKind::Unset);
+                       EXPECT_TRUE(Variable_GetValue(self, Variable_BuiltIn_Find("view_current"), ARRAY_INDEX_NONE, &out));
+                       read.push_back(out.Is(ValueKind::Real) ? out.real : -1.0);
+                   });
+    Frame();
+    EXPECT_EQ(read, (std::vector<double>{1, 3}));
+}
 TEST_F(RoomFrameTest, ARoomWithoutViewsIsDrawnOnceThroughTheDefaultCameraIntoTheApplicationSurface)
 {
     g_CameraMode = true;

@@ -11,6 +11,7 @@
 #include "Files/Base/Common.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Function.h"
+#include "Files/Code/Code_Variable.h"
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Debug/Profiler.h"
@@ -37,6 +38,7 @@
 #include "Files/Support/Support_Console.h"
 #include "Files/Timeline/Timeline_Class.h"
 #include "Files/Timeline/Timeline_Main.h"
+#include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/gfx/gfx_null.h"
@@ -605,6 +607,50 @@ TEST_F(MainLoop, FpsRealIsTheRateOfTheLastFramesWork)
     // The clock moves a microsecond at each read: the frame's own reads add a few.
     EXPECT_NEAR(static_cast<double>(FrameElapsed), 25000.0, 20.0);
     EXPECT_NEAR(FrameTiming.fpsReal, 40.0f, 0.05f);
+}
+
+// The step reads the frame's timing through the built-in variables: delta_time is the time
+// since the previous step in microseconds, fps the frames of the previous second and fps_real
+// the rate of the last frame's work.
+TEST_F(MainLoop, TheStepReadsTheFrameTimingThroughItsVariables)
+{
+    InitDisplay();
+    StartWithStepObject();
+    Variable_BuiltIn_Init();
+    g_Display.sleepTiming = true;
+    TimingWaitEnabled = false; // the test moves the clock itself
+    CurrentRoom->speed = 10;
+    struct Seen
+    {
+        double delta, fps, fpsReal;
+    };
+    std::vector<Seen> seen;
+    code.SetAction(STEP,
+                   [&seen](CInstance* self, CInstance*)
+                   {
+                       auto row = [self](const char* name)
+                       {
+                           ScriptValue out;
+                           ScriptValue_SetKind(&out, ValueKind::Unset);
+                           EXPECT_TRUE(Variable_GetValue(self, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &out));
+                           return out.Is(ValueKind::Real) ? out.real : -1.0;
+                       };
+                       seen.push_back(Seen{row("delta_time"), row("fps"), row("fps_real")});
+                   });
+    RunLoop();
+    for (int i = 0; i < 25; ++i)
+    {
+        clock.Advance(100000);
+        Mainloop_Process();
+    }
+    ASSERT_EQ(seen.size(), 25u);
+    // The clock moves a microsecond at each read: the frame's own reads add a few.
+    EXPECT_NEAR(seen.back().delta, 100000.0, 50.0);
+    EXPECT_EQ(seen.back().delta, static_cast<double>(FrameTiming.deltaTime));
+    EXPECT_EQ(seen.back().fps, 10) << "a whole second of frames of 0.1 s";
+    EXPECT_EQ(seen.front().fps, 0) << "no whole second yet";
+    EXPECT_EQ(seen.back().fpsReal, static_cast<double>(FrameTiming.fpsReal));
+    EXPECT_NEAR(seen.back().fpsReal, 10.0, 0.05);
 }
 
 TEST_F(MainLoop, AnimationEndFiresWhenTheImageWraps)

@@ -454,3 +454,136 @@ TEST_F(InteractionBuiltins, InputCallsWithTooFewArgumentsReportTheCountAndDoNoth
         Real(1)));
 }
 } // namespace
+
+namespace
+{
+// A key held since the last refresh, to see a built-in clear the input (or leave it).
+void InteractionHoldKey(int key)
+{
+    IO_OnKeyDown(key, false);
+    IO_Update();
+    ASSERT_EQ(CallReal("keyboard_check", {Real(key)}), 1);
+}
+} // namespace
+
+// The splash settings keep what the script gives; the show family sets the window flags it
+// names, shows nothing on this platform, reports no error and clears the input.
+TEST_F(InteractionBuiltins, SplashSettingsAndTheShowFamily)
+{
+    CallBuiltin("splash_set_caption", {Str("Intro")});
+    EXPECT_EQ(Splash.caption, "Intro");
+    CallBuiltin("splash_set_caption", {Real(3)});
+    EXPECT_EQ(Splash.caption, "3") << "a number as its text";
+    CallBuiltin("splash_set_color", {Real(0x102030)});
+    CallBuiltin("splash_set_scale", {Real(1.75)});
+    CallBuiltin("splash_set_size", {Real(320), Real(200)});
+    EXPECT_EQ(Splash.colour, 0x102030);
+    EXPECT_EQ(Splash.scale, 1.75);
+    EXPECT_EQ(Splash.width, 320);
+    EXPECT_EQ(Splash.height, 200);
+
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        bool fullscreen, main;
+        int32_t colour;
+    };
+    const Case cases[] = {
+        {"show_image", {Str("a.png"), Real(1), Real(10)}, true, false, 0x102030},
+        {"show_image", {Str("a.png"), Real(0), Real(10)}, false, true, 0x102030},
+        {"show_video", {Str("a.avi"), Real(1), Real(0)}, true, false, 0x102030},
+        {"show_text", {Str("a.rtf"), Real(0), Real(0xABCDEF), Real(10)}, false, true, 0xABCDEF},
+        {"show_text", {Str("a.rtf"), Real(1), Real(0x000011), Real(10)}, true, false, 0x000011},
+        // The splash forms keep the flags the show family left.
+        {"splash_show_image", {Str("a.png"), Real(5)}, true, false, 0x000011},
+        {"splash_show_text", {Str("a.rtf"), Real(5)}, true, false, 0x000011},
+        {"splash_show_video", {Str("a.avi"), Real(1)}, true, false, 0x000011},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        InteractionHoldKey('Q');
+        CallBuiltin(c.name, c.args);
+        EXPECT_EQ(CallReal("keyboard_check", {Real('Q')}), 0) << "the input was cleared";
+        EXPECT_EQ(Splash.fullscreen, c.fullscreen);
+        EXPECT_EQ(Splash.main, c.main);
+        EXPECT_EQ(Splash.colour, c.colour);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Splash.width, 320) << "the size is not touched";
+}
+
+TEST_F(InteractionBuiltins, HighscoreSettersKeepTheirSettings)
+{
+    CallBuiltin("highscore_set_background", {Real(7)});
+    CallBuiltin("highscore_set_border", {Real(1)});
+    CallBuiltin("highscore_set_colors", {Real(0x111111), Real(0x222222), Real(0x333333)});
+    CallBuiltin("highscore_set_font", {Str("Courier"), Real(14), Real(1)});
+    EXPECT_EQ(HighScoreDisplay.background, 7);
+    EXPECT_TRUE(HighScoreDisplay.border);
+    EXPECT_EQ(HighScoreDisplay.backColour, 0x111111);
+    EXPECT_EQ(HighScoreDisplay.newColour, 0x222222);
+    EXPECT_EQ(HighScoreDisplay.otherColour, 0x333333);
+    EXPECT_EQ(HighScoreDisplay.fontName, "Courier");
+    EXPECT_EQ(HighScoreDisplay.fontSize, 14);
+    // A number names the font by its text.
+    CallBuiltin("highscore_set_font", {Real(5), Real(30), Real(0)});
+    EXPECT_EQ(HighScoreDisplay.fontName, "5");
+    EXPECT_EQ(HighScoreDisplay.fontSize, 30);
+    CallBuiltin("highscore_set_border", {Real(0)});
+    EXPECT_FALSE(HighScoreDisplay.border);
+}
+
+// The wheel moved through the window's intake reads for the step it arrived in only.
+TEST_F(InteractionBuiltins, MouseWheelReadsTheStepsMovement)
+{
+    EXPECT_EQ(CallReal("mouse_wheel_up", {}), 0);
+    EXPECT_EQ(CallReal("mouse_wheel_down", {}), 0);
+    IO_OnWheelUp();
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_wheel_up", {}), 1);
+    EXPECT_EQ(CallReal("mouse_wheel_down", {}), 0);
+    IO_OnWheelDown();
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_wheel_up", {}), 0);
+    EXPECT_EQ(CallReal("mouse_wheel_down", {}), 1);
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_wheel_down", {}), 0);
+}
+
+// io_handle only pumps the messages: unlike io_clear it keeps what is held.
+TEST_F(InteractionBuiltins, IoHandleKeepsTheInputAndShowInfoClearsIt)
+{
+    InteractionHoldKey('W');
+    ScriptValue r = CallBuiltin("io_handle", {});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallReal("keyboard_check", {Real('W')}), 1);
+
+    CapturedConsole console;
+    CallBuiltin("show_info", {});
+    EXPECT_EQ(console.Text(), "show_info(str) not supported\n");
+    EXPECT_EQ(CallReal("keyboard_check", {Real('W')}), 0);
+}
+
+TEST_F(InteractionBuiltins, DoubleClickFlagIsReadOnlyWhenPassedAndGpioDoesNothing)
+{
+    CallBuiltin("device_mouse_dbclick_enable", {Real(1)});
+    EXPECT_TRUE(MouseDoubleClickEnabled);
+    CallBuiltin("device_mouse_dbclick_enable", {});
+    EXPECT_TRUE(MouseDoubleClickEnabled) << "no argument: unchanged";
+    CallBuiltin("device_mouse_dbclick_enable", {Real(0)});
+    EXPECT_FALSE(MouseDoubleClickEnabled);
+
+    InteractionHoldKey('E');
+    CapturedConsole console;
+    for (const char* name : {"browser_input_capture", "gpio_set", "gpio_clear", "gpio_get", "gpio_set_mode",
+                             "F_GPIO_Set_Function"})
+    {
+        ScriptValue r = CallBuiltin(name, {Real(1), Real(1)});
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << name;
+    }
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(CallReal("keyboard_check", {Real('E')}), 1) << "the input is left alone";
+}

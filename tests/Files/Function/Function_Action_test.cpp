@@ -14,6 +14,8 @@
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/InputQuery.h"
+#include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
@@ -22,6 +24,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -29,7 +32,9 @@
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestGameData.h"
 #include "tests/support/TestWorld.h"
+#include "tools/gamedata/GameData_Writer.h"
 
 using testactions::Act;
 using testactions::Answer;
@@ -407,4 +412,93 @@ TEST_F(ActionQuestions, InheritedRunsTheParentsHandlerOfTheRunningEvent)
                    });
     PerformEventInst(orphan, orphan, EVENT_STEP, 0);
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{ACTQ_PARENT_STEP}));
+}
+
+// ---- Dialog, sound and room questions -----------------------------------------------------------
+
+namespace
+{
+// The question dialogs the action opened, answered yes while s_actionQuestionYes is set.
+std::vector<DialogShown> s_actionQuestions;
+bool s_actionQuestionYes = false;
+bool ActionQuestionAnswer(const DialogShown& dialog, DialogReply* reply)
+{
+    s_actionQuestions.push_back(dialog);
+    reply->ok = s_actionQuestionYes;
+    return true;
+}
+} // namespace
+
+TEST_F(ActionQuestions, QuestionShowsItsTextWithoutACaptionAndClearsTheInput)
+{
+    s_actionQuestions.clear();
+    InputQuery_SetAnswerer(ActionQuestionAnswer);
+    IO_Reset();
+    IO_Services.keyHeld = nullptr; // the keys are what the test presses
+    IO_Update();                    // past the first refresh
+    DialogCaption = "The game";
+    struct Case
+    {
+        ScriptValue text;
+        bool yes;
+        const char* shown;
+    };
+    const Case cases[] = {{Str("Go on?#Sure"), true, "Go on?\nSure"}, {Str("Stop?"), false, "Stop?"},
+                          {Real(12), true, "12"}};
+    for (const Case& c : cases)
+    {
+        IO_OnKeyDown('Q', false);
+        IO_Update();
+        ASSERT_TRUE(IO_KeyDown('Q'));
+        s_actionQuestionYes = c.yes;
+        EXPECT_EQ(Answer("action_if_question", nullptr, {c.text}), c.yes ? 1 : 0) << c.shown;
+        EXPECT_FALSE(IO_KeyDown('Q')) << "the input was cleared";
+    }
+    ASSERT_EQ(s_actionQuestions.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(s_actionQuestions[i].kind, DIALOG_KIND_QUESTION);
+        EXPECT_TRUE(s_actionQuestions[i].modal);
+        EXPECT_EQ(s_actionQuestions[i].caption, "") << "not the game's caption";
+        EXPECT_EQ(s_actionQuestions[i].text, cases[i].shown);
+    }
+    InputQuery_SetAnswerer(nullptr);
+    DialogCaption.clear();
+    s_actionQuestions.clear();
+    IO_Reset();
+}
+
+// With the older sound system a sound that does not exist never plays, and asking is no error.
+TEST_F(ActionQuestions, SoundQuestionOfAMissingLegacySoundAnswersNo)
+{
+    ASSERT_FALSE(NewAudioOption);
+    RuntimeErrorTrap trap;
+    for (double sound : {0.0, 3.0, -1.0})
+        EXPECT_EQ(Answer("action_if_sound", nullptr, Reals({sound})), 0) << sound;
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// The room questions follow the room order of the game data, not the room indices.
+TEST(ActionRoomQuestions, NextAndPreviousRoomFollowTheRoomOrder)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.general.roomOrder = {3, 1, 2};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    testactions::ActionTable table;
+    const int32_t saved = CurrentRoomIndex;
+    struct Case
+    {
+        int32_t room;
+        int next, previous;
+    };
+    const Case cases[] = {{3, 1, 0}, {1, 1, 1}, {2, 0, 1}, {0, 1, 1}};
+    for (const Case& c : cases)
+    {
+        CurrentRoomIndex = c.room;
+        EXPECT_EQ(Answer("action_if_next_room", nullptr, {}), c.next) << "room " << c.room;
+        EXPECT_EQ(Answer("action_if_previous_room", nullptr, {}), c.previous) << "room " << c.room;
+    }
+    CurrentRoomIndex = saved;
 }

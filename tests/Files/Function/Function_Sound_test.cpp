@@ -15,10 +15,12 @@
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sound/Audio_Debug.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "host/audio/audio_loopback.h"
 #include "host/mci/mci.h"
+#include "tests/support/TestActions.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
@@ -194,6 +196,21 @@ TEST(SoundBuiltins, LegacySoundsPlayStopFadeAndReportMissingSounds)
 
 // The volume argument is a script object whose valueOf deletes the sound: the built-in finds
 // the sound again once the volume is converted, reports it missing and touches nothing.
+// The sound question of the actions asks the legacy layer whether the sound's sample plays.
+TEST(SoundBuiltins, TheActionsSoundQuestionFollowsTheLegacyPlay)
+{
+    testactions::ActionTable actions; // the action names alone; the sound names join them below
+    LegacyBuiltins f;
+    ASSERT_GE(f.index, 0);
+    ASSERT_FALSE(NewAudioOption);
+    EXPECT_EQ(CallReal("action_if_sound", {Real(f.index)}), 0.0);
+    CallBuiltin("sound_play", {Real(f.index)});
+    EXPECT_EQ(CallReal("action_if_sound", {Real(f.index)}), 1.0);
+    EXPECT_EQ(CallReal("action_if_sound", {Real(f.index + 1)}), 0.0) << "no such sound";
+    CallBuiltin("sound_stop", {Real(f.index)});
+    EXPECT_EQ(CallReal("action_if_sound", {Real(f.index)}), 0.0);
+}
+
 TEST(SoundBuiltins, ASoundDeletedWhileTheVolumeIsConvertedIsReportedMissing)
 {
     struct Case

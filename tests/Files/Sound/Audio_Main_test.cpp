@@ -4,6 +4,8 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Action.h"
 #include "Files/Function/Function_Sound.h"
 #include "Files/Sound/Audio_Emitter.h"
 #include "tests/support/TestBuiltins.h"
@@ -352,4 +354,25 @@ TEST(AudioVoices, AVoiceAQueueLeftThatAStopAllReachedPlaysItsNextSound)
         EXPECT_EQ(CallReal("audio_is_playing", {Real(id)}), 1.0) << kind;
     }
     Buffer_Delete(pcm);
+}
+
+// The sound question of the actions asks the newer sound system whether any voice of the
+// sound plays.
+TEST(AudioVoices, SoundQuestionAnswersWhileAVoiceOfTheSoundPlays)
+{
+    OneSound s;
+    ASSERT_TRUE(s.loaded) << s.game.console.Text();
+    ASSERT_TRUE(NewAudioOption);
+    if (int32_t id = -1; !Function_Find("action_if_sound", &id)) Function_Action_Register();
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(s.sound)}), 0);
+    const int32_t id = Audio_PlaySound(s.sound, 10, 0);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(s.sound)}), 1);
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(id)}), 1) << "the voice itself";
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(s.ogg)}), 0) << "another sound";
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(7)}), 0) << "no such sound";
+    Audio_StopSound(id);
+    s.game.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_EQ(testbuiltins::CallReal("action_if_sound", {testvalues::Real(s.sound)}), 0);
 }

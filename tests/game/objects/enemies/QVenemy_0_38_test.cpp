@@ -163,6 +163,14 @@ TEST_F(PouncerStage, EnteringWaterSplashesOnceWithTheSplashSound)
     EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
     EXPECT_EQ(Made("mizusibuki_maker").size(), 1u) << "staying in the water splashes no more";
     EXPECT_EQ(SoundFrames(36).size(), 1u) << "the sound manager's splash channel";
+    // Out of the water the flag clears, and going back in splashes again.
+    SetOf(pouncer, "x", 900);
+    Step();
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 0);
+    SetOf(pouncer, "x", 730);
+    Step();
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
+    EXPECT_EQ(Made("mizusibuki_maker").size(), 2u);
 }
 
 TEST_F(PouncerStage, ItsRunMakesAFootstepEveryNineStepsAndItsTrailFollowsItsPlaces)

@@ -308,5 +308,61 @@ TEST_F(EnemyFrameStage, KnivesKillTheSpiritInTwoHitsAndThePacerInFourEachWithANu
         EXPECT_EQ(GlobalReal("experience"), experience + c.experience) << c.enemy;
     }
 }
+// The enemies that draw their own body: a knife's hit makes each draw its body a second time,
+// the same draws in the same frame, between the fog turned white and the fog turned off again.
+TEST_F(EnemyFrameStage, AKnifeHitMakesTheEnemiesThatDrawTheirOwnBodyDrawItAgainInWhiteFog)
+{
+    struct
+    {
+        const char* enemy;
+        bool besidePlayer; // the dasher opens to hits only once the player is near
+        int settle;        // steps before the hit, for the enemies that emerge, fade or grow in
+    } const cases[] = {{"QVenemy_0_41", true, 13}, {"QVenemy_0_84", false, 2}, {"QVenemy_0_49", false, 2},
+                       {"QVenemy_0_81", false, 2}, {"QVenemy_0_51", false, 2}, {"QVenemy_0_73", false, 2}};
+    BootEnemiesAlone();
+    for (const auto& c : cases)
+    {
+        const double x = c.besidePlayer ? PlayerReal("x") + 40 : ENEMY_FRAME_X;
+        const double y = c.besidePlayer ? 960 : ENEMY_FRAME_Y;
+        const int32_t enemy = harness.Create(c.enemy, x, y, 500);
+        Step(c.settle);
+        ASSERT_TRUE(Alive(enemy)) << c.enemy;
+        SetOf(enemy, "enemy_hp", 1000);
+        harness.ClearCalls();
+        const int32_t knife = harness.Create("player_bullet", RealOf(enemy, "x") - 10, RealOf(enemy, "y"));
+        SetOf(knife, "dir", 0);
+        Step(2);
+        ASSERT_LT(RealOf(enemy, "enemy_hp"), 1000) << c.enemy << " was not hit";
+        // Other draws of the frame (a disc, the player) may use the fog too: the flash is a
+        // white fog around draws that repeat the draws just before it.
+        const std::vector<GameHarnessCall> calls = harness.Calls();
+        bool flashed = false;
+        for (size_t on = 0; on < calls.size() && !flashed; ++on)
+        {
+            const GameHarnessCall& fog = calls[on];
+            if (fog.name != "gpu_set_fog" || fog.args != std::vector<GameHarnessValue>{1, 16777215, 0, 1}) continue;
+            size_t off = on + 1;
+            while (off < calls.size() && calls[off].name != "gpu_set_fog") ++off;
+            if (off == calls.size()) continue;
+            const size_t drawn = off - on - 1;
+            if (drawn == 0 || on < drawn ||
+                calls[off].args != std::vector<GameHarnessValue>{0, 16777215, 0, 0})
+                continue;
+            bool same = true;
+            for (size_t k = 0; k < drawn; ++k)
+            {
+                const GameHarnessCall& before = calls[on - drawn + k];
+                const GameHarnessCall& again = calls[on + 1 + k];
+                same = same && again.name == before.name && again.args == before.args &&
+                       again.frame == fog.frame && before.frame == fog.frame;
+            }
+            flashed = same;
+        }
+        EXPECT_TRUE(flashed) << c.enemy << " draws no white flash of its body";
+        harness.Destroy(enemy);
+        Step();
+    }
+}
+
 } // namespace
 #endif

@@ -85,6 +85,24 @@ TEST_F(DebugCursor, TheDotIsRedWhereTheTilesShapeIsSolidAndTheLabelNamesTileAndO
         {0, 5, 5, CURSOR_WHITE},   {1, 31, 0, CURSOR_RED},
         {24, 3, 3, CURSOR_RED},    {23, 3, 3, CURSOR_WHITE},
         {25, 5, 5, CURSOR_WHITE},
+        // Each slope's edge: on it, and one pixel to the clear side.
+        {3, 8, 20, CURSOR_RED},    {3, 8, 19, CURSOR_WHITE},
+        {4, 8, 28, CURSOR_RED},    {4, 8, 27, CURSOR_WHITE},
+        {5, 8, 12, CURSOR_RED},    {5, 8, 11, CURSOR_WHITE},
+        {7, 10, 22, CURSOR_RED},   {7, 10, 21, CURSOR_WHITE},
+        {8, 8, 2, CURSOR_RED},     {8, 8, 1, CURSOR_WHITE},
+        {9, 8, 10, CURSOR_RED},    {9, 8, 9, CURSOR_WHITE},
+        {10, 8, 18, CURSOR_RED},   {10, 8, 17, CURSOR_WHITE},
+        {11, 8, 26, CURSOR_RED},   {11, 8, 25, CURSOR_WHITE},
+        {12, 8, 30, CURSOR_RED},   {12, 8, 29, CURSOR_WHITE},
+        {13, 8, 22, CURSOR_RED},   {13, 8, 21, CURSOR_WHITE},
+        {14, 8, 14, CURSOR_RED},   {14, 8, 13, CURSOR_WHITE},
+        {15, 8, 6, CURSOR_RED},    {15, 8, 5, CURSOR_WHITE},
+        {16, 3, 16, CURSOR_RED},   {16, 3, 15, CURSOR_WHITE},
+        {17, 3, 8, CURSOR_RED},    {17, 3, 7, CURSOR_WHITE},
+        {19, 10, 22, CURSOR_RED},  {19, 10, 23, CURSOR_WHITE},
+        {20, 10, 10, CURSOR_RED},  {20, 10, 11, CURSOR_WHITE},
+        {22, 10, 22, CURSOR_RED},  {22, 10, 21, CURSOR_WHITE}, {22, 20, 28, CURSOR_WHITE},
     };
     for (const auto& c : cases)
     {

@@ -28,8 +28,8 @@
 namespace
 {
 constexpr int32_t ENDING_ROOM = 13;
-constexpr int32_t ENDING_KEY_PAUSE = 27, ENDING_KEY_CONFIRM = 90, ENDING_KEY_RIGHT = 39,
-                  ENDING_KEY_DOWN = 40;
+constexpr int32_t ENDING_KEY_PAUSE = 27, ENDING_KEY_CONFIRM = 90, ENDING_KEY_LEFT = 37, ENDING_KEY_UP = 38,
+                  ENDING_KEY_RIGHT = 39, ENDING_KEY_DOWN = 40;
 constexpr int32_t ENDING_NOONE = -4;
 
 class EndingSystemStage : public ::testing::Test
@@ -704,6 +704,15 @@ TEST_F(EndingSystemStage, ExtraEndingTurnsTheRollIntoLettersThePlayerShootsThenP
     harness.PressKey(ENDING_KEY_DOWN, harness.Frame() + 1, 4);
     harness.Run(6);
     EXPECT_EQ(ER("tesvi_y"), 180 + 314);
+    // The same to the left (four moves of 2, the last from its bound) and upward.
+    harness.Set("ending_system", "tesvi_x", 320 - 266);
+    harness.PressKey(ENDING_KEY_LEFT, harness.Frame() + 1, 4);
+    harness.Run(6);
+    EXPECT_EQ(ER("tesvi_x"), 320 - 274);
+    harness.Set("ending_system", "tesvi_y", 180 + 48);
+    harness.PressKey(ENDING_KEY_UP, harness.Frame() + 1, 4);
+    harness.Run(6);
+    EXPECT_EQ(ER("tesvi_y"), 180 + 46);
 
     // The held page fades after 300 steps, and the letters left are told to leave.
     RunToCount(505);

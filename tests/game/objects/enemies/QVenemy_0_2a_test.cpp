@@ -1,7 +1,7 @@
 // The second stage's segmented bouncer on the test stage: the head's first step making its ten
 // segments on the starting arc, the hop with its bounces and landing sound, the freeze while it
-// flashes, the death of the head and its segments one after another, and a head that dies
-// before its first step.
+// flashes, its turn at a wall and stop under a ceiling, the death of the head and its segments
+// one after another, and a head that dies before its first step.
 #include <cmath>
 #include <vector>
 
@@ -88,6 +88,51 @@ TEST_F(BouncerStage, ItFallsBouncesAtNineTenthsAndTurnsTowardsThePlayerOnLanding
     EXPECT_EQ(RealOf(head, "landing"), 1);
     EXPECT_EQ(RealOf(head, "image_xscale"), -1);
     EXPECT_EQ(RealOf(head, "image_angle"), 0);
+    EXPECT_EQ(RealOf(head, "landing_count"), 1);
+    Step();
+    EXPECT_EQ(RealOf(head, "landing"), 0) << "the landing lasts two steps";
+    EXPECT_EQ(RealOf(head, "landing_count"), 0);
+}
+
+// A block 16 pixels ahead sends it back at 2 to 5 a step with the wall sound, facing its new
+// way; a block 16 pixels above stops its rise.
+TEST_F(BouncerStage, AWallTurnsItBackWithTheWallSoundAndACeilingStopsItsRise)
+{
+    constexpr double BOUNCER_WALL_SOUND = 179;
+    struct
+    {
+        double velocity, rise;
+        double blockX, blockY; // the 32-pixel block's top left corner
+        double backLeast, backMost; // the new velocity's range; 0, 0: unchanged
+        double riseAfter;
+    } const cases[] = {
+        {3, 0, BOUNCER_X + 9, BOUNCER_Y - 20, -5, -2, 0.1},  // a wall on the right
+        {-3, 0, BOUNCER_X - 41, BOUNCER_Y - 20, 2, 5, 0.1},  // a wall on the left
+        {3, -5, BOUNCER_X - 16, BOUNCER_Y - 50, 3, 3, 0},     // a ceiling
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blockX - BOUNCER_X);
+        Head();
+        const int32_t block = harness.Create("collision_static", c.blockX, c.blockY);
+        Step();
+        SetOf(head, "x", BOUNCER_X);
+        SetOf(head, "y", BOUNCER_Y);
+        SetOf(head, "x_velo", c.velocity);
+        SetOf(head, "gravity_C", c.rise);
+        harness.ClearCalls();
+        Step();
+        const double velocity = RealOf(head, "x_velo");
+        EXPECT_GE(velocity, c.backLeast);
+        EXPECT_LE(velocity, c.backMost);
+        EXPECT_EQ(SoundFrames(BOUNCER_WALL_SOUND).size(), c.backLeast == c.backMost ? 0u : 1u);
+        EXPECT_EQ(RealOf(head, "image_xscale"), velocity > 0 ? 1 : -1);
+        EXPECT_NEAR(RealOf(head, "gravity_C"), c.riseAfter, 1e-9);
+        for (int32_t id : Instances("QVenemy_0_2a"))
+            harness.Destroy(id);
+        harness.Destroy(block);
+        Step();
+    }
 }
 
 TEST_F(BouncerStage, WhileTheHeadFlashesTheWholeCreatureStandsStill)

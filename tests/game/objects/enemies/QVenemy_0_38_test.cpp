@@ -2,7 +2,7 @@
 // with the player within reach (crouch facing her, leap and dash, landing with its sound), a
 // new cycle whether or not she was in reach (across and up or down), the one splash of its
 // entering water, the footsteps of its run, and the afterimages drawn 15, 10 and 5 steps
-// behind.
+// behind; the end of its walk, and a ceiling's push while it rises.
 #include <cmath>
 #include <vector>
 
@@ -163,6 +163,14 @@ TEST_F(PouncerStage, EnteringWaterSplashesOnceWithTheSplashSound)
     EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
     EXPECT_EQ(Made("mizusibuki_maker").size(), 1u) << "staying in the water splashes no more";
     EXPECT_EQ(SoundFrames(36).size(), 1u) << "the sound manager's splash channel";
+    // Out of the water the flag clears, and going back in splashes again.
+    SetOf(pouncer, "x", 900);
+    Step();
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 0);
+    SetOf(pouncer, "x", 730);
+    Step();
+    EXPECT_EQ(RealOf(pouncer, "watar_in"), 1);
+    EXPECT_EQ(Made("mizusibuki_maker").size(), 2u);
 }
 
 TEST_F(PouncerStage, ItsRunMakesAFootstepEveryNineStepsAndItsTrailFollowsItsPlaces)
@@ -205,5 +213,46 @@ TEST_F(PouncerStage, ItsRunMakesAFootstepEveryNineStepsAndItsTrailFollowsItsPlac
     }
     EXPECT_EQ(Trail(pouncer, VAR_afterarray_x).size(), 16u);
 }
+TEST_F(PouncerStage, ItsWalkEndsAfterSixtyOneStepsStandingAgain)
+{
+    const int32_t pouncer = Pouncer(PlayerReal("x") + 300);
+    Step(3);
+    SetOf(pouncer, "system_random", 0);
+    SetOf(pouncer, "system_count", 29);
+    Step();
+    ASSERT_EQ(RealOf(pouncer, "left_move"), 1);
+    int steps = 0;
+    while (RealOf(pouncer, "left_move") == 1 && steps < 100)
+    {
+        EXPECT_EQ(RealOf(pouncer, "sprite_index"), POUNCER_RUN) << steps;
+        Step();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 60) << "61 walking steps, the first in the step it starts";
+    EXPECT_EQ(RealOf(pouncer, "move_count"), 0);
+    EXPECT_EQ(RealOf(pouncer, "sprite_index"), POUNCER_STAND);
+    EXPECT_EQ(RealOf(pouncer, "attack_on"), 0);
+}
+
+TEST_F(PouncerStage, ACeilingPushesItDownWhileItRises)
+{
+    // Rising at 3 with its head (16 above its origin) in the platform's underside (x 800 to
+    // 895, y 928 to 959): the ceiling's 16 half-pixel passes push it down 8, into the floor,
+    // which lifts it back onto its top. Without a ceiling it rises.
+    struct
+    {
+        double x, y;
+    } const cases[] = {{850, POUNCER_ON_LOWER}, {750, POUNCER_ON_LOWER - 3}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.x);
+        const int32_t pouncer = Pouncer(c.x);
+        SetOf(pouncer, "gravity_C", -3);
+        Step();
+        EXPECT_EQ(RealOf(pouncer, "y"), c.y);
+        harness.Destroy(pouncer);
+    }
+}
+
 } // namespace
 #endif

@@ -467,5 +467,51 @@ TEST_F(WingedEntryFight, InSlowMotionAnAttacksMarksComeOnceAtTheirCountsAndATime
     EXPECT_EQ(B("attack_02a"), count);
     EXPECT_EQ(B("attack_02b"), spread);
 }
+// A swept ending gem with the boss in the room takes its end point, once, from the boss's gem
+// places: the place of its own number, mirrored to the side it drifts toward.
+TEST_F(WingedEntryFight, ASweptGemGlidesToItsNumbersPlaceBesideTheBossOnTheSideItDrifts)
+{
+    Entering();
+    FinishEntry(400);
+    Step(2);
+    const std::vector<double> places = TestInstanceArray(boss, VAR_juel_pos);
+    ASSERT_GE(places.size(), 9u);
+    ASSERT_NE(places[6], 0);
+    int32_t gems[2] = {};
+    const double drifts[2] = {1, -1};
+    const double made[2] = {PlayerX() - 100, PlayerX() + 100};
+    for (int i = 0; i < 2; ++i)
+    {
+        gems[i] = harness.Create("juel_ending", made[i], HALL_FLOOR - 300, 0);
+        SetOf(gems[i], "juel_number", 2);
+        SetOf(gems[i], "velocity_X", drifts[i]);
+        SetOf(gems[i], "number", 0);
+        SetOf(gems[i], "sweep", 1);
+    }
+    Step();
+    const double bx = B("x"), by = B("y");
+    double ends[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(drifts[i]);
+        ends[i] = RealOf(gems[i], "end_x");
+        EXPECT_NEAR(ends[i], bx + drifts[i] * places[6], 1e-9);
+        EXPECT_NEAR(RealOf(gems[i], "end_y"), by + places[7], 1e-9);
+        const double sx = RealOf(gems[i], "start_x");
+        EXPECT_NEAR(RealOf(gems[i], "x"), sx + (ends[i] - sx) * (1 - std::cos(3 * M_PI / 180)), 1e-3);
+        EXPECT_EQ(RealOf(gems[i], "sweep_count"), 3);
+    }
+    // The end stays where it was taken while the boss sways on.
+    Step(29);
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(RealOf(gems[i], "end_x"), ends[i]);
+        EXPECT_NEAR(RealOf(gems[i], "x"), ends[i], 1e-3);
+    }
+    Step();
+    EXPECT_FALSE(Alive(gems[0]));
+    EXPECT_FALSE(Alive(gems[1]));
+}
+
 } // namespace
 #endif

@@ -246,6 +246,13 @@ TEST_F(DataSelectScreen, DeleteModeAsksWithKeepChosenAndLeftThenDoneDeletesTheSl
     openConfirmation();
     DataSelectTap(KEY_LEFT);
     EXPECT_EQ(Screen("delete_con_select"), 1);
+    // Right goes back to keep, with the cursor's sound, and left to delete again.
+    const size_t cursorSounds = DataSelectSounds(116);
+    DataSelectTap(KEY_RIGHT);
+    EXPECT_EQ(Screen("delete_con_select"), 0);
+    EXPECT_EQ(DataSelectSounds(116), cursorSounds + 1);
+    DataSelectTap(KEY_LEFT);
+    EXPECT_EQ(Screen("delete_con_select"), 1);
     DataSelectTap(KEY_DOWN);
     DataSelectTap(KEY_UP);
     EXPECT_EQ(Screen("verticalpoint"), 0); // the cursor stays while the box is open

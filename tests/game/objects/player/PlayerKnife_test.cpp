@@ -207,6 +207,18 @@ TEST_F(PlayerKnifeStage, UpAndDownHeldInTheAirThrowUpward)
     EXPECT_EQ(harness.Get("player_vision", "anim_count"), GameHarnessValue(0));
 }
 
+TEST_F(PlayerKnifeStage, OnTheGroundAChainedThrowWithDownHeldStillGoesForward)
+{
+    Tap();
+    harness.Run(9);
+    ASSERT_EQ(PlayerReal("ground_D"), 0);
+    Press(KEY_DOWN, 2);
+    Tap();
+    EXPECT_EQ(PlayerReal("attack_count_E"), 0) << "chained";
+    EXPECT_EQ(PlayerReal("attack_dir"), 0);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(59)); // the ground chain's second throw
+}
+
 TEST_F(PlayerKnifeStage, APressLateInAThrowChainsIntoRapidFire)
 {
     // A press at count 13 brings the meter to 10, enough for the effect.

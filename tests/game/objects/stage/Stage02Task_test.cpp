@@ -215,6 +215,30 @@ TEST_F(Stage02Task, TheSavePointOfCell36By11OpensItsDialogueOnceAndTheEndGivesTh
     EXPECT_EQ(harness.Get("stage02_task", "ivent_bool01b").real, 30);
     EXPECT_EQ(harness.Get("textbox", "stringserial_H").text, "#s31");
     EXPECT_EQ(VarOf(save, "save_count"), 0);
+    // Read to its end with the confirm key: the step after, the task clears its dialogue,
+    // gives the input back, takes the mark away and the stage's music returns; a line of
+    // thanks on the way fades the music out fast.
+    const int32_t mark = harness.Create("mark01", 6720, 900);
+    ASSERT_NE(mark, NOONE);
+    bool thanked = false;
+    CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            thanked = thanked || harness.GetGlobal("music_play") == GameHarnessValue("4");
+            if (Game_Script(psl_Script_message_end, input, input, "#s31").Bool()) return true;
+            HoldPlayer(6720, 991);
+            if (harness.Frame() % 3 == 0) harness.PressKey(90, harness.Frame() + 1);
+            return false;
+        },
+        900, "the message's end"));
+    EXPECT_TRUE(thanked) << "the line of thanks";
+    harness.Run(1);
+    EXPECT_EQ(harness.FirstInstance("mark01"), NOONE) << "the save point's mark goes with it";
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool01a").real, 0);
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool01b").real, 0);
+    EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm02"));
 }
 TEST_F(Stage02Task, DrawBeginPutsTheBackdropAtDepth700PinnedToTheViewAndTheFarLayerAtPointThree)
 {

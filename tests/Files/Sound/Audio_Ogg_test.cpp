@@ -781,3 +781,57 @@ TEST(AudioOgg, AnEntryCutShortOrDamagedIsReportedOnceInsteadOfPlayingSilence)
     g.Tick();
     EXPECT_FALSE(g.console.Contains("holds no sound")) << g.console.Text();
 }
+
+// A streamed sound whose file is not in the game's folder keeps its length unknown (-1), says
+// where it looked, and a play of it starts no voice.
+TEST(AudioOgg, AStreamedSoundWithoutItsFileKeepsItsLengthUnknownAndDoesNotStart)
+{
+    TempFolder folder;
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_gone", 100, {});
+    d.sounds[static_cast<size_t>(s)].fileName = "gone.ogg";
+    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    EXPECT_EQ(Audio_GetLength(s), -1.0f);
+    EXPECT_TRUE(g.console.Contains("can't find file for gone.ogg at " + folder.Game() + "/gone.ogg\n"))
+        << g.console.Text();
+    EXPECT_TRUE(Audio_GetSound(s)->streamPath.empty());
+
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    EXPECT_TRUE(g.console.Contains("COggAudio::PlaySound- could not find audio file for sound gone.ogg\n"))
+        << g.console.Text();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}
+
+// Bytes that are not an Ogg stream: a sound decoded at load gets no buffer, and a streamed file
+// of them keeps its length unknown (-1), its probe saying why, and its voice ends at the next tick.
+TEST(AudioOgg, DataThatIsNotAnOggStreamIsReportedAndNeverPlays)
+{
+    TempFolder folder;
+    const std::string junk(4000, 'x');
+    TempFolder::Write(folder.Game() + "/junk.ogg", junk);
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t whole = TestSound_Add(&d, "snd_junk", 103, std::vector<uint8_t>(junk.begin(), junk.end()));
+    const int32_t streamed = TestSound_Add(&d, "snd_stream", 100, {});
+    d.sounds[static_cast<size_t>(streamed)].fileName = "junk.ogg";
+    d.sounds[static_cast<size_t>(streamed)].audioIndex = -1;
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    EXPECT_TRUE(g.console.Contains("opening ogg stream for snd_junk.ogg\n")) << g.console.Text();
+    EXPECT_LE(Audio_GetSound(whole)->mixerBuffer, 0);
+
+    g.console.Clear();
+    EXPECT_EQ(Audio_GetLength(streamed), -1.0f);
+    EXPECT_TRUE(g.console.Contains("ov_open error ")) << g.console.Text();
+    EXPECT_EQ(Audio_GetSound(streamed)->sampleRate, 0);
+
+    const int32_t id = Audio_PlaySound(streamed, 10, 0);
+    ASSERT_GT(id, 400000);
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); }));
+    g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}

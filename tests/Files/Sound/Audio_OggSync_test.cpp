@@ -624,3 +624,99 @@ TEST(OggSyncGroups, FindingAChannelInAGroupLooksForItsVoiceIndexAmongTheGroupsCh
     EXPECT_EQ(g_OggAudio.FindChannel(-1, group + 1), nullptr); // no such group
     CallBuiltin("audio_destroy_sync_group", {Real(group)});
 }
+
+namespace
+{
+// The Ogg file cut where its first page of sound begins (the first page past the headers,
+// whose granule position is not 0): what is left holds the headers only.
+std::vector<uint8_t> SyncOggHeadersOnly(const std::vector<uint8_t>& ogg)
+{
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && std::equal(ogg.begin() + static_cast<long>(at), ogg.begin() + static_cast<long>(at) + 4, "OggS"))
+    {
+        uint64_t granule = 0;
+        for (int i = 0; i < 8; ++i)
+            granule |= static_cast<uint64_t>(ogg[at + 6 + static_cast<size_t>(i)]) << (8 * i);
+        if (granule != 0) break;
+        const size_t segments = ogg[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i)
+            body += ogg[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    return std::vector<uint8_t>(ogg.begin(), ogg.begin() + static_cast<long>(std::min(at, ogg.size())));
+}
+} // namespace
+
+// A layer that holds no sound is closed when the group starts; the other layers play as they
+// would alone.
+TEST(OggSyncGroups, ALayerWithoutSoundIsClosedAndTheOthersPlayOn)
+{
+    const std::vector<uint8_t> cut = SyncOggHeadersOnly(TestSound_Fixture("layer_5s.ogg"));
+    PreparedGame game(true,
+                      [&cut](GameDataDescription& d)
+                      {
+                          TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"));
+                          TestSound_Add(&d, "mus_empty", 102, cut);
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_LT(cut.size(), TestSound_Fixture("layer_5s.ogg").size());
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(1)}), 1.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 3 * BLOCK_FRAMES);
+    for (int32_t t = 2048; t < 3 * BLOCK_FRAMES; ++t)
+        ASSERT_NEAR(out[t], a[t], 0.5) << t;
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
+    g->lock.Lock();
+    const int32_t emptyActive = g->channels[1].active, firstActive = g->channels[0].active;
+    g->lock.Unlock();
+    EXPECT_EQ(emptyActive, 0);
+    EXPECT_NE(firstActive, 0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 1.0);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}
+
+// A group whose source ran dry (the output took more than both queued blocks at once) is
+// refilled and started again by its thread, which counts one fail.
+TEST(OggSyncGroups, AGroupThatRanDryIsRefilledAndRestartedCountingAFail)
+{
+    PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const int32_t group = StartedGroupOf(0);
+    ASSERT_TRUE(WaitForQueue(group));
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(group);
+    ASSERT_EQ(g->fails.load(), 0);
+    game.backend.RenderFloats(3 * BLOCK_FRAMES);
+    for (int i = 0; i < 4000 && g->fails.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(g->fails.load(), 1);
+    EXPECT_TRUE(WaitForQueue(group));
+    EXPECT_EQ(g->fails.load(), 1);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}
+
+// Past the first eight slots the group table grows: the groups made before keep their slots.
+TEST(OggSyncGroups, TheGroupTableGrowsAndKeepsTheGroupsItHeld)
+{
+    PreparedGame game(true, nullptr, MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    std::vector<SOggSyncGroup*> made;
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(CallReal("audio_create_sync_group", {Real(i % 2)}), i);
+        made.push_back(g_OggAudio.SyncGroup(i));
+    }
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(g_OggAudio.SyncGroup(i), made[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(made[static_cast<size_t>(i)]->index, i);
+        EXPECT_EQ(made[static_cast<size_t>(i)]->loop, i % 2);
+    }
+    for (int32_t i = 0; i < 10; ++i)
+        CallBuiltin("audio_destroy_sync_group", {Real(i)});
+    EXPECT_EQ(g_OggAudio.SyncGroup(9), nullptr);
+}

@@ -649,3 +649,31 @@ TEST(AudioRecording, DevicesOutsideTheListingAreRefusedAndFreedSlotsAreTakenAgai
     EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
     EXPECT_EQ(CallReal("audio_stop_recording", {Real(1)}), 0.0);
 }
+
+// A buffer sound freed while its buffer waits in a queue: its mixer buffer stays until the queue
+// has played it, then goes; the queue's event names no byte buffer.
+TEST(AudioQueues, ABufferSoundFreedWhileQueuedLeavesItsBufferToTheQueue)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
+    const int32_t pcm = FilledBuffer(320);
+    ASSERT_GT(CallReal("audio_queue_sound", {Real(queue), Real(pcm), Real(0), Real(0)}), 400000.0);
+    const CSound* queued = Audio_GetSound(AUDIO_BUFFER_SOUND_BASE);
+    ASSERT_NE(queued, nullptr);
+    const ALuint name = static_cast<ALuint>(queued->mixerBuffer);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(AUDIO_BUFFER_SOUND_BASE)}), 1.0);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+    EXPECT_TRUE(alIsBuffer(name)); // the queue still holds it
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
+    ASSERT_GT(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), 400000.0);
+    for (int i = 0; i < 3; ++i)
+        game.Frame(4800);
+    const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reals.at("buffer_id"), -1.0);
+    EXPECT_EQ(events[0].reals.at("queue_id"), queue);
+    EXPECT_FALSE(alIsBuffer(name));
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
+    Buffer_Delete(pcm);
+}

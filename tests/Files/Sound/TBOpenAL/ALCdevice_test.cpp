@@ -235,6 +235,7 @@ TEST(ALCdevice, CaptureOpensOnlyListedNames)
     alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     EXPECT_EQ(alcCaptureOpenDevice("Desk"), nullptr);
     EXPECT_TRUE(console.Contains("could not find device Desk\n"));
+    EXPECT_EQ(alcCaptureOpenDevice(nullptr), nullptr);
 }
 
 TEST(ALCdevice, CaptureNamesBeyondTheListCannotBeOpened)

@@ -2,7 +2,10 @@
 // sound system, with the mixer on the loopback output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,9 @@
 #include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/Audio_Ogg.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
+#include "Files/Function/Function_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
@@ -27,9 +33,30 @@ using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using testbuiltins::CallText;
 using testvalues::Real;
+using testvalues::Str;
 
 namespace
 {
+// The real entries of a map the built-ins made, which the map then goes with; the text entries
+// in `texts` when given.
+std::map<std::string, double> TakeAudioQueryMap(double id, std::map<std::string, std::string>* texts = nullptr)
+{
+    std::map<std::string, double> reals;
+    {
+        DsMutexGuard guard;
+        if (CDS_Map* map = DsMap_Get(static_cast<int32_t>(id)))
+            for (CDS_MapEntry* e = map->FindFirst(); e; e = map->FindNext(&e->key))
+            {
+                if (e->key.Is(ValueKind::String) && e->value.Is(ValueKind::Real))
+                    reals[ScriptValue_GetStringText(&e->key)] = e->value.real;
+                else if (texts && e->key.Is(ValueKind::String) && e->value.Is(ValueKind::String))
+                    (*texts)[ScriptValue_GetStringText(&e->key)] = ScriptValue_GetStringText(&e->value);
+            }
+    }
+    DsMap_DestroyIndex(static_cast<int32_t>(id));
+    return reals;
+}
+
 const char* const NAMES[] = {"sound_play",
                              "sound_loop",
                              "sound_stop",
@@ -313,6 +340,13 @@ TEST(AudioBuiltins, DebugFlagsAndWithdrawnMusicBuiltins)
     EXPECT_TRUE(console.Contains("audio_music_is_playing :: deprecated function\n"));
     EXPECT_TRUE(CallBuiltin("audio_play_music", {Real(0), Real(0)}).Is(ValueKind::Undefined));
     EXPECT_TRUE(console.Contains("audio_play_music :: deprecated function\n"));
+    // Every other withdrawn music built-in only says so.
+    for (const char* name : {"audio_stop_music", "audio_pause_music", "audio_resume_music", "audio_music_gain"})
+    {
+        console.Clear();
+        EXPECT_TRUE(CallBuiltin(name, {Real(0), Real(0)}).Is(ValueKind::Undefined)) << name;
+        EXPECT_EQ(console.Text(), std::string(name) + " :: deprecated function\n") << name;
+    }
     // The flag is on only above 0: 0 turns the view off again.
     EXPECT_EQ(CallReal("audio_debug", {Real(0)}), 0.0);
     EXPECT_EQ(CommandLine.debugOverlayFlags, 0);
@@ -477,4 +511,118 @@ TEST(AudioBuiltins, ValuesAreConvertedInArgumentOrder)
     // Called with four values, of which it converts the group and the sound; the rest stay unread.
     testbuiltins::ExpectValuesReadInArgumentOrder(
         trap, "audio_play_in_sync_group", testbuiltins::Numbers({0, 0, 0, 0}), 0, {2, 3});
+}
+
+// The query built-ins each answer for what they name: a sound, a voice, a stream, an emitter or
+// the listener; for something that is not there they give their own answer.
+TEST(AudioBuiltins, EachQueryAnswersForWhatItNames)
+{
+    // The emitter records outlive the sound system's shutdown: they go after the game.
+    struct QueryEmittersGone
+    {
+        ~QueryEmittersGone() { Audio_EmittersFree(); }
+    } emittersGone;
+    GameFolder folder("audioqueries");
+    TempFolder::Write(folder.folder.Game() + "/music.ogg", "not decoded here");
+    PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });
+    ASSERT_TRUE(game.prepared);
+    const double voice = CallReal("audio_play_sound", {Real(0), Real(1), Real(1)});
+    ASSERT_GT(voice, 400000.0);
+    const double stream = CallReal("audio_create_stream", {Str("music.ogg")});
+    ASSERT_EQ(stream, 300000.0);
+    CallBuiltin("audio_sound_pitch", {Real(0), Real(2)});
+    CallBuiltin("audio_sound_pitch", {Real(voice), Real(0.5)});
+    CallBuiltin("audio_sound_set_track_position", {Real(voice), Real(0.25)});
+    CallBuiltin("audio_sound_set_track_position", {Real(0), Real(0.75)});
+
+    const double emitter = CallReal("audio_emitter_create", {});
+    CallBuiltin("audio_emitter_gain", {Real(emitter), Real(0.5)});
+    CallBuiltin("audio_emitter_pitch", {Real(emitter), Real(3)});
+    CallBuiltin("audio_emitter_position", {Real(emitter), Real(1), Real(2), Real(3)});
+    CallBuiltin("audio_emitter_velocity", {Real(emitter), Real(4), Real(5), Real(6)});
+    CallBuiltin("audio_emitter_set_listener_mask", {Real(emitter), Real(6)});
+
+    const struct
+    {
+        const char* name;
+        double arg;
+        double expected;
+    } cases[] = {
+        {"audio_exists", 0, 1},
+        {"audio_exists", 5, 0},
+        {"audio_exists", voice, 1},
+        {"audio_exists", voice + 1, 0},
+        {"audio_exists", stream, 1},
+        {"audio_get_type", 0, 0},
+        {"audio_get_type", stream, 1},
+        {"audio_get_type", 5, -1},
+        {"audio_sound_get_pitch", 0, 2},
+        {"audio_sound_get_pitch", voice, 0.5},
+        {"audio_sound_get_pitch", 5, 1},
+        {"audio_sound_get_track_position", voice, 0.25},
+        {"audio_sound_get_track_position", 0, 0.75},
+        {"audio_sound_get_track_position", voice + 1, 0},
+        {"audio_emitter_exists", emitter, 1},
+        {"audio_emitter_exists", emitter + 1, 0},
+        {"audio_emitter_get_gain", emitter, 0.5},
+        {"audio_emitter_get_gain", emitter + 1, 0},
+        {"audio_emitter_get_pitch", emitter, 3},
+        {"audio_emitter_get_pitch", emitter + 1, 1},
+        {"audio_emitter_get_x", emitter, 1},
+        {"audio_emitter_get_vx", emitter, 4},
+        {"audio_emitter_get_vy", emitter, 5},
+        {"audio_emitter_get_vy", emitter + 1, 0},
+        {"audio_emitter_get_listener_mask", emitter, 6},
+        {"audio_emitter_get_listener_mask", emitter + 1, 1},
+        {"audio_listener_get_data", 1, -1},
+        {"audio_get_listener_info", 1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(CallReal(c.name, {Real(c.arg)}), c.expected) << c.name << "(" << c.arg << ")";
+    EXPECT_EQ(CallReal("audio_get_listener_count", {}), 1.0);
+
+    // The listener's data and information come as maps.
+    CallBuiltin("audio_listener_position", {Real(7), Real(8), Real(9)});
+    std::map<std::string, double> data = TakeAudioQueryMap(CallReal("audio_listener_get_data", {Real(0)}));
+    EXPECT_EQ(data["x"], 7.0);
+    EXPECT_EQ(data["y"], 8.0);
+    EXPECT_EQ(data["z"], 9.0);
+    EXPECT_EQ(data.size(), 12u);
+    std::map<std::string, std::string> texts;
+    std::map<std::string, double> info = TakeAudioQueryMap(CallReal("audio_get_listener_info", {Real(0)}), &texts);
+    EXPECT_EQ(texts["name"], "default");
+    EXPECT_EQ(info["mask"], 1.0);
+    EXPECT_EQ(info["index"], 0.0);
+
+    // Freeing the emitter stops what plays on it and it no longer exists.
+    const double onEmitter = CallReal("audio_play_sound_on", {Real(emitter), Real(0), Real(1), Real(1)});
+    ASSERT_EQ(CallReal("audio_is_playing", {Real(onEmitter)}), 1.0);
+    CallBuiltin("audio_emitter_free", {Real(emitter)});
+    EXPECT_EQ(CallReal("audio_emitter_exists", {Real(emitter)}), 0.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(onEmitter)}), 0.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(voice)}), 1.0);
+    CallBuiltin("audio_destroy_stream", {Real(stream)});
+}
+
+TEST(AudioBuiltins, PausingAndResumingAllReachEveryVoice)
+{
+    PreparedGame game(true, [](GameDataDescription& d) { TestSound_Add(&d, "snd_a", 0, TestSound_Wav(48000)); });
+    ASSERT_TRUE(game.prepared);
+    const double first = CallReal("audio_play_sound", {Real(0), Real(1), Real(1)});
+    const double second = CallReal("audio_play_sound", {Real(0), Real(1), Real(0)});
+    ASSERT_GT(second, first);
+    CallBuiltin("audio_pause_all", {});
+    for (double voice : {first, second})
+        EXPECT_EQ(CallReal("audio_is_paused", {Real(voice)}), 1.0) << voice;
+    EXPECT_EQ(game.backend.RenderFloats(16), std::vector<float>(32, 0.0f));
+    CallBuiltin("audio_resume_all", {});
+    for (double voice : {first, second})
+    {
+        EXPECT_EQ(CallReal("audio_is_paused", {Real(voice)}), 0.0) << voice;
+        EXPECT_EQ(CallReal("audio_is_playing", {Real(voice)}), 1.0) << voice;
+    }
+    float peak = 0.0f;
+    for (const float v : game.backend.RenderFloats(16))
+        peak = std::max(peak, std::fabs(v));
+    EXPECT_GT(peak, 0.0f);
 }

@@ -353,6 +353,27 @@ TEST(SoundBuiltins, WithAudioOffEveryLegacyBuiltinReturnsAtOnce)
     CommandLine_Reset();
 }
 
+// Each of the legacy operations that do nothing else still looks its sound up: a sound that
+// exists passes quietly, a missing one is reported.
+TEST(SoundBuiltins, EachEmptyOperationLooksItsSoundUp)
+{
+    LegacyBuiltins f;
+    ASSERT_GE(f.index, 0);
+    RuntimeErrorTrap trap;
+    for (const char* name :
+         {"sound_effect_chorus", "sound_effect_compressor", "sound_effect_echo", "sound_effect_flanger",
+          "sound_effect_gargle", "sound_effect_equalizer", "sound_effect_reverb", "sound_3d_set_sound_position",
+          "sound_3d_set_sound_velocity", "sound_3d_set_sound_distance", "sound_3d_set_sound_cone"})
+    {
+        EXPECT_TRUE(CallBuiltin(name, {Real(f.index)}).Is(ValueKind::Undefined)) << name;
+        EXPECT_FALSE(trap.Reported()) << name;
+        CallBuiltin(name, {Real(f.index + 40)});
+        EXPECT_TRUE(trap.Reported()) << name;
+        EXPECT_NE(trap.LastReport().find("Sound does not exist."), std::string::npos) << name;
+        trap.Next();
+    }
+}
+
 TEST(SoundBuiltins, WithoutADriveTheCdBuiltinsAnswerNothingAndMciCommandAnswersEmpty)
 {
     RegisterOnce();
@@ -441,7 +462,8 @@ TEST(SoundBuiltins, TheCdModeAndCommandBuiltinsSendTheirCommands)
         const char* builtin;
         const char* command;
     };
-    for (const CommandCase& c : {CommandCase{"cd_stop", "stop cdaudio"}, CommandCase{"cd_pause", "pause cdaudio"},
+    for (const CommandCase& c : {CommandCase{"cd_init", "close cdaudio"}, CommandCase{"cd_stop", "stop cdaudio"},
+                                 CommandCase{"cd_pause", "pause cdaudio"},
                                  CommandCase{"cd_resume", "play cdaudio"},
                                  CommandCase{"cd_open_door", "set cdaudio door open"},
                                  CommandCase{"cd_close_door", "set cdaudio door closed"}})

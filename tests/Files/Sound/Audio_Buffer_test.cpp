@@ -152,7 +152,21 @@ TEST(AudioBufferSounds, BadArgumentsAreRefusedWithTheirMessages)
         EXPECT_EQ(CreateBufferSound(pcm, 1, 8000, 0, 0, 3), -1.0);
         EXPECT_NE(trap.LastReport().find("channels should be audio_mono, audio_stereo, or audio_3d"),
                   std::string::npos);
+        trap.Next();
+        for (const double kind : {-1.0, 3.0})
+        {
+            EXPECT_EQ(CallReal("audio_create_play_queue", {Real(1), Real(8000), Real(kind)}), -1.0) << kind;
+            EXPECT_NE(trap.LastReport().find(
+                          "audio_create_play_queue: channels should be audio_mono, audio_stereo, or audio_3d"),
+                      std::string::npos)
+                << kind;
+            trap.Next();
+        }
     }
+    // The refused queues took no slot: the first queue made takes the first.
+    const double queue = CallReal("audio_create_play_queue", {Real(1), Real(8000), Real(0)});
+    EXPECT_EQ(queue, 200000.0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
     CapturedConsole console;
     EXPECT_EQ(CreateBufferSound(99, 1, 8000, 0, 0, 0), -1.0);
     EXPECT_TRUE(console.Contains("audio_create_buffer_sound: Invalid buffer id: 99\n"));
@@ -347,6 +361,26 @@ TEST(AudioQueues, QueueingWithNoVoiceToHaveFreesTheBufferSoundItMade)
     RuntimeErrorTrap trap;
     EXPECT_EQ(CallReal("audio_queue_sound", {Real(200099), Real(pcm), Real(0), Real(0)}), -1.0);
     EXPECT_TRUE(trap.console.Contains("audio_queue_buffer_sound : Invalid queue id: 200099\n"));
+}
+
+// A byte buffer that makes no buffer sound queues nothing: the queue gets no voice.
+TEST(AudioQueues, ABufferThatMakesNoSoundQueuesNothing)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double queue = CallReal("audio_create_play_queue", {Real(1), Real(8000), Real(0)});
+    const int32_t empty = Buffer_Create(100, buffer_fixed, 1);
+    CapturedConsole console;
+    for (const int32_t buffer : {99, empty})
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal("audio_queue_sound", {Real(queue), Real(buffer), Real(0), Real(0)}), -1.0) << buffer;
+        EXPECT_TRUE(console.Contains("audio_queue_buffer_sound : Invalid buffer sound id: -1\n")) << console.Text();
+    }
+    EXPECT_EQ(Audio_FindQueueVoice(static_cast<int32_t>(queue)), nullptr);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
+    Buffer_Delete(empty);
 }
 
 // A destroyed stream keeps its slot until the frame's streaming service drops it: until then a
@@ -577,4 +611,69 @@ TEST(AudioRecording, ABufferMadeDuringTheEventAtTheRecordedBuffersIndexStays)
     EXPECT_EQ(Buffer_Get(made)->data[0], 0x21);
     Buffer_Delete(made);
     EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
+}
+
+// Device numbers outside the listing are refused with their messages; each recorder takes the
+// first free slot, so a slot stopped is taken again.
+TEST(AudioRecording, DevicesOutsideTheListingAreRefusedAndFreedSlotsAreTakenAgain)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Desk microphone", "Line in"};
+    PreparedGame game(true, nullptr, options);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_EQ(CallReal("audio_get_recorder_count", {}), 2.0);
+    CapturedConsole console;
+    struct Case
+    {
+        const char* builtin;
+        double device;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"audio_get_recorder_info", -1, "audio_get_recorder_info: device -1 not available\n"},
+        {"audio_get_recorder_info", 3, "audio_get_recorder_info: device 3 not available\n"},
+        {"audio_start_recording", -1, "audio_start_recording: device -1 out of range\n"},
+        {"audio_start_recording", 3, "audio_start_recording: device 3 out of range\n"},
+        {"audio_start_recording", 2, "audio_start_recording: device 2 not available\n"},
+    };
+    for (const Case& c : cases)
+    {
+        console.Clear();
+        EXPECT_EQ(CallReal(c.builtin, {Real(c.device)}), -1.0) << c.builtin << " " << c.device;
+        EXPECT_TRUE(console.Contains(c.message)) << c.builtin << " " << c.device << ": " << console.Text();
+    }
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(1)}), 0.0);
+    EXPECT_EQ(CallReal("audio_start_recording", {Real(0)}), 1.0); // slot 1 was free again
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(0)}), 0.0);
+    EXPECT_EQ(CallReal("audio_stop_recording", {Real(1)}), 0.0);
+}
+
+// A buffer sound freed while its buffer waits in a queue: its mixer buffer stays until the queue
+// has played it, then goes; the queue's event names no byte buffer.
+TEST(AudioQueues, ABufferSoundFreedWhileQueuedLeavesItsBufferToTheQueue)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    const double queue = CallReal("audio_create_play_queue", {Real(4), Real(16000), Real(0)});
+    const int32_t pcm = FilledBuffer(320);
+    ASSERT_GT(CallReal("audio_queue_sound", {Real(queue), Real(pcm), Real(0), Real(0)}), 400000.0);
+    const CSound* queued = Audio_GetSound(AUDIO_BUFFER_SOUND_BASE);
+    ASSERT_NE(queued, nullptr);
+    const ALuint name = static_cast<ALuint>(queued->mixerBuffer);
+    EXPECT_EQ(CallReal("audio_free_buffer_sound", {Real(AUDIO_BUFFER_SOUND_BASE)}), 1.0);
+    EXPECT_EQ(LiveBufferSounds(), 0);
+    EXPECT_TRUE(alIsBuffer(name)); // the queue still holds it
+    EXPECT_EQ(Buffer_Get(pcm)->refCount, 0);
+    ASSERT_GT(CallReal("audio_play_sound", {Real(queue), Real(1), Real(0)}), 400000.0);
+    for (int i = 0; i < 3; ++i)
+        game.Frame(4800);
+    const std::vector<QueuedAsyncEvent> events = EventsOf(AUDIO_EVENT_PLAYBACK);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].reals.at("buffer_id"), -1.0);
+    EXPECT_EQ(events[0].reals.at("queue_id"), queue);
+    EXPECT_FALSE(alIsBuffer(name));
+    EXPECT_EQ(CallReal("audio_free_play_queue", {Real(queue)}), 1.0);
+    Buffer_Delete(pcm);
 }

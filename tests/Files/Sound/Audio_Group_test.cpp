@@ -391,3 +391,53 @@ TEST(AudioGroups, UnloadingWaitsWhileAStreamingWorkerHasNotYetLetGoOfACompressed
     EXPECT_EQ(g_AudioGroups[1]->fileData, nullptr);
     CallBuiltin("audio_stop_all", {});
 }
+
+// A group is named by its own entry; stopping a group's sounds fades out only the voices of its
+// sounds.
+TEST(AudioGroups, NamesAndStopsReachOnlyTheGroupNamed)
+{
+    TempFolder folder;
+    TempFolder::Write(folder.Game() + "/audiogroup1.dat", GroupFile(48000));
+    PreparedGame game(true, [](GameDataDescription& d) {
+        DescribeGroupGame(d);
+        TestSound_Add(&d, "snd_default", 0, TestSound_Wav(48000)); // sound 1, group 0
+    });
+    ASSERT_TRUE(game.prepared);
+    EXPECT_EQ(testbuiltins::CallText("audio_group_name", {Real(1)}), "audiogroup_music");
+    EXPECT_EQ(testbuiltins::CallText("audio_group_name", {Real(0)}), "audiogroup_default");
+    EXPECT_EQ(testbuiltins::CallText("audio_group_name", {Real(7)}), "<undefined>");
+
+    ASSERT_EQ(CallReal("audio_group_load", {Real(1)}), 1.0);
+    ASSERT_TRUE(WaitForLoadThread(1));
+    game.Frame();
+    ASSERT_EQ(CallReal("audio_group_is_loaded", {Real(1)}), 1.0);
+    const double music = CallReal("audio_play_sound", {Real(0), Real(1), Real(1)});
+    const double other = CallReal("audio_play_sound", {Real(1), Real(1), Real(1)});
+    ASSERT_GT(music, 400000.0);
+    ASSERT_GT(other, 400000.0);
+    CAudioVoice* musicVoice = Audio_FindVoiceById(static_cast<int32_t>(music));
+    CAudioVoice* otherVoice = Audio_FindVoiceById(static_cast<int32_t>(other));
+    ASSERT_NE(musicVoice, nullptr);
+    ASSERT_NE(otherVoice, nullptr);
+    CallBuiltin("audio_group_stop_all", {Real(1)});
+    EXPECT_EQ(musicVoice->stopCountdown, 1); // fading out
+    EXPECT_EQ(otherVoice->stopCountdown, 0);
+    for (int i = 0; i < 3; ++i)
+        game.Frame();
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(music)}), 0.0);
+    EXPECT_EQ(CallReal("audio_is_playing", {Real(other)}), 1.0);
+}
+
+// A compressed sound of a group not loaded is not added to a sync group.
+TEST(AudioGroups, ASoundOfAGroupNotLoadedIsNotPlayedInASyncGroup)
+{
+    PreparedGame game(true, [](GameDataDescription& d) { DescribeMusicGroup(d); });
+    ASSERT_TRUE(game.prepared);
+    const double sync = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_GE(sync, 0.0);
+    CapturedConsole console;
+    EXPECT_EQ(CallReal("audio_play_in_sync_group", {Real(sync), Real(0)}), -1.0);
+    EXPECT_TRUE(console.Contains("mus_layer: Audio Group 1 is not loaded\n")) << console.Text();
+    EXPECT_EQ(g_OggAudio.SyncGroup(static_cast<int32_t>(sync))->added, 0);
+    CallBuiltin("audio_destroy_sync_group", {Real(sync)});
+}

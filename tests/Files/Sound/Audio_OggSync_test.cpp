@@ -624,3 +624,186 @@ TEST(OggSyncGroups, FindingAChannelInAGroupLooksForItsVoiceIndexAmongTheGroupsCh
     EXPECT_EQ(g_OggAudio.FindChannel(-1, group + 1), nullptr); // no such group
     CallBuiltin("audio_destroy_sync_group", {Real(group)});
 }
+
+namespace
+{
+// The Ogg file cut where its first page of sound begins (the first page past the headers,
+// whose granule position is not 0): what is left holds the headers only.
+std::vector<uint8_t> SyncOggHeadersOnly(const std::vector<uint8_t>& ogg)
+{
+    size_t at = 0;
+    while (at + 27 <= ogg.size() && std::equal(ogg.begin() + static_cast<long>(at), ogg.begin() + static_cast<long>(at) + 4, "OggS"))
+    {
+        uint64_t granule = 0;
+        for (int i = 0; i < 8; ++i)
+            granule |= static_cast<uint64_t>(ogg[at + 6 + static_cast<size_t>(i)]) << (8 * i);
+        if (granule != 0) break;
+        const size_t segments = ogg[at + 26];
+        size_t body = 0;
+        for (size_t i = 0; i < segments && at + 27 + i < ogg.size(); ++i)
+            body += ogg[at + 27 + i];
+        at += 27 + segments + body;
+    }
+    return std::vector<uint8_t>(ogg.begin(), ogg.begin() + static_cast<long>(std::min(at, ogg.size())));
+}
+} // namespace
+
+// A layer that holds no sound is closed when the group starts; the other layers play as they
+// would alone.
+TEST(OggSyncGroups, ALayerWithoutSoundIsClosedAndTheOthersPlayOn)
+{
+    const std::vector<uint8_t> cut = SyncOggHeadersOnly(TestSound_Fixture("layer_5s.ogg"));
+    PreparedGame game(true,
+                      [&cut](GameDataDescription& d)
+                      {
+                          TestSound_Add(&d, "mus_a", 102, TestSound_Fixture("layer_10s_a.ogg"));
+                          TestSound_Add(&d, "mus_empty", 102, cut);
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    ASSERT_LT(cut.size(), TestSound_Fixture("layer_5s.ogg").size());
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg");
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(1)}), 1.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), 3 * BLOCK_FRAMES);
+    for (int32_t t = 2048; t < 3 * BLOCK_FRAMES; ++t)
+        ASSERT_NEAR(out[t], a[t], 0.5) << t;
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
+    g->lock.Lock();
+    const int32_t emptyActive = g->channels[1].active, firstActive = g->channels[0].active;
+    g->lock.Unlock();
+    EXPECT_EQ(emptyActive, 0);
+    EXPECT_NE(firstActive, 0);
+    EXPECT_EQ(CallReal("audio_sync_group_is_playing", {Real(group)}), 1.0);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}
+
+// A group whose source ran dry (the output took more than both queued blocks at once) is
+// refilled and started again by its thread, which counts one fail.
+TEST(OggSyncGroups, AGroupThatRanDryIsRefilledAndRestartedCountingAFail)
+{
+    PreparedGame game(true, OneLayer(1.0f), MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const int32_t group = StartedGroupOf(0);
+    ASSERT_TRUE(WaitForQueue(group));
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(group);
+    ASSERT_EQ(g->fails.load(), 0);
+    game.backend.RenderFloats(3 * BLOCK_FRAMES);
+    for (int i = 0; i < 4000 && g->fails.load() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(g->fails.load(), 1);
+    EXPECT_TRUE(WaitForQueue(group));
+    EXPECT_EQ(g->fails.load(), 1);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}
+
+// Past the first eight slots the group table grows: the groups made before keep their slots.
+TEST(OggSyncGroups, TheGroupTableGrowsAndKeepsTheGroupsItHeld)
+{
+    PreparedGame game(true, nullptr, MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    std::vector<SOggSyncGroup*> made;
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(CallReal("audio_create_sync_group", {Real(i % 2)}), i);
+        made.push_back(g_OggAudio.SyncGroup(i));
+    }
+    for (int32_t i = 0; i < 10; ++i)
+    {
+        ASSERT_EQ(g_OggAudio.SyncGroup(i), made[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(made[static_cast<size_t>(i)]->index, i);
+        EXPECT_EQ(made[static_cast<size_t>(i)]->loop, i % 2);
+    }
+    for (int32_t i = 0; i < 10; ++i)
+        CallBuiltin("audio_destroy_sync_group", {Real(i)});
+    EXPECT_EQ(g_OggAudio.SyncGroup(9), nullptr);
+}
+
+namespace
+{
+// Two chained copies of an Ogg file, each its own logical stream; the second copy's first page
+// of sound has a byte changed (its checksum left as it was), so the decoder meets a hole where
+// the second copy starts.
+std::vector<uint8_t> SyncOggTwiceWithAHole(const std::vector<uint8_t>& one)
+{
+    std::vector<uint8_t> chain;
+    for (uint32_t copy = 0; copy < 2; ++copy)
+    {
+        std::vector<uint8_t> link = one;
+        int32_t page = 0;
+        for (size_t at = 0; at + 27 <= link.size(); ++page)
+        {
+            const size_t segments = link[at + 26];
+            size_t size = 27 + segments;
+            for (size_t i = 0; i < segments; ++i)
+                size += link[at + 27 + i];
+            const uint32_t serial = 0x5E000000u + copy;
+            for (int i = 0; i < 4; ++i)
+                link[at + 14 + static_cast<size_t>(i)] = static_cast<uint8_t>(serial >> (8 * i));
+            for (size_t i = 22; i < 26; ++i)
+                link[at + i] = 0;
+            uint32_t crc = 0;
+            for (size_t i = 0; i < size; ++i)
+            {
+                crc ^= static_cast<uint32_t>(link[at + i]) << 24;
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+            }
+            for (int i = 0; i < 4; ++i)
+                link[at + 22 + static_cast<size_t>(i)] = static_cast<uint8_t>(crc >> (8 * i));
+            if (copy == 1 && page == 2)
+                link[at + size / 2] ^= 0x5A;
+            at += size;
+        }
+        chain.insert(chain.end(), link.begin(), link.end());
+    }
+    return chain;
+}
+} // namespace
+
+// A layer whose data has a hole falls silent from the block where its decoder meets the hole
+// on, and is closed; the other layer plays on.
+TEST(OggSyncGroups, ALayerWithAHoleFallsSilentFromThereAndTheOthersPlayOn)
+{
+    const std::vector<uint8_t> holed = SyncOggTwiceWithAHole(TestSound_Fixture("layer_10s_a.ogg"));
+    PreparedGame game(true,
+                      [&holed](GameDataDescription& d)
+                      {
+                          TestSound_Add(&d, "mus_holed", 102, holed);
+                          TestSound_Add(&d, "mus_b", 102, TestSound_Fixture("layer_10s_b.ogg"));
+                      },
+                      MONO_RATE_OUTPUT);
+    ASSERT_TRUE(game.prepared);
+    const std::vector<int16_t> a = DecodeFixture("layer_10s_a.ogg"), b = DecodeFixture("layer_10s_b.ogg");
+    ASSERT_EQ(a.size(), 10u * RATE);
+    ASSERT_EQ(b.size(), 10u * RATE);
+    const double group = CallReal("audio_create_sync_group", {Real(1)});
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(0)}), 0.0);
+    ASSERT_EQ(CallReal("audio_play_in_sync_group", {Real(group), Real(1)}), 1.0);
+    CallBuiltin("audio_start_sync_group", {Real(group)});
+    const int32_t frames = 12 * BLOCK_FRAMES;
+    const std::vector<double> out = RenderGroup(game, static_cast<int32_t>(group), frames);
+    // The hole lies at frame 80000, inside the block from 9 x 8192 on.
+    const int32_t silentFrom = 9 * BLOCK_FRAMES;
+    int32_t mismatches = 0, first = -1;
+    for (int32_t t = 2048; t < frames; ++t)
+    {
+        const int32_t layerB = b[static_cast<size_t>(t) % b.size()];
+        const int32_t expected = t < silentFrom ? std::clamp(a[static_cast<size_t>(t)] + layerB, -32767, 32767) : layerB;
+        if (std::abs(out[static_cast<size_t>(t)] - expected) > 0.5)
+        {
+            if (first < 0) first = t;
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "first at frame " << first;
+    SOggSyncGroup* g = g_OggAudio.SyncGroup(static_cast<int32_t>(group));
+    g->lock.Lock();
+    const int32_t holedActive = g->channels[0].active, otherActive = g->channels[1].active;
+    g->lock.Unlock();
+    EXPECT_EQ(holedActive, 0);
+    EXPECT_NE(otherActive, 0);
+    CallBuiltin("audio_destroy_sync_group", {Real(group)});
+}

@@ -781,3 +781,107 @@ TEST(AudioOgg, AnEntryCutShortOrDamagedIsReportedOnceInsteadOfPlayingSilence)
     g.Tick();
     EXPECT_FALSE(g.console.Contains("holds no sound")) << g.console.Text();
 }
+
+// A streamed sound whose file is not in the game's folder keeps its length unknown (-1), says
+// where it looked, and a play of it starts no voice.
+TEST(AudioOgg, AStreamedSoundWithoutItsFileKeepsItsLengthUnknownAndDoesNotStart)
+{
+    TempFolder folder;
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_gone", 100, {});
+    d.sounds[static_cast<size_t>(s)].fileName = "gone.ogg";
+    d.sounds[static_cast<size_t>(s)].audioIndex = -1;
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    EXPECT_EQ(Audio_GetLength(s), -1.0f);
+    EXPECT_TRUE(g.console.Contains("can't find file for gone.ogg at " + folder.Game() + "/gone.ogg\n"))
+        << g.console.Text();
+    EXPECT_TRUE(Audio_GetSound(s)->streamPath.empty());
+
+    const int32_t id = Audio_PlaySound(s, 10, 0);
+    EXPECT_TRUE(g.console.Contains("COggAudio::PlaySound- could not find audio file for sound gone.ogg\n"))
+        << g.console.Text();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}
+
+// Bytes that are not an Ogg stream: a sound decoded at load gets no buffer, and a streamed file
+// of them keeps its length unknown (-1), its probe saying why, and its voice ends at the next tick.
+TEST(AudioOgg, DataThatIsNotAnOggStreamIsReportedAndNeverPlays)
+{
+    TempFolder folder;
+    const std::string junk(4000, 'x');
+    TempFolder::Write(folder.Game() + "/junk.ogg", junk);
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t whole = TestSound_Add(&d, "snd_junk", 103, std::vector<uint8_t>(junk.begin(), junk.end()));
+    const int32_t streamed = TestSound_Add(&d, "snd_stream", 100, {});
+    d.sounds[static_cast<size_t>(streamed)].fileName = "junk.ogg";
+    d.sounds[static_cast<size_t>(streamed)].audioIndex = -1;
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    EXPECT_TRUE(g.console.Contains("opening ogg stream for snd_junk.ogg\n")) << g.console.Text();
+    EXPECT_LE(Audio_GetSound(whole)->mixerBuffer, 0);
+
+    g.console.Clear();
+    EXPECT_EQ(Audio_GetLength(streamed), -1.0f);
+    EXPECT_TRUE(g.console.Contains("ov_open error ")) << g.console.Text();
+    EXPECT_EQ(Audio_GetSound(streamed)->sampleRate, 0);
+
+    const int32_t id = Audio_PlaySound(streamed, 10, 0);
+    ASSERT_GT(id, 400000);
+    SOggChannel* channel = g_OggAudio.FindChannel(0, -1);
+    ASSERT_TRUE(WaitFor([&] { return !ChannelActive(channel); }));
+    g.Tick();
+    EXPECT_FALSE(Audio_IsPlaying(id));
+    EXPECT_EQ(g_AudioVoices.elements[0]->active, 0);
+}
+
+// A stream with a hole: the block being filled when the decoder meets it is given up and the
+// read error said once; the blocks before it are whole.
+TEST(AudioOgg, AStreamChannelGivesUpTheBlockWhereTheDecoderMeetsAHole)
+{
+    LoopbackAudio audio;
+    CapturedConsole console;
+    // The ten-second layer at 8 kHz twice, chained; the second copy's first page of sound is
+    // damaged: 160000 bytes decode before the hole, which lies inside the tenth 16 KB block.
+    const std::vector<uint8_t> ogg = OggChainOfCopies(TestSound_Fixture("layer_10s_a.ogg"), 2, 1);
+    CSound sound;
+    sound.fileName = "holed.ogg";
+    sound.compressed = 1;
+    sound.compressedData = ogg.data();
+    sound.compressedLength = static_cast<int32_t>(ogg.size());
+    ALuint source = 0;
+    alGenSources(1, &source);
+    SOggChannel channel;
+    ASSERT_TRUE(channel.Init(source, 0));
+    channel.current = &sound;
+    ASSERT_TRUE(OggChannel_Open(&channel, nullptr));
+    int32_t blocks = 0, n;
+    while ((n = OggChannel_FillBuffer(&channel, channel.buffers[blocks % 2], false, nullptr)) > 0)
+    {
+        EXPECT_EQ(n, 16384) << blocks;
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 160000 / 16384);
+    const std::string message = "ov_read error: -3\n";
+    const size_t at = console.Text().find(message);
+    ASSERT_NE(at, std::string::npos) << console.Text();
+    EXPECT_EQ(console.Text().find(message, at + 1), std::string::npos) << console.Text();
+    OggChannel_Close(&channel);
+    channel.current = nullptr;
+}
+
+// A sound decoded at load whose data holds its headers only has nothing to decode: it gets no
+// buffer and says so.
+TEST(AudioOgg, ASoundDecodedAtLoadWithoutFramesGetsNoBuffer)
+{
+    const std::vector<uint8_t> whole = TestSound_Fixture("tone_mono.ogg");
+    ASSERT_EQ(whole.size(), 3862u); // its one page of sound begins at 3424
+    SoundGame g;
+    GameDataDescription d = TestSound_Describe();
+    const int32_t s = TestSound_Add(&d, "snd_headers", 103, std::vector<uint8_t>(whole.begin(), whole.begin() + 3424));
+    ASSERT_TRUE(g.Load(d)) << g.console.Text();
+    EXPECT_TRUE(g.console.Contains("ERROR: failed to allocate buffer of 0 bytes for sound snd_headers.ogg\n"))
+        << g.console.Text();
+    EXPECT_LE(Audio_GetSound(s)->mixerBuffer, 0);
+}

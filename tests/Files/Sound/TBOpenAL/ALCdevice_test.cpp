@@ -3,14 +3,17 @@
 #include "Files/Base/Common.h"
 #include "Files/Sound/TBOpenAL/ALCdevice.h"
 #include "Files/Sound/TBOpenAL/ALu.h"
+#include "Files/Support/Support_Console.h"
 #include "tests/support/TestEnvVar.h"
 #include "tests/support/TestAudio.h"
 #include "tests/support/TestConsole.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 namespace
@@ -232,6 +235,7 @@ TEST(ALCdevice, CaptureOpensOnlyListedNames)
     alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     EXPECT_EQ(alcCaptureOpenDevice("Desk"), nullptr);
     EXPECT_TRUE(console.Contains("could not find device Desk\n"));
+    EXPECT_EQ(alcCaptureOpenDevice(nullptr), nullptr);
 }
 
 TEST(ALCdevice, CaptureNamesBeyondTheListCannotBeOpened)
@@ -295,6 +299,16 @@ TEST(ALCdevice, RingKeepsOneByteFree)
     const uint8_t expected[6] = {7, 8, 9, 10, 11, 12};
     EXPECT_EQ(std::memcmp(out, expected, 6), 0);
     EXPECT_EQ(ring.Available(), 0);
+
+    // Nothing to move, or nowhere to move it, moves nothing.
+    EXPECT_EQ(ring.Write(bytes, 0), 0);
+    EXPECT_EQ(ring.Write(nullptr, 4), 0);
+    EXPECT_EQ(ring.Write(bytes, -3), 0);
+    EXPECT_EQ(ring.Available(), 0);
+    EXPECT_EQ(ring.Write(bytes, 2), 2);
+    EXPECT_EQ(ring.Read(nullptr, 2), 0);
+    EXPECT_EQ(ring.Read(out, 0), 0);
+    EXPECT_EQ(ring.Available(), 2);
 }
 
 TEST(ALCdevice, Queries)
@@ -371,4 +385,118 @@ TEST(ALCdevice, CapturePacketsAreTakenNoFurtherThanTheirBytes)
     EXPECT_EQ(out[10], 0);
     alcCaptureCloseDevice(device);
     delete device;
+}
+
+// Float samples past full scale are held at the 16-bit ends and NaN is silence; a packet of no
+// frames adds nothing.
+TEST(ALCdevice, CapturedFloatsPastFullScaleAreHeldAtTheEnds)
+{
+    audio::LoopbackOptions options;
+    options.captureNames = {"Mic"};
+    audio::LoopbackBackend backend(options); // grants 16 kHz float mono
+    alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    ALCdevice_struct* device = alcCaptureOpenDevice("Mic");
+    ASSERT_NE(device, nullptr);
+    alcCaptureStart(device);
+    audio::CapturePacket empty;
+    empty.frames = 0;
+    ASSERT_TRUE(backend.PushCapture(empty));
+    const float samples[4] = {2.0f, -2.0f, std::nanf(""), -0.5f};
+    audio::CapturePacket packet;
+    packet.frames = 4;
+    packet.bytes.assign(reinterpret_cast<const uint8_t*>(samples), reinterpret_cast<const uint8_t*>(samples + 4));
+    ASSERT_TRUE(backend.PushCapture(packet));
+    int32_t available = 0;
+    ASSERT_TRUE(Eventually([&] {
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+        return available == 4;
+    })) << available;
+    int16_t out[4] = {};
+    alcCaptureSamples(device, out, 4);
+    EXPECT_EQ(out[0], 32767);
+    EXPECT_EQ(out[1], -32768);
+    EXPECT_EQ(out[2], 0);
+    EXPECT_EQ(out[3], static_cast<int16_t>(-0.5f * 32767.0f));
+    alcCaptureCloseDevice(device);
+    delete device;
+}
+
+namespace
+{
+// The console text of the capture thread, kept under a lock since the test reads it meanwhile;
+// the writer is in place while the scope lives.
+std::mutex s_captureTextLock;
+std::string s_captureText;
+void KeepCaptureText(const char* text, size_t length)
+{
+    std::lock_guard<std::mutex> hold(s_captureTextLock);
+    s_captureText.append(text, length);
+}
+bool CaptureTextHas(const std::string& piece)
+{
+    std::lock_guard<std::mutex> hold(s_captureTextLock);
+    return s_captureText.find(piece) != std::string::npos;
+}
+struct CaptureTextScope
+{
+    CaptureTextScope()
+    {
+        std::lock_guard<std::mutex> hold(s_captureTextLock);
+        s_captureText.clear();
+        Console_SetStdoutWriter(KeepCaptureText);
+    }
+    ~CaptureTextScope() { Console_SetStdoutWriter(nullptr); }
+};
+} // namespace
+
+// A capture format the conversion does not know is reported for each packet and yields nothing.
+TEST(ALCdevice, CaptureFormatsWithoutAConversionAreReportedAndYieldNothing)
+{
+    struct Case
+    {
+        audio::MixFormat granted;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{16000, 2, 16, false}, "Unhandled input format : 2 channels, 16 bits per sample\n"},
+        {{16000, 1, 8, false}, "Unhandled input format : 1 channels, 8 bits per sample\n"},
+    };
+    for (const Case& c : cases)
+    {
+        audio::LoopbackOptions options;
+        options.captureNames = {"Mic"};
+        options.captureFormat = c.granted;
+        audio::LoopbackBackend backend(options);
+        CaptureTextScope text; // goes after the device and its thread
+        alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+        ALCdevice_struct* device = alcCaptureOpenDevice("Mic");
+        ASSERT_NE(device, nullptr) << c.message;
+        alcCaptureStart(device);
+        audio::CapturePacket packet;
+        packet.frames = 64;
+        packet.bytes.assign(64 * 4, 0x40);
+        ASSERT_TRUE(backend.PushCapture(packet));
+        EXPECT_TRUE(Eventually([&] { return CaptureTextHas(c.message); })) << c.message;
+        int32_t available = -1;
+        alcGetIntegerv(device, ALC_CAPTURE_SAMPLES, 1, &available);
+        EXPECT_EQ(available, 0) << c.message;
+        alcCaptureCloseDevice(device);
+        delete device;
+    }
+}
+
+// A device listed once and gone by the time it is opened gives no device.
+TEST(ALCdevice, ACaptureDeviceGoneSinceTheListingDoesNotOpen)
+{
+    {
+        audio::LoopbackOptions listed;
+        listed.captureNames = {"Mic"};
+        audio::LoopbackBackend before(listed);
+        EXPECT_STREQ(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), "Mic");
+    }
+    audio::LoopbackBackend after(audio::LoopbackOptions{});
+    CapturedConsole console;
+    EXPECT_EQ(alcCaptureOpenDevice("Mic"), nullptr);
+    EXPECT_FALSE(console.Contains("could not find device")); // it was listed
+    EXPECT_STREQ(alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER), ""); // the listing is empty again
 }

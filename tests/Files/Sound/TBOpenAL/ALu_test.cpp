@@ -97,6 +97,11 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
         {"exponent", AL_EXPONENT_DISTANCE, 1, maxFloat, 4, 0.25f},
         {"exponent clamped", AL_EXPONENT_DISTANCE_CLAMPED, 1, 2, 4, 0.5f},
         {"none", AL_NONE, 1, 2, 400, 1.0f},
+        // Models that cannot divide by their reference or range leave the gain whole.
+        {"inverse without a reference distance", AL_INVERSE_DISTANCE, 0, maxFloat, 4, 1.0f},
+        {"inverse nearer than the reference at a steep rolloff", AL_INVERSE_DISTANCE, 2, maxFloat, 0.5f, 1.0f, 4.0f},
+        {"linear with the maximum at the reference", AL_LINEAR_DISTANCE, 5, 5, 10, 1.0f},
+        {"exponent without a reference distance", AL_EXPONENT_DISTANCE, 0, maxFloat, 4, 1.0f},
     };
     for (const Case& c : cases)
     {
@@ -129,6 +134,19 @@ TEST(ALu, GainFromDistanceModelsConeAndLimits)
     alListenerf(AL_GAIN, 0.5f);
     ALu_CalcSourceParams(Record(source), alcGetCurrentContext(), Device(), 1.0f, params);
     EXPECT_NEAR(params[0], 0.25f, 1e-6);
+
+    // Between the inner and the outer angle the gain goes linearly from 1 to the outer gain:
+    // 60 degrees off a cone of 30 to 90 is half way.
+    alListenerf(AL_GAIN, 1.0f);
+    const ALuint between = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcei(between, AL_NO_SPATIALISATION, 1);
+    alSource3f(between, AL_POSITION, 0, 0, -1);
+    alSource3f(between, AL_DIRECTION, std::sqrt(3.0f) / 2.0f, 0, 0.5f);
+    alSourcef(between, AL_CONE_INNER_ANGLE, 30);
+    alSourcef(between, AL_CONE_OUTER_ANGLE, 90);
+    alSourcef(between, AL_CONE_OUTER_GAIN, 0.25f);
+    ALu_CalcSourceParams(Record(between), alcGetCurrentContext(), Device(), 1.0f, params);
+    EXPECT_NEAR(params[0], 1.0f + (0.25f - 1.0f) * 0.5f, 1e-5);
 }
 
 TEST(ALu, DopplerRaisesThePitchOfAnApproachingSource)
@@ -457,4 +475,94 @@ TEST(ALu, StereoWeightsPerOutputLayout)
     const float expected[7] = {kHalf, kHalf, kHalf, kHalf, kHalf, kHalf, kHalf};
     for (int32_t slot = 0; slot < 7; ++slot)
         EXPECT_NEAR(out[slot], expected[slot], 1e-6) << slot;
+}
+
+// Float and unsigned 8-bit samples, mono and stereo, reach the output at their own level; a mono
+// source on a stereo output without panning goes to both slots alike.
+TEST(ALu, EverySampleFormatReachesTheOutputAtItsLevel)
+{
+    LoopbackAudio audio;
+    const float monoFloats[2] = {0.25f, -0.5f};
+    const float stereoFloats[4] = {0.25f, -0.5f, 0.75f, 0.125f};
+    const uint8_t stereoBytes[4] = {192, 64, 255, 0};
+    struct Case
+    {
+        const char* what;
+        ALenum format;
+        const void* data;
+        ALsizei bytes;
+        float out[4]; // two stereo output frames
+    };
+    const Case cases[] = {
+        {"float mono", AL_FORMAT_MONO_FLOAT32, monoFloats, sizeof monoFloats, {0.25f, 0.25f, -0.5f, -0.5f}},
+        {"float stereo", AL_FORMAT_STEREO_FLOAT32, stereoFloats, sizeof stereoFloats, {0.25f, -0.5f, 0.75f, 0.125f}},
+        {"8-bit stereo", AL_FORMAT_STEREO8, stereoBytes, sizeof stereoBytes, {0.5f, -0.5f, 127.0f / 128.0f, -1.0f}},
+    };
+    for (const Case& c : cases)
+    {
+        ALuint buffer = 0;
+        alGenBuffers(1, &buffer);
+        alBufferData(buffer, c.format, c.data, c.bytes, 48000);
+        ASSERT_EQ(alGetError(), AL_NO_ERROR) << c.what;
+        const ALuint source = MakeSource(buffer);
+        alSourcei(source, AL_NO_SPATIALISATION, 1);
+        alSourcePlay(source);
+        const std::vector<float> out = audio.backend.RenderFloats(2);
+        ASSERT_EQ(out.size(), 4u) << c.what;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out[i], c.out[i], 1e-6) << c.what << " sample " << i;
+        alSourceStop(source);
+    }
+}
+
+// A pitch so high that a step would pass what the fixed-point sums hold moves 65,536 frames per
+// output frame; a source without a buffer does not move at all.
+TEST(ALu, AStepIsHeldWithinWhatTheFixedPointSumsHold)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm(200000, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcef(source, AL_PITCH, 1e6f);
+    alSourcePlay(source);
+    EXPECT_EQ(ALu_Step(Record(source), Device()), 1073741824u);
+    audio.backend.Render(2);
+    EXPECT_EQ(Record(source)->samplePosition, 131072u);
+    EXPECT_EQ(Record(source)->fraction, 0u);
+
+    ALuint bare = 0;
+    alGenSources(1, &bare);
+    EXPECT_EQ(ALu_Step(Record(bare), Device()), 0u);
+}
+
+// A position moved past the end of a source's only buffer plays nothing and ends the source.
+TEST(ALu, AnOffsetPastTheEndPlaysNothingAndStopsTheSource)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 1, 32, true});
+    const std::vector<int16_t> pcm(100, 16384);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    alSourcef(source, AL_SAMPLE_OFFSET, 5000.0f);
+    for (const float v : audio.backend.RenderFloats(10))
+        EXPECT_EQ(v, 0.0f);
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    EXPECT_EQ(state, AL_STOPPED);
+    EXPECT_EQ(Record(source)->samplePosition, 0u);
+}
+
+// An 8-bit output is written by no one: the block stays as the device handed it over.
+TEST(ALu, AnEightBitOutputIsLeftUntouched)
+{
+    LoopbackAudio audio(audio::MixFormat{48000, 2, 8, false});
+    ASSERT_EQ(Device()->format, AL_FORMAT_STEREO8);
+    const std::vector<int16_t> pcm(100, 16384);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePlay(source);
+    const std::vector<uint8_t> out = audio.backend.Render(16);
+    ASSERT_EQ(out.size(), 32u);
+    for (const uint8_t b : out)
+        EXPECT_EQ(b, 0u);
+    ALint offset = 0;
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+    EXPECT_EQ(offset, 16); // the source still keeps time
 }

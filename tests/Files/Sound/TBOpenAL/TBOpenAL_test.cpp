@@ -463,10 +463,213 @@ TEST(TBOpenAL, CallsWithoutAnOpenLayerDoNothing)
     alSourcePlay(1);
     alSetListenerMask(3);
     EXPECT_EQ(WAV_LoadBuffer("RIFF", 4), 0u);
+    // A whole image makes no buffer either, and the listener and buffer calls raise nothing.
+    const std::string image = Wav({{"fmt ", FmtBody(1, 1, 22050, 16)}, {"data", std::string(4, '\0')}});
+    EXPECT_EQ(WAV_LoadBuffer(image.data(), static_cast<int64_t>(image.size())), 0u);
+    ALuint buffer = 55;
+    alGenBuffers(1, &buffer);
+    EXPECT_EQ(buffer, 55u);
+    alDeleteBuffers(1, &buffer);
+    alDeleteSources(1, &name);
+    alListenerf(AL_GAIN, -1.0f);
+    alListener3f(AL_DIRECTION, 0, 0, 0);
+    alListenerfv(AL_GAIN, nullptr);
+    alDistanceModel(0xD007);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
     EXPECT_FALSE(TBOpenAL_Close());
     {
         LoopbackAudio audio;
         EXPECT_FALSE(TBOpenAL_Open()); // already open
     }
     EXPECT_FALSE(TBOpenAL_IsOpen());
+}
+
+// Every property a source keeps reads back through both getters; a byte offset is taken when it
+// is not negative but moves nothing, and reads as 0.
+TEST(TBOpenAL, EverySourcePropertyReadsBackThroughBothGetters)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(4800, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcef(source, AL_ROLLOFF_FACTOR, 2.5f);
+    alSourcef(source, AL_MAX_DISTANCE, 50.0f);
+    alSourcei(source, AL_SOURCE_RELATIVE, 1);
+    alSourcei(source, AL_NO_SPATIALISATION, 7); // any value but 0 turns it on
+    alSourcei(source, AL_DISTANCE_MODEL, AL_LINEAR_DISTANCE);
+    ASSERT_EQ(alGetError(), AL_NO_ERROR);
+    struct Case
+    {
+        ALenum param;
+        float asFloat;
+        ALint asInt;
+    };
+    const Case cases[] = {
+        {AL_ROLLOFF_FACTOR, 2.5f, 2},     {AL_MAX_DISTANCE, 50.0f, 50},
+        {AL_SOURCE_RELATIVE, 1.0f, 1},    {AL_NO_SPATIALISATION, 1.0f, 1},
+        {AL_SOURCE_TYPE, static_cast<float>(AL_UNDETERMINED), AL_UNDETERMINED},
+        {AL_BYTE_OFFSET, 0.0f, 0},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_FLOAT_EQ(SourceFloat(source, c.param), c.asFloat) << std::hex << c.param;
+        EXPECT_EQ(SourceInt(source, c.param), c.asInt) << std::hex << c.param;
+        EXPECT_EQ(alGetError(), AL_NO_ERROR) << std::hex << c.param;
+    }
+    EXPECT_EQ(SourceInt(source, AL_DISTANCE_MODEL), AL_LINEAR_DISTANCE);
+
+    alSourcePlay(source);
+    alSourcef(source, AL_SAMPLE_OFFSET, 100.0f);
+    alSourcef(source, AL_BYTE_OFFSET, 4000.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), 100);
+    alSourcef(source, AL_BYTE_OFFSET, -1.0f);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), 100);
+}
+
+// A position past what an unsigned frame count holds is held at its largest; read as an int it
+// is the largest int, as is a distance past the int range.
+TEST(TBOpenAL, PositionsAndDistancesPastTheirRangesAreHeldAtTheNearestEnd)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(480, 0);
+    const ALuint source = MakeSource(MakeMono16Buffer(pcm, 48000));
+    alSourcePause(source); // offsets are reported only while playing or paused
+    alSourcef(source, AL_SAMPLE_OFFSET, 1e10f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(TBOpenAL_FindSource(alcGetCurrentContext(), source)->samplePosition, 0xFFFFFFFFu);
+    EXPECT_EQ(SourceInt(source, AL_SAMPLE_OFFSET), 2147483647);
+    alSourcef(source, AL_MAX_DISTANCE, 1e30f);
+    EXPECT_EQ(SourceInt(source, AL_MAX_DISTANCE), 2147483647);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// Unknown params are refused with AL_INVALID_ENUM and change nothing; getters name a missing
+// out value and an unknown source; setters on an unknown source do nothing and raise nothing.
+TEST(TBOpenAL, UnknownParamsAndNamesAreRefusedAndChangeNothing)
+{
+    LoopbackAudio audio;
+    const ALuint source = NewSource();
+    alSource3f(source, AL_POSITION, 1, 2, 3);
+    alSource3f(source, 0x1234, 9, 9, 9);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    const SALSource* record = TBOpenAL_FindSource(alcGetCurrentContext(), source);
+    EXPECT_EQ(record->position[0], 1.0f);
+    EXPECT_EQ(record->direction[0], 0.0f);
+    EXPECT_EQ(record->velocity[0], 0.0f);
+    alSourcei(source, 0x1234, 1);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+
+    float f = 5.0f;
+    alGetSourcef(source, 0x1234, &f);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(f, 5.0f);
+    ALint i = 5;
+    alGetSourcei(source, 0x1234, &i);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(i, 5);
+    alGetSourcei(source, AL_LOOPING, nullptr);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alGetSourcei(999, AL_LOOPING, &i);
+    EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+    EXPECT_EQ(i, 5);
+
+    alSourcei(999, 0x1234, 1);
+    alSource3f(999, 0x1234, 0, 0, 0);
+    alSourceUnqueueBuffers(999, 5, nullptr);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+// Names that are not sources or buffers are passed over: the known names in the same call are
+// still deleted or queued.
+TEST(TBOpenAL, UnknownNamesInAListAreSkippedAndTheOthersTaken)
+{
+    LoopbackAudio audio;
+    ALuint sources[2] = {};
+    alGenSources(2, sources);
+    const ALuint deleteList[3] = {999, sources[0], 0};
+    alDeleteSources(3, deleteList);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(TBOpenAL_FindSource(alcGetCurrentContext(), sources[0]), nullptr);
+    EXPECT_NE(TBOpenAL_FindSource(alcGetCurrentContext(), sources[1]), nullptr);
+    alDeleteSources(1, nullptr);
+
+    const std::vector<int16_t> pcm(10, 0);
+    const ALuint buffer = MakeMono16Buffer(pcm, 48000);
+    const ALuint queueList[3] = {777, buffer, 0};
+    alSourceQueueBuffers(sources[1], 3, queueList);
+    EXPECT_EQ(SourceInt(sources[1], AL_BUFFERS_QUEUED), 1);
+    EXPECT_EQ(SourceInt(sources[1], AL_BUFFER), 1);
+    alSourceQueueBuffers(sources[1], 1, nullptr);
+    EXPECT_EQ(SourceInt(sources[1], AL_BUFFERS_QUEUED), 1);
+
+    ALuint spare = 0;
+    alGenBuffers(1, &spare);
+    const ALuint bufferList[2] = {555, spare};
+    alDeleteBuffers(2, bufferList);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_FALSE(alIsBuffer(spare));
+    EXPECT_TRUE(alIsBuffer(buffer));
+    alDeleteBuffers(1, nullptr);
+    alGenBuffers(1, nullptr);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST(TBOpenAL, BufferQueriesNameAnUnknownBufferAndAMissingOutValue)
+{
+    LoopbackAudio audio;
+    const std::vector<int16_t> pcm(10, 0);
+    const ALuint buffer = MakeMono16Buffer(pcm, 48000);
+    ALint value = 7;
+    alGetBufferi(buffer + 1, AL_SIZE, &value);
+    EXPECT_EQ(alGetError(), AL_INVALID_NAME);
+    EXPECT_EQ(value, 7);
+    alGetBufferi(buffer, AL_SIZE, nullptr);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+
+    // A buffer's name is the one given last; an unknown buffer or no text changes nothing.
+    alBufferName(buffer, "snd_first");
+    alBufferName(buffer, nullptr);
+    alBufferName(buffer + 1, "snd_other");
+    EXPECT_STREQ(TBOpenAL_FindBuffer(alcGetCurrentContext(), buffer)->debugName, "snd_first");
+    alBufferName(buffer, "snd_second");
+    EXPECT_STREQ(TBOpenAL_FindBuffer(alcGetCurrentContext(), buffer)->debugName, "snd_second");
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+}
+
+TEST(TBOpenAL, ListenerVectorsAreSetThroughTheArrayCall)
+{
+    LoopbackAudio audio;
+    const ALCcontext_struct* context = alcGetCurrentContext();
+    const float position[3] = {1, 2, 3};
+    const float velocity[3] = {4, 5, 6};
+    alListenerfv(AL_POSITION, position);
+    alListenerfv(AL_VELOCITY, velocity);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(context->listenerPosition[i], position[i]) << i;
+        EXPECT_EQ(context->listenerVelocity[i], velocity[i]) << i;
+    }
+    alListenerfv(AL_GAIN, nullptr);
+    EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
+    alListenerfv(AL_DIRECTION, position);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    alListenerf(AL_POSITION, 0.5f);
+    EXPECT_EQ(alGetError(), AL_INVALID_ENUM);
+    EXPECT_EQ(context->listenerGain, 1.0f);
+    EXPECT_EQ(context->listenerPosition[0], 1.0f);
+}
+
+TEST(TBOpenAL, EightBitMonoWavImagesPlayAsEightBitMono)
+{
+    LoopbackAudio audio;
+    const std::string pcm("\x80\xC0\x40", 3);
+    const std::string image = Wav({{"fmt ", FmtBody(1, 1, 11025, 8)}, {"data", pcm}});
+    const ALuint buffer = WAV_LoadBuffer(image.data(), static_cast<int64_t>(image.size()));
+    ASSERT_NE(buffer, 0u);
+    const SALBuffer* record = TBOpenAL_FindBuffer(alcGetCurrentContext(), buffer);
+    EXPECT_EQ(record->format, AL_FORMAT_MONO8);
+    EXPECT_EQ(record->frames, 3);
+    EXPECT_EQ(record->frequency, 11025);
 }

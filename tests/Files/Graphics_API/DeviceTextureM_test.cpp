@@ -220,6 +220,45 @@ TEST_P(DeviceTextureTest, OversizedTextureGetsNoResourcesAndAMessage)
     GR_D3D_DestroyTexture(t);
 }
 
+// A block with the PNG signature but no header chunk where it belongs (too short, or another
+// chunk first) gets a texture of no size and a line on the debug console; a whole header gives
+// the image's size.
+TEST_P(DeviceTextureTest, APngBlockWithoutItsHeaderGivesATextureOfNoSize)
+{
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const uint8_t header[16] = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 1, 2, 0, 0, 0, 40};
+    const struct
+    {
+        const char* what;
+        int32_t size;
+        const char* tag;
+        int32_t width, height;
+    } cases[] = {
+        {"signature alone", 8, "IHDR", 0, 0},
+        {"header cut short", 23, "IHDR", 0, 0},
+        {"another chunk first", 24, "IDAT", 0, 0},
+        {"whole header", 24, "IHDR", 258, 40},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint8_t block[24];
+        std::memcpy(block, signature, 8);
+        std::memcpy(block + 8, header, 16);
+        std::memcpy(block + 12, c.tag, 4);
+        CapturedConsole console;
+        GR_TextureInfo info{-1, -1, 0, 0};
+        DeviceTexture* t = GR_D3D_CreateTextureFromImage(block, c.size, &info, 0, true);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, c.height);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(console.Text(), c.width == 0 ? "an error occured" : "");
+        GR_D3D_DestroyTexture(t);
+    }
+}
+
 TEST_P(DeviceTextureTest, SixteenBitRawBlockUploadsWholeRows)
 {
     // 2x2 pixels of 16 bits: white, black / black, white.

@@ -462,6 +462,10 @@ TEST_F(SurfaceBuiltins, SpecialSurfaceKindsWithoutADeviceFormatGetNoTexture)
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->resources, nullptr);
         EXPECT_EQ(Call("surface_getpixel", {Real(s), Real(1), Real(1)}), 0.0);
+        // Drawn, it leaves no stage holding a texture the device does not have.
+        CallValue("draw_surface", {Real(s), Real(0), Real(0)});
+        GR_Batch_Flush();
+        EXPECT_EQ(GR_D3D_GetStageTexture(0), nullptr);
         CallValue("surface_free", {Real(s)});
         EXPECT_EQ(Call("surface_exists", {Real(s)}), 0.0);
     }

@@ -19,6 +19,8 @@
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/RenderStateM.h"
+#include "Files/Graphics_API/TexturesM.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
@@ -416,4 +418,65 @@ TEST_F(SurfaceBuiltins, ValuesAreConvertedInArgumentOrder)
             values.push_back(i < f.fileAt ? Real(s) : i == f.fileAt ? Undefined() : Str("north"));
         EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, f.name, std::move(values), f.fileAt));
     }
+}
+
+namespace
+{
+std::vector<std::string>* s_surfaceTestBoxes = nullptr;
+int SurfaceTestKeepBox(const char* text)
+{
+    s_surfaceTestBoxes->push_back(text);
+    return 0;
+}
+} // namespace
+
+// The two special surface kinds ask for texture formats this device has none for: the surface
+// is made and can be freed, but it never gets a device texture. Its first use as a target says
+// so with the failed call's report; nothing drawn lands in it, so its pixels read 0. A surface
+// of any other kind is a plain one.
+TEST_F(SurfaceBuiltins, SpecialSurfaceKindsWithoutADeviceFormatGetNoTexture)
+{
+    std::vector<std::string> boxes;
+    s_surfaceTestBoxes = &boxes;
+    ShowMessageBox_SetHook(SurfaceTestKeepBox);
+    for (double kind : {1.0, 2.0})
+    {
+        SCOPED_TRACE(kind);
+        boxes.clear();
+        const int32_t s = static_cast<int32_t>(Call("surface_create_special", {Real(8), Real(8), Real(kind)}));
+        ASSERT_GE(s, 0);
+        EXPECT_EQ(Call("surface_exists", {Real(s)}), 1.0);
+        EXPECT_EQ(Call("surface_get_width", {Real(s)}), 8.0);
+        EXPECT_TRUE(boxes.empty()) << "nothing is asked of the device before the first use";
+        EXPECT_EQ(Call("surface_set_target", {Real(s)}), 1.0);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].rfind("Win32 function failed: HRESULT: 0x80070057\n\nCall: GR_D3D_Device->CreateTexture2D at "
+                                 "line ",
+                                 0),
+                  0u)
+            << boxes[0];
+        EXPECT_NE(boxes[0].find(" in file /DeviceTextureM.cpp"), std::string::npos) << boxes[0];
+        CallValue("draw_clear_alpha", {Real(0x0000FF), Real(1)});
+        EXPECT_EQ(Call("surface_reset_target"), 1.0);
+        const DeviceTexture* t = GR_Texture_Get(Surface_GetTexture(s));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->resources, nullptr);
+        EXPECT_EQ(Call("surface_getpixel", {Real(s), Real(1), Real(1)}), 0.0);
+        // Drawn, it leaves no stage holding a texture the device does not have.
+        CallValue("draw_surface", {Real(s), Real(0), Real(0)});
+        GR_Batch_Flush();
+        EXPECT_EQ(GR_D3D_GetStageTexture(0), nullptr);
+        CallValue("surface_free", {Real(s)});
+        EXPECT_EQ(Call("surface_exists", {Real(s)}), 0.0);
+    }
+    boxes.clear();
+    const int32_t plain = static_cast<int32_t>(Call("surface_create_special", {Real(4), Real(4), Real(3)}));
+    EXPECT_EQ(Call("surface_set_target", {Real(plain)}), 1.0);
+    CallValue("draw_clear_alpha", {Real(0x0000FF), Real(1)});
+    EXPECT_EQ(Call("surface_reset_target"), 1.0);
+    EXPECT_EQ(Call("surface_getpixel", {Real(plain), Real(1), Real(1)}), 255.0);
+    EXPECT_TRUE(boxes.empty());
+    CallValue("surface_free", {Real(plain)});
+    ShowMessageBox_SetHook(nullptr);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

@@ -248,10 +248,13 @@ TEST_F(WindowProcTest, CaptionColourCursorAndLimits)
     EXPECT_EQ(Window_GetColour(), 0x345678u);
     EXPECT_EQ(MainWindow.backgroundColour, 0xFF345678u);
 
+    // Every value from 0 to -22 and the slot of its cursor.
     struct
     {
         int32_t value, slot;
-    } cursors[] = {{-20, 13}, {-12, 10}, {-21, 10}, {-1, 1}, {-16, 11}, {-3, 2}, {-4, 3}, {0, 0}};
+    } cursors[] = {{0, 0},    {-1, 1},   {-2, 0},   {-3, 2},   {-4, 3},   {-5, 1},   {-6, 4},   {-7, 5},
+                   {-8, 6},   {-9, 7},   {-10, 8},  {-11, 9},  {-12, 10}, {-13, 11}, {-14, 11}, {-15, 11},
+                   {-16, 11}, {-17, 11}, {-18, 11}, {-19, 12}, {-20, 13}, {-21, 10}, {-22, 14}, {0, 0}};
     for (auto c : cursors)
     {
         Window_SetCursor(c.value);
@@ -263,10 +266,28 @@ TEST_F(WindowProcTest, CaptionColourCursorAndLimits)
     EXPECT_EQ(Window_GetCursor(), -30);
     EXPECT_EQ(MainWindow.cursorSlot, 0) << "values outside the table are only stored";
 
-    EXPECT_EQ(Window_SetMinWidth(200), 200);
-    EXPECT_EQ(MainWindow.minWidth, 200);
-    Window_SetMinWidth(0);
-    EXPECT_EQ(MainWindow.minWidth, -1);
+    // Each size limit keeps a value above 0 and gives back the value it was given; 0 or less
+    // is no limit.
+    const struct
+    {
+        int32_t (*set)(int32_t);
+        int32_t MainWindowRecord::*field;
+    } limits[] = {
+        {Window_SetMinWidth, &MainWindowRecord::minWidth},
+        {Window_SetMaxWidth, &MainWindowRecord::maxWidth},
+        {Window_SetMinHeight, &MainWindowRecord::minHeight},
+        {Window_SetMaxHeight, &MainWindowRecord::maxHeight},
+    };
+    for (const auto& l : limits)
+    {
+        EXPECT_EQ(l.set(200), 200);
+        EXPECT_EQ(MainWindow.*l.field, 200);
+        EXPECT_EQ(l.set(0), 0);
+        EXPECT_EQ(MainWindow.*l.field, -1);
+        l.set(150);
+        EXPECT_EQ(l.set(-7), -7);
+        EXPECT_EQ(MainWindow.*l.field, -1);
+    }
 }
 
 // The window made under the offscreen video driver: creation from the game's settings, its
@@ -302,6 +323,13 @@ TEST_F(WindowProcTest, OffscreenWindow)
     Window_SetMinWidth(-1);
     SDL_GetWindowMinimumSize(g_WindowHandle, &w, &h);
     EXPECT_LE(w, 1);
+    Window_SetMaxWidth(600);
+    Window_SetMinHeight(120);
+    SDL_GetWindowMaximumSize(g_WindowHandle, &w, &h);
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 300);
+    SDL_GetWindowMinimumSize(g_WindowHandle, &w, &h);
+    EXPECT_EQ(h, 120);
 
     double* rects = nullptr;
     int32_t n = Window_GetVisibleRects(-10, -10, 100, 50, &rects);
@@ -452,4 +480,124 @@ TEST_F(WindowProcTest, NoVideoMeansNoWindowAndASizeOfAtLeastOne)
     EXPECT_EQ(Window_GetVisibleRects(0, 0, 1, 1, &rects), 0);
     EXPECT_EQ(rects, nullptr);
     EXPECT_FALSE(Window_PumpMessages());
+}
+
+namespace
+{
+int s_windowTestDeviceChanges = 0;
+void WindowTestCountDeviceChange() { ++s_windowTestDeviceChanges; }
+
+// Puts one event of the window into the queue the pump reads.
+void WindowTestPushWindowEvent(uint8_t event)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(g_WindowHandle);
+    e.window.event = event;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+} // namespace
+
+// A game that starts fullscreen keeps its own size as the windowed size to come back to; with
+// the show-cursor flag the window starts on the default cursor, without it on none.
+TEST_F(WindowProcTest, AFullscreenStartKeepsTheWindowedSizeAndTheCursorFlagPicksTheCursor)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameInfo.displayName = nullptr;
+    CapturedConsole console;
+    const bool showCursor = GameOptions.showCursor;
+    GameOptions.showCursor = true;
+    GameInfo.flags = GAMEINFO_FLAG_FULLSCREEN | GAMEINFO_FLAG_SHOW_CURSOR;
+    Window_Create(320, 200);
+    if (!g_WindowHandle)
+    {
+        GameOptions.showCursor = showCursor;
+        GTEST_SKIP() << "no offscreen video driver";
+    }
+    EXPECT_EQ(MainWindow.savedWindowedWidth, 320);
+    EXPECT_EQ(MainWindow.savedWindowedHeight, 200);
+    EXPECT_EQ(MainWindow.cursorSlot, 0);
+    EXPECT_EQ(Window_GetCursor(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    Window_Destroy(g_WindowHandle);
+
+    Window_Reset();
+    GameInfo.flags = 0;
+    Window_Create(320, 200);
+    ASSERT_NE(g_WindowHandle, nullptr);
+    EXPECT_EQ(MainWindow.savedWindowedWidth, -1) << "a windowed start keeps none";
+    EXPECT_EQ(MainWindow.cursorSlot, -1);
+    EXPECT_EQ(Window_GetCursor(), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    Window_Destroy(g_WindowHandle);
+    GameOptions.showCursor = showCursor;
+}
+
+// Focus coming back to a window that should be fullscreen but is not (another program's
+// window covered it) schedules the display change that makes it fullscreen again, ten frames
+// ahead; a windowed game's focus schedules nothing.
+TEST_F(WindowProcTest, FocusBackWhileFullscreenIsLostSchedulesTheDisplayChange)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameInfo.flags = 0;
+    GameInfo.displayName = nullptr;
+    CapturedConsole console;
+    Window_Create(320, 200);
+    if (!g_WindowHandle) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_FALSE(Window_PumpMessages()); // what the creation queued
+
+    g_WindowActive = false;
+    WindowTestPushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_TRUE(g_WindowActive);
+    EXPECT_EQ(g_DisplayResetCountdown, 0);
+    EXPECT_FALSE(console.Contains("Trying to reset display"));
+
+    g_Display.fullscreenRequested = true;
+    g_Display.fullscreenActive = false;
+    WindowTestPushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_FALSE(g_WindowActive);
+    g_DisplayResetCountdown = 0;
+    WindowTestPushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_TRUE(g_WindowActive);
+    EXPECT_EQ(g_DisplayResetCountdown, WINDOW_RESIZE_FRAMES);
+    EXPECT_TRUE(console.Contains("Trying to reset display as we're not in fullscreen\n")) << console.Text();
+
+    // Fullscreen and shown as such: nothing to do.
+    g_DisplayResetCountdown = 0;
+    g_Display.fullscreenActive = true;
+    WindowTestPushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_EQ(g_DisplayResetCountdown, 0);
+    Window_Destroy(g_WindowHandle);
+}
+
+// A controller plugged in or out reaches the input layer's device-change service through the
+// window's messages.
+TEST_F(WindowProcTest, AControllerPluggedInOrOutTellsTheInputLayer)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    GameInfo.flags = 0;
+    GameInfo.displayName = nullptr;
+    CapturedConsole console;
+    Window_Create(320, 200);
+    if (!g_WindowHandle) GTEST_SKIP() << "no offscreen video driver";
+    EXPECT_FALSE(Window_PumpMessages());
+    WindowInputHooks hooks{};
+    hooks.devicesChanged = WindowTestCountDeviceChange;
+    Window_SetInputHooks(hooks);
+    s_windowTestDeviceChanges = 0;
+    for (uint32_t type : {SDL_JOYDEVICEADDED, SDL_JOYDEVICEREMOVED})
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.jdevice.which = 0;
+        SDL_PushEvent(&e);
+    }
+    EXPECT_FALSE(Window_PumpMessages());
+    EXPECT_EQ(s_windowTestDeviceChanges, 2);
+    Window_SetInputHooks(WindowInputHooks{});
+    Window_Destroy(g_WindowHandle);
 }

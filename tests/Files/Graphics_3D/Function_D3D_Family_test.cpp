@@ -1326,3 +1326,136 @@ TEST_F(D3DFamily, DeviceLightColoursAreTheBytesDividedBy255)
     EXPECT_EQ(g_DeviceLights.ambient[3], 1.0f);
 }
 } // namespace
+
+namespace
+{
+// draw_flush sends the batch to the device there and then: a triangle list drawn by game code
+// waits in the batch until the call.
+TEST_F(D3DFamily, DrawFlushSendsTheWaitingBatch)
+{
+    Call("d3d_primitive_begin", {4});
+    for (int i = 0; i < 3; ++i)
+        Call("d3d_vertex", {double(i), 1, 0});
+    Call("d3d_primitive_end");
+    EXPECT_TRUE(device.draws.empty()) << "the triangle waits in the batch";
+    Call("draw_flush");
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(Xs(device.draws[0]), (std::vector<float>{0, 1, 2}));
+    device.draws.clear();
+}
+
+// The matrix built-ins handed the wrong count or kind of values report it and give no matrix:
+// matrix_build and matrix_set end the game with theirs (the message dialog), matrix_multiply
+// reports its count, kind and size faults as runtime errors, and matrix_transform_vertex and the
+// stack calls refuse what is no matrix.
+TEST_F(D3DFamily, MatrixCallsOfTheWrongCountOrKindReportAndGiveNoMatrix)
+{
+    RuntimeErrorTrap trap;
+    const std::vector<double> identity = Call("matrix_build_identity");
+    const std::vector<double> world = Call("matrix_get", {GR_MATRIX_WORLD});
+    const struct
+    {
+        const char* what;
+        const char* name;
+        std::vector<ScriptValue> args;
+        const char* message;
+    } cases[] = {
+        {"eight values", "matrix_build", std::vector<ScriptValue>(8, Real(1)), "Illegal argument count or type"},
+        {"ten values", "matrix_build", std::vector<ScriptValue>(10, Real(1)), "Illegal argument count or type"},
+        {"a type alone", "matrix_set", {Real(GR_MATRIX_WORLD)}, "Illegal matrix"},
+        {"a short matrix", "matrix_set", {Real(GR_MATRIX_WORLD), Array({1, 2, 3})}, "Illegal matrix"},
+        {"one matrix", "matrix_multiply", {Array(identity)}, "Illegal argument count expected 2 got 1"},
+        {"three matrices", "matrix_multiply", {Array(identity), Array(identity), Array(identity)},
+         "Illegal argument count expected 2 got 3"},
+        {"a number", "matrix_multiply", {Array(identity), Real(4)}, "Illegal argument type expected array"},
+        {"a short matrix", "matrix_multiply", {Array({1, 2}), Array(identity)},
+         "Illegal matrix expected array with 16 elements"},
+        {"a number", "matrix_transform_vertex", {Real(1), Real(0), Real(0), Real(0)}, "Illegal argument type"},
+        {"no values", "matrix_transform_vertex", {}, "Illegal argument type"},
+        {"a short matrix alone", "matrix_stack_push", {Array({1, 2, 3})}, "matrix_stack_multiply() - matrix not valid"},
+        {"a number", "matrix_stack_set", {Real(1)}, "matrix_stack_set() - expects matrix"},
+        {"two matrices", "matrix_stack_set", {Array(identity), Array(identity)},
+         "matrix_stack_set() - expects matrix"},
+    };
+    Call("matrix_stack_clear");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " with " + c.what);
+        trap.Next();
+        ScriptValue r = CallBuiltin(c.name, c.args);
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << "no matrix";
+        ScriptValue_Release(&r);
+        EXPECT_TRUE(trap.Reported());
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+        for (const ScriptValue& a : c.args)
+            if (a.Is(ValueKind::Array))
+            {
+                ScriptValue copy = a;
+                ScriptValue_Release(&copy);
+            }
+    }
+    EXPECT_EQ(Call("matrix_get", {GR_MATRIX_WORLD}), world);
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+    EXPECT_EQ(Call("matrix_stack_top"), identity);
+}
+
+// The legacy world transforms of game data below version 2: each turn sets or adds a quarter
+// turn about its axis (angles in degrees, turning against their sign as the world transform
+// does), the identity undoes them, and d3d_transform_vertex gives the point the world makes of
+// a point.
+TEST_F(D3DFamily, LegacyWorldTurnsAndTheirPoints)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        double point[3], turned[3];
+    } turns[] = {
+        {"d3d_transform_set_rotation_x", {0, 1, 0}, {0, 0, -1}},
+        {"d3d_transform_set_rotation_y", {1, 0, 0}, {0, 0, 1}},
+        {"d3d_transform_set_rotation_z", {1, 0, 0}, {0, -1, 0}},
+        // Added after a move of 2 along the turned axis' neighbour: the move turns too.
+        {"d3d_transform_add_rotation_x", {0, 0, 0}, {0, 0, -2}},
+        {"d3d_transform_add_rotation_y", {0, 0, 0}, {0, 0, 2}},
+        {"d3d_transform_add_rotation_z", {0, 0, 0}, {0, -2, 0}},
+    };
+    for (const auto& t : turns)
+    {
+        SCOPED_TRACE(t.name);
+        Call("d3d_transform_set_scaling", {5, 5, 5});
+        const bool adds = std::strstr(t.name, "_add_") != nullptr;
+        if (adds)
+        {
+            const bool aboutX = std::strstr(t.name, "_x") != nullptr;
+            Call("d3d_transform_set_translation", {aboutX ? 0.0 : 2.0, aboutX ? 2.0 : 0.0, 0});
+        }
+        Call(t.name, {90});
+        const std::vector<double> p = Call("d3d_transform_vertex", {t.point[0], t.point[1], t.point[2]});
+        ASSERT_EQ(p.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], t.turned[i], 1e-5) << i;
+    }
+    Call("d3d_transform_set_identity");
+    EXPECT_EQ(Call("d3d_transform_vertex", {3, -4, 5}), (std::vector<double>{3, -4, 5}));
+    EXPECT_EQ(Call("matrix_get", {GR_MATRIX_WORLD}), Call("matrix_build_identity"));
+
+    // The world stack: empty after a clear, top restores the saved matrix and keeps it,
+    // discard drops it without touching the world, and both say 0 once it is empty.
+    Call("d3d_transform_stack_clear");
+    EXPECT_EQ(Call("d3d_transform_stack_empty"), std::vector<double>{1});
+    EXPECT_EQ(Call("d3d_transform_stack_top"), std::vector<double>{0});
+    EXPECT_EQ(Call("d3d_transform_stack_discard"), std::vector<double>{0});
+    Call("d3d_transform_set_translation", {1, 2, 3});
+    EXPECT_EQ(Call("d3d_transform_stack_push"), std::vector<double>{1});
+    EXPECT_EQ(Call("d3d_transform_stack_empty"), std::vector<double>{0});
+    Call("d3d_transform_set_identity");
+    EXPECT_EQ(Call("d3d_transform_stack_top"), std::vector<double>{1});
+    EXPECT_EQ(Call("d3d_transform_vertex", {0, 0, 0}), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(Call("d3d_transform_stack_empty"), std::vector<double>{0}) << "top keeps the saved matrix";
+    Call("d3d_transform_set_identity");
+    EXPECT_EQ(Call("d3d_transform_stack_discard"), std::vector<double>{1});
+    EXPECT_EQ(Call("d3d_transform_vertex", {0, 0, 0}), (std::vector<double>{0, 0, 0})) << "discard keeps the world";
+    EXPECT_EQ(Call("d3d_transform_stack_empty"), std::vector<double>{1});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+} // namespace

@@ -675,3 +675,198 @@ TEST_F(GpuBuiltins, BooleanSettersReportTheirCountWithTheFormFeedMessage)
     Function_Clear();
 }
 } // namespace
+
+namespace
+{
+// Calls a GPU built-in by name through the built-in table with reals; the real it gives back
+// (-99999 when it gives no real).
+double GpuCallByName(const char* name, std::vector<double> values = {})
+{
+    std::vector<ScriptValue> args;
+    for (double v : values)
+        args.push_back(Real(v));
+    ScriptValue r = testbuiltins::CallBuiltinReleasingArgs(nullptr, name, std::move(args));
+    const double out = r.Is(ValueKind::Real) ? r.real : -99999.0;
+    ScriptValue_Release(&r);
+    return out;
+}
+
+// The reals of the first row of the array a GPU built-in gives back.
+std::vector<double> GpuArrayByName(const char* name)
+{
+    ScriptValue r = testbuiltins::CallBuiltinReleasingArgs(nullptr, name, {});
+    std::vector<double> out;
+    if (r.Is(ValueKind::Array) && r.arr && r.arr->rowCount > 0)
+        for (int32_t i = 0; i < r.arr->rows[0].length; ++i)
+            out.push_back(r.arr->rows[0].values[i].real);
+    ScriptValue_Release(&r);
+    return out;
+}
+
+// Game code sets each render state through its setter's name and reads it back through its
+// getter's: the setter leaves -1, the state holds the value, the getter reads it (on or off for
+// the switches, the number for the others).
+TEST_F(GpuBuiltins, EachRenderStateGetterReadsWhatItsSetterWrote)
+{
+    Function_D3D_Register();
+    const struct
+    {
+        const char* setter;
+        const char* getter;
+        int state;
+        double value;
+        int32_t word;
+        double reads;
+    } cases[] = {
+        {"gpu_set_ztestenable", "gpu_get_ztestenable", GR_RS_ZENABLE, 1, 1, 1},
+        {"gpu_set_zwriteenable", "gpu_get_zwriteenable", GR_RS_ZWRITEENABLE, 0, 0, 0},
+        {"gpu_set_cullmode", "gpu_get_cullmode", GR_RS_CULLMODE, 2, 2, 2},
+        {"gpu_set_alphatestenable", "gpu_get_alphatestenable", GR_RS_ALPHATESTENABLE, 1, 1, 1},
+        {"gpu_set_alphatestref", "gpu_get_alphatestref", GR_RS_ALPHAREF, 77, 77, 77},
+        {"gpu_set_alphatestfunc", "gpu_get_alphatestfunc", GR_RS_ALPHAFUNC, 3, 3, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        ASSERT_NE(GR_RenderState_Get(c.state), c.word) << "the value must be a change";
+        EXPECT_EQ(GpuCallByName(c.setter, {c.value}), -1.0);
+        EXPECT_EQ(GR_RenderState_Get(c.state), c.word);
+        EXPECT_EQ(GpuCallByName(c.getter), c.reads);
+    }
+    // A switch reads as on for any word but 0.
+    GR_RenderState_Set(GR_RS_ZENABLE, 5);
+    EXPECT_EQ(GpuCallByName("gpu_get_ztestenable"), 1.0);
+
+    // The blend factors read back one by one and as the pair of colour factors.
+    GpuCallByName("gpu_set_blendmode_ext_sepalpha", {2, 3, 4, 5});
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_src"), 2.0);
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_dest"), 3.0);
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_srcalpha"), 4.0);
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_destalpha"), 5.0);
+    EXPECT_EQ(GpuArrayByName("gpu_get_blendmode_ext"), (std::vector<double>{2, 3}));
+    GpuCallByName("gpu_set_blendmode_ext", {7, 8});
+    EXPECT_EQ(GpuArrayByName("gpu_get_blendmode_ext"), (std::vector<double>{7, 8}));
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_srcalpha"), 7.0);
+    EXPECT_EQ(GpuCallByName("gpu_get_blendmode_destalpha"), 8.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    Function_Clear();
+}
+
+// The plain sampler setters write every stage and the plain getters read stage 0; the _ext
+// setters write only the stage given (none outside 0 to 7) and the _ext getters read it.
+TEST_F(GpuBuiltins, EachSamplerStateSetterWritesItsStagesAndItsGetterReadsThem)
+{
+    Function_D3D_Register();
+    const struct
+    {
+        const char* name; // the setters and getters are gpu_set_NAME, gpu_set_NAME_ext, ...
+        int state;
+        bool isFloat;
+        double all, one;
+    } cases[] = {
+        {"tex_mip_bias", GR_SS_MIPBIAS, true, 0.5, -1.25},
+        {"tex_min_mip", GR_SS_MINMIP, true, 1, 3},
+        {"tex_max_mip", GR_SS_MAXMIP, true, 4, 2.5},
+        {"tex_mip_enable", GR_SS_MIPENABLE, false, 1, 2},
+        {"tex_mip_filter", GR_SS_MIPFILTER, false, 2, 0},
+    };
+    auto word = [](bool isFloat, double v) { return isFloat ? GR_FloatBits(static_cast<float>(v)) : static_cast<int32_t>(v); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string set = std::string("gpu_set_") + c.name, get = std::string("gpu_get_") + c.name;
+        const std::string setExt = set + "_ext", getExt = get + "_ext";
+        for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+            ASSERT_NE(GR_SamplerState_Get(stage, c.state), word(c.isFloat, c.all)) << "the value must be a change";
+
+        EXPECT_EQ(GpuCallByName(set.c_str(), {c.all}), -1.0);
+        for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+            EXPECT_EQ(GR_SamplerState_Get(stage, c.state), word(c.isFloat, c.all)) << stage;
+        EXPECT_EQ(GpuCallByName(get.c_str()), c.all);
+
+        EXPECT_EQ(GpuCallByName(setExt.c_str(), {3, c.one}), -1.0);
+        for (int stage = 0; stage < GR_SAMPLER_STAGES; ++stage)
+            EXPECT_EQ(GR_SamplerState_Get(stage, c.state), word(c.isFloat, stage == 3 ? c.one : c.all)) << stage;
+        EXPECT_EQ(GpuCallByName(getExt.c_str(), {3}), c.one);
+        EXPECT_EQ(GpuCallByName(getExt.c_str(), {2}), c.all);
+        EXPECT_EQ(GpuCallByName(get.c_str()), c.all) << "the plain getter reads stage 0";
+        EXPECT_EQ(GpuCallByName(getExt.c_str(), {8}), -1.0);
+
+        const Block before = Snapshot();
+        GpuCallByName(setExt.c_str(), {8, c.one});
+        GpuCallByName(setExt.c_str(), {-1, c.one});
+        EXPECT_TRUE(Snapshot() == before) << "a stage outside 0 to 7 changes nothing";
+    }
+
+    // Repeat under both names: off for all, then on for stage 5 alone (wrap is address 0).
+    GpuCallByName("gpu_set_tex_repeat", {0});
+    EXPECT_EQ(GpuCallByName("gpu_get_texrepeat"), 0.0);
+    EXPECT_NE(GR_SamplerState_Get(0, GR_SS_ADDRESSU), 0);
+    GpuCallByName("gpu_set_texrepeat_ext", {5, 1});
+    EXPECT_EQ(GR_SamplerState_Get(5, GR_SS_ADDRESSU), 0);
+    EXPECT_EQ(GR_SamplerState_Get(5, GR_SS_ADDRESSV), 0);
+    EXPECT_NE(GR_SamplerState_Get(4, GR_SS_ADDRESSU), 0);
+    EXPECT_EQ(GpuCallByName("gpu_get_tex_repeat_ext", {5}), 1.0);
+    EXPECT_EQ(GpuCallByName("gpu_get_tex_repeat"), 0.0);
+    GpuCallByName("gpu_set_tex_repeat_ext", {0, 1});
+    EXPECT_EQ(GpuCallByName("gpu_get_texrepeat"), 1.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    Function_Clear();
+}
+
+// Every getter and setter called with a wrong count reports its own message and leaves its
+// preset (0 for the switch and render-state getters, -1 for the others); no state changes.
+TEST_F(GpuBuiltins, EveryGetterAndSetterReportsItsOwnCountMessage)
+{
+    Function_D3D_Register();
+    const struct
+    {
+        const char* name;
+        int argc;
+        double preset;
+        const char* message;
+    } cases[] = {
+        {"gpu_get_ztestenable", 1, 0, "gpu_get_ztestenable() - shouldn't take any arguments"},
+        {"gpu_get_zwriteenable", 1, 0, "gpu_get_zwriteenable() - shouldn't take any arguments"},
+        {"gpu_get_cullmode", 1, 0, "gpu_get_cullmode() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_ext", 1, -1, "gpu_get_blendmode_ext() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_src", 1, 0, "gpu_get_blendmode_src() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_dest", 1, 0, "gpu_get_blendmode_dest() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_srcalpha", 1, 0, "gpu_get_blendmode_srcalpha() - shouldn't take any arguments"},
+        {"gpu_get_blendmode_destalpha", 1, 0, "gpu_get_blendmode_destalpha() - shouldn't take any arguments"},
+        {"gpu_get_alphatestenable", 1, 0, "gpu_get_alphatestenable() - shouldn't take any arguments"},
+        {"gpu_get_alphatestref", 1, 0, "gpu_get_alphatestref() - shouldn't take any arguments"},
+        {"gpu_get_alphatestfunc", 1, 0, "gpu_get_alphatestfunc() - shouldn't take any arguments"},
+        {"gpu_get_texrepeat", 1, 0, "gpu_get_texrepeat() - shouldn't take any arguments"},
+        {"gpu_get_tex_mip_bias", 1, -1, "gpu_get_texmipbias() - shouldn't take any parameters"},
+        {"gpu_get_tex_min_mip", 1, -1, "gpu_get_texminmip() - shouldn't take any parameters"},
+        {"gpu_get_tex_min_mip_ext", 0, -1,
+         "gpu_get_texminmip_ext() - incorrect number of parameters, should take stage index"},
+        {"gpu_get_tex_max_mip", 1, -1, "gpu_get_texmaxmip() - shouldn't take any parameters"},
+        {"gpu_get_tex_max_mip_ext", 2, -1, "gpu_get_texmaxmip_ext() - should take stage index"},
+        {"gpu_get_tex_mip_enable", 1, -1, "gpu_get_texmipenable() - shouldn't take any parameters"},
+        {"gpu_get_tex_mip_enable_ext", 0, -1, "gpu_get_texmipenable_ext() - should take stage index"},
+        {"gpu_set_alphatestfunc", 0, -1, "gpu_set_alphatestfunc() - should be passed a single parameter"},
+        {"gpu_set_texrepeat_ext", 1, -1,
+         "gpu_set_texrepeat_ext() - incorrect number of parameters, should be (stage,repeat)"},
+        {"gpu_set_tex_mip_bias", 2, -1, "gpu_set_texmipbias() - should be passed a single parameter"},
+        {"gpu_set_tex_min_mip", 0, -1, "gpu_set_texminmip() - should be passed a single parameter"},
+        {"gpu_set_tex_min_mip_ext", 1, -1,
+         "gpu_set_texminmip_ext() - incorrect number of parameters, should be (stage,minmip)"},
+        {"gpu_set_tex_max_mip", 0, -1, "gpu_set_texmaxmip() - should be passed a single parameter"},
+        {"gpu_set_tex_max_mip_ext", 3, -1,
+         "gpu_set_texmaxmip_ext() - incorrect number of parameters, should be (stage,maxmip)"},
+        {"gpu_set_tex_mip_enable_ext", 1, -1,
+         "gpu_set_texmipenable_ext() - incorrect number of parameters, should be (stage,mipenable)"},
+    };
+    const Block start = Snapshot();
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(GpuCallByName(c.name, std::vector<double>(static_cast<size_t>(c.argc), 1.0)), c.preset) << c.name;
+        EXPECT_TRUE(IsRuntimeReport(trap.LastReport(), c.message)) << c.name;
+    }
+    EXPECT_TRUE(Snapshot() == start);
+    Function_Clear();
+}
+} // namespace

@@ -178,7 +178,18 @@ TEST_P(DeviceTextureTest, BindingASurfaceThatIsTheTargetIsRefused)
     GR_D3D_SetTexture(0, rt);
     EXPECT_TRUE(console.Contains("Trying to set texture that is also bound as depth buffer - bailing...\n"));
     EXPECT_EQ(GR_D3D_GetStageTexture(0), other);
+    // A target in another slot is no depth buffer but is refused as a surface.
+    DeviceTexture* second = GR_D3D_CreateTexture(4, 4, 0, DT_CREATE_TARGET, 6);
+    ASSERT_TRUE(GR_D3D_SetRenderTarget(1, second));
+    console.Clear();
+    GR_D3D_SetTexture(0, second);
+    EXPECT_EQ(console.Text(), "Trying to set texture that is also bound as surface - bailing...\n");
+    EXPECT_EQ(GR_D3D_GetStageTexture(0), other);
     GR_D3D_PopRenderTargets();
+    GR_D3D_SetTexture(0, second); // no longer a target
+    EXPECT_EQ(GR_D3D_GetStageTexture(0), second);
+    GR_D3D_SetTexture(0, nullptr);
+    GR_D3D_DestroyTexture(second);
     GR_D3D_DestroyTexture(rt);
     GR_D3D_DestroyTexture(other);
 }
@@ -207,6 +218,45 @@ TEST_P(DeviceTextureTest, OversizedTextureGetsNoResourcesAndAMessage)
                         "maximum allowable dimension (16384)\n");
     ShowMessageBox_SetHook(nullptr);
     GR_D3D_DestroyTexture(t);
+}
+
+// A block with the PNG signature but no header chunk where it belongs (too short, or another
+// chunk first) gets a texture of no size and a line on the debug console; a whole header gives
+// the image's size.
+TEST_P(DeviceTextureTest, APngBlockWithoutItsHeaderGivesATextureOfNoSize)
+{
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    const uint8_t header[16] = {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 1, 2, 0, 0, 0, 40};
+    const struct
+    {
+        const char* what;
+        int32_t size;
+        const char* tag;
+        int32_t width, height;
+    } cases[] = {
+        {"signature alone", 8, "IHDR", 0, 0},
+        {"header cut short", 23, "IHDR", 0, 0},
+        {"another chunk first", 24, "IDAT", 0, 0},
+        {"whole header", 24, "IHDR", 258, 40},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        uint8_t block[24];
+        std::memcpy(block, signature, 8);
+        std::memcpy(block + 8, header, 16);
+        std::memcpy(block + 12, c.tag, 4);
+        CapturedConsole console;
+        GR_TextureInfo info{-1, -1, 0, 0};
+        DeviceTexture* t = GR_D3D_CreateTextureFromImage(block, c.size, &info, 0, true);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->width, c.width);
+        EXPECT_EQ(t->height, c.height);
+        EXPECT_EQ(info.width, c.width);
+        EXPECT_EQ(info.height, c.height);
+        EXPECT_EQ(console.Text(), c.width == 0 ? "an error occured" : "");
+        GR_D3D_DestroyTexture(t);
+    }
 }
 
 TEST_P(DeviceTextureTest, SixteenBitRawBlockUploadsWholeRows)
@@ -241,6 +291,60 @@ TEST_P(DeviceTextureTest, ScreenTextureMayBeFreedWhileItIsTheTarget)
     GR_D3D_FreeScreenTextures();
     EXPECT_EQ(GR_D3D_GetScreenTexture(), nullptr);
     EXPECT_EQ(GR_D3D_GetRenderTarget(0), nullptr);
+}
+
+// With anti-aliasing on, a render target draws into a multisampled companion (its depth too);
+// the plain texture gets what was drawn when it is next read, and only once per drawing.
+TEST_P(DeviceTextureTest, AnAntiAliasedTargetIsResolvedWhenItIsRead)
+{
+    GR_Display_SetAALevel(4);
+    if (GR_Display_GetAALevel() != 4) GTEST_SKIP() << "the device has no four-sample targets";
+    DeviceTexture* rt = GR_D3D_CreateTexture(4, 2, 0, DT_CREATE_TARGET | DT_CREATE_DEPTH, 6);
+    ASSERT_TRUE(GR_D3D_PushRenderTargets());
+    ASSERT_TRUE(GR_D3D_SetRenderTarget(0, rt));
+    ASSERT_NE(rt->resources, nullptr);
+    EXPECT_TRUE(rt->resources->flags & DTR_MULTISAMPLED);
+    EXPECT_TRUE(rt->resources->flags & DTR_RESOLVE_PENDING);
+    EXPECT_TRUE(static_cast<bool>(rt->resources->multisampled));
+    EXPECT_TRUE(static_cast<bool>(rt->resources->depth));
+    GfxTextureDesc desc;
+    GfxDevice* d = GR_Render_Device();
+    ASSERT_TRUE(d->GetTextureDesc(rt->resources->multisampled, &desc));
+    EXPECT_EQ(desc.sampleCount, 4);
+    ASSERT_TRUE(d->GetTextureDesc(rt->resources->depth, &desc));
+    EXPECT_EQ(desc.sampleCount, 4) << "the depth buffer takes the samples of its target";
+    EXPECT_FALSE(rt->resources->desc.bindFlags & kBindRenderTarget) << "drawing goes to the companion";
+
+    GR_D3D_SetViewportScissor(0, 0, 4, 2); // as the surface layer does for its target
+    GR_D3D_Clear(0xFF0000FFu, 1.0f, 0, 1); // red
+    EXPECT_TRUE(GR_D3D_PopRenderTargets());
+    uint8_t* px = GR_D3D_ReadTextureRect(rt, 0, 0, 4, 2);
+    ASSERT_NE(px, nullptr);
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(px[i * 4 + 0], 255) << i;
+        EXPECT_EQ(px[i * 4 + 1], 0) << i;
+        EXPECT_EQ(px[i * 4 + 3], 255) << i;
+    }
+    delete[] px;
+    EXPECT_FALSE(rt->resources->flags & DTR_RESOLVE_PENDING);
+
+    // Set as the target again and cleared blue: the next bind as a texture resolves it.
+    ASSERT_TRUE(GR_D3D_PushRenderTargets());
+    ASSERT_TRUE(GR_D3D_SetRenderTarget(0, rt));
+    GR_D3D_SetViewportScissor(0, 0, 4, 2);
+    GR_D3D_Clear(0xFFFF0000u, 1.0f, 0, 1); // blue
+    EXPECT_TRUE(GR_D3D_PopRenderTargets());
+    EXPECT_TRUE(rt->resources->flags & DTR_RESOLVE_PENDING);
+    GR_D3D_SetTexture(0, rt);
+    EXPECT_FALSE(rt->resources->flags & DTR_RESOLVE_PENDING);
+    px = GR_D3D_ReadTextureRect(rt, 0, 0, 1, 1);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[0], 0);
+    EXPECT_EQ(px[2], 255);
+    delete[] px;
+    GR_D3D_SetTexture(0, nullptr);
+    GR_D3D_DestroyTexture(rt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, DeviceTextureTest, ::testing::Values(false, true),

@@ -487,6 +487,100 @@ TEST_F(DisplayTest, LeavingFullscreenRestoresTheWindowedSize)
     GameInfo = savedInfo;
 }
 
+// A fullscreen start where no screen can be measured (no video subsystem) keeps the size asked
+// for as the fullscreen window's size, and a size the device cannot make is held to its largest
+// texture side for the fullscreen window as well as for the reported size.
+TEST_F(DisplayTest, AFullscreenStartWithoutAScreenKeepsTheAskedSizeWithinTheDevice)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "a video subsystem left running has a screen to measure";
+    const struct
+    {
+        int32_t width, height, heldWidth, heldHeight;
+    } cases[] = {{320, 200, 320, 200}, {20000, 12, 16384, 12}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        TestDisplay_Reset();
+        CapturedConsole console;
+        InitNull(c.width, c.height, GR_DISPLAY_FULLSCREEN);
+        EXPECT_TRUE(g_Display.fullscreenWindow);
+        EXPECT_TRUE(g_Display.fullscreenActive);
+        EXPECT_EQ(g_Display.windowWidth, c.heldWidth);
+        EXPECT_EQ(g_Display.windowHeight, c.heldHeight);
+        EXPECT_EQ(GR_Display_GetWindowWidth(), c.heldWidth);
+        EXPECT_EQ(GR_Display_GetWindowHeight(), c.heldHeight);
+        GfxDevice* d = GR_Render_Device();
+        GfxTextureDesc desc;
+        ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
+        EXPECT_EQ(desc.width, c.heldWidth);
+        EXPECT_EQ(desc.height, c.heldHeight);
+        EXPECT_TRUE(d->GetFullscreenState());
+    }
+}
+
+// While a window size the game asked for counts down to its display reset, each frame gives the
+// window that size and asks the view area for it too (the area stays within the reported size
+// until the reset); the swap chain waits for the reset.
+TEST_F(DisplayTest, AnAskedWindowSizeReachesTheWindowBeforeTheDisplayReset)
+{
+    TestEnvVar driver("SDL_VIDEODRIVER", "offscreen");
+    const GameInfoRecord savedInfo = GameInfo;
+    GameInfo.flags = 0;
+    GR_Display_SetDeviceFactory(MakeDisplayNullDevice, false);
+    Window_Create(320, 200);
+    SDL_Window* window = g_WindowHandle;
+    if (!window)
+    {
+        GameInfo = savedInfo;
+        GTEST_SKIP() << "no offscreen video driver";
+    }
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(window, 320, 200, 0));
+    const struct
+    {
+        int32_t width, height, areaWidth, areaHeight;
+    } cases[] = {{400, 300, 320, 200}, {200, 100, 200, 100}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        g_DisplayResetCountdown = 0;
+        Window_SetSize(c.width, c.height);
+        ASSERT_EQ(g_DisplayResetCountdown, WINDOW_RESIZE_FRAMES);
+        GR_ApplyPendingWindowSize();
+        int cw = 0, ch = 0;
+        SDL_GetWindowSize(window, &cw, &ch);
+        EXPECT_EQ(cw, c.width);
+        EXPECT_EQ(ch, c.height);
+        int32_t areaW = 0, areaH = 0;
+        GR_GetScreenArea(&areaW, &areaH);
+        EXPECT_EQ(areaW, c.areaWidth);
+        EXPECT_EQ(areaH, c.areaHeight);
+        GfxDevice* d = GR_Render_Device();
+        GfxTextureDesc desc;
+        ASSERT_TRUE(d->GetTextureDesc(d->BackBuffer(), &desc));
+        EXPECT_EQ(desc.width, 320) << "the swap chain keeps its size until the reset";
+    }
+
+    // Nothing asked, or a fullscreen game: the window stays as it is.
+    g_WindowRequestWidth = g_WindowRequestHeight = -1;
+    SDL_SetWindowSize(window, 500, 350);
+    GR_ApplyPendingWindowSize();
+    g_WindowRequestWidth = 150;
+    g_WindowRequestHeight = 90;
+    g_Display.fullscreenRequested = true;
+    GR_ApplyPendingWindowSize();
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window, &cw, &ch);
+    EXPECT_EQ(cw, 500);
+    EXPECT_EQ(ch, 350);
+    int32_t areaW = 0, areaH = 0;
+    GR_GetScreenArea(&areaW, &areaH);
+    EXPECT_EQ(areaW, 200);
+    GR_Display_Reset_State();
+    Window_Destroy(window);
+    GameInfo = savedInfo;
+}
+
 TEST_F(DisplayTest, RemovedDeviceAtPresentIsRecreatedWithItsObjects)
 {
     static const GfxResult results[] = {kErrDeviceRemoved};

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestGameImage.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 
@@ -858,5 +860,116 @@ TEST_F(ShaderTable, LookUpsWithoutTheNameReportTheCountAndDoNothing)
     RuntimeErrorTrap trap;
     EXPECT_TRUE(testbuiltins::ShortCallsAreReported(
         trap, nullptr, "shader_get_uniform shader_get_sampler_index", testvalues::Real(0)));
+}
+} // namespace
+
+namespace
+{
+// A shader entry whose record, attribute name, programs, error text or extended fields lie past
+// the end of the file fails the load with the entry's fault named; the same record with all its
+// fields inside loads. The file ends with a text of the string chunk (which the loader passes
+// over), so records and texts put there lie at the file's very end.
+TEST_F(ShaderTable, EntriesReachingPastTheEndOfTheFileFailTheLoad)
+{
+    const std::string filler(120, 'z');
+    GameDataDescription d = TestGameData::Describe();
+    GDShader s = ShaderTestShader("shd_edge");
+    s.attributes = {"in_Position"};
+    d.shaders = {s};
+    d.strings = {filler};
+    const std::vector<uint8_t> written = GameData_Write(d);
+    const auto patch = [](std::vector<uint8_t>& image, size_t at, uint32_t v) { std::memcpy(&image[at], &v, 4); };
+    const uint32_t size = static_cast<uint32_t>(written.size());
+    const size_t fillerAt = std::string(written.begin(), written.end()).rfind(filler);
+    ASSERT_NE(fillerAt, std::string::npos);
+    ASSERT_EQ(fillerAt, written.size() - filler.size() - 4) << "the filler, its end and three bytes of padding end the file";
+    const size_t table = TestChunkData(written, "SHDR");
+    ASSERT_NE(table, 0u);
+    const uint32_t record = TestImageWord(written, table + 4);
+
+    // A record of the extended form (no name, no programs, no attributes) placed BACK bytes
+    // before the end with its version word.
+    const auto extendedAtEnd = [&](std::vector<uint8_t>& image, uint32_t back, uint32_t version)
+    {
+        const uint32_t at = size - back;
+        for (uint32_t i = 0; i < 44; i += 4)
+            patch(image, at + i, 0);
+        patch(image, at + 4, 0x80000002u);
+        patch(image, at + 44, version);
+        patch(image, table + 4, at);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* message; // null: the load succeeds
+    } cases[] = {
+        {"record near the end", [&](std::vector<uint8_t>& image) { patch(image, table + 4, size - 20); },
+         "shader entry 0: its record lies outside the file"},
+        {"attribute name", [&](std::vector<uint8_t>& image) { patch(image, record + 44, size + 100); },
+         "shader entry 0: an attribute name lies outside the file"},
+        {"vertex program", [&](std::vector<uint8_t>& image) { patch(image, record + 32, size + 100); },
+         "shader entry 0: a program lies outside the file"},
+        {"pixel program", [&](std::vector<uint8_t>& image) { patch(image, record + 36, size); },
+         "shader entry 0: a program lies outside the file"},
+        {"lone program's text",
+         [&](std::vector<uint8_t>& image)
+         {
+             // The filler's padding after its end: no text of the string chunk.
+             patch(image, record + 32, size - 3);
+             patch(image, record + 36, 0);
+             std::fill(image.end() - 3, image.end(), 'z');
+         },
+         "shader entry 0: its error text runs past the end of the file"},
+        {"version-1 blobs", [&](std::vector<uint8_t>& image) { extendedAtEnd(image, 64, 1); },
+         "shader entry 0: its extended fields lie outside the file"},
+        {"version-1 blobs inside", [&](std::vector<uint8_t>& image) { extendedAtEnd(image, 80, 1); }, nullptr},
+        {"version-2 blobs", [&](std::vector<uint8_t>& image) { extendedAtEnd(image, 88, 2); },
+         "shader entry 0: its extended fields lie outside the file"},
+        {"version-2 blobs inside", [&](std::vector<uint8_t>& image) { extendedAtEnd(image, 96, 2); }, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> damaged = written;
+        c.damage(damaged);
+        CapturedConsole console;
+        TestGameData game;
+        EXPECT_EQ(game.Load(damaged), c.message == nullptr) << console.Text();
+        if (c.message)
+        {
+            EXPECT_TRUE(console.Contains(c.message)) << console.Text();
+            EXPECT_TRUE(console.Contains("Chunk SHDR of the game data is damaged")) << console.Text();
+        }
+        else
+            EXPECT_EQ(Shader_Count(), 1);
+        Shader_Release();
+    }
+}
+
+// An entry with neither program nor error text loads as a shader that is not compiled: its
+// error is "Invalid shader", said on the debug console at the load, and reported when applied.
+TEST_F(ShaderTable, AnEntryWithoutProgramsLoadsAsAnInvalidShader)
+{
+    GDShader none;
+    none.name = "shd_none";
+    none.hasVertex = none.hasPixel = false;
+    CapturedConsole console;
+    Load({ShaderTestShader("shd_a"), none});
+    EXPECT_TRUE(console.Contains(
+        "Invalid shader (is it marked as incompatible type for this target?) \"shd_none\":\n"))
+        << console.Text();
+    EXPECT_FALSE(console.Contains("\"shd_a\""));
+    EXPECT_EQ(Call("shader_is_compiled", {Real(0)}), 1);
+    EXPECT_EQ(Call("shader_is_compiled", {Real(1)}), 0);
+    ASSERT_NE(Shader_Get(1), nullptr);
+    EXPECT_EQ(Shader_Get(1)->errorText, "Invalid shader");
+    EXPECT_EQ(Shader_Get(1)->deviceShader, -1);
+    RuntimeErrorTrap trap;
+    trap.Next();
+    Shader_Set(1);
+    EXPECT_NE(trap.LastReport().find("Invalid shader"), std::string::npos) << trap.LastReport();
+    EXPECT_FALSE(GR_Shader_UserCurrent());
+    Shader_Reset();
 }
 } // namespace

@@ -450,6 +450,40 @@ TEST_F(PlayerBulletStage, ASecondJumpKnifeTurnsAndSinksThenFalls)
     }
 }
 
+TEST_F(PlayerBulletStage, InStoppedTimeASecondJumpKnifeCoastsItsTurnAndItsSinkOrFall)
+{
+    // Stopped after 3 running steps (turning, sinking at 1.5) or 31 (turned, falling at 7):
+    // each stopped step keeps 0.8 of the turn's rate and of the speed.
+    struct
+    {
+        int running;
+        double speed;
+        bool turned;
+    } const cases[] = {{3, 1.5, false}, {31, 7, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.running);
+        const int32_t knife = Knife(1000, 760, 90);
+        SetOf(knife, "second_jump_mode", 1);
+        harness.Run(c.running);
+        SetPlayer("pause", 1);
+        double y = RealOf(knife, "y"), count = c.running, rate = 1, speed = c.speed;
+        for (int step = 1; step <= 6; ++step)
+        {
+            harness.Run(1);
+            rate *= 0.8;
+            count += rate;
+            speed *= 0.8;
+            y += speed;
+            EXPECT_NEAR(RealOf(knife, "y"), y, 1e-3) << step;
+            EXPECT_NEAR(RealOf(knife, "second_jump_count"), count, 1e-6) << step;
+            EXPECT_NEAR(RealOf(knife, "image_dir"), c.turned ? 270 : 9 * count, 1e-4) << step;
+        }
+        SetPlayer("pause", 0);
+        harness.Destroy(knife);
+    }
+}
+
 TEST_F(PlayerBulletStage, ASecondJumpKnifeDropsOffAWallWhileTurningAndSticksOnceTurned)
 {
     // The floor's top is y 992 (at x 900, clear of the slope tiles at 992-1055): the first

@@ -433,6 +433,32 @@ TEST_F(PlayerBulletStage, APileOfKnivesInStoppedTimeSpreadsWithinItsBoundedSearc
     EXPECT_GT(extent(), early);
 }
 
+TEST_F(PlayerBulletStage, AtExaction4AKnifeIsADrillThatLeavesARingEvery5To15StepsAndInAStopTheUpgradedLook)
+{
+    harness.SetGlobal("exaction", 4);
+    harness.ClearCalls();
+    const int32_t knife = Knife(700, 800, 0);
+    harness.Run(40);
+    ASSERT_TRUE(Alive(knife));
+    EXPECT_EQ(RealOf(knife, "sprite_index"), 13);
+    std::vector<int64_t> rings;
+    for (const GameHarnessCall& call : Made("player_bullet_effect2"))
+        rings.push_back(call.frame);
+    ASSERT_GE(rings.size(), 2u);
+    for (size_t i = 1; i < rings.size(); ++i)
+    {
+        EXPECT_GE(rings[i] - rings[i - 1], 5) << i;
+        EXPECT_LE(rings[i] - rings[i - 1], 15) << i;
+    }
+    SetPlayer("pause", 1);
+    harness.ClearCalls();
+    harness.Run(20);
+    EXPECT_EQ(RealOf(knife, "sprite_index"), 12) << "the upgraded look while time is stopped";
+    EXPECT_TRUE(Made("player_bullet_effect2").empty()) << "no rings in the stop";
+    SetPlayer("pause", 0);
+    harness.Destroy(knife);
+}
+
 TEST_F(PlayerBulletStage, ASecondJumpKnifeTurnsAndSinksThenFalls)
 {
     const int32_t knife = Knife(1000, 760, 90);

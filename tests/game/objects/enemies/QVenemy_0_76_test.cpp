@@ -156,6 +156,19 @@ TEST_F(LineSpiritStage, TheDroppedSpiritWaitsFortyStepsThenSpeedsUpAlongItsHeadi
     EXPECT_EQ(RealOf(spirit, "x"), x);
     EXPECT_EQ(RealOf(spirit, "set_speed"), speed);
     EXPECT_EQ(RealOf(late, "interval"), 0) << "made in the stop, its wait does not count";
+
+    // Its hit points spent, it breaks small where it is, in the stop too: a small explosion
+    // and no popup.
+    const double bx = RealOf(late, "x"), by = RealOf(late, "y");
+    SetOf(late, "enemy_hp", 0);
+    harness.ClearCalls();
+    Step();
+    EXPECT_FALSE(Alive(late));
+    const std::vector<GameHarnessCall> bombs = Made("bomb");
+    ASSERT_EQ(bombs.size(), 1u);
+    EXPECT_EQ(bombs[0].args[0].real, bx);
+    EXPECT_EQ(bombs[0].args[1].real, by);
+    EXPECT_TRUE(Made("mini_status").empty());
 }
 } // namespace
 #endif

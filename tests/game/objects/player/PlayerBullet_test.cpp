@@ -433,6 +433,32 @@ TEST_F(PlayerBulletStage, APileOfKnivesInStoppedTimeSpreadsWithinItsBoundedSearc
     EXPECT_GT(extent(), early);
 }
 
+TEST_F(PlayerBulletStage, AtExaction4AKnifeIsADrillThatLeavesARingEvery5To15StepsAndInAStopTheUpgradedLook)
+{
+    harness.SetGlobal("exaction", 4);
+    harness.ClearCalls();
+    const int32_t knife = Knife(700, 800, 0);
+    harness.Run(40);
+    ASSERT_TRUE(Alive(knife));
+    EXPECT_EQ(RealOf(knife, "sprite_index"), 13);
+    std::vector<int64_t> rings;
+    for (const GameHarnessCall& call : Made("player_bullet_effect2"))
+        rings.push_back(call.frame);
+    ASSERT_GE(rings.size(), 2u);
+    for (size_t i = 1; i < rings.size(); ++i)
+    {
+        EXPECT_GE(rings[i] - rings[i - 1], 5) << i;
+        EXPECT_LE(rings[i] - rings[i - 1], 15) << i;
+    }
+    SetPlayer("pause", 1);
+    harness.ClearCalls();
+    harness.Run(20);
+    EXPECT_EQ(RealOf(knife, "sprite_index"), 12) << "the upgraded look while time is stopped";
+    EXPECT_TRUE(Made("player_bullet_effect2").empty()) << "no rings in the stop";
+    SetPlayer("pause", 0);
+    harness.Destroy(knife);
+}
+
 TEST_F(PlayerBulletStage, ASecondJumpKnifeTurnsAndSinksThenFalls)
 {
     const int32_t knife = Knife(1000, 760, 90);
@@ -447,6 +473,40 @@ TEST_F(PlayerBulletStage, ASecondJumpKnifeTurnsAndSinksThenFalls)
         EXPECT_NEAR(RealOf(knife, "image_dir"), turned ? 270 : 9 * step, 1e-4) << step;
         EXPECT_NEAR(RealOf(knife, "image_angle"), turned ? 270 : 9 * step, 1e-4) << step;
         EXPECT_NEAR(RealOf(knife, "x"), 1000, 1e-9) << step;
+    }
+}
+
+TEST_F(PlayerBulletStage, InStoppedTimeASecondJumpKnifeCoastsItsTurnAndItsSinkOrFall)
+{
+    // Stopped after 3 running steps (turning, sinking at 1.5) or 31 (turned, falling at 7):
+    // each stopped step keeps 0.8 of the turn's rate and of the speed.
+    struct
+    {
+        int running;
+        double speed;
+        bool turned;
+    } const cases[] = {{3, 1.5, false}, {31, 7, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.running);
+        const int32_t knife = Knife(1000, 760, 90);
+        SetOf(knife, "second_jump_mode", 1);
+        harness.Run(c.running);
+        SetPlayer("pause", 1);
+        double y = RealOf(knife, "y"), count = c.running, rate = 1, speed = c.speed;
+        for (int step = 1; step <= 6; ++step)
+        {
+            harness.Run(1);
+            rate *= 0.8;
+            count += rate;
+            speed *= 0.8;
+            y += speed;
+            EXPECT_NEAR(RealOf(knife, "y"), y, 1e-3) << step;
+            EXPECT_NEAR(RealOf(knife, "second_jump_count"), count, 1e-6) << step;
+            EXPECT_NEAR(RealOf(knife, "image_dir"), c.turned ? 270 : 9 * count, 1e-4) << step;
+        }
+        SetPlayer("pause", 0);
+        harness.Destroy(knife);
     }
 }
 

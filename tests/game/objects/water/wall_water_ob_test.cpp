@@ -2,12 +2,14 @@
 // freeze, the reduced rate in slow motion, the edge rows of a fractional height, the push-out
 // of the player while time is stopped, where it lands (a pool every 15th step with its
 // landing point and push, the ground every 5th, the first ground below a moving fall, or none),
-// the player in the stream (sound, sprays over her head, the edges bent from her row down), the
-// loudness of the waterfall sound, and the picture: layers, tiles, the part shown, the masks.
+// its own spray every third step while in view, the player in the stream (sound, sprays over
+// her head, the edges bent from her row down), the loudness of the waterfall sound, and the
+// picture: layers, tiles, the part shown, the masks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -136,6 +138,38 @@ TEST_F(WallWaterStage, OnGroundAFixedFallSpraysAtItsFootEveryFifthStep)
     }
     EXPECT_EQ(frames, (std::vector<int64_t>{first + 4, first + 9, first + 14}));
     EXPECT_EQ(RealOf(made[0], "shibuki_count"), 0);
+}
+
+TEST_F(WallWaterStage, AFallThatSpraysItselfAddsASprayAtItsFootEveryThirdStepWhileInView)
+{
+    BootFlow({Fall(1000, 800, 4, {{"self_sibuki", 1}})});
+    const int64_t first = harness.Frame();
+    Step(14);
+    std::map<int64_t, int> sprays;
+    for (const GameHarnessCall& call : Made("mizushibuki_ob"))
+    {
+        ++sprays[call.frame - first];
+        EXPECT_GE(call.args[0].real, 995);
+        EXPECT_LE(call.args[0].real, 1005);
+        EXPECT_GE(call.args[1].real, 928 - 5);
+        EXPECT_LE(call.args[1].real, 928 + 5);
+        EXPECT_EQ(call.args[2].real, 150);
+    }
+    // The landing's every fifth step, and its own every third from its first.
+    ASSERT_FALSE(sprays.empty());
+    const int64_t start = sprays.begin()->first;
+    EXPECT_LE(start, 2);
+    for (int64_t f = 0; f <= 14; ++f)
+    {
+        const int expected = (f == 4 || f == 9 || f == 14 ? 1 : 0) + (f >= start && (f - start) % 3 == 0 ? 1 : 0);
+        EXPECT_EQ(sprays.count(f) ? sprays[f] : 0, expected) << f;
+    }
+
+    // Out of the view it sprays only where it lands.
+    SetOf(made[0], "x", 3000);
+    harness.ClearCalls();
+    Step(15);
+    EXPECT_EQ(Made("mizushibuki_ob").size(), 3u);
 }
 
 TEST_F(WallWaterStage, OnAPoolItLandsEvery15thStepWithItsLandingPointAndAPush)

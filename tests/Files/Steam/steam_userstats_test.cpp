@@ -564,3 +564,31 @@ TEST(SteamBoards, ABufferPast256BytesUploadsItsFirst256)
     EXPECT_EQ(static_cast<uint32_t>(details[63]), 0xFFFEFDFCu);
     testbuffers::ResetAll();
 }
+
+// A find the client answers some frames later: the requests waiting for the board stay queued
+// through the frames in between (nothing times them out) and go once it is found.
+TEST(SteamBoards, RequestsWaitThroughTheFramesBeforeTheirBoardIsFound)
+{
+    SteamSession s(480);
+    AddBoard(s, "Slow", 1);
+    s.Fake().resultDelay = 2;
+    const double id = CallReal("steam_download_scores", {Str("Slow"), Real(1), Real(1)});
+    CallReal("steam_upload_score", {Str("Slow"), Real(12)});
+    s.Fake().resultDelay = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        s.Step();
+        EXPECT_FALSE(s.console.Contains("found leaderboard: Slow\n")) << frame;
+        EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 0) << frame;
+        EXPECT_TRUE(s.Fake().uploads.empty()) << frame;
+    }
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("found leaderboard: Slow\n")) << s.console.Text();
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 1);
+    ASSERT_EQ(s.Fake().uploads.size(), 1u);
+    EXPECT_EQ(s.Fake().uploads[0].score, 12);
+    s.Step();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("num_entries"), 1.0);
+}

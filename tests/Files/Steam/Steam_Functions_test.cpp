@@ -78,6 +78,16 @@ TEST(SteamBuiltins, WithoutTheStoreEveryMemberAnswersNeutrally)
         {"steam_initialised", {}, 0},               {"steam_stats_ready", {}, -1},
         {"steam_upload_score", {Str("B"), Real(1)}, -1}, {"steam_activate_overlay_store", {Real(5)}, 0},
         {"steam_get_user_persona_name", {Real(5)}, 0},   {"steam_file_exists", {Str("f")}, -1},
+        {"steam_is_overlay_enabled", {}, -1},            {"steam_is_cloud_enabled_for_app", {}, -1},
+        {"steam_is_cloud_enabled_for_account", {}, -1},  {"steam_file_persisted", {Str("f")}, -1},
+        {"steam_get_quota_total", {}, -1},               {"steam_file_share", {Str("f")}, -1},
+        {"steam_is_user_logged_on", {}, -1},             {"steam_activate_overlay_browser", {Str("a")}, 0},
+        {"steam_activate_overlay_user", {Str("steamid"), Real(5)}, 0},
+        {"steam_set_stat_float", {Str("S"), Real(1.5)}, -1}, {"steam_get_stat_float", {Str("S")}, -1},
+        {"steam_get_stat_avg_rate", {Str("S")}, -1},     {"steam_ugc_unsubscribe_item", {Real(1)}, -1},
+        {"steam_ugc_num_subscribed_items", {}, -1},
+        {"steam_ugc_query_set_ranked_by_trend_days", {Int64(1), Real(7)}, -1},
+        {"steam_ugc_query_set_allow_cached_response", {Int64(1), Real(60)}, -1},
     };
     for (const auto& c : numbers)
         EXPECT_EQ(CallReal(c.name, c.args), c.number) << c.name;
@@ -584,4 +594,143 @@ TEST(SteamBuiltins, ReadTheirValuesInArgumentOrder)
                              "steam_ugc_query_set_search_text", "steam_ugc_query_add_required_tag",
                              "steam_ugc_query_add_excluded_tag"})
         EXPECT_TRUE(testbuiltins::FirstErrorNamesArgument(trap, name, {Str("north"), Undefined()}, 0));
+}
+
+// Each of the client's switches answers through its own member: with one turned off, that
+// member alone answers 0.
+TEST(SteamBuiltins, EachClientSwitchAnswersThroughItsOwnMember)
+{
+    SteamSession s(480);
+    s.Fake().files["kept.sav"] = {1};
+    const struct
+    {
+        const char* builtin;
+        const char* file; // its one argument, when it takes one
+        void (*turnOff)(steam::FakeClient&);
+    } switches[] = {
+        {"steam_is_overlay_enabled", nullptr, [](steam::FakeClient& f) { f.overlayEnabled = false; }},
+        {"steam_is_cloud_enabled_for_app", nullptr, [](steam::FakeClient& f) { f.cloudApp = false; }},
+        {"steam_is_cloud_enabled_for_account", nullptr, [](steam::FakeClient& f) { f.cloudAccount = false; }},
+        {"steam_is_user_logged_on", nullptr, [](steam::FakeClient& f) { f.loggedOn = false; }},
+        {"steam_file_persisted", "kept.sav", [](steam::FakeClient& f) { f.files.erase("kept.sav"); }},
+    };
+    for (const auto& off : switches)
+    {
+        s.Fake().overlayEnabled = s.Fake().cloudApp = s.Fake().cloudAccount = s.Fake().loggedOn = true;
+        s.Fake().files["kept.sav"] = {1};
+        off.turnOff(s.Fake());
+        for (const auto& member : switches)
+            EXPECT_EQ(CallReal(member.builtin, member.file ? std::vector<ScriptValue>{Str(member.file)}
+                                                           : std::vector<ScriptValue>{}),
+                      &member == &off ? 0.0 : 1.0)
+                << member.builtin << " with " << off.builtin << " off";
+    }
+    EXPECT_EQ(CallReal("steam_file_persisted", {Str("never.sav")}), 0.0);
+}
+
+// The quota's total and free bytes are the client's own two numbers, whole past 32 bits.
+TEST(SteamBuiltins, TheQuotaTotalAndFreeAreTheClientsTwoNumbers)
+{
+    SteamSession s(480);
+    s.Fake().quotaTotal = 5000000000ull;
+    s.Fake().quotaFree = 1234567;
+    EXPECT_EQ(CallReal("steam_get_quota_total", {}), 5000000000.0);
+    EXPECT_EQ(CallReal("steam_get_quota_free", {}), 1234567.0);
+}
+
+// A share needs a logged-on user and a written file; its result is only logged, once it
+// arrives, and its handler is gone after it.
+TEST(SteamBuiltins, AFileShareIsRefusedOrLogsItsResult)
+{
+    SteamSession s(480);
+    s.Step(); // the statistics arrive
+    s.Fake().files["save.txt"] = {1, 2};
+    s.Fake().loggedOn = false;
+    EXPECT_EQ(CallReal("steam_file_share", {Str("save.txt")}), 0.0);
+    EXPECT_TRUE(s.console.Contains("File share failed: must be logged on\n"));
+    s.Fake().loggedOn = true;
+    EXPECT_EQ(CallReal("steam_file_share", {Str("none.txt")}), 0.0);
+    EXPECT_TRUE(s.console.Contains("File share failed: \"none.txt\" does not exist, must write first\n"));
+    EXPECT_EQ(s.Fake().Count("FileShare"), 0);
+
+    const struct
+    {
+        int32_t result;
+        int32_t ioFailures;
+        const char* line;
+    } outcomes[] = {
+        {steam::RESULT_OK, 0, "File share success\n"},
+        {5, 0, "File share failed with error: 5\n"},
+        {steam::RESULT_OK, 1, "File share failed : IO Failure\n"},
+    };
+    for (const auto& o : outcomes)
+    {
+        s.Fake().shareResult = o.result;
+        s.Fake().ioFailures = o.ioFailures;
+        s.console.Clear();
+        s.Fake().calls.clear();
+        EXPECT_EQ(CallReal("steam_file_share", {Str("save.txt")}), 1.0) << o.line;
+        EXPECT_EQ(s.console.Text(), "Uploading save.txt to cloud...\n");
+        EXPECT_EQ(s.Fake().Count("FileShare save.txt"), 1);
+        s.Step();
+        EXPECT_EQ(s.console.Text(), std::string("Uploading save.txt to cloud...\n") + o.line);
+        EXPECT_EQ(SteamCallResults_Count(), 0) << o.line;
+    }
+    EXPECT_EQ(s.events.seen.size(), 0u); // a share raises no event
+}
+
+// A publish whose share fails, or whose publish call fails, ends: the failure is logged (with
+// the client's code, 0 for an I/O failure) and the next publish may start.
+TEST(SteamBuiltins, AFailedPublishEndsWithItsCodeAndLetsTheNextOneStart)
+{
+    SteamSession s(480);
+    s.Fake().files["lvl"] = {1};
+    const struct
+    {
+        const char* what;
+        int32_t shareFailures;   // I/O failures scripted before the share
+        int32_t publishFailures; // ... and after it, before the publish call
+        int32_t publishResult;
+        const char* line;
+        int32_t publishCalls;
+    } failures[] = {
+        {"a share that fails on the way", 1, 0, steam::RESULT_OK, "File share failed: IO Failure\n", 0},
+        {"a publish the client refuses", 0, 0, 9, "Error publishing to workshop - error code 9\n", 1},
+        {"a publish that fails on the way", 0, 1, steam::RESULT_OK, "Error publishing to workshop - error code 0\n", 1},
+    };
+    for (const auto& f : failures)
+    {
+        s.Fake().calls.clear();
+        s.console.Clear();
+        s.Fake().publishResult = f.publishResult;
+        s.Fake().ioFailures = f.shareFailures;
+        ASSERT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 1.0) << f.what;
+        s.Fake().ioFailures = f.publishFailures;
+        s.Step(); // the share
+        s.Step(); // the publish, when it was sent
+        EXPECT_TRUE(s.console.Contains(f.line)) << f.what << "\n" << s.console.Text();
+        EXPECT_FALSE(s.console.Contains("workshop publish success\n")) << f.what;
+        EXPECT_EQ(s.Fake().Count("PublishWorkshopFile"), f.publishCalls) << f.what;
+        EXPECT_EQ(SteamCallResults_Count(), 0) << f.what;
+        // No longer in progress: another publish starts.
+        s.Fake().publishResult = steam::RESULT_OK;
+        s.console.Clear();
+        EXPECT_EQ(CallReal("steam_publish_workshop_file", {Str("lvl"), Str(""), Str("T"), Str("D")}), 1.0) << f.what;
+        EXPECT_FALSE(s.console.Contains("already in progress")) << f.what;
+        s.Step();
+        s.Step();
+        EXPECT_TRUE(s.console.Contains("workshop publish success\n")) << f.what << "\n" << s.console.Text();
+    }
+}
+
+// The overlay's web page and user pages reach the client with the address, the dialog and the
+// whole 64-bit user id; each answers 1.
+TEST(SteamBuiltins, OverlayPagesAndUserDialogsReachTheClient)
+{
+    SteamSession s(480);
+    EXPECT_EQ(CallReal("steam_activate_overlay_browser", {Str("https://example.invalid/news")}), 1.0);
+    EXPECT_EQ(s.Fake().Count("ActivateGameOverlayToWebPage https://example.invalid/news"), 1);
+    const int64_t user = static_cast<int64_t>(0x0110000100ABCDEFull);
+    EXPECT_EQ(CallReal("steam_activate_overlay_user", {Str("steamid"), Int64(user)}), 1.0);
+    EXPECT_EQ(s.Fake().Count("ActivateGameOverlayToUser steamid " + std::to_string(user)), 1) << s.Fake().calls.back();
 }

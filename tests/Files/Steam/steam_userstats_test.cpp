@@ -334,3 +334,261 @@ TEST(SteamBoards, NamesTheClientAnswersWithNullReadAsEmpty)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->texts.at("lb_name"), "");
 }
+
+// Real statistics are kept as reals (not cut to whole numbers); an average rate is the client's
+// count over the seconds, read back as a real statistic. A name the client refuses, or a rate
+// over no time, is not accepted, and only accepted changes are stored.
+TEST(SteamStats, RealAndRateStatisticsKeepTheirFractions)
+{
+    SteamSession s(480);
+    s.Step(); // the statistics arrive
+    s.Fake().unknownNames = {"nope"};
+    EXPECT_EQ(CallReal("steam_set_stat_float", {Str("speed"), Real(2.5)}), 1.0);
+    EXPECT_EQ(s.Fake().floatStats["speed"], 2.5f);
+    EXPECT_EQ(s.Fake().intStats.count("speed"), 0u);
+    EXPECT_EQ(CallReal("steam_get_stat_float", {Str("speed")}), 2.5);
+    EXPECT_EQ(CallReal("steam_set_stat_avg_rate", {Str("rate"), Real(3), Real(1.5)}), 1.0);
+    EXPECT_EQ(CallReal("steam_get_stat_avg_rate", {Str("rate")}), 2.0);
+    EXPECT_EQ(CallReal("steam_get_stat_float", {Str("rate")}), 2.0);
+    s.Step();
+    EXPECT_EQ(s.Fake().storeCalls, 1);
+
+    s.Fake().floatStats["nope"] = 4.5f;
+    const struct
+    {
+        const char* builtin;
+        std::vector<ScriptValue> args;
+    } refused[] = {
+        {"steam_set_stat_float", {Str("nope"), Real(1.5)}},
+        {"steam_set_stat_avg_rate", {Str("nope"), Real(3), Real(1.5)}},
+        {"steam_set_stat_avg_rate", {Str("rate"), Real(3), Real(0)}},
+    };
+    for (const auto& r : refused)
+        EXPECT_EQ(CallReal(r.builtin, r.args), 0.0) << r.builtin;
+    EXPECT_EQ(CallReal("steam_get_stat_float", {Str("nope")}), 0.0);
+    EXPECT_EQ(CallReal("steam_get_stat_avg_rate", {Str("nope")}), 0.0);
+    EXPECT_EQ(CallReal("steam_get_stat_avg_rate", {Str("rate")}), 2.0);
+    s.Step();
+    EXPECT_EQ(s.Fake().storeCalls, 1); // nothing was accepted
+}
+
+// The stored callback's result is logged by its meaning.
+TEST(SteamStats, TheStoredResultIsLoggedByItsMeaning)
+{
+    const struct
+    {
+        int32_t result;
+        const char* line;
+    } results[] = {
+        {steam::RESULT_OK, "StoreStats - success\n"},
+        {8, "StoreStats - some failed to validate\n"},
+        {2, "Error storing stats\n"},
+    };
+    for (const auto& r : results)
+    {
+        SteamSession s(480);
+        s.Fake().storedResult = r.result;
+        s.Step();
+        EXPECT_EQ(CallReal("steam_set_stat_int", {Str("kills"), Real(1)}), 1.0);
+        s.Step(); // stored
+        s.Step(); // its callback
+        EXPECT_TRUE(s.console.Contains(r.line)) << r.result << "\n" << s.console.Text();
+        for (const auto& other : results)
+            EXPECT_EQ(s.console.Contains(other.line), &other == &r) << r.result << " " << other.line;
+    }
+}
+
+// A board name is cut at 128 characters, not bytes: a name whose 128th character takes two
+// bytes keeps that character whole, and names that differ only past it are the same board.
+TEST(SteamBoards, NamesAreCutAtWholeCharacters)
+{
+    SteamSession s(480);
+    const std::string base = std::string(127, 'b') + "\xC3\xA9";
+    AddBoard(s, (base + "-one").c_str(), 1);
+    const double id = CallReal("steam_download_scores", {Str((base + "-one").c_str()), Real(1), Real(1)});
+    CallReal("steam_download_scores", {Str((base + "-two").c_str()), Real(1), Real(1)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1);
+    s.Step();
+    s.Step();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texts.at("lb_name"), base);
+    // A name whose two-byte character would start past the 128th character stays 128 bytes.
+    const std::string ascii(128, 'c');
+    AddBoard(s, (ascii + "\xC3\xA9").c_str(), 1);
+    const double other = CallReal("steam_download_scores", {Str((ascii + "\xC3\xA9").c_str()), Real(1), Real(1)});
+    s.Step();
+    s.Step();
+    e = FindEvent(s, "leaderboard_download", other);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->texts.at("lb_name"), ascii);
+}
+
+// Requests waiting for three boards, one of which does not exist: each found board sends its
+// own requests and leaves the others waiting; the missing one fails only its own.
+TEST(SteamBoards, EachFindAnswersOnlyTheRequestsForItsBoard)
+{
+    SteamSession s(480);
+    AddBoard(s, "Alpha", 1);
+    AddBoard(s, "Beta", 2);
+    const double alpha = CallReal("steam_download_scores", {Str("Alpha"), Real(1), Real(5)});
+    const double missing = CallReal("steam_download_scores", {Str("Missing"), Real(1), Real(5)});
+    const double beta = CallReal("steam_download_scores", {Str("Beta"), Real(1), Real(5)});
+    const double upload = CallReal("steam_upload_score", {Str("Missing"), Real(9)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 3);
+    s.Step(); // the three finds, in the order they were sent
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 2);
+    s.Step();
+    const struct
+    {
+        double id;
+        double status;
+        double entries;
+    } downloads[] = {{alpha, 0, 1}, {missing, -1, 0}, {beta, 0, 2}};
+    for (const auto& d : downloads)
+    {
+        const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", d.id);
+        ASSERT_NE(e, nullptr) << d.id;
+        EXPECT_EQ(e->reals.at("status"), d.status) << d.id;
+        EXPECT_EQ(e->reals.at("num_entries"), d.entries) << d.id;
+    }
+    EXPECT_GE(upload, 1.0);
+    EXPECT_TRUE(s.Fake().uploads.empty());
+    EXPECT_EQ(SteamCallResults_Count(), 0);
+}
+
+// A create sent while a plain find of the same name is out: the find's "no such board" removes
+// the name's slot, so the create's answer finds no slot, is logged and dropped. The next request
+// asks again and finds the board the create made.
+TEST(SteamBoards, ACreateAnsweredAfterItsNameWasDroppedIsLoggedAndAskedAgain)
+{
+    SteamSession s(480);
+    const double id = CallReal("steam_download_scores", {Str("Fresh"), Real(1), Real(5)});
+    EXPECT_EQ(CallReal("steam_create_leaderboard", {Str("Fresh"), Real(1), Real(0)}), 1.0);
+    EXPECT_EQ(CallReal("steam_create_leaderboard", {Str("Fresh"), Real(1), Real(0)}), 1.0); // asked once
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard Fresh"), 1);
+    EXPECT_EQ(s.Fake().Count("FindOrCreateLeaderboard Fresh 1 0"), 1);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("Failed to find leaderboard \"Fresh\"\n")) << s.console.Text();
+    EXPECT_TRUE(s.console.Contains("ERROR: failed to find entry for leaderboard: Fresh\n")) << s.console.Text();
+    EXPECT_EQ(SteamCallResults_Count(), 0);
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("status"), -1.0);
+
+    CallReal("steam_upload_score", {Str("Fresh"), Real(40)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard Fresh"), 2);
+    s.Step();
+    ASSERT_EQ(s.Fake().uploads.size(), 1u);
+    EXPECT_EQ(s.Fake().uploads[0].score, 40);
+}
+
+// A download whose result fails on the way completes its request with status -1.
+TEST(SteamBoards, ADownloadThatFailsOnTheWayReportsStatusMinusOne)
+{
+    SteamSession s(480);
+    AddBoard(s, "Daily", 2);
+    CallReal("steam_download_scores", {Str("Daily"), Real(1), Real(2)});
+    s.Step(); // the board is known now
+    s.Step();
+    s.Fake().ioFailures = 1;
+    const double id = CallReal("steam_download_scores", {Str("Daily"), Real(1), Real(2)});
+    EXPECT_EQ(s.Fake().Count("FindLeaderboard"), 1);
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("Download leaderboard scores: IO Failure\n"));
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("status"), -1.0);
+    EXPECT_EQ(e->reals.at("num_entries"), 0.0);
+    EXPECT_EQ(e->reals.at("entries"), 0.0);
+    EXPECT_EQ(SteamCallResults_Count(), 0);
+}
+
+// An upload that fails on the way, or that the board refuses, still raises its event, with
+// success and updated 0, and is logged as such.
+TEST(SteamBoards, AFailedUploadRaisesItsEventWithSuccessZero)
+{
+    const struct
+    {
+        const char* what;
+        bool failOnTheWay;
+        const char* line;
+        double score; // an I/O failure's result says nothing, not even the score
+    } cases[] = {
+        {"an I/O failure", true, "IO Error uploading score 0 to \"\"\n", 0},
+        {"a refused score", false, "Failed to upload score 31 to \"\"\n", 31},
+    };
+    for (const auto& c : cases)
+    {
+        SteamSession s(480);
+        AddBoard(s, "Hi", 0);
+        CallReal("steam_download_scores", {Str("Hi"), Real(1), Real(1)});
+        s.Step(); // the board's handle is known
+        if (c.failOnTheWay)
+            s.Fake().ioFailures = 1;
+        else
+            s.Fake().boards.clear(); // the client no longer has the board
+        const double id = CallReal("steam_upload_score", {Str("Hi"), Real(31)});
+        ASSERT_EQ(s.Fake().uploads.size(), 1u) << c.what;
+        s.Step();
+        EXPECT_TRUE(s.console.Contains(c.line)) << c.what << "\n" << s.console.Text();
+        const SeenAsyncEvent* e = nullptr;
+        for (const SeenAsyncEvent& seen : s.events.seen)
+            if (seen.texts.count("event_type") && seen.texts.at("event_type") == "leaderboard_upload") e = &seen;
+        ASSERT_NE(e, nullptr) << c.what;
+        EXPECT_EQ(e->reals.at("post_id"), id) << c.what;
+        EXPECT_EQ(e->reals.at("success"), 0.0) << c.what;
+        EXPECT_EQ(e->reals.at("updated"), 0.0) << c.what;
+        EXPECT_EQ(e->reals.at("score"), c.score) << c.what;
+        EXPECT_EQ(SteamCallResults_Count(), 0) << c.what;
+    }
+}
+
+// A buffer written past 256 bytes uploads its first 256 (64 values) and logs the cut.
+TEST(SteamBoards, ABufferPast256BytesUploadsItsFirst256)
+{
+    SteamSession s(480);
+    AddBoard(s, "Hi", 0);
+    testbuffers::RegisterOnce();
+    const double buffer = testbuffers::CallReal("buffer_create", {Real(512), Real(1), Real(1)});
+    for (int i = 0; i < 300; ++i)
+        testbuffers::CallReal("buffer_write", {Real(buffer), Real(1), Real(i & 0xFF)});
+    CallReal("steam_upload_score_buffer", {Str("Hi"), Real(7), Real(buffer)});
+    EXPECT_TRUE(s.console.Contains(
+        "steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"));
+    s.Step();
+    ASSERT_EQ(s.Fake().uploads.size(), 1u);
+    const std::vector<int32_t>& details = s.Fake().uploads[0].details;
+    ASSERT_EQ(details.size(), 64u);
+    EXPECT_EQ(details[0], 0x03020100);
+    EXPECT_EQ(static_cast<uint32_t>(details[63]), 0xFFFEFDFCu);
+    testbuffers::ResetAll();
+}
+
+// A find the client answers some frames later: the requests waiting for the board stay queued
+// through the frames in between (nothing times them out) and go once it is found.
+TEST(SteamBoards, RequestsWaitThroughTheFramesBeforeTheirBoardIsFound)
+{
+    SteamSession s(480);
+    AddBoard(s, "Slow", 1);
+    s.Fake().resultDelay = 2;
+    const double id = CallReal("steam_download_scores", {Str("Slow"), Real(1), Real(1)});
+    CallReal("steam_upload_score", {Str("Slow"), Real(12)});
+    s.Fake().resultDelay = 0;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        s.Step();
+        EXPECT_FALSE(s.console.Contains("found leaderboard: Slow\n")) << frame;
+        EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 0) << frame;
+        EXPECT_TRUE(s.Fake().uploads.empty()) << frame;
+    }
+    s.Step();
+    EXPECT_TRUE(s.console.Contains("found leaderboard: Slow\n")) << s.console.Text();
+    EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 1);
+    ASSERT_EQ(s.Fake().uploads.size(), 1u);
+    EXPECT_EQ(s.Fake().uploads[0].score, 12);
+    s.Step();
+    const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->reals.at("num_entries"), 1.0);
+}

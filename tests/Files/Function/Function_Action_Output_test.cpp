@@ -37,6 +37,8 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Score.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Sound/Audio_Main.h"
 #include "Files/Sound/SoundHardware.h"
 #include "Files/Sound/Sound_Main.h"
 #include "Files/Sound/TBOpenAL/TBOpenAL.h"
@@ -52,6 +54,7 @@
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
@@ -60,6 +63,7 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestPreparedGame.h"
 #include "tests/support/TestSound.h"
 #include "tests/support/TestWorld.h"
 
@@ -1070,4 +1074,52 @@ TEST_F(ActionDrawing, ReplacementLoadsTheFileWithTheResourcesSettings)
     Do("action_replace_background", {Real(background), Str("gone.png")});
     EXPECT_NE(trap.LastReport().find("File does not exist."), std::string::npos) << trap.LastReport();
     EXPECT_EQ(Background_Data(background)->GetWidth(), 6) << "the background stays";
+}
+
+// With the newer sound system chosen, the sound actions play the sound as a voice (looping or
+// not) and stop every voice of it.
+TEST(ActionOutputNewAudio, SoundActionsPlayAndStopVoicesOfTheSound)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    Function_Action_Register(); // beside the sound built-ins the game has
+    const int32_t buffer = testbuffers::FilledBuffer(3200);
+    const double sound = testbuiltins::CallReal("audio_create_buffer_sound",
+                                                {Real(buffer), Real(4), Real(16000), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sound, 0);
+    for (const double loop : {1.0, 0.0})
+    {
+        SCOPED_TRACE(loop);
+        const int32_t voiceId = g_AudioNextVoiceId;
+        ScriptValue r = testbuiltins::CallBuiltin("action_sound", {Real(sound), Real(loop)});
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        const CAudioVoice* voice = Audio_FindVoiceById(voiceId);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->looping, loop != 0 ? 1 : 0);
+        EXPECT_EQ(testbuiltins::CallReal("audio_is_playing", {Real(sound)}), 1.0);
+        testbuiltins::CallBuiltin("action_end_sound", {Real(sound)});
+        EXPECT_EQ(testbuiltins::CallReal("audio_is_playing", {Real(sound)}), 0.0);
+    }
+    testbuiltins::CallBuiltin("audio_free_buffer_sound", {Real(sound)});
+    Buffer_Delete(buffer);
+    Function_Clear();
+}
+
+// The snapshot action saves the screen as a PNG into the game's save area.
+TEST(ActionOutputSnapshot, TheScreenIsSavedIntoTheSaveArea)
+{
+    GameFolder game("ActionShotGame");
+    testactions::ActionTable table;
+    CapturedConsole console;
+    ASSERT_TRUE(TestDisplay_StartNullFrame(6, 4)); // cleared to red 0x99, green 0x66, blue 0x33
+    ScriptValue r = Act("action_snapshot", nullptr, {Str("shots/snap.png")});
+    ScriptValue_Release(&r);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> pixels = TestImages_ReadPng(game.prefix + "shots/snap.png", &width, &height);
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 4u);
+    ASSERT_EQ(pixels.size(), 6u * 4u * 4u);
+    EXPECT_EQ((std::vector<int>{pixels[0], pixels[1], pixels[2], pixels[3]}), (std::vector<int>{0x99, 0x66, 0x33, 0xFF}));
+    End_Frame(false);
+    TestDisplay_Reset();
 }

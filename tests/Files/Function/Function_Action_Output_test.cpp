@@ -19,6 +19,10 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Room/Room_Frame.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
@@ -50,6 +54,7 @@
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
 #include "host/audio/audio_loopback.h"
+#include "host/gfx/gfx_null.h"
 #include "host/mci/mci.h"
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
@@ -1121,5 +1126,40 @@ TEST(ActionOutputSnapshot, TheScreenIsSavedIntoTheSaveArea)
     ASSERT_EQ(pixels.size(), 6u * 4u * 4u);
     EXPECT_EQ((std::vector<int>{pixels[0], pixels[1], pixels[2], pixels[3]}), (std::vector<int>{0x99, 0x66, 0x33, 0xFF}));
     End_Frame(false);
+    TestDisplay_Reset();
+}
+
+// The sleep action with its redraw switch on draws the room (its drawing makes the application
+// surface) and shows the frame before it waits, then opens the next frame for the rest of the
+// step; with the switch off nothing is drawn or shown.
+TEST(ActionOutputSleep, TheRedrawDrawsTheRoomShowsItAndOpensTheNextFrame)
+{
+    testactions::ActionTable table;
+    CapturedConsole console;
+    TestClock clock;
+    ASSERT_TRUE(TestDisplay_StartNullFrame(8, 8));
+    Surface_Reset();
+    ApplicationSurfaceId = -1;
+    RoomFrame_Reset();
+    CRoom room;
+    room.width = 8;
+    room.height = 8;
+    CurrentRoom = &room;
+    ScriptValue r = Act("action_sleep", nullptr, Reals({0, 0}));
+    ScriptValue_Release(&r);
+    EXPECT_EQ(gfx::NullDevice_SyncInterval(GR_Render_Device()), -1) << "nothing presented";
+    EXPECT_EQ(ApplicationSurfaceId, -1) << "nothing drawn";
+    r = Act("action_sleep", nullptr, Reals({0, 1}));
+    ScriptValue_Release(&r);
+    EXPECT_GE(ApplicationSurfaceId, 0) << "the room was drawn";
+    EXPECT_GE(gfx::NullDevice_SyncInterval(GR_Render_Device()), 0) << "the frame was presented";
+    EXPECT_TRUE(g_Display.frameOpen) << "the next frame is open";
+    CurrentRoom = nullptr;
+    End_Frame(false);
+    Surface_Reset();
+    ApplicationSurfaceId = -1;
+    RoomFrame_Reset();
+    Cameras_Reset();
+    GR_Transform_Reset();
     TestDisplay_Reset();
 }

@@ -14,9 +14,15 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Font/Font_Main.h"
+#include "Files/Background/Background_Class.h"
+#include "Files/Background/Background_Main.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Graphics/Graphics_Primitive.h"
 #include "Files/Graphics/Graphics_Text.h"
+#include "Files/Run/Run_Main.h"
+#include "Files/Graphics/Graphics_Support.h"
+#include "Files/Room/Room_Frame.h"
+#include "Files/Graphics/Graphics_Surface.h"
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
@@ -25,26 +31,46 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/TexturesM.h"
 #include "Files/IO/Gamepad_Class.h"
+#include "Files/IO/IO_Main.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Option/Option_Main.h"
+#include "Files/Particle/Particle_Effects.h"
 #include "Files/Particle/Particle_Main.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Score.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Buffer/Buffer_Manager.h"
+#include "Files/Sound/Audio_Main.h"
+#include "Files/Sound/SoundHardware.h"
+#include "Files/Sound/Sound_Main.h"
+#include "Files/Sound/TBOpenAL/TBOpenAL.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Sprite/Sprite_Mask.h"
+#include "Files/Sprite/Sprite_Runtime.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
+#include "host/audio/audio_loopback.h"
+#include "host/gfx/gfx_null.h"
+#include "host/mci/mci.h"
 #include "tests/Files/Function/InteractionDrawFixture.h"
 #include "tests/Files/Graphics_API/RendererFixture.h"
 #include "tests/support/TestActions.h"
+#include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestDisplay.h"
 #include "tests/support/TestEnvVar.h"
+#include "tests/support/TestFiles.h"
 #include "tests/support/TestGameData.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestPreparedGame.h"
+#include "tests/support/TestSound.h"
+#include "tests/support/TestWorld.h"
 
 using testactions::Act;
 using testactions::Reals;
@@ -497,4 +523,643 @@ TEST_F(ActionDrawing, HighscoreShowDrawsTheTableInTheBoxAtTheRoomsMiddle)
     EXPECT_FLOAT_EQ(corners[3].first, 420 - 8 - pad);
     // The tenth row is a tenth of 200 per row further down.
     EXPECT_FLOAT_EQ(corners.back().second, 140 + 9 * 20 - pad);
+}
+
+namespace
+{
+// An acting instance at (100, 50) in a world of one object, for the actions drawn relative to
+// self; the drawing fixture's room is the live one again once the world is made.
+struct ActionOutputActor
+{
+    explicit ActionOutputActor(CRoom* room)
+    {
+        world.AddObject(0, "obj_actor");
+        world.Link();
+        self = world.Spawn(0, 100, 50);
+        CurrentRoom = room;
+    }
+    ~ActionOutputActor() { ArgumentRelative = 0; }
+    TestWorld world;
+    CInstance* self = nullptr;
+};
+
+// Calls the action for self with the relative flag set by the relative action first, as an
+// event's action list does.
+void ActionOutputDo(CInstance* self, bool relative, const char* name, std::vector<ScriptValue> args)
+{
+    ScriptValue r = Act("action_set_relative", self, Reals({relative ? 1.0 : 0.0}));
+    ScriptValue_Release(&r);
+    r = Act(name, self, std::move(args));
+    ScriptValue_Release(&r);
+}
+
+// Backgrounds made with their textures while alive; the table is emptied and the services put
+// back at the end.
+struct ActionOutputBackgrounds
+{
+    ActionOutputBackgrounds() { Background_InstallBitmapServices(); }
+    ~ActionOutputBackgrounds()
+    {
+        Background_ClearTable();
+        BackgroundBitmapServices = saved;
+    }
+    // A new background of w x h in one colour.
+    int32_t Coloured(int32_t w, int32_t h) const
+    {
+        const int32_t index = Background_AppendSlot();
+        Background_Data(index)->CreateColour(w, h, 255, true);
+        return index;
+    }
+    const BackgroundBitmapHooks saved = BackgroundBitmapServices;
+};
+
+// A sprite of one 8 x 4 white frame with its texture.
+int32_t ActionOutputSprite()
+{
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    sprite->numb = 1;
+    sprite->width = 8;
+    sprite->height = 4;
+    std::vector<uint8_t> pixels(8 * 4 * 4, 255);
+    sprite->frameTextures = static_cast<int32_t*>(MemoryManager::Alloc(sizeof(int32_t), __FILE__, __LINE__, true));
+    sprite->frameTextures[0] = GR_Texture_CreateFromData(8, 4, pixels.data(), static_cast<int32_t>(pixels.size()));
+    sprite->textureCount = 1;
+    sprite->cullRadius = 8;
+    return index;
+}
+} // namespace
+
+// Each drawing action of one point draws at that point, or at self's position plus it when the
+// relative flag is set: the relative drawing is the plain one moved by self's position.
+TEST_F(ActionDrawing, RelativeDrawingIsMovedBySelfsPosition)
+{
+    ActionOutputActor actor(&room);
+    const int32_t sprite = ActionOutputSprite();
+    ActionOutputBackgrounds backgrounds;
+    const int32_t background = backgrounds.Coloured(16, 8);
+    GR_SetViewArea(0, 0, 640, 480, 0);
+    GR_InvalidateCullRect();
+    const struct
+    {
+        const char* name;
+        std::vector<double> values; // (x, y) are the values after the first
+    } cases[] = {
+        {"action_draw_text", {0, 10, 20}},
+        {"action_draw_variable", {0, 10, 20}},
+        {"action_draw_sprite", {static_cast<double>(sprite), 10, 20, 0}},
+        {"action_draw_background", {static_cast<double>(background), 10, 20, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto args = [&c]
+        {
+            std::vector<ScriptValue> out;
+            for (double v : c.values)
+                out.push_back(Real(v));
+            if (c.name == std::string("action_draw_text")) out[0] = Str("Hi");
+            return out;
+        };
+        ActionOutputDo(actor.self, false, c.name, args());
+        std::vector<RecordedDraw> plain = Draws();
+        ActionOutputDo(actor.self, true, c.name, args());
+        std::vector<RecordedDraw> moved = Draws();
+        ASSERT_FALSE(plain.empty());
+        ASSERT_EQ(moved.size(), plain.size());
+        const std::vector<ActionOutputVertex> a = ActionOutputVertices(plain[0]), b = ActionOutputVertices(moved[0]);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        EXPECT_FLOAT_EQ(b[0].x - a[0].x, 100);
+        EXPECT_FLOAT_EQ(b[0].y - a[0].y, 50);
+    }
+}
+
+// The text and variable actions draw what they are given: the text on its lines, the variable
+// as its number's text.
+TEST_F(ActionDrawing, TextAndVariableDrawTheirCharacters)
+{
+    const struct
+    {
+        const char* name;
+        ScriptValue value;
+        size_t quads;
+        bool twoLines;
+    } cases[] = {
+        {"action_draw_text", Str("ab\nc"), 3, true},
+        {"action_draw_variable", Real(12.5), 5, false}, // "12.50"
+        {"action_draw_variable", Str("xyz"), 3, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Do(c.name, {c.value, Real(10), Real(20)});
+        std::vector<ActionOutputVertex> all;
+        for (const RecordedDraw& d : Draws())
+            for (const ActionOutputVertex& v : ActionOutputVertices(d))
+                all.push_back(v);
+        ASSERT_EQ(all.size(), 6 * c.quads);
+        float top = all[0].y, bottom = all[0].y;
+        for (const ActionOutputVertex& v : all)
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+        // The built-in font is 8 by 8 (a line is no taller than 16).
+        EXPECT_EQ(bottom - top > 16, c.twoLines) << top << " to " << bottom;
+    }
+}
+
+// A missing resource is reported and nothing is drawn.
+TEST_F(ActionDrawing, MissingSpriteOrBackgroundIsReportedAndNotDrawn)
+{
+    RuntimeErrorTrap trap;
+    Do("action_draw_sprite", Reals({40, 0, 0, 0}));
+    EXPECT_NE(trap.LastReport().find("Trying to draw a non-existing sprite."), std::string::npos) << trap.LastReport();
+    trap.Next();
+    Do("action_draw_background", Reals({40, 0, 0, 1}));
+    EXPECT_NE(trap.LastReport().find("Trying to draw a non-existing background."), std::string::npos)
+        << trap.LastReport();
+    EXPECT_TRUE(Draws().empty());
+}
+
+// A tiled background covers the view from the tile through (x, y): 16 x 8 tiles at (10, 20)
+// over a view of 640 x 480 start at (-6, -4), in 42 columns and 62 rows; untiled it is drawn
+// once at (x, y).
+TEST_F(ActionDrawing, TiledBackgroundCoversTheView)
+{
+    ActionOutputBackgrounds backgrounds;
+    const int32_t background = backgrounds.Coloured(16, 8);
+    GR_SetViewArea(0, 0, 640, 480, 0);
+    GR_InvalidateCullRect();
+    const struct
+    {
+        double tiled;
+        size_t quads;
+        float left, top, right, bottom;
+    } cases[] = {
+        {1, 42 * 62, -6, -4, -6 + 42 * 16, -4 + 62 * 8},
+        {0, 1, 10, 20, 26, 28},
+        {-1, 1, 10, 20, 26, 28}, // only a positive value tiles
+    };
+    for (const auto& c : cases)
+    {
+        Do("action_draw_background", Reals({static_cast<double>(background), 10, 20, c.tiled}));
+        std::vector<ActionOutputVertex> all;
+        for (const RecordedDraw& d : Draws())
+            for (const ActionOutputVertex& v : ActionOutputVertices(d))
+                all.push_back(v);
+        ASSERT_EQ(all.size(), 6 * c.quads) << c.tiled;
+        float left = all[0].x, top = all[0].y, right = all[0].x, bottom = all[0].y;
+        for (const ActionOutputVertex& v : all)
+        {
+            left = std::min(left, v.x), right = std::max(right, v.x);
+            top = std::min(top, v.y), bottom = std::max(bottom, v.y);
+        }
+        EXPECT_FLOAT_EQ(left, c.left) << c.tiled;
+        EXPECT_FLOAT_EQ(top, c.top) << c.tiled;
+        EXPECT_FLOAT_EQ(right, c.right) << c.tiled;
+        EXPECT_FLOAT_EQ(bottom, c.bottom) << c.tiled;
+    }
+}
+
+// The colour and font actions set the drawing colour, the font and the horizontal alignment
+// the later drawing uses.
+TEST_F(ActionDrawing, ColourAndFontActionsSetTheDrawingState)
+{
+    const uint32_t colour = GR_GetDrawColour();
+    Do("action_color", Reals({0x123456}));
+    EXPECT_EQ(GR_GetDrawColour() & 0xFFFFFFu, 0x123456u);
+    EXPECT_EQ(GR_GetDrawColour() >> 24, colour >> 24) << "the alpha stays";
+    const struct
+    {
+        double align;
+        int32_t reads;
+    } aligns[] = {{1, 1}, {2, 2}, {0, 0}, {7, 0}};
+    for (const auto& a : aligns)
+    {
+        Do("action_font", Reals({-1, a.align}));
+        EXPECT_EQ(Text_GetHAlign(), a.reads) << a.align;
+        EXPECT_EQ(Text_GetFont(), -1);
+    }
+    GR_SetDrawColourWord(colour);
+    Text_SetHAlign(0);
+}
+
+// The effect action shows the effect at its point (moved by self with the relative flag) in
+// the system below the instances or the one above, in its colour.
+TEST_F(ActionOutput, EffectIsShownAtItsPointInTheChosenSystem)
+{
+    ActionOutputActor actor(nullptr);
+    Effect_ForgetSystems();
+    constexpr double STAR = 6;
+    ActionOutputDo(actor.self, true, "action_effect", Reals({STAR, 10, 20, 2, 255, 1}));
+    ASSERT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 1);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(false)), 0);
+    const CParticle& below = ParticleSystem_Get(Effect_System(true))->particles[0];
+    EXPECT_EQ(below.x, 110.0f);
+    EXPECT_EQ(below.y, 70.0f);
+    EXPECT_EQ(below.colour, 255);
+
+    ActionOutputDo(actor.self, false, "action_effect", Reals({STAR, 10, 20, 0, 65280, 0}));
+    ASSERT_EQ(ParticleSystem_ParticleCount(Effect_System(false)), 1);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Effect_System(true)), 1);
+    const CParticle& above = ParticleSystem_Get(Effect_System(false))->particles[0];
+    EXPECT_EQ(above.x, 10.0f);
+    EXPECT_EQ(above.y, 20.0f);
+    EXPECT_EQ(above.colour, 65280);
+    Effect_ForgetSystems();
+}
+
+// Clearing the action system empties it of particles and keeps the system, its types and its
+// emitters; without a system it makes none.
+TEST_F(ActionOutput, SystemClearRemovesOnlyTheParticles)
+{
+    Do("action_partsyst_clear", {});
+    EXPECT_EQ(ActionParticles.system, -1);
+    EXPECT_EQ(ParticleSystem_Count(), 0);
+
+    Do("action_parttype_life", Reals({0, 30, 30}));
+    Do("action_partemit_create", Reals({1, 0, 10, 20, 10, 20}));
+    Do("action_partemit_burst", Reals({1, 0, 5}));
+    const int32_t system = ActionParticles.system;
+    ASSERT_EQ(ParticleSystem_ParticleCount(system), 5);
+    Do("action_partsyst_clear", {});
+    EXPECT_EQ(ActionParticles.system, system);
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 0);
+    EXPECT_TRUE(ParticleType_Exists(ActionParticles.types[0]));
+    EXPECT_TRUE(ParticleEmitter_Exists(system, ActionParticles.emitters[1]));
+    Do("action_partemit_burst", Reals({1, 0, 3}));
+    EXPECT_EQ(ParticleSystem_ParticleCount(system), 3) << "the emitter still bursts";
+}
+
+// A web page with no address cannot be opened: that is reported. An empty file name for the
+// snapshot is reported too.
+TEST_F(ActionOutput, EmptyWebPageAndSnapshotNamesAreReported)
+{
+    RuntimeErrorTrap trap;
+    const struct
+    {
+        const char* name;
+        ScriptValue value;
+        const char* report;
+    } cases[] = {
+        {"action_webpage", Str(""), "Failed to open the webpage."},
+        {"action_snapshot", Str(""), "Trying to save screen to empty image file name."},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        Do(c.name, {c.value});
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << c.name << ": " << trap.LastReport();
+    }
+}
+
+namespace
+{
+bool ActionOutputNoKeyHeld(int)
+{
+    return false;
+}
+} // namespace
+
+// The message, information and video actions forget the keys and mouse buttons held when they
+// run (the player answered a box, or watched): a key pressed through the window is up after
+// them. The message is shown with # as a new line; the video action hands its file and
+// switches to the video built-in.
+TEST_F(ActionOutput, MessageInfoAndVideoForgetTheHeldInput)
+{
+    RecordedMessageBoxes boxes;
+    const SplashSettings splash = Splash;
+    IO_Reset();
+    IO_Services.keyHeld = ActionOutputNoKeyHeld;
+    IO_Update();
+    Function_Interaction_Register(); // the video built-in the video action calls
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+    } cases[] = {
+        {"action_message", {Str("Well done#Next level")}},
+        {"action_show_info", {}},
+        {"action_show_video", {Str("intro.avi"), Real(1), Real(0)}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Window_Proc(nullptr, WM_KEYDOWN, 'A', 1);
+        IO_OnMouseDown(1, 0, 0);
+        IO_Update();
+        ASSERT_TRUE(IO_KeyDown('A'));
+        ASSERT_TRUE(IO_ButtonDown(1, 0));
+        Do(c.name, c.args);
+        EXPECT_FALSE(IO_KeyDown('A'));
+        EXPECT_FALSE(IO_ButtonDown(1, 0));
+        IO_Update();
+        EXPECT_FALSE(IO_KeyDown('A')) << "the window's bank is cleared too";
+        EXPECT_FALSE(IO_ButtonDown(1, 0));
+    }
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Well done\nNext level"}));
+    EXPECT_TRUE(Splash.fullscreen);
+    EXPECT_FALSE(Splash.main);
+    Splash = splash;
+    IO_Reset();
+}
+
+namespace
+{
+// A CD drive with a disc, its mode given, recording every command.
+std::vector<std::string> s_actionOutputCdSent;
+std::string s_actionOutputCdMode;
+uint32_t ActionOutputCdDrive(const char* command, char* answer, uint32_t size)
+{
+    s_actionOutputCdSent.emplace_back(command);
+    const std::string c = command;
+    const char* reply = c == "status cdaudio media present" ? "true"
+                        : c == "status cdaudio number of tracks" ? "10"
+                        : c == "status cdaudio mode" ? s_actionOutputCdMode.c_str()
+                                                     : "";
+    std::snprintf(answer, size, "%s", reply);
+    return 0;
+}
+} // namespace
+
+// The CD actions send their commands to the drive; the two questions answer from it.
+TEST_F(ActionOutput, CdActionsDriveTheDiscAndAnswerFromIt)
+{
+    EXPECT_EQ(testactions::Answer("action_cd_present", nullptr, {}), 0) << "no drive";
+    EXPECT_EQ(testactions::Answer("action_cd_playing", nullptr, {}), 0);
+    mci::SetHandler(ActionOutputCdDrive);
+    s_actionOutputCdMode = "playing";
+    EXPECT_EQ(testactions::Answer("action_cd_present", nullptr, {}), 1);
+    EXPECT_EQ(testactions::Answer("action_cd_playing", nullptr, {}), 1);
+    s_actionOutputCdMode = "paused";
+    EXPECT_EQ(testactions::Answer("action_cd_playing", nullptr, {}), 0);
+    const struct
+    {
+        const char* action;
+        const char* command;
+    } cases[] = {{"action_cd_stop", "stop cdaudio"},
+                 {"action_cd_pause", "pause cdaudio"},
+                 {"action_cd_resume", "play cdaudio"},
+                 {"action_cd_play", "play cdaudio from 2 to 4"}};
+    for (const auto& c : cases)
+    {
+        s_actionOutputCdSent.clear();
+        Do(c.action, std::string(c.action) == "action_cd_play" ? Reals({2, 3}) : std::vector<ScriptValue>{});
+        EXPECT_NE(std::find(s_actionOutputCdSent.begin(), s_actionOutputCdSent.end(), c.command),
+                  s_actionOutputCdSent.end())
+            << c.action;
+    }
+    mci::SetHandler(nullptr);
+    s_actionOutputCdSent.clear();
+}
+
+namespace
+{
+// The legacy sound layer on a loopback output in a game folder holding s.wav and t.wav.
+struct ActionOutputLegacySound
+{
+    ActionOutputLegacySound() : backend(audio::LoopbackOptions{})
+    {
+        const std::vector<uint8_t> wav = TestSound_Wav(16000);
+        TempFolder::Write(game.folder.Game() + "/s.wav", std::string(wav.begin(), wav.end()));
+        TempFolder::Write(game.folder.Game() + "/t.wav", std::string(wav.begin(), wav.end()));
+        LegacySound_Init();
+    }
+    ~ActionOutputLegacySound()
+    {
+        LegacySound_Quit();
+        Sound_FreeAll();
+    }
+    GameFolder game{"actionsounds"};
+    audio::LoopbackBackend backend;
+};
+} // namespace
+
+// The sound actions play a sound (looping or not) and stop it; a missing sound is reported.
+TEST_F(ActionOutput, SoundActionsPlayLoopAndStopTheLegacySound)
+{
+    ActionOutputLegacySound sounds;
+    const int32_t index = Sound_Add("s.wav", 0, true);
+    ASSERT_GE(index, 0);
+    RuntimeErrorTrap trap;
+    for (const double loop : {1.0, 0.0})
+    {
+        SCOPED_TRACE(loop);
+        SoundHardwareSample* sample = LegacySound_GetSlot(Sound_Data(index)->slot)->sample;
+        const ALuint source = sample->sources[sample->next];
+        Do("action_sound", Reals({static_cast<double>(index), loop}));
+        EXPECT_TRUE(LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot));
+        ALint looping = -1;
+        alGetSourcei(source, AL_LOOPING, &looping);
+        EXPECT_EQ(looping, loop != 0 ? 1 : 0);
+        Do("action_end_sound", Reals({static_cast<double>(index)}));
+        EXPECT_FALSE(LegacySound_IsPlaying("s.wav", Sound_Data(index)->slot));
+    }
+    EXPECT_FALSE(trap.Reported());
+    Do("action_sound", Reals({99, 0}));
+    EXPECT_NE(trap.LastReport().find("Trying to play non-existing sound."), std::string::npos) << trap.LastReport();
+    trap.Next();
+    Do("action_end_sound", Reals({99}));
+    EXPECT_NE(trap.LastReport().find("Trying to stop non-existing sound."), std::string::npos) << trap.LastReport();
+}
+
+// Replacing a sound loads the new file into the same index with the sound's kind and preload.
+TEST_F(ActionOutput, ReplacingASoundKeepsItsKindAndPreload)
+{
+    ActionOutputLegacySound sounds;
+    const int32_t index = Sound_Add("s.wav", 2, false);
+    ASSERT_GE(index, 0);
+    RuntimeErrorTrap trap;
+    Do("action_replace_sound", {Real(index), Str("t.wav")});
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    CSoundLegacy* sound = Sound_Data(index);
+    ASSERT_NE(sound, nullptr);
+    EXPECT_STREQ(sound->fileName, "t.wav");
+    EXPECT_EQ(sound->kind, 2);
+    EXPECT_FALSE(sound->preload);
+    Do("action_replace_sound", {Real(index), Str("gone.wav")});
+    EXPECT_NE(trap.LastReport().find("File does not exist."), std::string::npos) << trap.LastReport();
+    EXPECT_STREQ(Sound_Data(index)->fileName, "t.wav") << "the sound stays";
+    trap.Next();
+    Do("action_replace_sound", {Real(index + 3), Str("t.wav")});
+    EXPECT_NE(trap.LastReport().find("Trying to replace non-existing resource."), std::string::npos);
+}
+
+namespace
+{
+// An opaque RGBA image of w x h whose pixel (x, y) has red x and green y.
+std::string ActionOutputPng(int w, int h)
+{
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgba.insert(rgba.end(), {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 0, 255});
+    const std::vector<uint8_t> png = TestImages_PngRGBA(w, h, rgba);
+    return std::string(png.begin(), png.end());
+}
+
+// The services that load sprites and backgrounds from files, installed while alive; at the end
+// the sprites and backgrounds go, then the services as they were.
+struct ActionOutputFileServices
+{
+    ActionOutputFileServices()
+    {
+        Background_InstallHooks();
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+    }
+    ~ActionOutputFileServices()
+    {
+        Background_ClearTable();
+        Sprite_Release();
+        RoomBackgroundSizeHook = nullptr;
+        BackgroundBitmapServices = backgroundHooks;
+        BackgroundDownloads = downloads;
+        SpriteHooks = spriteHooks;
+        SpriteFileHooks = spriteFileHooks;
+        InstancePrecise = precise;
+    }
+    const BackgroundBitmapHooks backgroundHooks = BackgroundBitmapServices;
+    const BackgroundDownloadServices downloads = BackgroundDownloads;
+    const SpriteServices spriteHooks = SpriteHooks;
+    const SpriteFileServices spriteFileHooks = SpriteFileHooks;
+    const InstancePreciseTests precise = InstancePrecise;
+};
+} // namespace
+
+// Replacing a sprite or a background loads the file into the same index with the resource's
+// own settings: the sprite's frame count from the action, its transparency, smoothing, precise
+// collisions and origin; the background's transparency, smoothing and preload.
+TEST_F(ActionDrawing, ReplacementLoadsTheFileWithTheResourcesSettings)
+{
+    GameFolder files{"ActionReplaceGame"};
+    ActionOutputFileServices services;
+    TempFolder::Write(files.folder.Game() + "/strip.png", ActionOutputPng(16, 4));
+    TempFolder::Write(files.folder.Game() + "/small.png", ActionOutputPng(6, 3));
+    TempFolder::Write(files.folder.Game() + "/large.png", ActionOutputPng(12, 10));
+    RuntimeErrorTrap trap;
+
+    // Two sets of settings, each setting on in one of them.
+    for (const bool on : {true, false})
+    {
+        SCOPED_TRACE(on);
+        const int32_t sprite = Sprite_CreateEmpty();
+        CSprite* s = Sprite_Get(sprite);
+        s->transparent = on;
+        s->smooth = !on;
+        s->precise = on;
+        s->xOrigin = 3;
+        s->yOrigin = 1;
+        Do("action_replace_sprite", {Real(sprite), Str("strip.png"), Real(2)});
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        s = Sprite_Get(sprite);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->numb, 2);
+        EXPECT_EQ(s->width, 8);
+        EXPECT_EQ(s->height, 4);
+        EXPECT_EQ(s->transparent, on);
+        EXPECT_EQ(s->smooth, !on);
+        EXPECT_EQ(s->precise, on);
+        EXPECT_EQ(s->xOrigin, 3);
+        EXPECT_EQ(s->yOrigin, 1);
+
+        const int32_t background = Background_Add("small.png", on, !on, on);
+        ASSERT_GE(background, 0);
+        ASSERT_EQ(Background_Data(background)->GetWidth(), 6);
+        Do("action_replace_background", {Real(background), Str("large.png")});
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        const CBackground* b = Background_Data(background);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->GetWidth(), 12);
+        EXPECT_EQ(b->GetHeight(), 10);
+        EXPECT_EQ(b->GetTransparent(), on);
+        EXPECT_EQ(b->GetSmooth(), !on);
+        EXPECT_EQ(b->GetPreload(), on);
+    }
+    const int32_t background = Background_Add("small.png", false, false, false);
+    Do("action_replace_background", {Real(background), Str("gone.png")});
+    EXPECT_NE(trap.LastReport().find("File does not exist."), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(Background_Data(background)->GetWidth(), 6) << "the background stays";
+}
+
+// With the newer sound system chosen, the sound actions play the sound as a voice (looping or
+// not) and stop every voice of it.
+TEST(ActionOutputNewAudio, SoundActionsPlayAndStopVoicesOfTheSound)
+{
+    PreparedGame game(true);
+    ASSERT_TRUE(game.prepared);
+    Function_Action_Register(); // beside the sound built-ins the game has
+    const int32_t buffer = testbuffers::FilledBuffer(3200);
+    const double sound = testbuiltins::CallReal("audio_create_buffer_sound",
+                                                {Real(buffer), Real(4), Real(16000), Real(0), Real(0), Real(0)});
+    ASSERT_GE(sound, 0);
+    for (const double loop : {1.0, 0.0})
+    {
+        SCOPED_TRACE(loop);
+        const int32_t voiceId = g_AudioNextVoiceId;
+        ScriptValue r = testbuiltins::CallBuiltin("action_sound", {Real(sound), Real(loop)});
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        const CAudioVoice* voice = Audio_FindVoiceById(voiceId);
+        ASSERT_NE(voice, nullptr);
+        EXPECT_EQ(voice->looping, loop != 0 ? 1 : 0);
+        EXPECT_EQ(testbuiltins::CallReal("audio_is_playing", {Real(sound)}), 1.0);
+        testbuiltins::CallBuiltin("action_end_sound", {Real(sound)});
+        EXPECT_EQ(testbuiltins::CallReal("audio_is_playing", {Real(sound)}), 0.0);
+    }
+    testbuiltins::CallBuiltin("audio_free_buffer_sound", {Real(sound)});
+    Buffer_Delete(buffer);
+    Function_Clear();
+}
+
+// The snapshot action saves the screen as a PNG into the game's save area.
+TEST(ActionOutputSnapshot, TheScreenIsSavedIntoTheSaveArea)
+{
+    GameFolder game("ActionShotGame");
+    testactions::ActionTable table;
+    CapturedConsole console;
+    ASSERT_TRUE(TestDisplay_StartNullFrame(6, 4)); // cleared to red 0x99, green 0x66, blue 0x33
+    ScriptValue r = Act("action_snapshot", nullptr, {Str("shots/snap.png")});
+    ScriptValue_Release(&r);
+    uint32_t width = 0, height = 0;
+    const std::vector<uint8_t> pixels = TestImages_ReadPng(game.prefix + "shots/snap.png", &width, &height);
+    EXPECT_EQ(width, 6u);
+    EXPECT_EQ(height, 4u);
+    ASSERT_EQ(pixels.size(), 6u * 4u * 4u);
+    EXPECT_EQ((std::vector<int>{pixels[0], pixels[1], pixels[2], pixels[3]}), (std::vector<int>{0x99, 0x66, 0x33, 0xFF}));
+    End_Frame(false);
+    TestDisplay_Reset();
+}
+
+// The sleep action with its redraw switch on draws the room (its drawing makes the application
+// surface) and shows the frame before it waits, then opens the next frame for the rest of the
+// step; with the switch off nothing is drawn or shown.
+TEST(ActionOutputSleep, TheRedrawDrawsTheRoomShowsItAndOpensTheNextFrame)
+{
+    testactions::ActionTable table;
+    CapturedConsole console;
+    TestClock clock;
+    ASSERT_TRUE(TestDisplay_StartNullFrame(8, 8));
+    Surface_Reset();
+    ApplicationSurfaceId = -1;
+    RoomFrame_Reset();
+    CRoom room;
+    room.width = 8;
+    room.height = 8;
+    CurrentRoom = &room;
+    ScriptValue r = Act("action_sleep", nullptr, Reals({0, 0}));
+    ScriptValue_Release(&r);
+    EXPECT_EQ(gfx::NullDevice_SyncInterval(GR_Render_Device()), -1) << "nothing presented";
+    EXPECT_EQ(ApplicationSurfaceId, -1) << "nothing drawn";
+    r = Act("action_sleep", nullptr, Reals({0, 1}));
+    ScriptValue_Release(&r);
+    EXPECT_GE(ApplicationSurfaceId, 0) << "the room was drawn";
+    EXPECT_GE(gfx::NullDevice_SyncInterval(GR_Render_Device()), 0) << "the frame was presented";
+    EXPECT_TRUE(g_Display.frameOpen) << "the next frame is open";
+    CurrentRoom = nullptr;
+    End_Frame(false);
+    Surface_Reset();
+    ApplicationSurfaceId = -1;
+    RoomFrame_Reset();
+    Cameras_Reset();
+    GR_Transform_Reset();
+    TestDisplay_Reset();
 }

@@ -451,3 +451,94 @@ TEST_F(DisplayBuiltins, ValuesAreConvertedInArgumentOrder)
     for (const auto& c : cases)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, 0);
 }
+
+namespace
+{
+// A null device whose output's desktop is 1366 x 768.
+gfx::GfxDevice* DisplayBuiltinsWideDevice()
+{
+    gfx::NullDeviceOptions options;
+    options.desktopWidth = 1366;
+    options.desktopHeight = 768;
+    return gfx::CreateNullDevice(options);
+}
+} // namespace
+
+// The display's size is the desktop of the device's output; its depth and rate are those of
+// the desktop's mode.
+TEST_F(DisplayBuiltins, DisplaySizeDepthAndRateComeFromTheDesktop)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    GR_Display_SetDeviceFactory(DisplayBuiltinsWideDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 32, 32, 0));
+    EXPECT_EQ(CallReal("display_get_width", {}), 1366.0);
+    EXPECT_EQ(CallReal("display_get_height", {}), 768.0);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetCurrentDisplayMode(0, &mode), 0) << SDL_GetError();
+    EXPECT_EQ(CallReal("display_get_colordepth", {}), SDL_BYTESPERPIXEL(mode.format) * 8.0);
+    EXPECT_EQ(CallReal("display_get_frequency", {}), static_cast<double>(mode.refresh_rate));
+}
+
+// Centring puts the window's client area in the middle of the display; a full-screen window
+// stays where it is.
+TEST_F(DisplayBuiltins, CentringPutsTheWindowInTheMiddleOfTheDisplay)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    GR_Display_SetDeviceFactory(DisplayBuiltinsWideDevice, false);
+    GR_Display_InstallHooks();
+    ASSERT_TRUE(GR_Display_Init(nullptr, 32, 32, 0));
+    CallBuiltin("window_set_position", {Real(7), Real(9)});
+    ASSERT_EQ(CallReal("window_get_x", {}), 7.0);
+    ScriptValue r = CallBuiltin("window_center", {});
+    EXPECT_TRUE(r.Is(ValueKind::Undefined));
+    EXPECT_EQ(CallReal("window_get_x", {}), (1366.0 - 320.0) / 2);
+    EXPECT_EQ(CallReal("window_get_y", {}), (768.0 - 200.0) / 2);
+
+    CallBuiltin("window_set_position", {Real(7), Real(9)});
+    GR_Display_SetFullscreenRequest(true);
+    CallBuiltin("window_center", {});
+    GR_Display_SetFullscreenRequest(false);
+    EXPECT_EQ(CallReal("window_get_x", {}), 7.0);
+    EXPECT_EQ(CallReal("window_get_y", {}), 9.0);
+}
+
+// Each size limit is kept in its own field and given to the window; 0 or less is no limit.
+TEST_F(DisplayBuiltins, EachSizeLimitReachesTheWindow)
+{
+    if (!MakeWindow()) GTEST_SKIP() << "no offscreen video driver";
+    const struct
+    {
+        const char* name;
+        int32_t MainWindowRecord::*field;
+    } limits[] = {
+        {"window_set_min_width", &MainWindowRecord::minWidth},
+        {"window_set_max_width", &MainWindowRecord::maxWidth},
+        {"window_set_min_height", &MainWindowRecord::minHeight},
+        {"window_set_max_height", &MainWindowRecord::maxHeight},
+    };
+    const auto windowLimits = []
+    {
+        int minW = 0, minH = 0, maxW = 0, maxH = 0;
+        SDL_GetWindowMinimumSize(g_WindowHandle, &minW, &minH);
+        SDL_GetWindowMaximumSize(g_WindowHandle, &maxW, &maxH);
+        return std::vector<int>{minW, maxW, minH, maxH};
+    };
+    for (const auto& l : limits)
+        CallBuiltin(l.name, {Real(0)});
+    for (size_t i = 0; i < std::size(limits); ++i)
+    {
+        SCOPED_TRACE(limits[i].name);
+        const std::vector<int> before = windowLimits();
+        const int32_t value = 100 + 50 * static_cast<int32_t>(i);
+        ScriptValue r = CallBuiltin(limits[i].name, {Real(value)});
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        EXPECT_EQ(MainWindow.*limits[i].field, value);
+        std::vector<int> expected = before;
+        expected[i] = value;
+        EXPECT_EQ(windowLimits(), expected);
+        CallBuiltin(limits[i].name, {Real(0)});
+        EXPECT_EQ(MainWindow.*limits[i].field, -1) << "0 is no limit";
+        EXPECT_EQ(windowLimits(), before);
+    }
+}

@@ -1024,3 +1024,308 @@ TEST_F(ElementFunctions, ATileSetOrTilemapGoneInAConvertedPositionIsNotDrawn)
         TestErrors_Forget();
     }
 }
+
+namespace
+{
+// A member read by its getter through the built-in table: the real, or for an array result its
+// four values' sum weighted by place (so that every value counts).
+double ElementMemberRead(const char* getter, double id)
+{
+    ScriptValue r = testbuiltins::CallBuiltin(getter, {Real(id)});
+    double out = r.real;
+    if (r.Is(ValueKind::Array))
+    {
+        out = 0;
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            ScriptValue v{};
+            if (ScriptValue_GetElement(&v, &r, i)) out += v.real * std::pow(1000.0, i);
+            ScriptValue_Release(&v);
+        }
+    }
+    ScriptValue_Release(&r);
+    return out;
+}
+
+struct ElementMemberCase
+{
+    const char* setter;
+    std::vector<double> values; // after the element's id
+    const char* getter;
+    double reads;
+};
+
+// Each setter called by name on a fresh element: its getter reads the value back and every
+// other getter of the kind still reads what it read before.
+void ExpectEachSetterChangesOnlyItsMember(const char* maker, const std::vector<ScriptValue>& makerArgs,
+                                          const std::vector<const char*>& getters,
+                                          const std::vector<ElementMemberCase>& cases)
+{
+    for (const ElementMemberCase& c : cases)
+    {
+        SCOPED_TRACE(c.setter);
+        const double id = testbuiltins::CallReal(maker, makerArgs);
+        ASSERT_GE(id, 0);
+        std::vector<double> before;
+        for (const char* g : getters)
+            before.push_back(ElementMemberRead(g, id));
+        std::vector<ScriptValue> args{Real(id)};
+        for (double v : c.values)
+            args.push_back(Real(v));
+        EXPECT_EQ(testbuiltins::CallReal(c.setter, args), -1) << "the setters answer -1";
+        for (size_t i = 0; i < getters.size(); ++i)
+        {
+            const bool own = std::string(getters[i]) == c.getter;
+            EXPECT_EQ(ElementMemberRead(getters[i], id), own ? c.reads : before[i]) << getters[i];
+        }
+        testbuiltins::CallReal("layer_sprite_destroy", {Real(id)});
+    }
+}
+} // namespace
+
+TEST_F(ElementFunctions, EverySetterByNameChangesOnlyTheMemberItsGetterReads)
+{
+    Function_Clear();
+    RoomLayers_Register();
+    ExpectEachSetterChangesOnlyItsMember(
+        "layer_background_create", {Real(layer->id), Real(3)},
+        {"layer_background_get_visible", "layer_background_get_sprite", "layer_background_get_htiled",
+         "layer_background_get_vtiled", "layer_background_get_xscale", "layer_background_get_yscale",
+         "layer_background_get_stretch", "layer_background_get_blend", "layer_background_get_alpha",
+         "layer_background_get_index", "layer_background_get_speed"},
+        {
+            {"layer_background_visible", {0}, "layer_background_get_visible", 0},
+            {"layer_background_sprite", {7}, "layer_background_get_sprite", 7},
+            {"layer_background_change", {8}, "layer_background_get_sprite", 8},
+            {"layer_background_htiled", {1}, "layer_background_get_htiled", 1},
+            {"layer_background_vtiled", {1}, "layer_background_get_vtiled", 1},
+            {"layer_background_xscale", {2.5}, "layer_background_get_xscale", 2.5},
+            {"layer_background_yscale", {3.5}, "layer_background_get_yscale", 3.5},
+            {"layer_background_stretch", {1}, "layer_background_get_stretch", 1},
+            {"layer_background_blend", {255}, "layer_background_get_blend", 255},
+            {"layer_background_alpha", {0.5}, "layer_background_get_alpha", 0.5},
+            {"layer_background_index", {2}, "layer_background_get_index", 2},
+            {"layer_background_speed", {0.25}, "layer_background_get_speed", 0.25},
+        });
+    ExpectEachSetterChangesOnlyItsMember(
+        "layer_sprite_create", {Real(layer->id), Real(10), Real(20), Real(3)},
+        {"layer_sprite_get_sprite", "layer_sprite_get_index", "layer_sprite_get_speed", "layer_sprite_get_xscale",
+         "layer_sprite_get_yscale", "layer_sprite_get_angle", "layer_sprite_get_blend", "layer_sprite_get_alpha",
+         "layer_sprite_get_x", "layer_sprite_get_y"},
+        {
+            {"layer_sprite_change", {6}, "layer_sprite_get_sprite", 6},
+            {"layer_sprite_index", {2}, "layer_sprite_get_index", 2},
+            {"layer_sprite_speed", {0.5}, "layer_sprite_get_speed", 0.5},
+            {"layer_sprite_xscale", {2.5}, "layer_sprite_get_xscale", 2.5},
+            {"layer_sprite_yscale", {3.5}, "layer_sprite_get_yscale", 3.5},
+            {"layer_sprite_angle", {45}, "layer_sprite_get_angle", 45},
+            {"layer_sprite_blend", {255}, "layer_sprite_get_blend", 255},
+            {"layer_sprite_alpha", {0.25}, "layer_sprite_get_alpha", 0.25},
+            {"layer_sprite_x", {-7}, "layer_sprite_get_x", -7},
+            {"layer_sprite_y", {33}, "layer_sprite_get_y", 33},
+        });
+    ExpectEachSetterChangesOnlyItsMember(
+        "layer_tile_create", {Real(layer->id), Real(5), Real(6), Real(2), Real(16), Real(32), Real(8), Real(9)},
+        {"layer_tile_get_sprite", "layer_tile_get_xscale", "layer_tile_get_yscale", "layer_tile_get_blend",
+         "layer_tile_get_alpha", "layer_tile_get_x", "layer_tile_get_y", "layer_tile_get_visible",
+         "layer_tile_get_region"},
+        {
+            {"layer_tile_change", {4}, "layer_tile_get_sprite", 4},
+            {"layer_tile_xscale", {2.5}, "layer_tile_get_xscale", 2.5},
+            {"layer_tile_yscale", {3.5}, "layer_tile_get_yscale", 3.5},
+            {"layer_tile_blend", {255}, "layer_tile_get_blend", 255},
+            {"layer_tile_alpha", {0.5}, "layer_tile_get_alpha", 0.5},
+            {"layer_tile_x", {-3}, "layer_tile_get_x", -3},
+            {"layer_tile_y", {44}, "layer_tile_get_y", 44},
+            {"layer_tile_visible", {0}, "layer_tile_get_visible", 0},
+            // [left, top, width, height] = [1, 2, 3, 4]
+            {"layer_tile_region", {1, 2, 3, 4}, "layer_tile_get_region", 1 + 2e3 + 3e6 + 4e9},
+        });
+    Function_Clear();
+    EXPECT_EQ(trap.console.Text(), "");
+    EXPECT_FALSE(trap.Reported());
+}
+
+// The tile destroyer removes a single tile, and leaves the layer's other elements.
+TEST_F(ElementFunctions, TileDestroyRemovesOnlyThatTile)
+{
+    Function_Clear();
+    RoomLayers_Register();
+    const double tile = testbuiltins::CallReal(
+        "layer_tile_create", {Real(layer->id), Real(0), Real(0), Real(2), Real(0), Real(0), Real(8), Real(8)});
+    const double sprite =
+        testbuiltins::CallReal("layer_sprite_create", {Real(layer->id), Real(0), Real(0), Real(1)});
+    ASSERT_GE(tile, 0);
+    EXPECT_EQ(testbuiltins::CallReal("layer_tile_exists", {Real(layer->id), Real(tile)}), 1);
+    EXPECT_EQ(testbuiltins::CallReal("layer_tile_destroy", {Real(tile)}), -1);
+    EXPECT_EQ(testbuiltins::CallReal("layer_tile_exists", {Real(layer->id), Real(tile)}), 0);
+    EXPECT_EQ(Room_FindLayerElement(&room, static_cast<int32_t>(tile), nullptr), nullptr);
+    EXPECT_EQ(testbuiltins::CallReal("layer_sprite_exists", {Real(layer->id), Real(sprite)}), 1);
+    testbuiltins::CallReal("layer_tile_destroy", {Real(tile)}); // gone already: nothing happens
+    EXPECT_EQ(testbuiltins::CallReal("layer_sprite_exists", {Real(layer->id), Real(sprite)}), 1);
+    Function_Clear();
+    EXPECT_FALSE(trap.Reported());
+}
+
+// A layer or tilemap that is not there (a missing id, or the id of an element of another kind)
+// gives the member's preset result and its console line, and makes nothing.
+TEST_F(ElementFunctions, MissingLayersAndTilemapsGiveTheirConsoleLines)
+{
+    Function_Clear();
+    RoomLayers_Register();
+    const double sprite =
+        testbuiltins::CallReal("layer_sprite_create", {Real(layer->id), Real(0), Real(0), Real(1)});
+    ASSERT_GE(sprite, 0);
+    const int32_t elements = LayerElementIdCounter;
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        double result;
+        const char* line;
+    } cases[] = {
+        {"layer_background_create",
+         {Str("nowhere"), Real(1)},
+         -1,
+         "layer_background_create() - could not find specified layer in current room"},
+        {"layer_tilemap_create",
+         {Str("nowhere"), Real(0), Real(0), Real(tileSet), Real(2), Real(2)},
+         -1,
+         "layer_tilemap_create() - could not find specified layer in current room\n"},
+        {"layer_tile_create",
+         {Real(9999), Real(0), Real(0), Real(1), Real(0), Real(0), Real(4), Real(4)},
+         -1,
+         "layer_tile_create() - could not find specified layer in current room\n"},
+        {"layer_tilemap_exists", {Str("nowhere"), Real(sprite)}, 0, "layer_tilemap_exists() - specified tilemap not found\n"},
+        {"tilemap_get", {Real(sprite), Real(0), Real(0)}, -1, "tilemap_get() - couldn't find specified tilemap\n"},
+        {"tilemap_get_frame", {Real(sprite)}, -1, "tilemap_get_frame() - couldn't find specified tilemap\n"},
+        {"tilemap_get_frame", {Real(9999)}, -1, "tilemap_get_frame() - couldn't find specified tilemap\n"},
+        {"tilemap_set_mask", {Real(sprite), Real(7)}, -1, "tilemap_set_mask() - couldn't find specified tilemap\n"},
+        {"draw_tilemap", {Real(9999), Real(0), Real(0)}, -1, "draw_tilemap() - couldn't find specified tilemap\n"},
+        {"tilemap_set_at_pixel",
+         {Real(sprite), Real(1), Real(0), Real(0)},
+         0,
+         "tilemap_set_at_pixel() - couldn't find specified tilemap\n"},
+        {"tilemap_get_cell_x_at_pixel",
+         {Real(9999), Real(0), Real(0)},
+         -1,
+         "tilemap_get_cell_x_at_pixel() - couldn't find specified tilemap\n"},
+        {"tilemap_get_cell_y_at_pixel",
+         {Real(sprite), Real(0), Real(0)},
+         -1,
+         "tilemap_get_cell_y_at_pixel() - couldn't find specified tilemap\n"},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(testbuiltins::CallReal(c.name, c.args), c.result) << c.name;
+        EXPECT_EQ(trap.console.Text(), c.line);
+        EXPECT_FALSE(trap.Reported()) << c.name;
+    }
+    EXPECT_EQ(LayerElementIdCounter, elements) << "no element was made";
+    EXPECT_EQ(testbuiltins::CallReal("layer_sprite_get_sprite", {Real(sprite)}), 1);
+    Function_Clear();
+}
+
+namespace
+{
+int32_t s_elementTilemapDraws = 0;
+} // namespace
+
+// A tilemap without cells is reported as corrupted by the members that read or write cells,
+// and a tilemap whose tile set is gone by the pixel members and the tile size getters; none of
+// them changes a cell or draws.
+TEST_F(ElementFunctions, TilemapsWithoutCellsOrTileSetAreReported)
+{
+    Function_Clear();
+    RoomLayers_Register();
+    const double empty = testbuiltins::CallReal(
+        "layer_tilemap_create", {Real(layer->id), Real(0), Real(0), Real(tileSet), Real(0), Real(3)});
+    const double orphan = NewTilemap(0, 0);
+    ASSERT_EQ(testbuiltins::CallReal("tilemap_set", {Real(orphan), Real(5), Real(0), Real(0)}), 1);
+    Put(28, 24); // the tile set read again with tiles 24 high
+    ASSERT_TRUE(Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    EXPECT_EQ(testbuiltins::CallReal("tilemap_get_tile_width", {Real(orphan)}), 16);
+    EXPECT_EQ(testbuiltins::CallReal("tilemap_get_tile_height", {Real(orphan)}), 24);
+    testbuiltins::CallReal("tilemap_tileset", {Real(orphan), Real(77)});
+    s_elementTilemapDraws = 0;
+    ElementDrawTilemapHook = [](const CLayerTilemapElement*, float, float, float) { ++s_elementTilemapDraws; };
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+        double result;
+        const char* report;
+    } cases[] = {
+        {"tilemap_set_at_pixel",
+         {Real(empty), Real(1), Real(0), Real(0)},
+         0,
+         "tilemap_set_at_pixel() - tilemap element corrupted\n"},
+        {"tilemap_get_cell_x_at_pixel",
+         {Real(empty), Real(0), Real(0)},
+         -1,
+         "tilemap_get_cell_x_at_pixel() - tilemap element corrupted"},
+        {"tilemap_clear", {Real(empty), Real(3)}, -1, "tilemap_clear() - tilemap element corrupted"},
+        {"draw_tilemap", {Real(empty), Real(0), Real(0)}, -1, "draw_tilemap() - tilemap element corrupted"},
+        {"tilemap_set_at_pixel",
+         {Real(orphan), Real(1), Real(0), Real(0)},
+         0,
+         "tilemap_set_at_pixel() - could not find tileset for this map\n"},
+        {"tilemap_get_cell_y_at_pixel",
+         {Real(orphan), Real(0), Real(0)},
+         -1,
+         "tilemap_get_cell_y_at_pixel() - could not find tileset for this map"},
+        {"tilemap_get_tile_height",
+         {Real(orphan)},
+         -1,
+         "tilemap_get_tile_height() - could not find tileset for this map"},
+    };
+    for (const auto& c : cases)
+    {
+        trap.Next();
+        EXPECT_EQ(testbuiltins::CallReal(c.name, c.args), c.result) << c.name;
+        EXPECT_EQ(trap.LastReport(), c.report) << c.name;
+    }
+    ElementDrawTilemapHook = nullptr;
+    EXPECT_EQ(s_elementTilemapDraws, 0);
+    const auto* tm =
+        static_cast<CLayerTilemapElement*>(Room_FindLayerElement(&room, static_cast<int32_t>(empty), nullptr));
+    ASSERT_NE(tm, nullptr);
+    EXPECT_EQ(tm->cells, nullptr);
+    EXPECT_EQ(testbuiltins::CallReal("tilemap_get", {Real(orphan), Real(0), Real(0)}), 5) << "the cell stays";
+    Function_Clear();
+}
+
+// A tilemap's animation frame moves on with each step of the layers by the tile set's frame
+// length, wraps at its frames per tile, and is read by tilemap_get_frame.
+TEST_F(ElementFunctions, TilemapFrameFollowsTheTileSetsAnimation)
+{
+    // The tile set again with 4 frames per tile, each 0.1 s long.
+    bytes.assign(64 + 4 * 8 * 4, 0);
+    Put(20, 2);
+    Put(24, 16);
+    Put(28, 16);
+    Put(40, 1);
+    Put(44, 4);
+    Put(48, 8);
+    Put(56, 100000);
+    ASSERT_TRUE(Background_Data(tileSet)->LoadFromGameData(GameDataReader(bytes.data(), bytes.size()), 0, true));
+    Function_Clear();
+    RoomLayers_Register();
+    const double id = NewTilemap(0, 0);
+    EXPECT_EQ(testbuiltins::CallReal("tilemap_get_frame", {Real(id)}), 0);
+    const GameSpeedRecord speed = GameSpeed;
+    const bool version2 = Runner.version2Data;
+    Timing_SetFPS(20); // a frame of 0.1 s is 2 steps: half a frame a step
+    Runner.version2Data = true;
+    const double frames[] = {0.5, 1, 1.5, 2, 2.5, 3, 3.5, 0, 0.5};
+    for (double expected : frames)
+    {
+        Room_UpdateLayers(&room);
+        EXPECT_FLOAT_EQ(testbuiltins::CallReal("tilemap_get_frame", {Real(id)}), expected);
+    }
+    Runner.version2Data = version2;
+    GameSpeed = speed;
+    Function_Clear();
+    EXPECT_EQ(trap.console.Text(), "");
+}

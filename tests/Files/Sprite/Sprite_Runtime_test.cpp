@@ -301,6 +301,15 @@ TEST_F(RuntimeSprites, MergeAndAlphaNeedSpritesThatOwnTheirFrames)
                                      "duplicated"),
               std::string::npos);
     trap.Next();
+    // A source that shares the game data's frames gives no alpha: the destination keeps its own.
+    const uint32_t alphaBefore = RuntimeAlpha(Sprite_Get(made), 0, 0, 0);
+    Sprite_Get(made)->SetAlphaFromSprite(Sprite_Get(copy));
+    EXPECT_NE(trap.LastReport().find("sprite_set_alpha_from_sprite() requires the source sprite to have been "
+                                     "duplicated"),
+              std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(RuntimeAlpha(Sprite_Get(made), 0, 0, 0), alphaBefore);
+    trap.Next();
 
     // Merging sprites made at run time: the source's frames fitted to the destination's size.
     RuntimeImage wide(8, 2);
@@ -421,10 +430,97 @@ TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
             sprite.pageEntries = nullptr; // not the sprite's to free
             sprite.Clear();
         }
+        // A frame whose entry names no page, or is of no width, fails the whole read: the
+        // sprite is left without frame bitmaps (those read before it are freed).
+        const TexturePageEntry good = scales[0];
+        TexturePageEntry noPage = good, noWidth = good;
+        noPage.tp = static_cast<int16_t>(texture + 50);
+        noWidth.w = 0;
+        for (TexturePageEntry bad : {noPage, noWidth})
+        {
+            TexturePageEntry first = good;
+            TexturePageEntry* entries[2] = {&first, &bad};
+            CSprite sprite;
+            sprite.numb = 2;
+            sprite.width = 6;
+            sprite.height = 3;
+            sprite.pageEntries = entries;
+            EXPECT_FALSE(sprite.FetchFrameBitmaps());
+            EXPECT_EQ(sprite.bitmapCount, 0);
+            EXPECT_EQ(sprite.frameBitmaps, nullptr);
+            sprite.pageEntries = nullptr;
+            sprite.Clear();
+        }
         GR_Texture_Free(texture);
     }
     SpriteHooks = SpriteServices{};
     GR_D3D_End();
     TestDisplay_Reset();
     hostwin::VideoQuit();
+}
+
+// Downloaded image data is decoded by its kind into the sprite with the download's frame
+// count, origin and flags: a JPEG gives the frames its file would, a GIF its first image.
+TEST_F(RuntimeSprites, DownloadedJpegAndGifDataAreCutWithTheRequestsSettings)
+{
+    std::vector<uint8_t> grey(12 * 6);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i * 3);
+    const std::vector<uint8_t> jpeg = TestImages_Jpeg(12, 6, 1, grey);
+    GameFile("same.jpg", std::string(jpeg.begin(), jpeg.end()));
+    const CSprite* fromFile = Sprite_Get(Add("same.jpg", 3));
+    ASSERT_NE(fromFile, nullptr);
+
+    TestImagesGifFrame image;
+    image.width = 4;
+    image.height = 2;
+    image.indices = {1, 0, 0, 0, 0, 0, 0, 1};
+    const std::vector<uint8_t> gif = TestImages_Gif(4, 2, {0, 0, 0, 10, 200, 30}, {image});
+
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> data;
+        int32_t frames, width, height;
+    } cases[] = {
+        {"jpeg", jpeg, 3, 4, 6},
+        {"gif", gif, 2, 2, 2},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const int32_t index = Sprite_CreateEmpty();
+        const SpriteDownloadRequest request{index, c.frames, 5, 2, SPRITE_LOAD_SMOOTH | SPRITE_LOAD_FLAG1};
+        Sprite_DownloadComplete(request, "http://example.invalid/image", 200, c.data.data(), c.data.size());
+        EXPECT_FALSE(console.Contains("Failed to decode")) << console.Text();
+        const CSprite* s = Sprite_Get(index);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->numb, c.frames);
+        EXPECT_EQ(s->width, c.width);
+        EXPECT_EQ(s->height, c.height);
+        EXPECT_EQ(s->xOrigin, 5);
+        EXPECT_EQ(s->yOrigin, 2);
+        EXPECT_TRUE(s->smooth);
+        EXPECT_TRUE(s->precise);
+        EXPECT_FALSE(s->transparent);
+        ASSERT_EQ(s->bitmapCount, c.frames);
+        if (std::string(c.what) == "jpeg")
+        {
+            for (int32_t f = 0; f < 3; ++f)
+                EXPECT_EQ(std::memcmp(s->frameBitmaps[f]->GetData().pixels, fromFile->frameBitmaps[f]->GetData().pixels,
+                                      static_cast<size_t>(s->frameBitmaps[f]->GetData().size)),
+                          0)
+                    << f;
+        }
+        else
+        {
+            // Frame 0 starts with palette entry 1, frame 1 ends with it; the others are entry 0.
+            std::vector<uint8_t> rgba(2 * 2 * 4);
+            s->frameBitmaps[0]->CopyRGBA(rgba.data());
+            EXPECT_EQ((std::vector<int>{rgba[0], rgba[1], rgba[2], rgba[3]}), (std::vector<int>{10, 200, 30, 255}));
+            EXPECT_EQ(rgba[4 + 1], 0);
+            s->frameBitmaps[1]->CopyRGBA(rgba.data());
+            EXPECT_EQ(rgba[12 + 1], 200);
+            EXPECT_EQ(rgba[0 + 1], 0);
+        }
+    }
 }

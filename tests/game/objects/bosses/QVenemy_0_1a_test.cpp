@@ -681,6 +681,35 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 
+TEST_F(KovethFrameStage, PatternEightWithThePlayerLeftOfTheMiddleTakesItsPlaceRightOfHerAndSweepsLeft)
+{
+    Koveth(300);
+    SetOf(boss, "x_set_left", PlayerX() - 400);
+    SetOf(boss, "x_set_right", PlayerX() + 800);
+    SetOf(boss, "attack_number00", 5);
+    SetOf(boss, "appearance", 1);
+    SetHud("boss_mode", 1);
+    for (int step = 1; step <= 310; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step < 310 ? 8 : 1) << step;
+        if (step == 10)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_x"), PlayerX() + 128);
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), floorY - 140);
+        }
+        if (step == 90)
+        {
+            EXPECT_EQ(RealOf(boss, "attack_06c"), 1) << "she is left of it";
+        }
+        if (step >= 90 && step < 290)
+        {
+            ASSERT_LT(RealOf(boss, "move_dis_x"), RealOf(boss, "x") - 80) << "the target runs ahead, " << step;
+        }
+    }
+    EXPECT_LT(RealOf(boss, "temp_x"), PlayerX() - 150) << "the sweep ran left";
+}
+
 TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThrowsTwelveFireTalismans)
 {
     Koveth(100);

@@ -646,6 +646,55 @@ TEST_F(KovethStage, ItsLowSweepRunsFromEitherSideAndStopsShortAtAWall)
     }
 }
 
+TEST_F(KovethStage, ItsHighSweepCrossesToTheFarSideThenSweepsBackToTheOtherWall)
+{
+    // The arena's walls count from 24 inside (684 and 1216); 310 beyond her on either side
+    // lies past them, so each leg ends at a wall.
+    struct KovethHighSweepCase
+    {
+        const char* name;
+        double bossX, side;
+        bool endsRight;
+    } const cases[] = {
+        {"from her right", 1200, 1, true},
+        {"from her left", 700, 2, false},
+    };
+    SetPlayer("skill_invincible", 1);
+    for (const KovethHighSweepCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetPlayer("x", 950);
+        Step();
+        RushBoss(c.bossX, KOVETH_TEST_FLOOR - 64);
+        SetOf(boss, "attack_number00", 3); // the high sweep's place in the rotation
+        ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 4; }, 40), 40);
+        ASSERT_LT(RunUntil([&] { return Boss("attack_02a") != 0; }, 40), 40);
+        EXPECT_EQ(Boss("attack_02a"), c.side);
+        EXPECT_EQ(Boss("move_dis_y"), RealOf(boss, "y_set_bottom") - 192);
+        ASSERT_LT(RunUntil([&] { return Boss("attack_02a") >= 3; }, 600), 600);
+        EXPECT_EQ(Boss("attack_02a"), c.side + 2);
+        // It turned at the wall, short of its target 310 beyond her.
+        if (c.endsRight)
+        {
+            EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 24);
+            EXPECT_GT(Boss("temp_x"), PlayerX() - 310 + 5);
+        }
+        else
+        {
+            EXPECT_GE(Boss("temp_x"), KOVETH_TEST_RIGHT - 24);
+            EXPECT_LT(Boss("temp_x"), PlayerX() + 310 - 5);
+        }
+        ASSERT_LT(RunUntil([&] { return Boss("attack_number") == 1; }, 600), 600);
+        if (c.endsRight)
+            EXPECT_GE(Boss("temp_x"), KOVETH_TEST_RIGHT - 24);
+        else
+            EXPECT_LE(Boss("temp_x"), KOVETH_TEST_LEFT + 24);
+        EXPECT_EQ(Boss("attack_02a"), 0);
+        harness.Destroy(boss);
+        Step();
+    }
+}
+
 TEST_F(KovethStage, ItsDashChargesOutOfTheArenaPassesBehindUntouchableThenInFrontAndBrakesBack)
 {
     SetPlayer("x", 950);

@@ -1,8 +1,10 @@
 // The freezing wisp on the time-stop stage: its companion disc made with it and kept on it, its
-// side schedule, its circle that holds the player with the sound on the tenth held step and the
-// turn to her other side, and its death with its reward, taking the companion with it.
+// side schedule, its anchor heading for its post beside the player, its circle that holds the
+// player with the sound on the tenth held step and the turn to her other side, and its death
+// with its reward, taking the companion with it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,6 +49,36 @@ TEST_F(FreezingWispStage, ItMakesItsDiscKeepsItOnItselfAndChangesSidesOnItsSched
     SetOf(wisp, "system_count", 599.5);
     Step();
     EXPECT_EQ(RealOf(wisp, "system_count"), 0) << "wrapped at 600";
+}
+
+TEST_F(FreezingWispStage, InViewItsAnchorHeadsForItsPostBesideThePlayerGainingSpeedUpToItsCap)
+{
+    // Far from its post (96 left of her, 48 above), its speed grows by 0.025 a step up to 1;
+    // each step moves its anchor by the speed, toward the post.
+    const int32_t wisp = harness.Create("QVenemy_0_84", PlayerX() + 200, PlayerY() - 150, 500);
+    SetOf(wisp, "system_count", 10);
+    SetOf(wisp, "set_pos", 0);
+    Step();
+    ASSERT_EQ(RealOf(wisp, "frame_on"), 1);
+    const double postX = PlayerX() - 96, postY = PlayerY() - 48;
+    double x = RealOf(wisp, "temp_x"), y = RealOf(wisp, "temp_y");
+    for (int step = 2; step <= 50; ++step)
+    {
+        SCOPED_TRACE(step);
+        SetOf(wisp, "system_count", 10); // keeps it out of its side changes and its circle
+        // It heads from where it floats, toward the post.
+        const double wx = RealOf(wisp, "x"), wy = RealOf(wisp, "y");
+        const double toPost = std::hypot(postX - wx, postY - wy);
+        Step();
+        const double speed = RealOf(wisp, "move_speed");
+        EXPECT_NEAR(speed, std::min(1.0, 0.025 * step), 1e-9);
+        const double nx = RealOf(wisp, "temp_x"), ny = RealOf(wisp, "temp_y");
+        EXPECT_NEAR(std::hypot(nx - x, ny - y), speed, 1e-6);
+        EXPECT_NEAR((nx - x) / speed, (postX - wx) / toPost, 1e-3);
+        EXPECT_NEAR((ny - y) / speed, (postY - wy) / toPost, 1e-3);
+        x = nx;
+        y = ny;
+    }
 }
 
 TEST_F(FreezingWispStage, ItsCircleHoldsThePlayerAndAfterTenHeldStepsItHeadsForHerOtherSide)

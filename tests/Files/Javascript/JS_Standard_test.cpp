@@ -115,6 +115,33 @@ const CompareCase COMPARE_CASES[] = {
     {"push.l 3", "push.d 3", "set.d.l 14", true},
     {"push.l 1", "push.d 2", "set.d.l 7", true},
     {"push.d 2", "push.l 1", "set.l.d 7", false},
+    // int32 and int64 values (not stack numbers) are the numbers they hold under ==.
+    {"push.i 1\n    conv.i.v", "push.d 1", "set.d.v 12", true},
+    {"push.i 1\n    conv.i.v", "push.d 2", "set.d.v 12", false},
+    {"push.l 3\n    conv.l.v", "push.d 3", "set.d.v 12", true},
+    {"push.l 3\n    conv.l.v", "push.d 4", "set.d.v 12", false},
+    // undefined and null each equal themselves, under == and ===.
+    {"push.u", "push.u", "set.u.u 12", true},
+    {"call.i @@Null@@ 0", "call.i @@Null@@ 0", "set.v.v 12", true},
+    {"push.u", "push.u", "set.u.u 14", true},
+    {"call.i @@Null@@ 0", "call.i @@Null@@ 0", "set.v.v 14", true},
+    // Two bools under == by their values.
+    {"push.b true", "push.b true", "set.b.b 12", true},
+    {"push.b false", "push.b true", "set.b.b 12", false},
+    // Texts under === by their characters.
+    {"push.s \"ab\"", "push.s \"ab\"", "set.s.s 14", true},
+    {"push.s \"ab\"", "push.s \"abc\"", "set.s.s 14", false},
+    // Objects under == and === by identity.
+    {"call.i @@NewObject@@ 0\n    pop.v.v $same$ global\n    push.v $same$ global", "push.v $same$ global",
+     "set.v.v 12", true},
+    {"call.i @@NewObject@@ 0", "call.i @@NewObject@@ 0", "set.v.v 12", false},
+    {"call.i @@NewObject@@ 0\n    pop.v.v $same$ global\n    push.v $same$ global", "push.v $same$ global",
+     "set.v.v 14", true},
+    {"call.i @@NewObject@@ 0", "call.i @@NewObject@@ 0", "set.v.v 14", false},
+    // < with an infinity on one side: 1 < Infinity, -Infinity < 1, and not 1 < -Infinity.
+    {"push.d 1", "push.s \"Infinity\"", "set.s.d 7", true},
+    {"push.s \"-Infinity\"", "push.d 1", "set.d.s 7", true},
+    {"push.d 1", "push.s \"-Infinity\"", "set.s.d 7", false},
     // A text and an object: the object is converted to a primitive (Object.prototype's
     // toString here) on either side.
     {"push.s \"[object Object]\"", "call.i @@NewObject@@ 0", "set.v.s 12", true},
@@ -1379,6 +1406,105 @@ TEST_F(StandardUnsetCompares, AComparisonWithAnOperandNotFoundThrowsTheOperators
     }
 }
 
+// An operand that gives no primitive: an object whose valueOf and toString both give the object
+// itself (the source's first script).
+namespace
+{
+const char* const SELF_GIVING_OBJECT = R"(push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "toString"
+    conv.s.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 4)";
+
+struct FailedCompareCase
+{
+    const char* left;
+    const char* right;
+    const char* set;
+    const char* thrown;
+};
+const FailedCompareCase FAILED_COMPARE_CASES[] = {
+    {"SELF_GIVING", "push.d 1", "set.d.v 12", "TypeError: Failed to convert left-hand-side of == to a primitive."},
+    {"SELF_GIVING", "push.s \"x\"", "set.s.v 12", "TypeError: Failed to convert left-hand-side of == to a primitive."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 12", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    {"push.s \"x\"", "SELF_GIVING", "set.v.s 13", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    // A bool becomes a number first; the object on the other side still has no primitive.
+    {"push.b true", "SELF_GIVING", "set.v.b 12", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    // The relations throw one text whichever side fails.
+    {"SELF_GIVING", "push.d 1", "set.d.v 7", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 7", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 8", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"SELF_GIVING", "push.d 1", "set.d.v 10", "TypeError: Comparison failed to convert left argument to primitive value."},
+};
+
+// Operands of a kind that is no script value (a pointer, from t_pointer_operand): equality
+// has no rule for them, not even against their own kind; a relation cannot make a primitive.
+void F_t_pointer_operand(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetKind(result, ValueKind::Pointer);
+}
+struct ForeignCompareCase
+{
+    const char* left;
+    const char* right;
+    const char* set;
+    const char* thrown;   // "" for none
+    const char* reported; // nullptr for no runtime error
+};
+const ForeignCompareCase FOREIGN_COMPARE_CASES[] = {
+    {"POINTER", "POINTER", "set.v.v 12", "", nullptr},
+    {"POINTER", "POINTER", "set.v.v 14", "", nullptr},
+    {"push.d 1", "POINTER", "set.v.d 12", "", nullptr},
+    {"push.d 1", "POINTER", "set.v.d 7", "TypeError: Comparison failed to convert left argument to primitive value.",
+     "unhandled type for F_JS_ToPrimitive (3)"},
+};
+
+std::string FailedCompareSource()
+{
+    std::string source = ".code gives_itself\n.script gives_itself\n    call.i @@This@@ 0\n    ret.v\n";
+    int n = 0;
+    for (const FailedCompareCase& c : FAILED_COMPARE_CASES)
+        source += ".code f" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
+                  "\n    conv.b.v\n    ret.v\n";
+    n = 0;
+    for (const ForeignCompareCase& c : FOREIGN_COMPARE_CASES)
+        source += ".code p" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
+                  "\n    conv.b.v\n    ret.v\n";
+    return ReplaceAll(ReplaceAll(source, "SELF_GIVING", SELF_GIVING_OBJECT), "POINTER", "call.i t_pointer_operand 0");
+}
+
+class StandardFailedCompares : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_pointer_operand", &id)) Function_Add("t_pointer_operand", F_t_pointer_operand, 0, false);
+        Load(FailedCompareSource());
+    }
+};
+} // namespace
+
+TEST_F(StandardFailedCompares, AnOperandWithoutPrimitiveThrowsTheComparisonsTypeError)
+{
+    int n = 0;
+    for (const FailedCompareCase& c : FAILED_COMPARE_CASES)
+    {
+        SCOPED_TRACE(std::string(c.left) + " / " + c.right + " " + c.set);
+        ScriptValue r = bytecode->Run("f" + std::to_string(n++));
+        EXPECT_EQ(TakeException(), c.thrown) << trap.LastReport();
+        EXPECT_FALSE(r.Is(ValueKind::Bool) && r.real != 0.0) << r.kind;
+        ScriptValue_Release(&r);
+        trap.Next();
+    }
+}
+
 // ---- JSON and reload -----------------------------------------------------------------------------
 
 TEST_F(StandardObjects, JsonEncodeOfAMapWritesAScriptObjectsMembers)
@@ -1421,4 +1547,27 @@ TEST_F(StandardObjects, AReloadBuildsNewStandardObjects)
     EXPECT_EQ(JS_FunctionPrototype->prototype, JS_ObjectPrototype);
     EXPECT_EQ(JS_InternalSlotObject(Global("Array").obj, JS_SLOT_PROTOTYPE), JS_ArrayPrototype);
     EXPECT_EQ(GlobalObject->prototype, JS_ObjectPrototype);
+}
+
+TEST_F(StandardFailedCompares, OperandsOfNoScriptKindAreEqualToNothing)
+{
+    int n = 0;
+    for (const ForeignCompareCase& c : FOREIGN_COMPARE_CASES)
+    {
+        SCOPED_TRACE(std::string(c.left) + " / " + c.right + " " + c.set);
+        trap.Next();
+        ScriptValue r = bytecode->Run("p" + std::to_string(n++));
+        EXPECT_EQ(TakeException(), c.thrown);
+        if (c.reported)
+        {
+            EXPECT_NE(trap.LastReport().find(c.reported), std::string::npos) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            EXPECT_TRUE(r.Is(ValueKind::Bool)) << r.kind;
+        }
+        EXPECT_FALSE(r.Is(ValueKind::Bool) && r.real != 0.0);
+        ScriptValue_Release(&r);
+    }
 }

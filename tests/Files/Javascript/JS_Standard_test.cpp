@@ -15,6 +15,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Global.h"
 #include "Files/Javascript/JS_ObjectJson.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Json.h"
 #include "tests/support/TestStandardObjects.h"
@@ -294,6 +295,12 @@ TEST_F(StandardObjects, PrototypesOfObjectPrototypeAndOfCreateNull)
     EXPECT_NE(made.obj, JS_ObjectPrototype);
     EXPECT_EQ(Get(made, "nine").real, 9);
     EXPECT_EQ(Get(made, "hidden").kind, VALUE_KIND_UNSET);
+    // The prototype of a plain object, and of an object made on another one.
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    EXPECT_EQ(Call(Member("Object", "getPrototypeOf"), nullptr, {plain}).obj, JS_ObjectPrototype);
+    const ScriptValue under = Call(Member("Object", "create"), nullptr, {plain});
+    EXPECT_EQ(Call(Member("Object", "getPrototypeOf"), nullptr, {under}).obj, plain.obj);
     // A prototype that is neither an object nor null is refused.
     Call(Member("Object", "create"), nullptr, {Real(5)});
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
@@ -310,6 +317,234 @@ TEST_F(StandardObjects, ADescriptorWithValueAndGetThrowsNoMessage)
     Call(Member("Object", "defineProperty"), nullptr, {target, Text("x"), descriptor});
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
     EXPECT_TRUE(Get(target, "x").kind == VALUE_KIND_UNSET);
+}
+
+namespace
+{
+// A getter that answers 42 and a setter that keeps what it is given.
+void F_DescriptorTestGetter(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 42);
+}
+double s_descriptorTestSet = 0;
+void F_DescriptorTestSetter(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    s_descriptorTestSet = argc > 0 && args[0].Is(ValueKind::Real) ? args[0].real : -1;
+}
+} // namespace
+
+TEST_F(StandardObjects, ObjectFunctionsThrowNoMessageWithoutAnObjectFirst)
+{
+    const char* const functions[] = {"getPrototypeOf", "getOwnPropertyDescriptor", "getOwnPropertyNames", "keys",
+                                     "defineProperty", "defineProperties", "seal", "freeze", "preventExtensions",
+                                     "isSealed", "isFrozen", "isExtensible"};
+    for (const char* function : functions)
+        for (const std::vector<ScriptValue>& args :
+             {std::vector<ScriptValue>{}, {Real(5)}, {Text("o")}, {Undefined()}, {Null()}})
+        {
+            SCOPED_TRACE(std::string(function) + " with " + std::to_string(args.size()) + " arguments");
+            const ScriptValue r = Call(Member("Object", function), nullptr, args);
+            EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+            EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+        }
+}
+
+TEST_F(StandardObjects, AGetOrSetInTheDescriptorMakesAnAccessorProperty)
+{
+    ScriptValue getter, setter;
+    JS_NewBuiltinFunction(&getter, F_DescriptorTestGetter, 0);
+    JS_NewBuiltinFunction(&setter, F_DescriptorTestSetter, 1);
+    const ScriptValue defineProperty = Member("Object", "defineProperty");
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    s_descriptorTestSet = 0;
+
+    // get and set: reads call the getter, puts the setter; the descriptor hands both back.
+    ScriptValue o, both;
+    JS_NewPlainObject(&o);
+    TBObjectBase* d = JS_NewPlainObject(&both);
+    d->AddValue("get", &getter, JS_PROP_ALL);
+    d->AddValue("set", &setter, JS_PROP_ALL);
+    d->AddBool("enumerable", true, JS_PROP_ALL);
+    EXPECT_EQ(Call(defineProperty, nullptr, {o, Text("x"), both}).obj, o.obj);
+    EXPECT_EQ(TakeException(), "");
+    ScriptValue read;
+    JS_GetPropertyValue(o.obj, &read, "x");
+    EXPECT_TRUE(read.Is(ValueKind::Real) && read.real == 42) << read.kind;
+    const ScriptValue seven = Real(7);
+    JS_Put(o.obj, &seven, "x", false);
+    EXPECT_EQ(s_descriptorTestSet, 7);
+    const ScriptValue described = Call(getDescriptor, nullptr, {o, Text("x")});
+    ASSERT_TRUE(described.Is(ValueKind::Object));
+    EXPECT_EQ(Get(described, "get").obj, getter.obj);
+    EXPECT_EQ(Get(described, "set").obj, setter.obj);
+    EXPECT_EQ(Get(described, "enumerable").real, 1.0);
+    EXPECT_EQ(Get(described, "configurable").real, 0.0);
+    EXPECT_EQ(Get(described, "value").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(described, "writable").kind, VALUE_KIND_UNSET);
+
+    // A setter alone: no getter, so the descriptor's get is undefined and a read undefined.
+    ScriptValue onlySet;
+    JS_NewPlainObject(&onlySet)->AddValue("set", &setter, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("w"), onlySet});
+    EXPECT_EQ(TakeException(), "");
+    const ScriptValue writeOnly = Call(getDescriptor, nullptr, {o, Text("w")});
+    EXPECT_TRUE(Get(writeOnly, "get").Is(ValueKind::Undefined)) << Get(writeOnly, "get").kind;
+    EXPECT_EQ(Get(writeOnly, "set").obj, setter.obj);
+    JS_GetPropertyValue(o.obj, &read, "w");
+    EXPECT_TRUE(read.Is(ValueKind::Undefined)) << read.kind;
+
+    // An undefined getter makes an accessor without a function: reads give undefined.
+    ScriptValue undefinedGet;
+    const ScriptValue undefinedValue = Undefined();
+    JS_NewPlainObject(&undefinedGet)->AddValue("get", &undefinedValue, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("u"), undefinedGet});
+    EXPECT_EQ(TakeException(), "");
+    JS_GetPropertyValue(o.obj, &read, "u");
+    EXPECT_TRUE(read.Is(ValueKind::Undefined)) << read.kind;
+    const ScriptValue neither = Call(getDescriptor, nullptr, {o, Text("u")});
+    EXPECT_TRUE(Get(neither, "get").Is(ValueKind::Undefined));
+    EXPECT_TRUE(Get(neither, "set").Is(ValueKind::Undefined));
+}
+
+TEST_F(StandardObjects, AWritableFieldMakesADataDescriptor)
+{
+    ScriptValue getter;
+    JS_NewBuiltinFunction(&getter, F_DescriptorTestGetter, 0);
+    const ScriptValue defineProperty = Member("Object", "defineProperty");
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    ScriptValue o;
+    JS_NewPlainObject(&o);
+
+    // writable false with a value: the put changes nothing; the descriptor says so.
+    ScriptValue fixed;
+    TBObjectBase* f = JS_NewPlainObject(&fixed);
+    f->AddReal("value", 1, JS_PROP_ALL);
+    f->AddBool("writable", false, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("fixed"), fixed});
+    const ScriptValue two = Real(2);
+    JS_Put(o.obj, &two, "fixed", false);
+    EXPECT_EQ(Get(o, "fixed").real, 1.0);
+    EXPECT_EQ(Get(Call(getDescriptor, nullptr, {o, Text("fixed")}), "writable").real, 0.0);
+
+    // writable true alone: a data property holding undefined (which has no descriptor) that a
+    // put changes.
+    ScriptValue open;
+    JS_NewPlainObject(&open)->AddBool("writable", true, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("open"), open});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_TRUE(Get(o, "open").Is(ValueKind::Undefined)) << Get(o, "open").kind;
+    EXPECT_TRUE(Call(getDescriptor, nullptr, {o, Text("open")}).Is(ValueKind::Undefined));
+    JS_Put(o.obj, &two, "open", false);
+    EXPECT_EQ(Get(o, "open").real, 2.0);
+    EXPECT_EQ(Get(Call(getDescriptor, nullptr, {o, Text("open")}), "writable").real, 1.0);
+
+    // writable with a getter, or a getter that is not callable: TypeError, nothing defined.
+    ScriptValue mixed, notCallable;
+    TBObjectBase* m = JS_NewPlainObject(&mixed);
+    m->AddBool("writable", true, JS_PROP_ALL);
+    m->AddValue("get", &getter, JS_PROP_ALL);
+    JS_NewPlainObject(&notCallable)->AddReal("set", 5, JS_PROP_ALL);
+    for (const ScriptValue& descriptor : {mixed, notCallable})
+    {
+        Call(defineProperty, nullptr, {o, Text("bad"), descriptor});
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+        EXPECT_EQ(Get(o, "bad").kind, VALUE_KIND_UNSET);
+    }
+}
+
+TEST_F(StandardObjects, DescriptorsOfAbsentNamesAndNamesWithoutText)
+{
+    ScriptValue o;
+    JS_NewPlainObject(&o)->AddReal("a", 1, JS_PROP_ALL);
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    const ScriptValue absent = Call(getDescriptor, nullptr, {o, Text("b")});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_TRUE(absent.Is(ValueKind::Undefined)) << absent.kind;
+    // A name whose conversion to text fails: an object without valueOf or toString.
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    Call(getDescriptor, nullptr, {o, noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert property name to a string");
+    ScriptValue descriptor;
+    JS_NewPlainObject(&descriptor)->AddReal("value", 2, JS_PROP_ALL);
+    const ScriptValue defined = Call(Member("Object", "defineProperty"), nullptr, {o, noText, descriptor});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(defined.Is(ValueKind::Undefined));
+    // hasOwnProperty answers false and propertyIsEnumerable 0, and neither throws.
+    const ScriptValue has = CallOn(o, "hasOwnProperty", {noText});
+    EXPECT_TRUE(has.Is(ValueKind::Bool) && has.real == 0.0) << has.kind;
+    const ScriptValue enumerable = CallOn(o, "propertyIsEnumerable", {noText});
+    EXPECT_TRUE(enumerable.Is(ValueKind::Real) && enumerable.real == 0.0) << enumerable.kind;
+    EXPECT_EQ(TakeException(), "");
+}
+
+TEST_F(StandardObjects, DefinePropertiesGivesItsTargetAndStopsWhereADefinitionIsRefused)
+{
+    const ScriptValue defineProperties = Member("Object", "defineProperties");
+    ScriptValue target, props, one, two;
+    JS_NewPlainObject(&target);
+    JS_NewPlainObject(&one)->AddReal("value", 1, JS_PROP_ALL);
+    JS_NewPlainObject(&two)->AddReal("value", 2, JS_PROP_ALL);
+    TBObjectBase* p = JS_NewPlainObject(&props);
+    p->AddValue("one", &one, JS_PROP_ALL);
+    p->AddValue("two", &two, JS_PROP_ALL);
+    EXPECT_EQ(Call(defineProperties, nullptr, {target, props}).obj, target.obj);
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_EQ(Get(target, "one").real, 1.0);
+    EXPECT_EQ(Get(target, "two").real, 2.0);
+
+    // An inextensible target takes no new name: TypeError.
+    ScriptValue closed;
+    JS_NewPlainObject(&closed);
+    Call(Member("Object", "preventExtensions"), nullptr, {closed});
+    const ScriptValue refused = Call(defineProperties, nullptr, {closed, props});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(refused.Is(ValueKind::Undefined));
+    EXPECT_EQ(Get(closed, "one").kind, VALUE_KIND_UNSET);
+    // defineProperty on it is refused the same way.
+    Call(Member("Object", "defineProperty"), nullptr, {closed, Text("one"), one});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_EQ(Get(closed, "one").kind, VALUE_KIND_UNSET);
+
+    // Properties that are no object: a number or a text tells the debug console that it is not
+    // converted.
+    struct SaidConsole : tagIConsole
+    {
+        std::string text;
+        bool Output(const char* t) override
+        {
+            text += t;
+            return true;
+        }
+        void Printf(const char*, ...) override __attribute__((format(printf, 2, 3))) {}
+    } said;
+    tagIConsole* const debugConsole = DebugConsole;
+    DebugConsole = &said;
+    const struct
+    {
+        ScriptValue properties;
+        const char* said; // nullptr: nothing
+    } rows[] = {
+        {Real(3), "should be converting this to a Boolean or Number but they don't exist yet"},
+        {Text("abc"), "should be converting this to a String but they don't exist yet"},
+        {Undefined(), nullptr},
+        {Null(), nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        said.text.clear();
+        const ScriptValue r = Call(defineProperties, nullptr, {target, row.properties});
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << row.properties.kind;
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        EXPECT_EQ(said.text, row.said ? row.said : "") << row.properties.kind;
+    }
+    DebugConsole = debugConsole;
+    // A value of no script kind is reported as well.
+    ScriptValue pointer;
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    trap.Next();
+    Call(defineProperties, nullptr, {target, pointer});
+    EXPECT_NE(trap.LastReport().find("unhandled type for F_JS_ToObject"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
 }
 
 TEST_F(StandardObjects, FreezeMakesPutsFailOrThrow)

@@ -670,6 +670,39 @@ TEST_F(StandardObjects, NewObjectWrapsNumbersAndKeepsObjects)
     EXPECT_EQ(plain.obj->prototype, JS_ObjectPrototype);
 }
 
+TEST_F(StandardObjects, ObjectCalledAsAFunctionWrapsEachPrimitiveKind)
+{
+    ScriptValue int32, plain;
+    ScriptValue_SetInt32(&int32, 9);
+    JS_NewPlainObject(&plain);
+    const struct
+    {
+        const char* what;
+        ScriptValue value;
+        const char* className;
+        TBObjectBase* prototype;
+    } rows[] = {
+        {"a real", Real(5), "Number", JS_NumberPrototype},
+        {"an int32", int32, "Number", JS_NumberPrototype},
+        {"a text", Text("ab"), "String", JS_StringPrototype},
+        {"a bool", Bool(false), "Boolean", JS_BooleanPrototype},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue made = Call(Global("Object"), nullptr, {row.value});
+        EXPECT_EQ(TakeException(), "") << row.what;
+        ASSERT_TRUE(made.Is(ValueKind::Object)) << row.what;
+        EXPECT_STREQ(made.obj->className, row.className) << row.what;
+        EXPECT_EQ(made.obj->prototype, row.prototype) << row.what;
+    }
+    // The wrappers hold the value they were made from.
+    ScriptValue int32Number = Call(Global("Object"), nullptr, {int32});
+    EXPECT_EQ(CallOn(int32Number, "valueOf").real, 9.0);
+    EXPECT_EQ(TextOf(CallOn(Call(Global("Object"), nullptr, {Text("ab")}), "toString")), "ab");
+    // An object is its own result.
+    EXPECT_EQ(Call(Global("Object"), nullptr, {plain}).obj, plain.obj);
+}
+
 TEST_F(StandardObjects, ObjectCalledOnAKindOfNoScriptValueReportsItAndThrowsNothing)
 {
     // Object (x) for a pointer and for an engine array: reported, no exception, no object.
@@ -1282,6 +1315,50 @@ TEST_F(StandardObjects, BooleanCallsAndObjects)
     EXPECT_EQ(TextOf(CallOn(New(boolean, {Bool(true)}), "toString")), "true");
     Call(Get(ObjectValue(JS_BooleanPrototype), "toString"), JS_ObjectPrototype);
     EXPECT_EQ(TakeException(), "TypeError: Boolean.toString : object is not a Boolean");
+}
+
+TEST_F(StandardObjects, BooleanCalledOnEachKindOfValue)
+{
+    ScriptValue int32Zero, int32, int64Zero, int64, pointer, plain;
+    ScriptValue_SetInt32(&int32Zero, 0);
+    ScriptValue_SetInt32(&int32, -3);
+    ScriptValue_SetInt64(&int64Zero, 0);
+    ScriptValue_SetInt64(&int64, int64_t{1} << 40); // no bit in the low 32
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    JS_NewPlainObject(&plain);
+    const struct
+    {
+        const char* what;
+        ScriptValue value;
+        bool expected;
+        const char* reported; // nullptr: no runtime error
+    } rows[] = {
+        {"int32 0", int32Zero, false, nullptr},
+        {"int32 -3", int32, true, nullptr},
+        {"int64 0", int64Zero, false, nullptr},
+        {"int64 2^40", int64, true, nullptr},
+        {"undefined", Undefined(), false, nullptr},
+        {"null", Null(), false, nullptr},
+        {"NaN", Real(std::nan("")), false, nullptr},
+        {"the empty text", Text(""), false, nullptr},
+        {"an object", plain, true, nullptr},
+        {"a pointer", pointer, false, "unhandled type (3) for JS_ToBoolean"},
+    };
+    for (const auto& row : rows)
+    {
+        trap.Next();
+        const ScriptValue r = Call(Global("Boolean"), nullptr, {row.value});
+        EXPECT_TRUE(r.Is(ValueKind::Bool)) << row.what;
+        EXPECT_EQ(r.real != 0.0, row.expected) << row.what;
+        if (row.reported)
+        {
+            EXPECT_NE(trap.LastReport().find(row.reported), std::string::npos) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << row.what << ": " << trap.LastReport();
+        }
+    }
 }
 
 TEST_F(StandardObjects, ErrorKindsAndTheirText)

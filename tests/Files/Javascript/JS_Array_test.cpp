@@ -1496,3 +1496,32 @@ TEST_F(ArrayObjects, SpliceOverHolesPastTheStorageRemovesWhatThePrototypeHolds)
     }
     EXPECT_EQ(LengthOf(a), 5.0);
 }
+
+TEST_F(ArrayMethodsInATry, AGetterThatThrowsWhileJoinReadsEndsTheJoin)
+{
+    // { length: 2, 0: <a getter that throws>, 1: "b" }: join and toLocaleString read element 0
+    // through the getter; its throw finds the script's catch and the method gives no result.
+    ScriptValue arrayLike, descriptor, getter;
+    TBObjectBase* object = JS_NewPlainObject(&arrayLike);
+    object->AddReal("length", 2, JS_PROP_ALL);
+    object->AddString("1", "b", JS_PROP_ALL);
+    JS_NewBuiltinFunction(&getter, F_ArrayTestThrowingToLocaleString, 0);
+    JS_NewPlainObject(&descriptor)->AddValue("get", &getter, JS_PROP_ALL);
+    Call(Member("Object", "defineProperty"), nullptr, {arrayLike, Text("0"), descriptor});
+    ASSERT_FALSE(JS_Exception.thrown);
+    for (const char* method : {"join", "toLocaleString"})
+    {
+        SCOPED_TRACE(method);
+        s_methodInTry.self = arrayLike;
+        s_methodInTry.method = Get(ObjectValue(JS_ArrayPrototype), method);
+        s_methodInTry.argument = Text("-");
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_FALSE(JS_Exception.thrown); // caught
+        EXPECT_EQ(s_methodInTry.code, 2);
+        EXPECT_TRUE(s_methodInTry.result.Is(ValueKind::Undefined)) << s_methodInTry.result.kind;
+        ScriptValue_Release(&s_methodInTry.result);
+        ScriptValue_SetUndefined(&s_methodInTry.result);
+    }
+}

@@ -1883,3 +1883,77 @@ TEST_F(StandardFailedCompares, OperandsOfNoScriptKindAreEqualToNothing)
         ScriptValue_Release(&r);
     }
 }
+
+// ---- defineProperties in a script's try ----------------------------------------------------------
+
+namespace
+{
+// try { t_define_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
+const std::string DEFINE_IN_TRY = AsmTryCatch("main", "    call.i t_define_in_try 0\n    popz.v", 56);
+
+// What t_define_in_try defines on, and with.
+ScriptValue s_defineTestTarget{}, s_defineTestProperties{};
+void F_t_define_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue defineProperties;
+    JS_GetPropertyValue(GlobalObject, &defineProperties, "Object");
+    JS_GetPropertyValue(defineProperties.obj, &defineProperties, "defineProperties");
+    ScriptValue args[] = {s_defineTestTarget, s_defineTestProperties};
+    ScriptValue_SetUndefined(r);
+    JS_CallValue(nullptr, r, &defineProperties, 2, args);
+}
+// A getter that throws a TypeError.
+void F_DefineTestThrowingGetter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowTypeError("descriptor getter");
+}
+
+class StandardDefineInTry : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_define_in_try", &id)) Function_Add("t_define_in_try", F_t_define_in_try, 0, false);
+        Load(DEFINE_IN_TRY);
+    }
+    void TearDown() override
+    {
+        ScriptValue_InitUnset(&s_defineTestTarget);
+        ScriptValue_InitUnset(&s_defineTestProperties);
+        StandardObjectsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(StandardDefineInTry, ADescriptorWhoseReadThrowsDefinesNothing)
+{
+    // Properties with plain descriptors and one read through a getter that throws: the
+    // descriptors are all read before any is defined, so the throw leaves the target without
+    // any of them, and the script's catch takes the getter's error.
+    ScriptValue descriptor, getter, getterDescriptor;
+    JS_NewPlainObject(&descriptor)->AddReal("value", 1, JS_PROP_ALL);
+    JS_NewBuiltinFunction(&getter, F_DefineTestThrowingGetter, 0);
+    TBObjectBase* g = JS_NewPlainObject(&getterDescriptor);
+    g->AddValue("get", &getter, JS_PROP_ALL);
+    g->AddBool("enumerable", true, JS_PROP_ALL); // a descriptor list's names are its enumerable ones
+    TBObjectBase* props = JS_NewPlainObject(&s_defineTestProperties);
+    const char* const names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (const char* name : names)
+        props->AddValue(name, &descriptor, JS_PROP_ALL);
+    Call(Member("Object", "defineProperty"), nullptr, {s_defineTestProperties, Text("thrower"), getterDescriptor});
+    ASSERT_EQ(TakeException(), "");
+    JS_NewPlainObject(&s_defineTestTarget);
+    const ScriptValue nothing = Undefined();
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + Code_Variable_FindGlobal("caught"), ARRAY_INDEX_NONE, &nothing);
+    ScriptValue result = bytecode->Run("main");
+    ScriptValue_Release(&result);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_FALSE(JS_Exception.unwinding);
+    ScriptValue caught = bytecode->Global("caught");
+    ASSERT_TRUE(caught.Is(ValueKind::Object));
+    EXPECT_EQ(TextOf(Get(caught, "message")), "descriptor getter");
+    ScriptValue_Release(&caught);
+    for (const char* name : names)
+        EXPECT_EQ(Get(s_defineTestTarget, name).kind, VALUE_KIND_UNSET) << name;
+}

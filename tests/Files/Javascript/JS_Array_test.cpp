@@ -133,6 +133,15 @@ const char* const SORT_COMPARATORS = R"(
     push.d -1
     conv.d.v
     ret.v
+.code growing_order
+.script growing_order
+    call.i t_probe 0
+    popz.v
+    call.i t_grow_sorted 0
+    popz.v
+    push.d -1
+    conv.d.v
+    ret.v
 )";
 
 // The Array that t_cut_sorted cuts to one element, as a comparator that shortens the array
@@ -191,11 +200,13 @@ TEST_F(ArrayObjects, TheConstructorMakesHolesOrThrows)
     EXPECT_EQ(LengthOf(text), 1);
     EXPECT_EQ(TextOf(Element(text, 0)), "a");
     EXPECT_EQ(LengthOf(New(Global("Array"), {Real(1), Real(2)})), 2);
-    for (double bad : {1.5, -1.0, 5e9})
+    // Not a whole number of 32 bits, or more than the largest length (2^31 - 1).
+    for (double bad : {1.5, -1.0, 5e9, 3e9, 2147483648.0})
     {
         Call(Global("Array"), nullptr, {Real(bad)});
         EXPECT_EQ(TakeException(), "RangeError: NoMessage") << bad;
     }
+    EXPECT_EQ(LengthOf(Call(Global("Array"), nullptr, {Real(2147483647.0)})), 2147483647.0);
     const ScriptValue isArray = Member("Array", "isArray");
     EXPECT_EQ(Call(isArray, nullptr, {three}).real, 1.0);
     EXPECT_EQ(Call(isArray, nullptr, {ObjectValue(JS_ArrayPrototype)}).real, 0.0);
@@ -228,6 +239,11 @@ TEST_F(ArrayObjects, ElementsAndLengthThroughNames)
     EXPECT_EQ(zero.real, 9.0);
     // An index past every store is refused, not allocated.
     JS_Put(a.obj, &nine, "4000000000", false);
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+    EXPECT_EQ(LengthOf(a), 8);
+    // So is a "length" past the largest, which leaves the length as it was.
+    const ScriptValue tooLong = Real(3e9);
+    JS_Put(a.obj, &tooLong, "length", false);
     EXPECT_EQ(TakeException(), "RangeError: NoMessage");
     EXPECT_EQ(LengthOf(a), 8);
 }
@@ -308,6 +324,14 @@ TEST_F(ArrayObjects, SortCases)
 
 namespace
 {
+// Writes element 20 of the same Array, as a comparator that lengthens the array it sorts does.
+void F_t_grow_sorted(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue nine;
+    ScriptValue_SetReal(&nine, 9);
+    if (s_arraySortedAndCut.Is(ValueKind::Object)) JS_Put(s_arraySortedAndCut.obj, &nine, "20", false);
+}
+
 class ArraySortComparators : public StandardObjectsTest
 {
   protected:
@@ -315,6 +339,7 @@ class ArraySortComparators : public StandardObjectsTest
     {
         int32_t id = -1;
         if (!Function_Find("t_cut_sorted", &id)) Function_Add("t_cut_sorted", F_t_cut_sorted, 0, false);
+        if (!Function_Find("t_grow_sorted", &id)) Function_Add("t_grow_sorted", F_t_grow_sorted, 0, false);
         Load(SORT_COMPARATORS);
     }
     void TearDown() override
@@ -354,6 +379,28 @@ TEST_F(ArraySortComparators, SortWithAComparatorThatThrowsOrChangesTheArrayStays
     JS_ResetExceptionState();
     ASSERT_EQ(LengthOf(cut), 7);
     EXPECT_EQ(SumOf(cut, 7), 21.0);
+}
+
+TEST_F(ArraySortComparators, AComparatorThatWritesPastTheStorageIsRefused)
+{
+    // The store cannot grow while it is sorted: the write throws TypeError, the Array keeps
+    // its length and elements, and element 20 is never made.
+    const ScriptValue grown = ArrayOf({Real(3), Real(1), Real(2), Real(5), Real(4)});
+    s_arraySortedAndCut = grown;
+    trap.Next();
+    Probe.calls = 0;
+    CallOn(grown, "sort", {ScriptFunction("growing_order")});
+    EXPECT_GT(Probe.calls, 0);
+    EXPECT_NE(trap.LastReport().find("TypeError: NoMessage"), std::string::npos) << trap.LastReport();
+    JS_ResetExceptionState();
+    ASSERT_EQ(LengthOf(grown), 5);
+    EXPECT_EQ(SumOf(grown, 5), 15.0);
+    // Once the sort is over the store grows again.
+    const ScriptValue nine = Real(9);
+    JS_Put(grown.obj, &nine, "20", false);
+    EXPECT_FALSE(JS_Exception.thrown);
+    EXPECT_EQ(Element(grown, 20).real, 9.0);
+    EXPECT_EQ(LengthOf(grown), 21);
 }
 
 TEST_F(ArrayObjects, SortOfManyEqualKeysKeepsItsDepthBounded)
@@ -453,6 +500,42 @@ TEST_F(ArrayObjects, CallbackMethods)
     EXPECT_EQ(Element(mapped, 2).real, 3);
     const ScriptValue filtered = CallOn(WithHoles({Real(1), Hole(), Real(3)}), "filter", {ScriptFunction("yes")});
     EXPECT_EQ(LengthOf(filtered), 2);
+}
+
+TEST_F(ArrayObjects, ACallbackMethodWithoutAFunctionThrowsItsOwnTypeError)
+{
+    const char* const methods[] = {"every", "some", "forEach", "map", "filter", "reduce", "reduceRight"};
+    for (const char* method : methods)
+    {
+        const std::string expected =
+            std::string("TypeError: Could not call comparison function from Array.prototype.") + method;
+        for (const std::vector<ScriptValue>& args : {std::vector<ScriptValue>{}, {Real(5)}, {Text("same")}})
+        {
+            Probe.calls = 0;
+            const ScriptValue r = CallOn(ArrayOf({Real(1), Real(2)}), method, args);
+            EXPECT_EQ(TakeException(), expected) << method << " with " << args.size() << " arguments";
+            EXPECT_TRUE(r.Is(ValueKind::Undefined)) << method;
+            EXPECT_EQ(Probe.calls, 0) << method;
+        }
+    }
+}
+
+TEST_F(ArrayObjects, ReduceWithoutAnInitialValueFromAHoleWithoutStorageGivesTheHole)
+{
+    // new Array(3): slot 0 has no storage, and every later index is a hole the walk passes
+    // over, so no callback runs and the result is the hole itself.
+    for (const char* method : {"reduce", "reduceRight"})
+    {
+        Probe.calls = 0;
+        const ScriptValue holes = Call(Global("Array"), nullptr, {Real(3)});
+        const ScriptValue r = CallOn(holes, method, {ScriptFunction("add")});
+        EXPECT_EQ(TakeException(), "") << method;
+        EXPECT_EQ(r.kind, VALUE_KIND_UNSET) << method;
+        EXPECT_EQ(Probe.calls, 0) << method;
+    }
+    // With an initial value the holes are passed over and the value is the result.
+    const ScriptValue holes = Call(Global("Array"), nullptr, {Real(3)});
+    EXPECT_EQ(CallOn(holes, "reduce", {ScriptFunction("add"), Real(4)}).real, 4.0);
 }
 
 TEST_F(ArrayObjects, ACallbackThatShortensTheArrayLeavesTheRestAsHoles)
@@ -965,6 +1048,18 @@ TEST_F(ArrayObjects, TheConstructorTakesIntegerLengthsAndIsArrayWantsAnArgument)
     const ScriptValue bad = Call(Global("Array"), nullptr, {minusOne});
     EXPECT_EQ(TakeException(), "RangeError: NoMessage");
     EXPECT_FALSE(JS_IsArray(&bad));
+    // Integer lengths past the largest: beyond 32 bits, or beyond 2^31 - 1 within them.
+    ScriptValue past32, past31, largest;
+    ScriptValue_SetInt64(&past32, int64_t{1} << 32);
+    ScriptValue_SetInt64(&past31, int64_t{1} << 31);
+    ScriptValue_SetInt64(&largest, (int64_t{1} << 31) - 1);
+    for (const ScriptValue& length : {past32, past31})
+    {
+        const ScriptValue refused = Call(Global("Array"), nullptr, {length});
+        EXPECT_EQ(TakeException(), "RangeError: NoMessage") << length.i64;
+        EXPECT_FALSE(JS_IsArray(&refused)) << length.i64;
+    }
+    EXPECT_EQ(LengthOf(Call(Global("Array"), nullptr, {largest})), 2147483647.0);
     EXPECT_EQ(Call(Member("Array", "isArray"), nullptr, {}).real, 0.0);
     EXPECT_FALSE(JS_Exception.thrown);
 }
@@ -1275,6 +1370,156 @@ TEST_F(ArrayMethodsInATry, AnExceptionInACallbackEndsTheMethodAndLeavesItsResult
         EXPECT_FALSE(JS_Exception.thrown); // caught
         EXPECT_EQ(s_methodInTry.code, 2);
         EXPECT_EQ(s_methodInTry.probes, c.probes);
+        EXPECT_TRUE(s_methodInTry.result.Is(ValueKind::Undefined)) << s_methodInTry.result.kind;
+        ScriptValue_Release(&s_methodInTry.result);
+        ScriptValue_SetUndefined(&s_methodInTry.result);
+    }
+}
+
+namespace
+{
+// A comparator that answers b - a as an int64: a descending order.
+void ArrayTestInt64Descending(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const double a = argc > 0 ? args[0].real : 0, b = argc > 1 ? args[1].real : 0;
+    ScriptValue_SetInt64(r, static_cast<int64_t>(b - a));
+}
+// A comparator that answers b - a as an int32.
+void ArrayTestInt32Descending(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const double a = argc > 0 ? args[0].real : 0, b = argc > 1 ? args[1].real : 0;
+    ScriptValue_SetInt32(r, static_cast<int32_t>(b - a));
+}
+// A comparator whose int64 answer lies past the 32-bit range.
+void ArrayTestInt64PastTheInt32Range(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetInt64(r, 3000000000);
+}
+// toLocaleString answers that give a real, and a text.
+void ArrayTestLocaleReal(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 1.5);
+}
+void ArrayTestLocaleText(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_MakeString(r, "t");
+}
+} // namespace
+
+TEST_F(ArrayObjects, AComparatorsInt32OrInt64AnswerOrdersAsItsNumber)
+{
+    // b - a as either integer kind sorts in descending order. An int64 answer past the 32-bit
+    // range truncates as that number does, to the lowest int32, and so counts as less: over
+    // [3, 1, 2] every answer less gives [3, 2, 1], as NaN answers do.
+    const struct
+    {
+        BuiltinFunction native;
+        std::vector<double> values;
+        const char* order;
+    } cases[] = {
+        {ArrayTestInt64Descending, {3, 1, 4, 2}, "4,3,2,1"},
+        {ArrayTestInt32Descending, {3, 1, 4, 2}, "4,3,2,1"},
+        {ArrayTestInt64PastTheInt32Range, {3, 1, 2}, "3,2,1"},
+    };
+    for (const auto& c : cases)
+    {
+        ScriptValue comparator;
+        JS_NewBuiltinFunction(&comparator, c.native, 2);
+        std::vector<ScriptValue> values;
+        for (double v : c.values)
+            values.push_back(Real(v));
+        const ScriptValue a = ArrayOf(values);
+        EXPECT_EQ(CallOn(a, "sort", {comparator}).obj, a.obj) << c.order;
+        EXPECT_EQ(Join(a), c.order);
+    }
+}
+
+TEST_F(ArrayObjects, ToLocaleStringAppendsWhatEachElementsMethodGivesAsABuiltInsText)
+{
+    // A real answer is written as a built-in's text argument reads it (two decimals).
+    ScriptValue realOne, textOne;
+    JS_AddBuiltinFunction(JS_NewPlainObject(&realOne), "toLocaleString", ArrayTestLocaleReal, 0, 6);
+    JS_AddBuiltinFunction(JS_NewPlainObject(&textOne), "toLocaleString", ArrayTestLocaleText, 0, 6);
+    EXPECT_EQ(TextOf(CallOn(ArrayOf({realOne, textOne, Null(), realOne}), "toLocaleString")), "1.50,t,,1.50");
+    EXPECT_EQ(TakeException(), "");
+}
+
+TEST_F(ArrayObjects, APushPastTheStoragesReachIsRefused)
+{
+    // new Array(40000000): its next index lies past what any store holds (2^25 cells).
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(40000000.0)});
+    const ScriptValue r = CallOn(a, "push", {Real(1)});
+    EXPECT_EQ(TakeException(), "RangeError: NoMessage");
+    EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+    EXPECT_EQ(LengthOf(a), 40000000.0);
+    EXPECT_EQ(JS_ArrayStore(a.obj)->slots, nullptr);
+    // Within the reach the push stores the element.
+    const ScriptValue b = Call(Global("Array"), nullptr, {Real(3.0)});
+    EXPECT_EQ(CallOn(b, "push", {Real(1)}).real, 4.0);
+    EXPECT_EQ(Element(b, 3).real, 1.0);
+}
+
+TEST_F(ArrayObjects, ToLocaleStringOfAnElementOfNoScriptKindThrows)
+{
+    // A pointer has no object to call toLocaleString on: reported, then the method's TypeError.
+    ScriptValue pointer;
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    trap.Next();
+    const ScriptValue r = CallOn(ArrayOf({Real(1), pointer}), "toLocaleString");
+    EXPECT_NE(trap.LastReport().find("unhandled type (3) for F_JS_ToObject"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(TakeException(), "TypeError: Array.toLocaleString : toString on element caused exception");
+    EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+}
+
+TEST_F(ArrayObjects, SpliceOverHolesPastTheStorageRemovesWhatThePrototypeHolds)
+{
+    // new Array(10) with element 1 written (storage for two cells) and Array.prototype[3]:
+    // splice(0, 5) takes element 1 and the inherited element 3, the rest of its range being
+    // holes that are neither read nor removed (so the trailing hole adds no length).
+    const ScriptValue p = Text("p"), seven = Real(7);
+    JS_Put(JS_ArrayPrototype, &p, "3", false);
+    const ScriptValue a = Call(Global("Array"), nullptr, {Real(10)});
+    JS_Put(a.obj, &seven, "1", false);
+    const ScriptValue removed = CallOn(a, "splice", {Real(0), Real(5)});
+    EXPECT_EQ(TakeException(), "");
+    ASSERT_TRUE(JS_IsArray(&removed));
+    EXPECT_EQ(LengthOf(removed), 4.0);
+    EXPECT_EQ(Element(removed, 1).real, 7.0);
+    ScriptValue own;
+    JS_GetOwnProperty(removed.obj, &own, "3");
+    EXPECT_EQ(TextOf(own), "p");
+    for (const char* hole : {"0", "2", "4"})
+    {
+        JS_GetOwnProperty(removed.obj, &own, hole);
+        EXPECT_TRUE(own.kind == VALUE_KIND_UNSET || own.Is(ValueKind::Undefined)) << hole << " " << own.kind;
+    }
+    EXPECT_EQ(LengthOf(a), 5.0);
+}
+
+TEST_F(ArrayMethodsInATry, AGetterThatThrowsWhileJoinReadsEndsTheJoin)
+{
+    // { length: 2, 0: <a getter that throws>, 1: "b" }: join and toLocaleString read element 0
+    // through the getter; its throw finds the script's catch and the method gives no result.
+    ScriptValue arrayLike, descriptor, getter;
+    TBObjectBase* object = JS_NewPlainObject(&arrayLike);
+    object->AddReal("length", 2, JS_PROP_ALL);
+    object->AddString("1", "b", JS_PROP_ALL);
+    JS_NewBuiltinFunction(&getter, F_ArrayTestThrowingToLocaleString, 0);
+    JS_NewPlainObject(&descriptor)->AddValue("get", &getter, JS_PROP_ALL);
+    Call(Member("Object", "defineProperty"), nullptr, {arrayLike, Text("0"), descriptor});
+    ASSERT_FALSE(JS_Exception.thrown);
+    for (const char* method : {"join", "toLocaleString"})
+    {
+        SCOPED_TRACE(method);
+        s_methodInTry.self = arrayLike;
+        s_methodInTry.method = Get(ObjectValue(JS_ArrayPrototype), method);
+        s_methodInTry.argument = Text("-");
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_FALSE(JS_Exception.thrown); // caught
+        EXPECT_EQ(s_methodInTry.code, 2);
         EXPECT_TRUE(s_methodInTry.result.Is(ValueKind::Undefined)) << s_methodInTry.result.kind;
         ScriptValue_Release(&s_methodInTry.result);
         ScriptValue_SetUndefined(&s_methodInTry.result);

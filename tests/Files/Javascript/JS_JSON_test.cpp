@@ -85,6 +85,17 @@ TEST_F(JsonObject, ParseErrorsFollowTheTokenersStop)
     EXPECT_EQ(TakeException().rfind("SyntaxError: JSON.parse - ", 0), 0u);
 }
 
+TEST_F(JsonObject, ParseOfAnArgumentWithoutATextThrowsATypeError)
+{
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    const ScriptValue r = Call(Member("JSON", "parse"), nullptr, {noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert JSON.parse argument to string before parsing");
+    EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+    // No argument parses the text of undefined, which is no document.
+    Call(Member("JSON", "parse"), nullptr, {});
+    EXPECT_EQ(TakeException().rfind("SyntaxError: JSON.parse - ", 0), 0u);
+}
+
 TEST_F(JsonObject, ParseTakesTheWholeTextANulByteIncluded)
 {
     // The tokener is given every byte of the text: it stops at a NUL byte, short of the end.
@@ -503,6 +514,13 @@ TEST_F(JsonParseShapes, ParseGivesWhatTheConversionOfTheTokenersTreeGives)
         "[01,1.,.5]",
         "[\"tab\tin text\"]",
         "\v[1]\f",
+        // Escapes the plain form refuses: a \u with a digit that is no hex digit, with three
+        // digits before the end of the text, and a letter that is no escape.
+        "[\"\\u00G1\"]",
+        "[\"\\u00e\"]",
+        "[\"\\u12",
+        "[\"\\q\"]",
+        "[\"a\\",
     };
     for (const std::string& document : documents)
     {

@@ -68,7 +68,11 @@ TEST_F(MathAndNumber, PowSpecialCases)
     {
         double x, y, expected;
     } cases[] = {{nan, 0, 1},          {1, INFINITY, nan},        {-8, 1.0 / 3, nan}, {-INFINITY, 3, -INFINITY},
-                 {-0.0, -3, -INFINITY}, {-2, 2, 4},               {-2, 4294967296.0, nan}};
+                 {-0.0, -3, -INFINITY}, {-2, 2, 4},               {-2, 4294967296.0, nan},
+                 // An infinite exponent on a base inside (-1, 1), and on one outside it.
+                 {0.5, -INFINITY, INFINITY}, {-0.5, INFINITY, 0},  {2, -INFINITY, 0},
+                 // -Infinity to a negative power: a zero whose sign is the exponent's oddness.
+                 {-INFINITY, -3, -0.0},  {-INFINITY, -2, 0.0},     {-INFINITY, 2, INFINITY}};
     for (const auto& c : cases)
     {
         const double r = MathCall("pow", {Real(c.x), Real(c.y)});
@@ -78,7 +82,81 @@ TEST_F(MathAndNumber, PowSpecialCases)
             EXPECT_TRUE(SameBits(r, c.expected)) << c.x << "^" << c.y << " gave " << r;
     }
     EXPECT_TRUE(std::isnan(MathCall("atan2", {Real(1)})));
+    EXPECT_TRUE(std::isnan(MathCall("pow", {Real(2)})));
     EXPECT_TRUE(std::isnan(MathCall("abs", {})));
+}
+
+TEST_F(MathAndNumber, OneArgumentFunctionsGiveTheirOwnResults)
+{
+    const double nan = std::nan("");
+    const struct
+    {
+        const char* name;
+        double x, expected;
+    } cases[] = {
+        {"abs", -2.5, 2.5},       {"abs", -0.0, 0.0},       {"abs", -INFINITY, INFINITY},
+        {"acos", 1, 0},           {"acos", -1, M_PI},       {"acos", 2, nan},
+        {"asin", 1, M_PI / 2},    {"asin", -0.0, -0.0},     {"atan", 1, M_PI / 4},
+        {"atan", -INFINITY, -M_PI / 2},
+        {"ceil", 1.2, 2},         {"ceil", -1.5, -1},       {"ceil", -0.5, -0.0},
+        {"cos", 0, 1},            {"cos", M_PI, -1},
+        {"exp", 0, 1},            {"exp", 1, M_E},          {"exp", -INFINITY, 0},
+        {"floor", 1.8, 1},        {"floor", -1.2, -2},      {"floor", -0.0, -0.0},
+        {"log", 1, 0},            {"log", M_E, 1},          {"log", 0, -INFINITY},
+        {"log", -1, nan},
+        {"sin", 0, 0},            {"sin", M_PI / 2, 1},     {"sin", -0.0, -0.0},
+        {"sqrt", 9, 3},           {"sqrt", -1, nan},        {"sqrt", -0.0, -0.0},
+        {"tan", 0, 0},            {"tan", M_PI / 4, std::tan(M_PI / 4)},
+    };
+    for (const auto& c : cases)
+    {
+        const double r = MathCall(c.name, {Real(c.x)});
+        if (std::isnan(c.expected))
+            EXPECT_TRUE(std::isnan(r)) << c.name << "(" << c.x << ") gave " << r;
+        else
+            EXPECT_TRUE(SameBits(r, c.expected)) << c.name << "(" << c.x << ") gave " << r;
+    }
+    // The argument is converted as a number first: a text, a bool, null.
+    EXPECT_EQ(MathCall("sqrt", {Text("16")}), 4.0);
+    EXPECT_EQ(MathCall("floor", {Bool(true)}), 1.0);
+    EXPECT_EQ(MathCall("cos", {Null()}), 1.0);
+}
+
+TEST_F(MathAndNumber, Atan2TakesYThenX)
+{
+    EXPECT_TRUE(SameBits(MathCall("atan2", {Real(1), Real(0)}), M_PI / 2));
+    EXPECT_TRUE(SameBits(MathCall("atan2", {Real(0), Real(-1)}), M_PI));
+    EXPECT_TRUE(SameBits(MathCall("atan2", {Real(-0.0), Real(1)}), -0.0));
+    EXPECT_TRUE(SameBits(MathCall("atan2", {Real(1), Real(1)}), M_PI / 4));
+    EXPECT_TRUE(SameBits(MathCall("atan2", {Text("-1"), Real(0)}), -M_PI / 2));
+    EXPECT_TRUE(std::isnan(MathCall("atan2", {})));
+}
+
+TEST_F(MathAndNumber, AnArgumentWithoutANumberThrowsNoMessage)
+{
+    // An object without valueOf or toString gives no primitive: every function that converts
+    // it throws TypeError "NoMessage" and gives no result.
+    const ScriptValue noNumber = Call(Member("Object", "create"), nullptr, {Null()});
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+    } cases[] = {
+        {"abs", {noNumber}},
+        {"floor", {noNumber}},
+        {"atan2", {noNumber, Real(1)}},
+        {"atan2", {Real(1), noNumber}},
+        {"pow", {Real(2), noNumber}},
+        {"pow", {noNumber, Real(2)}},
+        {"max", {Real(1), noNumber}},
+        {"min", {noNumber}},
+    };
+    for (const auto& c : cases)
+    {
+        const ScriptValue r = Call(Member("Math", c.name), nullptr, c.args);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << c.name;
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << c.name << " gave kind " << r.kind;
+    }
 }
 
 TEST_F(MathAndNumber, RandomStaysInItsRangeAndConstantsStay)

@@ -24,6 +24,13 @@ void RegExpTestReturnsThePosition(ScriptValue* r, CInstance*, CInstance*, int ar
 {
     ScriptValue_SetReal(r, argc >= 2 ? args[argc - 2].real : -1);
 }
+// Returns the text of group 1 (the argument after the whole match) in brackets; "<none>" when
+// that argument is not a text.
+void RegExpTestReturnsGroupOne(ScriptValue* r, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    const char* text = argc >= 2 ? ScriptValue_GetStringText(&args[1]) : nullptr;
+    ScriptValue_MakeString(r, text ? (std::string("[") + text + "]").c_str() : "<none>");
+}
 
 // try { t_replace_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
 const std::string REGEXP_REPLACE_IN_TRY =
@@ -38,15 +45,27 @@ void RegExpTestCountsReplacements(ScriptValue* r, CInstance*, CInstance*, int, S
     ++s_regExpTestReplacementCalls;
     ScriptValue_MakeString(r, "y");
 }
+// A replacement function that counts its call and throws a TypeError.
+void RegExpTestThrowsFromTheReplacement(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ++s_regExpTestReplacementCalls;
+    JS_ThrowTypeError("thrown by the replacement");
+}
+// The replacement function's native (the counting one unless a test chooses another), and the
+// kind of the result replace left.
+BuiltinFunction s_regExpTestReplacementNative = RegExpTestCountsReplacements;
+uint32_t s_regExpTestResultKind = 0;
 // The built-in a script calls: String.prototype.replace on the subject with the pattern and
-// the counting function.
+// the replacement function.
 void F_t_replace_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
 {
     ScriptValue replace, function;
     JS_GetProperty(JS_StringPrototype, &replace, "replace");
-    JS_NewBuiltinFunction(&function, RegExpTestCountsReplacements, 0);
+    JS_NewBuiltinFunction(&function, s_regExpTestReplacementNative, 0);
     ScriptValue args[] = {s_regExpTestPattern, function};
+    ScriptValue_SetUndefined(r);
     JS_CallValue(s_regExpTestSubject.obj, r, &replace, 2, args);
+    s_regExpTestResultKind = r->kind;
 }
 
 class RegExpObjects : public StandardObjectsTest
@@ -92,6 +111,8 @@ class RegExpReplaceInTry : public RegExpObjects
     {
         ScriptValue_InitUnset(&s_regExpTestSubject);
         ScriptValue_InitUnset(&s_regExpTestPattern);
+        s_regExpTestReplacementNative = RegExpTestCountsReplacements;
+        s_regExpTestResultKind = 0;
         RegExpObjects::TearDown();
     }
 };
@@ -129,6 +150,16 @@ TEST_F(RegExpObjects, ConstructionErrors)
         EXPECT_EQ(TextOf(Get(*made, "source")), "x");
         EXPECT_EQ(Get(*made, "global").real, 1.0);
     }
+    // A pattern or flags argument without a text (an object without valueOf or toString).
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    New(Global("RegExp"), {noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert pattern argument to a string in new RegExp");
+    // The construction ends there: the RegExp it leaves has no pattern and no properties.
+    const ScriptValue unmade = New(Global("RegExp"), {Text("x"), noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert flags argument to a string in new RegExp");
+    ASSERT_TRUE(unmade.Is(ValueKind::Object));
+    EXPECT_EQ(Get(unmade, "source").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(unmade, "lastIndex").kind, VALUE_KIND_UNSET);
     Make("(");
     const std::string error = TakeException();
     EXPECT_EQ(error.rfind("SyntaxError: ", 0), 0u) << error;
@@ -234,6 +265,27 @@ TEST_F(RegExpObjects, ExecOfAMatchWithMoreGroupsThanItsVectorHoldsGivesUndefined
     EXPECT_EQ(Elements(fits), matched);
 }
 
+TEST_F(RegExpObjects, ExecAndTestWantARegExpAndASubjectWithAText)
+{
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    for (const char* method : {"exec", "test"})
+    {
+        // On an object that is no RegExp.
+        const ScriptValue onPlain = Call(Get(ObjectValue(JS_RegExpPrototype), method), plain.obj, {Text("a")});
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << method;
+        EXPECT_TRUE(onPlain.Is(ValueKind::Undefined)) << method;
+        // With a subject that gives no text.
+        const ScriptValue regexp = Make("a", "g");
+        const ScriptValue noSubject = CallOn(regexp, method, {noText});
+        EXPECT_EQ(TakeException(), "TypeError: Could not convert pattern argument to a string in new RegExp")
+            << method;
+        EXPECT_TRUE(noSubject.Is(ValueKind::Undefined)) << method;
+        EXPECT_EQ(Get(regexp, "lastIndex").real, 0.0) << method;
+    }
+}
+
 TEST_F(RegExpObjects, TestLeavesLastIndexAlone)
 {
     trap.console.Clear();
@@ -259,6 +311,14 @@ TEST_F(RegExpObjects, ReplacementTexts)
     EXPECT_EQ(Replace("abcdefghijk", Make("(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)"), Text("$10")), "j");
     EXPECT_EQ(Replace("abcdefghij", Make("(a)(b)(c)(d)(e)(f)(g)(h)(i)"), Text("<$10>")), "<>j");
     EXPECT_EQ(Replace("ab", Make("(a)"), Text("$10")), "a0b");
+    // A "$" that ends the replacement is copied as it is.
+    EXPECT_EQ(Replace("abc", Make("b"), Text("$")), "a$c");
+    EXPECT_EQ(Replace("abc", Make("b"), Text("<$&$")), "a<b$c");
+    // A replacement without a text: TypeError, and no result.
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    const ScriptValue failed = CallOn(New(Global("String"), {Text("abc")}), "replace", {Make("b"), noText});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(failed.Is(ValueKind::Undefined)) << failed.kind;
 
     std::string subject(150, 'a');
     const ScriptValue global = Make("a", "g");
@@ -278,6 +338,11 @@ TEST_F(RegExpObjects, ReplacementFunctions)
     ScriptValue positionFunction;
     JS_NewBuiltinFunction(&positionFunction, RegExpTestReturnsThePosition, 0);
     EXPECT_EQ(Replace("abcb", Make("b", "g"), positionFunction), "a1c3");
+    // A group that took no part in the match, before one that did, is passed as the empty text.
+    ScriptValue groupFunction;
+    JS_NewBuiltinFunction(&groupFunction, RegExpTestReturnsGroupOne, 0);
+    EXPECT_EQ(Replace("abc", Make("(x)?(b)"), groupFunction), "a[]c");
+    EXPECT_EQ(Replace("axbc", Make("(x)?(b)"), groupFunction), "a[x]c");
     trap.Next();
     Replace("abc", Make("b"), undefinedFunction);
     EXPECT_NE(trap.LastReport().find("unable to add undefined to a string"), std::string::npos) << trap.LastReport();
@@ -373,5 +438,35 @@ TEST_F(RegExpReplaceInTry, AFrozenRegExpsReplacementCallsNoFunction)
         EXPECT_EQ(TextOf(Get(caught, "name")), "TypeError");
         ScriptValue_Release(&caught);
         EXPECT_FALSE(JS_Exception.unwinding);
+    }
+}
+
+// A replacement function that throws, in a script's try block: the replacement ends at its
+// first call, the catch takes the function's error and replace gives no result, whether the
+// pattern is a RegExp (global or not) or a text.
+TEST_F(RegExpReplaceInTry, AReplacementFunctionThatThrowsEndsTheReplacement)
+{
+    s_regExpTestReplacementNative = RegExpTestThrowsFromTheReplacement;
+    for (int pattern = 0; pattern < 3; ++pattern)
+    {
+        SCOPED_TRACE(pattern);
+        s_regExpTestSubject = New(Global("String"), {Text("xx")});
+        s_regExpTestPattern = pattern == 0 ? Make("x", "g") : pattern == 1 ? Make("x") : Text("x");
+        s_regExpTestReplacementCalls = 0;
+        s_regExpTestResultKind = 0;
+        const ScriptValue nothing = Undefined();
+        Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + Code_Variable_FindGlobal("caught"), ARRAY_INDEX_NONE,
+                            &nothing);
+        ScriptValue r = bytecode->Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_EQ(s_regExpTestReplacementCalls, 1);
+        EXPECT_EQ(s_regExpTestResultKind, static_cast<uint32_t>(ValueKind::Undefined));
+        ScriptValue caught = bytecode->Global("caught");
+        ASSERT_TRUE(caught.Is(ValueKind::Object));
+        EXPECT_EQ(TextOf(Get(caught, "name")), "TypeError");
+        EXPECT_EQ(TextOf(Get(caught, "message")), "thrown by the replacement");
+        ScriptValue_Release(&caught);
+        EXPECT_FALSE(JS_Exception.unwinding);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     }
 }

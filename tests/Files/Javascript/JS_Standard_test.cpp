@@ -15,6 +15,7 @@
 #include "Files/Function/Function_Math.h"
 #include "Files/Javascript/JS_Global.h"
 #include "Files/Javascript/JS_ObjectJson.h"
+#include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Support/Support_Json.h"
 #include "tests/support/TestStandardObjects.h"
@@ -115,6 +116,33 @@ const CompareCase COMPARE_CASES[] = {
     {"push.l 3", "push.d 3", "set.d.l 14", true},
     {"push.l 1", "push.d 2", "set.d.l 7", true},
     {"push.d 2", "push.l 1", "set.l.d 7", false},
+    // int32 and int64 values (not stack numbers) are the numbers they hold under ==.
+    {"push.i 1\n    conv.i.v", "push.d 1", "set.d.v 12", true},
+    {"push.i 1\n    conv.i.v", "push.d 2", "set.d.v 12", false},
+    {"push.l 3\n    conv.l.v", "push.d 3", "set.d.v 12", true},
+    {"push.l 3\n    conv.l.v", "push.d 4", "set.d.v 12", false},
+    // undefined and null each equal themselves, under == and ===.
+    {"push.u", "push.u", "set.u.u 12", true},
+    {"call.i @@Null@@ 0", "call.i @@Null@@ 0", "set.v.v 12", true},
+    {"push.u", "push.u", "set.u.u 14", true},
+    {"call.i @@Null@@ 0", "call.i @@Null@@ 0", "set.v.v 14", true},
+    // Two bools under == by their values.
+    {"push.b true", "push.b true", "set.b.b 12", true},
+    {"push.b false", "push.b true", "set.b.b 12", false},
+    // Texts under === by their characters.
+    {"push.s \"ab\"", "push.s \"ab\"", "set.s.s 14", true},
+    {"push.s \"ab\"", "push.s \"abc\"", "set.s.s 14", false},
+    // Objects under == and === by identity.
+    {"call.i @@NewObject@@ 0\n    pop.v.v $same$ global\n    push.v $same$ global", "push.v $same$ global",
+     "set.v.v 12", true},
+    {"call.i @@NewObject@@ 0", "call.i @@NewObject@@ 0", "set.v.v 12", false},
+    {"call.i @@NewObject@@ 0\n    pop.v.v $same$ global\n    push.v $same$ global", "push.v $same$ global",
+     "set.v.v 14", true},
+    {"call.i @@NewObject@@ 0", "call.i @@NewObject@@ 0", "set.v.v 14", false},
+    // < with an infinity on one side: 1 < Infinity, -Infinity < 1, and not 1 < -Infinity.
+    {"push.d 1", "push.s \"Infinity\"", "set.s.d 7", true},
+    {"push.s \"-Infinity\"", "push.d 1", "set.d.s 7", true},
+    {"push.d 1", "push.s \"-Infinity\"", "set.s.d 7", false},
     // A text and an object: the object is converted to a primitive (Object.prototype's
     // toString here) on either side.
     {"push.s \"[object Object]\"", "call.i @@NewObject@@ 0", "set.v.s 12", true},
@@ -267,6 +295,12 @@ TEST_F(StandardObjects, PrototypesOfObjectPrototypeAndOfCreateNull)
     EXPECT_NE(made.obj, JS_ObjectPrototype);
     EXPECT_EQ(Get(made, "nine").real, 9);
     EXPECT_EQ(Get(made, "hidden").kind, VALUE_KIND_UNSET);
+    // The prototype of a plain object, and of an object made on another one.
+    ScriptValue plain;
+    JS_NewPlainObject(&plain);
+    EXPECT_EQ(Call(Member("Object", "getPrototypeOf"), nullptr, {plain}).obj, JS_ObjectPrototype);
+    const ScriptValue under = Call(Member("Object", "create"), nullptr, {plain});
+    EXPECT_EQ(Call(Member("Object", "getPrototypeOf"), nullptr, {under}).obj, plain.obj);
     // A prototype that is neither an object nor null is refused.
     Call(Member("Object", "create"), nullptr, {Real(5)});
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
@@ -283,6 +317,234 @@ TEST_F(StandardObjects, ADescriptorWithValueAndGetThrowsNoMessage)
     Call(Member("Object", "defineProperty"), nullptr, {target, Text("x"), descriptor});
     EXPECT_EQ(TakeException(), "TypeError: NoMessage");
     EXPECT_TRUE(Get(target, "x").kind == VALUE_KIND_UNSET);
+}
+
+namespace
+{
+// A getter that answers 42 and a setter that keeps what it is given.
+void F_DescriptorTestGetter(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 42);
+}
+double s_descriptorTestSet = 0;
+void F_DescriptorTestSetter(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    s_descriptorTestSet = argc > 0 && args[0].Is(ValueKind::Real) ? args[0].real : -1;
+}
+} // namespace
+
+TEST_F(StandardObjects, ObjectFunctionsThrowNoMessageWithoutAnObjectFirst)
+{
+    const char* const functions[] = {"getPrototypeOf", "getOwnPropertyDescriptor", "getOwnPropertyNames", "keys",
+                                     "defineProperty", "defineProperties", "seal", "freeze", "preventExtensions",
+                                     "isSealed", "isFrozen", "isExtensible"};
+    for (const char* function : functions)
+        for (const std::vector<ScriptValue>& args :
+             {std::vector<ScriptValue>{}, {Real(5)}, {Text("o")}, {Undefined()}, {Null()}})
+        {
+            SCOPED_TRACE(std::string(function) + " with " + std::to_string(args.size()) + " arguments");
+            const ScriptValue r = Call(Member("Object", function), nullptr, args);
+            EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+            EXPECT_TRUE(r.Is(ValueKind::Undefined)) << r.kind;
+        }
+}
+
+TEST_F(StandardObjects, AGetOrSetInTheDescriptorMakesAnAccessorProperty)
+{
+    ScriptValue getter, setter;
+    JS_NewBuiltinFunction(&getter, F_DescriptorTestGetter, 0);
+    JS_NewBuiltinFunction(&setter, F_DescriptorTestSetter, 1);
+    const ScriptValue defineProperty = Member("Object", "defineProperty");
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    s_descriptorTestSet = 0;
+
+    // get and set: reads call the getter, puts the setter; the descriptor hands both back.
+    ScriptValue o, both;
+    JS_NewPlainObject(&o);
+    TBObjectBase* d = JS_NewPlainObject(&both);
+    d->AddValue("get", &getter, JS_PROP_ALL);
+    d->AddValue("set", &setter, JS_PROP_ALL);
+    d->AddBool("enumerable", true, JS_PROP_ALL);
+    EXPECT_EQ(Call(defineProperty, nullptr, {o, Text("x"), both}).obj, o.obj);
+    EXPECT_EQ(TakeException(), "");
+    ScriptValue read;
+    JS_GetPropertyValue(o.obj, &read, "x");
+    EXPECT_TRUE(read.Is(ValueKind::Real) && read.real == 42) << read.kind;
+    const ScriptValue seven = Real(7);
+    JS_Put(o.obj, &seven, "x", false);
+    EXPECT_EQ(s_descriptorTestSet, 7);
+    const ScriptValue described = Call(getDescriptor, nullptr, {o, Text("x")});
+    ASSERT_TRUE(described.Is(ValueKind::Object));
+    EXPECT_EQ(Get(described, "get").obj, getter.obj);
+    EXPECT_EQ(Get(described, "set").obj, setter.obj);
+    EXPECT_EQ(Get(described, "enumerable").real, 1.0);
+    EXPECT_EQ(Get(described, "configurable").real, 0.0);
+    EXPECT_EQ(Get(described, "value").kind, VALUE_KIND_UNSET);
+    EXPECT_EQ(Get(described, "writable").kind, VALUE_KIND_UNSET);
+
+    // A setter alone: no getter, so the descriptor's get is undefined and a read undefined.
+    ScriptValue onlySet;
+    JS_NewPlainObject(&onlySet)->AddValue("set", &setter, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("w"), onlySet});
+    EXPECT_EQ(TakeException(), "");
+    const ScriptValue writeOnly = Call(getDescriptor, nullptr, {o, Text("w")});
+    EXPECT_TRUE(Get(writeOnly, "get").Is(ValueKind::Undefined)) << Get(writeOnly, "get").kind;
+    EXPECT_EQ(Get(writeOnly, "set").obj, setter.obj);
+    JS_GetPropertyValue(o.obj, &read, "w");
+    EXPECT_TRUE(read.Is(ValueKind::Undefined)) << read.kind;
+
+    // An undefined getter makes an accessor without a function: reads give undefined.
+    ScriptValue undefinedGet;
+    const ScriptValue undefinedValue = Undefined();
+    JS_NewPlainObject(&undefinedGet)->AddValue("get", &undefinedValue, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("u"), undefinedGet});
+    EXPECT_EQ(TakeException(), "");
+    JS_GetPropertyValue(o.obj, &read, "u");
+    EXPECT_TRUE(read.Is(ValueKind::Undefined)) << read.kind;
+    const ScriptValue neither = Call(getDescriptor, nullptr, {o, Text("u")});
+    EXPECT_TRUE(Get(neither, "get").Is(ValueKind::Undefined));
+    EXPECT_TRUE(Get(neither, "set").Is(ValueKind::Undefined));
+}
+
+TEST_F(StandardObjects, AWritableFieldMakesADataDescriptor)
+{
+    ScriptValue getter;
+    JS_NewBuiltinFunction(&getter, F_DescriptorTestGetter, 0);
+    const ScriptValue defineProperty = Member("Object", "defineProperty");
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    ScriptValue o;
+    JS_NewPlainObject(&o);
+
+    // writable false with a value: the put changes nothing; the descriptor says so.
+    ScriptValue fixed;
+    TBObjectBase* f = JS_NewPlainObject(&fixed);
+    f->AddReal("value", 1, JS_PROP_ALL);
+    f->AddBool("writable", false, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("fixed"), fixed});
+    const ScriptValue two = Real(2);
+    JS_Put(o.obj, &two, "fixed", false);
+    EXPECT_EQ(Get(o, "fixed").real, 1.0);
+    EXPECT_EQ(Get(Call(getDescriptor, nullptr, {o, Text("fixed")}), "writable").real, 0.0);
+
+    // writable true alone: a data property holding undefined (which has no descriptor) that a
+    // put changes.
+    ScriptValue open;
+    JS_NewPlainObject(&open)->AddBool("writable", true, JS_PROP_ALL);
+    Call(defineProperty, nullptr, {o, Text("open"), open});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_TRUE(Get(o, "open").Is(ValueKind::Undefined)) << Get(o, "open").kind;
+    EXPECT_TRUE(Call(getDescriptor, nullptr, {o, Text("open")}).Is(ValueKind::Undefined));
+    JS_Put(o.obj, &two, "open", false);
+    EXPECT_EQ(Get(o, "open").real, 2.0);
+    EXPECT_EQ(Get(Call(getDescriptor, nullptr, {o, Text("open")}), "writable").real, 1.0);
+
+    // writable with a getter, or a getter that is not callable: TypeError, nothing defined.
+    ScriptValue mixed, notCallable;
+    TBObjectBase* m = JS_NewPlainObject(&mixed);
+    m->AddBool("writable", true, JS_PROP_ALL);
+    m->AddValue("get", &getter, JS_PROP_ALL);
+    JS_NewPlainObject(&notCallable)->AddReal("set", 5, JS_PROP_ALL);
+    for (const ScriptValue& descriptor : {mixed, notCallable})
+    {
+        Call(defineProperty, nullptr, {o, Text("bad"), descriptor});
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+        EXPECT_EQ(Get(o, "bad").kind, VALUE_KIND_UNSET);
+    }
+}
+
+TEST_F(StandardObjects, DescriptorsOfAbsentNamesAndNamesWithoutText)
+{
+    ScriptValue o;
+    JS_NewPlainObject(&o)->AddReal("a", 1, JS_PROP_ALL);
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    const ScriptValue absent = Call(getDescriptor, nullptr, {o, Text("b")});
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_TRUE(absent.Is(ValueKind::Undefined)) << absent.kind;
+    // A name whose conversion to text fails: an object without valueOf or toString.
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    Call(getDescriptor, nullptr, {o, noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert property name to a string");
+    ScriptValue descriptor;
+    JS_NewPlainObject(&descriptor)->AddReal("value", 2, JS_PROP_ALL);
+    const ScriptValue defined = Call(Member("Object", "defineProperty"), nullptr, {o, noText, descriptor});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(defined.Is(ValueKind::Undefined));
+    // hasOwnProperty answers false and propertyIsEnumerable 0, and neither throws.
+    const ScriptValue has = CallOn(o, "hasOwnProperty", {noText});
+    EXPECT_TRUE(has.Is(ValueKind::Bool) && has.real == 0.0) << has.kind;
+    const ScriptValue enumerable = CallOn(o, "propertyIsEnumerable", {noText});
+    EXPECT_TRUE(enumerable.Is(ValueKind::Real) && enumerable.real == 0.0) << enumerable.kind;
+    EXPECT_EQ(TakeException(), "");
+}
+
+TEST_F(StandardObjects, DefinePropertiesGivesItsTargetAndStopsWhereADefinitionIsRefused)
+{
+    const ScriptValue defineProperties = Member("Object", "defineProperties");
+    ScriptValue target, props, one, two;
+    JS_NewPlainObject(&target);
+    JS_NewPlainObject(&one)->AddReal("value", 1, JS_PROP_ALL);
+    JS_NewPlainObject(&two)->AddReal("value", 2, JS_PROP_ALL);
+    TBObjectBase* p = JS_NewPlainObject(&props);
+    p->AddValue("one", &one, JS_PROP_ALL);
+    p->AddValue("two", &two, JS_PROP_ALL);
+    EXPECT_EQ(Call(defineProperties, nullptr, {target, props}).obj, target.obj);
+    EXPECT_EQ(TakeException(), "");
+    EXPECT_EQ(Get(target, "one").real, 1.0);
+    EXPECT_EQ(Get(target, "two").real, 2.0);
+
+    // An inextensible target takes no new name: TypeError.
+    ScriptValue closed;
+    JS_NewPlainObject(&closed);
+    Call(Member("Object", "preventExtensions"), nullptr, {closed});
+    const ScriptValue refused = Call(defineProperties, nullptr, {closed, props});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(refused.Is(ValueKind::Undefined));
+    EXPECT_EQ(Get(closed, "one").kind, VALUE_KIND_UNSET);
+    // defineProperty on it is refused the same way.
+    Call(Member("Object", "defineProperty"), nullptr, {closed, Text("one"), one});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_EQ(Get(closed, "one").kind, VALUE_KIND_UNSET);
+
+    // Properties that are no object: a number or a text tells the debug console that it is not
+    // converted.
+    struct SaidConsole : tagIConsole
+    {
+        std::string text;
+        bool Output(const char* t) override
+        {
+            text += t;
+            return true;
+        }
+        void Printf(const char*, ...) override __attribute__((format(printf, 2, 3))) {}
+    } said;
+    tagIConsole* const debugConsole = DebugConsole;
+    DebugConsole = &said;
+    const struct
+    {
+        ScriptValue properties;
+        const char* said; // nullptr: nothing
+    } rows[] = {
+        {Real(3), "should be converting this to a Boolean or Number but they don't exist yet"},
+        {Text("abc"), "should be converting this to a String but they don't exist yet"},
+        {Undefined(), nullptr},
+        {Null(), nullptr},
+    };
+    for (const auto& row : rows)
+    {
+        said.text.clear();
+        const ScriptValue r = Call(defineProperties, nullptr, {target, row.properties});
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << row.properties.kind;
+        EXPECT_TRUE(r.Is(ValueKind::Undefined));
+        EXPECT_EQ(said.text, row.said ? row.said : "") << row.properties.kind;
+    }
+    DebugConsole = debugConsole;
+    // A value of no script kind is reported as well.
+    ScriptValue pointer;
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    trap.Next();
+    Call(defineProperties, nullptr, {target, pointer});
+    EXPECT_NE(trap.LastReport().find("unhandled type for F_JS_ToObject"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
 }
 
 TEST_F(StandardObjects, FreezeMakesPutsFailOrThrow)
@@ -406,6 +668,39 @@ TEST_F(StandardObjects, NewObjectWrapsNumbersAndKeepsObjects)
     const ScriptValue plain = Call(Global("Object"), nullptr, {Null()});
     ASSERT_TRUE(plain.Is(ValueKind::Object));
     EXPECT_EQ(plain.obj->prototype, JS_ObjectPrototype);
+}
+
+TEST_F(StandardObjects, ObjectCalledAsAFunctionWrapsEachPrimitiveKind)
+{
+    ScriptValue int32, plain;
+    ScriptValue_SetInt32(&int32, 9);
+    JS_NewPlainObject(&plain);
+    const struct
+    {
+        const char* what;
+        ScriptValue value;
+        const char* className;
+        TBObjectBase* prototype;
+    } rows[] = {
+        {"a real", Real(5), "Number", JS_NumberPrototype},
+        {"an int32", int32, "Number", JS_NumberPrototype},
+        {"a text", Text("ab"), "String", JS_StringPrototype},
+        {"a bool", Bool(false), "Boolean", JS_BooleanPrototype},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue made = Call(Global("Object"), nullptr, {row.value});
+        EXPECT_EQ(TakeException(), "") << row.what;
+        ASSERT_TRUE(made.Is(ValueKind::Object)) << row.what;
+        EXPECT_STREQ(made.obj->className, row.className) << row.what;
+        EXPECT_EQ(made.obj->prototype, row.prototype) << row.what;
+    }
+    // The wrappers hold the value they were made from.
+    ScriptValue int32Number = Call(Global("Object"), nullptr, {int32});
+    EXPECT_EQ(CallOn(int32Number, "valueOf").real, 9.0);
+    EXPECT_EQ(TextOf(CallOn(Call(Global("Object"), nullptr, {Text("ab")}), "toString")), "ab");
+    // An object is its own result.
+    EXPECT_EQ(Call(Global("Object"), nullptr, {plain}).obj, plain.obj);
 }
 
 TEST_F(StandardObjects, ObjectCalledOnAKindOfNoScriptValueReportsItAndThrowsNothing)
@@ -1022,6 +1317,50 @@ TEST_F(StandardObjects, BooleanCallsAndObjects)
     EXPECT_EQ(TakeException(), "TypeError: Boolean.toString : object is not a Boolean");
 }
 
+TEST_F(StandardObjects, BooleanCalledOnEachKindOfValue)
+{
+    ScriptValue int32Zero, int32, int64Zero, int64, pointer, plain;
+    ScriptValue_SetInt32(&int32Zero, 0);
+    ScriptValue_SetInt32(&int32, -3);
+    ScriptValue_SetInt64(&int64Zero, 0);
+    ScriptValue_SetInt64(&int64, int64_t{1} << 40); // no bit in the low 32
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    JS_NewPlainObject(&plain);
+    const struct
+    {
+        const char* what;
+        ScriptValue value;
+        bool expected;
+        const char* reported; // nullptr: no runtime error
+    } rows[] = {
+        {"int32 0", int32Zero, false, nullptr},
+        {"int32 -3", int32, true, nullptr},
+        {"int64 0", int64Zero, false, nullptr},
+        {"int64 2^40", int64, true, nullptr},
+        {"undefined", Undefined(), false, nullptr},
+        {"null", Null(), false, nullptr},
+        {"NaN", Real(std::nan("")), false, nullptr},
+        {"the empty text", Text(""), false, nullptr},
+        {"an object", plain, true, nullptr},
+        {"a pointer", pointer, false, "unhandled type (3) for JS_ToBoolean"},
+    };
+    for (const auto& row : rows)
+    {
+        trap.Next();
+        const ScriptValue r = Call(Global("Boolean"), nullptr, {row.value});
+        EXPECT_TRUE(r.Is(ValueKind::Bool)) << row.what;
+        EXPECT_EQ(r.real != 0.0, row.expected) << row.what;
+        if (row.reported)
+        {
+            EXPECT_NE(trap.LastReport().find(row.reported), std::string::npos) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << row.what << ": " << trap.LastReport();
+        }
+    }
+}
+
 TEST_F(StandardObjects, ErrorKindsAndTheirText)
 {
     const ScriptValue error = New(Global("TypeError"), {Text("bad")});
@@ -1379,6 +1718,105 @@ TEST_F(StandardUnsetCompares, AComparisonWithAnOperandNotFoundThrowsTheOperators
     }
 }
 
+// An operand that gives no primitive: an object whose valueOf and toString both give the object
+// itself (the source's first script).
+namespace
+{
+const char* const SELF_GIVING_OBJECT = R"(push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "toString"
+    conv.s.v
+    push.i 100000
+    conv.i.v
+    call.i @@script_ref@@ 1
+    push.s "valueOf"
+    conv.s.v
+    call.i @@NewObject@@ 4)";
+
+struct FailedCompareCase
+{
+    const char* left;
+    const char* right;
+    const char* set;
+    const char* thrown;
+};
+const FailedCompareCase FAILED_COMPARE_CASES[] = {
+    {"SELF_GIVING", "push.d 1", "set.d.v 12", "TypeError: Failed to convert left-hand-side of == to a primitive."},
+    {"SELF_GIVING", "push.s \"x\"", "set.s.v 12", "TypeError: Failed to convert left-hand-side of == to a primitive."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 12", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    {"push.s \"x\"", "SELF_GIVING", "set.v.s 13", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    // A bool becomes a number first; the object on the other side still has no primitive.
+    {"push.b true", "SELF_GIVING", "set.v.b 12", "TypeError: Failed to convert right-hand-side of == to a primitive."},
+    // The relations throw one text whichever side fails.
+    {"SELF_GIVING", "push.d 1", "set.d.v 7", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 7", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"push.d 1", "SELF_GIVING", "set.v.d 8", "TypeError: Comparison failed to convert left argument to primitive value."},
+    {"SELF_GIVING", "push.d 1", "set.d.v 10", "TypeError: Comparison failed to convert left argument to primitive value."},
+};
+
+// Operands of a kind that is no script value (a pointer, from t_pointer_operand): equality
+// has no rule for them, not even against their own kind; a relation cannot make a primitive.
+void F_t_pointer_operand(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetKind(result, ValueKind::Pointer);
+}
+struct ForeignCompareCase
+{
+    const char* left;
+    const char* right;
+    const char* set;
+    const char* thrown;   // "" for none
+    const char* reported; // nullptr for no runtime error
+};
+const ForeignCompareCase FOREIGN_COMPARE_CASES[] = {
+    {"POINTER", "POINTER", "set.v.v 12", "", nullptr},
+    {"POINTER", "POINTER", "set.v.v 14", "", nullptr},
+    {"push.d 1", "POINTER", "set.v.d 12", "", nullptr},
+    {"push.d 1", "POINTER", "set.v.d 7", "TypeError: Comparison failed to convert left argument to primitive value.",
+     "unhandled type for F_JS_ToPrimitive (3)"},
+};
+
+std::string FailedCompareSource()
+{
+    std::string source = ".code gives_itself\n.script gives_itself\n    call.i @@This@@ 0\n    ret.v\n";
+    int n = 0;
+    for (const FailedCompareCase& c : FAILED_COMPARE_CASES)
+        source += ".code f" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
+                  "\n    conv.b.v\n    ret.v\n";
+    n = 0;
+    for (const ForeignCompareCase& c : FOREIGN_COMPARE_CASES)
+        source += ".code p" + std::to_string(n++) + "\n    " + c.left + "\n    " + c.right + "\n    " + c.set +
+                  "\n    conv.b.v\n    ret.v\n";
+    return ReplaceAll(ReplaceAll(source, "SELF_GIVING", SELF_GIVING_OBJECT), "POINTER", "call.i t_pointer_operand 0");
+}
+
+class StandardFailedCompares : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_pointer_operand", &id)) Function_Add("t_pointer_operand", F_t_pointer_operand, 0, false);
+        Load(FailedCompareSource());
+    }
+};
+} // namespace
+
+TEST_F(StandardFailedCompares, AnOperandWithoutPrimitiveThrowsTheComparisonsTypeError)
+{
+    int n = 0;
+    for (const FailedCompareCase& c : FAILED_COMPARE_CASES)
+    {
+        SCOPED_TRACE(std::string(c.left) + " / " + c.right + " " + c.set);
+        ScriptValue r = bytecode->Run("f" + std::to_string(n++));
+        EXPECT_EQ(TakeException(), c.thrown) << trap.LastReport();
+        EXPECT_FALSE(r.Is(ValueKind::Bool) && r.real != 0.0) << r.kind;
+        ScriptValue_Release(&r);
+        trap.Next();
+    }
+}
+
 // ---- JSON and reload -----------------------------------------------------------------------------
 
 TEST_F(StandardObjects, JsonEncodeOfAMapWritesAScriptObjectsMembers)
@@ -1421,4 +1859,101 @@ TEST_F(StandardObjects, AReloadBuildsNewStandardObjects)
     EXPECT_EQ(JS_FunctionPrototype->prototype, JS_ObjectPrototype);
     EXPECT_EQ(JS_InternalSlotObject(Global("Array").obj, JS_SLOT_PROTOTYPE), JS_ArrayPrototype);
     EXPECT_EQ(GlobalObject->prototype, JS_ObjectPrototype);
+}
+
+TEST_F(StandardFailedCompares, OperandsOfNoScriptKindAreEqualToNothing)
+{
+    int n = 0;
+    for (const ForeignCompareCase& c : FOREIGN_COMPARE_CASES)
+    {
+        SCOPED_TRACE(std::string(c.left) + " / " + c.right + " " + c.set);
+        trap.Next();
+        ScriptValue r = bytecode->Run("p" + std::to_string(n++));
+        EXPECT_EQ(TakeException(), c.thrown);
+        if (c.reported)
+        {
+            EXPECT_NE(trap.LastReport().find(c.reported), std::string::npos) << trap.LastReport();
+        }
+        else
+        {
+            EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+            EXPECT_TRUE(r.Is(ValueKind::Bool)) << r.kind;
+        }
+        EXPECT_FALSE(r.Is(ValueKind::Bool) && r.real != 0.0);
+        ScriptValue_Release(&r);
+    }
+}
+
+// ---- defineProperties in a script's try ----------------------------------------------------------
+
+namespace
+{
+// try { t_define_in_try() } catch (e) { caught = e }: the catch block starts at byte 56.
+const std::string DEFINE_IN_TRY = AsmTryCatch("main", "    call.i t_define_in_try 0\n    popz.v", 56);
+
+// What t_define_in_try defines on, and with.
+ScriptValue s_defineTestTarget{}, s_defineTestProperties{};
+void F_t_define_in_try(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue defineProperties;
+    JS_GetPropertyValue(GlobalObject, &defineProperties, "Object");
+    JS_GetPropertyValue(defineProperties.obj, &defineProperties, "defineProperties");
+    ScriptValue args[] = {s_defineTestTarget, s_defineTestProperties};
+    ScriptValue_SetUndefined(r);
+    JS_CallValue(nullptr, r, &defineProperties, 2, args);
+}
+// A getter that throws a TypeError.
+void F_DefineTestThrowingGetter(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_ThrowTypeError("descriptor getter");
+}
+
+class StandardDefineInTry : public StandardObjectsTest
+{
+  protected:
+    void SetUp() override
+    {
+        int32_t id = -1;
+        if (!Function_Find("t_define_in_try", &id)) Function_Add("t_define_in_try", F_t_define_in_try, 0, false);
+        Load(DEFINE_IN_TRY);
+    }
+    void TearDown() override
+    {
+        ScriptValue_InitUnset(&s_defineTestTarget);
+        ScriptValue_InitUnset(&s_defineTestProperties);
+        StandardObjectsTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(StandardDefineInTry, ADescriptorWhoseReadThrowsDefinesNothing)
+{
+    // Properties with plain descriptors and one read through a getter that throws: the
+    // descriptors are all read before any is defined, so the throw leaves the target without
+    // any of them, and the script's catch takes the getter's error.
+    ScriptValue descriptor, getter, getterDescriptor;
+    JS_NewPlainObject(&descriptor)->AddReal("value", 1, JS_PROP_ALL);
+    JS_NewBuiltinFunction(&getter, F_DefineTestThrowingGetter, 0);
+    TBObjectBase* g = JS_NewPlainObject(&getterDescriptor);
+    g->AddValue("get", &getter, JS_PROP_ALL);
+    g->AddBool("enumerable", true, JS_PROP_ALL); // a descriptor list's names are its enumerable ones
+    TBObjectBase* props = JS_NewPlainObject(&s_defineTestProperties);
+    const char* const names[] = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (const char* name : names)
+        props->AddValue(name, &descriptor, JS_PROP_ALL);
+    Call(Member("Object", "defineProperty"), nullptr, {s_defineTestProperties, Text("thrower"), getterDescriptor});
+    ASSERT_EQ(TakeException(), "");
+    JS_NewPlainObject(&s_defineTestTarget);
+    const ScriptValue nothing = Undefined();
+    Variable_Global_Set(VARIABLE_SLOT_GAME_BASE + Code_Variable_FindGlobal("caught"), ARRAY_INDEX_NONE, &nothing);
+    ScriptValue result = bytecode->Run("main");
+    ScriptValue_Release(&result);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_FALSE(JS_Exception.unwinding);
+    ScriptValue caught = bytecode->Global("caught");
+    ASSERT_TRUE(caught.Is(ValueKind::Object));
+    EXPECT_EQ(TextOf(Get(caught, "message")), "descriptor getter");
+    ScriptValue_Release(&caught);
+    for (const char* name : names)
+        EXPECT_EQ(Get(s_defineTestTarget, name).kind, VALUE_KIND_UNSET) << name;
 }

@@ -419,3 +419,112 @@ TEST_F(StringObjects, BytecodeReadsAPropertyAndACharacterOfAStringValueThroughIt
     EXPECT_NE(trap.LastReport().find("unable to convert to object"), std::string::npos) << trap.LastReport();
     EXPECT_EQ(trap.LastReport().find("F_JS_ToObject"), std::string::npos) << trap.LastReport();
 }
+
+namespace
+{
+// A method that gives a new plain object: as toString and valueOf it leaves no primitive.
+void StringTestGivesObject(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    JS_NewPlainObject(r);
+}
+} // namespace
+
+TEST_F(StringObjects, StringCalledAsAFunctionGivesTheTextOfEachKind)
+{
+    ScriptValue int32, int64, pointer, unset;
+    ScriptValue_SetInt32(&int32, -7);
+    ScriptValue_SetInt64(&int64, (int64_t{1} << 53) + 1); // a double would round it
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    ScriptValue_InitUnset(&unset);
+    const struct
+    {
+        const char* what;
+        std::vector<ScriptValue> args;
+        const char* text;
+    } rows[] = {
+        {"no argument", {}, ""},
+        {"an unset value", {unset}, ""},
+        {"undefined", {Undefined()}, "undefined"},
+        {"null", {Null()}, "null"},
+        {"true", {Bool(true)}, "true"},
+        {"false", {Bool(false)}, "false"},
+        {"a real", {Real(1.5)}, "1.5"},
+        {"an int32", {int32}, "-7"},
+        {"an int64", {int64}, "9007199254740993"},
+        {"a text", {Text("t")}, "t"},
+        {"a String object", {Str("wrapped")}, "wrapped"},
+        {"a pointer", {pointer}, "[[unknown]]"},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue r = Call(Global("String"), nullptr, row.args);
+        EXPECT_EQ(TakeException(), "") << row.what;
+        EXPECT_TRUE(r.Is(ValueKind::String)) << row.what;
+        EXPECT_EQ(TextOf(r), row.text) << row.what;
+    }
+    // An argument without a primitive: TypeError, and no result.
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    const ScriptValue failed = Call(Global("String"), nullptr, {noText});
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    EXPECT_TRUE(failed.Is(ValueKind::Undefined)) << failed.kind;
+}
+
+TEST_F(StringObjects, NewStringWithoutAnArgumentIsEmptyAndWithoutATextThrows)
+{
+    const ScriptValue empty = New(Global("String"));
+    ASSERT_TRUE(empty.Is(ValueKind::Object));
+    EXPECT_STREQ(empty.obj->className, "String");
+    EXPECT_EQ(Get(empty, "length").real, 0.0);
+    EXPECT_EQ(TextOf(CallOn(empty, "toString")), "");
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    const ScriptValue failed = New(Global("String"), {noText});
+    EXPECT_EQ(TakeException(), "TypeError: Could not convert argument to a string in new String");
+    EXPECT_TRUE(failed.Is(ValueKind::Undefined)) << failed.kind;
+}
+
+TEST_F(StringObjects, AnArgumentWithoutATextThrowsNoMessageAndLeavesNoResult)
+{
+    const ScriptValue noText = Call(Member("Object", "create"), nullptr, {Null()});
+    const struct
+    {
+        const char* method;
+        std::vector<ScriptValue> args;
+    } rows[] = {
+        {"localeCompare", {noText}},
+        {"replace", {noText, Text("x")}},
+        {"replace", {Text("b"), noText}},
+        {"split", {noText}},
+        {"concat", {Text("x"), noText}},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue r = On("abc", row.method, row.args);
+        EXPECT_EQ(TakeException(), "TypeError: NoMessage") << row.method;
+        EXPECT_TRUE(r.Is(ValueKind::Undefined)) << row.method << " gave kind " << r.kind;
+    }
+}
+
+TEST_F(StringObjects, AnIndexOfAStringObjectWhoseConversionFailsIsUndefined)
+{
+    // Its own toString and valueOf give objects: the object has no text to read a unit from.
+    const ScriptValue s = Str("abc");
+    ScriptValue givesObject;
+    JS_NewBuiltinFunction(&givesObject, StringTestGivesObject, 0);
+    JS_Put(s.obj, &givesObject, "toString", false);
+    JS_Put(s.obj, &givesObject, "valueOf", false);
+    ScriptValue unit;
+    JS_GetProperty(s.obj, &unit, "1");
+    EXPECT_TRUE(unit.Is(ValueKind::Undefined)) << unit.kind;
+    EXPECT_EQ(TakeException(), "TypeError: NoMessage");
+    // The length stays the object's own.
+    EXPECT_EQ(Get(s, "length").real, 3.0);
+}
+
+TEST_F(StringObjects, ASplittingGroupThatTookNoPartGivesTheEmptyText)
+{
+    // 'ax1b' split by /x(y)?(1)/: the first group did not take part, the second did.
+    const ScriptValue separator = New(Global("RegExp"), {Text("x(y)?(1)")});
+    EXPECT_EQ(Pieces(On("ax1b", "split", {separator})), (std::vector<std::string>{"a", "", "1", "b"}));
+    const ScriptValue taking = New(Global("RegExp"), {Text("x(y)?(1)")});
+    EXPECT_EQ(Pieces(On("axy1b", "split", {taking})), (std::vector<std::string>{"a", "y", "1", "b"}));
+}

@@ -175,6 +175,21 @@ TEST_F(CompilerBuiltins, TypeofTexts)
     EXPECT_EQ(CallText("@@typeof@@", {function}), "function");
     EXPECT_EQ(CallText("@@typeof@@", {unset}), "undefined");
     EXPECT_EQ(CallText("@@typeof@@", {}), "undefined"); // an argument past the count
+    ScriptValue real, boolean, undefined, plain, pointer, array;
+    ScriptValue_SetReal(&real, 1.5);
+    ScriptValue_SetBool(&boolean, false);
+    ScriptValue_SetUndefined(&undefined);
+    JS_NewPlainObject(&plain);
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    ScriptValue_SetKind(&array, ValueKind::Array);
+    EXPECT_EQ(CallText("@@typeof@@", {real}), "number");
+    EXPECT_EQ(CallText("@@typeof@@", {Text("t")}), "string");
+    EXPECT_EQ(CallText("@@typeof@@", {boolean}), "boolean");
+    EXPECT_EQ(CallText("@@typeof@@", {undefined}), "undefined");
+    EXPECT_EQ(CallText("@@typeof@@", {plain}), "object");
+    // Kinds of no script value.
+    EXPECT_EQ(CallText("@@typeof@@", {pointer}), "[[unknown]]");
+    EXPECT_EQ(CallText("@@typeof@@", {array}), "[[unknown]]");
 }
 
 TEST_F(CompilerBuiltins, InstanceofOfANumberIsFalseAndANumberPrototypeThrows)
@@ -356,4 +371,164 @@ next: push.v $chain_it$ global
     RuntimeErrorTrap trap;
     EXPECT_EQ(ForInRunWalk(bc, "walk_chain"), (std::multiset<std::string>{"a", "b", "c"}));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// ---- The compiler-support built-ins on a load with the standard objects -----------------------
+
+#include "Files/Javascript/JS_Standard.h"
+#include "tests/support/TestStandardObjects.h"
+
+namespace
+{
+class CompilerBuiltinsOverStandardObjects : public StandardObjectsTest
+{
+  protected:
+    // The named built-in called through the table for self and other; the arguments stay the
+    // caller's.
+    ScriptValue Builtin(const char* name, std::vector<ScriptValue> args, CInstance* self = nullptr,
+                        CInstance* other = nullptr)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(Function_Find(name, &id)) << name;
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(self, other, &result, static_cast<int>(args.size()), id, pointers.data());
+        return result;
+    }
+};
+
+// A getter that answers 5 and a setter that keeps what it is given.
+void F_PairTestGetter(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 5);
+}
+double s_pairTestSet = 0;
+void F_PairTestSetter(ScriptValue*, CInstance*, CInstance*, int argc, ScriptValue* args)
+{
+    s_pairTestSet = argc > 0 && args[0].Is(ValueKind::Real) ? args[0].real : -1;
+}
+} // namespace
+
+TEST_F(CompilerBuiltinsOverStandardObjects, InstanceofThrowsByWhatItsOperandsAre)
+{
+    ScriptValue unset, plain, hookless, number;
+    ScriptValue_InitUnset(&unset);
+    JS_NewPlainObject(&plain);
+    ScriptValue_NewScriptRef(&hookless); // a function object without an instance test
+    ScriptValue_SetReal(&number, 3);
+    const ScriptValue objectConstructor = Global("Object");
+    // Arguments: the right-hand side (the constructor), then the left-hand side.
+    const struct
+    {
+        const char* what;
+        ScriptValue rhs, lhs;
+        const char* thrown;
+    } rows[] = {
+        {"no left operand", objectConstructor, unset, "ReferenceError: lhs of instanceof does not exist"},
+        {"no right operand", unset, number, "ReferenceError: rhs of instanceof does not exist"},
+        {"a number on the right", Real(2), plain,
+         "TypeError: Trying to look for instances of something which isn't an object"},
+        {"a plain object on the right", plain, plain,
+         "TypeError: Trying to find instances of something which isn't a function (2)"},
+        {"a function without an instance test", hookless, plain,
+         "TypeError: Trying to find instances of something which isn't a function (1)"},
+    };
+    for (const auto& row : rows)
+    {
+        const ScriptValue r = Builtin("@@instanceof@@", {row.rhs, row.lhs});
+        EXPECT_EQ(TakeException(), row.thrown) << row.what;
+        EXPECT_FALSE(r.Is(ValueKind::Bool) && r.real != 0.0) << row.what;
+    }
+    // A plain object is an instance of Object; a number is none, and nothing is thrown.
+    const ScriptValue yes = Builtin("@@instanceof@@", {objectConstructor, plain});
+    EXPECT_TRUE(yes.Is(ValueKind::Bool) && yes.real == 1.0) << yes.kind;
+    const ScriptValue no = Builtin("@@instanceof@@", {objectConstructor, number});
+    EXPECT_TRUE(no.Is(ValueKind::Bool) && no.real == 0.0) << no.kind;
+    // An object value without an object: false.
+    const ScriptValue none = Builtin("@@instanceof@@", {ObjectValue(nullptr), plain});
+    EXPECT_TRUE(none.Is(ValueKind::Bool) && none.real == 0.0) << none.kind;
+    EXPECT_EQ(TakeException(), "");
+}
+
+TEST_F(CompilerBuiltinsOverStandardObjects, ThisOtherAndGlobalScopeGiveTheirObjects)
+{
+    ScriptValue selfValue, otherValue;
+    TBObjectBase* self = JS_NewPlainObject(&selfValue);
+    TBObjectBase* other = JS_NewPlainObject(&otherValue);
+    auto* selfInstance = reinterpret_cast<CInstance*>(self);
+    auto* otherInstance = reinterpret_cast<CInstance*>(other);
+    const ScriptValue thisObject = Builtin("@@This@@", {}, selfInstance, otherInstance);
+    const ScriptValue otherObject = Builtin("@@Other@@", {}, selfInstance, otherInstance);
+    const ScriptValue global = Builtin("@@GlobalScope@@", {}, selfInstance, otherInstance);
+    ASSERT_TRUE(thisObject.Is(ValueKind::Object));
+    ASSERT_TRUE(otherObject.Is(ValueKind::Object));
+    ASSERT_TRUE(global.Is(ValueKind::Object));
+    EXPECT_EQ(thisObject.obj, self);
+    EXPECT_EQ(otherObject.obj, other);
+    EXPECT_EQ(global.obj, GlobalObject);
+}
+
+TEST_F(CompilerBuiltinsOverStandardObjects, NewPropertyTakesTheSetterFirstAndTheGetterSecond)
+{
+    ScriptValue getter, setter;
+    JS_NewBuiltinFunction(&getter, F_PairTestGetter, 0);
+    JS_NewBuiltinFunction(&setter, F_PairTestSetter, 1);
+    s_pairTestSet = 0;
+    // { p: <the accessor pair> }, as an object literal with an accessor is made.
+    const ScriptValue pair = Builtin("@@NewProperty@@", {setter, getter});
+    ASSERT_TRUE(JS_IsAccessorPair(&pair));
+    const ScriptValue object = Builtin("@@NewObject@@", {Text("p"), pair});
+    ASSERT_TRUE(object.Is(ValueKind::Object));
+    ScriptValue read;
+    JS_GetPropertyValue(object.obj, &read, "p");
+    EXPECT_TRUE(read.Is(ValueKind::Real) && read.real == 5.0) << read.kind;
+    const ScriptValue nine = Real(9);
+    JS_Put(object.obj, &nine, "p", false);
+    EXPECT_EQ(s_pairTestSet, 9.0);
+    const ScriptValue described = Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {object, Text("p")});
+    EXPECT_EQ(Get(described, "get").obj, getter.obj);
+    EXPECT_EQ(Get(described, "set").obj, setter.obj);
+    // Without a setter (undefined first): the read still works, the put reaches no setter.
+    s_pairTestSet = 0;
+    const ScriptValue readOnly = Builtin("@@NewProperty@@", {Undefined(), getter});
+    const ScriptValue held = Builtin("@@NewObject@@", {Text("q"), readOnly});
+    JS_GetPropertyValue(held.obj, &read, "q");
+    EXPECT_EQ(read.real, 5.0);
+    JS_Put(held.obj, &nine, "q", false);
+    EXPECT_EQ(s_pairTestSet, 0.0);
+    EXPECT_TRUE(Get(Call(Member("Object", "getOwnPropertyDescriptor"), nullptr, {held, Text("q")}), "set")
+                    .Is(ValueKind::Undefined));
+}
+
+TEST_F(CompilerBuiltinsOverStandardObjects, AForInWalkOverWhatIsNoObjectOrWithoutAnIteratorFails)
+{
+    // A value of no script kind cannot become an object: reported, then a TypeError.
+    ScriptValue pointer;
+    ScriptValue_SetKind(&pointer, ValueKind::Pointer);
+    trap.Next();
+    const ScriptValue walk = Builtin("@@ForInIterator@@", {pointer});
+    EXPECT_NE(trap.LastReport().find("unhandled type (3) for F_JS_ToObject"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_EQ(TakeException(), "TypeError: Cannot convert argument of for-in loop to an object");
+    EXPECT_FALSE(walk.Is(ValueKind::Iterator));
+    // A number is walked through its wrapper.
+    ScriptValue started = Builtin("@@ForInIterator@@", {Real(4)});
+    EXPECT_TRUE(started.Is(ValueKind::Iterator));
+    EXPECT_EQ(TakeException(), "");
+    ScriptValue ended = Builtin("@@ForInIteratorDelete@@", {started});
+    ScriptValue_Release(&ended);
+    // The next name of what is no iterator: the stack is out of balance.
+    for (const char* step : {"@@ForInIteratorGetNext@@", "@@ForInIteratorDelete@@"})
+    {
+        trap.Next();
+        ScriptValue r = Builtin(step, {Real(1)});
+        EXPECT_NE(trap.LastReport().find("For-in loop stack inbalance - expecting the iterator to be on top of the "
+                                         "stack at this point"),
+                  std::string::npos)
+            << step << ": " << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
 }

@@ -150,6 +150,40 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
     }
 }
 
+TEST_F(PemrithPatternStage, TheCloseAttackFacesTheWayToThePlayerAndAwayFromTheBoundsTossesForADash)
+{
+    // From either side of her, inside the arena's bounds: the side it comes from sets its
+    // state and facing, and the variant is tossed (both kinds come up over the runs).
+    Pemrith(400);
+    SetOf(boss, "x_set_left", PlayerX() - 1000);
+    SetOf(boss, "x_set_right", PlayerX() + 1000);
+    for (const double side : {1.0, -1.0})
+    {
+        SCOPED_TRACE(side);
+        bool dashed = false, plain = false;
+        for (int run = 0; run < 16; ++run)
+        {
+            SetOf(boss, "x", PlayerX() + 400 * side);
+            for (const char* state : {"attack_00a", "attack_00c", "attack_00d", "attack_00e"})
+                SetOf(boss, state, 0);
+            ChooseNext(0);
+            for (int step = 0; step < 40 && RealOf(boss, "attack_00d") == 0; ++step)
+            {
+                ShieldPlayer();
+                Step();
+            }
+            ASSERT_EQ(RealOf(boss, "attack_00d"), 1);
+            EXPECT_EQ(RealOf(boss, "attack_00a"), side > 0 ? 1 : 2);
+            EXPECT_EQ(RealOf(boss, "image_xscale"), side);
+            const double variant = RealOf(boss, "attack_00c");
+            EXPECT_TRUE(variant == 0 || variant == 1) << variant;
+            dashed = dashed || variant == 1;
+            plain = plain || variant == 0;
+        }
+        EXPECT_TRUE(dashed && plain);
+    }
+}
+
 TEST_F(PemrithPatternStage, TheEruptionStepsBackMarksThePlayerAndBreaksTheGroundWhereSheStoodAt60)
 {
     Pemrith(300);

@@ -929,8 +929,8 @@ TEST_F(GunBossFight, TheVolleysComeFromLowWithTheBitsSwingingFrom120To170ThenFro
     }
 }
 
-// The drones: it crosses to 64 beyond the player at 30, releases them behind itself, and at 90
-// goes back to 192 on its own side.
+// The drones: it crosses to 64 beyond the player at 30, releases them behind itself, at 90
+// goes back to 192 on its own side and at 230 over to 192 on her other side.
 TEST_F(GunBossFight, TheDronesComeOutBehindItAfterItCrossesToThePlayersOtherSide)
 {
     WithRoomController(); // the drones' shots read its count
@@ -958,6 +958,23 @@ TEST_F(GunBossFight, TheDronesComeOutBehindItAfterItCrossesToThePlayersOtherSide
     ASSERT_EQ(drones.size(), 3u);
     for (const GameHarnessCall& drone : drones)
         EXPECT_EQ(drone.args.at(2).real, B("depth") + 5);
+    // While a drone is out it waits; at 230 it comes back over to 192 beyond the player, 192
+    // above the floor, and the attack ends at 300.
+    bool cameBack = false;
+    for (int step = 91; step <= 400 && B("attack_04a") != 0; ++step)
+    {
+        const double x = B("x");
+        Step();
+        harness.SetGlobal("hp", playerHp);
+        if (B("attack_04a") == 230)
+        {
+            cameBack = true;
+            EXPECT_EQ(B("move_dis_x"), x <= PlayerX() ? PlayerX() + 192 : PlayerX() - 192);
+            EXPECT_EQ(B("move_dis_y"), HALL_FLOOR - 192);
+        }
+    }
+    EXPECT_TRUE(cameBack);
+    EXPECT_EQ(B("attack_04a"), 0);
 }
 
 // From the player's left it dashes off to the right, leaning the other way; the flyer comes in

@@ -203,6 +203,31 @@ TEST_F(Stage04Scenes, TheSecondFightStartsOnceTheBossHasComeAndItsDialogueEnded)
     EXPECT_EQ(CountOf("patapata_anim_j"), 1);
 }
 
+TEST_F(Stage04Scenes, ThePromiseLineGivesTheStoryFigureItsNewLookAndTheDefeatedBossItsSmoke)
+{
+    onStage04 = [this]
+    {
+        SetProgress(216, "1");
+        SetProgress(226, "1");
+    };
+    BootStage04();
+    ASSERT_TRUE(Enter04(START));
+    ASSERT_TRUE(Enter04(ARENA));
+    const int32_t figure = harness.Create("tesvi_stage04_ivent", ARENA.x + 200, ARENA.y);
+    const int32_t defeated = harness.Create("QVdestroy_0_60", ARENA.x + 300, ARENA.y);
+    ASSERT_NE(figure, NOONE);
+    ASSERT_NE(defeated, NOONE);
+    const double look = harness.Call("variable_instance_get", {figure, "sprite_index"}).real;
+    ASSERT_NE(look, 494);
+    harness.Set("input_task", "ignore_A", 1);
+    Open("#s45");
+    ASSERT_TRUE(RunHeldAt(
+        ARENA.x, ARENA.y,
+        [&] { return harness.Call("variable_instance_get", {figure, "sprite_index"}).real == 494; }, 600,
+        "the promise line"));
+    EXPECT_EQ(Game_VarOf(defeated, VAR_kemuri).Real(), 1);
+}
+
 TEST_F(Stage04Scenes, WithTheSecondFightMarkedTheFightStartsWithoutItsDialogue)
 {
     onStage04 = [this]

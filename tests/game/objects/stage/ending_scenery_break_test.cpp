@@ -68,14 +68,17 @@ TEST_F(EndingBreakStage, ATriggeredPieceWhitensOver20StepsThenBurstsIntoGems)
 TEST_F(EndingBreakStage, TheRackBurstsByItsFrameTheGearsTurnAndTheBoarSways)
 {
     const double x = PlayerReal("x"), y = Above();
+    // The rack's gems spread about its middle (16 right, 32 down), narrower and lower by frame.
     struct Case
     {
         const char* object;
         double frame;
         size_t gems;
+        double halfWidth, above, below; // the rack's spread; 0 wide: not checked
     };
-    for (const Case c : {Case{"ending_bessi_ob", 0, 25}, Case{"ending_bessi_ob", 1, 10},
-                         Case{"ending_haguruma2", 0, 25}})
+    for (const Case c : {Case{"ending_bessi_ob", 0, 25, 16, -32, 32}, Case{"ending_bessi_ob", 1, 10, 12, 5, 32},
+                         Case{"ending_bessi_ob", 2, 10, 8, 16, 32}, Case{"ending_bessi_ob", 3, 10, 8, 16, 32},
+                         Case{"ending_haguruma2", 0, 25, 0, 0, 0}})
     {
         SCOPED_TRACE(std::string(c.object) + " " + std::to_string(c.frame));
         const int32_t rack = harness.Create(c.object, x, y, 100);
@@ -83,7 +86,15 @@ TEST_F(EndingBreakStage, TheRackBurstsByItsFrameTheGearsTurnAndTheBoarSways)
         SetOf(rack, "white_on", 1);
         const size_t before = Made("juel_ending").size();
         Step(21);
-        EXPECT_EQ(Made("juel_ending").size() - before, c.gems);
+        const std::vector<GameHarnessCall> gems = Made("juel_ending");
+        EXPECT_EQ(gems.size() - before, c.gems);
+        if (c.halfWidth != 0)
+            for (size_t i = before; i < gems.size(); ++i)
+            {
+                EXPECT_LE(std::abs(gems[i].args[0].real - (x + 16)), c.halfWidth) << i;
+                EXPECT_GE(gems[i].args[1].real, y + 32 + c.above) << i;
+                EXPECT_LE(gems[i].args[1].real, y + 32 + c.below) << i;
+            }
         EXPECT_FALSE(Alive(rack));
     }
     const int32_t gear = harness.Create("ending_haguruma", x, y, 100);

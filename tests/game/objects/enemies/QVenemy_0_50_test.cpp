@@ -192,6 +192,37 @@ TEST_F(SprayerStage, ItsCycleCrouchesLeapsTowardItsFacingLandsAndSpraysFrom120To
     EXPECT_EQ(shots.front().args[1].real, RealOf(sprayer, "y") + 5) << "where it landed";
 }
 
+TEST_F(SprayerStage, RisingIntoACeilingPushesItDownUntilItsHeadIsFree)
+{
+    // In the air under open sky, rising at 3: its head (16 above its origin) ends 1 pixel into
+    // blocks whose last row is 841, and the half-pixel passes stop once it is free. Without
+    // the blocks it rises the whole 3.
+    struct
+    {
+        bool ceiling;
+        double y;
+    } const cases[] = {{true, 858}, {false, 857}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ceiling);
+        const int32_t sprayer = harness.Create("QVenemy_0_50", SPRAYER_OPEN_X, SPRAYER_STANDING_Y - 100, 400);
+        Step();
+        ASSERT_EQ(RealOf(sprayer, "y"), 860);
+        ASSERT_EQ(RealOf(sprayer, "hotspot") - RealOf(sprayer, "ysize") / 2, -16);
+        std::vector<int32_t> blocks;
+        if (c.ceiling)
+            for (double bx : {SPRAYER_OPEN_X - 32, SPRAYER_OPEN_X})
+                blocks.push_back(harness.Create("collision_static", bx, 810));
+        SetOf(sprayer, "gravity_C", -3);
+        Step();
+        EXPECT_EQ(RealOf(sprayer, "y"), c.y);
+        harness.Destroy(sprayer);
+        for (int32_t block : blocks)
+            harness.Destroy(block);
+        Step();
+    }
+}
+
 TEST_F(SprayerStage, TheLeapLeavesATrailOfItsAttackLook)
 {
     const int32_t sprayer = HurtSprayerInTheOpen();

@@ -22,6 +22,7 @@
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestClock.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -278,6 +279,58 @@ TEST_F(GCTest, DataStructureValuesAreRoots)
     EXPECT_TRUE(Alive(inMap));
     Collect(1); // the list's object was promoted to generation 1 by the collection of 3
     EXPECT_FALSE(Alive(inList));
+}
+
+// Stacks, queues, grids and priority queues (their values and their priorities) keep the
+// objects they hold alive, until the one holding an object is destroyed.
+TEST_F(GCTest, StacksQueuesGridsAndPriorityQueuesAreRootsWhileTheyExist)
+{
+    Function_Data_Structures_Register();
+    using testbuiltins::CallBuiltin;
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    const double stack = CallReal("ds_stack_create", {});
+    const double queue = CallReal("ds_queue_create", {});
+    const double grid = CallReal("ds_grid_create", {Real(3), Real(2)});
+    const double values = CallReal("ds_priority_create", {});
+    const double priorities = CallReal("ds_priority_create", {});
+    struct Held
+    {
+        const char* where;
+        double id;
+        const char* destroy;
+        TBObjectBase* object;
+    } held[] = {
+        {"stack", stack, "ds_stack_destroy", NewObject()},
+        {"queue", queue, "ds_queue_destroy", NewObject()},
+        {"grid", grid, "ds_grid_destroy", NewObject()},
+        {"priority value", values, "ds_priority_destroy", NewObject()},
+        {"priority", priorities, "ds_priority_destroy", NewObject()},
+    };
+    CallBuiltin("ds_stack_push", {Real(stack), ObjectValue(held[0].object)});
+    CallBuiltin("ds_queue_enqueue", {Real(queue), ObjectValue(held[1].object)});
+    CallBuiltin("ds_grid_set", {Real(grid), Real(2), Real(1), ObjectValue(held[2].object)});
+    CallBuiltin("ds_priority_add", {Real(values), ObjectValue(held[3].object), Real(1)});
+    CallBuiltin("ds_priority_add", {Real(priorities), Real(1), ObjectValue(held[4].object)});
+    TBObjectBase* loose = NewObject();
+    for (int32_t g : {0, 3})
+    {
+        Collect(g);
+        for (const Held& h : held)
+            EXPECT_TRUE(Alive(h.object)) << h.where << " " << g;
+    }
+    EXPECT_FALSE(Alive(loose));
+    // Each container destroyed in turn lets its object go (promoted to generation 1 by the
+    // collection of 3); the others stay.
+    for (size_t i = 0; i < std::size(held); ++i)
+    {
+        CallBuiltin(held[i].destroy, {Real(held[i].id)});
+        Collect(1);
+        // (an object found gone is not looked at again: a later collection recycles it)
+        for (size_t j = i; j < std::size(held); ++j)
+            EXPECT_EQ(Alive(held[j].object), j > i) << held[j].where << " after the " << held[i].where;
+    }
+    Function_Clear();
 }
 
 TEST_F(GCTest, WriteBarrierKeepsAYoungObjectStoredInTheGlobalObject)

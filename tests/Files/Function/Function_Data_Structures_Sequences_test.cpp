@@ -880,6 +880,24 @@ TEST_F(DsSequenceBuiltins, TextsThatBreakTheInvariantsChangeNothing)
     EXPECT_EQ(CallReal("ds_priority_size", {Real(p)}), 1.0);
 }
 
+// A priority text whose priorities read but whose values do not lets go of the priorities it
+// read (a long text among them) and leaves the queue as it was.
+TEST_F(DsSequenceBuiltins, APriorityTextWhoseValuesFailLetsGoOfThePrioritiesItRead)
+{
+    const double p = CallReal("ds_priority_create", {});
+    CallBuiltin("ds_priority_add", {Real(p), Real(7), Real(7)});
+    std::string longText;
+    for (int i = 0; i < 4000; ++i)
+        longText += "61";
+    // Header 502, one pair: the priority a text of 4000 bytes, the value an array of negative rows.
+    const std::string text = "F6010000" "01000000" "01000000" "A00F0000" + longText + "02000000" "00000080";
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    CallBuiltin("ds_priority_read", {Real(p), Str(text.c_str())});
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    EXPECT_EQ(CallReal("ds_priority_size", {Real(p)}), 1.0);
+    EXPECT_EQ(CallReal("ds_priority_find_max", {Real(p)}), 7.0);
+}
+
 TEST_F(DsSequenceBuiltins, EngineQueueAccessGoesThroughTheBuiltins)
 {
     EXPECT_EQ(DsQueue_Size(-1), 0);

@@ -6,6 +6,7 @@
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Function/Function_Data_Structures.h"
+#include "Files/Function/Function_Math.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "tests/support/TestAsmBytecode.h"
@@ -363,6 +364,15 @@ TEST(DsMapBuiltins, AddReplaceSetResults)
     EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), Int32(3)}).real, 1.0);
     DsCall(F_ds_map_delete, {Real(m), Real(3)});
     EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), Real(3)}).real, 0.0);
+    // Deleting a key the map does not hold changes nothing; finding it gives undefined, whatever
+    // the result held before.
+    DsCall(F_ds_map_delete, {Real(m), Real(3)});
+    EXPECT_EQ(DsCall(F_ds_map_size, {Real(m)}).real, 2.0);
+    EXPECT_EQ(DsCall(F_ds_map_find_value, {Real(m), Real(2)}).real, 21.0);
+    ScriptValue found = Real(5);
+    ScriptValue args[] = {Real(m), Real(3)};
+    F_ds_map_find_value(&found, nullptr, nullptr, 2, args);
+    EXPECT_TRUE(found.Is(ValueKind::Undefined));
     DS_FreeAll();
 }
 
@@ -486,6 +496,20 @@ TEST(DsMapBuiltins, NestedStructures)
     trap.Next();
     EXPECT_EQ(DsCall(F_ds_map_add_map, {Real(m), Str("y"), Real(99)}).real, 0.0);
     EXPECT_TRUE(Mentions(trap, "Invalid map index for value"));
+    // A replace naming no list or map reports it and adds no key.
+    const struct
+    {
+        BuiltinFunction replace;
+        const char* message;
+    } badReplaces[] = {{F_ds_map_replace_list, "Invalid list index for value"},
+                       {F_ds_map_replace_map, "Invalid map index for value"}};
+    for (const auto& r : badReplaces)
+    {
+        trap.Next();
+        EXPECT_EQ(DsCall(r.replace, {Real(m), Str("z"), Real(99)}).real, 0.0) << r.message;
+        EXPECT_TRUE(Mentions(trap, r.message)) << trap.LastReport();
+        EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), Str("z")}).real, 0.0) << r.message;
+    }
 
     DsCall(F_ds_map_destroy, {Real(m)});
     EXPECT_EQ(DsMap_Get(inner), nullptr);
@@ -546,6 +570,128 @@ TEST(DsMapBuiltins, WriteAndReadTheOldestForm)
     ScriptValue_Release(&text);
     ScriptValue_Release(&old);
     DS_FreeAll();
+}
+
+TEST(DsMapBuiltins, ReadReportsAMissingMapAndStopsAtAStringFieldThatIsNotHex)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue text = Str("3:6B6579:76616C7565");
+    DsCall(F_ds_map_read, {Real(5), text});
+    EXPECT_TRUE(Mentions(trap, DS_MISSING));
+    ScriptValue_Release(&text);
+    trap.Next();
+    struct Case
+    {
+        const char* text;
+        int size; // the records read before the bad field stay
+    };
+    const Case cases[] = {
+        {"3:6B6G79:76616C7565", 0},             // a key that is not hex
+        {"3:6B6579:7661X6C7565", 0},            // a value that is not hex
+        {"3:6B6579:76616C7565,3:6B6579:7G", 1}, // the second record's value
+    };
+    for (const Case& c : cases)
+    {
+        const int32_t m = NewMap();
+        ScriptValue k = Str("held"), v = Real(1);
+        DsCall(F_ds_map_add, {Real(m), k, v});
+        ScriptValue read = Str(c.text);
+        DsCall(F_ds_map_read, {Real(m), read});
+        EXPECT_EQ(DsCall(F_ds_map_size, {Real(m)}).real, c.size) << c.text;
+        EXPECT_EQ(DsCall(F_ds_map_exists, {Real(m), k}).real, 0.0) << c.text;
+        if (c.size > 0)
+        {
+            ScriptValue key = Str("key");
+            ScriptValue value = DsCall(F_ds_map_find_value, {Real(m), key});
+            EXPECT_STREQ(ScriptValue_TextOrEmpty(&value), "value") << c.text;
+            ScriptValue_Release(&value);
+            ScriptValue_Release(&key);
+        }
+        ScriptValue_Release(&read);
+        ScriptValue_Release(&k);
+    }
+    EXPECT_FALSE(trap.Reported());
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, OldTextsKeepTheirNullAndIteratorKindsAndMakeOtherKindsUndefined)
+{
+    // Header 301, count 4: kinds 12, 14, 6 and 11, none with a payload in that form.
+    const int32_t l = NewList();
+    ScriptValue text = Str("2D01000004000000" "0C000000" "0E000000" "06000000" "0B000000");
+    DsCall(F_ds_list_read, {Real(l), text});
+    ScriptValue_Release(&text);
+    const ValueKind expected[] = {ValueKind::Null, ValueKind::Iterator, ValueKind::Undefined, ValueKind::Undefined};
+    ASSERT_EQ(DsCall(F_ds_list_size, {Real(l)}).real, 4.0);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(DsList_Get(l)->GetItem(i)->kind, static_cast<uint32_t>(expected[i])) << i;
+    DS_FreeAll();
+}
+
+TEST(DsListBuiltins, APointerIsWrittenAsItsNumberAndReadBackAsOne)
+{
+    Function_Math_Register();
+    const int32_t l = NewList(), back = NewList();
+    ScriptValue pointer = testbuiltins::CallBuiltin("ptr", {Real(0x12345678)});
+    ASSERT_TRUE(pointer.Is(ValueKind::Pointer));
+    DsCall(F_ds_list_add, {Real(l), pointer});
+    ScriptValue text = DsCall(F_ds_list_write, {Real(l)});
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&text), "2E01000001000000" "03000000" "7856341200000000");
+    DsCall(F_ds_list_read, {Real(back), text});
+    ScriptValue_Release(&text);
+    const ScriptValue* read = DsList_Get(back)->GetItem(0);
+    ASSERT_NE(read, nullptr);
+    EXPECT_TRUE(read->Is(ValueKind::Pointer));
+    EXPECT_EQ(read->i64, 0x12345678);
+    DS_FreeAll();
+    Function_Clear();
+}
+
+// A copy from a list (or priority queue) with fewer slots than the destination holds values
+// lets go of every text the destination held above them.
+TEST(DsListBuiltins, ACopyFromASmallerOneLetsGoOfTheTextsHeldAbove)
+{
+    Function_Data_Structures_Register();
+    RuntimeErrorTrap trap;
+    ScriptValue held = Str("held");
+    const struct
+    {
+        const char* create;
+        const char* copy;
+        const char* size;
+        bool pairs; // added with a priority (else as values)
+    } cases[] = {
+        {"ds_list_create", "ds_list_copy", "ds_list_size", false},
+        {"ds_priority_create", "ds_priority_copy", "ds_priority_size", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.copy);
+        const double big = testbuiltins::CallReal(c.create, {}), small = testbuiltins::CallReal(c.create, {});
+        for (int i = 0; i < 40; ++i)
+        {
+            ScriptValue copy = held;
+            SharedString_AddRef(copy.str);
+            if (c.pairs)
+            {
+                ScriptValue priority = held;
+                SharedString_AddRef(priority.str);
+                testbuiltins::CallBuiltin("ds_priority_add", {Real(big), copy, priority});
+            }
+            else
+                testbuiltins::CallBuiltin("ds_list_add", {Real(big), copy});
+        }
+        testbuiltins::CallBuiltin(c.pairs ? "ds_priority_add" : "ds_list_add",
+                                  c.pairs ? std::vector<ScriptValue>{Real(small), Real(1), Real(2)}
+                                          : std::vector<ScriptValue>{Real(small), Real(1)});
+        testbuiltins::CallBuiltin(c.copy, {Real(big), Real(small)});
+        EXPECT_EQ(testbuiltins::CallReal(c.size, {Real(big)}), 1.0);
+        EXPECT_EQ(held.str->refCount.load(), 1);
+        DS_FreeAll();
+    }
+    ScriptValue_Release(&held);
+    EXPECT_FALSE(trap.Reported());
+    Function_Clear();
 }
 
 // ---- Builders -----------------------------------------------------------------------------------

@@ -947,6 +947,18 @@ TEST_F(FileBuiltins, IniReadsConvertNumbersAndDefaults)
     EXPECT_TRUE(Reported("Trying to read from undefined INI file"));
 }
 
+// A name with no '=' after it anywhere in the rest of the text is no key, and it ends the
+// parse: a section header after it is part of that name, not a section.
+TEST_F(FileBuiltins, IniTextEndingInANameWithoutAnEqualsSignEndsThere)
+{
+    Call("ini_open_from_string", {Str("[s]\nk=1\nlonely\n[t]\n")});
+    EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k"), Str("none")}), "1");
+    EXPECT_EQ(Number("ini_section_exists", {Str("s")}), 1.0);
+    EXPECT_EQ(Number("ini_section_exists", {Str("t")}), 0.0);
+    EXPECT_EQ(Text("ini_close"), "[s]\r\nk=\"1\"\r\n");
+    EXPECT_FALSE(trap.Reported());
+}
+
 // A real of any size is written with all its digits and reads back the same, through the
 // built-in and the engine's own writer (before, the text was cut at 255 characters, so a real
 // above about 1e255 read back as a far smaller number).

@@ -300,6 +300,38 @@ TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObject
     EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }
 
+// Values JSON has no form of its own for: a pointer is written as the text of its address, an
+// array as the list of its elements row after row, and a mark whose id is negative as null;
+// the direct writer gives the text of the json-c objects for each.
+TEST_F(JsonBuiltins, PointersArraysAndMarksOfNoIdAreWrittenAsTheirJsonObjectsAre)
+{
+    Function_Math_Register();
+    const double map = CallReal("ds_map_create", {});
+    ScriptValue pointer = CallBuiltin("ptr", {Real(0x1234)});
+    CallBuiltin("ds_map_add", {Real(map), Str("p"), pointer});
+    ScriptValue rows = Kind(ValueKind::Array);
+    rows.arr = ValueArray_Create(&rows);
+    ScriptValue one = Real(1), text = Str("t");
+    ValueArray_SetRowElement(&rows, &one, 0, 0);
+    ValueArray_SetRowElement(&rows, &text, 1, 1);
+    ScriptValue_Release(&text);
+    CallBuiltin("ds_map_add", {Real(map), Str("a"), rows});
+    ScriptValue_Release(&rows);
+    const double list = CallReal("ds_list_create", {});
+    CallBuiltin("ds_list_add", {Real(list), Real(-1), Real(-1)});
+    CallBuiltin("ds_list_mark_as_map", {Real(list), Real(0)});
+    CallBuiltin("ds_list_mark_as_list", {Real(list), Real(1)});
+    CallBuiltin("ds_map_add_list", {Real(map), Str("l"), Real(list)});
+    const char* const members[] = {"\"p\": \"0x1234\"", "\"a\": [ 1.000000, 0.000000, \"t\" ]",
+                                   "\"l\": [ null, null ]"};
+    const std::string written = Encode(map);
+    for (const char* member : members)
+        EXPECT_NE(written.find(member), std::string::npos) << member << " in " << written;
+    json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
+    EXPECT_EQ(JSON_ToText(object), written);
+    json_object_put(object);
+}
+
 // The map's oldest text form inserts every record without looking for an equal key, so a map
 // read from it can hold one text key twice: its JSON text has that member once, with the later
 // value in the earlier place, as the map's JSON object has it.
@@ -594,4 +626,43 @@ TEST(JsonConversions, AKeyWhoseTextRunsCodeThatDestroysWhatIsEncodedWritesWhatIs
         TestScriptObjects_FreeAll();
         DS_FreeAll();
     }
+}
+
+// One script object that is a key of two maps inside the map encoded has the text its toString
+// gives in both, and that toString runs once (global.n counts its runs).
+TEST(JsonConversions, AKeyMetInTwoMapsHasItsTextMadeOnce)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+    if (!Function_Find("json_encode", &id)) Function_File_Register();
+    const double m = CallReal("ds_map_create", {});
+    const double n = CallReal("ds_map_create", {});
+    const double p = CallReal("ds_map_create", {});
+    CallBuiltin("ds_map_add_map", {Real(m), Str("a"), Real(n)});
+    CallBuiltin("ds_map_add_map", {Real(m), Str("b"), Real(p)});
+    auto addKeyTo = [](double map)
+    {
+        return "    push.d 1\n    conv.d.v\n    push.v $o$ global\n    push.d " + std::to_string(static_cast<int>(map)) +
+               "\n    conv.d.v\n    call.i ds_map_add 3\n    popz.v\n";
+    };
+    const std::string source =
+        std::string(".code convert\n.script convert\n    push.v $n$ global\n    push.i 1\n"
+                    "    add.i.v\n    pop.v.v $n$ global\n    push.s \"k\"\n    conv.s.v\n    ret.v\n"
+                    ".code main\n    push.d 0\n    conv.d.v\n    pop.v.v $n$ global\n") +
+        PushObjectWithMethod("toString") + "    pop.v.v $o$ global\n" + addKeyTo(n) + addKeyTo(p) + "    push.d " +
+        std::to_string(static_cast<int>(m)) + "\n    conv.d.v\n    call.i json_encode 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue text = bc.Run("main");
+        const std::string written = ScriptValue_GetStringText(&text) ? ScriptValue_GetStringText(&text) : "";
+        EXPECT_EQ(written, "{ \"b\": { \"k\": 1.000000 }, \"a\": { \"k\": 1.000000 } }"); // in bucket order
+        ScriptValue_Release(&text);
+        ScriptValue runs = bc.Global("n");
+        EXPECT_EQ(runs.real, 1.0);
+        ScriptValue_Release(&runs);
+    }
+    TestScriptObjects_FreeAll();
+    DS_FreeAll();
 }

@@ -499,3 +499,31 @@ TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)
     ScriptValue_Release(&method);
     ScriptValue_Release(&twice);
 }
+
+// Calls and with blocks that cannot run stop the body with their report: nothing after them runs.
+TEST(VMControl, CallsAndWithBlocksThatCannotRunAreReported)
+{
+    struct Case
+    {
+        const char* code;
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no_extension", "    call.i 500007 0\n", "call to non-existent function 500007"},
+        {"execute_nothing", "    call.i 499999 0\n", "call to non-existent script"},
+        {"execute_no_script", "    push.d 77\n    conv.d.v\n    call.i 499999 1\n", "call to non-existent script"},
+        {"with_no_object", "    push.d 1\n    conv.d.v\n    pushenv done object\ndone: popenv done\n", "FOo"},
+        {"popenv_alone", "back: popenv back\n", "popenv without a with block in popenv_alone"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        TestBytecode bc(std::string(".code ") + c.code + "\n" + c.body + "    call.i t_probe 0\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        RunBody(bc, c.code);
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 0);
+    }
+}

@@ -539,4 +539,22 @@ TEST(VMFrames, CompiledWithVisitsTheRoomBackwardsAndSkipsDestroyedInstances)
     EXPECT_FALSE(VM_WithNext(&record, &self));
     VM_WithEnd(&record, &self, &other);
     EXPECT_EQ(self, runner);
+
+    // with (self) runs once with self as other too; with (other) swaps the two; both give
+    // them back at the end.
+    other = a;
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_SELF), 1);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, runner);
+    EXPECT_FALSE(VM_WithNext(&record, &self));
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, a);
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_OTHER), 1);
+    EXPECT_EQ(self, a);
+    EXPECT_EQ(other, runner);
+    EXPECT_FALSE(VM_WithNext(&record, &self));
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, a);
 }

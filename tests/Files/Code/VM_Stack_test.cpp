@@ -763,3 +763,21 @@ TEST(VMStackBytecode, AFailedReadOfAFoundInstanceReportsTheFailedGet)
     if (ownsBuiltins) Variable_FreeBuiltInTable();
 }
 #endif
+
+// The global form of push reads the global object; a name it does not hold is reported by name
+// and pushes an unset value.
+TEST(VMStackBytecode, AGlobalPushOfANameNeverSetIsReportedByName)
+{
+    RuntimeErrorTrap trap;
+    TestBytecode bc(R"(
+.code read_never_set
+    push.g.v $never_set_here$
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("read_never_set");
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(StackReported(trap, "global variable name 'never_set_here' index (")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, ") not set before reading it.")) << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 0); // the body stopped there
+}

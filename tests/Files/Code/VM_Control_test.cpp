@@ -452,6 +452,22 @@ TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)
     VM_CurrentFrame = outer;
     const std::string named = "Variable Get " + std::to_string(self->id) + " (-5, ";
     EXPECT_NE(trap.LastReport().find(named), std::string::npos) << trap.LastReport();
+
+    // An element past the end of an array the instance holds names the index and the bounds.
+    const int32_t slot = VM_VARIABLE_GAME_BASE + 2;
+    ScriptValue one;
+    ScriptValue_SetReal(&one, 1);
+    ASSERT_TRUE(Variable_SetValue(self, slot, 0, &one));
+    trap.Next();
+    ScriptValue element;
+    ScriptValue_SetUndefined(&element);
+    Variable_GetChecked(self->id, slot, 0, &element);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(element.real, 1.0);
+    Variable_GetChecked(self->id, slot, 5, &element);
+    const std::string range = "Variable Index [0,5] out of range [1,1] - " + std::to_string(self->id) + "." +
+                              std::to_string(slot) + "(" + std::to_string(slot) + ",5)";
+    EXPECT_NE(trap.LastReport().find(range), std::string::npos) << trap.LastReport();
 }
 
 TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)

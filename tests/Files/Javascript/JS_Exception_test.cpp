@@ -27,6 +27,17 @@ inline void RegisterCompilerBuiltins()
     if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
 }
 
+// A built-in that gives an undefined value.
+void F_t_exception_undefined(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetUndefined(result);
+}
+void RegisterUndefinedBuiltin()
+{
+    int32_t id = -1;
+    if (!Function_Find("t_exception_undefined", &id)) Function_Add("t_exception_undefined", F_t_exception_undefined, 0, false);
+}
+
 const char* const THROWER = R"(
 .code thrower
 .script thrower
@@ -302,6 +313,11 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
         {"a keyed read of an unset container",
          "push.e 3\n conv.i.v\n call.i t_unset 0\n push.v $k$ -10\n popz.v", "ReferenceError",
          "cannot be resolved."},
+        {"a property of an undefined object", "call.i t_exception_undefined 0\n push.v $p$ -9\n popz.v", "TypeError",
+         "cannot be resolved."},
+        {"a keyed read of an undefined container",
+         "push.e 3\n conv.i.v\n call.i t_exception_undefined 0\n push.v $k$ -10\n popz.v", "TypeError",
+         "cannot be resolved."},
         {"a property stored into a number", "push.d 1\n conv.d.v\n push.e 4\n conv.i.v\n pop.v.v $a$ -9",
          "TypeError", "cannot be resolved."},
         {"a keyed store into a number",
@@ -316,6 +332,7 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
     {
         SCOPED_TRACE(c.what);
         RegisterCompilerBuiltins();
+        RegisterUndefinedBuiltin();
         const std::string thrower = std::string(".code thrower\n.script thrower\n ") + c.body +
                                     "\n call.i t_probe 0\n popz.v\n exit.i\n";
         TestBytecode bc(thrower + CatchAround("main", "thrower"));

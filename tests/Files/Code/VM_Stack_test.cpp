@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -780,4 +781,74 @@ TEST(VMStackBytecode, AGlobalPushOfANameNeverSetIsReportedByName)
     EXPECT_TRUE(StackReported(trap, "global variable name 'never_set_here' index (")) << trap.LastReport();
     EXPECT_TRUE(StackReported(trap, ") not set before reading it.")) << trap.LastReport();
     EXPECT_EQ(Probe.calls, 0); // the body stopped there
+}
+
+// The delete form answers by its target: a local answers whether it holds undefined, a name
+// that no scope defines is gone already, a self variable is never deleted, and an object that
+// cannot be found throws.
+namespace
+{
+void F_t_stack_undefined(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetUndefined(result);
+}
+} // namespace
+
+TEST(VMStackBytecode, TheDeleteFormAnswersByItsTarget)
+{
+    TestWorld world;
+    int32_t id = -1;
+    if (!Function_Find("t_stack_undefined", &id)) Function_Add("t_stack_undefined", F_t_stack_undefined, 0, false);
+    TestBytecode bc(R"(
+.code local_undefined
+.locals 1
+    call.i t_stack_undefined 0
+    pop.v.v $x$ local
+    pop.v.~ $x$ local
+    ret.v
+.code local_holding
+.locals 1
+    push.d 3
+    pop.v.d $x$ local
+    pop.v.~ $x$ local
+    ret.v
+.code scope_unknown
+    pop.v.~ $never_defined_anywhere$ -11
+    ret.v
+.code of_self
+    push.d 3
+    pop.v.d $hp$ self
+    pop.v.~ $hp$ self
+    ret.v
+.code self_kept
+    push.v $hp$ self
+    ret.v
+.code of_nothing
+    call.i t_unset 0
+    pop.v.~ $a$ -9
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_delete"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    const std::pair<const char*, double> answers[] = {
+        {"local_undefined", 1}, {"local_holding", 0}, {"scope_unknown", 1}, {"of_self", 0}};
+    for (const auto& [code, expected] : answers)
+    {
+        SCOPED_TRACE(code);
+        ScriptValue answer = bc.Run(code, self, self);
+        EXPECT_TRUE(answer.Is(ValueKind::Bool)) << answer.kind;
+        EXPECT_EQ(answer.real, expected);
+        ScriptValue_Release(&answer);
+    }
+    ScriptValue kept = bc.Run("self_kept", self, self); // the self variable is still there
+    EXPECT_TRUE(kept.Is(ValueKind::Real) && kept.real == 3.0) << kept.kind;
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    trap.Next();
+    ScriptValue r = bc.Run("of_nothing", self, self);
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(StackReported(trap, "ReferenceError: Cannot find variable to delete")) << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 0);
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Debug/Debug_GameData.h"
@@ -542,4 +544,59 @@ TEST(VMControl, CallsAndWithBlocksThatCannotRunAreReported)
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
         EXPECT_EQ(Probe.calls, 0);
     }
+}
+
+// While bad references are ignored (the debug command), a call through a value that is no
+// method drops only the function value and calls nothing: the self value beneath stays as the
+// call's value. Once they crash again, the same call throws.
+TEST(VMControl, ACallThroughANumberWhileBadReferencesAreIgnoredDropsOnlyTheFunction)
+{
+    Function_Misc_Register(); // debug_event
+    const bool saved = VM_IgnoreBadRefs;
+    {
+        TestBytecode bc(R"(
+.code ignoring
+    push.s "VMBadRefsIgnore"
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+    push.d 9
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.v 0
+    call.i t_probe 0
+    popz.v
+    ret.v
+.code crashing
+    push.s "VMBadRefsCrash"
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+    push.d 9
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.v 0
+    call.i t_probe 0
+    ret.v
+)");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue kept = bc.Run("ignoring");
+        EXPECT_TRUE(VM_IgnoreBadRefs);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_TRUE(kept.Is(ValueKind::Real) && kept.real == 9.0) << kept.kind;
+        EXPECT_EQ(Probe.calls, 1);
+        ScriptValue_Release(&kept);
+
+        Probe.calls = 0;
+        ScriptValue r = bc.Run("crashing");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(VM_IgnoreBadRefs);
+        EXPECT_NE(trap.LastReport().find("Invalid callv target #2"), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 0);
+    }
+    VM_IgnoreBadRefs = saved;
+    Function_Clear(); // the built-ins registered here
 }

@@ -852,3 +852,28 @@ TEST(VMStackBytecode, TheDeleteFormAnswersByItsTarget)
     EXPECT_TRUE(StackReported(trap, "ReferenceError: Cannot find variable to delete")) << trap.LastReport();
     EXPECT_EQ(Probe.calls, 0);
 }
+
+// The built-in target (-6) with a name not declared global reads and stores self's variable.
+TEST(VMStackBytecode, TheBuiltinTargetOfANameNotDeclaredGlobalIsSelfs)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code through_builtin
+    push.d 4
+    pop.v.d $hp$ builtin
+    push.v $hp$ self
+    push.d 1
+    pop.v.d $hp$ self
+    push.v $hp$ builtin
+    add.v.v
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_builtin_target"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("through_builtin", self, self);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 5.0) << r.kind << " " << r.real; // 4 stored, 1 read back
+    ScriptValue_Release(&r);
+}

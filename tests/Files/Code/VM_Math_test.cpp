@@ -985,6 +985,40 @@ TEST(VMComparison, PairsOutsideTheFastPath)
     EXPECT_EQ(s.Used(), 4);
 }
 
+// The object runtime's relational kinds (7 to 10) and `in` refuse operands they cannot compare
+// with the runtime's errors, and push false.
+TEST(VMComparison, ObjectRuntimeKindsThrowForOperandsTheyCannotUse)
+{
+    MathThrowCleanup cleanup;
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        int kind;
+        ScriptValue left, right;
+        const char* thrown;
+    };
+    const Case cases[] = {
+        {7, Kind(ValueKind::Unset), Real(1), "ReferenceError: could not find lhs variable on assignment"},
+        {8, Real(1), Kind(ValueKind::Unset), "ReferenceError: could not find lhs variable on assignment"},
+        {9, Kind(ValueKind::Unset), Real(1), "ReferenceError: could not find lhs variable on assignment"},
+        {10, Real(1), Kind(ValueKind::Unset), "ReferenceError: could not find lhs variable on assignment"},
+        {VMCMP_IN, Str("a"), Real(1), "TypeError: right-hand side of in operator must be an object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        trap.Next();
+        TestVMStack s;
+        s.Value(c.left);
+        s.Value(c.right);
+        s.Run(MathWord(VMOP_SET, VMT_VARIABLE, VMT_VARIABLE, c.kind));
+        EXPECT_TRUE(Reported(trap, c.thrown)) << trap.LastReport();
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), 0);
+        EXPECT_EQ(s.Used(), 4);
+    }
+}
+
 TEST(VMConversion, EveryNumberTextAndValueSource)
 {
     RuntimeErrorTrap trap;
@@ -1039,8 +1073,11 @@ TEST(VMConversion, EveryNumberTextAndValueSource)
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 
+    ScriptValue array = Undefined();
+    *ScriptValue::ArrayElementForWrite(&array, 0) = Real(1); // the conversion releases it
     const std::pair<MathSide, const char*> bad[] = {
         {ValueSide(Kind(ValueKind::Vec3)), "DoConv :1: Malformed variable"},
+        {ValueSide(array), "DoConv :1: illegal array use"},
         {TextSide("x"), "unable to convert string \"x\" to float"},
     };
     for (const auto& [from, message] : bad)

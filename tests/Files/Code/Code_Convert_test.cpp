@@ -359,6 +359,28 @@ TEST(ArgumentGetters, LongTextsInScratch)
     ScriptValue_Release(&args[0]);
 }
 
+// A reset while a hold is active (a script running in the middle of a built-in's work) drops the
+// blocks chained after the hold began and rewinds to where it stood: the texts handed out
+// before the hold stay readable, and the next text follows them.
+TEST(ArgumentGetters, AResetUnderAHoldKeepsTheTextsBeforeIt)
+{
+    ScratchBuffer_Reset();
+    char* before = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(before, nullptr);
+    std::strcpy(before, "kept");
+    {
+        ScratchBufferHold hold;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(ScratchBuffer_Alloc(100000), nullptr); // each larger than a block: chained
+        ScratchBuffer_Reset();
+        EXPECT_STREQ(before, "kept");
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), before + 16);
+    }
+    ScratchBuffer_Reset();
+    EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), before); // after the hold: all of it again
+    ScratchBuffer_Reset();
+}
+
 TEST(TextHelpers, RadixAndParsing)
 {
     char buf[40];
@@ -367,6 +389,11 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
     EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
     EXPECT_STREQ(Int_ToTextRadix(35, buf, 36), "z"); // the largest radix
+    for (int radix : {1, 37}) // outside 2 to 36: empty
+    {
+        std::strcpy(buf, "old");
+        EXPECT_STREQ(Int_ToTextRadix(35, buf, radix), "") << radix;
+    }
     bool b;
     EXPECT_TRUE(String_ParseBool("TrUe", &b));
     EXPECT_TRUE(b);

@@ -297,7 +297,7 @@ TEST(VMFrames, AStoreIntoAnArgumentOfAScriptRunByABuiltinLeavesTheCallersValueAl
 }
 
 // A script's return of a typed value gives its caller one whole value: the number as a real
-// (a 64-bit integer too), a text as a string; a script without code gives a real 0 and its
+// (a float and a 64-bit integer too), a text as a string; a script without code gives a real 0 and its
 // arguments are released.
 TEST(VMFrames, ATypedReturnFromAScriptCallGivesTheCallerAWholeValue)
 {
@@ -314,6 +314,10 @@ TEST(VMFrames, ATypedReturnFromAScriptCallGivesTheCallerAWholeValue)
 .script give_wide
     push.l -2
     ret.l
+.code give_float
+.script give_float
+    push.f 1.5
+    ret.f
 .code give_text
 .script give_text
     push.s "ab"
@@ -328,6 +332,9 @@ TEST(VMFrames, ATypedReturnFromAScriptCallGivesTheCallerAWholeValue)
     ret.v
 .code call_wide
     call.i give_wide 0
+    ret.v
+.code call_float
+    call.i give_float 0
     ret.v
 .code call_text
     call.i give_text 0
@@ -345,6 +352,7 @@ TEST(VMFrames, ATypedReturnFromAScriptCallGivesTheCallerAWholeValue)
     EXPECT_EQ(RunForReal(bc, "call_double"), 2.5);
     EXPECT_EQ(RunForReal(bc, "call_int"), 7.0);
     EXPECT_EQ(RunForReal(bc, "call_wide"), -2.0);
+    EXPECT_EQ(RunForReal(bc, "call_float"), 1.5);
     ScriptValue text = bc.Run("call_text");
     ASSERT_TRUE(text.Is(ValueKind::String));
     EXPECT_STREQ(ScriptValue_GetStringText(&text), "ab");

@@ -784,8 +784,8 @@ TEST(VMStackBytecode, AGlobalPushOfANameNeverSetIsReportedByName)
 }
 
 // The delete form answers by its target: a local answers whether it holds undefined, a name
-// that no scope defines is gone already, a self variable is never deleted, and an object that
-// cannot be found throws.
+// that no scope defines is gone already, a local no scope of the chain holds and a self
+// variable are never deleted, and an object that cannot be found throws.
 namespace
 {
 void F_t_stack_undefined(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
@@ -815,6 +815,9 @@ TEST(VMStackBytecode, TheDeleteFormAnswersByItsTarget)
 .code scope_unknown
     pop.v.~ $never_defined_anywhere$ -11
     ret.v
+.code chain_unknown
+    pop.v.~ $never_a_local$ -12
+    ret.v
 .code of_self
     push.d 3
     pop.v.d $hp$ self
@@ -833,7 +836,7 @@ TEST(VMStackBytecode, TheDeleteFormAnswersByItsTarget)
     CInstance* self = world.Spawn(0);
     RuntimeErrorTrap trap;
     const std::pair<const char*, double> answers[] = {
-        {"local_undefined", 1}, {"local_holding", 0}, {"scope_unknown", 1}, {"of_self", 0}};
+        {"local_undefined", 1}, {"local_holding", 0}, {"scope_unknown", 1}, {"chain_unknown", 0}, {"of_self", 0}};
     for (const auto& [code, expected] : answers)
     {
         SCOPED_TRACE(code);

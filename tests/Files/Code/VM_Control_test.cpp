@@ -20,6 +20,7 @@
 #include "Pondrel.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestVMStack.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -516,6 +517,16 @@ TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)
     ScriptValue_Release(&direct);
     ScriptValue_Release(&method);
     ScriptValue_Release(&twice);
+}
+
+// A call whose word names neither a function id nor a function value is refused.
+TEST(VMControl, ACallOfAnotherOperandTypeIsReported)
+{
+    RuntimeErrorTrap trap;
+    TestVMStack s;
+    s.Run(VM_MakeWord(VMOP_CALL, VMT_DOUBLE), 0u);
+    EXPECT_NE(trap.LastReport().find("DoCall :: Execution Engine type error"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(s.Used(), 0);
 }
 
 // Calls and with blocks that cannot run stop the body with their report: nothing after them runs.

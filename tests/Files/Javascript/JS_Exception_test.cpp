@@ -132,6 +132,47 @@ TEST_F(JSExceptions, AFinallyOnlyRegionRunsAndTheExceptionTravelsOn)
     ScriptValue_Release(&after);
 }
 
+// A try a called script opened and never closed goes with the script's return: a throw in the
+// caller afterwards finds no handler there and never resumes in the returned script's catch.
+TEST_F(JSExceptions, ATryLeftOpenByAReturnedScriptCatchesNothingAfterwards)
+{
+    RuntimeErrorTrap trap;
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code leaves_try
+.script leaves_try
+    push.e -1
+    conv.i.v
+    push.e 32
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    exit.i
+    pop.v.v $wrongly_caught$ global
+    call.i @@finish_catch@@ 0
+    popz.v
+    exit.i
+.code main
+    call.i leaves_try 0
+    popz.v
+    push.e 7
+    conv.i.v
+    call.i @@throw@@ 1
+    popz.v
+    call.i t_probe 0
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_NE(trap.LastReport().find("Unable to find a handler for exception 7"), std::string::npos)
+        << trap.LastReport();
+    ScriptValue caught = bc.Global("wrongly_caught");
+    EXPECT_FALSE(caught.Is(ValueKind::Real));
+    ScriptValue_Release(&caught);
+    EXPECT_EQ(Probe.calls, 0);
+}
+
 TEST_F(JSExceptions, AThrownNumberWithoutHandlerIsFatalWithNoCallstack)
 {
     RuntimeErrorTrap trap;

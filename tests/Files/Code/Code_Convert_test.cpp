@@ -88,6 +88,28 @@ TEST(Conversion, ToIntegersAndReals)
     EXPECT_FALSE(trap.Reported());
 }
 
+TEST(Conversion, PointersObjectsAndWideIntegersConvertWithoutMessages)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue pointer = Kind(ValueKind::Pointer);
+    pointer.i64 = 0x100000007LL;
+    EXPECT_EQ(ScriptValue::ToInt32(&pointer), 7); // the low 32 bits
+    EXPECT_EQ(ScriptValue::ToReal(&pointer), 7.0);
+    EXPECT_EQ(ScriptValue::ToInt64(&pointer), 0x100000007LL);
+    EXPECT_EQ(ScriptValue::ToPointer(&pointer), static_cast<uintptr_t>(0x100000007ULL));
+    int marker = 0;
+    ScriptValue object = Kind(ValueKind::Object);
+    object.obj = reinterpret_cast<decltype(object.obj)>(&marker);
+    EXPECT_EQ(ScriptValue::ToPointer(&object), reinterpret_cast<uintptr_t>(&marker));
+    ScriptValue minusOne = Int32(-1), wide = Int64(0x100000005LL);
+    EXPECT_EQ(ScriptValue::ToPointer(&minusOne), 0xFFFFFFFFu); // a 32-bit address
+    EXPECT_EQ(ScriptValue::ToPointer(&wide), 5u);
+    ScriptValue text = Str("1099511627776");
+    EXPECT_EQ(ScriptValue::ToInt64(&text), 1LL << 40);
+    ScriptValue_Release(&text);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST(Conversion, WrongKindsRaiseTheirMessages)
 {
     RuntimeErrorTrap trap;
@@ -95,6 +117,7 @@ TEST(Conversion, WrongKindsRaiseTheirMessages)
     ScriptValue_SetUndefined(&arr);
     *ScriptValue::ArrayElementForWrite(&arr, 0) = Real(1);
     ScriptValue undef = Kind(ValueKind::Undefined), unset = Kind(ValueKind::Unset), word = Str("abc");
+    ScriptValue pointer = Kind(ValueKind::Pointer), odd = Kind(static_cast<ValueKind>(42));
     struct Case
     {
         std::function<void()> call;
@@ -109,6 +132,17 @@ TEST(Conversion, WrongKindsRaiseTheirMessages)
         {[&] { ScriptValue::ToInt32(&word); }, "unable to convert string \"abc\" to integer"},
         {[&] { ScriptValue::ToPointer(&undef); }, "PTR argument is undefined"},
         {[&] { ScriptValue::ToBool(&unset); }, "bool argument is unset"},
+        {[&] { ScriptValue::ToBool(&arr); }, "bool argument is array"},
+        {[&] { ScriptValue::ToBool(&pointer); }, "bool argument is ptr"},
+        {[&] { ScriptValue::ToBool(&odd); }, "bool argument incorrect type 42"},
+        {[&] { ScriptValue::ToInt32(&unset); }, "I32 argument is unset"},
+        {[&] { ScriptValue::ToInt32(&odd); }, "I32 argument incorrect type 42"},
+        {[&] { ScriptValue::ToInt64(&unset); }, "I64 argument is unset"},
+        {[&] { ScriptValue::ToInt64(&odd); }, "I64 argument incorrect type 42"},
+        {[&] { ScriptValue::ToInt64(&word); }, "unable to convert string \"abc\" to int64"},
+        {[&] { ScriptValue::ToReal(&arr); }, "REAL argument is array"},
+        {[&] { ScriptValue::ToPointer(&unset); }, "PTR argument is unset"},
+        {[&] { ScriptValue::ToPointer(&odd); }, "PTR argument incorrect type 42"},
     };
     for (Case& c : cases)
     {
@@ -117,7 +151,6 @@ TEST(Conversion, WrongKindsRaiseTheirMessages)
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.message;
     }
     // A kind outside the known ones names itself by number.
-    ScriptValue odd = Kind(static_cast<ValueKind>(42));
     trap.Next();
     EXPECT_EQ(ScriptValue::ToReal(&odd), 0.0);
     EXPECT_NE(trap.LastReport().find("REAL argument incorrect type 42"), std::string::npos);
@@ -286,6 +319,19 @@ TEST(ArgumentGetters, OtherGetters)
     EXPECT_NE(trap.LastReport().find(bad[1].message), std::string::npos);
     EXPECT_EQ(Arg_GetPointer(args, 2), static_cast<uintptr_t>(-1)); // what a refused pointer gives
 
+    // The integer and pointer kinds through the getters that take any number.
+    trap.Next();
+    ScriptValue kinds[] = {Int64(5), Int64(-5), Int32(-2), Kind(ValueKind::Pointer), Int64(0x100000009LL)};
+    kinds[3].i64 = 0x100000003LL;
+    EXPECT_TRUE(Arg_GetBool(kinds, 0));
+    EXPECT_FALSE(Arg_GetBool(kinds, 1)); // true above 0 only
+    EXPECT_EQ(Arg_GetFloat(kinds, 1), -5.0f);
+    EXPECT_EQ(Arg_GetInt64(kinds, 2), -2);
+    EXPECT_EQ(Arg_GetPointer(kinds, 2), 0xFFFFFFFEu);
+    EXPECT_EQ(Arg_GetPointer(kinds, 3), static_cast<uintptr_t>(0x100000003ULL));
+    EXPECT_EQ(Arg_GetPointer(kinds, 4), 9u);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
     ScriptValue half = Real(0.5); // a real is true above 0.5 only
     EXPECT_FALSE(Arg_GetBool(&half, 0));
 
@@ -313,6 +359,28 @@ TEST(ArgumentGetters, LongTextsInScratch)
     ScriptValue_Release(&args[0]);
 }
 
+// A reset while a hold is active (a script running in the middle of a built-in's work) drops the
+// blocks chained after the hold began and rewinds to where it stood: the texts handed out
+// before the hold stay readable, and the next text follows them.
+TEST(ArgumentGetters, AResetUnderAHoldKeepsTheTextsBeforeIt)
+{
+    ScratchBuffer_Reset();
+    char* before = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(before, nullptr);
+    std::strcpy(before, "kept");
+    {
+        ScratchBufferHold hold;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NE(ScratchBuffer_Alloc(100000), nullptr); // each larger than a block: chained
+        ScratchBuffer_Reset();
+        EXPECT_STREQ(before, "kept");
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), before + 16);
+    }
+    ScratchBuffer_Reset();
+    EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), before); // after the hold: all of it again
+    ScratchBuffer_Reset();
+}
+
 TEST(TextHelpers, RadixAndParsing)
 {
     char buf[40];
@@ -321,6 +389,11 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
     EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
     EXPECT_STREQ(Int_ToTextRadix(35, buf, 36), "z"); // the largest radix
+    for (int radix : {1, 37}) // outside 2 to 36: empty
+    {
+        std::strcpy(buf, "old");
+        EXPECT_STREQ(Int_ToTextRadix(35, buf, radix), "") << radix;
+    }
     bool b;
     EXPECT_TRUE(String_ParseBool("TrUe", &b));
     EXPECT_TRUE(b);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "Files/Code/Code_Main.h"
@@ -299,6 +300,17 @@ TEST(Comparison, MixedKinds)
     EXPECT_EQ(ScriptValue_Compare(&zero, &word, MathEpsilon, 0), 1); // also against an int32
     EXPECT_EQ(ScriptValue_Compare(&t, &sTrue, MathEpsilon, 0), 0);
 
+    // Integers against a text read it as an integer, in either order.
+    ScriptValue i10 = Int32(10), i9 = Int32(9), wide = Int64(1LL << 40), wideText = Str("1099511627776");
+    EXPECT_EQ(ScriptValue_Compare(&i10, &s10, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&i9, &s10, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&s10, &i9, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&wide, &wideText, MathEpsilon, 0), 0);
+    EXPECT_EQ(ScriptValue_Compare(&wide, &s10, MathEpsilon, 0), 1);
+    EXPECT_EQ(ScriptValue_Compare(&s10, &wide, MathEpsilon, 0), -1);
+    EXPECT_EQ(ScriptValue_Compare(&wide, &word, MathEpsilon, 0), 1); // failed conversion
+    ScriptValue_Release(&wideText);
+
     ScriptValue u = Undefined();
     EXPECT_EQ(ScriptValue_Compare(&n9, &u, MathEpsilon, 0), -1);
     EXPECT_EQ(ScriptValue_Compare(&u, &n9, MathEpsilon, 0), 1);
@@ -338,4 +350,92 @@ TEST(Comparison, StringsAndArrays)
     *ScriptValue::ArrayElementForWrite(&y, 0) = Real(1); // copy on write: now distinct
     EXPECT_EQ(ScriptValue_Compare(&x, &y, MathEpsilon, 0), 1);
     for (ScriptValue* v : {&a, &b, &hi, &lo, &n1, &n2, &empty, &x, &y}) ScriptValue_Release(v);
+}
+
+// The 64-bit integer left operand and the routines that take one side as a plain number: each
+// gives the kind and value of its pair.
+TEST(Operators, WideIntegerLeftOperandsAndTheNumberSideRoutines)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        const char* what;
+        std::function<void(ScriptValue*)> run;
+        ValueKind kind;
+        double expected; // the real, or the integer of an integer kind
+    };
+    ScriptValue i64 = Int64(10), big = Int64(1LL << 40), i3 = Int32(3), half = Real(0.5), two = Real(2), i2 = Int32(2),
+                i4 = Int32(4), w2 = Int64(2), t = Bool(true), r1 = Real(1), r15 = Real(1.5), i5 = Int32(5);
+    const Case cases[] = {
+        {"int64 + real", [&](ScriptValue* r) { ScriptValue_Add_ValueValue(r, &i64, &half); }, ValueKind::Real, 10.5},
+        {"int64 - real", [&](ScriptValue* r) { ScriptValue_Sub_ValueValue(r, &i64, &half); }, ValueKind::Real, 9.5},
+        {"int64 - int32", [&](ScriptValue* r) { ScriptValue_Sub_ValueValue(r, &i64, &i3); }, ValueKind::Int64, 7},
+        {"int64 * int64", [&](ScriptValue* r) { ScriptValue_Mul_ValueValue(r, &big, &w2); }, ValueKind::Int64, 2199023255552.0},
+        {"int64 * int32", [&](ScriptValue* r) { ScriptValue_Mul_ValueValue(r, &big, &i3); }, ValueKind::Int64, 3298534883328.0},
+        {"int64 * real", [&](ScriptValue* r) { ScriptValue_Mul_ValueValue(r, &i64, &half); }, ValueKind::Real, 5},
+        {"int64 / real", [&](ScriptValue* r) { ScriptValue_Div_ValueValue(r, &i64, &two); }, ValueKind::Real, 5},
+        {"int64 + 1", [&](ScriptValue* r) { ScriptValue_Add_ValueInt(r, &big, 1); }, ValueKind::Int64, 1099511627777.0},
+        {"real + 0.5", [&](ScriptValue* r) { ScriptValue_Add_ValueReal(r, &r1, 0.5); }, ValueKind::Real, 1.5},
+        {"bool + 0.5", [&](ScriptValue* r) { ScriptValue_Add_ValueReal(r, &t, 0.5); }, ValueKind::Bool, 1.5},
+        {"int64 + 0.5", [&](ScriptValue* r) { ScriptValue_Add_ValueReal(r, &i64, 0.5); }, ValueKind::Real, 10.5},
+        {"0.5 + int32", [&](ScriptValue* r) { ScriptValue_Add_RealValue(r, 0.5, &i2); }, ValueKind::Real, 2.5},
+        {"float 0.5 + real", [&](ScriptValue* r) { ScriptValue_Add_FloatValue(r, 0.5f, &two); }, ValueKind::Real, 2.5},
+        {"int32 - 0.5", [&](ScriptValue* r) { ScriptValue_Sub_ValueReal(r, &i5, 0.5); }, ValueKind::Real, 4.5},
+        {"5 - real", [&](ScriptValue* r) { ScriptValue_Sub_IntValue(r, 5, &half); }, ValueKind::Real, 4.5},
+        {"5.5 - int32", [&](ScriptValue* r) { ScriptValue_Sub_RealValue(r, 5.5, &i2); }, ValueKind::Real, 3.5},
+        {"real * 2", [&](ScriptValue* r) { ScriptValue_Mul_ValueInt(r, &r15, 2); }, ValueKind::Real, 3},
+        {"3 * int32", [&](ScriptValue* r) { ScriptValue_Mul_IntValue(r, 3, &i4); }, ValueKind::Real, 12},
+        {"1 / int32", [&](ScriptValue* r) { ScriptValue_Div_RealValue(r, 1.0, &i4); }, ValueKind::Real, 0.25},
+        {"int64 / 4", [&](ScriptValue* r) { ScriptValue_Div_ValueReal(r, &i64, 4); }, ValueKind::Real, 2.5},
+    };
+    for (const Case& c : cases)
+    {
+        ScriptValue r = Undefined();
+        c.run(&r);
+        ASSERT_EQ(r.Kind(), c.kind) << c.what;
+        const double got = c.kind == ValueKind::Int64 ? static_cast<double>(r.i64) : r.real;
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(i64.i64, 10); // the operands are left as they were
+    EXPECT_EQ(big.i64, 1LL << 40);
+}
+
+TEST(Operators, TextAndPointerOperandsOfTheNumberFormsAreReported)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue text = Str("a"), one = Real(1), pointer = Kind(ValueKind::Pointer), seven = Int64(7);
+    struct Case
+    {
+        std::function<void(ScriptValue*)> run;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[&](ScriptValue* r) { ScriptValue_Add_ValueValue(r, &text, &one); }, "unable to add a number to string"},
+        {[&](ScriptValue* r) { ScriptValue_Add_ValueReal(r, &text, 0.5); }, "unable to add a number to string"},
+        {[&](ScriptValue* r) { ScriptValue_Add_ValueInt(r, &pointer, 2); }, "invalid type for += lhs="},
+        {[&](ScriptValue* r) { ScriptValue_Add_ValueReal(r, &pointer, 2); }, "invalid type for += lhs="},
+        {[&](ScriptValue* r) { ScriptValue_Div_ValueValue(r, &seven, &pointer); }, "invalid type for /= lhs=7 (type=10), rhs="},
+        {[&](ScriptValue* r) { ScriptValue_Div_ValueValue(r, &pointer, &one); }, "invalid type for /= lhs="},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        trap.Next();
+        ScriptValue r = Undefined();
+        c.run(&r);
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+    // The number forms name the number as the right operand.
+    for (int k = 2; k < 4; ++k)
+    {
+        trap.Next();
+        ScriptValue r = Undefined();
+        cases[k].run(&r);
+        EXPECT_NE(trap.LastReport().find("rhs=2 (type=0)"), std::string::npos) << trap.LastReport();
+        ScriptValue_Release(&r);
+    }
+    EXPECT_STREQ(ScriptValue_GetStringText(&text), "a");
+    ScriptValue_Release(&text);
 }

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
+#include "Files/Function/Function_Misc.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VMBuffer.h"
 #include "Files/Debug/Debug_GameData.h"
@@ -18,6 +20,7 @@
 #include "Pondrel.h"
 #include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestVMStack.h"
 #include "tests/support/TestWorld.h"
 
 namespace
@@ -452,6 +455,22 @@ TEST(VMControl, CheckedReadOfATargetWithoutInstancesNamesTheObject)
     VM_CurrentFrame = outer;
     const std::string named = "Variable Get " + std::to_string(self->id) + " (-5, ";
     EXPECT_NE(trap.LastReport().find(named), std::string::npos) << trap.LastReport();
+
+    // An element past the end of an array the instance holds names the index and the bounds.
+    const int32_t slot = VM_VARIABLE_GAME_BASE + 2;
+    ScriptValue one;
+    ScriptValue_SetReal(&one, 1);
+    ASSERT_TRUE(Variable_SetValue(self, slot, 0, &one));
+    trap.Next();
+    ScriptValue element;
+    ScriptValue_SetUndefined(&element);
+    Variable_GetChecked(self->id, slot, 0, &element);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(element.real, 1.0);
+    Variable_GetChecked(self->id, slot, 5, &element);
+    const std::string range = "Variable Index [0,5] out of range [1,1] - " + std::to_string(self->id) + "." +
+                              std::to_string(slot) + "(" + std::to_string(slot) + ",5)";
+    EXPECT_NE(trap.LastReport().find(range), std::string::npos) << trap.LastReport();
 }
 
 TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)
@@ -498,4 +517,97 @@ TEST(VMControl, CallvOfABuiltinMethodCallsItsRowWithTheArguments)
     ScriptValue_Release(&direct);
     ScriptValue_Release(&method);
     ScriptValue_Release(&twice);
+}
+
+// A call whose word names neither a function id nor a function value is refused.
+TEST(VMControl, ACallOfAnotherOperandTypeIsReported)
+{
+    RuntimeErrorTrap trap;
+    TestVMStack s;
+    s.Run(VM_MakeWord(VMOP_CALL, VMT_DOUBLE), 0u);
+    EXPECT_NE(trap.LastReport().find("DoCall :: Execution Engine type error"), std::string::npos) << trap.LastReport();
+    EXPECT_EQ(s.Used(), 0);
+}
+
+// Calls and with blocks that cannot run stop the body with their report: nothing after them runs.
+TEST(VMControl, CallsAndWithBlocksThatCannotRunAreReported)
+{
+    struct Case
+    {
+        const char* code;
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no_extension", "    call.i 500007 0\n", "call to non-existent function 500007"},
+        {"execute_nothing", "    call.i 499999 0\n", "call to non-existent script"},
+        {"execute_no_script", "    push.d 77\n    conv.d.v\n    call.i 499999 1\n", "call to non-existent script"},
+        {"with_no_object", "    push.d 1\n    conv.d.v\n    pushenv done object\ndone: popenv done\n", "FOo"},
+        {"popenv_alone", "back: popenv back\n", "popenv without a with block in popenv_alone"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        TestBytecode bc(std::string(".code ") + c.code + "\n" + c.body + "    call.i t_probe 0\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        RunBody(bc, c.code);
+        EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 0);
+    }
+}
+
+// While bad references are ignored (the debug command), a call through a value that is no
+// method drops only the function value and calls nothing: the self value beneath stays as the
+// call's value. Once they crash again, the same call throws.
+TEST(VMControl, ACallThroughANumberWhileBadReferencesAreIgnoredDropsOnlyTheFunction)
+{
+    Function_Misc_Register(); // debug_event
+    const bool saved = VM_IgnoreBadRefs;
+    {
+        TestBytecode bc(R"(
+.code ignoring
+    push.s "VMBadRefsIgnore"
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+    push.d 9
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.v 0
+    call.i t_probe 0
+    popz.v
+    ret.v
+.code crashing
+    push.s "VMBadRefsCrash"
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+    push.d 9
+    conv.d.v
+    push.d 1
+    conv.d.v
+    call.v 0
+    call.i t_probe 0
+    ret.v
+)");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        ScriptValue kept = bc.Run("ignoring");
+        EXPECT_TRUE(VM_IgnoreBadRefs);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_TRUE(kept.Is(ValueKind::Real) && kept.real == 9.0) << kept.kind;
+        EXPECT_EQ(Probe.calls, 1);
+        ScriptValue_Release(&kept);
+
+        Probe.calls = 0;
+        ScriptValue r = bc.Run("crashing");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(VM_IgnoreBadRefs);
+        EXPECT_NE(trap.LastReport().find("Invalid callv target #2"), std::string::npos) << trap.LastReport();
+        EXPECT_EQ(Probe.calls, 0);
+    }
+    VM_IgnoreBadRefs = saved;
+    Function_Clear(); // the built-ins registered here
 }

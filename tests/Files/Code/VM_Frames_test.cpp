@@ -296,6 +296,73 @@ TEST(VMFrames, AStoreIntoAnArgumentOfAScriptRunByABuiltinLeavesTheCallersValueAl
     }
 }
 
+// A script's return of a typed value gives its caller one whole value: the number as a real
+// (a float and a 64-bit integer too), a text as a string; a script without code gives a real 0 and its
+// arguments are released.
+TEST(VMFrames, ATypedReturnFromAScriptCallGivesTheCallerAWholeValue)
+{
+    TestBytecode bc(R"(
+.code give_double
+.script give_double
+    push.d 2.5
+    ret.d
+.code give_int
+.script give_int
+    push.i 7
+    ret.i
+.code give_wide
+.script give_wide
+    push.l -2
+    ret.l
+.code give_float
+.script give_float
+    push.f 1.5
+    ret.f
+.code give_text
+.script give_text
+    push.s "ab"
+    ret.s
+.code give_nothing
+.script give_nothing
+.code call_double
+    call.i give_double 0
+    ret.v
+.code call_int
+    call.i give_int 0
+    ret.v
+.code call_wide
+    call.i give_wide 0
+    ret.v
+.code call_float
+    call.i give_float 0
+    ret.v
+.code call_text
+    call.i give_text 0
+    ret.v
+.code call_nothing
+    push.s "kept"
+    conv.s.v
+    call.i give_nothing 1
+    call.i t_probe 0
+    popz.v
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    RuntimeErrorTrap trap;
+    EXPECT_EQ(RunForReal(bc, "call_double"), 2.5);
+    EXPECT_EQ(RunForReal(bc, "call_int"), 7.0);
+    EXPECT_EQ(RunForReal(bc, "call_wide"), -2.0);
+    EXPECT_EQ(RunForReal(bc, "call_float"), 1.5);
+    ScriptValue text = bc.Run("call_text");
+    ASSERT_TRUE(text.Is(ValueKind::String));
+    EXPECT_STREQ(ScriptValue_GetStringText(&text), "ab");
+    EXPECT_EQ(text.str->refCount.load(), 1); // the caller's alone
+    ScriptValue_Release(&text);
+    EXPECT_EQ(RunForReal(bc, "call_nothing"), 0.0);
+    EXPECT_EQ(Probe.depth, 16); // only the empty script's result: its argument went
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST(VMFrames, ReadingAValueAsAnotherTypeIsRefused)
 {
     // "ret.s" of a 16-byte value inside a script call: the bytes are not a string.
@@ -539,4 +606,22 @@ TEST(VMFrames, CompiledWithVisitsTheRoomBackwardsAndSkipsDestroyedInstances)
     EXPECT_FALSE(VM_WithNext(&record, &self));
     VM_WithEnd(&record, &self, &other);
     EXPECT_EQ(self, runner);
+
+    // with (self) runs once with self as other too; with (other) swaps the two; both give
+    // them back at the end.
+    other = a;
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_SELF), 1);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, runner);
+    EXPECT_FALSE(VM_WithNext(&record, &self));
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, a);
+    EXPECT_EQ(VM_WithBegin(&record, &self, &other, VM_TARGET_OTHER), 1);
+    EXPECT_EQ(self, a);
+    EXPECT_EQ(other, runner);
+    EXPECT_FALSE(VM_WithNext(&record, &self));
+    VM_WithEnd(&record, &self, &other);
+    EXPECT_EQ(self, runner);
+    EXPECT_EQ(other, a);
 }

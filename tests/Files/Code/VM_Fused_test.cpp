@@ -1536,4 +1536,239 @@ TEST(VMFused, CounterStepsGiveWhatTheirInstructionsGive)
         VMFusedExpectCase(bc, c.code, c.text, c.reports);
     }
 }
+
+namespace
+{
+// Loops whose stores go on with a branch to a plain instruction, loads of argumentN with a
+// constant operation, an operation joined to the value beneath it, and loops whose store is
+// followed by the comparison of the loop's test run at once.
+const char* const FUSED_MORE_PROGRAMS = R"(
+.builtin argument0
+
+.code fzm_ident
+.script fzm_ident
+.arguments 1
+    push.v $#0$ -13
+    ret.v
+
+.code fzm_arg_plus
+.script fzm_arg_plus
+.arguments 1
+    push.b.v $argument0$
+    push.e 3
+    add.i.v
+    pop.v.v $fzm_r$ global
+    push.v $fzm_r$ global
+    ret.v
+
+.code fzm_arg_call
+.script fzm_arg_call
+.arguments 1
+    push.b.v $argument0$
+    push.e 2
+    mul.i.v
+    call.i fzm_ident 1
+    ret.v
+
+.code fzm_run_arg_plus
+    push.d 4.5
+    conv.d.v
+    call.i fzm_arg_plus 1
+    ret.v
+
+.code fzm_run_arg_plus_text
+    push.s "ab"
+    conv.s.v
+    call.i fzm_arg_plus 1
+    ret.v
+
+.code fzm_run_arg_call
+    push.i 21
+    conv.i.v
+    call.i fzm_arg_call 1
+    ret.v
+
+.code fzm_top_plus
+.locals 1
+    push.d 4
+    pop.v.d $a$ local
+    call.i t_five 0
+    push.l.v $a$
+    push.e 2
+    mul.i.v
+    add.v.v
+    ret.v
+
+.code fzm_top_text
+.locals 1
+    push.d 4
+    pop.v.d $a$ local
+    call.i vmfused_text 0
+    push.l.v $a$
+    push.e 2
+    mul.i.v
+    sub.v.v
+    ret.v
+
+.code fzm_vars_jump
+.locals 2
+    push.e 0
+    pop.v.i $i$ local
+    push.e 3
+    pop.v.i $s$ local
+top:
+    push.l.v $i$
+    push.e 5
+    set.i.v ge
+    bt done
+    push.l.v $s$
+    push.l.v $i$
+    add.v.v
+    pop.v.v $s$ local
+    b step
+step:
+    push.l.v $i$
+    push.e 1
+    add.i.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $s$
+    ret.v
+
+.code fzm_const_jump
+.locals 3
+    push.e 0
+    pop.v.i $i$ local
+    push.e 0
+    pop.v.i $s$ local
+top:
+    push.l.v $i$
+    push.e 4
+    set.i.v ge
+    bt done
+    push.l.v $s$
+    push.e 10
+    add.i.v
+    pop.v.v $s$ local
+    b step
+step:
+    call.i t_one 0
+    push.e 1
+    mul.i.v
+    pop.v.v $t$ local
+    b bump
+bump:
+    push.l.v $i$
+    push.l.v $t$
+    add.v.v
+    pop.v.v $i$ local
+    b top
+done:
+    push.l.v $s$
+    ret.v
+
+.code fzm_loads_store
+.locals 3
+    push.d 4
+    pop.v.d $a$ local
+    push.e 2
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.e 3
+    mul.i.v
+    add.v.v
+    push.e 1
+    add.i.v
+    pop.v.v $c$ local
+    push.l.v $c$
+    ret.v
+
+.code fzm_loads_store_text
+.locals 3
+    push.s "ab"
+    pop.v.s $a$ local
+    push.e 2
+    pop.v.i $b$ local
+    push.l.v $a$
+    push.l.v $b$
+    push.e 3
+    mul.i.v
+    sub.v.v
+    push.e 1
+    add.i.v
+    pop.v.v $c$ local
+    push.l.v $c$
+    ret.v
+)";
+
+// The loop counting j up while i (set from j after each step, the store followed by the loop's
+// test) passes TEST: CONSTANT, the comparison and the branch out. i and j start as int32 values
+// when asked (they stay int32s), else as reals.
+std::string VMFusedThreadedLoop(const std::string& name, const std::string& test, bool int32)
+{
+    const std::string zero = int32 ? "    push.d 0\n    conv.d.v\n    call.i vmfused_int32 1\n"
+                                   : "    push.d 0\n    conv.d.v\n";
+    return ".code " + name + "\n.locals 2\n" + zero + "    pop.v.v $i$ local\n" + zero +
+           "    pop.v.v $j$ local\ntop:\n"
+           "    push.l.v $i$\n" +
+           test +
+           " done\n    push.l.v $j$\n    push.e 1\n    add.i.v\n    pop.v.v $j$ local\n    push.l.v $j$\n"
+           "    push.e 0\n    add.i.v\n    pop.v.v $i$ local\n    b top\ndone:\n    push.l.v $j$\n    ret.v\n";
+}
+} // namespace
+
+TEST(VMFused, JumpsArgumentLoadsAndThreadedTestsGiveWhatTheirInstructionsGive)
+{
+    TestWorld world;
+    Variable_BuiltIn_Init();
+    VMFusedAddBuiltins();
+    struct Threaded
+    {
+        const char* name;
+        const char* test;
+        bool int32;
+    };
+    const Threaded threaded[] = {
+        {"fzm_ne_double", "    push.d 5\n    set.d.v ne\n    bf", false},
+        {"fzm_ge_double", "    push.d 5\n    set.d.v ge\n    bt", false},
+        {"fzm_eq_double", "    push.d 5\n    set.d.v eq\n    bt", false},
+        {"fzm_ne_int", "    push.i 5\n    set.i.v ne\n    bf", true},
+        {"fzm_eq_int", "    push.i 5\n    set.i.v eq\n    bt", true},
+        {"fzm_ge_int", "    push.e 5\n    set.i.v ge\n    bt", true},
+        {"fzm_ne_real_int", "    push.i 5\n    set.i.v ne\n    bf", false},
+    };
+    std::string source = FUSED_MORE_PROGRAMS;
+    for (const Threaded& t : threaded)
+        source += VMFusedThreadedLoop(t.name, t.test, t.int32);
+    TestBytecode bc(source);
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    struct Case
+    {
+        const char* code;
+        const char* text;
+        bool reports;
+    } cases[] = {
+        {"fzm_run_arg_plus", "7.50", false},
+        {"fzm_run_arg_plus_text", "", true},
+        {"fzm_run_arg_call", "42", false},
+        {"fzm_top_plus", "13", false},
+        {"fzm_top_text", "", true},
+        {"fzm_vars_jump", "13", false}, // 3 + 0 + 1 + 2 + 3 + 4
+        {"fzm_const_jump", "40", false},
+        {"fzm_loads_store", "11", false}, // 4 + 2 * 3 + 1
+        {"fzm_loads_store_text", "", true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        VMFusedExpectCase(bc, c.code, c.text, c.reports);
+    }
+    for (const Threaded& t : threaded)
+    {
+        SCOPED_TRACE(t.name);
+        VMFusedExpectCase(bc, t.name, "5", false);
+    }
+}
 #endif

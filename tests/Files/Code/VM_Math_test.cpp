@@ -5,11 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Code/VM_Strings.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestVMStack.h"
 
@@ -99,6 +101,11 @@ TEST(VMArithmetic, TypedPairsComputeInTheirResultTypes)
         {VMOP_SHR, VMT_INT, VMT_INT, -8, 1, 0x8000, VMT_INT, 2147483644.0}, // 2^31 - 4
         {VMOP_SHR, VMT_INT, VMT_DOUBLE, -8, 1, 0, VMT_DOUBLE, 4294967292.0}, // unsigned 32-bit pattern
         {VMOP_SHR, VMT_INT64, VMT_INT, -8, 1, 0x8000, VMT_INT64, 9223372036854775804.0}, // 2^63 - 4
+        {VMOP_DIV, VMT_INT64, VMT_INT, -9223372036854775808.0, -1, 0, VMT_INT64, -9223372036854775808.0}, // wraps
+        {VMOP_DIV, VMT_INT64, VMT_INT, -7, 2, 0, VMT_INT64, -3},
+        {VMOP_DIV, VMT_INT64, VMT_INT, 7, -1, 0, VMT_INT64, -7},
+        {VMOP_MOD, VMT_INT64, VMT_INT, -7, 3, 0, VMT_INT64, -1},
+        {VMOP_MOD, VMT_INT64, VMT_INT, -9223372036854775808.0, -1, 0, VMT_INT64, 0},
     };
     for (const NumberCase& c : cases)
     {
@@ -598,6 +605,491 @@ TEST(VMArithmetic, ObjectRuntimeModesComputeWithTheRuntimesConversions)
         u.Run(VM_MakeWord(op, VMT_VARIABLE, 0, 2));
         EXPECT_FALSE(trap.Reported()) << trap.LastReport();
         EXPECT_EQ(u.TopValue().real, expected) << int(op);
+    }
+}
+
+namespace
+{
+// One operand of a table row: a number in a typed stack form, a declared text, or a 16-byte value
+// (whose reference moves to the stack).
+struct MathSide
+{
+    int type;
+    double number = 0;
+    const char* text = nullptr;
+    ScriptValue value{};
+};
+MathSide TypedSide(int type, double number) { return MathSide{type, number, nullptr, {}}; }
+MathSide TextSide(const char* text) { return MathSide{VMT_STRING, 0, text, {}}; }
+MathSide ValueSide(ScriptValue v) { return MathSide{VMT_VARIABLE, 0, nullptr, v}; }
+
+// The error objects the object runtime's throws made go with the test, and its exception state.
+struct MathThrowCleanup
+{
+    ~MathThrowCleanup() { TestScriptObjects_FreeAll(); }
+};
+
+void PushMathSide(TestVMStack& s, const MathSide& side)
+{
+    if (side.type == VMT_STRING)
+        s.String(side.text);
+    else if (side.type == VMT_VARIABLE)
+        s.Value(side.value);
+    else if (side.type <= VMT_BOOL)
+        PushAs(s, side.type, side.number);
+}
+} // namespace
+
+TEST(VMArithmetic, PairsOutsideTheTypedRulesAreReportedAndLeaveOneResult)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        uint8_t op;
+        MathSide left, right;
+        const char* message;
+        int resultTag; // what the instruction leaves in place of its operands
+    };
+    const Case cases[] = {
+        {VMOP_ADD, TypedSide(VMT_BOOL, 1), TextSide("7"), "DoAdd :: Execution Error", VMT_DOUBLE},
+        {VMOP_ADD, TypedSide(VMT_FLOAT, 1), TextSide("7"), "DoAdd :: Execution Error", VMT_DOUBLE},
+        {VMOP_MUL, TypedSide(VMT_INT64, 3), TextSide("ab"), "DoMul :: Execution Error", VMT_DOUBLE},
+        {VMOP_MUL, TypedSide(VMT_BOOL, 1), TextSide("ab"), "DoMul :: Execution Error", VMT_DOUBLE},
+        // A repeat whose length would not fit a string's.
+        {VMOP_MUL, TypedSide(VMT_DOUBLE, 1e10), TextSide("ab"), "DoMul :: Execution Error", VMT_STRING},
+        // Bools take part only in and and or.
+        {VMOP_ADD, TypedSide(VMT_BOOL, 1), TypedSide(VMT_INT, 1), "DoAdd :: Execution Error", VMT_DOUBLE},
+        {VMOP_SUB, TypedSide(VMT_DOUBLE, 2), TypedSide(VMT_BOOL, 1), "DoSub:: Execution Error", VMT_DOUBLE},
+        {VMOP_XOR, TypedSide(VMT_BOOL, 1), TypedSide(VMT_BOOL, 0), "DoXor :: Execution Error", VMT_DOUBLE},
+        {VMOP_AND, TypedSide(VMT_BOOL, 1), TypedSide(VMT_INT, 1), "DoAnd :: Execution Error", VMT_DOUBLE},
+        // A float is no operand of the arithmetic.
+        {VMOP_ADD, TypedSide(VMT_FLOAT, 1), TypedSide(VMT_DOUBLE, 1), "DoAdd :: Execution Error", VMT_DOUBLE},
+        // A held text that does not read, on the right of a divide: a 16-byte result of 0.
+        {VMOP_DIV, TypedSide(VMT_DOUBLE, 1), ValueSide(Str("x")), "unable to convert string \"x\" to float", VMT_VARIABLE},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        trap.Next();
+        {
+            TestVMStack s;
+            PushMathSide(s, c.left);
+            PushMathSide(s, c.right);
+            s.Run(MathWord(c.op, c.left.type, c.right.type));
+            EXPECT_TRUE(Reported(trap, c.message)) << trap.LastReport();
+            ASSERT_EQ(s.TopTag(), c.resultTag);
+            EXPECT_EQ(s.Used(), VM_StackSizeTable[c.resultTag]);
+            if (c.resultTag == VMT_DOUBLE)
+            {
+                EXPECT_EQ(s.TopDouble(), 0.0);
+            }
+            if (c.resultTag == VMT_VARIABLE)
+            {
+                EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+                EXPECT_EQ(s.TopValue().real, 0.0);
+            }
+            if (c.resultTag == VMT_STRING)
+            {
+                EXPECT_TRUE(s.TopStringIsNull());
+            }
+            else
+            {
+                EXPECT_EQ(VMString_Count(), 0); // the operand's text was released
+            }
+        }
+    }
+
+    // A 64-bit integer value keeps its kind in a 16-byte result.
+    trap.Next();
+    TestVMStack s;
+    s.Value(Int64(1LL << 40));
+    s.Int(3);
+    s.Run(MathWord(VMOP_ADD, VMT_VARIABLE, VMT_INT));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int64));
+    EXPECT_EQ(s.TopValue().i64, (1LL << 40) + 3);
+    EXPECT_EQ(s.Used(), 16);
+}
+
+TEST(VMArithmetic, NegAndNotOfEveryTypedFormAndHeldKind)
+{
+    RuntimeErrorTrap trap;
+    {
+        TestVMStack s;
+        s.Float(2.5f);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_FLOAT));
+        EXPECT_EQ(s.TopFloat(), -2.5f);
+        s.Float(5.7f); // the complement of the truncation
+        s.Run(VM_MakeWord(VMOP_NOT, VMT_FLOAT));
+        EXPECT_EQ(s.TopFloat(), -6.0f);
+        EXPECT_EQ(s.Used(), 8);
+    }
+    {
+        TestVMStack s;
+        s.Int64(INT64_MIN);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_INT64));
+        EXPECT_EQ(s.TopInt64(), INT64_MIN); // wraps
+        s.Int64(5);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_INT64));
+        EXPECT_EQ(s.TopInt64(), -5);
+        s.Int64(1LL << 40);
+        s.Run(VM_MakeWord(VMOP_NOT, VMT_INT64));
+        EXPECT_EQ(s.TopInt64(), ~(1LL << 40));
+        EXPECT_EQ(s.Used(), 24);
+    }
+    struct Held
+    {
+        uint8_t op;
+        ScriptValue value;
+        ValueKind kind;
+        double expected; // the real, or the integer of an integer kind
+    };
+    const Held held[] = {
+        {VMOP_NEG, Int32(5), ValueKind::Int32, -5},
+        {VMOP_NEG, Int32(INT32_MIN), ValueKind::Int32, INT32_MIN},
+        {VMOP_NOT, Int32(5), ValueKind::Int32, -6},
+        {VMOP_NEG, Int64(1LL << 40), ValueKind::Int64, -1099511627776.0},
+        {VMOP_NOT, Int64(1LL << 40), ValueKind::Int64, -1099511627777.0},
+        {VMOP_NEG, Str("3"), ValueKind::Real, -3},
+        {VMOP_NOT, Str("5.7"), ValueKind::Real, -6},
+    };
+    for (const Held& h : held)
+    {
+        SCOPED_TRACE(testing::Message() << "op " << int(h.op) << " kind " << int(h.kind) << " " << h.expected);
+        TestVMStack s;
+        s.Value(h.value);
+        s.Run(VM_MakeWord(h.op, VMT_VARIABLE));
+        const ScriptValue r = s.TopValue();
+        ASSERT_EQ(r.kind, static_cast<uint32_t>(h.kind));
+        const double got = h.kind == ValueKind::Int32 ? r.i32 : h.kind == ValueKind::Int64 ? static_cast<double>(r.i64) : r.real;
+        EXPECT_EQ(got, h.expected);
+        EXPECT_EQ(s.Used(), 16);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    const std::tuple<uint8_t, ScriptValue, const char*> bad[] = {
+        {VMOP_NEG, Kind(ValueKind::Pointer), "DoNeg :1: illegal pointer use"},
+        {VMOP_NOT, Kind(ValueKind::Pointer), "DoNot :: Malformed variable"},
+        {VMOP_NEG, Undefined(), "DoNeg :1: undefined value"},
+        {VMOP_NOT, Undefined(), "DoNot :: Malformed variable"},
+        {VMOP_NEG, Kind(ValueKind::Null), "DoNeg :1: Malformed variable"},
+        {VMOP_NOT, Kind(ValueKind::Vec3), "DoNot :: Malformed variable"},
+        {VMOP_NEG, Str("x"), "unable to convert string \"x\" to float"},
+    };
+    for (const auto& [op, value, message] : bad)
+    {
+        trap.Next();
+        TestVMStack s;
+        s.Value(value);
+        s.Run(VM_MakeWord(op, VMT_VARIABLE));
+        EXPECT_TRUE(Reported(trap, message)) << message << " / " << trap.LastReport();
+        EXPECT_EQ(s.Used(), 16);
+        if (value.Is(ValueKind::String)) // a text that does not read becomes 0
+        {
+            SCOPED_TRACE("the text's result");
+            EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+            EXPECT_EQ(s.TopValue().real, 0.0);
+        }
+    }
+}
+
+TEST(VMArithmetic, ObjectRuntimeOperatorsComputeEachOperation)
+{
+    MathThrowCleanup cleanup;
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        uint8_t op;
+        int mode;
+        uint32_t immediate;
+        ScriptValue left, right;
+        double expected;
+    };
+    const Case cases[] = {
+        {VMOP_ADD, 1, 0, Real(2), Real(3), 5},          // no text: a numeric sum
+        {VMOP_ADD, 2, 0, Real(2), Str("3"), 5},         // the second form reads texts as numbers
+        {VMOP_SUB, 1, 0, Str("7"), Real(2), 5},
+        {VMOP_MUL, 1, 0, Real(3), Int32(4), 12},
+        {VMOP_DIV, 1, 0, Real(1), Real(4), 0.25},
+        {VMOP_DIV, 1, 0, Real(1), Real(0), INFINITY},
+        {VMOP_MOD, 1, 0, Real(-7), Real(3), -1},
+        {VMOP_MOD, 1, 0, Real(5.5), Real(2), 1.5}, // of the truncated quotient
+        {VMOP_AND, 1, 0, Real(6), Real(3), 2},
+        {VMOP_OR, 1, 0, Real(5), Real(3), 7},
+        {VMOP_XOR, 1, 0, Real(5), Real(3), 6},
+        {VMOP_OR, 1, 0, Real(4294967297.0), Real(0), 1}, // to 32 bits first
+        {VMOP_SHR, 1, 0, Real(-8), Real(1), -4},
+        {VMOP_SHR, 1, 0x8000, Real(-8), Real(1), 2147483644.0}, // the unsigned shift
+        {VMOP_SHR, 1, 0, Real(-8), Real(33), -4},                // count modulo 32
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " mode " << c.mode << " " << c.expected);
+        TestVMStack s;
+        s.Value(c.left);
+        s.Value(c.right);
+        s.Run(MathWord(c.op, VMT_VARIABLE, VMT_VARIABLE, c.mode, c.immediate));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ASSERT_EQ(s.Used(), 16);
+        ASSERT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(s.TopValue().real, c.expected);
+    }
+
+    // An operand the runtime could not find throws the operator's own reference error.
+    struct Unset
+    {
+        uint8_t op;
+        int mode;
+        bool leftUnset;
+        const char* thrown;
+    };
+    const Unset unset[] = {
+        {VMOP_ADD, 1, true, "could not find variable before '+' operator"},
+        {VMOP_ADD, 2, true, "could not find variable before '+'"},
+        {VMOP_ADD, 2, false, "could not find variable after '+'"},
+        {VMOP_SUB, 1, false, "could not find variable after '-'"},
+        {VMOP_MUL, 1, true, "could not find lhs variable on multiply"},
+        {VMOP_DIV, 1, false, "could not find lhs variable on div"},
+        {VMOP_MOD, 1, true, "could not find lhs variable on mod"},
+        {VMOP_AND, 1, false, "could not find variable after '&'"},
+        {VMOP_OR, 1, true, "could not find variable before '|'"},
+        {VMOP_XOR, 1, false, "could not find variable after '^'"},
+        {VMOP_SHL, 1, true, "could not find variable before '<<'"},
+        {VMOP_SHR, 1, false, "could not find variable after '>>'"},
+    };
+    for (const Unset& u : unset)
+    {
+        SCOPED_TRACE(u.thrown);
+        trap.Next();
+        TestVMStack s;
+        s.Value(u.leftUnset ? Kind(ValueKind::Unset) : Real(1));
+        s.Value(u.leftUnset ? Real(1) : Kind(ValueKind::Unset));
+        s.Run(MathWord(u.op, VMT_VARIABLE, VMT_VARIABLE, u.mode));
+        EXPECT_TRUE(Reported(trap, std::string("ReferenceError: ") + u.thrown)) << trap.LastReport();
+        EXPECT_EQ(s.Used(), 16);
+        EXPECT_EQ(s.TopValue().real, 0.0);
+    }
+}
+
+TEST(VMArithmetic, ObjectRuntimeUnaryFormsAndConversions)
+{
+    MathThrowCleanup cleanup;
+    RuntimeErrorTrap trap;
+    // conv's first form gives the runtime's truth as a 4-byte bool, its second the number.
+    const std::pair<ScriptValue, int> truths[] = {{Real(2), 1}, {Real(0), 0}, {Str(""), 0}, {Str("0"), 1}, {Undefined(), 0}};
+    for (const auto& [value, expected] : truths)
+    {
+        TestVMStack s;
+        s.Value(value);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_BOOL, 1));
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), expected) << value.kind;
+        EXPECT_EQ(s.Used(), 4);
+    }
+    const std::pair<ScriptValue, double> numbers[] = {{Str("12"), 12}, {Bool(true), 1}, {Int32(-4), -4}};
+    for (const auto& [value, expected] : numbers)
+    {
+        TestVMStack s;
+        s.Value(value);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, VMT_DOUBLE, 2));
+        ASSERT_EQ(s.Used(), 16);
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(s.TopValue().real, expected);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    struct Unset
+    {
+        uint8_t op;
+        int mode;
+        const char* thrown;
+        bool boolResult;
+    };
+    const Unset unset[] = {
+        {VMOP_NEG, 1, "could not find lhs variable in unary-", false},
+        {VMOP_NEG, 2, "could not find lhs variable in unary - #2", false},
+        {VMOP_NOT, 1, "could not find lhs variable in logical not", true},
+        {VMOP_NOT, 2, "could not find lhs variable in binary not", false},
+        {VMOP_CONV, 1, "could not find lhs variable on conv", true},
+        {VMOP_CONV, 2, "could not find lhs variable on conv", false},
+    };
+    for (const Unset& u : unset)
+    {
+        SCOPED_TRACE(testing::Message() << "op " << int(u.op) << " mode " << u.mode);
+        trap.Next();
+        TestVMStack s;
+        s.Value(Kind(ValueKind::Unset));
+        s.Run(VM_MakeWord(u.op, VMT_VARIABLE, 0, u.mode));
+        EXPECT_TRUE(Reported(trap, std::string("ReferenceError: ") + u.thrown)) << trap.LastReport();
+        EXPECT_EQ(s.Used(), u.boolResult ? 4 : 16);
+    }
+}
+
+TEST(VMComparison, PairsOutsideTheFastPath)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue pointer = Kind(ValueKind::Pointer);
+    pointer.i64 = 0x100000005LL; // compared by its low 32 bits
+    struct Case
+    {
+        int kind;
+        MathSide left, right;
+        int expected;
+    };
+    const Case cases[] = {
+        {VMCMP_NE, TypedSide(VMT_INT, 1), TypedSide(VMT_INT, 2), 1},
+        {VMCMP_NE, TypedSide(VMT_INT, 2), TypedSide(VMT_INT, 2), 0},
+        {VMCMP_NE, TypedSide(VMT_INT64, 2), TypedSide(VMT_INT, 2), 0},
+        {VMCMP_EQ, TypedSide(VMT_BOOL, 1), TextSide("true"), 1}, // a text read as a bool
+        {VMCMP_EQ, TextSide("0"), TypedSide(VMT_BOOL, 0), 1},
+        {VMCMP_NE, TypedSide(VMT_BOOL, 1), TextSide("false"), 1},
+        {VMCMP_EQ, TypedSide(VMT_FLOAT, 1.5), TextSide("1.5"), 1}, // the float read as a double
+        {VMCMP_GT, TextSide("2"), TypedSide(VMT_FLOAT, 1.5), 1},
+        {VMCMP_LT, TextSide("2"), TypedSide(VMT_FLOAT, 1.5), 0},
+        {VMCMP_EQ, ValueSide(pointer), TypedSide(VMT_INT, 5), 1},
+        {VMCMP_LT, TypedSide(VMT_INT, 4), ValueSide(pointer), 1},
+        // A declared type that carries no value: unequal.
+        {VMCMP_NE, TypedSide(VMT_INT, 1), TypedSide(VMT_UNDEFINED, 0), 1},
+        {VMCMP_EQ, TypedSide(VMT_INT, 1), TypedSide(VMT_UNDEFINED, 0), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " (" << c.left.type << ", " << c.right.type << ")");
+        TestVMStack s;
+        PushMathSide(s, c.left);
+        PushMathSide(s, c.right);
+        s.Run(MathWord(VMOP_SET, c.left.type, c.right.type, c.kind));
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), c.expected);
+        EXPECT_EQ(s.Used(), 4);
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    // A text that does not read as a bool is reported for the ordering kinds.
+    {
+        TestVMStack s;
+        s.Bool(true);
+        s.String("x");
+        s.Run(MathWord(VMOP_SET, VMT_BOOL, VMT_STRING, VMCMP_LT));
+        EXPECT_TRUE(Reported(trap, "unable to convert string \"x\" to bool")) << trap.LastReport();
+        EXPECT_EQ(s.TopInt(), 0);
+    }
+    // A malformed value on the left names its side.
+    trap.Next();
+    TestVMStack s;
+    s.Value(Kind(ValueKind::Vec3));
+    s.Double(1);
+    s.Run(MathWord(VMOP_SET, VMT_VARIABLE, VMT_DOUBLE, VMCMP_EQ));
+    EXPECT_TRUE(Reported(trap, "DoSet :2: Malformed variable")) << trap.LastReport();
+    EXPECT_EQ(s.Used(), 4);
+}
+
+// The object runtime's relational kinds (7 to 10) and `in` refuse operands they cannot compare
+// with the runtime's errors, and push false.
+TEST(VMComparison, ObjectRuntimeKindsThrowForOperandsTheyCannotUse)
+{
+    MathThrowCleanup cleanup;
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        int kind;
+        ScriptValue left, right;
+        const char* thrown;
+    };
+    const Case cases[] = {
+        {7, Kind(ValueKind::Unset), Real(1), "ReferenceError: could not find lhs variable on assignment"},
+        {8, Real(1), Kind(ValueKind::Unset), "ReferenceError: could not find lhs variable on assignment"},
+        {9, Kind(ValueKind::Unset), Real(1), "ReferenceError: could not find lhs variable on assignment"},
+        {10, Real(1), Kind(ValueKind::Unset), "ReferenceError: could not find lhs variable on assignment"},
+        {VMCMP_IN, Str("a"), Real(1), "TypeError: right-hand side of in operator must be an object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        trap.Next();
+        TestVMStack s;
+        s.Value(c.left);
+        s.Value(c.right);
+        s.Run(MathWord(VMOP_SET, VMT_VARIABLE, VMT_VARIABLE, c.kind));
+        EXPECT_TRUE(Reported(trap, c.thrown)) << trap.LastReport();
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), 0);
+        EXPECT_EQ(s.Used(), 4);
+    }
+}
+
+TEST(VMConversion, EveryNumberTextAndValueSource)
+{
+    RuntimeErrorTrap trap;
+    struct Case
+    {
+        MathSide from;
+        int to;
+        double expected;
+    };
+    const Case cases[] = {
+        {TypedSide(VMT_DOUBLE, 2.5), VMT_DOUBLE, 2.5},
+        {TypedSide(VMT_DOUBLE, 2.5), VMT_FLOAT, 2.5},
+        {TypedSide(VMT_DOUBLE, -2.7), VMT_INT, -2},
+        {TypedSide(VMT_FLOAT, 1.5), VMT_DOUBLE, 1.5},
+        {TypedSide(VMT_FLOAT, -3.5), VMT_INT64, -3},
+        {TypedSide(VMT_INT, -3), VMT_DOUBLE, -3},
+        {TypedSide(VMT_BOOL, 1), VMT_DOUBLE, 1},
+        {TypedSide(VMT_INT, 7), VMT_FLOAT, 7},
+        {TypedSide(VMT_BOOL, 1), VMT_FLOAT, 1},
+        {TypedSide(VMT_INT, -5), VMT_INT64, -5},
+        {TypedSide(VMT_BOOL, 1), VMT_INT64, 1},
+        {TypedSide(VMT_INT64, 1099511627776.0), VMT_DOUBLE, 1099511627776.0},
+        {TextSide("2.5"), VMT_DOUBLE, 2.5},
+        {TextSide("2.5"), VMT_FLOAT, 2.5},
+        {TextSide("1099511627776"), VMT_INT64, 1099511627776.0},
+        {TextSide("true"), VMT_BOOL, 1},
+        {TextSide("0.4"), VMT_BOOL, 0},
+        {ValueSide(Int32(7)), VMT_DOUBLE, 7},
+        {ValueSide(Real(2.5)), VMT_FLOAT, 2.5},
+        {ValueSide(Real(-3.9)), VMT_INT64, -3},
+        {ValueSide(Int64(1LL << 40)), VMT_DOUBLE, 1099511627776.0},
+        {ValueSide(Int64(1LL << 40)), VMT_INT64, 1099511627776.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.from.type << " to " << c.to << ": " << c.expected);
+        TestVMStack s;
+        PushMathSide(s, c.from);
+        s.Run(VM_MakeWord(VMOP_CONV, c.from.type, c.to));
+        ASSERT_EQ(s.TopTag(), c.to);
+        EXPECT_EQ(TopNumber(s), c.expected);
+        EXPECT_EQ(s.Used(), VM_StackSizeTable[c.to]);
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    {
+        TestVMStack s; // a text to a text keeps the same record
+        s.String("ab");
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_STRING, VMT_STRING));
+        EXPECT_EQ(s.TopString(), "ab");
+        EXPECT_EQ(VMString_Count(), 1);
+        EXPECT_EQ(s.Used(), VM_StackSizeTable[VMT_STRING]);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    ScriptValue array = Undefined();
+    *ScriptValue::ArrayElementForWrite(&array, 0) = Real(1); // the conversion releases it
+    const std::pair<MathSide, const char*> bad[] = {
+        {ValueSide(Kind(ValueKind::Vec3)), "DoConv :1: Malformed variable"},
+        {ValueSide(array), "DoConv :1: illegal array use"},
+        {TextSide("x"), "unable to convert string \"x\" to float"},
+    };
+    for (const auto& [from, message] : bad)
+    {
+        trap.Next();
+        TestVMStack s;
+        PushMathSide(s, from);
+        s.Run(VM_MakeWord(VMOP_CONV, from.type, VMT_DOUBLE));
+        EXPECT_TRUE(Reported(trap, message)) << message << " / " << trap.LastReport();
+        ASSERT_EQ(s.TopTag(), VMT_DOUBLE);
+        EXPECT_EQ(s.TopDouble(), 0.0);
+        EXPECT_EQ(s.Used(), 8);
     }
 }
 

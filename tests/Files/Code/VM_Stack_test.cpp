@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/Code_Variable.h"
@@ -763,3 +764,119 @@ TEST(VMStackBytecode, AFailedReadOfAFoundInstanceReportsTheFailedGet)
     if (ownsBuiltins) Variable_FreeBuiltInTable();
 }
 #endif
+
+// The global form of push reads the global object; a name it does not hold is reported by name
+// and pushes an unset value.
+TEST(VMStackBytecode, AGlobalPushOfANameNeverSetIsReportedByName)
+{
+    RuntimeErrorTrap trap;
+    TestBytecode bc(R"(
+.code read_never_set
+    push.g.v $never_set_here$
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("read_never_set");
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(StackReported(trap, "global variable name 'never_set_here' index (")) << trap.LastReport();
+    EXPECT_TRUE(StackReported(trap, ") not set before reading it.")) << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 0); // the body stopped there
+}
+
+// The delete form answers by its target: a local answers whether it holds undefined, a name
+// that no scope defines is gone already, a local no scope of the chain holds and a self
+// variable are never deleted, and an object that cannot be found throws.
+namespace
+{
+void F_t_stack_undefined(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetUndefined(result);
+}
+} // namespace
+
+TEST(VMStackBytecode, TheDeleteFormAnswersByItsTarget)
+{
+    TestWorld world;
+    int32_t id = -1;
+    if (!Function_Find("t_stack_undefined", &id)) Function_Add("t_stack_undefined", F_t_stack_undefined, 0, false);
+    TestBytecode bc(R"(
+.code local_undefined
+.locals 1
+    call.i t_stack_undefined 0
+    pop.v.v $x$ local
+    pop.v.~ $x$ local
+    ret.v
+.code local_holding
+.locals 1
+    push.d 3
+    pop.v.d $x$ local
+    pop.v.~ $x$ local
+    ret.v
+.code scope_unknown
+    pop.v.~ $never_defined_anywhere$ -11
+    ret.v
+.code chain_unknown
+    pop.v.~ $never_a_local$ -12
+    ret.v
+.code of_self
+    push.d 3
+    pop.v.d $hp$ self
+    pop.v.~ $hp$ self
+    ret.v
+.code self_kept
+    push.v $hp$ self
+    ret.v
+.code of_nothing
+    call.i t_unset 0
+    pop.v.~ $a$ -9
+    call.i t_probe 0
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_delete"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    const std::pair<const char*, double> answers[] = {
+        {"local_undefined", 1}, {"local_holding", 0}, {"scope_unknown", 1}, {"chain_unknown", 0}, {"of_self", 0}};
+    for (const auto& [code, expected] : answers)
+    {
+        SCOPED_TRACE(code);
+        ScriptValue answer = bc.Run(code, self, self);
+        EXPECT_TRUE(answer.Is(ValueKind::Bool)) << answer.kind;
+        EXPECT_EQ(answer.real, expected);
+        ScriptValue_Release(&answer);
+    }
+    ScriptValue kept = bc.Run("self_kept", self, self); // the self variable is still there
+    EXPECT_TRUE(kept.Is(ValueKind::Real) && kept.real == 3.0) << kept.kind;
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    trap.Next();
+    ScriptValue r = bc.Run("of_nothing", self, self);
+    ScriptValue_Release(&r);
+    EXPECT_TRUE(StackReported(trap, "ReferenceError: Cannot find variable to delete")) << trap.LastReport();
+    EXPECT_EQ(Probe.calls, 0);
+}
+
+// The built-in target (-6) with a name not declared global reads and stores self's variable.
+TEST(VMStackBytecode, TheBuiltinTargetOfANameNotDeclaredGlobalIsSelfs)
+{
+    TestWorld world;
+    TestBytecode bc(R"(
+.code through_builtin
+    push.d 4
+    pop.v.d $hp$ builtin
+    push.v $hp$ self
+    push.d 1
+    pop.v.d $hp$ self
+    push.v $hp$ builtin
+    add.v.v
+    ret.v
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    world.AddObject(0, "obj_builtin_target"); // after the load, which resets the objects
+    CInstance* self = world.Spawn(0);
+    RuntimeErrorTrap trap;
+    ScriptValue r = bc.Run("through_builtin", self, self);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_TRUE(r.Is(ValueKind::Real) && r.real == 5.0) << r.kind << " " << r.real; // 4 stored, 1 read back
+    ScriptValue_Release(&r);
+}

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/VM_Exec.h"
 #include "Files/Extension/Extension_Class.h"
 #include "Files/Extension/Extension_Main.h"
 #include "Files/Room/Room_Class.h"
@@ -18,6 +20,7 @@
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestValues.h"
+#include "tools/asm/Asm.h"
 
 using namespace testvalues;
 
@@ -128,6 +131,39 @@ TEST_F(Extensions, FunctionsAreCalledByNameFromTheirIdsOn)
     EXPECT_FALSE(Extension_Call(8, 0, nullptr, &result));
     EXPECT_FALSE(Extension_Call(-1, 0, nullptr, &result));
     EXPECT_FALSE(Extension_Call(5, 0, nullptr, &result)); // no function has id 5
+}
+
+// Bytecode calls an extension function by name: its arguments are the values on the stack, the
+// first on top, and its result takes their place.
+TEST_F(Extensions, BytecodeCallsAFunctionWithTheValuesOnTheStack)
+{
+    GameDataDescription d = Describe();
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(R"(
+.code sub_from_code
+    push.d 4
+    conv.d.v
+    push.d 10
+    conv.d.v
+    call.i shop_sub 2
+    push.d 1
+    conv.d.v
+    add.v.v
+    ret.v
+)",
+                             &d, &error))
+        << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(PrepareResources());
+    RuntimeErrorTrap trap;
+    CCode body(Asm_CodeIndex(d, "sub_from_code"), 0);
+    ScriptValue result = Undefined();
+    VM_ExecCode(&body, nullptr, nullptr, &result, nullptr, 0, nullptr);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ASSERT_TRUE(result.Is(ValueKind::Real)) << result.kind;
+    EXPECT_EQ(result.real, 7); // 10 - 4, then the add after the call
+    ScriptValue_Release(&result);
+    VM_Reset(); // the run's pooled stack block
 }
 
 TEST_F(Extensions, ArgumentTypesBeyondSixteenAreDroppedAndFilesStayInTheGameFolder)

@@ -27,6 +27,17 @@ inline void RegisterCompilerBuiltins()
     if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
 }
 
+// A built-in that gives an undefined value.
+void F_t_exception_undefined(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetUndefined(result);
+}
+void RegisterUndefinedBuiltin()
+{
+    int32_t id = -1;
+    if (!Function_Find("t_exception_undefined", &id)) Function_Add("t_exception_undefined", F_t_exception_undefined, 0, false);
+}
+
 const char* const THROWER = R"(
 .code thrower
 .script thrower
@@ -119,6 +130,47 @@ TEST_F(JSExceptions, AFinallyOnlyRegionRunsAndTheExceptionTravelsOn)
     ScriptValue after = bc.Global("after_finally");
     EXPECT_FALSE(after.Is(ValueKind::Real)); // nothing ran past the finally's end
     ScriptValue_Release(&after);
+}
+
+// A try a called script opened and never closed goes with the script's return: a throw in the
+// caller afterwards finds no handler there and never resumes in the returned script's catch.
+TEST_F(JSExceptions, ATryLeftOpenByAReturnedScriptCatchesNothingAfterwards)
+{
+    RuntimeErrorTrap trap;
+    RegisterCompilerBuiltins();
+    TestBytecode bc(R"(
+.code leaves_try
+.script leaves_try
+    push.e -1
+    conv.i.v
+    push.e 32
+    conv.i.v
+    call.i @@try_hook@@ 2
+    popz.v
+    exit.i
+    pop.v.v $wrongly_caught$ global
+    call.i @@finish_catch@@ 0
+    popz.v
+    exit.i
+.code main
+    call.i leaves_try 0
+    popz.v
+    push.e 7
+    conv.i.v
+    call.i @@throw@@ 1
+    popz.v
+    call.i t_probe 0
+    exit.i
+)");
+    ASSERT_TRUE(bc.loaded) << bc.error;
+    ScriptValue r = bc.Run("main");
+    ScriptValue_Release(&r);
+    EXPECT_NE(trap.LastReport().find("Unable to find a handler for exception 7"), std::string::npos)
+        << trap.LastReport();
+    ScriptValue caught = bc.Global("wrongly_caught");
+    EXPECT_FALSE(caught.Is(ValueKind::Real));
+    ScriptValue_Release(&caught);
+    EXPECT_EQ(Probe.calls, 0);
 }
 
 TEST_F(JSExceptions, AThrownNumberWithoutHandlerIsFatalWithNoCallstack)
@@ -302,6 +354,11 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
         {"a keyed read of an unset container",
          "push.e 3\n conv.i.v\n call.i t_unset 0\n push.v $k$ -10\n popz.v", "ReferenceError",
          "cannot be resolved."},
+        {"a property of an undefined object", "call.i t_exception_undefined 0\n push.v $p$ -9\n popz.v", "TypeError",
+         "cannot be resolved."},
+        {"a keyed read of an undefined container",
+         "push.e 3\n conv.i.v\n call.i t_exception_undefined 0\n push.v $k$ -10\n popz.v", "TypeError",
+         "cannot be resolved."},
         {"a property stored into a number", "push.d 1\n conv.d.v\n push.e 4\n conv.i.v\n pop.v.v $a$ -9",
          "TypeError", "cannot be resolved."},
         {"a keyed store into a number",
@@ -316,6 +373,7 @@ TEST_F(JSExceptions, ThePushAndPopInstructionsThrowTheirReferenceAndTypeErrors)
     {
         SCOPED_TRACE(c.what);
         RegisterCompilerBuiltins();
+        RegisterUndefinedBuiltin();
         const std::string thrower = std::string(".code thrower\n.script thrower\n ") + c.body +
                                     "\n call.i t_probe 0\n popz.v\n exit.i\n";
         TestBytecode bc(thrower + CatchAround("main", "thrower"));

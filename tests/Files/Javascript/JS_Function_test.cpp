@@ -695,6 +695,22 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
     push.v $k$ -10
     pop.v.v $seven$ global
     exit.i
+.code keyed_access
+    push.s "a"
+    conv.s.v
+    push.v $o$ global
+    push.v $k$ -10
+    pop.v.v $keyed$ global
+    push.s "a"
+    conv.s.v
+    push.v $o$ global
+    push.e 6
+    conv.i.v
+    pop.v.v $k$ -10
+    push.v $o$ global
+    push.v $missing$ -9
+    pop.v.v $missing_read$ global
+    exit.i
 )");
     ASSERT_TRUE(bc.loaded) << bc.error;
     // o = {a: accessor}, its getter giving 31 and its setter recording the value.
@@ -728,6 +744,18 @@ TEST_F(JSCallsScript, TheInterpretersObjectAccessRunsAccessorsAndNamesProperties
     ScriptValue stored;
     JS_GetProperty(object, &stored, "a");
     EXPECT_TRUE(JS_IsAccessorPair(&stored)); // the accessor was not overwritten
+
+    // The keyed forms run the same accessor; a property the object lacks reads as undefined.
+    r = bc.Run("keyed_access");
+    ScriptValue_Release(&r);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    ScriptValue keyed = bc.Global("keyed"), missing = bc.Global("missing_read");
+    EXPECT_TRUE(keyed.Is(ValueKind::Real) && keyed.real == 31.0) << keyed.kind;
+    EXPECT_EQ(s_setterSeen, 2);
+    EXPECT_EQ(s_setterValue, 6.0);
+    EXPECT_TRUE(missing.Is(ValueKind::Undefined)) << missing.kind;
+    JS_GetProperty(object, &stored, "a");
+    EXPECT_TRUE(JS_IsAccessorPair(&stored));
 }
 
 // A member stored into a script object whose prototype holds an accessor of that name runs the

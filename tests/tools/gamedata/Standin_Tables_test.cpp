@@ -191,6 +191,9 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
         {"room_layers.tsv", 2, "0\t\tinstances\t-300\t-\t-", false, "room_layers.tsv:2: name is empty"},
         {"room_instances.tsv", 2, "0\t0\taudio_task\t0\t0\tPersistent", false,
          "room_instances.tsv:2: instance_id 0 lies outside 1..2147483647"},
+        // The cue table of the data/ files is an input too: nothing of any profile is written.
+        {"dialogue_cues.tsv", 1, "message\tja\ten", false, "dialogue_cues.tsv:1: the header must be"},
+        {"dialogue_cues.tsv", 2, "#x00\ta\tb\tc\td\te\tf", false, "dialogue_cues.tsv:2: \"#x00\" is not a message id"},
     };
     for (const Case& c : cases)
     {
@@ -381,7 +384,7 @@ TEST(StandinTables, AMissingTableStopsTheGeneratorWithItsPath)
                  {"rooms.tsv", 1},        {"room_views.tsv", 1},  {"room_layers.tsv", 1},    {"room_instances.tsv", 1},
                  {"room_instance_codes.tsv", 1},                  {"room_orders.tsv", 1},
                  {"room15_test_stage_collision.csv", 18},         {"room06_stage01_blocks.tsv", 3},
-                 {"room05_stage00_blocks.tsv", 3}};
+                 {"room05_stage00_blocks.tsv", 3}, {"dialogue_cues.tsv", 1}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);

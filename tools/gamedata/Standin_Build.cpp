@@ -426,12 +426,11 @@ bool Standin_Generate(const StandinOptions& options, std::vector<std::string>* n
     for (const auto& [profile, order] : tables.roomOrders)
     {
         const std::string dir = options.outDir + "/" + profile;
-        std::error_code ec;
-        std::filesystem::create_directories(dir + "/data", ec);
-        if (ec) return Fail(error, dir + "/data: cannot be made: " + ec.message());
+        // The data/ folder first: it checks its cue table before it makes anything, so that a
+        // bad cue table, like any other bad input, leaves nothing written.
+        if (!Standin_WriteDataFiles(options.tablesDir, dir + "/data", error)) return false;
         d.general.roomOrder = order;
         if (!GameData_WriteFile(d, dir + "/data.win", error)) return false;
-        if (!Standin_WriteDataFiles(options.tablesDir, dir + "/data", error)) return false;
         if (!options.music) continue;
         if (firstData.empty())
         {
@@ -439,6 +438,7 @@ bool Standin_Generate(const StandinOptions& options, std::vector<std::string>* n
             if (!WriteMusic(firstData, notes, error)) return false;
             continue;
         }
+        std::error_code ec;
         for (const std::string& track : Standin_MusicTracks())
         {
             const std::string from = firstData + "/" + track + ".ogg";

@@ -65,6 +65,10 @@ TEST(Asm, EncodesEachFormAsItsWordAndOperand)
     exit.i
     break 0xffff
     .word 0x12345678
+    add.i.v mode=3       ; the mode as a field
+    shr.i.i imm=0x8fff mode=0 ; mode=0 clears bits 8-11 of the immediate
+    push.ds 5            ; a secondary string index as the operand
+    push.b false
 )");
     ASSERT_EQ(d.codes.size(), 1u);
     const std::vector<uint32_t> expected = {
@@ -86,6 +90,10 @@ TEST(Asm, EncodesEachFormAsItsWordAndOperand)
         0x9c0f0000u, 0x9d020000u,       // ret.e, exit.i
         0xff0fffffu,                    // break
         0x12345678u,
+        0x0c520300u,                    // add with mode 3
+        0x142280ffu,                    // shr: imm 0x8fff, then mode 0
+        0xc0070000u, 5u,                // push.ds 5
+        0xc0040000u, 0u,                // push.b false
     };
     EXPECT_EQ(d.codes[0].words, expected);
 }
@@ -231,6 +239,15 @@ TEST(Asm, MistakesNameTheirLineAndLeaveTheDescriptionAlone)
         {".code a\n  call.d f", "line 2: call takes .i (a function) or .v (a function value)"},
         {".code a\n.code a", "line 2: code a is defined twice"},
         {".code a\n  .fly", "line 2: unknown directive .fly"},
+        {".code a\n  push.s \"\\x\"", "line 2: \\x needs hexadecimal digits"},
+        {".code a\n  push.s \"\\q\"", "line 2: unknown escape \\q"},
+        {".code a\n  push.s \"end\\", "line 2: a string is not closed"},
+        {".code a\n  .word 0x100000000", "line 2: \"0x100000000\" is not a 32-bit word"},
+        {".code a\n  .word 1 two", "line 2: \"two\" is not a 32-bit word"},
+        {".code a\n  push.b maybe", "line 2: a bool is true or false"},
+        {".code a\n  pop.d.v $x$", "line 2: pop takes type .i or .v (write other words with .word)"},
+        {".code a\n  add.i.v mode=16", "line 2: mode \"16\" is not a number from 0 to 15"},
+        {".code a\n  push.ds -1", "line 2: secondary string index \"-1\" is not a number from 0 to 4294967295"},
     };
     for (const Case& c : cases)
     {
@@ -247,4 +264,23 @@ TEST(Asm, MistakesNameTheirLineAndLeaveTheDescriptionAlone)
     std::string error;
     EXPECT_FALSE(Asm_Assemble(".code a", &old, &error));
     EXPECT_EQ(error, "line 1: bytecode is written for format version 15 and later");
+}
+
+// The escapes of a string literal decode into the string table's text, and the file holds it.
+TEST(Asm, StringEscapesDecodeIntoTheTextsTheFileHolds)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d = Assemble(".code s\n"
+                                     "    push.s \"a\\nb\\rc\\td\\\\e\\\"f\"\n"
+                                     "    push.s \"\\x41\\x7a\\x5A\\x4142\\x7\"\n"
+                                     "    push.s \"nul\\0in\"\n");
+    const std::vector<std::string> texts = {"a\nb\rc\td\\e\"f", "AzZA42\x07", std::string("nul\0in", 6)};
+    EXPECT_EQ(d.codeStrings, texts);
+    ASSERT_EQ(d.codes.size(), 1u);
+    const std::vector<uint32_t> words = {0xc0060000u, 0u, 0xc0060000u, 1u, 0xc0060000u, 2u};
+    EXPECT_EQ(d.codes[0].words, words);
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << "the loader refused the assembled file";
+    EXPECT_EQ(LoadedString(0), texts[0]);
+    EXPECT_EQ(LoadedString(1), texts[1]);
 }

@@ -82,6 +82,30 @@ TEST(GameDataJson, MalformedTextAndDescriptionsAreRefusedWithAPlace)
         {"{\"codes\": [", "line 1"},
         {"{\"a\": \"\\ud800\"}", "surrogate"},
         {"[1, 2] 3", "text after"},
+        {"{\"a\": \"\\u12G4\"}", "line 1: bad \\u escape"},
+        {"{\"a\": \"\\udc00\"}", "line 1: unpaired surrogate"},
+        {"{\"a\": \"\\ud800\\u0041\"}", "line 1: unpaired surrogate"},
+        {"{\"a\": \"\\q\"}", "line 1: bad escape"},
+        {"{\"a\": \"abc", "line 1: unterminated string"},
+        {"{\"a\": \"abc\\", "line 1: unterminated string"},
+        {"{\"a\":\n [1\n 2]}", "line 3: expected ',' or ']'"},
+        {"{\"a\": 1 \"b\": 2}", "line 1: expected ',' or '}'"},
+        {"{\"variables\": {\"globals\": -1}}", "variables.globals: expected a whole number in range"},
+        {"{\"variables\": {\"list\": [{\"id\": \"x\"}]}}", "variables.list[0].id: expected a whole number in range"},
+        {"{\"scripts\": [5]}", "scripts[0]: expected an object or null"},
+        {"{\"timelines\": [null, 5]}", "timelines[1]: expected an object or null"},
+        {"{\"timelines\": [{\"moments\": [{\"time\": 1.5}]}]}", "timelines[0].moments[0].time: expected a whole number in range"},
+        {"{\"objects\": [{\"name\": 5}]}", "objects[0].name: expected a string"},
+        {"{\"objects\": [{\"physics\": {\"density\": \"x\"}}]}", "objects[0].physics.density: expected a number"},
+        {"{\"codes\": [{\"words\": [1.5]}]}", "codes[0].words: expected a whole number in range"},
+        {"{\"codes\": [\"c0\", 5]}", "codes[1]: expected a name or an object"},
+        {"{\"gameEnd\": [0, \"x\"]}", "gameEnd[1]: expected a whole number in range"},
+        {"{\"extensions\": [null, 5]}", "extensions[1]: expected an object or null"},
+        {"{\"extensions\": [{\"second\": 5}]}", "extensions[0].second: expected a string"},
+        {"{\"extensions\": [{\"files\": [{\"file\": 5}]}]}", "extensions[0].files[0].file: expected a string"},
+        {"{\"chunks\": [{\"tag\": \"HELP\"}]}", "chunks[0]: expected {\"tag\", \"hex\"} or {\"tag\", \"records\"}"},
+        {"{\"chunks\": [5]}", "chunks[0]: expected {\"tag\", \"hex\"} or {\"tag\", \"records\"}"},
+        {"{\"chunks\": [{\"tag\": \"HELP\", \"hex\": \"0g\"}]}", "chunks[0].hex: expected hex digits"},
     };
     for (const Case& c : cases)
     {
@@ -92,6 +116,66 @@ TEST(GameDataJson, MalformedTextAndDescriptionsAreRefusedWithAPlace)
         EXPECT_FALSE(ok) << c.text;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " -> " << error;
     }
+}
+
+// Each escape of a JSON string decodes to its bytes: the short escapes, and \u escapes of one,
+// two, three and four UTF-8 bytes (a pair of surrogates), at the edges of each length.
+TEST(GameDataJson, StringEscapesDecodeToTheirUtf8Bytes)
+{
+    const struct
+    {
+        const char* literal;
+        std::string bytes;
+    } cases[] = {
+        {R"(\"\\\/)", "\"\\/"},
+        {R"(\b\f\n\r\t)", "\b\f\n\r\t"},
+        {R"(\u0041\u007a\u007F)", "Az\x7F"},
+        {R"(\u0080\u07FF)", "\xC2\x80\xDF\xBF"},
+        {R"(\u0800\u20AC\u20ac\uFFFF)", "\xE0\xA0\x80\xE2\x82\xAC\xE2\x82\xAC\xEF\xBF\xBF"},
+        {R"(\uD800\uDC00\uDBFF\uDFFF)", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+        {R"(a\u0000b)", std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.literal);
+        JsonValue root;
+        std::string error;
+        ASSERT_TRUE(Json_Parse(std::string("{\"general\": {\"projectName\": \"") + c.literal + "\"}}", &root, &error))
+            << error;
+        GameDataDescription d;
+        ASSERT_TRUE(GameData_ReadDescription(root, &d, &error)) << error;
+        EXPECT_EQ(d.general.projectName, c.bytes);
+    }
+}
+
+// Empty lists ("[]" and "[ ]") read as lists without entries, and a null timeline as an absent
+// entry, writing the same file as the description in code.
+TEST(GameDataJson, EmptyListsAndAbsentTimelinesWriteTheSameAsInCode)
+{
+    const char* text = R"({"general": {"roomOrder": []}, "codes": [ ], "globalInit": [],
+      "timelines": [null, {"name": "t", "moments": []}],
+      "objects": [{"name": "o", "events": [{"type": 3, "actions": []}]}]})";
+    JsonValue root;
+    std::string error;
+    ASSERT_TRUE(Json_Parse(text, &root, &error)) << error;
+    GameDataDescription fromJson;
+    ASSERT_TRUE(GameData_ReadDescription(root, &fromJson, &error)) << error;
+    EXPECT_TRUE(fromJson.codes.empty());
+    ASSERT_EQ(fromJson.timelines.size(), 2u);
+    EXPECT_FALSE(fromJson.timelines[0].present);
+    EXPECT_TRUE(fromJson.timelines[1].present);
+
+    GameDataDescription d;
+    GDTimeline absent;
+    absent.present = false;
+    GDTimeline t;
+    t.name = "t";
+    d.timelines = {absent, t};
+    GDObject o;
+    o.name = "o";
+    o.events = {{3, 0, {}}};
+    d.objects = {o};
+    EXPECT_EQ(GameData_Write(fromJson), GameData_Write(d));
 }
 
 TEST(GameDataJson, DeepNestingIsRefusedNotOverflowed)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "Files/Sound/Audio_Group.h"
 #include "Files/Sound/Audio_Main.h"
 #include "tests/support/TestFiles.h"
@@ -83,4 +85,63 @@ TEST(GameDataSounds, WritingTheFileWritesEachGroupsEntriesBesideIt)
     EXPECT_EQ(TempFolder::ReadBytes(folder.Game() + "/audiogroup1.dat"), GameData_WriteAudioGroup(d.groupAudio[1]));
     EXPECT_FALSE(TempFolder::Exists(folder.Game() + "/audiogroup2.dat")); // a group without entries
     EXPECT_EQ(TempFolder::ReadBytes(folder.Game() + "/audiogroup3.dat"), GameData_WriteAudioGroup(d.groupAudio[3]));
+}
+
+// "groupAudio" in the JSON form: group k's own entries (present with their bytes, empty, or
+// absent), written to the same group files as the description in code.
+TEST(GameDataSounds, JsonGroupAudioWritesTheSameGroupFilesAsInCode)
+{
+    const char* text = R"({"audioGroups": ["audiogroup_default", "audiogroup_sfx", "audiogroup_empty", "audiogroup_music"],
+      "groupAudio": [[], [{"hex": "0102"}, null, {}], [], [{"hex": "ff"}]]})";
+    JsonValue root;
+    std::string error;
+    ASSERT_TRUE(Json_Parse(text, &root, &error)) << error;
+    GameDataDescription fromJson;
+    ASSERT_TRUE(GameData_ReadDescription(root, &fromJson, &error)) << error;
+
+    GameDataDescription d;
+    d.audioGroups = {"audiogroup_default", "audiogroup_sfx", "audiogroup_empty", "audiogroup_music"};
+    d.groupAudio = {{}, {GDAudio{true, {1, 2}}, GDAudio{false, {}}, GDAudio{true, {}}}, {}, {GDAudio{true, {0xff}}}};
+    TempFolder folder;
+    std::filesystem::create_directories(folder.Root() + "/json");
+    std::filesystem::create_directories(folder.Root() + "/code");
+    ASSERT_TRUE(GameData_WriteFile(fromJson, folder.Root() + "/json/data.win", &error)) << error;
+    ASSERT_TRUE(GameData_WriteFile(d, folder.Root() + "/code/data.win", &error)) << error;
+    for (const char* file : {"data.win", "audiogroup1.dat", "audiogroup3.dat"})
+    {
+        SCOPED_TRACE(file);
+        const std::vector<uint8_t> bytes = TempFolder::ReadBytes(folder.Root() + "/json/" + file);
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes, TempFolder::ReadBytes(folder.Root() + "/code/" + file));
+    }
+    EXPECT_EQ(TempFolder::ReadBytes(folder.Root() + "/json/audiogroup1.dat"), GameData_WriteAudioGroup(d.groupAudio[1]));
+    EXPECT_FALSE(TempFolder::Exists(folder.Root() + "/json/audiogroup2.dat"));
+}
+
+TEST(GameDataSounds, MalformedSoundEntriesAreRefusedWithTheirPlace)
+{
+    const struct
+    {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"sounds": [null, {"volume": "loud"}]})", "sounds[1].volume: expected a number"},
+        {R"({"audio": [null, 5]})", "audio[1]: expected an object or null"},
+        {R"({"audio": [{"hex": "010"}]})", "audio[0].hex: expected pairs of hex digits"},
+        {R"({"audioGroups": ["audiogroup_default", 1]})", "audioGroups[1]: expected a text"},
+        {R"({"groupAudio": [[], 5]})", "groupAudio[1]: expected a list"},
+        {R"({"groupAudio": [[], [null, 5]]})", "groupAudio[1][1]: expected an object or null"},
+        {R"({"groupAudio": [[{"hex": "zz"}]]})", "groupAudio[0][0].hex: expected hex digits"},
+        {R"({"groupAudio": {}})", "groupAudio: expected an array"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        JsonValue root;
+        std::string error;
+        ASSERT_TRUE(Json_Parse(c.text, &root, &error)) << error;
+        GameDataDescription d;
+        EXPECT_FALSE(GameData_ReadDescription(root, &d, &error));
+        EXPECT_EQ(error, c.message);
+    }
 }

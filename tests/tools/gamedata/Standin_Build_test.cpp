@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
+#include <sstream>
 
 #include "Files/Background/Background_Main.h"
 #include "Files/Font/Font_Main.h"
@@ -323,4 +327,236 @@ TEST(StandinBuild, CodeChunkAndEventsFollowTheFunctionList)
     for (const GDRoom& room : d.rooms)
         for (const GDRoomInstance& instance : room.instances)
             EXPECT_EQ(instance.creationCode, -1);
+}
+
+namespace
+{
+// While alive, PATH starts with (or, with replace, is only) the folder, so that the generator
+// runs the encoder found there; the old PATH comes back at the end.
+class StandinBuild_PathFirst
+{
+  public:
+    StandinBuild_PathFirst(const std::string& folder, bool replace)
+    {
+        const char* old = std::getenv("PATH");
+        hadPath_ = old != nullptr;
+        if (old) oldPath_ = old;
+        const std::string path = replace || !old ? folder : folder + ":" + oldPath_;
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~StandinBuild_PathFirst()
+    {
+        if (hadPath_)
+            setenv("PATH", oldPath_.c_str(), 1);
+        else
+            unsetenv("PATH");
+    }
+    StandinBuild_PathFirst(const StandinBuild_PathFirst&) = delete;
+    StandinBuild_PathFirst& operator=(const StandinBuild_PathFirst&) = delete;
+
+  private:
+    std::string oldPath_;
+    bool hadPath_ = false;
+};
+
+// An "oggenc" in <root>/bin that logs its arguments to <root>/encoder.log and then runs body.
+std::string StandinBuild_FakeEncoder(const StandinScratch& scratch, const std::string& body)
+{
+    const std::string bin = scratch.Root() + "/bin";
+    TestStandin_WriteText(bin + "/oggenc", "#!/bin/sh\necho \"$@\" >> '" + scratch.Root() + "/encoder.log'\n" + body + "\n");
+    std::filesystem::permissions(bin + "/oggenc", std::filesystem::perms::owner_all);
+    return bin;
+}
+
+// The files of a profile's data/ folder whose names end in the extension.
+std::set<std::string> StandinBuild_DataFiles(const std::string& dataDir, const std::string& extension)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir))
+        if (entry.path().extension() == extension) names.insert(entry.path().filename().string());
+    return names;
+}
+
+int16_t StandinBuild_Sample(const std::string& wav, size_t index)
+{
+    const size_t at = 44 + 2 * index;
+    return static_cast<int16_t>(static_cast<uint8_t>(wav[at]) | (static_cast<uint8_t>(wav[at + 1]) << 8));
+}
+} // namespace
+
+// With music asked for, each track is encoded once, with a fixed serial number, from a tone of
+// 4 seconds (mono, 44100 Hz) that loops without a seam, into the first profile; the other
+// profiles get copies; no intermediate file is left.
+TEST(StandinBuild, MusicIsEncodedOnceAndCopiedToEveryProfile)
+{
+    StandinScratch scratch;
+    // The stand-in encoder copies its input to its output: the .ogg files hold the tones.
+    const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                                              "cp \"$1\" \"$out\"");
+    StandinBuild_PathFirst path(bin, false);
+    StandinOptions options;
+    options.tablesDir = TestStandin_TablesDir();
+    options.outDir = scratch.Root() + "/out";
+    options.music = true;
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(Standin_Generate(options, &notes, &error)) << error;
+    for (const std::string& note : notes)
+        EXPECT_EQ(note.find("music"), std::string::npos) << note;
+
+    const std::vector<std::string> tracks = Standin_MusicTracks();
+    ASSERT_EQ(tracks.size(), 27u);
+    EXPECT_EQ(tracks.front(), "bgm00");
+    EXPECT_EQ(tracks.back(), "title");
+    std::set<std::string> expected;
+    for (const std::string& track : tracks)
+        expected.insert(track + ".ogg");
+    EXPECT_EQ(expected.size(), tracks.size()) << "two tracks share a name";
+
+    // One encoder run a track, each into the first profile ("game") and with serial 1.
+    std::istringstream log(TestStandin_ReadBytes(scratch.Root() + "/encoder.log"));
+    std::vector<std::string> runs;
+    for (std::string line; std::getline(log, line);)
+        runs.push_back(line);
+    ASSERT_EQ(runs.size(), tracks.size());
+    for (size_t k = 0; k < tracks.size(); ++k)
+        EXPECT_EQ(runs[k], "-Q --serial 1 -o " + options.outDir + "/game/data/" + tracks[k] + ".ogg " + options.outDir +
+                               "/game/data/" + tracks[k] + ".wav");
+
+    for (const char* profile : {"game", "play-test", "quick-test"})
+    {
+        SCOPED_TRACE(profile);
+        const std::string data = options.outDir + "/" + profile + "/data";
+        EXPECT_EQ(StandinBuild_DataFiles(data, ".ogg"), expected);
+        EXPECT_TRUE(StandinBuild_DataFiles(data, ".wav").empty());
+        for (const std::string& track : tracks)
+            EXPECT_TRUE(TestStandin_ReadBytes(data + "/" + track + ".ogg") ==
+                        TestStandin_ReadBytes(options.outDir + "/game/data/" + track + ".ogg"))
+                << track;
+    }
+    const size_t frames = 44100 * 4;
+    for (const std::string& track : tracks)
+    {
+        SCOPED_TRACE(track);
+        const std::string wav = TestStandin_ReadBytes(options.outDir + "/game/data/" + track + ".ogg");
+        ASSERT_EQ(wav.size(), 44 + 2 * frames);
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+        uint16_t channels = 0;
+        uint32_t rate = 0;
+        std::memcpy(&channels, wav.data() + 22, 2);
+        std::memcpy(&rate, wav.data() + 24, 4);
+        EXPECT_EQ(channels, 1);
+        EXPECT_EQ(rate, 44100u);
+        // A whole number of periods: the tone starts at 0 and its last sample mirrors its
+        // second, so the loop's end runs into its start.
+        EXPECT_EQ(StandinBuild_Sample(wav, 0), 0);
+        EXPECT_GT(StandinBuild_Sample(wav, 1), 0);
+        EXPECT_NEAR(StandinBuild_Sample(wav, frames - 1), -StandinBuild_Sample(wav, 1), 1);
+    }
+    // The tracks are tones of different pitches.
+    std::set<std::string> tones;
+    for (size_t k = 0; k < 24 && k < tracks.size(); ++k)
+        tones.insert(TestStandin_ReadBytes(options.outDir + "/game/data/" + tracks[k] + ".ogg"));
+    EXPECT_EQ(tones.size(), 24u);
+}
+
+// An encoder that fails, or none on the PATH, leaves the music out with a note: the files are
+// still written, and no track or intermediate file is left in any profile.
+TEST(StandinBuild, MusicIsLeftOutWithANoteWhenTheEncoderFailsOrIsMissing)
+{
+    for (const bool installed : {true, false})
+    {
+        SCOPED_TRACE(installed ? "the encoder fails" : "no encoder");
+        StandinScratch scratch;
+        // The failing encoder writes a partial output first.
+        const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                                                  "echo partial > \"$out\"\nexit 1");
+        const std::string empty = scratch.Root() + "/empty";
+        std::filesystem::create_directories(empty);
+        StandinBuild_PathFirst path(installed ? bin : empty, !installed);
+        StandinOptions options;
+        options.tablesDir = TestStandin_TablesDir();
+        options.outDir = scratch.Root() + "/out";
+        options.music = true;
+        std::vector<std::string> notes;
+        std::string error;
+        ASSERT_TRUE(Standin_Generate(options, &notes, &error)) << error;
+        EXPECT_EQ(std::count(notes.begin(), notes.end(), "music left out: oggenc (vorbis-tools) is not installed or failed"), 1)
+            << "one note for all tracks";
+        // The first failure stops the encoding.
+        EXPECT_EQ(TestStandin_ReadBytes(scratch.Root() + "/encoder.log"), installed ? "-Q --serial 1 -o " + options.outDir +
+                                                                                            "/game/data/bgm00.ogg " +
+                                                                                            options.outDir +
+                                                                                            "/game/data/bgm00.wav\n"
+                                                                                      : "");
+        for (const char* profile : {"game", "play-test", "quick-test"})
+        {
+            SCOPED_TRACE(profile);
+            const std::string dir = options.outDir + "/" + profile;
+            EXPECT_TRUE(std::filesystem::is_regular_file(dir + "/data.win"));
+            EXPECT_TRUE(StandinBuild_DataFiles(dir + "/data", ".ogg").empty());
+            EXPECT_TRUE(StandinBuild_DataFiles(dir + "/data", ".wav").empty());
+        }
+    }
+}
+
+// A track that cannot be written, in the first profile or as a copy in another, stops the
+// generator with the file's path.
+TEST(StandinBuild, AMusicFileThatCannotBeWrittenIsAnError)
+{
+    const struct
+    {
+        const char* blocked; // a folder stands where this file would go
+        const char* message;
+    } cases[] = {
+        {"game/data/bgm00.wav", "game/data/bgm00.wav: cannot be written"},
+        {"play-test/data/boss03.ogg", "play-test/data/boss03.ogg: cannot be written: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.blocked);
+        StandinScratch scratch;
+        const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                                                  "cp \"$1\" \"$out\"");
+        StandinBuild_PathFirst path(bin, false);
+        StandinOptions options;
+        options.tablesDir = TestStandin_TablesDir();
+        options.outDir = scratch.Root() + "/out";
+        options.music = true;
+        std::filesystem::create_directories(options.outDir + "/" + c.blocked);
+        std::vector<std::string> notes;
+        std::string error;
+        EXPECT_FALSE(Standin_Generate(options, &notes, &error));
+        EXPECT_EQ(error.rfind(options.outDir + "/" + c.message, 0), 0u) << error;
+    }
+}
+
+// A font the art cannot draw (here a face file that is not there) leaves every font out with
+// a note naming it: the file is still written and loads without font resources.
+TEST(StandinBuild, AFontThatCannotBeDrawnLeavesTheFontsOutWithANote)
+{
+    StandinScratch scratch;
+    const std::string tables = scratch.Root() + "/tables";
+    std::filesystem::copy(TestStandin_TablesDir(), tables, std::filesystem::copy_options::recursive);
+    std::string fonts = TestStandin_ReadBytes(tables + "/fonts.tsv");
+    const size_t at = fonts.find("5\tfnt_dialog_zh\tDejaVuSans.ttf");
+    ASSERT_NE(at, std::string::npos);
+    fonts.replace(at, std::strlen("5\tfnt_dialog_zh\tDejaVuSans.ttf"), "5\tfnt_dialog_zh\tNoSuchFace.ttf");
+    TestStandin_WriteText(tables + "/fonts.tsv", fonts);
+    StandinOptions options;
+    options.tablesDir = tables;
+    options.outDir = scratch.Root() + "/out";
+    std::vector<std::string> notes;
+    std::string error;
+    ASSERT_TRUE(Standin_Generate(options, &notes, &error)) << error;
+    EXPECT_EQ(std::count(notes.begin(), notes.end(),
+                         "fonts left out: font 5 (fnt_dialog_zh): cannot open the font face " + options.fontDir +
+                             "/NoSuchFace.ttf"),
+              1);
+    TestCode code;
+    TestGameData data;
+    const std::string bytes = TestStandin_ReadBytes(options.outDir + "/quick-test/data.win");
+    ASSERT_TRUE(data.Load(std::vector<uint8_t>(bytes.begin(), bytes.end())));
+    EXPECT_EQ(Font_CountExisting(), 0);
+    EXPECT_EQ(Sprite_Count(), 1351) << "the rest of the file is whole";
 }

@@ -52,6 +52,13 @@ TEST(StandinTables, CommittedTablesHoldEveryResource)
     EXPECT_EQ(tables.roomOrders[2].first, "quick-test");
     EXPECT_EQ(tables.roomOrders[2].second[0], 14);
     EXPECT_EQ(tables.roomOrders[2].second[1], 15);
+    // Names find their rows' indices; a name no row holds finds -1.
+    EXPECT_EQ(tables.ObjectIndex("player"), 7);
+    EXPECT_EQ(tables.ObjectIndex("nobody"), -1);
+    EXPECT_EQ(tables.RoomIndex("room_boot"), 0);
+    EXPECT_EQ(tables.RoomIndex("stage00"), 5);
+    EXPECT_EQ(tables.RoomIndex("stage03"), 8);
+    EXPECT_EQ(tables.RoomIndex("nowhere"), -1);
     // Loading again into the same tables replaces what they held.
     ASSERT_TRUE(Standin_LoadTables(TestStandin_TablesDir(), &tables, &error)) << error;
     EXPECT_EQ(tables.objects.size(), 450u);
@@ -174,6 +181,19 @@ TEST(StandinTables, BadInputStopsWithFileLineAndWritesNothing)
          "room_orders.tsv:2: room 0 is in the order twice"},
         {"room_orders.tsv", 2, "game\t0,2,3,1,5,6,7,8,9,10,11,4,12,13,14,16", false,
          "room_orders.tsv:2: room \"16\" is not a room of rooms.tsv"},
+        {"fonts.tsv", 2, "0\tfnt_ui\tDejaVuSans.ttf\t3\t0", false, "fonts.tsv:2: size_px 3 lies outside 4..256"},
+        {"fonts.tsv", 2, "0\tfnt_ui\tDejaVuSans.ttf\t12\tyes", false, "fonts.tsv:2: bold \"yes\" is not a whole number"},
+        {"tilesets.tsv", 2, "0\t\tdebug", false, "tilesets.tsv:2: name is empty"},
+        {"rooms.tsv", 2, "0\troom_boot\t640\t360\t0\t0\t0\t0\t640\t360\t640\t360", false,
+         "rooms.tsv:2: speed 0 lies outside 1..1000"},
+        {"room_layers.tsv", 2, "0\tPersistent\tsprites\t-300\t-\t-", false,
+         "room_layers.tsv:2: kind \"sprites\" is not background, instances or tiles"},
+        {"room_layers.tsv", 2, "0\t\tinstances\t-300\t-\t-", false, "room_layers.tsv:2: name is empty"},
+        {"room_instances.tsv", 2, "0\t0\taudio_task\t0\t0\tPersistent", false,
+         "room_instances.tsv:2: instance_id 0 lies outside 1..2147483647"},
+        // The cue table of the data/ files is an input too: nothing of any profile is written.
+        {"dialogue_cues.tsv", 1, "message\tja\ten", false, "dialogue_cues.tsv:1: the header must be"},
+        {"dialogue_cues.tsv", 2, "#x00\ta\tb\tc\td\te\tf", false, "dialogue_cues.tsv:2: \"#x00\" is not a message id"},
     };
     for (const Case& c : cases)
     {
@@ -351,6 +371,38 @@ TEST(StandinTables, AnInstanceCodeNamesAPlacedInstanceAndAListedCode)
     }
 }
 
+// A table the tables folder lacks stops the generator with its path, before anything is written;
+// a missing cell file is reported for each layer that names it.
+TEST(StandinTables, AMissingTableStopsTheGeneratorWithItsPath)
+{
+    const struct
+    {
+        const char* file;
+        size_t reports;
+    } cases[] = {{"general.tsv", 1},      {"objects.tsv", 1},     {"sprites.tsv", 1},        {"sprite_glyphs.tsv", 1},
+                 {"sprite_masks.tsv", 1}, {"sounds.tsv", 1},      {"fonts.tsv", 1},          {"tilesets.tsv", 1},
+                 {"rooms.tsv", 1},        {"room_views.tsv", 1},  {"room_layers.tsv", 1},    {"room_instances.tsv", 1},
+                 {"room_instance_codes.tsv", 1},                  {"room_orders.tsv", 1},
+                 {"room15_test_stage_collision.csv", 18},         {"room06_stage01_blocks.tsv", 3},
+                 {"room05_stage00_blocks.tsv", 3}, {"dialogue_cues.tsv", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        StandinTablesCopy copy;
+        ASSERT_TRUE(std::filesystem::remove(copy.Path(c.file)));
+        StandinOptions options;
+        options.tablesDir = copy.dir;
+        options.outDir = copy.scratch.Root() + "/out";
+        std::string error;
+        EXPECT_FALSE(Standin_Generate(options, nullptr, &error));
+        std::string expected = copy.Path(c.file) + ": cannot be read";
+        for (size_t k = 1; k < c.reports; ++k)
+            expected += "\n" + copy.Path(c.file) + ": cannot be read";
+        EXPECT_EQ(error, expected);
+        EXPECT_FALSE(std::filesystem::exists(options.outDir));
+    }
+}
+
 TEST(StandinTables, BadFunctionListStopsWithFileAndLine)
 {
     const struct
@@ -365,6 +417,8 @@ TEST(StandinTables, BadFunctionListStopsWithFileAndLine)
         {"GAME_EVENT(player, Step, x)", "list.def:3: subtype \"x\" is not a whole number"},
         {"GAME_THING(player)", "list.def:3: unknown macro GAME_THING"},
         {"psl_Script_x", "list.def:3: not a GAME_EVENT, GAME_SCRIPT or GAME_ROOMCC line"},
+        // The same event under another name (its subtype written with a leading zero).
+        {"GAME_EVENT(on_game, Create, 00)", "list.def:3: psl_Object_on_game_Create_00: the event is listed twice"},
     };
     for (const auto& c : cases)
     {

@@ -374,6 +374,227 @@ TEST_F(PhysicsBuiltins, TheIterationCountIsConvertedOnce)
     EXPECT_EQ(physics.World()->iterations, 2);
 }
 
+// A room without a world gets one from physics_world_create: of the scale given, stepping at
+// the room's speed, and current for the frame loop, which then moves bodies bound in it.
+TEST(PhysicsWorldCreation, ARoomWithoutAWorldGetsOneAtItsSpeed)
+{
+    TestPhysicsRoom physics(0.0f, 40); // no world yet
+    ASSERT_EQ(physics.World(), nullptr);
+    CallReal("physics_world_create", {Real(0.25)});
+    CPhysicsWorld* made = physics.World();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(CurrentRoomPhysicsWorld, made);
+    EXPECT_FLOAT_EQ(made->scale, 0.25f);
+    EXPECT_EQ(made->updateSpeed, 40);
+    physics.world.AddObject(0, "faller");
+    CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(faller, 4, 4, 1.0f);
+    physics.Frame();
+    EXPECT_GT(faller->y, 0.0f); // the default gravity pulls it down the screen
+}
+
+// Without a current room the world built-ins report that there is none to make a world for and
+// change nothing; with a room but no world the others report the missing world.
+TEST(PhysicsWorldCreation, WithoutARoomOrAWorldTheWorldBuiltInsReport)
+{
+    TestPhysicsRoom physics(0.0f);
+    RuntimeErrorTrap trap;
+    CurrentRoom = nullptr;
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } calls[] = {
+        {"physics_world_create", {0.1}},
+        {"physics_world_gravity", {0, 5}},
+        {"physics_world_update_speed", {30}},
+        {"physics_world_update_iterations", {4}},
+    };
+    for (const auto& c : calls)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(Real(d));
+        CallReal(c.name, args);
+        EXPECT_NE(trap.LastReport().find("No room is available to create a physics world for"),
+                  std::string::npos)
+            << c.name << ": " << trap.LastReport();
+    }
+    CurrentRoom = physics.room;
+    EXPECT_EQ(physics.room->physicsWorld, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* report;
+    } worldless[] = {
+        {"physics_pause_enable",
+         "physics_pause_enable() The current room does not have a physics world representation"},
+        {"physics_world_draw_debug", "The current room does not have a physics world representation"},
+        {"physics_world_update_speed", "The current room does not have a physics world representation"},
+    };
+    for (const auto& c : worldless)
+    {
+        trap.Next();
+        CallReal(c.name, {Real(1)});
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << c.name << ": " << trap.LastReport();
+    }
+    trap.Next();
+}
+
+// physics_pause_enable stops the world's steps and lets them go on again.
+TEST_F(PhysicsBuiltins, PausingTheWorldHoldsItsBodiesUntilItIsResumed)
+{
+    physics.world.AddObject(0, "faller");
+    CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(faller, 4, 4, 1.0f);
+    CallReal("physics_world_gravity", {Real(0), Real(10)});
+    CallReal("physics_pause_enable", {Real(1)});
+    EXPECT_TRUE(physics.World()->paused);
+    physics.Frame();
+    EXPECT_EQ(faller->physicsBody->body->GetPosition().y, 0.0f);
+    CallReal("physics_pause_enable", {Real(0)});
+    EXPECT_FALSE(physics.World()->paused);
+    physics.Frame();
+    EXPECT_GT(faller->physicsBody->body->GetPosition().y, 0.0f);
+}
+
+// The fixture's flag setters and its edge and chain shapes reach the bodies it binds: kinematic
+// makes a body of no density kinematic, awake false binds a sleeping body, sensor a sensor
+// fixture; the edge's ends and the chain's points are scaled, and a looped chain closes.
+TEST_F(PhysicsBuiltins, FixtureFlagsAndEdgeAndChainShapesReachTheBoundBody)
+{
+    using testbuiltins::CallBuiltinFor;
+    const float s = physics.World()->scale;
+    physics.world.AddObject(0, "part");
+    auto bindTo = [&](int32_t fixture)
+    {
+        CInstance* instance = physics.world.Spawn(0, 0.0f, 0.0f);
+        std::vector<ScriptValue> args = {Real(fixture), Real(instance->id)};
+        EXPECT_EQ(CallBuiltinFor(instance, "physics_fixture_bind", args).real, 0) << fixture;
+        return instance;
+    };
+
+    const int32_t mover = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_circle_shape", {Real(mover), Real(4)});
+    CallReal("physics_fixture_set_density", {Real(mover), Real(0)});
+    EXPECT_EQ(bindTo(mover)->physicsBody->body->GetType(), b2_staticBody);
+    CallReal("physics_fixture_set_kinematic", {Real(mover)});
+    EXPECT_EQ(bindTo(mover)->physicsBody->body->GetType(), b2_kinematicBody);
+
+    const int32_t sleeper = BoxFixture(1);
+    CallReal("physics_fixture_set_awake", {Real(sleeper), Real(0)});
+    EXPECT_FALSE(bindTo(sleeper)->physicsBody->body->IsAwake());
+    CallReal("physics_fixture_set_awake", {Real(sleeper), Real(1)});
+    EXPECT_TRUE(bindTo(sleeper)->physicsBody->body->IsAwake());
+
+    const int32_t sensor = BoxFixture(1);
+    CallReal("physics_fixture_set_sensor", {Real(sensor), Real(1)});
+    EXPECT_TRUE(bindTo(sensor)->physicsBody->body->GetFixtureList()->IsSensor());
+    CallReal("physics_fixture_set_sensor", {Real(sensor), Real(0)});
+    EXPECT_FALSE(bindTo(sensor)->physicsBody->body->GetFixtureList()->IsSensor());
+
+    const int32_t edge = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_edge_shape", {Real(edge), Real(10), Real(20), Real(100), Real(50)});
+    const b2Shape* made = bindTo(edge)->physicsBody->body->GetFixtureList()->GetShape();
+    ASSERT_EQ(made->GetType(), b2Shape::e_edge);
+    const auto* e = static_cast<const b2EdgeShape*>(made);
+    EXPECT_FLOAT_EQ(e->m_vertex1.x, 10.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex1.y, 20.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex2.x, 100.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex2.y, 50.0f * s);
+
+    // Three points: two edges open, three when the chain loops back to its first point.
+    for (bool loop : {false, true})
+    {
+        const int32_t chain = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+        CallReal("physics_fixture_set_chain_shape", {Real(chain), Real(loop ? 1 : 0)});
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{100.0, 0.0}, std::pair{100.0, 100.0}})
+            CallReal("physics_fixture_add_point", {Real(chain), Real(x), Real(y)});
+        const b2Shape* bound = bindTo(chain)->physicsBody->body->GetFixtureList()->GetShape();
+        ASSERT_EQ(bound->GetType(), b2Shape::e_chain) << loop;
+        const auto* c = static_cast<const b2ChainShape*>(bound);
+        EXPECT_EQ(c->GetChildCount(), loop ? 3 : 2) << loop;
+        EXPECT_FLOAT_EQ(c->m_vertices[1].x, 100.0f * s) << loop;
+    }
+
+    // A fixture id that names none is reported by each.
+    RuntimeErrorTrap trap;
+    for (const char* name :
+         {"physics_fixture_set_kinematic", "physics_fixture_set_awake", "physics_fixture_set_sensor",
+          "physics_fixture_set_polygon_shape", "physics_fixture_set_chain_shape"})
+    {
+        trap.Next();
+        CallReal(name, {Real(9999), Real(1)});
+        EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos)
+            << name << ": " << trap.LastReport();
+    }
+    trap.Next();
+}
+
+// An angular impulse changes the spin of a dynamic body by impulse / inertia at once; a static
+// body keeps still.
+TEST_F(PhysicsBuiltins, AnAngularImpulseSpinsADynamicBodyAtOnce)
+{
+    using testbuiltins::CallBuiltinFor;
+    physics.world.AddObject(0, "wheel");
+    CInstance* wheel = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* post = physics.world.Spawn(0, 100.0f, 0.0f);
+    physics.BindBox(wheel, 4, 4, 1.0f);
+    physics.BindBox(post, 4, 4, 0.0f);
+    const b2Body* body = wheel->physicsBody->body;
+    wheel->physicsBody->body->SetAwake(false);
+    std::vector<ScriptValue> impulse = {Real(0.5)};
+    CallBuiltinFor(wheel, "physics_apply_angular_impulse", impulse);
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 0.5f / body->GetInertia());
+    CallBuiltinFor(post, "physics_apply_angular_impulse", impulse);
+    EXPECT_EQ(post->physicsBody->body->GetAngularVelocity(), 0.0f);
+}
+
+// physics_mass_properties takes the mass, the centre in pixels (scaled into the body) and the
+// inertia about the body's origin; a centre so far out that the inertia about it would not be
+// positive is refused and the body keeps its mass.
+TEST_F(PhysicsBuiltins, MassPropertiesTakeTheCentreInPixelsAndRefuseANegativeCentralInertia)
+{
+    using testbuiltins::CallBuiltinFor;
+    const float s = physics.World()->scale;
+    physics.world.AddObject(0, "weight");
+    CInstance* weight = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(weight, 4, 4, 1.0f);
+    const b2Body* body = weight->physicsBody->body;
+    std::vector<ScriptValue> set = {Real(2), Real(10), Real(0), Real(5)};
+    CallBuiltinFor(weight, "physics_mass_properties", set);
+    EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(body->GetLocalCenter().x, 10.0f * s);
+    EXPECT_FLOAT_EQ(body->GetLocalCenter().y, 0.0f);
+    EXPECT_FLOAT_EQ(body->GetInertia(), 5.0f);
+    // 1 about the origin with 3 kilograms 10 pixels (1 metre) out leaves -2 about the centre.
+    std::vector<ScriptValue> refused = {Real(3), Real(10), Real(0), Real(1)};
+    CallBuiltinFor(weight, "physics_mass_properties", refused);
+    EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(body->GetInertia(), 5.0f);
+}
+
+// The friction of a bound fixture reads back through physics_get_friction as set (a negative
+// one as 0); an index the body does not have reads 0.
+TEST_F(PhysicsBuiltins, TheFrictionOfABoundFixtureReadsBack)
+{
+    using testbuiltins::CallBuiltinFor;
+    physics.world.AddObject(0, "slider");
+    CInstance* slider = physics.world.Spawn(0, 0.0f, 0.0f);
+    const int32_t f = BoxFixture(1);
+    CallReal("physics_fixture_set_friction", {Real(f), Real(0.7)});
+    std::vector<ScriptValue> bind = {Real(f), Real(slider->id)};
+    ASSERT_EQ(CallBuiltinFor(slider, "physics_fixture_bind", bind).real, 0);
+    std::vector<ScriptValue> first = {Real(0)}, missing = {Real(5)};
+    EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltinFor(slider, "physics_get_friction", first).real), 0.7f);
+    std::vector<ScriptValue> change = {Real(0), Real(0.3)};
+    CallBuiltinFor(slider, "physics_set_friction", change);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltinFor(slider, "physics_get_friction", first).real), 0.3f);
+    EXPECT_EQ(CallBuiltinFor(slider, "physics_get_friction", missing).real, 0.0);
+}
+
 // ---- Debug drawing -------------------------------------------------------------------------
 
 TEST(PhysicsDebugDrawing, ColoursAndFlagsConvertAsTheScriptsExpect)

@@ -810,6 +810,290 @@ TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
 }
 
+// A number that is not finite, in any argument a maker hands the library, makes no joint.
+TEST_F(PhysicsJoints, NumbersThatAreNotFiniteMakeNoJoint)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t joints = physics.World()->world->GetJointCount();
+    const double inf = INFINITY;
+    const struct
+    {
+        const char* maker;
+        std::vector<double> args;
+    } cases[] = {
+        {"physics_joint_distance_create", {0, 0, inf, 0, 0}},
+        {"physics_joint_rope_create", {0, 0, 100, 0, inf, 0}},
+        {"physics_joint_revolute_create", {50, 0, 0, 0, 0, inf, 0, 0, 0}},
+        {"physics_joint_prismatic_create", {50, 0, inf, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, NAN, 0, 0}},
+        {"physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 0, 0, inf, 0}},
+        {"physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, inf, 0, 0}},
+        {"physics_joint_wheel_create", {50, 0, 0, inf, 0, 0, 0, 0, 0, 0}},
+        {"physics_joint_weld_create", {50, 0, inf, 0, 0, 0}},
+        {"physics_joint_friction_create", {50, 0, inf, 5, 0}},
+        {"physics_joint_gear_create", {revolute, prismatic, inf}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Joint(c.maker, c.args), -1) << c.maker;
+    EXPECT_EQ(physics.World()->world->GetJointCount(), joints);
+}
+
+// A gear over a joint id that names no joint is reported and makes nothing.
+TEST_F(PhysicsJoints, AGearOverAMissingJointIsReported)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t before = physics.World()->world->GetJointCount();
+    RuntimeErrorTrap trap;
+    for (const auto& pair : {std::pair{revolute, 9999.0}, std::pair{9999.0, revolute}})
+    {
+        trap.Next();
+        EXPECT_EQ(Joint("physics_joint_gear_create", {pair.first, pair.second, 1}), -1);
+        EXPECT_NE(trap.LastReport().find("A joint does not exist"), std::string::npos) << trap.LastReport();
+    }
+    trap.Next();
+    EXPECT_EQ(physics.World()->world->GetJointCount(), before);
+}
+
+// A pulley's ground anchors are pixels; its local anchors are metres in each body's own frame,
+// turned with the body. Its lengths read back in pixels; a ratio that is not positive makes
+// no joint.
+TEST_F(PhysicsJoints, APulleyHangsFromItsGroundAnchorsByLocalAnchorsInMetres)
+{
+    // a at (0, 0), b at (100, 0); the ground anchors 50 pixels above each; b's local anchor
+    // 1 metre (10 pixels) along its own x axis.
+    const double pulley = Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 1, 0, 1, 0});
+    ASSERT_GT(pulley, 0);
+    struct Case
+    {
+        int property;
+        double expected;
+    } read[] = {{0, 0.0}, {1, 0.0},   {2, 110.0},
+                {3, 0.0}, {15, 50.0}, {16, std::sqrt(10.0 * 10.0 + 50.0 * 50.0)},
+                {22, 0.0}};
+    for (const Case& c : read)
+        EXPECT_NEAR(Get(pulley, c.property), c.expected, 1e-3) << c.property;
+    // b turned a quarter: its local anchor now lies 10 pixels below its centre.
+    b->physicsBody->body->SetTransform(b->physicsBody->body->GetPosition(), b2_pi / 2.0f);
+    const double turned = Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 1, 0, 1, 0});
+    EXPECT_NEAR(Get(turned, 2), 100.0, 1e-3);
+    EXPECT_NEAR(Get(turned, 3), 10.0, 1e-3);
+    EXPECT_NEAR(Get(turned, 16), 60.0, 1e-3);
+
+    const int32_t joints = physics.World()->world->GetJointCount();
+    for (double ratio : {0.0, -1.0})
+        EXPECT_EQ(Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 0, 0, ratio, 0}), -1)
+            << ratio;
+    EXPECT_EQ(physics.World()->world->GetJointCount(), joints);
+}
+
+// Motor speed (7), maximum motor torque (10) and maximum motor force (14) change only the kinds
+// that have them and read back from those; a motor speed change wakes both bodies, and none
+// is made on a joint without a motor. A friction joint's maximum force (24) takes no negative
+// value.
+TEST_F(PhysicsJoints, MotorValuesChangeOnlyTheKindsThatHaveThem)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, 0, 0, 0});
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double friction = Joint("physics_joint_friction_create", {50, 0, 5, 5, 0});
+    auto set = [](double id, int property, double value) {
+        CallReal("physics_joint_set_value", {Real(id), Real(property), Real(value)});
+    };
+    for (double id : {revolute, prismatic, wheel})
+    {
+        set(id, 7, 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 7)), 3.0f) << id;
+        set(id, 10, 40);
+        set(id, 14, 25);
+    }
+    struct Case
+    {
+        double id;
+        int property;
+        double expected;
+    } cases[] = {
+        {revolute, 10, 40},  {wheel, 10, 40},   {prismatic, 10, 0},
+        {prismatic, 14, 25}, {revolute, 14, 0}, {wheel, 14, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(c.id, c.property)), static_cast<float>(c.expected))
+            << c.id << " " << c.property;
+    const auto* slide =
+        static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(static_cast<int32_t>(prismatic))->joint);
+    EXPECT_EQ(slide->GetMaxMotorForce(), 25.0f);
+    EXPECT_EQ(slide->GetMotorSpeed(), 3.0f);
+    EXPECT_EQ(Get(distance, 7), 0.0);
+
+    b2Body* bodyA = a->physicsBody->body;
+    b2Body* bodyB = b->physicsBody->body;
+    for (const auto& [id, wakes] : {std::pair{distance, false}, std::pair{revolute, true},
+                                    std::pair{wheel, true}, std::pair{prismatic, true}})
+    {
+        bodyA->SetAwake(false);
+        bodyB->SetAwake(false);
+        set(id, 7, 1);
+        EXPECT_EQ(bodyA->IsAwake(), wakes) << id;
+        EXPECT_EQ(bodyB->IsAwake(), wakes) << id;
+    }
+
+    set(friction, 24, 7);
+    EXPECT_EQ(Get(friction, 24), 7.0);
+    set(friction, 24, -1);
+    EXPECT_EQ(Get(friction, 24), 7.0);
+    EXPECT_EQ(Get(friction, 23), 5.0);
+}
+
+// Speeds and translations read from the bodies' motion: a prismatic's joint speed (12) and a
+// wheel's translation (11, pixels) and spin (12), as the library gives them.
+TEST_F(PhysicsJoints, JointSpeedsAndTranslationsFollowTheBodies)
+{
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    b2Body* moved = b->physicsBody->body;
+    moved->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+    moved->SetAngularVelocity(3.0f);
+    moved->SetTransform(moved->GetPosition() + b2Vec2(20.0f * physics.World()->scale, 0.0f), 0.0f);
+    struct Case
+    {
+        double id;
+        int property;
+        double expected;
+    } cases[] = {
+        {prismatic, 12, 2.0}, {wheel, 11, 20.0}, {wheel, 12, 3.0}, {wheel, 7, 0.0}, {wheel, 15, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Get(c.id, c.property), c.expected, 1e-4) << c.id << " " << c.property;
+}
+
+// A motor's torque (9, and 6 as the revolute's reaction torque) or force (13) is the library's
+// impulse over the frame's step at the world's update speed: a motor on a body pinned at its
+// centre to a static one, bringing it from rest to 3 in one step well within its maximum (10,
+// 14), takes 3 x the body's inertia or mass per step.
+TEST_F(PhysicsJoints, AMotorsTorqueOrForceIsWhatItTookOverTheStep)
+{
+    CallReal("physics_world_gravity", {Real(0), Real(0)});
+    CInstance* pin = physics.world.Spawn(0, 300.0f, 0.0f);
+    CInstance* rotor = physics.world.Spawn(0, 300.0f, 0.0f);
+    physics.BindBox(pin, 4, 4, 0.0f);
+    physics.BindBox(rotor, 4, 4, 1.0f);
+    b2Body* body = rotor->physicsBody->body;
+    const double perStep = physics.World()->updateSpeed;
+    const double inertia = body->GetInertia(), mass = body->GetMass();
+    // Anchors at the rotor's centre; maximum 1000, speed 3, motor on.
+    const struct
+    {
+        const char* maker;
+        std::vector<double> args;
+        std::vector<std::pair<int, double>> values;
+    } motors[] = {
+        {"physics_joint_revolute_create",
+         {300, 0, 0, 0, 0, 1000, 3, 1, 0},
+         {{9, 3 * inertia * perStep}, {6, 3 * inertia * perStep}, {10, 1000}}},
+        {"physics_joint_prismatic_create",
+         {300, 0, 1, 0, 0, 0, 0, 1000, 3, 1, 0},
+         {{13, 3 * mass * perStep}, {14, 1000}}},
+        {"physics_joint_wheel_create",
+         {300, 0, 0, 1, 1, 1000, 3, 0, 0, 0},
+         {{9, 3 * inertia * perStep}, {10, 1000}}},
+    };
+    for (const auto& m : motors)
+    {
+        body->SetTransform(b2Vec2(300.0f * physics.World()->scale, 0.0f), 0.0f);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        body->SetAngularVelocity(0.0f);
+        std::vector<ScriptValue> args{Real(pin->id), Real(rotor->id)};
+        for (double d : m.args)
+            args.push_back(Real(d));
+        const double id = CallReal(m.maker, args);
+        ASSERT_GT(id, 0) << m.maker;
+        physics.Frame();
+        for (const auto& [property, expected] : m.values)
+            EXPECT_NEAR(Get(id, property), expected, expected * 1e-3) << m.maker << " " << property;
+        CallReal("physics_joint_delete", {Real(id)});
+    }
+}
+
+// A rod holding a weight at 60 degrees below its fixed end pulls with the part of the weight
+// along the rod on the first frame: the reaction force (4, 5) on the weight, in newtons.
+TEST_F(PhysicsJoints, ARodsReactionForceIsThePartOfTheWeightAlongIt)
+{
+    CInstance* pin = physics.world.Spawn(0, 300.0f, 0.0f);
+    CInstance* weight = physics.world.Spawn(0, 350.0f, 50.0f * std::sqrt(3.0f));
+    physics.BindBox(pin, 4, 4, 0.0f);
+    physics.BindBox(weight, 4, 4, 1.0f);
+    CallReal("physics_world_gravity", {Real(0), Real(10)});
+    const double rod =
+        CallReal("physics_joint_distance_create", {Real(pin->id), Real(weight->id), Real(300), Real(0),
+                                                   Real(weight->x), Real(weight->y), Real(0)});
+    ASSERT_GT(rod, 0);
+    const double mg = weight->physicsBody->body->GetMass() * 10.0;
+    physics.Frame();
+    // Along the rod (cos 60, sin 60), pulling the weight back up towards the pin.
+    EXPECT_NEAR(Get(rod, 4), -mg * 0.5 * std::sqrt(3.0) / 2.0, mg * 1e-3);
+    EXPECT_NEAR(Get(rod, 5), -mg * 0.75, mg * 1e-3);
+}
+
+// Springs of wheel and weld joints: a frequency above 0 gives the library joint the stiffness
+// and damping of that frequency and damping ratio for the two bodies, and both read back;
+// frequency 0 takes the spring away.
+TEST_F(PhysicsJoints, WheelAndWeldSpringsReachTheLibraryAndReadBack)
+{
+    const b2Body* bodyA = a->physicsBody->body;
+    const b2Body* bodyB = b->physicsBody->body;
+    float linearK = 0.0f, linearC = 0.0f, angularK = 0.0f, angularC = 0.0f;
+    b2LinearStiffness(linearK, linearC, 4.0f, 0.5f, bodyA, bodyB);
+    b2AngularStiffness(angularK, angularC, 4.0f, 0.5f, bodyA, bodyB);
+    ASSERT_GT(linearK, 0.0f);
+    ASSERT_GT(angularK, 0.0f);
+
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, 4, 0.5, 0});
+    const double weld = Joint("physics_joint_weld_create", {50, 0, 0, 4, 0.5, 0});
+    const auto* w = static_cast<b2WheelJoint*>(PhysicsJoint_Find(static_cast<int32_t>(wheel))->joint);
+    const auto* d = static_cast<b2WeldJoint*>(PhysicsJoint_Find(static_cast<int32_t>(weld))->joint);
+    EXPECT_FLOAT_EQ(w->GetStiffness(), linearK);
+    EXPECT_FLOAT_EQ(w->GetDamping(), linearC);
+    EXPECT_FLOAT_EQ(d->GetStiffness(), angularK);
+    EXPECT_FLOAT_EQ(d->GetDamping(), angularC);
+    for (double id : {wheel, weld})
+    {
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 17)), 0.5f) << id;
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 18)), 4.0f) << id;
+        EXPECT_EQ(Get(id, 15), 0.0) << id;
+        CallReal("physics_joint_set_value", {Real(id), Real(18), Real(0)});
+    }
+    EXPECT_EQ(w->GetStiffness(), 0.0f);
+    EXPECT_EQ(d->GetStiffness(), 0.0f);
+    EXPECT_EQ(d->GetDamping(), 0.0f);
+}
+
+// A property a kind does not have reads 0, also where the library joint underneath has such a
+// value: a rope is a distance joint but has no length (15), a revolute no translation (11).
+TEST_F(PhysicsJoints, PropertiesAKindDoesNotHaveReadZero)
+{
+    const double rope = Joint("physics_joint_rope_create", {0, 0, 100, 0, 150, 0});
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 2, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double friction = Joint("physics_joint_friction_create", {50, 0, 5, 6, 0});
+    const double gear = Joint("physics_joint_gear_create", {revolute, prismatic, 2});
+    b2Body* moved = b->physicsBody->body;
+    moved->SetTransform(moved->GetPosition() + b2Vec2(2.0f, 0.0f), 0.5f);
+    struct Case
+    {
+        double id;
+        int property;
+    } cases[] = {{rope, 15},     {rope, 17}, {revolute, 11}, {revolute, 22}, {prismatic, 8},
+                 {friction, 22}, {gear, 7},  {gear, 15},     {friction, 25}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.id, c.property), 0.0) << c.id << " " << c.property;
+    // What each does have is there.
+    EXPECT_NEAR(Get(rope, 22), 150.0, 1e-3);
+    EXPECT_NEAR(Get(revolute, 8), 0.5, 1e-6);
+    EXPECT_EQ(Get(friction, 24), 5.0);
+    EXPECT_EQ(Get(friction, 23), 6.0);
+}
+
 // Physics built-ins called in a with block over a script object, which is then self (the
 // instance that ran the code, with a body, is other): a joint maker given -1 as inst1 or inst2
 // reports "Unable to find instance: -1" and gives -1; physics_draw_debug draws nothing and

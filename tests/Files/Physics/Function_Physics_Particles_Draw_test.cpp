@@ -2,7 +2,10 @@
 // requests) and the world's debug view, seen in the draws the recording device receives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Files/Graphics/Graphics_Texture.h"
@@ -213,4 +216,186 @@ TEST_F(PhysicsDebugDraws, TheWorldsViewDrawsShapesBoxesCentresAndJointsInPixels)
     ExpectAt(joints[0].points[1], 121, 61, "to the anchor");
     ExpectAt(joints[0].points[4], 141, 51, "from the second body");
     ExpectAt(joints[0].points[5], 121, 61, "to the anchor");
+}
+
+// With broad-phase pairs selected the world's view draws one line joining the centres of the
+// bounding boxes of every pair the library holds, in its pair colour (0.3, 0.9, 0.9).
+TEST_F(PhysicsDebugDraws, PairsAreLinesBetweenTheCentresOfTheirBoxes)
+{
+    CallReal("physics_world_gravity", {Real(0), Real(0)});
+    CInstance* floor = physics.world.Spawn(0, 100.0f, 50.0f);
+    CInstance* crate = physics.world.Spawn(0, 118.0f, 50.0f);
+    // One positive collision group: the two meet whatever their categories.
+    for (const auto& [instance, density] : {std::pair{floor, 0.0}, std::pair{crate, 1.0}})
+    {
+        const double f = CallReal("physics_fixture_create", {});
+        CallReal("physics_fixture_set_box_shape", {Real(f), Real(10), Real(5)});
+        CallReal("physics_fixture_set_density", {Real(f), Real(density)});
+        CallReal("physics_fixture_set_collision_group", {Real(f), Real(1)});
+        ASSERT_EQ(CallReal("physics_fixture_bind", {Real(f), Real(instance->id)}), 0);
+        CallReal("physics_fixture_delete", {Real(f)});
+    }
+    EXPECT_TRUE(DebugView(64).empty()); // no pair before the library's first step
+    physics.Frame();
+    ASSERT_EQ(physics.World()->world->GetContactCount(), 1);
+    std::vector<Drawn> pairs = DebugView(64);
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].primitive, gfx::GfxPrimitive::LineList);
+    ASSERT_EQ(pairs[0].points.size(), 2u);
+    const float k = 1.0f / physics.World()->scale;
+    const b2Vec2 a = floor->physicsBody->body->GetPosition(), b = crate->physicsBody->body->GetPosition();
+    // From the contact's first fixture to its second, the older one first.
+    ExpectAt(pairs[0].points[0], a.x * k + 1, a.y * k + 1, "the floor's box");
+    ExpectAt(pairs[0].points[1], b.x * k + 1, b.y * k + 1, "the crate's box");
+    EXPECT_EQ(pairs[0].points[0].colour, 76u + 230u * 256u + 230u * 65536u);
+    EXPECT_TRUE(DebugView(16 | 32).empty());
+}
+
+namespace
+{
+// The lines of the recorded draws as pairs of points, and every point of the other draws.
+struct DebugSelfView
+{
+    std::vector<std::pair<DrawnPoint, DrawnPoint>> lines;
+    std::vector<DrawnPoint> others;
+};
+} // namespace
+
+// physics_draw_debug draws the calling instance's own fixtures in pixels (a polygon's edges
+// turned with the body, a circle as an outline around the body's origin) and then its joints:
+// an X of 2 pixels on a revolute anchor, a prismatic from its anchor to the body, a distance
+// joint between its anchors, a pulley from the body's anchor to its ground anchor and between
+// the ground anchors; a weld draws nothing.
+TEST_F(PhysicsDebugDraws, AnInstancesViewDrawsItsFixturesAndJointsInPixels)
+{
+    CInstance* crate = physics.world.Spawn(0, 100.0f, 50.0f);
+    CInstance* partner = physics.world.Spawn(0, 200.0f, 50.0f);
+    physics.BindBox(crate, 10, 5, 1.0f);
+    physics.BindBox(partner, 5, 5, 1.0f);
+    auto view = [&](CInstance* caller)
+    {
+        device.draws.clear();
+        std::vector<ScriptValue> none;
+        testbuiltins::CallBuiltinFor(caller, "physics_draw_debug", none);
+        GR_Batch_Flush();
+        DebugSelfView out;
+        for (const RecordedDraw& d : device.draws)
+        {
+            std::vector<DrawnPoint> points;
+            for (size_t at = 0; at + d.stride <= d.vertices.size(); at += d.stride)
+                if (d.stride == sizeof(GR_VertexTextured))
+                {
+                    GR_VertexTextured v;
+                    std::memcpy(&v, d.vertices.data() + at, sizeof v);
+                    points.push_back({v.x, v.y, v.colour & 0xFFFFFFu});
+                }
+                else
+                {
+                    GR_VertexColour v;
+                    std::memcpy(&v, d.vertices.data() + at, sizeof v);
+                    points.push_back({v.x, v.y, v.colour & 0xFFFFFFu});
+                }
+            if (d.primitive == gfx::GfxPrimitive::LineList)
+                for (size_t i = 0; i + 1 < points.size(); i += 2)
+                    out.lines.push_back({points[i], points[i + 1]});
+            else
+                out.others.insert(out.others.end(), points.begin(), points.end());
+        }
+        device.draws.clear();
+        return out;
+    };
+    auto expectLine = [](const std::pair<DrawnPoint, DrawnPoint>& line, float x1, float y1, float x2,
+                         float y2, const char* what)
+    {
+        // Every vertex is one pixel off, as all lines are.
+        ExpectAt(line.first, x1 + 1, y1 + 1, what);
+        ExpectAt(line.second, x2 + 1, y2 + 1, what);
+    };
+
+    DebugSelfView box = view(crate);
+    ASSERT_EQ(box.lines.size(), 4u);
+    EXPECT_TRUE(box.others.empty());
+    expectLine(box.lines[0], 90, 45, 110, 45, "top edge");
+    expectLine(box.lines[1], 110, 45, 110, 55, "right edge");
+    expectLine(box.lines[3], 90, 55, 90, 45, "left edge back to the first corner");
+    // Turned a quarter, the first corner (-10, -5) lies at (+5, -10) from the centre.
+    crate->physicsBody->SetRotation(90.0f);
+    DebugSelfView turned = view(crate);
+    ASSERT_EQ(turned.lines.size(), 4u);
+    expectLine(turned.lines[0], 105, 40, 105, 60, "the top edge turned");
+    crate->physicsBody->SetRotation(0.0f);
+
+    // A circle bound with an offset is drawn around the body's origin, 40 pixels left of the
+    // instance.
+    CInstance* ball = physics.world.Spawn(0, 340.0f, 50.0f);
+    const int32_t circle = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_circle_shape", {Real(circle), Real(8)});
+    CallReal("physics_fixture_set_density", {Real(circle), Real(1)});
+    std::vector<ScriptValue> ext = {Real(circle), Real(ball->id), Real(40), Real(0)};
+    ASSERT_EQ(testbuiltins::CallBuiltinFor(ball, "physics_fixture_bind_ext", ext).real, 0);
+    DebugSelfView round = view(ball);
+    std::vector<DrawnPoint> outline = round.others;
+    for (const auto& line : round.lines)
+    {
+        outline.push_back(line.first);
+        outline.push_back(line.second);
+    }
+    ASSERT_FALSE(outline.empty());
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const DrawnPoint& p : outline)
+    {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR((minX + maxX) / 2.0f, 300.0f + 1.0f, 0.6f);
+    EXPECT_NEAR((minY + maxY) / 2.0f, 50.0f + 1.0f, 0.6f);
+    EXPECT_NEAR(maxX - minX, 16.0f, 1.1f);
+
+    // Each joint alone between the crate and its partner, seen from the crate: the lines after
+    // the crate's four edges.
+    const double crateId = crate->id, partnerId = partner->id;
+    const struct
+    {
+        const char* maker;
+        std::vector<double> args;
+        std::vector<std::array<float, 4>> lines;
+    } joints[] = {
+        {"physics_joint_revolute_create",
+         {150, 40, 0, 0, 0, 0, 0, 0, 0},
+         {{148, 38, 152, 42}, {148, 42, 152, 38}}},
+        {"physics_joint_prismatic_create", {150, 40, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {{150, 40, 100, 50}}},
+        {"physics_joint_distance_create", {120, 50, 190, 50, 0}, {{120, 50, 190, 50}}},
+        {"physics_joint_pulley_create",
+         {100, 0, 200, 0, 0, 0, 0, 0, 1, 0},
+         {{100, 50, 100, 0}, {100, 0, 200, 0}}},
+        {"physics_joint_weld_create", {150, 50, 0, 0, 0, 0}, {}},
+    };
+    for (const auto& j : joints)
+    {
+        std::vector<ScriptValue> args = {Real(crateId), Real(partnerId)};
+        for (double d : j.args)
+            args.push_back(Real(d));
+        const double id = CallReal(j.maker, args);
+        ASSERT_GT(id, 0) << j.maker;
+        DebugSelfView seen = view(crate);
+        ASSERT_EQ(seen.lines.size(), 4u + j.lines.size()) << j.maker;
+        for (size_t i = 0; i < j.lines.size(); ++i)
+        {
+            const auto& l = j.lines[i];
+            expectLine(seen.lines[4 + i], l[0], l[1], l[2], l[3], j.maker);
+        }
+        CallReal("physics_joint_delete", {Real(id)});
+    }
+
+    // Seen from the partner, a pulley goes from its own anchor to the second ground anchor.
+    const double pulley = CallReal("physics_joint_pulley_create",
+                                   {Real(crateId), Real(partnerId), Real(100), Real(0), Real(200), Real(0),
+                                    Real(0), Real(0), Real(0), Real(0), Real(1), Real(0)});
+    DebugSelfView fromPartner = view(partner);
+    ASSERT_EQ(fromPartner.lines.size(), 6u);
+    expectLine(fromPartner.lines[4], 200, 50, 200, 0, "the partner's rope");
+    expectLine(fromPartner.lines[5], 100, 0, 200, 0, "between the ground anchors");
+    CallReal("physics_joint_delete", {Real(pulley)});
 }

@@ -550,3 +550,181 @@ TEST_F(PhysicsParticles, EachArgumentIsConvertedOnce)
         ScriptValue_Release(&runs);
     }
 }
+
+// physics_particle_delete marks one particle and a list of points deletes the particles inside
+// its polygon; both go at the next step and the others stay where they were.
+TEST_F(PhysicsParticles, OneParticleOrThoseInAListsPolygonGoAtTheNextStep)
+{
+    Function_Data_Structures_Register();
+    Create(0, 0, 0, 1, 1);
+    Create(100, 0, 0, 1, 2);
+    Create(200, 0, 0, 1, 3);
+    CallReal("physics_particle_delete", {Real(1)});
+    EXPECT_EQ(System()->GetFlagsBuffer()[1] & particles::PARTICLE_ZOMBIE, particles::PARTICLE_ZOMBIE);
+    EXPECT_EQ(System()->GetFlagsBuffer()[0] & particles::PARTICLE_ZOMBIE, 0u);
+    CallReal("physics_particle_set_gravity_scale", {Real(0)});
+    physics.Frame();
+    ASSERT_EQ(CallReal("physics_particle_count", {}), 2);
+    EXPECT_EQ(System()->GetUserDataBuffer()[0], 1);
+    EXPECT_EQ(System()->GetUserDataBuffer()[1], 3);
+
+    // A square 20 pixels wide around the particle at (200, 0), its corners as x, y items.
+    const double list = CallReal("ds_list_create", {});
+    for (double v : {190.0, -10.0, 210.0, -10.0, 210.0, 10.0, 190.0, 10.0})
+        CallReal("ds_list_add", {Real(list), Real(v)});
+    CallReal("physics_particle_delete_region_poly", {Real(list)});
+    physics.Frame();
+    ASSERT_EQ(CallReal("physics_particle_count", {}), 1);
+    EXPECT_EQ(System()->GetUserDataBuffer()[0], 1);
+    EXPECT_NEAR(System()->GetPositionBuffer()[0].x, 0.0f, 1e-4f);
+    DS_FreeAll();
+}
+
+// Each data flag writes its own fields of a particle, in pixels where they are lengths, and all
+// of them together come in the order flags, position, velocity, colour, category.
+TEST_F(PhysicsParticles, EachDataFlagWritesItsOwnFields)
+{
+    CallReal("physics_particle_create",
+             {Real(8), Real(10), Real(20), Real(30), Real(-40), Real(0x0000ff), Real(1), Real(-7)});
+    // A field as the bits of its 4 bytes: the floats and integers it should hold.
+    auto f32 = [](float v)
+    {
+        uint32_t u = 0;
+        std::memcpy(&u, &v, 4);
+        return u;
+    };
+    const uint32_t colour = 0xffu << 24 | 0xffu << 16; // alpha on top, then red
+    const struct
+    {
+        uint32_t flags;
+        std::vector<uint32_t> words;
+    } cases[] = {
+        {1, {8u}},
+        {2, {f32(10), f32(20)}},
+        {4, {f32(30), f32(-40)}},
+        {8, {colour}},
+        {16, {static_cast<uint32_t>(-7)}},
+        {31, {8u, f32(10), f32(20), f32(30), f32(-40), colour, static_cast<uint32_t>(-7)}},
+        {32, {}},
+    };
+    for (const auto& c : cases)
+    {
+        const int32_t buffer = Buffer_Create(64, 1, 1);
+        IBuffer* b = Buffer_Get(buffer);
+        CallReal("physics_particle_get_data_particle", {Real(0), Real(buffer), Real(c.flags)});
+        EXPECT_EQ(b->usedSize, static_cast<int32_t>(4 * c.words.size())) << c.flags;
+        std::vector<uint32_t> words(c.words.size());
+        std::memcpy(words.data(), b->data, 4 * words.size());
+        EXPECT_EQ(words, c.words) << c.flags;
+        Buffer_Delete(buffer);
+    }
+}
+
+// A group's data holds only its own particles; an empty slot writes nothing and a missing
+// buffer is reported.
+TEST_F(PhysicsParticles, AGroupsDataHoldsOnlyItsOwnParticles)
+{
+    Create(10, 10);
+    Begin(100);
+    CallReal("physics_particle_group_circle", {Real(10), Real(0)});
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 0);
+    Begin(300);
+    ASSERT_EQ(CallReal("physics_particle_group_end", {}), 1);
+    const double count = CallReal("physics_particle_group_count", {Real(1)});
+    ASSERT_GT(count, 0);
+    ASSERT_LT(count, CallReal("physics_particle_count", {}));
+    const int32_t buffer = Buffer_Create(8, 1, 1); // growing
+    EXPECT_EQ(CallReal("physics_particle_group_get_data", {Real(1), Real(buffer), Real(2)}), -1);
+    IBuffer* b = Buffer_Get(buffer);
+    ASSERT_EQ(b->usedSize, static_cast<int32_t>(count) * 8);
+    std::vector<float> xy(static_cast<size_t>(count) * 2);
+    std::memcpy(xy.data(), b->data, xy.size() * 4);
+    for (size_t i = 0; i < xy.size(); i += 2)
+    {
+        EXPECT_NEAR(xy[i], 300.0f, 10.5f) << i;
+        EXPECT_NEAR(xy[i + 1], 100.0f, 10.5f) << i;
+    }
+    EXPECT_EQ(b->position, 0);
+    CallReal("physics_particle_group_get_data", {Real(5), Real(buffer), Real(2)});
+    EXPECT_EQ(b->usedSize, static_cast<int32_t>(count) * 8);
+    RuntimeErrorTrap trap;
+    CallReal("physics_particle_group_get_data", {Real(1), Real(999), Real(2)});
+    EXPECT_NE(trap.LastReport().find("Illegal Buffer Index"), std::string::npos) << trap.LastReport();
+    trap.Next();
+    Buffer_Delete(buffer);
+}
+
+// A group's values in room units: its centre and place in pixels, its velocity in pixels a
+// second, its angle as begun but without the sign change, its flags as set; its mass and
+// inertia those of its particles about their centre.
+TEST_F(PhysicsParticles, AGroupsValuesReadBackInRoomUnits)
+{
+    CallReal("physics_particle_group_begin", {Real(0), Real(4), Real(100), Real(200), Real(30), Real(30),
+                                              Real(-40), Real(0), Real(0), Real(1), Real(1), Real(0)});
+    CallReal("physics_particle_group_circle", {Real(50), Real(0)});
+    const double g = CallReal("physics_particle_group_end", {});
+    ASSERT_EQ(g, 0);
+    const double count = CallReal("physics_particle_group_count", {Real(g)});
+    ASSERT_GT(count, 1);
+    // The particles' own centre and spread, from their positions in metres.
+    const float s = physics.World()->scale;
+    const b2Vec2* p = System()->GetPositionBuffer();
+    double cx = 0, cy = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        cx += p[i].x;
+        cy += p[i].y;
+    }
+    cx /= count;
+    cy /= count;
+    double spread = 0;
+    for (int i = 0; i < count; ++i)
+        spread += (p[i].x - cx) * (p[i].x - cx) + (p[i].y - cy) * (p[i].y - cy);
+    const double mass = CallReal("physics_particle_group_get_mass", {Real(g)});
+    EXPECT_GT(mass, 0);
+    auto get = [&](const char* name) { return CallReal(name, {Real(g)}); };
+    const struct
+    {
+        const char* name;
+        double expected;
+        double within;
+    } cases[] = {
+        {"physics_particle_group_get_centre_x", cx / s, 1e-3},
+        {"physics_particle_group_get_centre_y", cy / s, 1e-3},
+        {"physics_particle_group_get_x", 100, 1e-4},
+        {"physics_particle_group_get_y", 200, 1e-4},
+        {"physics_particle_group_get_vel_x", 30, 1e-3},
+        {"physics_particle_group_get_vel_y", -40, 1e-3},
+        {"physics_particle_group_get_angle", -30, 1e-4},
+        {"physics_particle_get_group_flags", 4, 0},
+        {"physics_particle_group_get_inertia", spread * mass / count, spread * mass / count * 1e-4},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(get(c.name), c.expected, c.within) << c.name;
+    CallReal("physics_particle_set_group_flags", {Real(g), Real(1)});
+    EXPECT_EQ(get("physics_particle_get_group_flags"), 1);
+    // An empty slot reads 0 for each.
+    for (const auto& c : cases)
+        EXPECT_EQ(CallReal(c.name, {Real(3)}), 0) << c.name;
+}
+
+// Each particle parameter reads back what its own setter gave it.
+TEST_F(PhysicsParticles, EachParameterReadsBackItsOwnSetting)
+{
+    const struct
+    {
+        const char* setter;
+        const char* getter;
+        double value;
+    } cases[] = {
+        {"physics_particle_set_max_count", "physics_particle_get_max_count", 50},
+        {"physics_particle_set_density", "physics_particle_get_density", 2.5},
+        {"physics_particle_set_damping", "physics_particle_get_damping", 0.75},
+        {"physics_particle_set_gravity_scale", "physics_particle_get_gravity_scale", 0.25},
+        {"physics_particle_set_radius", "physics_particle_get_radius", 6},
+    };
+    for (const auto& c : cases)
+        CallReal(c.setter, {Real(c.value)});
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(static_cast<float>(CallReal(c.getter, {})), static_cast<float>(c.value)) << c.getter;
+}

@@ -374,6 +374,227 @@ TEST_F(PhysicsBuiltins, TheIterationCountIsConvertedOnce)
     EXPECT_EQ(physics.World()->iterations, 2);
 }
 
+// A room without a world gets one from physics_world_create: of the scale given, stepping at
+// the room's speed, and current for the frame loop, which then moves bodies bound in it.
+TEST(PhysicsWorldCreation, ARoomWithoutAWorldGetsOneAtItsSpeed)
+{
+    TestPhysicsRoom physics(0.0f, 40); // no world yet
+    ASSERT_EQ(physics.World(), nullptr);
+    CallReal("physics_world_create", {Real(0.25)});
+    CPhysicsWorld* made = physics.World();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(CurrentRoomPhysicsWorld, made);
+    EXPECT_FLOAT_EQ(made->scale, 0.25f);
+    EXPECT_EQ(made->updateSpeed, 40);
+    physics.world.AddObject(0, "faller");
+    CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(faller, 4, 4, 1.0f);
+    physics.Frame();
+    EXPECT_GT(faller->y, 0.0f); // the default gravity pulls it down the screen
+}
+
+// Without a current room the world built-ins report that there is none to make a world for and
+// change nothing; with a room but no world the others report the missing world.
+TEST(PhysicsWorldCreation, WithoutARoomOrAWorldTheWorldBuiltInsReport)
+{
+    TestPhysicsRoom physics(0.0f);
+    RuntimeErrorTrap trap;
+    CurrentRoom = nullptr;
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } calls[] = {
+        {"physics_world_create", {0.1}},
+        {"physics_world_gravity", {0, 5}},
+        {"physics_world_update_speed", {30}},
+        {"physics_world_update_iterations", {4}},
+    };
+    for (const auto& c : calls)
+    {
+        trap.Next();
+        std::vector<ScriptValue> args;
+        for (double d : c.args)
+            args.push_back(Real(d));
+        CallReal(c.name, args);
+        EXPECT_NE(trap.LastReport().find("No room is available to create a physics world for"),
+                  std::string::npos)
+            << c.name << ": " << trap.LastReport();
+    }
+    CurrentRoom = physics.room;
+    EXPECT_EQ(physics.room->physicsWorld, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* report;
+    } worldless[] = {
+        {"physics_pause_enable",
+         "physics_pause_enable() The current room does not have a physics world representation"},
+        {"physics_world_draw_debug", "The current room does not have a physics world representation"},
+        {"physics_world_update_speed", "The current room does not have a physics world representation"},
+    };
+    for (const auto& c : worldless)
+    {
+        trap.Next();
+        CallReal(c.name, {Real(1)});
+        EXPECT_NE(trap.LastReport().find(c.report), std::string::npos) << c.name << ": " << trap.LastReport();
+    }
+    trap.Next();
+}
+
+// physics_pause_enable stops the world's steps and lets them go on again.
+TEST_F(PhysicsBuiltins, PausingTheWorldHoldsItsBodiesUntilItIsResumed)
+{
+    physics.world.AddObject(0, "faller");
+    CInstance* faller = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(faller, 4, 4, 1.0f);
+    CallReal("physics_world_gravity", {Real(0), Real(10)});
+    CallReal("physics_pause_enable", {Real(1)});
+    EXPECT_TRUE(physics.World()->paused);
+    physics.Frame();
+    EXPECT_EQ(faller->physicsBody->body->GetPosition().y, 0.0f);
+    CallReal("physics_pause_enable", {Real(0)});
+    EXPECT_FALSE(physics.World()->paused);
+    physics.Frame();
+    EXPECT_GT(faller->physicsBody->body->GetPosition().y, 0.0f);
+}
+
+// The fixture's flag setters and its edge and chain shapes reach the bodies it binds: kinematic
+// makes a body of no density kinematic, awake false binds a sleeping body, sensor a sensor
+// fixture; the edge's ends and the chain's points are scaled, and a looped chain closes.
+TEST_F(PhysicsBuiltins, FixtureFlagsAndEdgeAndChainShapesReachTheBoundBody)
+{
+    using testbuiltins::CallBuiltinFor;
+    const float s = physics.World()->scale;
+    physics.world.AddObject(0, "part");
+    auto bindTo = [&](int32_t fixture)
+    {
+        CInstance* instance = physics.world.Spawn(0, 0.0f, 0.0f);
+        std::vector<ScriptValue> args = {Real(fixture), Real(instance->id)};
+        EXPECT_EQ(CallBuiltinFor(instance, "physics_fixture_bind", args).real, 0) << fixture;
+        return instance;
+    };
+
+    const int32_t mover = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_circle_shape", {Real(mover), Real(4)});
+    CallReal("physics_fixture_set_density", {Real(mover), Real(0)});
+    EXPECT_EQ(bindTo(mover)->physicsBody->body->GetType(), b2_staticBody);
+    CallReal("physics_fixture_set_kinematic", {Real(mover)});
+    EXPECT_EQ(bindTo(mover)->physicsBody->body->GetType(), b2_kinematicBody);
+
+    const int32_t sleeper = BoxFixture(1);
+    CallReal("physics_fixture_set_awake", {Real(sleeper), Real(0)});
+    EXPECT_FALSE(bindTo(sleeper)->physicsBody->body->IsAwake());
+    CallReal("physics_fixture_set_awake", {Real(sleeper), Real(1)});
+    EXPECT_TRUE(bindTo(sleeper)->physicsBody->body->IsAwake());
+
+    const int32_t sensor = BoxFixture(1);
+    CallReal("physics_fixture_set_sensor", {Real(sensor), Real(1)});
+    EXPECT_TRUE(bindTo(sensor)->physicsBody->body->GetFixtureList()->IsSensor());
+    CallReal("physics_fixture_set_sensor", {Real(sensor), Real(0)});
+    EXPECT_FALSE(bindTo(sensor)->physicsBody->body->GetFixtureList()->IsSensor());
+
+    const int32_t edge = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+    CallReal("physics_fixture_set_edge_shape", {Real(edge), Real(10), Real(20), Real(100), Real(50)});
+    const b2Shape* made = bindTo(edge)->physicsBody->body->GetFixtureList()->GetShape();
+    ASSERT_EQ(made->GetType(), b2Shape::e_edge);
+    const auto* e = static_cast<const b2EdgeShape*>(made);
+    EXPECT_FLOAT_EQ(e->m_vertex1.x, 10.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex1.y, 20.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex2.x, 100.0f * s);
+    EXPECT_FLOAT_EQ(e->m_vertex2.y, 50.0f * s);
+
+    // Three points: two edges open, three when the chain loops back to its first point.
+    for (bool loop : {false, true})
+    {
+        const int32_t chain = static_cast<int32_t>(CallReal("physics_fixture_create", {}));
+        CallReal("physics_fixture_set_chain_shape", {Real(chain), Real(loop ? 1 : 0)});
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{100.0, 0.0}, std::pair{100.0, 100.0}})
+            CallReal("physics_fixture_add_point", {Real(chain), Real(x), Real(y)});
+        const b2Shape* bound = bindTo(chain)->physicsBody->body->GetFixtureList()->GetShape();
+        ASSERT_EQ(bound->GetType(), b2Shape::e_chain) << loop;
+        const auto* c = static_cast<const b2ChainShape*>(bound);
+        EXPECT_EQ(c->GetChildCount(), loop ? 3 : 2) << loop;
+        EXPECT_FLOAT_EQ(c->m_vertices[1].x, 100.0f * s) << loop;
+    }
+
+    // A fixture id that names none is reported by each.
+    RuntimeErrorTrap trap;
+    for (const char* name :
+         {"physics_fixture_set_kinematic", "physics_fixture_set_awake", "physics_fixture_set_sensor",
+          "physics_fixture_set_polygon_shape", "physics_fixture_set_chain_shape"})
+    {
+        trap.Next();
+        CallReal(name, {Real(9999), Real(1)});
+        EXPECT_NE(trap.LastReport().find("The physics fixture does not exist"), std::string::npos)
+            << name << ": " << trap.LastReport();
+    }
+    trap.Next();
+}
+
+// An angular impulse changes the spin of a dynamic body by impulse / inertia at once; a static
+// body keeps still.
+TEST_F(PhysicsBuiltins, AnAngularImpulseSpinsADynamicBodyAtOnce)
+{
+    using testbuiltins::CallBuiltinFor;
+    physics.world.AddObject(0, "wheel");
+    CInstance* wheel = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* post = physics.world.Spawn(0, 100.0f, 0.0f);
+    physics.BindBox(wheel, 4, 4, 1.0f);
+    physics.BindBox(post, 4, 4, 0.0f);
+    const b2Body* body = wheel->physicsBody->body;
+    wheel->physicsBody->body->SetAwake(false);
+    std::vector<ScriptValue> impulse = {Real(0.5)};
+    CallBuiltinFor(wheel, "physics_apply_angular_impulse", impulse);
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 0.5f / body->GetInertia());
+    CallBuiltinFor(post, "physics_apply_angular_impulse", impulse);
+    EXPECT_EQ(post->physicsBody->body->GetAngularVelocity(), 0.0f);
+}
+
+// physics_mass_properties takes the mass, the centre in pixels (scaled into the body) and the
+// inertia about the body's origin; a centre so far out that the inertia about it would not be
+// positive is refused and the body keeps its mass.
+TEST_F(PhysicsBuiltins, MassPropertiesTakeTheCentreInPixelsAndRefuseANegativeCentralInertia)
+{
+    using testbuiltins::CallBuiltinFor;
+    const float s = physics.World()->scale;
+    physics.world.AddObject(0, "weight");
+    CInstance* weight = physics.world.Spawn(0, 0.0f, 0.0f);
+    physics.BindBox(weight, 4, 4, 1.0f);
+    const b2Body* body = weight->physicsBody->body;
+    std::vector<ScriptValue> set = {Real(2), Real(10), Real(0), Real(5)};
+    CallBuiltinFor(weight, "physics_mass_properties", set);
+    EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(body->GetLocalCenter().x, 10.0f * s);
+    EXPECT_FLOAT_EQ(body->GetLocalCenter().y, 0.0f);
+    EXPECT_FLOAT_EQ(body->GetInertia(), 5.0f);
+    // 1 about the origin with 3 kilograms 10 pixels (1 metre) out leaves -2 about the centre.
+    std::vector<ScriptValue> refused = {Real(3), Real(10), Real(0), Real(1)};
+    CallBuiltinFor(weight, "physics_mass_properties", refused);
+    EXPECT_FLOAT_EQ(body->GetMass(), 2.0f);
+    EXPECT_FLOAT_EQ(body->GetInertia(), 5.0f);
+}
+
+// The friction of a bound fixture reads back through physics_get_friction as set (a negative
+// one as 0); an index the body does not have reads 0.
+TEST_F(PhysicsBuiltins, TheFrictionOfABoundFixtureReadsBack)
+{
+    using testbuiltins::CallBuiltinFor;
+    physics.world.AddObject(0, "slider");
+    CInstance* slider = physics.world.Spawn(0, 0.0f, 0.0f);
+    const int32_t f = BoxFixture(1);
+    CallReal("physics_fixture_set_friction", {Real(f), Real(0.7)});
+    std::vector<ScriptValue> bind = {Real(f), Real(slider->id)};
+    ASSERT_EQ(CallBuiltinFor(slider, "physics_fixture_bind", bind).real, 0);
+    std::vector<ScriptValue> first = {Real(0)}, missing = {Real(5)};
+    EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltinFor(slider, "physics_get_friction", first).real), 0.7f);
+    std::vector<ScriptValue> change = {Real(0), Real(0.3)};
+    CallBuiltinFor(slider, "physics_set_friction", change);
+    EXPECT_FLOAT_EQ(static_cast<float>(CallBuiltinFor(slider, "physics_get_friction", first).real), 0.3f);
+    EXPECT_EQ(CallBuiltinFor(slider, "physics_get_friction", missing).real, 0.0);
+}
+
 // ---- Debug drawing -------------------------------------------------------------------------
 
 TEST(PhysicsDebugDrawing, ColoursAndFlagsConvertAsTheScriptsExpect)
@@ -587,6 +808,290 @@ TEST_F(PhysicsJoints, InstancesThatCannotBeFoundAreNamed)
     physics.world.AddObject(1, "nobody");
     EXPECT_EQ(CallReal("physics_joint_distance_create", {Real(1), Real(a->id), Real(0), Real(0), Real(0), Real(0), Real(0)}), -1);
     EXPECT_NE(trap.LastReport().find("Unable to find instance: 1"), std::string::npos) << trap.LastReport();
+}
+
+// A number that is not finite, in any argument a maker hands the library, makes no joint.
+TEST_F(PhysicsJoints, NumbersThatAreNotFiniteMakeNoJoint)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t joints = physics.World()->world->GetJointCount();
+    const double inf = INFINITY;
+    const struct
+    {
+        const char* maker;
+        std::vector<double> args;
+    } cases[] = {
+        {"physics_joint_distance_create", {0, 0, inf, 0, 0}},
+        {"physics_joint_rope_create", {0, 0, 100, 0, inf, 0}},
+        {"physics_joint_revolute_create", {50, 0, 0, 0, 0, inf, 0, 0, 0}},
+        {"physics_joint_prismatic_create", {50, 0, inf, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, NAN, 0, 0}},
+        {"physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 0, 0, inf, 0}},
+        {"physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, inf, 0, 0}},
+        {"physics_joint_wheel_create", {50, 0, 0, inf, 0, 0, 0, 0, 0, 0}},
+        {"physics_joint_weld_create", {50, 0, inf, 0, 0, 0}},
+        {"physics_joint_friction_create", {50, 0, inf, 5, 0}},
+        {"physics_joint_gear_create", {revolute, prismatic, inf}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Joint(c.maker, c.args), -1) << c.maker;
+    EXPECT_EQ(physics.World()->world->GetJointCount(), joints);
+}
+
+// A gear over a joint id that names no joint is reported and makes nothing.
+TEST_F(PhysicsJoints, AGearOverAMissingJointIsReported)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const int32_t before = physics.World()->world->GetJointCount();
+    RuntimeErrorTrap trap;
+    for (const auto& pair : {std::pair{revolute, 9999.0}, std::pair{9999.0, revolute}})
+    {
+        trap.Next();
+        EXPECT_EQ(Joint("physics_joint_gear_create", {pair.first, pair.second, 1}), -1);
+        EXPECT_NE(trap.LastReport().find("A joint does not exist"), std::string::npos) << trap.LastReport();
+    }
+    trap.Next();
+    EXPECT_EQ(physics.World()->world->GetJointCount(), before);
+}
+
+// A pulley's ground anchors are pixels; its local anchors are metres in each body's own frame,
+// turned with the body. Its lengths read back in pixels; a ratio that is not positive makes
+// no joint.
+TEST_F(PhysicsJoints, APulleyHangsFromItsGroundAnchorsByLocalAnchorsInMetres)
+{
+    // a at (0, 0), b at (100, 0); the ground anchors 50 pixels above each; b's local anchor
+    // 1 metre (10 pixels) along its own x axis.
+    const double pulley = Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 1, 0, 1, 0});
+    ASSERT_GT(pulley, 0);
+    struct Case
+    {
+        int property;
+        double expected;
+    } read[] = {{0, 0.0}, {1, 0.0},   {2, 110.0},
+                {3, 0.0}, {15, 50.0}, {16, std::sqrt(10.0 * 10.0 + 50.0 * 50.0)},
+                {22, 0.0}};
+    for (const Case& c : read)
+        EXPECT_NEAR(Get(pulley, c.property), c.expected, 1e-3) << c.property;
+    // b turned a quarter: its local anchor now lies 10 pixels below its centre.
+    b->physicsBody->body->SetTransform(b->physicsBody->body->GetPosition(), b2_pi / 2.0f);
+    const double turned = Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 1, 0, 1, 0});
+    EXPECT_NEAR(Get(turned, 2), 100.0, 1e-3);
+    EXPECT_NEAR(Get(turned, 3), 10.0, 1e-3);
+    EXPECT_NEAR(Get(turned, 16), 60.0, 1e-3);
+
+    const int32_t joints = physics.World()->world->GetJointCount();
+    for (double ratio : {0.0, -1.0})
+        EXPECT_EQ(Joint("physics_joint_pulley_create", {0, -50, 100, -50, 0, 0, 0, 0, ratio, 0}), -1)
+            << ratio;
+    EXPECT_EQ(physics.World()->world->GetJointCount(), joints);
+}
+
+// Motor speed (7), maximum motor torque (10) and maximum motor force (14) change only the kinds
+// that have them and read back from those; a motor speed change wakes both bodies, and none
+// is made on a joint without a motor. A friction joint's maximum force (24) takes no negative
+// value.
+TEST_F(PhysicsJoints, MotorValuesChangeOnlyTheKindsThatHaveThem)
+{
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, 0, 0, 0});
+    const double distance = Joint("physics_joint_distance_create", {0, 0, 100, 0, 0});
+    const double friction = Joint("physics_joint_friction_create", {50, 0, 5, 5, 0});
+    auto set = [](double id, int property, double value) {
+        CallReal("physics_joint_set_value", {Real(id), Real(property), Real(value)});
+    };
+    for (double id : {revolute, prismatic, wheel})
+    {
+        set(id, 7, 3);
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 7)), 3.0f) << id;
+        set(id, 10, 40);
+        set(id, 14, 25);
+    }
+    struct Case
+    {
+        double id;
+        int property;
+        double expected;
+    } cases[] = {
+        {revolute, 10, 40},  {wheel, 10, 40},   {prismatic, 10, 0},
+        {prismatic, 14, 25}, {revolute, 14, 0}, {wheel, 14, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(c.id, c.property)), static_cast<float>(c.expected))
+            << c.id << " " << c.property;
+    const auto* slide =
+        static_cast<b2PrismaticJoint*>(PhysicsJoint_Find(static_cast<int32_t>(prismatic))->joint);
+    EXPECT_EQ(slide->GetMaxMotorForce(), 25.0f);
+    EXPECT_EQ(slide->GetMotorSpeed(), 3.0f);
+    EXPECT_EQ(Get(distance, 7), 0.0);
+
+    b2Body* bodyA = a->physicsBody->body;
+    b2Body* bodyB = b->physicsBody->body;
+    for (const auto& [id, wakes] : {std::pair{distance, false}, std::pair{revolute, true},
+                                    std::pair{wheel, true}, std::pair{prismatic, true}})
+    {
+        bodyA->SetAwake(false);
+        bodyB->SetAwake(false);
+        set(id, 7, 1);
+        EXPECT_EQ(bodyA->IsAwake(), wakes) << id;
+        EXPECT_EQ(bodyB->IsAwake(), wakes) << id;
+    }
+
+    set(friction, 24, 7);
+    EXPECT_EQ(Get(friction, 24), 7.0);
+    set(friction, 24, -1);
+    EXPECT_EQ(Get(friction, 24), 7.0);
+    EXPECT_EQ(Get(friction, 23), 5.0);
+}
+
+// Speeds and translations read from the bodies' motion: a prismatic's joint speed (12) and a
+// wheel's translation (11, pixels) and spin (12), as the library gives them.
+TEST_F(PhysicsJoints, JointSpeedsAndTranslationsFollowTheBodies)
+{
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    b2Body* moved = b->physicsBody->body;
+    moved->SetLinearVelocity(b2Vec2(2.0f, 0.0f));
+    moved->SetAngularVelocity(3.0f);
+    moved->SetTransform(moved->GetPosition() + b2Vec2(20.0f * physics.World()->scale, 0.0f), 0.0f);
+    struct Case
+    {
+        double id;
+        int property;
+        double expected;
+    } cases[] = {
+        {prismatic, 12, 2.0}, {wheel, 11, 20.0}, {wheel, 12, 3.0}, {wheel, 7, 0.0}, {wheel, 15, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(Get(c.id, c.property), c.expected, 1e-4) << c.id << " " << c.property;
+}
+
+// A motor's torque (9, and 6 as the revolute's reaction torque) or force (13) is the library's
+// impulse over the frame's step at the world's update speed: a motor on a body pinned at its
+// centre to a static one, bringing it from rest to 3 in one step well within its maximum (10,
+// 14), takes 3 x the body's inertia or mass per step.
+TEST_F(PhysicsJoints, AMotorsTorqueOrForceIsWhatItTookOverTheStep)
+{
+    CallReal("physics_world_gravity", {Real(0), Real(0)});
+    CInstance* pin = physics.world.Spawn(0, 300.0f, 0.0f);
+    CInstance* rotor = physics.world.Spawn(0, 300.0f, 0.0f);
+    physics.BindBox(pin, 4, 4, 0.0f);
+    physics.BindBox(rotor, 4, 4, 1.0f);
+    b2Body* body = rotor->physicsBody->body;
+    const double perStep = physics.World()->updateSpeed;
+    const double inertia = body->GetInertia(), mass = body->GetMass();
+    // Anchors at the rotor's centre; maximum 1000, speed 3, motor on.
+    const struct
+    {
+        const char* maker;
+        std::vector<double> args;
+        std::vector<std::pair<int, double>> values;
+    } motors[] = {
+        {"physics_joint_revolute_create",
+         {300, 0, 0, 0, 0, 1000, 3, 1, 0},
+         {{9, 3 * inertia * perStep}, {6, 3 * inertia * perStep}, {10, 1000}}},
+        {"physics_joint_prismatic_create",
+         {300, 0, 1, 0, 0, 0, 0, 1000, 3, 1, 0},
+         {{13, 3 * mass * perStep}, {14, 1000}}},
+        {"physics_joint_wheel_create",
+         {300, 0, 0, 1, 1, 1000, 3, 0, 0, 0},
+         {{9, 3 * inertia * perStep}, {10, 1000}}},
+    };
+    for (const auto& m : motors)
+    {
+        body->SetTransform(b2Vec2(300.0f * physics.World()->scale, 0.0f), 0.0f);
+        body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        body->SetAngularVelocity(0.0f);
+        std::vector<ScriptValue> args{Real(pin->id), Real(rotor->id)};
+        for (double d : m.args)
+            args.push_back(Real(d));
+        const double id = CallReal(m.maker, args);
+        ASSERT_GT(id, 0) << m.maker;
+        physics.Frame();
+        for (const auto& [property, expected] : m.values)
+            EXPECT_NEAR(Get(id, property), expected, expected * 1e-3) << m.maker << " " << property;
+        CallReal("physics_joint_delete", {Real(id)});
+    }
+}
+
+// A rod holding a weight at 60 degrees below its fixed end pulls with the part of the weight
+// along the rod on the first frame: the reaction force (4, 5) on the weight, in newtons.
+TEST_F(PhysicsJoints, ARodsReactionForceIsThePartOfTheWeightAlongIt)
+{
+    CInstance* pin = physics.world.Spawn(0, 300.0f, 0.0f);
+    CInstance* weight = physics.world.Spawn(0, 350.0f, 50.0f * std::sqrt(3.0f));
+    physics.BindBox(pin, 4, 4, 0.0f);
+    physics.BindBox(weight, 4, 4, 1.0f);
+    CallReal("physics_world_gravity", {Real(0), Real(10)});
+    const double rod =
+        CallReal("physics_joint_distance_create", {Real(pin->id), Real(weight->id), Real(300), Real(0),
+                                                   Real(weight->x), Real(weight->y), Real(0)});
+    ASSERT_GT(rod, 0);
+    const double mg = weight->physicsBody->body->GetMass() * 10.0;
+    physics.Frame();
+    // Along the rod (cos 60, sin 60), pulling the weight back up towards the pin.
+    EXPECT_NEAR(Get(rod, 4), -mg * 0.5 * std::sqrt(3.0) / 2.0, mg * 1e-3);
+    EXPECT_NEAR(Get(rod, 5), -mg * 0.75, mg * 1e-3);
+}
+
+// Springs of wheel and weld joints: a frequency above 0 gives the library joint the stiffness
+// and damping of that frequency and damping ratio for the two bodies, and both read back;
+// frequency 0 takes the spring away.
+TEST_F(PhysicsJoints, WheelAndWeldSpringsReachTheLibraryAndReadBack)
+{
+    const b2Body* bodyA = a->physicsBody->body;
+    const b2Body* bodyB = b->physicsBody->body;
+    float linearK = 0.0f, linearC = 0.0f, angularK = 0.0f, angularC = 0.0f;
+    b2LinearStiffness(linearK, linearC, 4.0f, 0.5f, bodyA, bodyB);
+    b2AngularStiffness(angularK, angularC, 4.0f, 0.5f, bodyA, bodyB);
+    ASSERT_GT(linearK, 0.0f);
+    ASSERT_GT(angularK, 0.0f);
+
+    const double wheel = Joint("physics_joint_wheel_create", {50, 0, 0, 1, 0, 0, 0, 4, 0.5, 0});
+    const double weld = Joint("physics_joint_weld_create", {50, 0, 0, 4, 0.5, 0});
+    const auto* w = static_cast<b2WheelJoint*>(PhysicsJoint_Find(static_cast<int32_t>(wheel))->joint);
+    const auto* d = static_cast<b2WeldJoint*>(PhysicsJoint_Find(static_cast<int32_t>(weld))->joint);
+    EXPECT_FLOAT_EQ(w->GetStiffness(), linearK);
+    EXPECT_FLOAT_EQ(w->GetDamping(), linearC);
+    EXPECT_FLOAT_EQ(d->GetStiffness(), angularK);
+    EXPECT_FLOAT_EQ(d->GetDamping(), angularC);
+    for (double id : {wheel, weld})
+    {
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 17)), 0.5f) << id;
+        EXPECT_FLOAT_EQ(static_cast<float>(Get(id, 18)), 4.0f) << id;
+        EXPECT_EQ(Get(id, 15), 0.0) << id;
+        CallReal("physics_joint_set_value", {Real(id), Real(18), Real(0)});
+    }
+    EXPECT_EQ(w->GetStiffness(), 0.0f);
+    EXPECT_EQ(d->GetStiffness(), 0.0f);
+    EXPECT_EQ(d->GetDamping(), 0.0f);
+}
+
+// A property a kind does not have reads 0, also where the library joint underneath has such a
+// value: a rope is a distance joint but has no length (15), a revolute no translation (11).
+TEST_F(PhysicsJoints, PropertiesAKindDoesNotHaveReadZero)
+{
+    const double rope = Joint("physics_joint_rope_create", {0, 0, 100, 0, 150, 0});
+    const double revolute = Joint("physics_joint_revolute_create", {50, 0, 0, 0, 0, 0, 2, 0, 0});
+    const double prismatic = Joint("physics_joint_prismatic_create", {50, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+    const double friction = Joint("physics_joint_friction_create", {50, 0, 5, 6, 0});
+    const double gear = Joint("physics_joint_gear_create", {revolute, prismatic, 2});
+    b2Body* moved = b->physicsBody->body;
+    moved->SetTransform(moved->GetPosition() + b2Vec2(2.0f, 0.0f), 0.5f);
+    struct Case
+    {
+        double id;
+        int property;
+    } cases[] = {{rope, 15},     {rope, 17}, {revolute, 11}, {revolute, 22}, {prismatic, 8},
+                 {friction, 22}, {gear, 7},  {gear, 15},     {friction, 25}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Get(c.id, c.property), 0.0) << c.id << " " << c.property;
+    // What each does have is there.
+    EXPECT_NEAR(Get(rope, 22), 150.0, 1e-3);
+    EXPECT_NEAR(Get(revolute, 8), 0.5, 1e-6);
+    EXPECT_EQ(Get(friction, 24), 5.0);
+    EXPECT_EQ(Get(friction, 23), 6.0);
 }
 
 // Physics built-ins called in a with block over a script object, which is then self (the

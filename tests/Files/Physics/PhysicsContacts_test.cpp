@@ -360,6 +360,49 @@ TEST_F(PhysicsContacts, ARecordWhoseFixtureWasDestroyedIsSkipped)
     EXPECT_TRUE(code.Functions().empty());
 }
 
+// A collision event that removes a fixture of its contact (here the ground's event, the box's
+// fixture) leaves the contact being dispatched without points from then on, for the rest of
+// that event and for the partner's event of the same contact; an instance that is not in the
+// contact has none throughout.
+TEST_F(PhysicsContacts, AFixtureRemovedDuringItsContactsEventsLeavesTheContactNoPoints)
+{
+    BindBoth();
+    CInstance* bystander = physics.world.Spawn(0, 400.0f, 110.0f);
+    ASSERT_EQ(physics.BindBox(bystander, 10, 10, 0.0f), 0);
+    struct Seen
+    {
+        CInstance* self;
+        int32_t points;
+        int32_t bystanderPoints;
+    };
+    std::vector<Seen> seen;
+    auto look = [&](CInstance* self)
+    {
+        seen.push_back({self, physics.World()->GetCollisionPointCount(self),
+                        physics.World()->GetCollisionPointCount(bystander)});
+    };
+    code.SetAction(0,
+                   [&](CInstance* self, CInstance*)
+                   {
+                       look(self);
+                       std::vector<ScriptValue> args = {testvalues::Real(box->id), testvalues::Real(0)};
+                       EXPECT_EQ(testbuiltins::CallBuiltinFor(self, "physics_remove_fixture", args).real, 1);
+                       look(self);
+                   });
+    code.SetAction(1, [&](CInstance* self, CInstance*) { look(self); });
+    physics.Frame();
+    // The ground's event comes first, then the box's.
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].self, ground);
+    EXPECT_GT(seen[0].points, 0);
+    EXPECT_EQ(seen[1].points, 0);
+    EXPECT_EQ(seen[2].self, box);
+    EXPECT_EQ(seen[2].points, 0);
+    for (const Seen& s : seen)
+        EXPECT_EQ(s.bystanderPoints, 0);
+    EXPECT_EQ(box->physicsBody->body->GetFixtureList(), nullptr);
+}
+
 TEST_F(PhysicsContacts, NinthManifoldOfAPairIsDroppedWithAWarning)
 {
     PhysicsContact record{};

@@ -4,15 +4,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Sprite/Sprite_Main.h"
+#include "Files/Support/Support_Error.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestCode.h"
+#include "tests/support/TestBuiltins.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestPhysics.h"
+#include "tests/support/TestValues.h"
 
 namespace
 {
@@ -104,6 +109,108 @@ TEST_F(PhysicsFixtures, ShapesTheLibraryCannotTakeMakeNoFixture)
         EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.name << ": " << trap.LastReport();
         EXPECT_EQ(a->physicsBody, nullptr) << c.name;
     }
+}
+
+// A fixture bound before it has a shape ends the game with a report naming the instance's
+// object; numbers the library cannot take (material values, damping, the instance's place)
+// make no body and no library fixture, on a new body or beside an existing one.
+TEST_F(PhysicsFixtures, BindingWithoutAShapeEndsTheGameAndUnusableNumbersMakeNothing)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    physics.world.AddObject(0, "shapeless");
+    CInstance* a = physics.world.Spawn(0, 0.0f, 0.0f);
+    RuntimeErrorTrap trap;
+    const double bare = CallReal("physics_fixture_create", {});
+    EXPECT_EQ(CallReal("physics_fixture_bind", {Real(bare), Real(a->id)}), -1);
+    EXPECT_NE(trap.LastReport().find("No fixture shape data present for shapeless"), std::string::npos)
+        << trap.LastReport();
+    EXPECT_TRUE(ErrorAborting);
+    EXPECT_EQ(a->physicsBody, nullptr);
+    trap.Next();
+
+    const struct
+    {
+        const char* setter; // "" for the instance's x
+        double value;
+    } cases[] = {
+        {"physics_fixture_set_density", INFINITY},          {"physics_fixture_set_friction", INFINITY},
+        {"physics_fixture_set_restitution", NAN},           {"physics_fixture_set_linear_damping", INFINITY},
+        {"physics_fixture_set_angular_damping", -INFINITY}, {"", INFINITY},
+    };
+    CInstance* holder = physics.world.Spawn(0, 50.0f, 0.0f);
+    ASSERT_EQ(physics.BindBox(holder, 4, 4, 1.0f), 0);
+    for (const auto& c : cases)
+    {
+        const double f = CallReal("physics_fixture_create", {});
+        CallReal("physics_fixture_set_box_shape", {Real(f), Real(4), Real(4)});
+        CallReal("physics_fixture_set_density", {Real(f), Real(1)});
+        CInstance* fresh = physics.world.Spawn(0, 100.0f, 0.0f);
+        if (*c.setter)
+            CallReal(c.setter, {Real(f), Real(c.value)});
+        else
+            fresh->x = static_cast<float>(c.value);
+        EXPECT_EQ(CallReal("physics_fixture_bind", {Real(f), Real(fresh->id)}), -1)
+            << c.setter << " " << c.value;
+        EXPECT_EQ(fresh->physicsBody, nullptr) << c.setter;
+        if (*c.setter && std::string(c.setter).find("damping") == std::string::npos)
+        {
+            // Onto a body that is already there (damping and place are taken only by a new body).
+            EXPECT_EQ(CallReal("physics_fixture_bind", {Real(f), Real(holder->id)}), -1) << c.setter;
+        }
+        EXPECT_FALSE(trap.Reported()) << c.setter << ": " << trap.LastReport();
+        CallReal("physics_fixture_delete", {Real(f)});
+    }
+    EXPECT_EQ(physics.World()->world->GetBodyCount(), 1);
+    EXPECT_EQ(holder->physicsBody->body->GetFixtureList()->GetNext(), nullptr);
+}
+
+// Each object with collision events takes one of the 32 categories; a 33rd is reported, naming
+// its object, and its fixtures get no category and no mask, so that they meet nothing.
+TEST_F(PhysicsFixtures, AThirtyThirdCategoryIsReportedAndLeftWithoutBits)
+{
+    CObjectPN* hub = physics.world.AddObject(0, "hub");
+    hub->physicsEnabled = true; // the pair list is built for games with physics
+    std::vector<std::string> names;
+    for (int32_t i = 1; i <= 33; ++i)
+        names.push_back("spoke" + std::to_string(i));
+    for (int32_t i = 1; i <= 33; ++i)
+    {
+        physics.world.AddObject(i, names[static_cast<size_t>(i - 1)].c_str());
+        hub->AddEvent(EVENT_COLLISION, i, TestCode::NewEvent(0, 0));
+    }
+    physics.world.Link();
+    ObjectLists_Rebuild();
+    RuntimeErrorTrap trap;
+    std::vector<CInstance*> instances;
+    for (int32_t i = 0; i <= 33; ++i)
+    {
+        instances.push_back(physics.world.Spawn(i, 20.0f * static_cast<float>(i), 0.0f));
+        trap.Next();
+        EXPECT_EQ(physics.BindBox(instances.back(), 4, 4, 1.0f), 0) << i;
+        if (i < 32)
+        {
+            EXPECT_FALSE(trap.Reported()) << i << ": " << trap.LastReport();
+            EXPECT_EQ(PhysicsFixture_CategoryBits(instances.back()->physicsBody->body->GetFixtureList()),
+                      1u << i)
+                << i;
+        }
+        else
+        {
+            EXPECT_NE(trap.LastReport().find(
+                          "Unable to assign a collision category for object " +
+                          names[static_cast<size_t>(i - 1)] +
+                          ".\nConsider using parenting to reduce collision overheads where possible."),
+                      std::string::npos)
+                << i << ": " << trap.LastReport();
+            const b2Fixture* f = instances.back()->physicsBody->body->GetFixtureList();
+            EXPECT_EQ(PhysicsFixture_CategoryBits(f), 0u) << i;
+            EXPECT_EQ(PhysicsFixture_MaskBits(f), 0u) << i;
+        }
+    }
+    trap.Next();
+    // The hub meets the 31 spokes that have a category, and only those.
+    EXPECT_EQ(PhysicsFixture_MaskBits(instances[0]->physicsBody->body->GetFixtureList()), 0xFFFFFFFEu);
 }
 
 TEST_F(PhysicsFixtures, OneFixtureBindsTwoBodiesThatOutliveIt)

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "Files/Debug/Profiler.h"
+#include "Files/Function/Function_Game.h"
 #include "Files/Graphics/Graphics_Window.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Path/Path_Class.h"
 #include "Files/Path/Path_Main.h"
+#include "Files/Physics/PhysicsJoint_Class.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Main.h"
 #include "tests/support/TestCode.h"
@@ -313,6 +315,38 @@ TEST_F(PhysicsWorld, DestroyingAWorldReleasesTheBodiesOfItsInstances)
     delete other.physicsWorld;
     other.physicsWorld = nullptr;
     EXPECT_EQ(thing->physicsBody, nullptr);
+}
+
+// An instance destroyed by a step event before the motion pass loses its body, and the joints
+// on it, when the world's pass comes; the bodies of the others step on. Its own removal comes
+// later in the frame.
+TEST_F(PhysicsWorld, AnInstanceDestroyedBeforeTheStepLosesItsBodyAndItsJoints)
+{
+    Function_Game_Register();
+    physics.world.AddObject(0, "crate");
+    CInstance* doomed = physics.world.Spawn(0, 0.0f, 0.0f);
+    CInstance* kept = physics.world.Spawn(0, 100.0f, 0.0f);
+    physics.BindBox(doomed, 4, 4, 1.0f);
+    physics.BindBox(kept, 4, 4, 1.0f);
+    physics.World()->SetGravity(0.0f, 10.0f);
+    const double rod = testbuiltins::CallReal(
+        "physics_joint_distance_create",
+        {testvalues::Real(doomed->id), testvalues::Real(kept->id), testvalues::Real(0), testvalues::Real(0),
+         testvalues::Real(100), testvalues::Real(0), testvalues::Real(0)});
+    ASSERT_GT(rod, 0);
+    std::vector<ScriptValue> none;
+    ScriptValue r = testbuiltins::CallBuiltinFor(doomed, "instance_destroy", none);
+    ScriptValue_Release(&r);
+    ASSERT_NE(doomed->physicsBody, nullptr); // until the world's pass
+    physics.Frame();
+    EXPECT_EQ(doomed->physicsBody, nullptr);
+    EXPECT_EQ(physics.World()->world->GetBodyCount(), 1);
+    EXPECT_EQ(physics.World()->world->GetJointCount(), 0);
+    EXPECT_EQ(PhysicsJoint_Find(static_cast<int32_t>(rod)), nullptr);
+    EXPECT_GT(kept->physicsBody->body->GetPosition().y, 0.0f);
+    physics.room->RemoveDestroyedInstances();
+    EXPECT_EQ(RoomInstanceList.first, kept);
+    EXPECT_EQ(kept->listNext, nullptr);
 }
 
 // With profiling on, every update is one call of its own region, the paused world's early way

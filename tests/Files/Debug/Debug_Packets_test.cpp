@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
@@ -25,19 +27,31 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Pondrel.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
+
+int32_t Debug_PickedInstance(); // kept with the service
 
 namespace
 {
@@ -443,6 +457,153 @@ TEST(DebugPackets, ReadCommandsAnswerTheFieldsTheirRequestsAskFor)
         }
         ScriptValue_Release(&ten);
         ScriptValue_Release(&twelve);
+    }
+    DS_FreeAll();
+    Function_Clear();
+}
+
+namespace
+{
+// The record the instances command sends for an instance, as the writer gives it.
+std::string PacketsInstanceRecord(CInstance* instance)
+{
+    IBuffer record(16, buffer_grow, 1);
+    Debug_WriteInstance(&record, instance);
+    return std::string(reinterpret_cast<const char*>(record.data), static_cast<size_t>(record.position));
+}
+} // namespace
+
+TEST(DebugPackets, TheInstancesCommandAnswersEachIdWithItsRecordOrAZero)
+{
+    TestWorld world;
+    world.AddObject(2, "obj_packets_probe");
+    world.Link();
+    CInstance* probe = world.Spawn(2, 12.0f, 34.0f);
+    ASSERT_NE(probe, nullptr);
+    const uint32_t id = static_cast<uint32_t>(probe->id);
+    const uint32_t missing = id + 5000;
+    PacketsSession s;
+    ASSERT_TRUE(s.connected);
+    const std::string expected = testnet::U32(2) + testnet::U32(id) + testnet::U32(1) +
+                                 PacketsInstanceRecord(probe) + testnet::U32(missing) + testnet::U32(0);
+    const std::string alone = s.Ask(PacketsRequest(7, testnet::U32(2) + testnet::U32(id) + testnet::U32(missing)));
+    ASSERT_GE(alone.size(), 12u);
+    EXPECT_EQ(PacketsWord(alone, 8), 7u);
+    EXPECT_EQ(alone.substr(12), expected);
+    // The same in a batch, followed by the instance the debugger picked (15).
+    const std::string batch = s.Ask(PacketsRequest(
+        19, testnet::U32(2) + testnet::U32(7) + testnet::U32(2) + testnet::U32(id) + testnet::U32(missing) +
+                testnet::U32(15)));
+    const std::string picked = testnet::U32(static_cast<uint32_t>(Debug_PickedInstance()));
+    EXPECT_EQ(batch.substr(8), testnet::U32(19) + testnet::U32(2) + testnet::U32(7) + expected + testnet::U32(15) +
+                                   picked);
+    // A count past the ids the request holds answers the ids it has.
+    const std::string shortList = s.Ask(PacketsRequest(7, testnet::U32(3) + testnet::U32(id)));
+    EXPECT_EQ(shortList.substr(12), testnet::U32(1) + testnet::U32(id) + testnet::U32(1) + PacketsInstanceRecord(probe));
+    // The pick alone has a reply of its own.
+    const std::string pick = s.Ask(PacketsRequest(15, ""));
+    EXPECT_EQ(pick.substr(4), testnet::U32(16) + testnet::U32(15) + picked);
+}
+
+TEST(DebugPackets, SetValueStoresIntoEachKindOfDataStructureAndRefusesAShortRequest)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    const double list = CallReal("ds_list_create", {});
+    CallReal("ds_list_add", {Real(list), Real(1)});
+    const double map = CallReal("ds_map_create", {});
+    CallReal("ds_map_add", {Real(map), Real(3), Real(1)});
+    const double stack = CallReal("ds_stack_create", {});
+    CallReal("ds_stack_push", {Real(stack), Real(1)});
+    CallReal("ds_stack_push", {Real(stack), Real(2)});
+    const double queue = CallReal("ds_queue_create", {});
+    CallReal("ds_queue_enqueue", {Real(queue), Real(1)});
+    CallReal("ds_queue_enqueue", {Real(queue), Real(2)});
+    const double priority = CallReal("ds_priority_create", {});
+    CallReal("ds_priority_add", {Real(priority), Real(1), Real(10)});
+    const double grid = CallReal("ds_grid_create", {Real(2), Real(2)});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        auto set = [](uint32_t kind, double index, int32_t position, int32_t row, const std::string& value)
+        {
+            return PacketsRequest(17, testnet::U32(kind) + testnet::U32(static_cast<uint32_t>(index)) +
+                                          testnet::U32(static_cast<uint32_t>(position)) +
+                                          testnet::U32(static_cast<uint32_t>(row)) + value);
+        };
+        const std::string real = testnet::U32(2) + PacketsF64(7.5);
+        // Only reals: the reads run more than once with the same arguments.
+        auto realOf = [](const char* name, std::vector<ScriptValue> args)
+        { return [name, args] { return testbuiltins::CallReal(name, args); }; };
+        const struct
+        {
+            const char* what;
+            std::string request;
+            uint32_t stored;
+            std::function<double()> read; // the value at the place set, read back
+            double expected;
+        } cases[] = {
+            {"a map's first entry", set(1, map, 0, 0, real), 1,
+             realOf("ds_map_find_value", {Real(map), Real(3)}), 7.5},
+            {"a stack's top", set(2, stack, 0, 0, real), 1, realOf("ds_stack_top", {Real(stack)}), 7.5},
+            {"a queue's head", set(3, queue, 0, 0, real), 1, realOf("ds_queue_head", {Real(queue)}), 7.5},
+            {"a queue's second entry", set(3, queue, 1, 0, testnet::U32(2) + PacketsF64(8.5)), 1,
+             realOf("ds_queue_tail", {Real(queue)}), 8.5},
+            {"a priority queue's pair", set(4, priority, 0, 0, real), 1,
+             realOf("ds_priority_find_max", {Real(priority)}), 7.5},
+            {"a grid's cell by column and row", set(5, grid, 1, 0, real), 1,
+             realOf("ds_grid_get", {Real(grid), Real(1), Real(0)}), 7.5},
+            {"a grid cell outside it", set(5, grid, 2, 0, real), 0,
+             realOf("ds_grid_get", {Real(grid), Real(0), Real(0)}), 0},
+            {"an unknown kind", set(6, list, 0, 0, real), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+            {"a real cut short by the request's end", set(0, list, 0, 0, testnet::U32(2) + testnet::U32(0)), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+            {"a text longer than the request", set(0, list, 0, 0, testnet::U32(1) + testnet::U32(50) + "abc"), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            const std::string reply = s.Ask(c.request);
+            EXPECT_EQ(PacketsWord(reply, 8), 17u);
+            EXPECT_EQ(PacketsWord(reply, 12), c.stored);
+            EXPECT_EQ(reply.size(), 16u);
+            EXPECT_EQ(c.read(), c.expected);
+        }
+        // A text value is stored as a string, up to its first NUL.
+        const std::string text = testnet::U32(1) + testnet::U32(8) + std::string("hi\0there", 8);
+        EXPECT_EQ(PacketsWord(s.Ask(set(0, list, 0, 0, text)), 12), 1u);
+        EXPECT_EQ(testbuiltins::CallText("ds_list_find_value", {Real(list), Real(0)}), "hi");
+    }
+    DS_FreeAll();
+    Function_Clear();
+}
+
+TEST(DebugPackets, AHandleOrKindTheGameDoesNotKnowIsAnsweredAsMissing)
+{
+    Function_Data_Structures_Register();
+    const double list = testbuiltins::CallReal("ds_list_create", {});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        // A script object no longer (or never) live: its handle and a zero flag.
+        const std::string object = s.Ask(PacketsRequest(8, testnet::U32(1) + PacketsU64(0x1000)));
+        EXPECT_EQ(object.substr(8), testnet::U32(8) + testnet::U32(1) + PacketsU64(0x1000) + testnet::U32(0));
+        const std::string none = s.Ask(PacketsRequest(8, testnet::U32(1) + PacketsU64(0)));
+        EXPECT_EQ(none.substr(8), testnet::U32(8) + testnet::U32(1) + PacketsU64(0) + testnet::U32(0));
+        // A data-structure kind past the six: its words and -1.
+        const std::string kind = s.Ask(PacketsRequest(
+            13, testnet::U32(1) + testnet::U32(6) + testnet::U32(static_cast<uint32_t>(list)) + testnet::U32(0)));
+        EXPECT_EQ(kind.substr(8), testnet::U32(13) + testnet::U32(1) + testnet::U32(6) +
+                                      testnet::U32(static_cast<uint32_t>(list)) + testnet::U32(0) +
+                                      testnet::U32(0xffffffffu));
+        // An unknown command inside a batch: its id alone, and a line on the console.
+        const std::string batch = s.Ask(PacketsRequest(19, testnet::U32(2) + testnet::U32(99) + testnet::U32(15)));
+        EXPECT_EQ(batch.substr(8), testnet::U32(19) + testnet::U32(2) + testnet::U32(99) + testnet::U32(15) +
+                                       testnet::U32(static_cast<uint32_t>(Debug_PickedInstance())));
+        EXPECT_TRUE(s.console.Contains("Debug_ReadCommand: unknown command 99\n")) << s.console.Text();
     }
     DS_FreeAll();
     Function_Clear();

@@ -608,3 +608,214 @@ TEST(DebugPackets, AHandleOrKindTheGameDoesNotKnowIsAnsweredAsMissing)
     DS_FreeAll();
     Function_Clear();
 }
+
+namespace
+{
+// Reads a reply field by field; reads past the end give 0 and mark the cursor as overrun.
+struct PacketsCursor
+{
+    const std::string& bytes;
+    size_t at = 0;
+    bool overrun = false;
+
+    uint32_t U32()
+    {
+        if (at + 4 > bytes.size())
+        {
+            overrun = true;
+            at = bytes.size();
+            return 0;
+        }
+        const uint32_t v = PacketsWord(bytes, at);
+        at += 4;
+        return v;
+    }
+    uint64_t U64()
+    {
+        const uint64_t low = U32();
+        return low | static_cast<uint64_t>(U32()) << 32;
+    }
+    // u32 length with the NUL, then the text and its NUL.
+    std::string Text()
+    {
+        const uint32_t n = U32();
+        if (n == 0 || at + n > bytes.size())
+        {
+            overrun = true;
+            return "";
+        }
+        std::string text = bytes.substr(at, n - 1);
+        at += n;
+        return text;
+    }
+    std::string Bytes(uint32_t n)
+    {
+        if (at + n > bytes.size())
+        {
+            overrun = true;
+            return "";
+        }
+        std::string out = bytes.substr(at, n);
+        at += n;
+        return out;
+    }
+};
+
+uint32_t PacketsTag(const char* four)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(four[0])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(four[1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(four[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(four[3]));
+}
+
+uint64_t PacketsCodeAddress(const CCode* code)
+{
+    return code && code->bytecode ? reinterpret_cast<uintptr_t>(code->bytecode->words) : 0;
+}
+
+// The first body the load made for the code entry.
+const CCode* PacketsBodyOf(int32_t index)
+{
+    for (const CCode* c = CodeListHead; c; c = c->next)
+        if (c->index == index) return c;
+    return nullptr;
+}
+} // namespace
+
+TEST(DebugPackets, TheGameStructureDescribesTheLoadedCodeScriptsRoomsAndTimelines)
+{
+    // A script with a local, a room with creation code and a placed instance with its own,
+    // and a timeline with one moment, each its own body of bytecode.
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code scr_tally_code\n"
+                             ".script scr_tally\n"
+                             "    push.i 1\n"
+                             "    pop.v.i $tally$ local\n"
+                             ".code rm_structure_cc\n"
+                             "    push.e 1\n"
+                             "    popz.i\n"
+                             ".code inst_structure_cc\n"
+                             "    push.e 2\n"
+                             "    popz.i\n"
+                             ".code tl_structure_moment\n"
+                             "    push.e 3\n"
+                             "    popz.i\n",
+                             &d, &error))
+        << error;
+    d.objects = {TestGameData_Object("obj_structure")};
+    TestGameData_PlaceRoom(d, "rm_structure", {0}, 100001);
+    d.rooms[0].creationCode = Asm_CodeIndex(d, "rm_structure_cc");
+    d.rooms[0].instances[0].creationCode = Asm_CodeIndex(d, "inst_structure_cc");
+    GDTimeline timeline;
+    timeline.name = "tl_structure";
+    timeline.moments = {GDMoment{5, {Asm_CodeIndex(d, "tl_structure_moment")}}};
+    d.timelines = {timeline};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    Function_Data_Structures_Register();
+    const CCode* script = Script_Get(Script_Find("scr_tally"))->GetCode();
+    const CCode* roomCode = Room_Get(0) ? Room_Get(0)->creationCode : nullptr;
+    const CCode* placedCode = PacketsBodyOf(Asm_CodeIndex(d, "inst_structure_cc"));
+    const CCode* momentCode = PacketsBodyOf(Asm_CodeIndex(d, "tl_structure_moment"));
+    ASSERT_TRUE(script && script->bytecode && roomCode && placedCode && momentCode);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string reply = s.Ask(PacketsRequest(2, ""));
+        PacketsCursor r{reply};
+        EXPECT_EQ(r.U32(), PacketsMagic);
+        EXPECT_EQ(r.U32(), reply.size());
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), PacketsTag("VER_"));
+        EXPECT_EQ(r.U32(), 9u);
+        r.U32(); // the platform
+
+        // Every body with its words, padded to whole words.
+        EXPECT_EQ(r.U32(), PacketsTag("CODE"));
+        uint32_t bodies = 0;
+        for (const CCode* c = CodeListHead; c; c = c->next)
+            ++bodies;
+        ASSERT_EQ(r.U32(), bodies);
+        bool sawScript = false;
+        for (uint32_t i = 0; i < bodies && !r.overrun; ++i)
+        {
+            const uint32_t index = r.U32();
+            const std::string name = r.Text();
+            const uint32_t size = r.U32();
+            const std::string words = r.Bytes((size + 3) / 4 * 4);
+            if (static_cast<int32_t>(index) == script->index && name == script->name)
+            {
+                sawScript = true;
+                ASSERT_EQ(size, static_cast<uint32_t>(script->bytecode->size));
+                EXPECT_EQ(words, std::string(reinterpret_cast<const char*>(script->bytecode->words), size));
+            }
+        }
+        EXPECT_TRUE(sawScript);
+
+        EXPECT_EQ(r.U32(), PacketsTag("OBJ_"));
+        ASSERT_EQ(r.U32(), 1u);
+        for (int w = 0; w < 6; ++w)
+            r.U32();
+        EXPECT_EQ(r.Text(), "obj_structure");
+        for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+            EXPECT_EQ(r.U32(), 0u) << type;
+
+        // The script: its body's index, where its words start and end, its name.
+        EXPECT_EQ(r.U32(), PacketsTag("SCRT"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(script->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(script));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(script) + static_cast<uint64_t>(script->bytecode->size));
+        EXPECT_EQ(r.Text(), "scr_tally");
+
+        // The built-ins by name, then the variables, then each body's named locals.
+        EXPECT_EQ(r.U32(), PacketsTag("FUNC"));
+        const uint32_t functions = r.U32();
+        ASSERT_EQ(functions, static_cast<uint32_t>(BuiltinFunctionCount));
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < functions && !r.overrun; ++i)
+            names.push_back(r.Text());
+        EXPECT_NE(std::find(names.begin(), names.end(), "ds_list_create"), names.end());
+        for (int scope = 0; scope < 2; ++scope)
+        {
+            const uint32_t n = r.U32();
+            for (uint32_t i = 0; i < n && !r.overrun; ++i)
+            {
+                r.U32();
+                r.Text();
+            }
+        }
+        ASSERT_EQ(r.U32(), 1u); // the one body with locals
+        EXPECT_EQ(r.Text(), script->name);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 200000u);
+        EXPECT_EQ(r.Text(), "tally");
+
+        // The room: its creation code, then each placed instance's with its id.
+        EXPECT_EQ(r.U32(), PacketsTag("CCOD"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.Text(), "rm_structure");
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(roomCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(roomCode));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(placedCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(placedCode));
+        EXPECT_EQ(r.Text(), placedCode->name);
+        EXPECT_EQ(r.U32(), 100001u);
+
+        // The timeline: each moment's time and body.
+        EXPECT_EQ(r.U32(), PacketsTag("TMLN"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.Text(), "tl_structure");
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 5u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(momentCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(momentCode));
+        EXPECT_FALSE(r.overrun);
+        EXPECT_EQ(r.at, reply.size());
+    }
+    Function_Clear();
+}

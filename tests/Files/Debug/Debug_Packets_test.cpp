@@ -819,3 +819,91 @@ TEST(DebugPackets, TheGameStructureDescribesTheLoadedCodeScriptsRoomsAndTimeline
     }
     Function_Clear();
 }
+
+namespace
+{
+// The breakpoints command with one entry: the address, set or clear, and its condition's bytes
+// (a size past the request's end when `claimed` is larger).
+std::string PacketsBreakpoint(uint64_t address, bool set, const std::string& condition, uint32_t claimed = 0)
+{
+    return PacketsRequest(9, testnet::U32(1) + PacketsU64(address) + testnet::U32(set ? 1 : 0) +
+                                 testnet::U32(claimed ? claimed : static_cast<uint32_t>(condition.size())) +
+                                 condition);
+}
+
+std::string PacketsStatus()
+{
+    return PacketsRequest(1, testnet::U32(0) + testnet::U32(0));
+}
+} // namespace
+
+TEST(DebugPackets, ABreakpointKeepsItsConditionAndClearingItGivesTheCodeItsWordBack)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code bp_main\n    push.e 1\n    popz.i\n    push.e 2\n    popz.i\n", &d, &error))
+        << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    CCode body(Asm_CodeIndex(d, "bp_main"), 0);
+    ASSERT_TRUE(body.bytecode && body.bytecode->size >= 8);
+    uint32_t* word = body.bytecode->words + 1;
+    const uint32_t original = *word;
+    const uint64_t address = reinterpret_cast<uintptr_t>(word);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        // A condition whose size runs past the request sets nothing.
+        s.Ask(PacketsBreakpoint(address, true, "ab", 1000) + PacketsStatus());
+        EXPECT_EQ(Debug_FindBreakpoint(word), nullptr);
+        // Set with a condition of four bytes: the slot holds them, the word is replaced.
+        s.Ask(PacketsBreakpoint(address, true, "cond") + PacketsStatus());
+        const BreakpointSlot* slot = Debug_FindBreakpoint(word);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(slot->conditionSize, 4);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot->condition), 4), "cond");
+        EXPECT_EQ(slot->savedWord, original);
+        Debug_Service();
+        EXPECT_EQ(*word, DEBUG_BREAK_WORD);
+        // Cleared while the game is held (as at an error) with the break word in place: the
+        // code's own word comes back at once, and is not replaced again.
+        std::string status;
+        std::thread peer(
+            [&]
+            {
+                testnet::SendAll(s.fd, PacketsBreakpoint(address, false, "") + PacketsStatus());
+                status = PacketsReadReply(s.fd);
+                if (status.empty()) Runner.quitReceived = true; // no answer: the hold ends
+                testnet::SendAll(s.fd, PacketsRequest(4, ""));
+            });
+        EXPECT_EQ(Debug_WaitWhilePaused(), 0);
+        peer.join();
+        EXPECT_EQ(PacketsWord(status, 12), 1u); // paused while the clear was read
+        EXPECT_EQ(Debug_FindBreakpoint(word), nullptr);
+        EXPECT_EQ(*word, original);
+        Debug_Service();
+        EXPECT_EQ(*word, original);
+    }
+    Debug_ClearAllBreakpoints();
+}
+
+TEST(DebugPackets, ARestartRequestResumesThePausedGameAndSwitchesToARestart)
+{
+    const int32_t savedSwitch = RoomSwitchCode;
+    const bool savedRestart = DebuggerRestartInProgress;
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        TakeDebuggerMessages();
+        const std::string paused = s.Ask(PacketsRequest(3, "") + PacketsStatus());
+        EXPECT_EQ(PacketsWord(paused, 12), 1u);
+        const std::string status = s.Ask(PacketsRequest(14, "") + PacketsStatus());
+        EXPECT_EQ(PacketsWord(status, 12), 0u); // no longer paused
+        EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
+        EXPECT_TRUE(DebuggerRestartInProgress);
+        EXPECT_NE(status.find("Game restarted"), std::string::npos);
+    }
+    RoomSwitchCode = savedSwitch;
+    DebuggerRestartInProgress = savedRestart;
+}

@@ -907,3 +907,56 @@ TEST(DebugPackets, ARestartRequestResumesThePausedGameAndSwitchesToARestart)
     RoomSwitchCode = savedSwitch;
     DebuggerRestartInProgress = savedRestart;
 }
+
+TEST(DebugPackets, DataStructureEntriesCarryEachValueKindAndEachPriorityAsAReal)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    ASSERT_NE(object, nullptr);
+    ScriptValue objectValue;
+    objectValue.obj = object;
+    objectValue.flags = 0;
+    objectValue.kind = static_cast<uint32_t>(ValueKind::Object);
+    const double list = CallReal("ds_list_create", {});
+    const double priority = CallReal("ds_priority_create", {});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        ScriptValue array = PacketsArrayOfRows(1);
+        CallReal("ds_list_add", {Real(list), testvalues::Int64(int64_t{1} << 40)});
+        CallReal("ds_list_add", {Real(list), array});
+        CallReal("ds_list_add", {Real(list), objectValue});
+        CallReal("ds_priority_add", {Real(priority), Real(1), testvalues::Int32(3)});
+        CallReal("ds_priority_add", {Real(priority), Real(2), testvalues::Int64(4)});
+        CallReal("ds_priority_add", {Real(priority), Real(3), testvalues::Undefined()});
+        CDS_List* held = DsList_Get(static_cast<int32_t>(list));
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->Size(), 3);
+        auto ask = [&](uint32_t kind, double index)
+        {
+            const std::string reply = s.Ask(PacketsRequest(
+                13, testnet::U32(1) + testnet::U32(kind) + testnet::U32(static_cast<uint32_t>(index)) + testnet::U32(0)));
+            return reply.size() > 28 ? reply.substr(28) : std::string(); // past the kind, index and start
+        };
+        const auto kindWord = [](ValueKind k) { return testnet::U32(static_cast<uint32_t>(k)); };
+        EXPECT_EQ(ask(0, list),
+                  testnet::U32(3) + testnet::U32(3) + kindWord(ValueKind::Int64) + PacketsU64(uint64_t{1} << 40) +
+                      kindWord(ValueKind::Array) + PacketsU64(reinterpret_cast<uintptr_t>(held->GetItem(1)->ptr)) +
+                      kindWord(ValueKind::Object) + PacketsU64(reinterpret_cast<uintptr_t>(object)));
+        CDS_Priority* queue = DsPriority_Get(static_cast<int32_t>(priority));
+        ASSERT_NE(queue, nullptr);
+        std::string pairs;
+        for (int32_t i = 0; i < queue->Size(); ++i)
+        {
+            const double value = queue->ValueAt(i)->real;
+            pairs += kindWord(ValueKind::Real) + PacketsF64(value) + PacketsF64(value == 1 ? 3 : value == 2 ? 4 : 0);
+        }
+        EXPECT_EQ(ask(4, priority), testnet::U32(3) + testnet::U32(3) + pairs);
+        ScriptValue_Release(&array);
+    }
+    DS_FreeAll();
+    Function_Clear();
+    TestScriptObjects_FreeAll();
+}

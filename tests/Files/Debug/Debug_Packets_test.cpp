@@ -960,3 +960,23 @@ TEST(DebugPackets, DataStructureEntriesCarryEachValueKindAndEachPriorityAsAReal)
     Function_Clear();
     TestScriptObjects_FreeAll();
 }
+
+TEST(DebugPackets, TheDebugInformationRequestSendsTheSideFileAsItWasRead)
+{
+    // The side file's bytes as the runner keeps them after reading one beside the game.
+    uint8_t* const savedImage = DebugInfoImage;
+    const size_t savedSize = DebugInfoSize;
+    std::vector<uint8_t> side = {'T', 'B', 'D', 'G', 1, 2, 3, 0, 0xff, 9};
+    DebugInfoImage = side.data();
+    DebugInfoSize = side.size();
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string reply = s.Ask(PacketsRequest(21, ""));
+        EXPECT_EQ(reply, testnet::U32(PacketsMagic) + testnet::U32(static_cast<uint32_t>(8 + side.size())) +
+                             std::string(side.begin(), side.end()));
+        EXPECT_TRUE(s.console.Contains("Debug_SendTBDebug: packet size 18\n")) << s.console.Text();
+    }
+    DebugInfoImage = savedImage;
+    DebugInfoSize = savedSize;
+}

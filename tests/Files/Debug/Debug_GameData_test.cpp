@@ -863,3 +863,29 @@ TEST(DebugWriters, ThePausedStateCarriesTheLocalsSelfsRecordTheArgumentsAndEvery
         TestBytecode::NestedBody = -1;
     }
 }
+
+// A global that variable_global_set adds under a name the game data never declared is kept in
+// the global object's map: the debugger's globals carry it with its id, whether or not the
+// object has a slot array for the declared ones.
+TEST(DebugWriters, GlobalsAddedByNameAtRunTimeAreSentWithTheirIds)
+{
+    for (const int32_t declared : {0, 2})
+    {
+        SCOPED_TRACE(declared);
+        TestWorld world(declared, declared);
+        ASSERT_NE(Variable_Global_CreateObject(), nullptr);
+        Function_Misc_RegisterVariables();
+        testbuiltins::CallReal("variable_global_set", {testvalues::Str("late_global"), testvalues::Real(3)});
+        IBuffer out(16, buffer_grow, 1);
+        Debug_WriteGlobals(&out, true);
+        const std::vector<uint8_t> w = Written(out);
+        PausedStateCursor r{w};
+        ASSERT_EQ(r.U32(), 1u);
+        const int32_t id = static_cast<int32_t>(r.U32());
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + id);
+        EXPECT_STREQ(name ? name : "", "late_global") << id;
+        EXPECT_EQ(r.Number(), 3);
+        EXPECT_EQ(r.at, w.size());
+        Function_Clear();
+    }
+}

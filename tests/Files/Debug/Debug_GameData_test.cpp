@@ -21,6 +21,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -888,4 +890,53 @@ TEST(DebugWriters, GlobalsAddedByNameAtRunTimeAreSentWithTheirIds)
         EXPECT_EQ(r.at, w.size());
         Function_Clear();
     }
+}
+
+// A script function called as a function with code flag 1 and no local slots keeps its
+// arguments object in its locals' map: the paused state's locals carry it by its id past the
+// locals' base, as an object value.
+TEST(DebugWriters, ThePausedLocalsOfAFunctionCallCarryItsArgumentsObject)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    IBuffer out(16, buffer_grow, 1);
+    s_pausedStateOut = nullptr;
+    ASSERT_TRUE(Function_Add(
+        "write_paused_locals",
+        [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+        {
+            if (s_pausedStateOut) Debug_WriteVMState(s_pausedStateOut, 16);
+        },
+        0, false));
+    {
+        TestBytecode bc(".code fn_paused_code\n"
+                        ".script fn_paused\n"
+                        ".codeflags 1\n"
+                        "    call.i write_paused_locals 0\n"
+                        "    popz.v\n"
+                        "    exit.i\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue function = testbuiltins::CallBuiltin("@@script_ref@@", {testvalues::Real(100000 + Script_Find("fn_paused"))});
+        CScriptRef* ref = JS_FunctionOf(&function);
+        ASSERT_NE(ref, nullptr);
+        s_pausedStateOut = &out;
+        ScriptValue argument = testvalues::Real(5), result;
+        ScriptValue_SetUndefined(&result);
+        EXPECT_EQ(JS_Call(nullptr, &result, ref, 1, &argument), 0);
+        s_pausedStateOut = nullptr;
+        ScriptValue_Release(&result);
+        ScriptValue_Release(&function);
+    }
+    const std::vector<uint8_t> w = Written(out);
+    PausedStateCursor r{w};
+    r.U64(); // the running code
+    r.U32(); // its position
+    EXPECT_EQ(r.U32(), 0u); // no self
+    EXPECT_EQ(r.U32(), 0u); // no other
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(200000 + JS_ARGUMENTS_VARIABLE));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(ValueKind::Object));
+    EXPECT_NE(r.U64(), 0u);
+    Function_Clear();
+    VM_Reset();
 }

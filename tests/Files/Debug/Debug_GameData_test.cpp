@@ -12,6 +12,8 @@
 
 #include "Files/Buffer/IBuffer.h"
 #include "Files/Code/Code_Code.h"
+#include "Files/Code/Code_GC.h"
+#include "Files/Code/VMBuffer.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Code/Code_Object.h"
@@ -19,6 +21,8 @@
 #include "Files/Code/VM_Exec.h"
 #include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/Javascript_Function.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -28,6 +32,7 @@
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Platform/MemoryManager.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestClock.h"
 #include "tests/support/TestCode.h"
@@ -706,4 +711,232 @@ TEST(DebugWriters, TheStateWithoutARunningFrameAndTheRenderState)
     uint32_t words;
     std::memcpy(&words, render.data, 4);
     EXPECT_EQ(words, 38u);
+}
+
+namespace
+{
+IBuffer* s_pausedStateOut = nullptr;
+const uint8_t* s_pausedOuterCode = nullptr; // the outer frame's code when the state was written
+
+// Reads the written state field by field.
+struct PausedStateCursor
+{
+    const std::vector<uint8_t>& bytes;
+    size_t at = 0;
+    uint32_t U32()
+    {
+        uint32_t v = 0;
+        if (at + 4 <= bytes.size()) std::memcpy(&v, bytes.data() + at, 4);
+        at += 4;
+        return v;
+    }
+    uint64_t U64()
+    {
+        const uint64_t low = U32();
+        return low | static_cast<uint64_t>(U32()) << 32;
+    }
+    double F64()
+    {
+        const uint64_t bits = U64();
+        double d;
+        std::memcpy(&d, &bits, 8);
+        return d;
+    }
+    std::vector<uint8_t> Bytes(size_t n)
+    {
+        std::vector<uint8_t> out;
+        if (at + n <= bytes.size()) out.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        return out;
+    }
+    // A value as the writer sends it, given as a number (a real or a 32-bit integer).
+    double Number()
+    {
+        const uint32_t kind = U32();
+        if (kind == static_cast<uint32_t>(ValueKind::Int32)) return static_cast<int32_t>(U32());
+        if (kind == static_cast<uint32_t>(ValueKind::Real)) return F64();
+        ADD_FAILURE() << "value of kind " << kind;
+        return -1;
+    }
+};
+} // namespace
+
+// Paused inside a script called with two arguments from a body that an outer frame's built-in
+// runs: the state carries the script's locals, self's record, the current arguments, the
+// script's caller and the outer frame with its own locals. With the collector on, self and
+// other are sent as object values.
+TEST(DebugWriters, ThePausedStateCarriesTheLocalsSelfsRecordTheArgumentsAndEveryCaller)
+{
+    for (const bool collector : {false, true})
+    {
+        SCOPED_TRACE(collector ? "collector" : "no collector");
+        GameDataDescription description;
+        if (collector) description.general.flags |= GAMEINFO_FLAG_GENERATIONAL_GC;
+        ASSERT_TRUE(Function_Add(
+            "write_paused_state",
+            [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+            {
+                if (!s_pausedStateOut) return; // the scripts' first run as the game is readied
+                s_pausedOuterCode = VM_CurrentFrame && VM_CurrentFrame->outer ? VM_CurrentFrame->outer->code : nullptr;
+                Debug_WriteVMState(s_pausedStateOut, 16 | 32 | 64);
+            },
+            0, false));
+        TestBytecode bc(".code scr_paused_code\n"
+                        ".script scr_paused\n"
+                        "    push.i 4\n"
+                        "    pop.v.i $depth$ local\n"
+                        "    call.i write_paused_state 0\n"
+                        "    popz.v\n"
+                        ".code paused_inner\n"
+                        "    push.e 6\n"
+                        "    conv.i.v\n"
+                        "    push.e 5\n"
+                        "    conv.i.v\n"
+                        "    call.i scr_paused 2\n"
+                        "    popz.v\n"
+                        ".code paused_outer\n"
+                        "    push.i 9\n"
+                        "    pop.v.i $mark$ local\n"
+                        "    call.i t_run 0\n"
+                        "    popz.v\n",
+                        description);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ASSERT_EQ(GC_Enabled, collector);
+        GC_MultithreadOn = false;
+        TestWorld world;
+        world.AddObject(1, "obj_paused");
+        world.Link();
+        CInstance* self = world.Spawn(1, 3.0f, 4.0f);
+        CInstance* other = world.Spawn(1, 5.0f, 6.0f);
+        IBuffer out(16, buffer_grow, 1);
+        s_pausedStateOut = &out;
+        TestBytecode::NestedBody = bc.CodeIndex("paused_inner");
+        ScriptValue result = bc.Run("paused_outer", self, other);
+        ScriptValue_Release(&result);
+        s_pausedStateOut = nullptr;
+        IBuffer selfRecord(16, buffer_grow, 1);
+        Debug_WriteInstance(&selfRecord, self);
+
+        const std::vector<uint8_t> w = Written(out);
+        PausedStateCursor r{w};
+        r.U64(); // the running code
+        r.U32(); // its position
+        for (CInstance* instance : {self, other})
+        {
+            if (collector)
+            {
+                EXPECT_EQ(r.U32(), static_cast<uint32_t>(ValueKind::Object));
+                EXPECT_EQ(r.U64(), reinterpret_cast<uintptr_t>(instance));
+            }
+            else
+                EXPECT_EQ(r.U32(), static_cast<uint32_t>(instance->id));
+        }
+        // The script's one local, by its slot from 200000.
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 200000u);
+        EXPECT_EQ(r.Number(), 4);
+        // Self's whole record.
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.Bytes(static_cast<size_t>(selfRecord.position)), Written(selfRecord));
+        // The current arguments, then the callers: the script's caller in this frame, then the
+        // outer frame with its local.
+        ASSERT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.Number(), 5);
+        EXPECT_EQ(r.Number(), 6);
+        ASSERT_EQ(r.U32(), 2u);
+        r.U64();
+        r.U32();
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(self->id));
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(other->id));
+        EXPECT_EQ(r.U32(), 0u); // no arguments of its own
+        EXPECT_EQ(r.U32(), 0u); // no locals
+        ASSERT_NE(s_pausedOuterCode, nullptr);
+        EXPECT_EQ(r.U64(), reinterpret_cast<uintptr_t>(s_pausedOuterCode));
+        r.U32(); // its position
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(self->id));
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(other->id));
+        EXPECT_EQ(r.U32(), 0u);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 200000u);
+        EXPECT_EQ(r.Number(), 9);
+        EXPECT_LT(r.at, w.size()); // the common tail follows
+        Function_Clear();
+        VM_Reset();
+        TestBytecode::NestedBody = -1;
+    }
+}
+
+// A global that variable_global_set adds under a name the game data never declared is kept in
+// the global object's map: the debugger's globals carry it with its id, whether or not the
+// object has a slot array for the declared ones.
+TEST(DebugWriters, GlobalsAddedByNameAtRunTimeAreSentWithTheirIds)
+{
+    for (const int32_t declared : {0, 2})
+    {
+        SCOPED_TRACE(declared);
+        TestWorld world(declared, declared);
+        ASSERT_NE(Variable_Global_CreateObject(), nullptr);
+        Function_Misc_RegisterVariables();
+        testbuiltins::CallReal("variable_global_set", {testvalues::Str("late_global"), testvalues::Real(3)});
+        IBuffer out(16, buffer_grow, 1);
+        Debug_WriteGlobals(&out, true);
+        const std::vector<uint8_t> w = Written(out);
+        PausedStateCursor r{w};
+        ASSERT_EQ(r.U32(), 1u);
+        const int32_t id = static_cast<int32_t>(r.U32());
+        const char* name = Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, VARIABLE_SLOT_GAME_BASE + id);
+        EXPECT_STREQ(name ? name : "", "late_global") << id;
+        EXPECT_EQ(r.Number(), 3);
+        EXPECT_EQ(r.at, w.size());
+        Function_Clear();
+    }
+}
+
+// A script function called as a function with code flag 1 and no local slots keeps its
+// arguments object in its locals' map: the paused state's locals carry it by its id past the
+// locals' base, as an object value.
+TEST(DebugWriters, ThePausedLocalsOfAFunctionCallCarryItsArgumentsObject)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    IBuffer out(16, buffer_grow, 1);
+    s_pausedStateOut = nullptr;
+    ASSERT_TRUE(Function_Add(
+        "write_paused_locals",
+        [](ScriptValue*, CInstance*, CInstance*, int, ScriptValue*)
+        {
+            if (s_pausedStateOut) Debug_WriteVMState(s_pausedStateOut, 16);
+        },
+        0, false));
+    {
+        TestBytecode bc(".code fn_paused_code\n"
+                        ".script fn_paused\n"
+                        ".codeflags 1\n"
+                        "    call.i write_paused_locals 0\n"
+                        "    popz.v\n"
+                        "    exit.i\n");
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue function = testbuiltins::CallBuiltin("@@script_ref@@", {testvalues::Real(100000 + Script_Find("fn_paused"))});
+        CScriptRef* ref = JS_FunctionOf(&function);
+        ASSERT_NE(ref, nullptr);
+        s_pausedStateOut = &out;
+        ScriptValue argument = testvalues::Real(5), result;
+        ScriptValue_SetUndefined(&result);
+        EXPECT_EQ(JS_Call(nullptr, &result, ref, 1, &argument), 0);
+        s_pausedStateOut = nullptr;
+        ScriptValue_Release(&result);
+        ScriptValue_Release(&function);
+    }
+    const std::vector<uint8_t> w = Written(out);
+    PausedStateCursor r{w};
+    r.U64(); // the running code
+    r.U32(); // its position
+    EXPECT_EQ(r.U32(), 0u); // no self
+    EXPECT_EQ(r.U32(), 0u); // no other
+    ASSERT_EQ(r.U32(), 1u);
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(200000 + JS_ARGUMENTS_VARIABLE));
+    EXPECT_EQ(r.U32(), static_cast<uint32_t>(ValueKind::Object));
+    EXPECT_NE(r.U64(), 0u);
+    Function_Clear();
+    VM_Reset();
 }

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 
 #include "Files/Buffer/Buffer_Manager.h"
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
@@ -25,19 +27,31 @@
 #include "Files/Function/Function_Interaction.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
+#include "Files/Object/Instance_Class.h"
+#include "Files/Object/Object_Class.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
+#include "Files/Script/Script_Class.h"
+#include "Files/Script/Script_Main.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
+#include "Files/Support/Support_Data_Structures_Sequences.h"
 #include "Pondrel.h"
 #include "tests/support/TestBuffers.h"
 #include "tests/support/TestBuiltins.h"
+#include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestDebugger.h"
 #include "tests/support/TestGameData.h"
 #include "tests/support/TestNetwork.h"
 #include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 #include "tools/asm/Asm.h"
+
+int32_t Debug_PickedInstance(); // kept with the service
 
 namespace
 {
@@ -446,4 +460,523 @@ TEST(DebugPackets, ReadCommandsAnswerTheFieldsTheirRequestsAskFor)
     }
     DS_FreeAll();
     Function_Clear();
+}
+
+namespace
+{
+// The record the instances command sends for an instance, as the writer gives it.
+std::string PacketsInstanceRecord(CInstance* instance)
+{
+    IBuffer record(16, buffer_grow, 1);
+    Debug_WriteInstance(&record, instance);
+    return std::string(reinterpret_cast<const char*>(record.data), static_cast<size_t>(record.position));
+}
+} // namespace
+
+TEST(DebugPackets, TheInstancesCommandAnswersEachIdWithItsRecordOrAZero)
+{
+    TestWorld world;
+    world.AddObject(2, "obj_packets_probe");
+    world.Link();
+    CInstance* probe = world.Spawn(2, 12.0f, 34.0f);
+    ASSERT_NE(probe, nullptr);
+    const uint32_t id = static_cast<uint32_t>(probe->id);
+    const uint32_t missing = id + 5000;
+    PacketsSession s;
+    ASSERT_TRUE(s.connected);
+    const std::string expected = testnet::U32(2) + testnet::U32(id) + testnet::U32(1) +
+                                 PacketsInstanceRecord(probe) + testnet::U32(missing) + testnet::U32(0);
+    const std::string alone = s.Ask(PacketsRequest(7, testnet::U32(2) + testnet::U32(id) + testnet::U32(missing)));
+    ASSERT_GE(alone.size(), 12u);
+    EXPECT_EQ(PacketsWord(alone, 8), 7u);
+    EXPECT_EQ(alone.substr(12), expected);
+    // The same in a batch, followed by the instance the debugger picked (15).
+    const std::string batch = s.Ask(PacketsRequest(
+        19, testnet::U32(2) + testnet::U32(7) + testnet::U32(2) + testnet::U32(id) + testnet::U32(missing) +
+                testnet::U32(15)));
+    const std::string picked = testnet::U32(static_cast<uint32_t>(Debug_PickedInstance()));
+    EXPECT_EQ(batch.substr(8), testnet::U32(19) + testnet::U32(2) + testnet::U32(7) + expected + testnet::U32(15) +
+                                   picked);
+    // A count past the ids the request holds answers the ids it has.
+    const std::string shortList = s.Ask(PacketsRequest(7, testnet::U32(3) + testnet::U32(id)));
+    EXPECT_EQ(shortList.substr(12), testnet::U32(1) + testnet::U32(id) + testnet::U32(1) + PacketsInstanceRecord(probe));
+    // The pick alone has a reply of its own.
+    const std::string pick = s.Ask(PacketsRequest(15, ""));
+    EXPECT_EQ(pick.substr(4), testnet::U32(16) + testnet::U32(15) + picked);
+}
+
+TEST(DebugPackets, SetValueStoresIntoEachKindOfDataStructureAndRefusesAShortRequest)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    const double list = CallReal("ds_list_create", {});
+    CallReal("ds_list_add", {Real(list), Real(1)});
+    const double map = CallReal("ds_map_create", {});
+    CallReal("ds_map_add", {Real(map), Real(3), Real(1)});
+    const double stack = CallReal("ds_stack_create", {});
+    CallReal("ds_stack_push", {Real(stack), Real(1)});
+    CallReal("ds_stack_push", {Real(stack), Real(2)});
+    const double queue = CallReal("ds_queue_create", {});
+    CallReal("ds_queue_enqueue", {Real(queue), Real(1)});
+    CallReal("ds_queue_enqueue", {Real(queue), Real(2)});
+    const double priority = CallReal("ds_priority_create", {});
+    CallReal("ds_priority_add", {Real(priority), Real(1), Real(10)});
+    const double grid = CallReal("ds_grid_create", {Real(2), Real(2)});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        auto set = [](uint32_t kind, double index, int32_t position, int32_t row, const std::string& value)
+        {
+            return PacketsRequest(17, testnet::U32(kind) + testnet::U32(static_cast<uint32_t>(index)) +
+                                          testnet::U32(static_cast<uint32_t>(position)) +
+                                          testnet::U32(static_cast<uint32_t>(row)) + value);
+        };
+        const std::string real = testnet::U32(2) + PacketsF64(7.5);
+        // Only reals: the reads run more than once with the same arguments.
+        auto realOf = [](const char* name, std::vector<ScriptValue> args)
+        { return [name, args] { return testbuiltins::CallReal(name, args); }; };
+        const struct
+        {
+            const char* what;
+            std::string request;
+            uint32_t stored;
+            std::function<double()> read; // the value at the place set, read back
+            double expected;
+        } cases[] = {
+            {"a map's first entry", set(1, map, 0, 0, real), 1,
+             realOf("ds_map_find_value", {Real(map), Real(3)}), 7.5},
+            {"a stack's top", set(2, stack, 0, 0, real), 1, realOf("ds_stack_top", {Real(stack)}), 7.5},
+            {"a queue's head", set(3, queue, 0, 0, real), 1, realOf("ds_queue_head", {Real(queue)}), 7.5},
+            {"a queue's second entry", set(3, queue, 1, 0, testnet::U32(2) + PacketsF64(8.5)), 1,
+             realOf("ds_queue_tail", {Real(queue)}), 8.5},
+            {"a priority queue's pair", set(4, priority, 0, 0, real), 1,
+             realOf("ds_priority_find_max", {Real(priority)}), 7.5},
+            {"a grid's cell by column and row", set(5, grid, 1, 0, real), 1,
+             realOf("ds_grid_get", {Real(grid), Real(1), Real(0)}), 7.5},
+            {"a grid cell outside it", set(5, grid, 2, 0, real), 0,
+             realOf("ds_grid_get", {Real(grid), Real(0), Real(0)}), 0},
+            {"an unknown kind", set(6, list, 0, 0, real), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+            {"a real cut short by the request's end", set(0, list, 0, 0, testnet::U32(2) + testnet::U32(0)), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+            {"a text longer than the request", set(0, list, 0, 0, testnet::U32(1) + testnet::U32(50) + "abc"), 0,
+             realOf("ds_list_find_value", {Real(list), Real(0)}), 1},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            const std::string reply = s.Ask(c.request);
+            EXPECT_EQ(PacketsWord(reply, 8), 17u);
+            EXPECT_EQ(PacketsWord(reply, 12), c.stored);
+            EXPECT_EQ(reply.size(), 16u);
+            EXPECT_EQ(c.read(), c.expected);
+        }
+        // A text value is stored as a string, up to its first NUL.
+        const std::string text = testnet::U32(1) + testnet::U32(8) + std::string("hi\0there", 8);
+        EXPECT_EQ(PacketsWord(s.Ask(set(0, list, 0, 0, text)), 12), 1u);
+        EXPECT_EQ(testbuiltins::CallText("ds_list_find_value", {Real(list), Real(0)}), "hi");
+    }
+    DS_FreeAll();
+    Function_Clear();
+}
+
+TEST(DebugPackets, AHandleOrKindTheGameDoesNotKnowIsAnsweredAsMissing)
+{
+    Function_Data_Structures_Register();
+    const double list = testbuiltins::CallReal("ds_list_create", {});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        // A script object no longer (or never) live: its handle and a zero flag.
+        const std::string object = s.Ask(PacketsRequest(8, testnet::U32(1) + PacketsU64(0x1000)));
+        EXPECT_EQ(object.substr(8), testnet::U32(8) + testnet::U32(1) + PacketsU64(0x1000) + testnet::U32(0));
+        const std::string none = s.Ask(PacketsRequest(8, testnet::U32(1) + PacketsU64(0)));
+        EXPECT_EQ(none.substr(8), testnet::U32(8) + testnet::U32(1) + PacketsU64(0) + testnet::U32(0));
+        // A data-structure kind past the six: its words and -1.
+        const std::string kind = s.Ask(PacketsRequest(
+            13, testnet::U32(1) + testnet::U32(6) + testnet::U32(static_cast<uint32_t>(list)) + testnet::U32(0)));
+        EXPECT_EQ(kind.substr(8), testnet::U32(13) + testnet::U32(1) + testnet::U32(6) +
+                                      testnet::U32(static_cast<uint32_t>(list)) + testnet::U32(0) +
+                                      testnet::U32(0xffffffffu));
+        // An unknown command inside a batch: its id alone, and a line on the console.
+        const std::string batch = s.Ask(PacketsRequest(19, testnet::U32(2) + testnet::U32(99) + testnet::U32(15)));
+        EXPECT_EQ(batch.substr(8), testnet::U32(19) + testnet::U32(2) + testnet::U32(99) + testnet::U32(15) +
+                                       testnet::U32(static_cast<uint32_t>(Debug_PickedInstance())));
+        EXPECT_TRUE(s.console.Contains("Debug_ReadCommand: unknown command 99\n")) << s.console.Text();
+    }
+    DS_FreeAll();
+    Function_Clear();
+}
+
+namespace
+{
+// Reads a reply field by field; reads past the end give 0 and mark the cursor as overrun.
+struct PacketsCursor
+{
+    const std::string& bytes;
+    size_t at = 0;
+    bool overrun = false;
+
+    uint32_t U32()
+    {
+        if (at + 4 > bytes.size())
+        {
+            overrun = true;
+            at = bytes.size();
+            return 0;
+        }
+        const uint32_t v = PacketsWord(bytes, at);
+        at += 4;
+        return v;
+    }
+    uint64_t U64()
+    {
+        const uint64_t low = U32();
+        return low | static_cast<uint64_t>(U32()) << 32;
+    }
+    // u32 length with the NUL, then the text and its NUL.
+    std::string Text()
+    {
+        const uint32_t n = U32();
+        if (n == 0 || at + n > bytes.size())
+        {
+            overrun = true;
+            return "";
+        }
+        std::string text = bytes.substr(at, n - 1);
+        at += n;
+        return text;
+    }
+    std::string Bytes(uint32_t n)
+    {
+        if (at + n > bytes.size())
+        {
+            overrun = true;
+            return "";
+        }
+        std::string out = bytes.substr(at, n);
+        at += n;
+        return out;
+    }
+};
+
+uint32_t PacketsTag(const char* four)
+{
+    return static_cast<uint32_t>(static_cast<uint8_t>(four[0])) << 24 |
+           static_cast<uint32_t>(static_cast<uint8_t>(four[1])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(four[2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(four[3]));
+}
+
+uint64_t PacketsCodeAddress(const CCode* code)
+{
+    return code && code->bytecode ? reinterpret_cast<uintptr_t>(code->bytecode->words) : 0;
+}
+
+// The first body the load made for the code entry.
+const CCode* PacketsBodyOf(int32_t index)
+{
+    for (const CCode* c = CodeListHead; c; c = c->next)
+        if (c->index == index) return c;
+    return nullptr;
+}
+} // namespace
+
+TEST(DebugPackets, TheGameStructureDescribesTheLoadedCodeScriptsRoomsAndTimelines)
+{
+    // A script with a local, a room with creation code and a placed instance with its own,
+    // and a timeline with one moment, each its own body of bytecode.
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code scr_tally_code\n"
+                             ".script scr_tally\n"
+                             "    push.i 1\n"
+                             "    pop.v.i $tally$ local\n"
+                             ".code rm_structure_cc\n"
+                             "    push.e 1\n"
+                             "    popz.i\n"
+                             ".code inst_structure_cc\n"
+                             "    push.e 2\n"
+                             "    popz.i\n"
+                             ".code tl_structure_moment\n"
+                             "    push.e 3\n"
+                             "    popz.i\n",
+                             &d, &error))
+        << error;
+    d.objects = {TestGameData_Object("obj_structure")};
+    TestGameData_PlaceRoom(d, "rm_structure", {0}, 100001);
+    d.rooms[0].creationCode = Asm_CodeIndex(d, "rm_structure_cc");
+    d.rooms[0].instances[0].creationCode = Asm_CodeIndex(d, "inst_structure_cc");
+    GDTimeline timeline;
+    timeline.name = "tl_structure";
+    timeline.moments = {GDMoment{5, {Asm_CodeIndex(d, "tl_structure_moment")}}};
+    d.timelines = {timeline};
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    ASSERT_TRUE(Script_Prepare());
+    Function_Data_Structures_Register();
+    const CCode* script = Script_Get(Script_Find("scr_tally"))->GetCode();
+    const CCode* roomCode = Room_Get(0) ? Room_Get(0)->creationCode : nullptr;
+    const CCode* placedCode = PacketsBodyOf(Asm_CodeIndex(d, "inst_structure_cc"));
+    const CCode* momentCode = PacketsBodyOf(Asm_CodeIndex(d, "tl_structure_moment"));
+    ASSERT_TRUE(script && script->bytecode && roomCode && placedCode && momentCode);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string reply = s.Ask(PacketsRequest(2, ""));
+        PacketsCursor r{reply};
+        EXPECT_EQ(r.U32(), PacketsMagic);
+        EXPECT_EQ(r.U32(), reply.size());
+        EXPECT_EQ(r.U32(), 2u);
+        EXPECT_EQ(r.U32(), PacketsTag("VER_"));
+        EXPECT_EQ(r.U32(), 9u);
+        r.U32(); // the platform
+
+        // Every body with its words, padded to whole words.
+        EXPECT_EQ(r.U32(), PacketsTag("CODE"));
+        uint32_t bodies = 0;
+        for (const CCode* c = CodeListHead; c; c = c->next)
+            ++bodies;
+        ASSERT_EQ(r.U32(), bodies);
+        bool sawScript = false;
+        for (uint32_t i = 0; i < bodies && !r.overrun; ++i)
+        {
+            const uint32_t index = r.U32();
+            const std::string name = r.Text();
+            const uint32_t size = r.U32();
+            const std::string words = r.Bytes((size + 3) / 4 * 4);
+            if (static_cast<int32_t>(index) == script->index && name == script->name)
+            {
+                sawScript = true;
+                ASSERT_EQ(size, static_cast<uint32_t>(script->bytecode->size));
+                EXPECT_EQ(words, std::string(reinterpret_cast<const char*>(script->bytecode->words), size));
+            }
+        }
+        EXPECT_TRUE(sawScript);
+
+        EXPECT_EQ(r.U32(), PacketsTag("OBJ_"));
+        ASSERT_EQ(r.U32(), 1u);
+        for (int w = 0; w < 6; ++w)
+            r.U32();
+        EXPECT_EQ(r.Text(), "obj_structure");
+        for (int32_t type = 0; type < EVENT_TYPE_COUNT; ++type)
+            EXPECT_EQ(r.U32(), 0u) << type;
+
+        // The script: its body's index, where its words start and end, its name.
+        EXPECT_EQ(r.U32(), PacketsTag("SCRT"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(script->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(script));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(script) + static_cast<uint64_t>(script->bytecode->size));
+        EXPECT_EQ(r.Text(), "scr_tally");
+
+        // The built-ins by name, then the variables, then each body's named locals.
+        EXPECT_EQ(r.U32(), PacketsTag("FUNC"));
+        const uint32_t functions = r.U32();
+        ASSERT_EQ(functions, static_cast<uint32_t>(BuiltinFunctionCount));
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < functions && !r.overrun; ++i)
+            names.push_back(r.Text());
+        EXPECT_NE(std::find(names.begin(), names.end(), "ds_list_create"), names.end());
+        for (int scope = 0; scope < 2; ++scope)
+        {
+            const uint32_t n = r.U32();
+            for (uint32_t i = 0; i < n && !r.overrun; ++i)
+            {
+                r.U32();
+                r.Text();
+            }
+        }
+        ASSERT_EQ(r.U32(), 1u); // the one body with locals
+        EXPECT_EQ(r.Text(), script->name);
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 200000u);
+        EXPECT_EQ(r.Text(), "tally");
+
+        // The room: its creation code, then each placed instance's with its id.
+        EXPECT_EQ(r.U32(), PacketsTag("CCOD"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.Text(), "rm_structure");
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(roomCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(roomCode));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(placedCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(placedCode));
+        EXPECT_EQ(r.Text(), placedCode->name);
+        EXPECT_EQ(r.U32(), 100001u);
+
+        // The timeline: each moment's time and body.
+        EXPECT_EQ(r.U32(), PacketsTag("TMLN"));
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.Text(), "tl_structure");
+        ASSERT_EQ(r.U32(), 1u);
+        EXPECT_EQ(r.U32(), 5u);
+        EXPECT_EQ(r.U32(), static_cast<uint32_t>(momentCode->index));
+        EXPECT_EQ(r.U64(), PacketsCodeAddress(momentCode));
+        EXPECT_FALSE(r.overrun);
+        EXPECT_EQ(r.at, reply.size());
+    }
+    Function_Clear();
+}
+
+namespace
+{
+// The breakpoints command with one entry: the address, set or clear, and its condition's bytes
+// (a size past the request's end when `claimed` is larger).
+std::string PacketsBreakpoint(uint64_t address, bool set, const std::string& condition, uint32_t claimed = 0)
+{
+    return PacketsRequest(9, testnet::U32(1) + PacketsU64(address) + testnet::U32(set ? 1 : 0) +
+                                 testnet::U32(claimed ? claimed : static_cast<uint32_t>(condition.size())) +
+                                 condition);
+}
+
+std::string PacketsStatus()
+{
+    return PacketsRequest(1, testnet::U32(0) + testnet::U32(0));
+}
+} // namespace
+
+TEST(DebugPackets, ABreakpointKeepsItsConditionAndClearingItGivesTheCodeItsWordBack)
+{
+    TestCode code;
+    TestGameData game;
+    GameDataDescription d;
+    std::string error;
+    ASSERT_TRUE(Asm_Assemble(".code bp_main\n    push.e 1\n    popz.i\n    push.e 2\n    popz.i\n", &d, &error))
+        << error;
+    ASSERT_TRUE(game.Load(GameData_Write(d)));
+    CCode body(Asm_CodeIndex(d, "bp_main"), 0);
+    ASSERT_TRUE(body.bytecode && body.bytecode->size >= 8);
+    uint32_t* word = body.bytecode->words + 1;
+    const uint32_t original = *word;
+    const uint64_t address = reinterpret_cast<uintptr_t>(word);
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        // A condition whose size runs past the request sets nothing.
+        s.Ask(PacketsBreakpoint(address, true, "ab", 1000) + PacketsStatus());
+        EXPECT_EQ(Debug_FindBreakpoint(word), nullptr);
+        // Set with a condition of four bytes: the slot holds them, the word is replaced.
+        s.Ask(PacketsBreakpoint(address, true, "cond") + PacketsStatus());
+        const BreakpointSlot* slot = Debug_FindBreakpoint(word);
+        ASSERT_NE(slot, nullptr);
+        ASSERT_EQ(slot->conditionSize, 4);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(slot->condition), 4), "cond");
+        EXPECT_EQ(slot->savedWord, original);
+        Debug_Service();
+        EXPECT_EQ(*word, DEBUG_BREAK_WORD);
+        // Cleared while the game is held (as at an error) with the break word in place: the
+        // code's own word comes back at once, and is not replaced again.
+        std::string status;
+        std::thread peer(
+            [&]
+            {
+                testnet::SendAll(s.fd, PacketsBreakpoint(address, false, "") + PacketsStatus());
+                status = PacketsReadReply(s.fd);
+                if (status.empty()) Runner.quitReceived = true; // no answer: the hold ends
+                testnet::SendAll(s.fd, PacketsRequest(4, ""));
+            });
+        EXPECT_EQ(Debug_WaitWhilePaused(), 0);
+        peer.join();
+        EXPECT_EQ(PacketsWord(status, 12), 1u); // paused while the clear was read
+        EXPECT_EQ(Debug_FindBreakpoint(word), nullptr);
+        EXPECT_EQ(*word, original);
+        Debug_Service();
+        EXPECT_EQ(*word, original);
+    }
+    Debug_ClearAllBreakpoints();
+}
+
+TEST(DebugPackets, ARestartRequestResumesThePausedGameAndSwitchesToARestart)
+{
+    const int32_t savedSwitch = RoomSwitchCode;
+    const bool savedRestart = DebuggerRestartInProgress;
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        TakeDebuggerMessages();
+        const std::string paused = s.Ask(PacketsRequest(3, "") + PacketsStatus());
+        EXPECT_EQ(PacketsWord(paused, 12), 1u);
+        const std::string status = s.Ask(PacketsRequest(14, "") + PacketsStatus());
+        EXPECT_EQ(PacketsWord(status, 12), 0u); // no longer paused
+        EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_RESTART);
+        EXPECT_TRUE(DebuggerRestartInProgress);
+        EXPECT_NE(status.find("Game restarted"), std::string::npos);
+    }
+    RoomSwitchCode = savedSwitch;
+    DebuggerRestartInProgress = savedRestart;
+}
+
+TEST(DebugPackets, DataStructureEntriesCarryEachValueKindAndEachPriorityAsAReal)
+{
+    using testbuiltins::CallReal;
+    using testvalues::Real;
+    Function_Data_Structures_Register();
+    TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_KIND_UNSET, false);
+    ASSERT_NE(object, nullptr);
+    ScriptValue objectValue;
+    objectValue.obj = object;
+    objectValue.flags = 0;
+    objectValue.kind = static_cast<uint32_t>(ValueKind::Object);
+    const double list = CallReal("ds_list_create", {});
+    const double priority = CallReal("ds_priority_create", {});
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        ScriptValue array = PacketsArrayOfRows(1);
+        CallReal("ds_list_add", {Real(list), testvalues::Int64(int64_t{1} << 40)});
+        CallReal("ds_list_add", {Real(list), array});
+        CallReal("ds_list_add", {Real(list), objectValue});
+        CallReal("ds_priority_add", {Real(priority), Real(1), testvalues::Int32(3)});
+        CallReal("ds_priority_add", {Real(priority), Real(2), testvalues::Int64(4)});
+        CallReal("ds_priority_add", {Real(priority), Real(3), testvalues::Undefined()});
+        CDS_List* held = DsList_Get(static_cast<int32_t>(list));
+        ASSERT_NE(held, nullptr);
+        ASSERT_EQ(held->Size(), 3);
+        auto ask = [&](uint32_t kind, double index)
+        {
+            const std::string reply = s.Ask(PacketsRequest(
+                13, testnet::U32(1) + testnet::U32(kind) + testnet::U32(static_cast<uint32_t>(index)) + testnet::U32(0)));
+            return reply.size() > 28 ? reply.substr(28) : std::string(); // past the kind, index and start
+        };
+        const auto kindWord = [](ValueKind k) { return testnet::U32(static_cast<uint32_t>(k)); };
+        EXPECT_EQ(ask(0, list),
+                  testnet::U32(3) + testnet::U32(3) + kindWord(ValueKind::Int64) + PacketsU64(uint64_t{1} << 40) +
+                      kindWord(ValueKind::Array) + PacketsU64(reinterpret_cast<uintptr_t>(held->GetItem(1)->ptr)) +
+                      kindWord(ValueKind::Object) + PacketsU64(reinterpret_cast<uintptr_t>(object)));
+        CDS_Priority* queue = DsPriority_Get(static_cast<int32_t>(priority));
+        ASSERT_NE(queue, nullptr);
+        std::string pairs;
+        for (int32_t i = 0; i < queue->Size(); ++i)
+        {
+            const double value = queue->ValueAt(i)->real;
+            pairs += kindWord(ValueKind::Real) + PacketsF64(value) + PacketsF64(value == 1 ? 3 : value == 2 ? 4 : 0);
+        }
+        EXPECT_EQ(ask(4, priority), testnet::U32(3) + testnet::U32(3) + pairs);
+        ScriptValue_Release(&array);
+    }
+    DS_FreeAll();
+    Function_Clear();
+    TestScriptObjects_FreeAll();
+}
+
+TEST(DebugPackets, TheDebugInformationRequestSendsTheSideFileAsItWasRead)
+{
+    // The side file's bytes as the runner keeps them after reading one beside the game.
+    uint8_t* const savedImage = DebugInfoImage;
+    const size_t savedSize = DebugInfoSize;
+    std::vector<uint8_t> side = {'T', 'B', 'D', 'G', 1, 2, 3, 0, 0xff, 9};
+    DebugInfoImage = side.data();
+    DebugInfoSize = side.size();
+    {
+        PacketsSession s;
+        ASSERT_TRUE(s.connected);
+        const std::string reply = s.Ask(PacketsRequest(21, ""));
+        EXPECT_EQ(reply, testnet::U32(PacketsMagic) + testnet::U32(static_cast<uint32_t>(8 + side.size())) +
+                             std::string(side.begin(), side.end()));
+        EXPECT_TRUE(s.console.Contains("Debug_SendTBDebug: packet size 18\n")) << s.console.Text();
+    }
+    DebugInfoImage = savedImage;
+    DebugInfoSize = savedSize;
 }

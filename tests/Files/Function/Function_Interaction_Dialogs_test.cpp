@@ -18,6 +18,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Function/Function_Interaction.h"
 #include "Files/IO/IO_Builtins.h"
+#include "Files/IO/Async_Requests.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/Win32/LoadSave.h"
 #include "Files/Run/Run_Score.h"
@@ -532,6 +533,27 @@ TEST_F(DialogBuiltins, ACompletionForARequestNoLongerPendingDoesNothing)
     Dialog_AnswerOpen(Ok("no dialog is open"));
     watcher.Pass();
     EXPECT_EQ(watcher.seen.size(), 1u);
+}
+
+// Dropping the pending requests (a new run) while a dialog of theirs is still on screen
+// closes it: the next dialog asked for is shown and answered, where a stale open request
+// would hold every later one back.
+TEST_F(DialogBuiltins, DroppingTheRequestOfTheOpenDialogLetsTheNextDialogOpen)
+{
+    AsyncEventWatcher watcher;
+    const int32_t stale = static_cast<int32_t>(CallReal("show_message_async", {Str("left open")}));
+    ASSERT_EQ(s_shown.size(), 1u);
+    ASSERT_EQ(Dialog_OpenRequest(), stale);
+    HttpRequests_DropAll();
+    EXPECT_EQ(Dialog_OpenRequest(), -1);
+    s_replies = {Ok()};
+    const double next = CallReal("show_message_async", {Str("after the drop")});
+    ASSERT_EQ(s_shown.size(), 2u);
+    EXPECT_EQ(s_shown[1].text, "after the drop");
+    watcher.Pass();
+    ASSERT_EQ(watcher.seen.size(), 1u);
+    EXPECT_EQ(watcher.seen[0].reals["id"], next);
+    EXPECT_EQ(Dialog_OpenRequest(), -1);
 }
 
 TEST_F(DialogBuiltins, WithoutADisplayEveryDialogAnswersAtOnceAndIsPrintedWithoutThePassword)

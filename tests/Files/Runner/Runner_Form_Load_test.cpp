@@ -374,6 +374,49 @@ TEST(RunnerFormDamaged, DamagedPageEntriesAreBlamedOnThePageEntries)
     }
 }
 
+// A texture page whose record, or the image its record points at, lies outside the game data
+// ends the load naming the page, in the record forms with and without the extra word.
+TEST(RunnerFormDamaged, ATexturePageOutsideTheGameDataIsBlamedOnItsPage)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t major;
+        size_t field; // the damaged word's offset in page 1's record (-1: the record's own offset)
+    };
+    const Case cases[] = {
+        {"record outside, two-word records", 1, size_t(-1)},
+        {"record outside, three-word records", 2, size_t(-1)},
+        {"image outside, two-word records", 1, 4},
+        {"image outside, three-word records", 2, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = c.major;
+        d.textures = {GDTexture{0, 0, {1, 2, 3, 4}}, GDTexture{0, 0, {5, 6, 7, 8}}};
+        std::vector<uint8_t> image = GameData_Write(d);
+        size_t txtr = FindChunk(image, "TXTR");
+        ASSERT_NE(txtr, 0u);
+        // The chunk's data: the count, then the records' offsets.
+        const size_t offsetOfPage1 = txtr + 8 + 4 + 4;
+        if (c.field == size_t(-1))
+            TestSetImageWord(image, offsetOfPage1, static_cast<uint32_t>(image.size() + 16));
+        else
+            TestSetImageWord(image, TestImageWord(image, offsetOfPage1) + c.field,
+                             static_cast<uint32_t>(image.size()));
+        EXPECT_FALSE(game.Load(image));
+        const std::string said = trap.LastReport() + trap.console.Text();
+        EXPECT_NE(said.find("Chunk TXTR of the game data is damaged: texture page 1 lies outside the game data"),
+                  std::string::npos)
+            << said;
+    }
+}
+
 TEST(RunnerFormDamaged, AFileWithoutGeneralInformationIsRefused)
 {
     std::vector<std::vector<GDChunk>> files = {{}, {{"HELP", {1, 2, 3, 4}}}, {{"GEN8", {}}}};

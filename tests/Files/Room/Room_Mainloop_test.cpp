@@ -797,6 +797,20 @@ TEST_F(MainLoop, WhileTheDebuggerHoldsTheGameFramesPassWithoutSteps)
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound"})); // the sound still ticks
     EXPECT_EQ(StepCount, 0);
     EXPECT_EQ(Presents(), 0u);
+
+    // Held, the game still closes with its window, without a step, and so on a quit the
+    // runner received.
+    Window_PostQuit();
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(StepCount, 0);
+    Window_ResetQuit();
+    Runner.runningFlag = true;
+    Runner.quitReceived = true;
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(StepCount, 0);
+    EXPECT_EQ(Presents(), 0u);
 }
 
 TEST_F(MainLoop, AnAlarmSetToThreeFiresInTheThirdStep)

@@ -60,6 +60,38 @@ TEST(RunnerFormContainer, SizeWordOtherThanFileSizeMinus8IsRefused)
     }
 }
 
+// A file that is no container at all, and one whose last bytes are too few for a chunk
+// header (a chunk running past the end), are refused with their messages.
+TEST(RunnerFormContainer, AFileWithoutAContainerOrEndingInAChunkHeaderIsRefused)
+{
+    std::vector<uint8_t> notForm = GameData_Write(TestGameData::Describe());
+    std::memcpy(notForm.data(), "RIFF", 4);
+    std::vector<uint8_t> cutHeader = GameData_Write(TestGameData::Describe());
+    for (uint8_t b : {'H', 'E', 'L', 'P'})
+        cutHeader.push_back(b);
+    FormPut32(cutHeader, 4, static_cast<uint32_t>(cutHeader.size() - 8));
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> image;
+        const char* message;
+    } cases[] = {
+        {"no container", notForm, "The file is not game data (no FORM container)\n"},
+        {"four bytes after the last chunk", cutHeader,
+         "Chunk HELP of the game data is damaged: it runs past the end of the file\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        EXPECT_FALSE(game.Load(c.image));
+        const std::string said = trap.LastReport() + trap.console.Text();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    }
+}
+
 TEST(RunnerFormContainer, ByteReversedFormTagIsAccepted)
 {
     TestCode code;

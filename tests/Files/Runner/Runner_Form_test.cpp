@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -347,4 +349,33 @@ TEST(RunnerFormDebugInfo, SideFileChunksAreKeptAndAMismatchLeavesThemUnset)
     EXPECT_TRUE(DebugInfo_Load(side.data(), side.size()));
     EXPECT_EQ(DebugInfoDBGI, nullptr);
     EXPECT_EQ(DebugInfoInstances, nullptr);
+}
+
+namespace
+{
+std::vector<std::string> s_formPrepareBoxes;
+int FormPrepareRecordBox(const char* text)
+{
+    s_formPrepareBoxes.emplace_back(text);
+    return 0;
+}
+} // namespace
+
+// A script whose code the compiled table does not have stops the preparation: the compilation
+// error names the script and the box says the scripts failed.
+TEST(RunnerFormPrepare, AScriptWithoutItsCodeStopsThePreparation)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.scripts = {{true, "scr_fine", 0}, {true, "scr_without_code", 1000000}};
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.LastReport();
+    s_formPrepareBoxes.clear();
+    ShowMessageBox_SetHook(FormPrepareRecordBox);
+    EXPECT_FALSE(PrepareResources());
+    ShowMessageBox_SetHook(nullptr);
+    EXPECT_EQ(s_formPrepareBoxes, (std::vector<std::string>{"Failed to compile the scripts."}));
+    EXPECT_NE(trap.LastReport().find("COMPILATION ERROR in Script: scr_without_code\n"), std::string::npos)
+        << trap.LastReport();
 }

@@ -13,6 +13,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
@@ -542,6 +543,69 @@ TEST(RunnerFormLoad, TheWorkingFolderIsSetBeforeTheChosenPathIsLogged)
         EXPECT_LT(text.find("RunnerLoadGame: "), pwd) << text;
     }
     Console_Reset();
+}
+
+// A debug side file beside the game file (same name, ".tbdebug") is read with it and its
+// chunks taken; loading again takes the side file as it is then, in place of the first.
+TEST(RunnerFormLoad, TheDebugSideFileBesideTheGameIsReadWithIt)
+{
+    TempFolder folder;
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+    const std::vector<uint8_t> image = GameData_Write(TestGameData::Describe());
+    const std::string path = folder.Game() + "/side.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    RunnerGameLoad load(path);
+    for (uint8_t instances : {3, 5})
+    {
+        SCOPED_TRACE(static_cast<int>(instances));
+        const std::vector<uint8_t> side =
+            GameData_Container({{"DBGI", {9, 9, 9, 9}}, {"INST", {instances, 0, 0, 0, 1, 1}}});
+        TempFolder::Write(folder.Game() + "/side.tbdebug", std::string(side.begin(), side.end()));
+        RunnerLoadGame();
+        ASSERT_NE(DebugInfoImage, nullptr);
+        ASSERT_EQ(DebugInfoSize, side.size());
+        EXPECT_EQ(std::memcmp(DebugInfoImage, side.data(), side.size()), 0);
+        EXPECT_EQ(DebugInfoInstanceCount, instances);
+        EXPECT_EQ(DebugInfoDBGI, DebugInfoImage + 16);
+    }
+}
+
+namespace
+{
+std::vector<std::string> s_formMissingBoxes;
+int FormMissingRecordBox(const char* text)
+{
+    s_formMissingBoxes.emplace_back(text);
+    return 0;
+}
+} // namespace
+
+// Without a game file (none given, or none at the path) the runner says so in a box and the
+// process ends with code 1.
+TEST(RunnerFormLoad, AMissingGameFileIsShownAndEndsTheProcess)
+{
+    TempFolder folder;
+    const std::string missing = folder.Game() + "/missing.win";
+    for (const std::string& path : {std::string(), missing})
+    {
+        SCOPED_TRACE(path);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        s_formMissingBoxes.clear();
+        ShowMessageBox_SetHook(FormMissingRecordBox);
+        {
+            RunnerGameLoad load(path);
+            EXPECT_FALSE(RunnerLoadGame());
+        }
+        ShowMessageBox_SetHook(nullptr);
+        EXPECT_EQ(trap.exits.LastCode(), 1);
+        EXPECT_EQ(s_formMissingBoxes, (std::vector<std::string>{"Unable to find game!!: " + path}));
+        EXPECT_TRUE(trap.console.Contains("Unable to find game!!: " + path + "\n")) << trap.console.Text();
+        EXPECT_EQ(GameDataImage, nullptr);
+    }
 }
 
 namespace

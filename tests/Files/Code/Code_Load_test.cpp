@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -727,4 +728,32 @@ TEST(CodeLoadVariables, DamagedVariableAndFunctionEntriesEndTheLoadWithTheirMess
         EXPECT_EQ(trap.LastReport(), c.message) << c.what;
         EXPECT_EQ(trap.exits.LastCode(), 1) << c.what;
     }
+}
+
+// A code entry of the newer format whose name and length lie inside the file but whose counts
+// and code offset run past its end ends the load naming the entry.
+TEST(CodeLoadBytecode, ACodeEntryCutAtTheEndOfTheFileIsRefused)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    ASSERT_GE(d.codes.size(), 2u);
+    // A last chunk added to the file ends with the cut entry: {name offset, length 0}.
+    std::vector<uint8_t> image = GameData_Write(d);
+    for (uint8_t b : std::vector<uint8_t>{'Z', 'Z', 'Z', 'Z', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+        image.push_back(b);
+    LoadTestSetWord(image, 4, static_cast<uint32_t>(image.size() - 8));
+    const size_t last = image.size() - 8;
+    const std::string name = d.codes[1].name;
+    auto text = std::search(image.begin(), image.end(), name.c_str(), name.c_str() + name.size() + 1);
+    ASSERT_NE(text, image.end());
+    LoadTestSetWord(image, last, static_cast<uint32_t>(text - image.begin()));
+    const size_t codeChunk = LoadTestChunkData(image, "CODE");
+    ASSERT_NE(codeChunk, 0u);
+    LoadTestSetWord(image, codeChunk + 4 + 4, static_cast<uint32_t>(last)); // entry 1
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_EQ(trap.LastReport(),
+              "Error on load\nChunk CODE of the game data is damaged: code 1 lies outside the game data\n");
+    EXPECT_EQ(trap.exits.LastCode(), 1);
 }

@@ -14,11 +14,14 @@
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Instr.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -756,4 +759,29 @@ TEST(CodeLoadBytecode, ACodeEntryCutAtTheEndOfTheFileIsRefused)
     EXPECT_EQ(trap.LastReport(),
               "Error on load\nChunk CODE of the game data is damaged: code 1 lies outside the game data\n");
     EXPECT_EQ(trap.exits.LastCode(), 1);
+}
+
+// In a game started by another game a load failure ends the game, not the process.
+TEST(CodeLoadFunctions, InAChildGameALoadFailureEndsTheGameNotTheProcess)
+{
+    struct ChildGame
+    {
+        ChildGame() { Runner.childGameFlag = true; }
+        ~ChildGame()
+        {
+            Runner.childGameFlag = false;
+            RoomSwitchCode = ROOM_SWITCH_NONE;
+            Run_Command_Reset();
+        }
+    } child;
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    GameDataDescription d = TestGameData::Describe();
+    d.functions = {{"no_such_function", {}}};
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    EXPECT_EQ(trap.LastReport(), "Error on load\nUnable to find function no_such_function\n");
+    EXPECT_FALSE(trap.exits.Exited());
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
 }

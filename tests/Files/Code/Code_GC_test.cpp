@@ -16,6 +16,9 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Function/Function_Data_Structures.h"
 #include "Files/Function/Function_Activation.h"
+#include "Files/Javascript/JS_Function.h"
+#include "Files/Javascript/JS_Object.h"
+#include "Files/Javascript/JS_Standard.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
@@ -569,6 +572,60 @@ TEST_F(GCTest, WithTheThreadADisposeMethodRunsFirstAndTheObjectIsFreedNextTime)
     GC_RecycleFreed();
     EXPECT_EQ(GC_WorkDoneCount.load(), 2u);
     EXPECT_EQ(TBObjectBase_PoolCount(), pooled + 2);
+}
+
+namespace
+{
+int g_gcDefaultDisposeCalls = 0;
+TBObjectBase* g_gcDefaultDisposeSelf = nullptr;
+void GCTestCountDispose(ScriptValue* r, CInstance* self, CInstance*, int, ScriptValue*)
+{
+    ++g_gcDefaultDisposeCalls;
+    g_gcDefaultDisposeSelf = reinterpret_cast<TBObjectBase*>(self);
+    ScriptValue_SetUndefined(r);
+}
+} // namespace
+
+// Without a caller of its own the collector looks the object's "dispose" up: a callable one
+// runs once, on the object, which is freed by the next collection; the method stays whole for
+// whoever else holds it. An object without one is freed at once.
+TEST_F(GCTest, WithTheThreadTheObjectsOwnDisposeMethodRunsOnceBeforeItIsFreed)
+{
+    GC_MultithreadOn = true;
+    ASSERT_TRUE(GC_StartThread());
+    g_gcDefaultDisposeCalls = 0;
+    g_gcDefaultDisposeSelf = nullptr;
+    // The method is kept by a list; the objects are reached by nothing.
+    CScriptRef* method = JS_MakeNativeFunction(GCTestCountDispose, 0);
+    ASSERT_NE(method, nullptr);
+    int32_t list = DsList_Create();
+    ScriptValue held = ObjectValue(method);
+    DsList_Get(list)->Add(&held);
+    ScriptValue methodValue = ObjectValue(method);
+    ScriptValue disposableValue;
+    TBObjectBase* disposable = JS_NewPlainObject(&disposableValue);
+    ASSERT_NE(disposable, nullptr);
+    disposable->AddValue("dispose", &methodValue, 7);
+    TBObjectBase* plain = NewObject();
+
+    Collect(0);
+    EXPECT_EQ(g_gcDefaultDisposeCalls, 1);
+    EXPECT_EQ(g_gcDefaultDisposeSelf, disposable);
+    EXPECT_TRUE(Alive(disposable));
+    EXPECT_NE(disposable->objFlags & OBJECT_FLAG_DISPOSED, 0u);
+    EXPECT_FALSE(Alive(plain));
+    GC_RecycleFreed();
+
+    Collect(0);
+    EXPECT_EQ(g_gcDefaultDisposeCalls, 1); // not called again
+    EXPECT_FALSE(Alive(disposable));
+    GC_RecycleFreed();
+    // The list's method is still the callable it was.
+    EXPECT_TRUE(Alive(method));
+    const ScriptValue* again = DsList_Get(list)->GetItem(0);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->obj, method);
+    EXPECT_TRUE(JS_IsCallable(again));
 }
 
 TEST_F(GCTest, ADisposedObjectReachedAgainIsKept)

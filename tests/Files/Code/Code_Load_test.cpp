@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "Files/Code/Code_Code.h"
@@ -12,11 +14,14 @@
 #include "Files/Code/VMBuffer.h"
 #include "Files/Code/VM_Instr.h"
 #include "Files/Graphics/Graphics_Window.h"
+#include "Files/Room/Room_Main.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Script/Script_Class.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestGameData.h"
@@ -605,4 +610,178 @@ TEST(CodeLoadVariables, ArgumentsTakesItsOwnSlotWithTheCollectorOn)
     EXPECT_EQ(a.bytecode->words[1] & 0x0FFFFFFFu, slot);
     EXPECT_EQ(Code_Variable_FindInstanceSlot("arguments"), 10000000);
     EXPECT_LT(Code_Variable_InstanceCount(), 10000000); // no names list reaching that far
+}
+
+namespace
+{
+// The offset of a chunk's data in a written image (0 when the image has no such chunk).
+size_t LoadTestChunkData(const std::vector<uint8_t>& image, const char* tag)
+{
+    auto word = [&](size_t at) {
+        return static_cast<uint32_t>(image[at]) | static_cast<uint32_t>(image[at + 1]) << 8 |
+               static_cast<uint32_t>(image[at + 2]) << 16 | static_cast<uint32_t>(image[at + 3]) << 24;
+    };
+    for (size_t at = 8; at + 8 <= image.size(); at += 8 + word(at + 4))
+        if (std::memcmp(&image[at], tag, 4) == 0) return at + 8;
+    return 0;
+}
+
+void LoadTestSetWord(std::vector<uint8_t>& image, size_t at, uint32_t value)
+{
+    for (int k = 0; k < 4; ++k)
+        image[at + static_cast<size_t>(k)] = static_cast<uint8_t>(value >> (8 * k));
+}
+
+// The code words of the loaded game data's first code entry (entries of the older format:
+// {name, length, words}), read from the loaded image.
+std::vector<uint32_t> LoadTestFirstCodeWords()
+{
+    std::vector<uint32_t> out;
+    const std::vector<uint8_t> loaded(GameDataView.base, GameDataView.base + GameDataView.size);
+    const size_t data = LoadTestChunkData(loaded, "CODE");
+    if (data == 0) return out;
+    uint32_t entry = 0, length = 0;
+    if (!GameDataView.U32(data + 4, &entry) || !GameDataView.U32(entry + 4ull, &length)) return out;
+    for (uint32_t w = 0; w < length / 4; ++w)
+    {
+        uint32_t value = 0;
+        GameDataView.U32(entry + 8ull + 4ull * w, &value);
+        out.push_back(value);
+    }
+    return out;
+}
+} // namespace
+
+// Data of the format before 15 lists its variables by name alone: each name takes the next
+// place of one flat list, and each use takes its slot under the use's kept top bits.
+TEST(CodeLoadVariables, OlderDataNamesItsVariablesInOneFlatList)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    ASSERT_FALSE(d.codes.empty());
+    d.general.version = 14;
+    d.codes[0].words = {0xC1050000u, 0xA0000000u, 0xC1050000u, 0x50000000u, 0xC1050000u, 0x30000000u,
+                        0xC1050000u, 0x60000000u};
+    d.variables = {{"speedy", -1, 0, {{0, 0}, {0, 4}}}, {"middle", -1, 0, {{0, 2}}}, {"slowly", -1, 0, {{0, 6}}}};
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.LastReport();
+    EXPECT_TRUE(Code_Variable_FlatListModel);
+    const uint32_t speedy = VARIABLE_SLOT_GAME_BASE + 0, middle = VARIABLE_SLOT_GAME_BASE + 1,
+                   slowly = VARIABLE_SLOT_GAME_BASE + 2;
+    const std::vector<uint32_t> words = LoadTestFirstCodeWords();
+    ASSERT_EQ(words.size(), 8u);
+    EXPECT_EQ(words[1], 0xA0000000u | speedy);
+    EXPECT_EQ(words[3], 0x50000000u | middle);
+    EXPECT_EQ(words[5], 0x30000000u | speedy);
+    EXPECT_EQ(words[7], 0x60000000u | slowly);
+    EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_GLOBAL, static_cast<int32_t>(speedy)), "speedy");
+    EXPECT_STREQ(Code_Variable_GetName("", VARIABLE_SCOPE_INSTANCE, static_cast<int32_t>(slowly)), "slowly");
+    // The same name met again later takes its first place.
+    EXPECT_EQ(Code_Variable_FindOrAddName("middle"), static_cast<int32_t>(middle));
+}
+
+// Damaged name and function tables end the load with a message naming what lies outside.
+TEST(CodeLoadVariables, DamagedVariableAndFunctionEntriesEndTheLoadWithTheirMessages)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t version;
+        const char* chunk;
+        size_t word;    // the damaged word's offset in the chunk's data
+        uint32_t value; // written there
+        const char* message;
+    };
+    // Older variables: {name, uses, first}; newer: three counts, then {name, scope, id, uses,
+    // first}. Newer functions: a count, {name, uses, first}, then the local-name table.
+    const Case cases[] = {
+        {"older name", 14, "VARI", 12, 0xFFFFFF00u,
+         "Error on load\nChunk VARI of the game data is damaged: variable 1 lies outside the game data\n"},
+        {"older uses", 14, "VARI", 4, 0x7FFFFFFFu, "Error on load\nThe uses of variable speedy lie outside the game data\n"},
+        {"newer name", 15, "VARI", 12 + 20, 0xFFFFFF00u,
+         "Error on load\nChunk VARI of the game data is damaged: variable 1 lies outside the game data\n"},
+        {"newer uses", 15, "VARI", 12 + 20 + 12, 0x7FFFFFFFu,
+         "Error on load\nThe uses of variable slowly lie outside the game data\n"},
+        {"function name", 15, "FUNC", 4, 0xFFFFFF00u,
+         "Error on load\nChunk FUNC of the game data is damaged: function 0 lies outside the game data\n"},
+        {"local names", 15, "FUNC", 4 + 12, 0x7FFFFFFFu,
+         "Error on load\nChunk FUNC of the game data is damaged: its local-name table lies outside the game data\n"},
+    };
+    for (const Case& c : cases)
+    {
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        ASSERT_TRUE(Function_Add("damaged_table_fn", Nothing, 0, false));
+        GameDataDescription d = TestGameData::Describe();
+        d.general.version = c.version;
+        d.globalCount = 4;
+        d.instanceCount = 4;
+        // Three: a shorter older chunk is taken as empty.
+        d.variables = {{"speedy", -1, 1, {}}, {"slowly", -1, 2, {}}, {"steady", -1, 3, {}}};
+        d.functions = {{"damaged_table_fn", {}}};
+        std::vector<uint8_t> image = GameData_Write(d);
+        ASSERT_TRUE(game.Load(image)) << c.what << ": " << trap.LastReport();
+        const size_t data = LoadTestChunkData(image, c.chunk);
+        ASSERT_NE(data, 0u) << c.what;
+        LoadTestSetWord(image, data + c.word, c.value);
+        trap.Next();
+        EXPECT_FALSE(game.Load(image)) << c.what;
+        EXPECT_EQ(trap.LastReport(), c.message) << c.what;
+        EXPECT_EQ(trap.exits.LastCode(), 1) << c.what;
+    }
+}
+
+// A code entry of the newer format whose name and length lie inside the file but whose counts
+// and code offset run past its end ends the load naming the entry.
+TEST(CodeLoadBytecode, ACodeEntryCutAtTheEndOfTheFileIsRefused)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    ASSERT_GE(d.codes.size(), 2u);
+    // A last chunk added to the file ends with the cut entry: {name offset, length 0}.
+    std::vector<uint8_t> image = GameData_Write(d);
+    for (uint8_t b : std::vector<uint8_t>{'Z', 'Z', 'Z', 'Z', 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})
+        image.push_back(b);
+    LoadTestSetWord(image, 4, static_cast<uint32_t>(image.size() - 8));
+    const size_t last = image.size() - 8;
+    const std::string name = d.codes[1].name;
+    auto text = std::search(image.begin(), image.end(), name.c_str(), name.c_str() + name.size() + 1);
+    ASSERT_NE(text, image.end());
+    LoadTestSetWord(image, last, static_cast<uint32_t>(text - image.begin()));
+    const size_t codeChunk = LoadTestChunkData(image, "CODE");
+    ASSERT_NE(codeChunk, 0u);
+    LoadTestSetWord(image, codeChunk + 4 + 4, static_cast<uint32_t>(last)); // entry 1
+    EXPECT_FALSE(game.Load(image));
+    EXPECT_EQ(trap.LastReport(),
+              "Error on load\nChunk CODE of the game data is damaged: code 1 lies outside the game data\n");
+    EXPECT_EQ(trap.exits.LastCode(), 1);
+}
+
+// In a game started by another game a load failure ends the game, not the process.
+TEST(CodeLoadFunctions, InAChildGameALoadFailureEndsTheGameNotTheProcess)
+{
+    struct ChildGame
+    {
+        ChildGame() { Runner.childGameFlag = true; }
+        ~ChildGame()
+        {
+            Runner.childGameFlag = false;
+            RoomSwitchCode = ROOM_SWITCH_NONE;
+            Run_Command_Reset();
+        }
+    } child;
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    RoomSwitchCode = ROOM_SWITCH_NONE;
+    GameDataDescription d = TestGameData::Describe();
+    d.functions = {{"no_such_function", {}}};
+    EXPECT_FALSE(game.Load(GameData_Write(d)));
+    EXPECT_EQ(trap.LastReport(), "Error on load\nUnable to find function no_such_function\n");
+    EXPECT_FALSE(trap.exits.Exited());
+    EXPECT_EQ(RoomSwitchCode, ROOM_SWITCH_END_GAME);
 }

@@ -694,7 +694,8 @@ TEST_F(RoomDraw, SpriteAndBackgroundElementsDrawWithTheLayerOffset)
 }
 
 // A sprite element's image index that reaches the image count wraps to the start in the step
-// update (a one-image sprite: every whole step comes back to image 0).
+// update, and one that goes below 0 wraps from the end (a one-image sprite: every whole step
+// comes back to image 0).
 TEST_F(RoomDraw, SpriteElementsWrapTheirImageAtTheImageCount)
 {
     GDRoom r = Room();
@@ -720,6 +721,9 @@ TEST_F(RoomDraw, SpriteElementsWrapTheirImageAtTheImageCount)
     CallReal("layer_sprite_speed", {Real(element), Real(-0.5)}); // back to the first image, not past it
     Room_UpdateLayers(CurrentRoom);
     EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.0);
+    // Below the first image the index wraps from the end (one image: -0.5 is 0.5).
+    Room_UpdateLayers(CurrentRoom);
+    EXPECT_EQ(CallReal("layer_sprite_get_index", {Real(element)}), 0.5);
 }
 
 // A view moved 2e9 to the left and made 4e9 wide: the cull rectangle's edges lie further apart

@@ -514,6 +514,44 @@ TEST_F(RoomFrameTest, AFlatCameraPointedTwiceAtOneRectangleBuildsItsMatricesOnce
     EXPECT_NE(CameraCache_Find(1000, 0, 64, 64, 0), nullptr);
 }
 
+// A camera with a perspective projection looks at the rectangle's centre from as far in front
+// as the rectangle is wide, builds its matrices every time (no cache) and gives the rectangle
+// as the view area.
+TEST_F(RoomFrameTest, APerspectiveCameraBuildsItsMatricesForEveryRectangle)
+{
+    CCamera* camera = g_CameraManager.CreateCamera();
+    Matrix4 perspective;
+    Matrix_BuildPerspective(perspective, 1.0f, 1.0f, 1.0f, 100.0f);
+    camera->SetProjMat(perspective);
+    ASSERT_FALSE(camera->Is2D());
+    const int64_t builds = RoomFrame.cameraBuilds;
+    GR_SetViewArea(0, 0, 1, 1, 0);
+    View_SetupCamera(10, 20, 320, 240, 0, camera);
+    View_SetupCamera(10, 20, 320, 240, 0, camera);
+    EXPECT_EQ(RoomFrame.cameraBuilds, builds + 2);
+    EXPECT_EQ(CameraCache_Find(10, 20, 320, 240, 0), nullptr);
+    EXPECT_FALSE(camera->Is2D());
+
+    const GR_ViewArea& area = GR_GetViewArea();
+    // The rectangle (10, 20) to (330, 260), widened to whole pixels.
+    EXPECT_NEAR(area.left, 9, 1);
+    EXPECT_NEAR(area.top, 19, 1);
+    EXPECT_NEAR(area.right, 331, 1);
+    EXPECT_NEAR(area.bottom, 261, 1);
+    // The rectangle's centre lies straight ahead, 320 away; a point to its right stays right.
+    const Matrix4& view = camera->GetViewMat();
+    auto through = [&](float x, float y, int column) {
+        return x * view(0, column) + y * view(1, column) + view(3, column);
+    };
+    EXPECT_NEAR(through(170, 140, 0), 0.0f, 1e-3f);
+    EXPECT_NEAR(through(170, 140, 1), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(through(170, 140, 2)), 320.0f, 1e-2f);
+    EXPECT_GT(through(200, 140, 0), 0.0f);
+    float applied[16];
+    GR_GetMatrix(GR_MATRIX_VIEW, applied);
+    EXPECT_EQ(std::memcmp(applied, view.m, sizeof applied), 0);
+}
+
 TEST_F(RoomFrameTest, AfterAFrameTheMouseMapsThroughTheViewItFallsIn)
 {
     CView& view = View(0, 0, 0, 640, 480);

@@ -668,6 +668,22 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
     manySlots.resize(manySlots.size() + 4 * (static_cast<size_t>(CAMERA_MAX_STORED_SLOTS) + 2), 0);
     manySlots = poke(manySlots, camerasStart, CAMERA_MAX_STORED_SLOTS + 1);
     manySlots.insert(manySlots.end(), stream.begin() + static_cast<std::ptrdiff_t>(roomsStart), stream.end());
+    // The variable count of the first hero's record (object 0, no sprite), 45 words after
+    // its id (the stream's texts leave its words unaligned), made larger than the stream holds.
+    size_t heroVariables = 0;
+    int heroRecords = 0;
+    for (size_t at = 0; at + 184 <= stream.size(); ++at)
+    {
+        int32_t id = 0, object = 0, sprite = 0, variables = 0;
+        std::memcpy(&id, stream.data() + at, 4);
+        std::memcpy(&object, stream.data() + at + 8, 4);
+        std::memcpy(&sprite, stream.data() + at + 12, 4);
+        std::memcpy(&variables, stream.data() + at + 180, 4);
+        if (id != 100001 || object != 0 || sprite != -1 || variables < 0 || variables > 64) continue;
+        heroVariables = at + 180;
+        ++heroRecords;
+    }
+    ASSERT_EQ(heroRecords, 1);
     // One key record more than the table holds, all of it there.
     std::vector<uint8_t> moreKeys = poke(stream, keysStart + 4, VIRTUAL_KEY_COUNT + 1);
     moreKeys.resize(moreKeys.size() + 44, 0);
@@ -692,6 +708,7 @@ TEST_F(GameSaveRun, DamagedStreamsChangeNothingAndSayWhy)
         {"a room slot without a room", poke(stream, 8, 7), "holds no room"},
         {"a room the game does not have", poke(thirdRoom, 8, 2), "not one of this game's rooms"},
         {"a switch to a room the game does not have", poke(stream, 12, 5), "not one of this game's rooms"},
+        {"an instance's variables past the stream", poke(stream, heroVariables, 0x7FFFFFFF), "WARNING: Game load failed"},
     };
     for (const Case& c : cases)
     {

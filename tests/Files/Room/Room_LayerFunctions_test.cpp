@@ -448,6 +448,66 @@ TEST_F(LayerBuiltins, ElementsAreListedTypedAndMoved)
     CurrentRoom = &room;
 }
 
+// A layer, element or instance that is not there, or no room at all: each built-in says so in
+// its own words, answers -1 and changes nothing.
+TEST_F(LayerBuiltins, MissingLayersElementsInstancesAndRoomsAreReported)
+{
+    CLayer* layer = Layer_Create(&room, 30, "Kept");
+    CLayer* other = Layer_Create(&room, 60, "Other");
+    CLayerSpriteElement* sprite = Layer_NewSpriteElement();
+    Layer_AddElement(&room, layer, sprite, false);
+    CInstance* instance = world.Spawn(0);
+    CallReal(F_layer_add_instance, {layer->id, instance->id});
+    ASSERT_EQ(layer->elementCount, 2);
+
+    struct Case
+    {
+        BuiltinFunction function;
+        std::vector<Arg> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {F_layer_destroy_instances, {"nowhere"}, "layer_destroy_instances() - can't find specified layer\n"},
+        {F_layer_depth, {"nowhere", 5}, "layer_depth() - can't find specified layer\n"},
+        {F_layer_get_element_layer, {424242}, "layer_get_element_layer() - can't find specified element\n"},
+        {F_layer_element_move, {424242, other->id}, "layer_element_move() - can't find specified element\n"},
+        {F_layer_has_instance, {layer->id, 199999}, "layer_has_instance() - could not find specified instance\n"},
+    };
+    for (const Case& c : cases)
+    {
+        CapturedConsole console;
+        EXPECT_EQ(CallReal(c.function, c.args), -1) << c.said;
+        EXPECT_EQ(console.Text(), c.said);
+    }
+    // Nothing moved, nothing destroyed, no depth changed.
+    EXPECT_EQ(layer->elementCount, 2);
+    EXPECT_EQ(other->elementCount, 0);
+    EXPECT_EQ(layer->depth, 30);
+    EXPECT_EQ(CallReal(F_layer_get_element_layer, {sprite->id}), layer->id);
+    EXPECT_TRUE(instance->IsLive());
+    EXPECT_FLOAT_EQ(instance->depth, 30.0f);
+
+    // Without a room.
+    CurrentRoom = nullptr;
+    {
+        CapturedConsole console;
+        EXPECT_EQ(CallReal(F_layer_get_element_type, {sprite->id}), -1);
+        EXPECT_EQ(console.Text(), "layer_get_element_type() - room is invalid\n");
+        console.Clear();
+        EXPECT_EQ(CallReal(F_layer_element_move, {sprite->id, other->id}), -1);
+        EXPECT_EQ(console.Text(), "layer_element_move() - room is invalid\n");
+    }
+    {
+        RuntimeErrorTrap trap;
+        EXPECT_EQ(CallReal(F_layer_create, {10, "Made"}), -1);
+        EXPECT_NE(trap.LastReport().find("layer_create() - can't create layer"), std::string::npos)
+            << trap.LastReport();
+    }
+    CurrentRoom = &room;
+    EXPECT_EQ(CallReal(F_layer_get_element_layer, {sprite->id}), layer->id);
+    EXPECT_EQ(CallReal(F_layer_exists, {"made"}), 0);
+}
+
 TEST_F(LayerBuiltins, InstanceQueriesOnALayer)
 {
     CLayer* layer = Layer_Create(&room, 0, "Instances");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Files/Code/Code_Function.h"
+#include "Files/Function/Function_Activation.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
@@ -419,6 +420,52 @@ TEST_F(RoomLayersGame, DeactivationMovesTheElementToTheEndAndBack)
     a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
     CurrentRoom->UpdateActivation();
     EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
+}
+
+// A deactivated instance's element moved to another layer goes behind that layer's active
+// instances, where activating the layer (which walks from the back) finds it.
+TEST_F(RoomLayersGame, ADeactivatedInstanceMovedToAnotherLayerGoesBehindItsActiveOnes)
+{
+    RoomLayers_Register();
+    StartGame();
+    CLayer* keep = Room_FindLayerById(CurrentRoom, KEEP_LAYER);
+    ASSERT_EQ(Order(keep), (std::vector<std::string>{"I100005"}));
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    const CLayerInstanceElement* element = CurrentRoom->layers.instanceElements.Find(FIRST_ID);
+    ASSERT_NE(element, nullptr);
+    auto real = testvalues::Real;
+    testbuiltins::CallBuiltin("layer_element_move", {real(element->id), real(KEEP_LAYER)});
+    EXPECT_EQ(Order(keep), (std::vector<std::string>{"I100005", "I100001"}));
+    EXPECT_EQ(a->layer, KEEP_LAYER);
+    EXPECT_EQ(Order(Room_FindLayerById(CurrentRoom, INSTANCES_LAYER)), (std::vector<std::string>{"I100002"}));
+
+    testbuiltins::CallBuiltin("instance_activate_layer", {real(KEEP_LAYER)});
+    EXPECT_FALSE(a->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    Activation_Reset();
+}
+
+// An instance alone on a managed layer whose small depth change meets an empty managed layer
+// merges into it: the merged layer lists the instance's element from its first link.
+TEST_F(RoomLayersGame, AManagedLayerMergedIntoAnEmptyOneKeepsItsInstance)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID + 2); // alone on a managed layer at 100
+    ASSERT_NE(a, nullptr);
+    const int32_t first = a->layer;
+    CLayer* empty = Layer_CreateManaged(CurrentRoom, 110);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->first, nullptr);
+    ChangeDepth(a, 110.0f);
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, first), nullptr);
+    ASSERT_EQ(LayerOf(a), empty);
+    EXPECT_EQ(Order(empty), (std::vector<std::string>{"I100003"}));
+    ASSERT_NE(empty->last, nullptr);
+    EXPECT_EQ(empty->first, empty->last);
+    EXPECT_EQ(empty->elementCount, 1);
+    EXPECT_EQ(CurrentRoom->layers.instanceElements.Find(a->id)->layer, empty);
+    EXPECT_EQ(ManagedAt(110), 1);
 }
 
 TEST_F(RoomLayersGame, StepUpdateScrollsLayersAndAnimatesTilemapsWithAFrameLength)

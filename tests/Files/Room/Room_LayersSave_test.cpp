@@ -212,3 +212,30 @@ TEST_F(SavedLayers, CopyingALayerWithAScriptMakesTheScriptInstance)
     EXPECT_NE(LayerScriptInstance, nullptr);
     EXPECT_EQ(Room_FindLayerById(&live, layer->id)->beginScript, 2);
 }
+
+// A layer copied into another room holds its own particle-system element: the element keeps
+// its id and names the same system, and destroying the source's layers leaves it in place.
+TEST_F(SavedLayers, CopyingALayerCopiesItsParticleSystemElement)
+{
+    CLayer* layer = Layer_Create(&stored, 5, "Effects");
+    CLayerParticleElement* system = Layer_NewParticleSystemElement();
+    system->systemIndex = 7;
+    Layer_AddElement(&stored, layer, system, false);
+    const int32_t elementId = system->id;
+    Room_CopyLayers(&live, &stored);
+
+    CLayer* found = nullptr;
+    CLayerElementBase* copy = Room_FindLayerElement(&live, elementId, &found);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, system);
+    ASSERT_EQ(copy->type, LAYER_ELEMENT_PARTICLE);
+    EXPECT_EQ(static_cast<CLayerParticleElement*>(copy)->systemIndex, 7);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->id, layer->id);
+    EXPECT_EQ(found->elementCount, 1);
+    EXPECT_EQ(copy->layer, found);
+
+    Room_DestroyLayers(&stored);
+    ASSERT_EQ(Room_FindLayerElement(&live, elementId, nullptr), copy);
+    EXPECT_EQ(static_cast<CLayerParticleElement*>(copy)->systemIndex, 7);
+}

@@ -27,6 +27,8 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Path/Path_Class.h"
+#include "Files/Path/Path_Main.h"
 #include "Files/Physics/PhysicsWorld_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Events.h"
@@ -795,6 +797,20 @@ TEST_F(MainLoop, WhileTheDebuggerHoldsTheGameFramesPassWithoutSteps)
     EXPECT_EQ(g_log, (std::vector<std::string>{"sound"})); // the sound still ticks
     EXPECT_EQ(StepCount, 0);
     EXPECT_EQ(Presents(), 0u);
+
+    // Held, the game still closes with its window, without a step, and so on a quit the
+    // runner received.
+    Window_PostQuit();
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(StepCount, 0);
+    Window_ResetQuit();
+    Runner.runningFlag = true;
+    Runner.quitReceived = true;
+    EXPECT_EQ(Mainloop_Process(), 60);
+    EXPECT_FALSE(Runner.runningFlag);
+    EXPECT_EQ(StepCount, 0);
+    EXPECT_EQ(Presents(), 0u);
 }
 
 TEST_F(MainLoop, AnAlarmSetToThreeFiresInTheThirdStep)
@@ -1048,6 +1064,68 @@ TEST_F(MainLoop, UpdateAndMotionPassesFollowTheListWhenAnEventChangesIt)
     visited.clear();
     DoAStep();
     EXPECT_EQ(visited, (std::vector<CInstance*>{made[0], early, made[1], late, made[3]}));
+}
+
+// The motion pass slows an instance by its friction, speeds one up by its gravity, and moves
+// one along its path, whose end gives the end-of-path event once, in the step that reaches it.
+TEST_F(MainLoop, TheMotionPassAppliesFrictionAndGravityAndEndsPaths)
+{
+    InitDisplay();
+    CObjectPN* object = world.AddObject(0, "mover");
+    Define(object, EVENT_OTHER, 8, MOMENT); // end of path
+    world.Link();
+    ObjectLists_Rebuild();
+    StartRoom(0, true);
+    std::vector<CInstance*> ended;
+    code.SetAction(MOMENT, [&](CInstance* self, CInstance*) { ended.push_back(self); });
+    // An open straight path of length 10 along x, released with the test.
+    struct PathsReleased
+    {
+        ~PathsReleased() { Path_Release(); }
+    } released;
+    const int32_t line = Path_Add();
+    CPath* path = Path_Get(line);
+    ASSERT_NE(path, nullptr);
+    path->SetKind(PATH_KIND_STRAIGHT);
+    path->SetClosed(false);
+    path->AddPoint(0.0f, 0.0f, 100.0f);
+    path->AddPoint(10.0f, 0.0f, 100.0f);
+
+    CInstance* sliding = world.Spawn(0, 0.0f, 0.0f);
+    sliding->SetHSpeed(3.0f);
+    sliding->friction = 1.0f;
+    CInstance* falling = world.Spawn(0, 0.0f, 100.0f);
+    falling->gravity = 0.5f;
+    falling->gravity_direction = 270.0f;
+    CInstance* walker = world.Spawn(0, 100.0f, 50.0f);
+    walker->StartPath(line, 4.0f, 1.0f, 0.0f, true, 0);
+
+    struct After
+    {
+        float slidingX, slidingSpeed, fallingY, fallingSpeed, walkerX;
+        size_t ends;
+    };
+    const After steps[] = {
+        {2.0f, 2.0f, 100.5f, 0.5f, 104.0f, 0},
+        {3.0f, 1.0f, 101.5f, 1.0f, 108.0f, 0},
+        {3.0f, 0.0f, 103.0f, 1.5f, 110.0f, 1},
+        {3.0f, 0.0f, 105.0f, 2.0f, 110.0f, 1}, // the path has stopped: no second event
+    };
+    int step = 0;
+    for (const After& a : steps)
+    {
+        ++step;
+        DoAStep();
+        EXPECT_FLOAT_EQ(sliding->x, a.slidingX) << "step " << step;
+        EXPECT_FLOAT_EQ(sliding->hspeed, a.slidingSpeed) << "step " << step;
+        EXPECT_FLOAT_EQ(falling->y, a.fallingY) << "step " << step;
+        EXPECT_FLOAT_EQ(falling->vspeed, a.fallingSpeed) << "step " << step;
+        EXPECT_NEAR(falling->x, 0.0f, 1e-5f) << "step " << step;
+        EXPECT_FLOAT_EQ(walker->x, a.walkerX) << "step " << step;
+        EXPECT_EQ(ended.size(), a.ends) << "step " << step;
+    }
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], walker);
 }
 
 TEST_F(MainLoop, AnimationEndWithoutAHandlerRunsNothing)

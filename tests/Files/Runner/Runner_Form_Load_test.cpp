@@ -13,6 +13,7 @@
 
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
@@ -374,6 +375,49 @@ TEST(RunnerFormDamaged, DamagedPageEntriesAreBlamedOnThePageEntries)
     }
 }
 
+// A texture page whose record, or the image its record points at, lies outside the game data
+// ends the load naming the page, in the record forms with and without the extra word.
+TEST(RunnerFormDamaged, ATexturePageOutsideTheGameDataIsBlamedOnItsPage)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t major;
+        size_t field; // the damaged word's offset in page 1's record (-1: the record's own offset)
+    };
+    const Case cases[] = {
+        {"record outside, two-word records", 1, size_t(-1)},
+        {"record outside, three-word records", 2, size_t(-1)},
+        {"image outside, two-word records", 1, 4},
+        {"image outside, three-word records", 2, 8},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        GameDataDescription d = TestGameData::Describe();
+        d.general.major = c.major;
+        d.textures = {GDTexture{0, 0, {1, 2, 3, 4}}, GDTexture{0, 0, {5, 6, 7, 8}}};
+        std::vector<uint8_t> image = GameData_Write(d);
+        size_t txtr = FindChunk(image, "TXTR");
+        ASSERT_NE(txtr, 0u);
+        // The chunk's data: the count, then the records' offsets.
+        const size_t offsetOfPage1 = txtr + 8 + 4 + 4;
+        if (c.field == size_t(-1))
+            TestSetImageWord(image, offsetOfPage1, static_cast<uint32_t>(image.size() + 16));
+        else
+            TestSetImageWord(image, TestImageWord(image, offsetOfPage1) + c.field,
+                             static_cast<uint32_t>(image.size()));
+        EXPECT_FALSE(game.Load(image));
+        const std::string said = trap.LastReport() + trap.console.Text();
+        EXPECT_NE(said.find("Chunk TXTR of the game data is damaged: texture page 1 lies outside the game data"),
+                  std::string::npos)
+            << said;
+    }
+}
+
 TEST(RunnerFormDamaged, AFileWithoutGeneralInformationIsRefused)
 {
     std::vector<std::vector<GDChunk>> files = {{}, {{"HELP", {1, 2, 3, 4}}}, {{"GEN8", {}}}};
@@ -499,6 +543,69 @@ TEST(RunnerFormLoad, TheWorkingFolderIsSetBeforeTheChosenPathIsLogged)
         EXPECT_LT(text.find("RunnerLoadGame: "), pwd) << text;
     }
     Console_Reset();
+}
+
+// A debug side file beside the game file (same name, ".tbdebug") is read with it and its
+// chunks taken; loading again takes the side file as it is then, in place of the first.
+TEST(RunnerFormLoad, TheDebugSideFileBesideTheGameIsReadWithIt)
+{
+    TempFolder folder;
+    TestCode code;
+    CapturedConsole console;
+    TestGameData game;
+    const std::vector<uint8_t> image = GameData_Write(TestGameData::Describe());
+    const std::string path = folder.Game() + "/side.win";
+    TempFolder::Write(path, std::string(image.begin(), image.end()));
+    RunnerGameLoad load(path);
+    for (uint8_t instances : {3, 5})
+    {
+        SCOPED_TRACE(static_cast<int>(instances));
+        const std::vector<uint8_t> side =
+            GameData_Container({{"DBGI", {9, 9, 9, 9}}, {"INST", {instances, 0, 0, 0, 1, 1}}});
+        TempFolder::Write(folder.Game() + "/side.tbdebug", std::string(side.begin(), side.end()));
+        RunnerLoadGame();
+        ASSERT_NE(DebugInfoImage, nullptr);
+        ASSERT_EQ(DebugInfoSize, side.size());
+        EXPECT_EQ(std::memcmp(DebugInfoImage, side.data(), side.size()), 0);
+        EXPECT_EQ(DebugInfoInstanceCount, instances);
+        EXPECT_EQ(DebugInfoDBGI, DebugInfoImage + 16);
+    }
+}
+
+namespace
+{
+std::vector<std::string> s_formMissingBoxes;
+int FormMissingRecordBox(const char* text)
+{
+    s_formMissingBoxes.emplace_back(text);
+    return 0;
+}
+} // namespace
+
+// Without a game file (none given, or none at the path) the runner says so in a box and the
+// process ends with code 1.
+TEST(RunnerFormLoad, AMissingGameFileIsShownAndEndsTheProcess)
+{
+    TempFolder folder;
+    const std::string missing = folder.Game() + "/missing.win";
+    for (const std::string& path : {std::string(), missing})
+    {
+        SCOPED_TRACE(path);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        s_formMissingBoxes.clear();
+        ShowMessageBox_SetHook(FormMissingRecordBox);
+        {
+            RunnerGameLoad load(path);
+            EXPECT_FALSE(RunnerLoadGame());
+        }
+        ShowMessageBox_SetHook(nullptr);
+        EXPECT_EQ(trap.exits.LastCode(), 1);
+        EXPECT_EQ(s_formMissingBoxes, (std::vector<std::string>{"Unable to find game!!: " + path}));
+        EXPECT_TRUE(trap.console.Contains("Unable to find game!!: " + path + "\n")) << trap.console.Text();
+        EXPECT_EQ(GameDataImage, nullptr);
+    }
 }
 
 namespace

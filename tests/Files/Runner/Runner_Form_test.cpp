@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Load.h"
+#include "Files/IO/Win32/LoadSave.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Script/Script_Main.h"
 #include "Files/Support/Support_Console.h"
@@ -57,6 +59,38 @@ TEST(RunnerFormContainer, SizeWordOtherThanFileSizeMinus8IsRefused)
             EXPECT_NE(trap.LastReport().find("its size word gives"), std::string::npos) << trap.LastReport();
             EXPECT_EQ(Script_Count(), 0);
         }
+    }
+}
+
+// A file that is no container at all, and one whose last bytes are too few for a chunk
+// header (a chunk running past the end), are refused with their messages.
+TEST(RunnerFormContainer, AFileWithoutAContainerOrEndingInAChunkHeaderIsRefused)
+{
+    std::vector<uint8_t> notForm = GameData_Write(TestGameData::Describe());
+    std::memcpy(notForm.data(), "RIFF", 4);
+    std::vector<uint8_t> cutHeader = GameData_Write(TestGameData::Describe());
+    for (uint8_t b : {'H', 'E', 'L', 'P'})
+        cutHeader.push_back(b);
+    FormPut32(cutHeader, 4, static_cast<uint32_t>(cutHeader.size() - 8));
+    const struct
+    {
+        const char* what;
+        std::vector<uint8_t> image;
+        const char* message;
+    } cases[] = {
+        {"no container", notForm, "The file is not game data (no FORM container)\n"},
+        {"four bytes after the last chunk", cutHeader,
+         "Chunk HELP of the game data is damaged: it runs past the end of the file\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TestCode code;
+        RuntimeErrorTrap trap;
+        TestGameData game;
+        EXPECT_FALSE(game.Load(c.image));
+        const std::string said = trap.LastReport() + trap.console.Text();
+        EXPECT_NE(said.find(c.message), std::string::npos) << said;
     }
 }
 
@@ -315,4 +349,33 @@ TEST(RunnerFormDebugInfo, SideFileChunksAreKeptAndAMismatchLeavesThemUnset)
     EXPECT_TRUE(DebugInfo_Load(side.data(), side.size()));
     EXPECT_EQ(DebugInfoDBGI, nullptr);
     EXPECT_EQ(DebugInfoInstances, nullptr);
+}
+
+namespace
+{
+std::vector<std::string> s_formPrepareBoxes;
+int FormPrepareRecordBox(const char* text)
+{
+    s_formPrepareBoxes.emplace_back(text);
+    return 0;
+}
+} // namespace
+
+// A script whose code the compiled table does not have stops the preparation: the compilation
+// error names the script and the box says the scripts failed.
+TEST(RunnerFormPrepare, AScriptWithoutItsCodeStopsThePreparation)
+{
+    TestCode code;
+    RuntimeErrorTrap trap;
+    TestGameData game;
+    GameDataDescription d = TestGameData::Describe();
+    d.scripts = {{true, "scr_fine", 0}, {true, "scr_without_code", 1000000}};
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << trap.LastReport();
+    s_formPrepareBoxes.clear();
+    ShowMessageBox_SetHook(FormPrepareRecordBox);
+    EXPECT_FALSE(PrepareResources());
+    ShowMessageBox_SetHook(nullptr);
+    EXPECT_EQ(s_formPrepareBoxes, (std::vector<std::string>{"Failed to compile the scripts."}));
+    EXPECT_NE(trap.LastReport().find("COMPILATION ERROR in Script: scr_without_code\n"), std::string::npos)
+        << trap.LastReport();
 }

@@ -1267,10 +1267,46 @@ TEST_F(Skeletons, ASpriteIndexShowsAnAttachmentMadeAtItsOrigin)
     EXPECT_FLOAT_EQ(v[21].y, 49.0f);
     EXPECT_FLOAT_EQ(v[23].x, 103.0f); // its top-right corner
     EXPECT_FLOAT_EQ(v[23].y, 45.0f);
+    // Set again, the attachment made the first time is shown, not made once more.
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Real(SPR_PLAIN)}, i).real, 1.0);
+    EXPECT_EQ(i->GetSkeleton()->created.size(), 1u);
     EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(99)}, i).real, 1.0);
     ScriptValue shown = Call("skeleton_attachment_get", {Text("top")}, i);
     EXPECT_STREQ(ScriptValue_GetStringText(&shown), "");
     ScriptValue_Release(&shown);
+    shown = Call("skeleton_attachment_get", {Text("body")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "spr_plain");
+    ScriptValue_Release(&shown);
+}
+
+// A skeleton sprite drawn by an instance of another sprite (or by none) is drawn from its own
+// setup at the place given: the first animation's first frame, the default skin.
+TEST_F(Skeletons, ASkeletonSpriteDrawnWithoutItsInstanceDrawsItsSetupAtThePlaceGiven)
+{
+    Load(2);
+    CInstance* plain = world.Spawn(OBJ, 0, 0);
+    plain->sprite_index = SPR_PLAIN;
+    for (CInstance* self : {plain, static_cast<CInstance*>(nullptr)})
+    {
+        SCOPED_TRACE(self ? "a plain instance" : "no instance");
+        device.draws.clear();
+        Call("draw_sprite_ext", {Real(SPR_SKEL), Real(0), Real(100), Real(50), Real(1), Real(1), Real(0),
+                                 Real(0xFFFFFF), Real(1)},
+             self);
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 27u); // body, cape and lid
+        float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+        for (size_t k = 0; k < 6; ++k)
+        {
+            left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+            top = std::min(top, v[k].y), bottom = std::max(bottom, v[k].y);
+        }
+        EXPECT_FLOAT_EQ(left, 90.0f); // the 20 x 10 body around the root
+        EXPECT_FLOAT_EQ(right, 110.0f);
+        EXPECT_FLOAT_EQ(top, 45.0f);
+        EXPECT_FLOAT_EQ(bottom, 55.0f);
+        EXPECT_EQ(plain->GetSkeleton(), nullptr);
+    }
 }
 
 // With the collision outline on, the instance's draw adds lines around the box and along the

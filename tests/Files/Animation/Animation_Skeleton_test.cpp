@@ -1335,6 +1335,47 @@ TEST_F(Skeletons, TheCollisionOutlineDrawsTheBoxAndClosesEachPolygon)
     EXPECT_FLOAT_EQ(lines[15].y, 55.0f + oy);
 }
 
+// Under a game shader the collision outline goes as textured lines (the white texture), which
+// the shader's inputs take, at the polygon's own positions.
+TEST_F(Skeletons, UnderAGameShaderTheCollisionOutlineIsDrawnAsTexturedLines)
+{
+    GDShader shader;
+    shader.name = "shd_plain";
+    shader.type = 2;
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.code = "#version 330 core\nvoid main() {}\n";
+    shader.pixel.samplers = {{"pn_BaseTexture", 2}};
+    shader.pixel.code = shader.vertex.code;
+    Shader_RegisterBuiltins();
+    VertexFormat_Register();
+    VertexFormat_InstallHooks();
+    Load(2, kSkeleton, {shader});
+    Shader_RegisterBuiltins();
+    CInstance* i = Spawn(100, 50);
+    EXPECT_EQ(Call("skeleton_collision_draw_set", {Real(1)}, i).real, 1.0);
+    Call("shader_set", {Real(0)});
+    device.draws.clear();
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    GR_Batch_Flush();
+    std::vector<GR_VertexTextured> lines;
+    for (const RecordedDraw& draw : device.draws)
+        if (draw.primitive == gfx::GfxPrimitive::LineList)
+        {
+            ASSERT_EQ(draw.stride, sizeof(GR_VertexTextured));
+            const size_t at = lines.size(), n = draw.vertices.size() / sizeof(GR_VertexTextured);
+            lines.resize(at + n);
+            std::memcpy(lines.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+    Call("shader_reset", {});
+    VertexFormat_Reset();
+    ASSERT_EQ(lines.size(), 16u); // four box edges, four polygon edges
+    EXPECT_FLOAT_EQ(lines[14].x, 95.0f);
+    EXPECT_FLOAT_EQ(lines[14].y, 45.0f);
+    EXPECT_FLOAT_EQ(lines[15].x, 95.0f);
+    EXPECT_FLOAT_EQ(lines[15].y, 55.0f);
+    EXPECT_EQ(lines[15].colour, GR_GetDrawColour());
+}
+
 TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)
 {
     Load(2);

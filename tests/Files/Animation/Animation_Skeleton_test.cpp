@@ -921,6 +921,34 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
 // cape's first vertex, on the arm 30 to the right of the root unturned, to 30 below it at 90
 // degrees: for a draw of the sprite, and for an instance turned by its image angle, whose
 // root bone's state then reads -90.
+// A skin named to draw_skeleton_time or draw_skeleton_instance is the one drawn: here "alt"
+// gives the body slot an 8-wide "body" of its own over the default skin's 20-wide one.
+TEST_F(Skeletons, TheSkinNamedToADrawIsTheOneDrawn)
+{
+    std::string json = kSkeleton;
+    const std::string alt = R"("body": {"hat": {"width": 8, "height": 8}})";
+    json.replace(json.find(alt), alt.size(), R"("body": {"body": {"path": "hat", "width": 8, "height": 8}})");
+    Load(2, json);
+    CInstance* i = Spawn();
+    auto bodyWidth = [&](const char* builtin, double first, const char* skin) {
+        Call(builtin, {Real(first), Text(""), Text(skin), Real(0), Real(100), Real(50), Real(1), Real(1), Real(0),
+                       Real(0xFFFFFF), Real(1)});
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        if (v.size() < 6) return -1.0f;
+        float left = v[0].x, right = v[0].x;
+        for (size_t k = 0; k < 6; ++k) left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+        return right - left;
+    };
+    for (const auto& [builtin, first] : {std::pair<const char*, double>{"draw_skeleton_time", SPR_SKEL},
+                                         {"draw_skeleton_instance", i->id}})
+    {
+        SCOPED_TRACE(builtin);
+        EXPECT_FLOAT_EQ(bodyWidth(builtin, first, "alt"), 8.0f);
+        EXPECT_FLOAT_EQ(bodyWidth(builtin, first, ""), 20.0f);
+    }
+    EXPECT_EQ(i->GetSkeleton()->GetSkin(), "default"); // the instance's own skin is left as it was
+}
+
 TEST_F(Skeletons, TheRootBoneTakesTheAngleNegated)
 {
     Load(2);

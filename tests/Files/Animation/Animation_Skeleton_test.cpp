@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -295,6 +296,63 @@ TEST_F(Skeletons, ARefusedRecordFreesThePageTexturesItMade)
         }
         EXPECT_EQ(live(), before);
     }
+}
+
+// A texture-group chunk (its offsets counted from `base`, where it starts in the file) of one
+// group, "Rigs", that lists no texture pages and the given sprites as skeleton sprites.
+std::vector<uint8_t> SkeletonGroupChunk(uint32_t base, const std::vector<uint32_t>& skeletons)
+{
+    std::vector<uint8_t> b;
+    auto word = [&b](uint32_t v) {
+        const uint32_t at = static_cast<uint32_t>(b.size());
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        return at;
+    };
+    auto list = [&](const std::vector<uint32_t>& ids) {
+        const uint32_t at = word(static_cast<uint32_t>(ids.size()));
+        for (uint32_t id : ids) word(id);
+        return base + at;
+    };
+    word(1); // version
+    word(1); // one group
+    const uint32_t table = word(0);
+    word(4); // the name's length
+    const uint32_t name = base + static_cast<uint32_t>(b.size());
+    b.insert(b.end(), {'R', 'i', 'g', 's', 0, 0, 0, 0});
+    const uint32_t fields[6] = {name, list({}), list({}), list(skeletons), list({}), list({})};
+    const uint32_t record = base + static_cast<uint32_t>(b.size());
+    for (uint32_t f : fields) word(f);
+    for (int k = 0; k < 4; ++k) b[table + k] = static_cast<uint8_t>(record >> (8 * k));
+    return b;
+}
+
+// A group listing skeleton sprites lists their atlas pages' textures with its textures; a
+// sprite listed there that is no skeleton adds none.
+TEST_F(Skeletons, ATextureGroupListsTheAtlasPagesOfItsSkeletonSprites)
+{
+    GameDataDescription d = Description(2);
+    const std::vector<uint32_t> listed = {SPR_SKEL, SPR_PLAIN};
+    d.chunks.push_back({"TGIN", SkeletonGroupChunk(0, listed)});
+    std::vector<uint8_t> image = GameData_Write(d);
+    const char tag[] = {'T', 'G', 'I', 'N'};
+    const auto at = std::search(image.begin(), image.end(), tag, tag + 4);
+    ASSERT_NE(at, image.end());
+    const uint32_t base = static_cast<uint32_t>(at - image.begin()) + 8;
+    const std::vector<uint8_t> chunk = SkeletonGroupChunk(base, listed);
+    std::copy(chunk.begin(), chunk.end(), image.begin() + base);
+    ASSERT_TRUE(game.Load(image)) << console.Text();
+    Function_Resource_Register();
+    ASSERT_NE(Data(), nullptr);
+    const int32_t page = Data()->GetAtlasPageTexture(0);
+    ASSERT_GE(page, 0);
+    ScriptValue textures = Call("texturegroup_get_textures", {Text("Rigs")});
+    std::vector<double> ids;
+    EXPECT_TRUE(textures.Is(ValueKind::Array));
+    if (textures.Is(ValueKind::Array) && textures.arr->rowCount > 0)
+        for (int32_t k = 0; k < textures.arr->rows[0].length; ++k) ids.push_back(textures.arr->rows[0].values[k].real);
+    ScriptValue_Release(&textures);
+    TextureGroup_Free();
+    EXPECT_EQ(ids, std::vector<double>{static_cast<double>(page)});
 }
 
 TEST(SkeletonRecords, TheScrambleRoundTripsAndChangesEveryText)

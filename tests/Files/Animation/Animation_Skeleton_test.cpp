@@ -2058,6 +2058,16 @@ TEST_F(Skeletons, PointsAndLinesMeetTheBoundingPolygonNotOnlyItsBox)
         const char* builtin = c.line.size() == 2 ? "collision_point" : "collision_line";
         EXPECT_EQ(Call(builtin, std::move(args)).real, c.found) << c.why;
     }
+    // A rectangle over the box's corner only, and another turned skeleton whose box overlaps
+    // that corner, do not meet the diamond either.
+    EXPECT_EQ(Call("collision_rectangle", {Real(104), Real(43), Real(107), Real(46), Real(OBJ), Real(1), Real(0)}).real,
+              none);
+    CInstance* other = Spawn(113, 37);
+    other->image_angle = 45;
+    Sprite_Get(SPR_SKEL)->DrawForInstance(other);
+    other->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_EQ(Call("place_meeting", {Real(113), Real(37), Real(i->id)}, other).real, 0.0);
+    EXPECT_EQ(Call("place_meeting", {Real(105), Real(45), Real(i->id)}, other).real, 1.0);
 }
 
 // A clipping slot cuts the slots after it, up to its end slot, to its polygon: the body (x 90
@@ -2093,6 +2103,14 @@ TEST_F(Skeletons, AClippingSlotCutsTheSlotsUpToItsEndSlot)
     float capeRight = -1e9f;
     for (size_t k = body; k < body + 15; ++k) capeRight = std::max(capeRight, v[k].x);
     EXPECT_FLOAT_EQ(capeRight, 138.0f);
+    // The clipping slot is never a slot under a point: inside its polygon only the body is.
+    const int32_t list = DsList_Create();
+    Call("skeleton_find_slot", {Real(92), Real(50), Real(list)}, i);
+    DsMutexGuard guard;
+    CDS_List* found = DsList_Get(list);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->Size(), 1);
+    EXPECT_STREQ(ScriptValue_GetStringText(found->GetItem(0)), "body");
 }
 
 // draw_skeleton_collision outlines the bounding box and polygons of the sprite posed at the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -31,6 +32,7 @@
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Main.h"
+#include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Draw.h"
 #include "Files/Room/Room_Mainloop.h"
 #include "Files/Run/Run_Main.h"
@@ -52,6 +54,7 @@
 #include "tests/support/TestWorld.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "tools/gamedata/GameData_Sprites.h"
+#include "Pondrel.h"
 
 namespace
 {
@@ -293,6 +296,63 @@ TEST_F(Skeletons, ARefusedRecordFreesThePageTexturesItMade)
         }
         EXPECT_EQ(live(), before);
     }
+}
+
+// A texture-group chunk (its offsets counted from `base`, where it starts in the file) of one
+// group, "Rigs", that lists no texture pages and the given sprites as skeleton sprites.
+std::vector<uint8_t> SkeletonGroupChunk(uint32_t base, const std::vector<uint32_t>& skeletons)
+{
+    std::vector<uint8_t> b;
+    auto word = [&b](uint32_t v) {
+        const uint32_t at = static_cast<uint32_t>(b.size());
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(v >> (8 * k)));
+        return at;
+    };
+    auto list = [&](const std::vector<uint32_t>& ids) {
+        const uint32_t at = word(static_cast<uint32_t>(ids.size()));
+        for (uint32_t id : ids) word(id);
+        return base + at;
+    };
+    word(1); // version
+    word(1); // one group
+    const uint32_t table = word(0);
+    word(4); // the name's length
+    const uint32_t name = base + static_cast<uint32_t>(b.size());
+    b.insert(b.end(), {'R', 'i', 'g', 's', 0, 0, 0, 0});
+    const uint32_t fields[6] = {name, list({}), list({}), list(skeletons), list({}), list({})};
+    const uint32_t record = base + static_cast<uint32_t>(b.size());
+    for (uint32_t f : fields) word(f);
+    for (int k = 0; k < 4; ++k) b[table + k] = static_cast<uint8_t>(record >> (8 * k));
+    return b;
+}
+
+// A group listing skeleton sprites lists their atlas pages' textures with its textures; a
+// sprite listed there that is no skeleton adds none.
+TEST_F(Skeletons, ATextureGroupListsTheAtlasPagesOfItsSkeletonSprites)
+{
+    GameDataDescription d = Description(2);
+    const std::vector<uint32_t> listed = {SPR_SKEL, SPR_PLAIN};
+    d.chunks.push_back({"TGIN", SkeletonGroupChunk(0, listed)});
+    std::vector<uint8_t> image = GameData_Write(d);
+    const char tag[] = {'T', 'G', 'I', 'N'};
+    const auto at = std::search(image.begin(), image.end(), tag, tag + 4);
+    ASSERT_NE(at, image.end());
+    const uint32_t base = static_cast<uint32_t>(at - image.begin()) + 8;
+    const std::vector<uint8_t> chunk = SkeletonGroupChunk(base, listed);
+    std::copy(chunk.begin(), chunk.end(), image.begin() + base);
+    ASSERT_TRUE(game.Load(image)) << console.Text();
+    Function_Resource_Register();
+    ASSERT_NE(Data(), nullptr);
+    const int32_t page = Data()->GetAtlasPageTexture(0);
+    ASSERT_GE(page, 0);
+    ScriptValue textures = Call("texturegroup_get_textures", {Text("Rigs")});
+    std::vector<double> ids;
+    EXPECT_TRUE(textures.Is(ValueKind::Array));
+    if (textures.Is(ValueKind::Array) && textures.arr->rowCount > 0)
+        for (int32_t k = 0; k < textures.arr->rows[0].length; ++k) ids.push_back(textures.arr->rows[0].values[k].real);
+    ScriptValue_Release(&textures);
+    TextureGroup_Free();
+    EXPECT_EQ(ids, std::vector<double>{static_cast<double>(page)});
 }
 
 TEST(SkeletonRecords, TheScrambleRoundTripsAndChangesEveryText)
@@ -715,6 +775,41 @@ TEST_F(Skeletons, AnimationFramesCountAtTheGameSpeedAndUnknownNamesWarn)
     EXPECT_TRUE(console.Contains("WARNING: Could not find animation \"nothing\"\n"));
     ScriptValue r = Call("skeleton_animation_get_frames", {Text("long")}, i);
     EXPECT_EQ(r.real, 90.0);
+    console.Clear();
+    EXPECT_EQ(Call("skeleton_animation_get_duration", {Text("nothing")}, i).real, 0.0);
+    EXPECT_TRUE(console.Contains("WARNING: Could not find animation \"nothing\"\n")) << console.Text();
+}
+
+// In game data older than version 2 an animation's frames count at the running room's speed
+// (30 a second without a room), not at the game's.
+TEST_F(Skeletons, InOlderGameDataAnimationFramesCountAtTheRoomSpeed)
+{
+    GameDataDescription d = Description(2);
+    d.general.major = 1;
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    ASSERT_FALSE(Runner.version2Data);
+    Function_Graphics_Register();
+    Variable_BuiltIn_Init();
+    object = world.AddObject(OBJ, "obj_skel");
+    world.Link();
+    CInstance* i = Spawn();
+    ASSERT_NE(i->GetSkeleton(), nullptr);
+    ASSERT_NE(i->GetSkeleton()->skeleton, nullptr) << console.Text();
+    auto imageNumber = [&] {
+        ScriptValue out = testvalues::Undefined();
+        EXPECT_TRUE(Variable_GetValue(i, Variable_BuiltIn_Find("image_number"), ARRAY_INDEX_NONE, &out));
+        return out.real;
+    };
+    ASSERT_EQ(Call("skeleton_animation_set", {Text("long")}, i).real, 1.0);
+    ASSERT_EQ(CurrentRoom, nullptr);
+    EXPECT_EQ(Call("skeleton_animation_get_frames", {Text("long")}, i).real, 45.0);
+    EXPECT_EQ(imageNumber(), 45.0);
+    CRoom room;
+    room.speed = 60;
+    CurrentRoom = &room;
+    EXPECT_EQ(Call("skeleton_animation_get_frames", {Text("long")}, i).real, 90.0);
+    EXPECT_EQ(imageNumber(), 90.0);
+    CurrentRoom = nullptr;
 }
 
 // image_number is the current animation's length in frames at the sprite's speed; image_index
@@ -884,6 +979,34 @@ TEST_F(Skeletons, DrawSkeletonReadsTheFrameAsAWholeNumber)
 // cape's first vertex, on the arm 30 to the right of the root unturned, to 30 below it at 90
 // degrees: for a draw of the sprite, and for an instance turned by its image angle, whose
 // root bone's state then reads -90.
+// A skin named to draw_skeleton_time or draw_skeleton_instance is the one drawn: here "alt"
+// gives the body slot an 8-wide "body" of its own over the default skin's 20-wide one.
+TEST_F(Skeletons, TheSkinNamedToADrawIsTheOneDrawn)
+{
+    std::string json = kSkeleton;
+    const std::string alt = R"("body": {"hat": {"width": 8, "height": 8}})";
+    json.replace(json.find(alt), alt.size(), R"("body": {"body": {"path": "hat", "width": 8, "height": 8}})");
+    Load(2, json);
+    CInstance* i = Spawn();
+    auto bodyWidth = [&](const char* builtin, double first, const char* skin) {
+        Call(builtin, {Real(first), Text(""), Text(skin), Real(0), Real(100), Real(50), Real(1), Real(1), Real(0),
+                       Real(0xFFFFFF), Real(1)});
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        if (v.size() < 6) return -1.0f;
+        float left = v[0].x, right = v[0].x;
+        for (size_t k = 0; k < 6; ++k) left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+        return right - left;
+    };
+    for (const auto& [builtin, first] : {std::pair<const char*, double>{"draw_skeleton_time", SPR_SKEL},
+                                         {"draw_skeleton_instance", i->id}})
+    {
+        SCOPED_TRACE(builtin);
+        EXPECT_FLOAT_EQ(bodyWidth(builtin, first, "alt"), 8.0f);
+        EXPECT_FLOAT_EQ(bodyWidth(builtin, first, ""), 20.0f);
+    }
+    EXPECT_EQ(i->GetSkeleton()->GetSkin(), "default"); // the instance's own skin is left as it was
+}
+
 TEST_F(Skeletons, TheRootBoneTakesTheAngleNegated)
 {
     Load(2);
@@ -1193,6 +1316,23 @@ TEST_F(Skeletons, AnimationBuiltinsRestartTheImageMixAndMeasureInSeconds)
     EXPECT_EQ(entry->mixingFrom->animation->name, "long");
     EXPECT_EQ(entry->mixDuration, 0.5f);
     EXPECT_EQ(Call("skeleton_animation_get_duration", {Text("long")}, i).real, 1.5);
+    // The same pair mixed again takes the new duration.
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    EXPECT_EQ(Call("skeleton_animation_mix", {Text("walk"), Text("long"), Real(0.75)}, i).real, 1.0);
+    EXPECT_EQ(Call("skeleton_animation_mix", {Text("walk"), Text("long"), Real(0.25)}, i).real, 1.0);
+    EXPECT_EQ(i->GetSkeleton()->stateData->mixes.size(), 2u);
+    // skeleton_animation_set_ext on track 0 restarts the image as well; on another track not.
+    i->image_index = 7;
+    EXPECT_EQ(Call("skeleton_animation_set_ext", {Text("long"), Real(0)}, i).real, 1.0);
+    EXPECT_EQ(i->image_index, 0.0f);
+    entry = i->GetSkeleton()->state->GetCurrent(0);
+    ASSERT_TRUE(entry && entry->mixingFrom);
+    EXPECT_EQ(entry->animation->name, "long");
+    EXPECT_EQ(entry->mixDuration, 0.25f);
+    EXPECT_EQ(entry->trackTime, 0.0f);
+    i->image_index = 7;
+    EXPECT_EQ(Call("skeleton_animation_set_ext", {Text("walk"), Real(2)}, i).real, 1.0);
+    EXPECT_EQ(i->image_index, 7.0f);
 }
 
 // A sprite index shows an attachment made from the sprite's frame 0 at its origin: the 4 x 4
@@ -1213,10 +1353,46 @@ TEST_F(Skeletons, ASpriteIndexShowsAnAttachmentMadeAtItsOrigin)
     EXPECT_FLOAT_EQ(v[21].y, 49.0f);
     EXPECT_FLOAT_EQ(v[23].x, 103.0f); // its top-right corner
     EXPECT_FLOAT_EQ(v[23].y, 45.0f);
+    // Set again, the attachment made the first time is shown, not made once more.
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Real(SPR_PLAIN)}, i).real, 1.0);
+    EXPECT_EQ(i->GetSkeleton()->created.size(), 1u);
     EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(99)}, i).real, 1.0);
     ScriptValue shown = Call("skeleton_attachment_get", {Text("top")}, i);
     EXPECT_STREQ(ScriptValue_GetStringText(&shown), "");
     ScriptValue_Release(&shown);
+    shown = Call("skeleton_attachment_get", {Text("body")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "spr_plain");
+    ScriptValue_Release(&shown);
+}
+
+// A skeleton sprite drawn by an instance of another sprite (or by none) is drawn from its own
+// setup at the place given: the first animation's first frame, the default skin.
+TEST_F(Skeletons, ASkeletonSpriteDrawnWithoutItsInstanceDrawsItsSetupAtThePlaceGiven)
+{
+    Load(2);
+    CInstance* plain = world.Spawn(OBJ, 0, 0);
+    plain->sprite_index = SPR_PLAIN;
+    for (CInstance* self : {plain, static_cast<CInstance*>(nullptr)})
+    {
+        SCOPED_TRACE(self ? "a plain instance" : "no instance");
+        device.draws.clear();
+        Call("draw_sprite_ext", {Real(SPR_SKEL), Real(0), Real(100), Real(50), Real(1), Real(1), Real(0),
+                                 Real(0xFFFFFF), Real(1)},
+             self);
+        const std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 27u); // body, cape and lid
+        float left = v[0].x, right = v[0].x, top = v[0].y, bottom = v[0].y;
+        for (size_t k = 0; k < 6; ++k)
+        {
+            left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+            top = std::min(top, v[k].y), bottom = std::max(bottom, v[k].y);
+        }
+        EXPECT_FLOAT_EQ(left, 90.0f); // the 20 x 10 body around the root
+        EXPECT_FLOAT_EQ(right, 110.0f);
+        EXPECT_FLOAT_EQ(top, 45.0f);
+        EXPECT_FLOAT_EQ(bottom, 55.0f);
+        EXPECT_EQ(plain->GetSkeleton(), nullptr);
+    }
 }
 
 // With the collision outline on, the instance's draw adds lines around the box and along the
@@ -1243,6 +1419,47 @@ TEST_F(Skeletons, TheCollisionOutlineDrawsTheBoxAndClosesEachPolygon)
     EXPECT_FLOAT_EQ(lines[14].y, 45.0f + oy);
     EXPECT_FLOAT_EQ(lines[15].x, 95.0f + ox);
     EXPECT_FLOAT_EQ(lines[15].y, 55.0f + oy);
+}
+
+// Under a game shader the collision outline goes as textured lines (the white texture), which
+// the shader's inputs take, at the polygon's own positions.
+TEST_F(Skeletons, UnderAGameShaderTheCollisionOutlineIsDrawnAsTexturedLines)
+{
+    GDShader shader;
+    shader.name = "shd_plain";
+    shader.type = 2;
+    shader.vertex.inputs = {{"POSITION", 0}, {"COLOR", 0}, {"TEXCOORD", 0}};
+    shader.vertex.code = "#version 330 core\nvoid main() {}\n";
+    shader.pixel.samplers = {{"pn_BaseTexture", 2}};
+    shader.pixel.code = shader.vertex.code;
+    Shader_RegisterBuiltins();
+    VertexFormat_Register();
+    VertexFormat_InstallHooks();
+    Load(2, kSkeleton, {shader});
+    Shader_RegisterBuiltins();
+    CInstance* i = Spawn(100, 50);
+    EXPECT_EQ(Call("skeleton_collision_draw_set", {Real(1)}, i).real, 1.0);
+    Call("shader_set", {Real(0)});
+    device.draws.clear();
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    GR_Batch_Flush();
+    std::vector<GR_VertexTextured> lines;
+    for (const RecordedDraw& draw : device.draws)
+        if (draw.primitive == gfx::GfxPrimitive::LineList)
+        {
+            ASSERT_EQ(draw.stride, sizeof(GR_VertexTextured));
+            const size_t at = lines.size(), n = draw.vertices.size() / sizeof(GR_VertexTextured);
+            lines.resize(at + n);
+            std::memcpy(lines.data() + at, draw.vertices.data(), n * sizeof(GR_VertexTextured));
+        }
+    Call("shader_reset", {});
+    VertexFormat_Reset();
+    ASSERT_EQ(lines.size(), 16u); // four box edges, four polygon edges
+    EXPECT_FLOAT_EQ(lines[14].x, 95.0f);
+    EXPECT_FLOAT_EQ(lines[14].y, 45.0f);
+    EXPECT_FLOAT_EQ(lines[15].x, 95.0f);
+    EXPECT_FLOAT_EQ(lines[15].y, 55.0f);
+    EXPECT_EQ(lines[15].colour, GR_GetDrawColour());
 }
 
 TEST_F(Skeletons, AgainstAMaskedSpriteOnlyTheMasksSetPixelsInsideAPolygonCollide)
@@ -1808,6 +2025,198 @@ TEST_F(Skeletons, ValuesAreConvertedInArgumentOrder)
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, c.name, c.good, c.first);
 }
 
+// A precise skeleton sprite meets points and lines through its bounding polygon, not only its
+// box: turned by 45 degrees the polygon is a diamond whose box corners lie outside it. A line
+// meets the polygon where it crosses one of its edges.
+TEST_F(Skeletons, PointsAndLinesMeetTheBoundingPolygonNotOnlyItsBox)
+{
+    Load(2);
+    Function_Game_Register();
+    Sprite_Get(SPR_SKEL)->precise = true;
+    CInstance* i = Spawn(100, 50);
+    i->image_angle = 45;
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    const double id = i->id, none = -4.0;
+    const struct
+    {
+        std::vector<double> line; // a point when two values
+        double found;
+        const char* why;
+    } cases[] = {
+        {{100, 50}, id, "the centre"},
+        {{106, 44}, none, "a point in the box's corner"},
+        {{106, 44, 100, 50}, id, "a line across the polygon's edge"},
+        {{104, 43, 107, 46}, none, "a line across the box's corner"},
+        {{96, 50, 104, 50}, none, "a line inside the polygon, crossing none of its edges"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double v : c.line) args.push_back(Real(v));
+        for (double v : {double(OBJ), 1.0, 0.0}) args.push_back(Real(v));
+        const char* builtin = c.line.size() == 2 ? "collision_point" : "collision_line";
+        EXPECT_EQ(Call(builtin, std::move(args)).real, c.found) << c.why;
+    }
+    // A rectangle over the box's corner only, and another turned skeleton whose box overlaps
+    // that corner, do not meet the diamond either.
+    EXPECT_EQ(Call("collision_rectangle", {Real(104), Real(43), Real(107), Real(46), Real(OBJ), Real(1), Real(0)}).real,
+              none);
+    CInstance* other = Spawn(113, 37);
+    other->image_angle = 45;
+    Sprite_Get(SPR_SKEL)->DrawForInstance(other);
+    other->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    EXPECT_EQ(Call("place_meeting", {Real(113), Real(37), Real(i->id)}, other).real, 0.0);
+    EXPECT_EQ(Call("place_meeting", {Real(105), Real(45), Real(i->id)}, other).real, 1.0);
+}
+
+// A clipping slot cuts the slots after it, up to its end slot, to its polygon: the body (x 90
+// to 110 around the root at x 100) is drawn only left of the root; the cape after the end slot
+// is drawn whole.
+TEST_F(Skeletons, AClippingSlotCutsTheSlotsUpToItsEndSlot)
+{
+    std::string json = kSkeleton;
+    const std::string slot = R"({"name": "body", "bone": "root", "attachment": "body"},)";
+    json.replace(json.find(slot), slot.size(),
+                 R"({"name": "mask", "bone": "root", "attachment": "mask"},)" + slot);
+    const std::string skin = R"("body": {"body": {"width": 20, "height": 10}},)";
+    json.replace(json.find(skin), skin.size(),
+                 R"("mask": {"mask": {"type": "clipping", "end": "body", "vertexCount": 4,
+                                      "vertices": [-20,-20, 0,-20, 0,20, -20,20]}},)" + skin);
+    Load(2, json);
+    ASSERT_NE(Data(), nullptr);
+    CInstance* i = Spawn(100, 50);
+    Sprite_Get(SPR_SKEL)->DrawForInstance(i);
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_GT(v.size(), 21u); // the body's triangles, then the cape's 15 and the lid's 6
+    const size_t body = v.size() - 21;
+    ASSERT_EQ(body % 3, 0u);
+    float area = 0.0f, left = 1e9f, right = -1e9f;
+    for (size_t k = 0; k < body; k += 3)
+        area += std::fabs((v[k + 1].x - v[k].x) * (v[k + 2].y - v[k].y) - (v[k + 2].x - v[k].x) * (v[k + 1].y - v[k].y)) /
+                2.0f;
+    for (size_t k = 0; k < body; ++k) left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+    EXPECT_NEAR(area, 100.0f, 1e-2); // half of 20 x 10
+    EXPECT_FLOAT_EQ(left, 90.0f);
+    EXPECT_FLOAT_EQ(right, 100.0f);
+    // The cape's mesh reaches 8 past its bone at x 130.
+    float capeRight = -1e9f;
+    for (size_t k = body; k < body + 15; ++k) capeRight = std::max(capeRight, v[k].x);
+    EXPECT_FLOAT_EQ(capeRight, 138.0f);
+    // The clipping slot is never a slot under a point: inside its polygon only the body is.
+    const int32_t list = DsList_Create();
+    Call("skeleton_find_slot", {Real(92), Real(50), Real(list)}, i);
+    DsMutexGuard guard;
+    CDS_List* found = DsList_Get(list);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(found->Size(), 1);
+    EXPECT_STREQ(ScriptValue_GetStringText(found->GetItem(0)), "body");
+}
+
+// draw_skeleton_collision outlines the bounding box and polygons of the sprite posed at the
+// place given, without an instance.
+TEST_F(Skeletons, DrawSkeletonCollisionOutlinesTheBoxAndPolygonsAtThePlaceGiven)
+{
+    Load(2);
+    device.draws.clear();
+    Call("draw_skeleton_collision",
+         {Real(SPR_SKEL), Text(""), Real(0), Real(100), Real(50), Real(1), Real(1), Real(0), Real(0xFFFFFF)});
+    GR_Batch_Flush();
+    std::vector<GR_VertexColour> lines;
+    for (const RecordedDraw& draw : device.draws)
+    {
+        ASSERT_EQ(draw.primitive, gfx::GfxPrimitive::LineList);
+        const size_t at = lines.size(), n = draw.vertices.size() / sizeof(GR_VertexColour);
+        lines.resize(at + n);
+        std::memcpy(lines.data() + at, draw.vertices.data(), n * sizeof(GR_VertexColour));
+    }
+    ASSERT_EQ(lines.size(), 16u); // four box edges, four polygon edges
+    const float ox = GR_PRIMITIVE_OFFSET_X, oy = GR_PRIMITIVE_OFFSET_Y;
+    EXPECT_FLOAT_EQ(lines[0].x, 95.0f + ox); // the box's left edge, top to bottom
+    EXPECT_FLOAT_EQ(lines[0].y, 45.0f + oy);
+    EXPECT_FLOAT_EQ(lines[1].y, 55.0f + oy);
+    EXPECT_FLOAT_EQ(lines[14].x, 95.0f + ox); // the polygon's closing edge
+    EXPECT_FLOAT_EQ(lines[14].y, 45.0f + oy);
+    EXPECT_FLOAT_EQ(lines[15].y, 55.0f + oy);
+}
+
+// draw_skeleton_instance of an instance without a skeleton says so and draws nothing; a copy
+// drawn of an instance shows the attachments it made from sprites that still exist.
+TEST_F(Skeletons, DrawSkeletonInstanceNeedsASkeletonAndShowsItsMadeAttachments)
+{
+    Load(2);
+    CInstance* plain = world.Spawn(OBJ, 0, 0);
+    plain->sprite_index = SPR_PLAIN;
+    auto drawInstance = [&](CInstance* of) {
+        device.draws.clear();
+        Call("draw_skeleton_instance", {Real(of->id), Text(""), Text(""), Real(0), Real(100), Real(50), Real(1),
+                                        Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+        GR_Batch_Flush();
+    };
+    drawInstance(plain);
+    EXPECT_TRUE(device.draws.empty());
+    EXPECT_TRUE(console.Contains("skeleton_draw_instance: specified instance " + std::to_string(plain->id) +
+                                 " does not have skeleton data\n"))
+        << console.Text();
+
+    CInstance* i = Spawn();
+    const std::vector<ScriptValue> args = {Text("patch"), Real(SPR_PLAIN), Real(0), Real(0),
+                                           Real(0),       Real(1),         Real(1), Real(0)};
+    ASSERT_EQ(Call("skeleton_attachment_create", args, i).real, 1.0);
+    ASSERT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("patch")}, i).real, 1.0);
+    drawInstance(i);
+    const std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 27u); // body, cape and the top slot's patch
+    float left = v[21].x, right = v[21].x;
+    for (size_t k = 21; k < 27; ++k) left = std::min(left, v[k].x), right = std::max(right, v[k].x);
+    EXPECT_FLOAT_EQ(right - left, 4.0f); // the 4-wide patch, not the 10-wide lid
+}
+
+// Attachments are made only from bitmap sprites: a skeleton sprite is refused with an error,
+// by skeleton_attachment_create (answering -1) and by skeleton_attachment_set of its index
+// (the slot keeps what it showed).
+TEST_F(Skeletons, AttachmentsAreMadeOnlyFromBitmapSprites)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    const std::vector<ScriptValue> args = {Text("made"), Real(SPR_SKEL), Real(0), Real(0),
+                                           Real(0),      Real(1),        Real(1), Real(0)};
+    EXPECT_EQ(Call("skeleton_attachment_create", args, i).real, -1.0);
+    EXPECT_TRUE(console.Contains(
+        "ERROR: Sprite 'spr_skel' is not valid for use as an attachment (must be a bitmap)\n"))
+        << console.Text();
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Text("made")}, i).real, 1.0);
+    console.Clear();
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("top"), Real(SPR_SKEL)}, i).real, 1.0);
+    EXPECT_TRUE(console.Contains("ERROR: Sprite 'spr_skel' is not valid for use as an attachment\n"))
+        << console.Text();
+    ScriptValue shown = Call("skeleton_attachment_get", {Text("top")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "lid");
+    ScriptValue_Release(&shown);
+}
+
+// skeleton_skin_set of no name takes the skin off: the default skin's attachments still show.
+TEST_F(Skeletons, NoSkinNameTakesTheSkinOff)
+{
+    Load(2);
+    CInstance* i = Spawn();
+    ASSERT_EQ(Call("skeleton_skin_set", {Text("alt")}, i).real, 1.0);
+    auto skin = [&] {
+        ScriptValue r = Call("skeleton_skin_get", {}, i);
+        const std::string text = ScriptValue_GetStringText(&r) ? ScriptValue_GetStringText(&r) : "";
+        ScriptValue_Release(&r);
+        return text;
+    };
+    EXPECT_EQ(skin(), "alt");
+    EXPECT_EQ(Call("skeleton_skin_set", {Text("")}, i).real, 1.0);
+    EXPECT_EQ(skin(), "");
+    EXPECT_EQ(i->GetSkeleton()->skeleton->skin, nullptr);
+    EXPECT_EQ(Call("skeleton_attachment_set", {Text("body"), Text("body")}, i).real, 1.0);
+    ScriptValue shown = Call("skeleton_attachment_get", {Text("body")}, i);
+    EXPECT_STREQ(ScriptValue_GetStringText(&shown), "body");
+    ScriptValue_Release(&shown);
+}
+
 TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)
 {
     GameFolder game("skeletons");
@@ -1838,6 +2247,55 @@ TEST(SkeletonFiles, SpriteAddOfAJsonFileWithItsAtlasMakesASkeletonSprite)
     EXPECT_EQ(replaced->pageEntries, nullptr);
     EXPECT_FALSE(replaced->masksBuilt);
     EXPECT_STREQ(replaced->name, Sprite_GetName(image));
+    Sprite_Release();
+    SpriteHooks = SpriteServices();
+    SpriteFileHooks = SpriteFileServices();
+    InstancePrecise = InstancePreciseTests();
+    TextureGroup_SetSkeletonHooks({});
+}
+
+// sprite_add of a ".json" file makes no sprite when its atlas is missing, or when the atlas or
+// the JSON is refused: the reason is on the console and the page textures made are freed.
+TEST(SkeletonFiles, SpriteAddOfAJsonFileRefusedMakesNoSpriteAndSaysWhy)
+{
+    GameFolder game("skeletons");
+    const std::vector<uint8_t> png = PagePng();
+    TempFolder::Write(game.folder.Game() + "/page.png", std::string(png.begin(), png.end()));
+    TempFolder::Write(game.folder.Game() + "/lone.json", kSkeleton);
+    TempFolder::Write(game.folder.Game() + "/outside.json", kSkeleton);
+    TempFolder::Write(game.folder.Game() + "/outside.atlas",
+                      "page.png\nsize: 64,32\nwide\n  xy: 60, 0\n  size: 20, 10\n");
+    TempFolder::Write(game.folder.Game() + "/boneless.json", R"({"bones": []})");
+    TempFolder::Write(game.folder.Game() + "/boneless.atlas", kAtlas);
+    CapturedConsole console;
+    SpriteRuntime_InstallHooks();
+    Sprite_Init();
+    auto live = [] {
+        int32_t n = 0;
+        for (int32_t id = 0; id < GR_Texture_Count(); ++id) n += GR_Texture_Exists(id) ? 1 : 0;
+        return n;
+    };
+    const struct
+    {
+        const char* file;
+        const char* error; // null: nothing said
+    } cases[] = {
+        {"lone.json", nullptr},
+        {"outside.json", "Error: Region 'wide' lies outside its page\n"},
+        {"boneless.json", "Error: Skeleton has no bones\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        console.Clear();
+        const int32_t before = live();
+        EXPECT_LT(Sprite_Add(c.file, 1, false, false, false, false, 0, 0), 0);
+        EXPECT_EQ(live(), before);
+        if (c.error)
+            EXPECT_TRUE(console.Contains(c.error)) << console.Text();
+        else
+            EXPECT_FALSE(console.Contains("Error: ")) << console.Text();
+    }
     Sprite_Release();
     SpriteHooks = SpriteServices();
     SpriteFileHooks = SpriteFileServices();

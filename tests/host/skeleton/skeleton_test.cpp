@@ -155,11 +155,13 @@ TEST(SkeletonAtlas, TurnedAndTrimmedRegionsPlaceTheirAttachments)
                             "trim\r\n  xy: 32, 0\r\n  size: 8, 8\r\n  orig: 16, 16\r\n  offset: 2, 4\r\n";
     const char* json = R"({"bones": [{"name": "root"}],
       "slots": [{"name": "image", "bone": "root", "attachment": "trim"},
-                {"name": "sheet", "bone": "root", "attachment": "turned"}],
+                {"name": "sheet", "bone": "root", "attachment": "turned"},
+                {"name": "flat", "bone": "root", "attachment": "turned"}],
       "skins": [{"name": "default", "attachments": {
         "image": {"trim": {"width": 16, "height": 16}},
         "sheet": {"turned": {"type": "mesh", "uvs": [0,0, 1,0, 0,1], "triangles": [0,1,2],
-                             "vertices": [0,0, 1,0, 0,1]}}}}]})";
+                             "vertices": [0,0, 1,0, 0,1]}},
+        "flat": {"turned": {"width": 8, "height": 16}}}}]})";
     Loaded l = Load(json, atlasText);
     ASSERT_TRUE(l.data) << l.error;
     const skel::AtlasRegion* turned = l.atlas->FindRegion("turned");
@@ -182,6 +184,12 @@ TEST(SkeletonAtlas, TurnedAndTrimmedRegionsPlaceTheirAttachments)
     const auto* sheet = static_cast<const skel::MeshAttachment*>(l.data->defaultSkin->Get(1, "turned"));
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->uvs, (std::vector<float>{0.0f, 0.25f, 0.0f, 0.0f, 0.25f, 0.25f}));
+    // A region attachment of the turned region takes its corners turned the same way: the
+    // image's top left at the page place's bottom left, its bottom left at the bottom right.
+    const auto* flat = static_cast<const skel::RegionAttachment*>(l.data->defaultSkin->Get(2, "turned"));
+    ASSERT_TRUE(flat);
+    EXPECT_EQ(std::vector<float>(flat->uvs, flat->uvs + 8),
+              (std::vector<float>{0.25f, 0.25f, 0.0f, 0.25f, 0.0f, 0.0f, 0.25f, 0.0f}));
 }
 
 TEST(SkeletonAtlas, RejectsRegionsOutsideTheirPageAndBadValues)
@@ -316,6 +324,59 @@ TEST(SkeletonJson, RejectsWhatNamesOrIndexesNothing)
         EXPECT_FALSE(Load(text).data) << text;
 }
 
+// Values of the wrong form are refused with the reason and the place named.
+TEST(SkeletonJson, RejectsMalformedValuesAndSaysWhere)
+{
+    const char* const cape = R"("cape": {"type": "mesh", "path": "skin", )";
+    const char* const slotKeys = R"("slots": {"body": {"attachment")";
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* error;
+    } cases[] = {
+        {R"("color": "FF8000FF")", R"("color": "FF80G0FF")", "Bad slot colour: FF80G0FF"},
+        {R"("body": {"body": {"width")", R"("body": {"body": {"color": "12345", "width")",
+         "Bad colour of attachment 'body' of slot 'body'"},
+        {cape, R"("cape": {"type": "mesh", "path": "skin", "color": "FFFFFFFG", )",
+         "Bad colour of attachment 'cape' of slot 'cape'"},
+        {R"("uvs": [0,0, 1,0, 1,1, 0,1])", R"("uvs": [0,0, 1,0, 1,1, 0])",
+         "Bad texture coordinates of attachment 'cape' of slot 'cape'"},
+        {R"("vertices": [-5,-5, 5,-5, 5,5, -5,5])", R"("vertices": "square")",
+         "Bad vertices of attachment 'hit' of slot 'hit'"},
+        {R"("rotate": [{"time": 0, "angle": 0})", R"("spin": [{"time": 0, "angle": 0})", "Unknown bone timeline: spin"},
+        {slotKeys, R"("slots": {"body": {"visible")", "Unknown slot timeline: visible"},
+        {R"({"time": 0, "angle": 0})", R"({"time": 0, "angle": 0, "curve": [0.5, 0]})", "Bad curve in rotate of bone arm"},
+        {slotKeys, R"("slots": {"body": {"color": [{"time": 0, "color": "red"}], "attachment")",
+         "Bad key in color of slot body"},
+        {slotKeys, R"("slots": {"body": {"twoColor": [{"time": 0, "light": "FFFFFFFF", "dark": "3366"}], "attachment")",
+         "Bad key in twoColor of slot body"},
+        {slotKeys, R"("slots": {"body": {"twoColor": [{"time": 0, "light": "FFFFFF"}], "attachment")",
+         "Bad key in twoColor of slot body"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kSkeleton, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.error;
+        EXPECT_EQ(l.error, c.error);
+    }
+    std::string error;
+    EXPECT_FALSE(skel::SkeletonData::ReadJson(nullptr, 0, nullptr, &error));
+    EXPECT_EQ(error, "No skeleton JSON text");
+}
+
+// An attachment of a kind this runtime does not know is left out of its skin; the rest loads.
+TEST(SkeletonJson, AttachmentsOfUnknownKindsAreLeftOut)
+{
+    Loaded l = Load(Replace(kSkeleton, R"("hit": {"hit": {"type": "boundingbox")", R"("hit": {"hit": {"type": "sparkle")"));
+    ASSERT_TRUE(l.data) << l.error;
+    EXPECT_EQ(l.data->defaultSkin->Get(2, "hit"), nullptr);
+    EXPECT_NE(l.data->defaultSkin->Get(0, "body"), nullptr);
+    skel::Skeleton skeleton(l.data.get());
+    EXPECT_EQ(skeleton.slots[2]->attachment, nullptr);
+    EXPECT_NE(skeleton.slots[0]->attachment, nullptr);
+}
+
 // A fixture holding a skeleton of the given text with its default skin in the setup pose.
 struct SkeletonInSetupPose : ::testing::Test
 {
@@ -409,6 +470,16 @@ TEST_F(Posed, SkinsSupplyAttachmentsBeforeTheDefaultSkin)
     EXPECT_FALSE(skeleton->SetAttachment("body", "missing"));
     EXPECT_TRUE(skeleton->SetAttachment("body", "other"));
     EXPECT_EQ(skeleton->slots[0]->attachment->name, "other");
+    // No name empties the slot; no skin name takes the skin off, the default skin's
+    // attachments still found.
+    EXPECT_TRUE(skeleton->SetAttachment("body", ""));
+    EXPECT_EQ(skeleton->slots[0]->attachment, nullptr);
+    EXPECT_FALSE(skeleton->SetAttachment("nobody", ""));
+    EXPECT_TRUE(skeleton->SetSkinByName(""));
+    EXPECT_EQ(skeleton->skin, nullptr);
+    EXPECT_EQ(skeleton->GetAttachment(0, "other"), nullptr);
+    EXPECT_NE(skeleton->GetAttachment(0, "body"), nullptr);
+    ASSERT_TRUE(skeleton->SetSkinByName("red"));
 
     // With "body" in both skins the skin's own comes first; a skin set over another leaves
     // the slots showing what they showed.
@@ -451,9 +522,11 @@ TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
     EXPECT_NEAR(skeleton->bones[1]->rotation, 27.0f, 1e-3);
 
     // Mixing into "still" over one second goes half way after half a second.
-    stateData.SetMixByName("wave", "still", 1.0f);
+    stateData.SetMixByName("wave", "still", 4.0f);
     stateData.SetMixByName("wave", "nothing", 5.0f);
+    stateData.SetMixByName("wave", "still", 1.0f); // the same pair again: its duration changes
     EXPECT_EQ(stateData.mixes.size(), 1u);
+    EXPECT_EQ(stateData.GetMix(wave, l.data->FindAnimation("still")), 1.0f);
     skeleton->bones[1]->rotation = 0.0f;
     state.SetAnimation(0, l.data->FindAnimation("still"), true);
     ASSERT_TRUE(state.GetCurrent(0)->mixingFrom);
@@ -472,6 +545,46 @@ TEST_F(Posed, TracksAdvanceFireKeyedEventsAndMix)
     state.SetAnimation(0, wave, true);
     state.SetAnimation(0, l.data->FindAnimation("still"), true);
     EXPECT_FALSE(state.GetCurrent(0)->mixingFrom);
+}
+
+// A looping track's animation time wraps at the animation's length, another's stops at its
+// end; clearing all tracks ends each of them, by track number.
+TEST_F(Posed, TrackTimesWrapOrStopAndClearingAllTracksEndsEach)
+{
+    skel::AnimationStateData stateData(l.data.get());
+    skel::AnimationState state(&stateData);
+    std::vector<int32_t> ended;
+    state.listener = [&](skel::AnimationState&, skel::EventType type, skel::TrackEntry& entry, const skel::Event*) {
+        if (type == skel::EventType::End) ended.push_back(entry.trackIndex);
+    };
+    ASSERT_TRUE(state.SetAnimation(2, l.data->FindAnimation("still"), false)); // 2 s
+    ASSERT_TRUE(state.SetAnimation(0, l.data->FindAnimation("wave"), true));   // 1 s
+    state.Update(1.5f);
+    EXPECT_FLOAT_EQ(state.GetCurrent(0)->AnimationTime(), 0.5f);
+    EXPECT_FLOAT_EQ(state.GetCurrent(2)->AnimationTime(), 1.5f);
+    state.Update(1.25f);
+    EXPECT_FLOAT_EQ(state.GetCurrent(0)->AnimationTime(), 0.75f);
+    EXPECT_FLOAT_EQ(state.GetCurrent(2)->AnimationTime(), 2.0f);
+    state.ClearTracks();
+    EXPECT_EQ(ended, (std::vector<int32_t>{0, 2}));
+    EXPECT_TRUE(state.tracks.empty());
+    EXPECT_EQ(state.GetCurrent(0), nullptr);
+}
+
+// A bone whose x axis has collapsed reads back no x scale and no shear, its y axis's length
+// as its y scale.
+TEST_F(Posed, ABoneWithoutXScaleReadsBackItsYAxisAlone)
+{
+    skel::Bone& arm = *skeleton->bones[1];
+    arm.scaleX = 0.00005f;
+    arm.scaleY = 2.0f;
+    skeleton->UpdateWorldTransform();
+    arm.UpdateAppliedTransform();
+    EXPECT_EQ(arm.ascaleX, 0.0f);
+    EXPECT_NEAR(arm.ascaleY, 2.0f, 1e-5);
+    EXPECT_EQ(arm.ashearY, 0.0f);
+    EXPECT_NEAR(arm.appliedRotation, 0.0f, 1e-3);
+    EXPECT_NEAR(arm.ax, 10.0f, 1e-4);
 }
 
 TEST_F(Posed, TracksAboveTheFirstApplyOverItAndFireOnlyTheirOwnEvents)
@@ -510,6 +623,10 @@ TEST(SkeletonTimelines, RotateKeysFollowTheirCurvesAndTurnTheShorterWay)
         {first, stepped, 0.0f, 1.0f, 1.0f, 90.0f, "a stepped key gives way at the next key's time"},
         {first, R"({"time": 0, "angle": 0, "curve": [0.5, 0, 1, 0.5]})", 0.0f, 0.5f, 1.0f, 14.398f,
          "a bezier key"},
+        {first, R"({"time": 0, "angle": 0, "curve": 0.5, "c2": 0, "c3": 1, "c4": 0.5})", 0.0f, 0.5f, 1.0f, 14.398f,
+         "a bezier key written as a number and its three other values"},
+        {first, R"({"time": 0, "angle": 0, "curve": 0.5})", 0.0f, 0.5f, 1.0f, 25.026f,
+         "a bezier key of one number: its other values start at 0, 1 and 1"},
         {R"({"time": 1, "angle": 90})", R"({"time": 1, "angle": 350})", 0.0f, 0.5f, 1.0f, -5.0f,
          "the shorter way from key to key"},
         {first, R"({"time": 0, "angle": -170})", 170.0f, 0.0f, 0.5f, 180.0f,
@@ -534,7 +651,9 @@ TEST(SkeletonTimelines, BoneKeysMoveAndScaleFromTheSetupPose)
     {
         kY,
         kScaleX,
-        kScaleY
+        kScaleY,
+        kShearX,
+        kShearY
     };
     const struct
     {
@@ -549,6 +668,10 @@ TEST(SkeletonTimelines, BoneKeysMoveAndScaleFromTheSetupPose)
          "scale keys multiply the setup scale"},
         {R"("scale": [{"time": 0, "x": 3}, {"time": 2, "x": 3}])", kScaleY, 1.0f,
          "a scale key without y keeps it"},
+        {R"("shear": [{"time": 0, "x": 10, "y": -20}, {"time": 2, "x": 10, "y": -20}])", kShearX, 10.0f,
+         "shear keys add x to the setup shear"},
+        {R"("shear": [{"time": 0, "x": 10, "y": -20}, {"time": 2, "x": 10, "y": -20}])", kShearY, -20.0f,
+         "shear keys add y to the setup shear"},
     };
     for (const auto& c : cases)
     {
@@ -558,7 +681,7 @@ TEST(SkeletonTimelines, BoneKeysMoveAndScaleFromTheSetupPose)
         skel::Skeleton skeleton(l.data.get());
         skel::ApplyAnimation(*l.data->FindAnimation("still"), skeleton, -1.0f, 1.0f, false, nullptr, 1.0f);
         const skel::Bone& arm = *skeleton.bones[1];
-        const float measured[] = {arm.y, arm.scaleX, arm.scaleY};
+        const float measured[] = {arm.y, arm.scaleX, arm.scaleY, arm.shearX, arm.shearY};
         EXPECT_FLOAT_EQ(measured[c.measure], c.expected) << c.why;
     }
 }
@@ -1278,6 +1401,52 @@ TEST_F(Constrained, TimelinesKeyTheMixesAndThePathPosition)
     EXPECT_NEAR(Bone("rider").worldX, 7.5f, 1e-2);
 }
 
+// Path mix keys mix the constraint's rotate and translate mixes from the pose towards them.
+TEST(SkeletonConstraints, PathMixKeysMixBothMixes)
+{
+    skel::SetYDown(false);
+    Loaded l = Load(Replace(kConstrained, R"("spacing": [{"time": 0, "spacing": 3}])",
+                            R"("spacing": [{"time": 0, "spacing": 3}],
+                               "mix": [{"time": 0, "rotateMix": 0.25, "translateMix": 0.75}])"));
+    ASSERT_TRUE(l.data) << l.error;
+    skel::Skeleton skeleton(l.data.get());
+    const skel::Animation* relax = l.data->FindAnimation("relax");
+    ASSERT_NE(relax, nullptr);
+    skel::ApplyAnimation(*relax, skeleton, -1.0f, 0.5f, false, nullptr, 1.0f);
+    EXPECT_FLOAT_EQ(skeleton.pathConstraints[0].rotateMix, 0.25f);
+    EXPECT_FLOAT_EQ(skeleton.pathConstraints[0].translateMix, 0.75f);
+    skeleton.SetBonesToSetupPose();
+    EXPECT_FLOAT_EQ(skeleton.pathConstraints[0].rotateMix, 1.0f);
+    skel::ApplyAnimation(*relax, skeleton, -1.0f, 0.5f, false, nullptr, 0.5f);
+    EXPECT_FLOAT_EQ(skeleton.pathConstraints[0].rotateMix, 0.625f);
+    EXPECT_FLOAT_EQ(skeleton.pathConstraints[0].translateMix, 0.875f);
+}
+
+// Constraint timelines with keys that do not read, or naming a constraint that is not there,
+// are refused with the reason.
+TEST(SkeletonJson, RejectsConstraintTimelinesThatDoNotRead)
+{
+    const struct
+    {
+        const char* from;
+        const char* to;
+        const char* error;
+    } cases[] = {
+        {R"("reach": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1}])", R"("reach": {"time": 0, "mix": 0})",
+         "Bad keys of IK timeline reach"},
+        {R"("follow": [{"time": 0, "rotateMix": 1)", R"("follow": [{"time": 1}, {"time": 0, "rotateMix": 1)",
+         "Keys out of time order in transform timeline follow"},
+        {R"("spacing": [{"time": 0, "spacing": 3}])", R"("spacing": 3)", "Bad keys of spacing of path along"},
+        {R"("path": {"along": {"position")", R"("path": {"rail": {"position")", "Path constraint not found: rail"},
+    };
+    for (const auto& c : cases)
+    {
+        Loaded l = Load(Replace(kConstrained, c.from, c.to));
+        EXPECT_FALSE(l.data) << c.error;
+        EXPECT_EQ(l.error, c.error);
+    }
+}
+
 TEST(SkeletonJson, RejectsConstraintsThatNameNothing)
 {
     const struct
@@ -1421,6 +1590,7 @@ TEST(SkeletonDeform, RejectsKeysAndLinksThatDoNotFit)
         {R"("sheet": {"sheet": [{"time": 0})", R"("sheet": {"hat": [{"time": 0})", "keys of an unknown attachment"},
         {R"("sheet": {"sheet": [{"time": 0})", R"("spot": {"sheet": [{"time": 0})", "keys in the wrong slot"},
         {R"({"default": {)", R"({"other": {)", "keys of an unknown skin"},
+        {R"("sheet": {"sheet": [{"time": 0})", R"("spot": {"spot": [{"time": 0})", "keys of a point, which has no vertices"},
         {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "zone", "skin": "default", "path": "body"})",
          "a link to an attachment that is not a mesh"},
         {R"("parent": "sheet", "skin": "default", "path": "body"})", R"("parent": "copy", "skin": "default", "path": "body"})",

@@ -108,7 +108,8 @@ void Bone::UpdateAppliedTransform()
         ascaleX = 0.0f;
         ascaleY = std::sqrt(rb * rb + rd * rd);
         ashearY = 0.0f;
-        appliedRotation = 90.0f - std::atan2(rd, rb) * kRadDeg;
+        // The y axis points 90 degrees past the bone's own rotation.
+        appliedRotation = WrapLocalDegrees(std::atan2(rd, rb) * kRadDeg - 90.0f);
     }
 }
 

@@ -572,19 +572,26 @@ TEST_F(Posed, TrackTimesWrapOrStopAndClearingAllTracksEndsEach)
 }
 
 // A bone whose x axis has collapsed reads back no x scale and no shear, its y axis's length
-// as its y scale.
+// as its y scale, and its own rotation from the y axis's direction.
 TEST_F(Posed, ABoneWithoutXScaleReadsBackItsYAxisAlone)
 {
     skel::Bone& arm = *skeleton->bones[1];
-    arm.scaleX = 0.00005f;
-    arm.scaleY = 2.0f;
-    skeleton->UpdateWorldTransform();
-    arm.UpdateAppliedTransform();
-    EXPECT_EQ(arm.ascaleX, 0.0f);
-    EXPECT_NEAR(arm.ascaleY, 2.0f, 1e-5);
-    EXPECT_EQ(arm.ashearY, 0.0f);
-    EXPECT_NEAR(arm.appliedRotation, 0.0f, 1e-3);
-    EXPECT_NEAR(arm.ax, 10.0f, 1e-4);
+    const float kept = arm.rotation;
+    for (const float turn : {0.0f, 30.0f, -120.0f, 170.0f})
+    {
+        SCOPED_TRACE(turn);
+        arm.rotation = turn;
+        arm.scaleX = 0.00005f;
+        arm.scaleY = 2.0f;
+        skeleton->UpdateWorldTransform();
+        arm.UpdateAppliedTransform();
+        EXPECT_EQ(arm.ascaleX, 0.0f);
+        EXPECT_NEAR(arm.ascaleY, 2.0f, 1e-5);
+        EXPECT_EQ(arm.ashearY, 0.0f);
+        EXPECT_NEAR(arm.appliedRotation, turn, 1e-3);
+        EXPECT_NEAR(arm.ax, 10.0f, 1e-4);
+    }
+    arm.rotation = kept;
 }
 
 TEST_F(Posed, TracksAboveTheFirstApplyOverItAndFireOnlyTheirOwnEvents)

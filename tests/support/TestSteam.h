@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/steam/steam_fake.h"
 #include "tests/support/TestAsync.h"
@@ -36,3 +37,10 @@ class SteamSession
     steam::FakeClient* fake = nullptr;
     AsyncEventWatcher events;
 };
+
+// The first asynchronous event of the session whose "event_type" is the text (null when none).
+const SeenAsyncEvent* SteamSessionEvent(const SteamSession& s, const char* type);
+// The 64-bit integer a steam_* built-in answers (a test failure when it answers another kind).
+int64_t SteamCallInt64(const char* name, std::vector<ScriptValue> args);
+// The value a ds_map holds under a text key (null when it has none).
+const ScriptValue* SteamMapValue(int32_t map, const char* key);

@@ -24,32 +24,6 @@ using testbuiltins::CallReal;
 using testbuiltins::CallText;
 using namespace testvalues;
 
-namespace
-{
-const SeenAsyncEvent* EventOf(const SteamSession& s, const char* type)
-{
-    for (const SeenAsyncEvent& e : s.events.seen)
-        if (e.texts.count("event_type") && e.texts.at("event_type") == type) return &e;
-    return nullptr;
-}
-
-int64_t CallInt64(const char* name, std::vector<ScriptValue> args)
-{
-    ScriptValue r = CallBuiltin(name, std::move(args));
-    EXPECT_TRUE(r.Is(ValueKind::Int64)) << name;
-    return r.i64;
-}
-
-// The value a ds_map holds under a text key (null when it has none).
-const ScriptValue* MapValue(int32_t map, const char* key)
-{
-    ScriptValue k = Str(key);
-    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&k) : nullptr;
-    ScriptValue_Release(&k);
-    return entry ? &entry->value : nullptr;
-}
-} // namespace
-
 TEST(SteamBuiltins, AreRegisteredInTheirOrderWithTheirCounts)
 {
     SteamSession s(0);
@@ -93,8 +67,8 @@ TEST(SteamBuiltins, WithoutTheStoreEveryMemberAnswersNeutrally)
         EXPECT_EQ(CallReal(c.name, c.args), c.number) << c.name;
     EXPECT_EQ(CallText("steam_get_persona_name", {}), "");
     EXPECT_EQ(CallText("steam_file_read", {Str("f")}), "");
-    EXPECT_EQ(CallInt64("steam_ugc_create_query_all", {Real(0), Real(0), Real(1)}), -1);
-    EXPECT_EQ(CallInt64("steam_get_user_steam_id", {}), -1);
+    EXPECT_EQ(SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(0), Real(1)}), -1);
+    EXPECT_EQ(SteamCallInt64("steam_get_user_steam_id", {}), -1);
     EXPECT_TRUE(CallBuiltin("steam_ugc_start_item_update", {Real(1), Real(2)}).Is(ValueKind::Undefined));
 }
 
@@ -223,7 +197,7 @@ TEST(SteamBuiltins, OverlayAndIdentity)
     EXPECT_TRUE(s.console.Contains("Steam overlay now active\n"));
 
     EXPECT_EQ(CallText("steam_get_persona_name", {}), "Player");
-    EXPECT_EQ(CallInt64("steam_get_user_steam_id", {}), static_cast<int64_t>(0x0110000100ABCDEFull));
+    EXPECT_EQ(SteamCallInt64("steam_get_user_steam_id", {}), static_cast<int64_t>(0x0110000100ABCDEFull));
     EXPECT_EQ(CallReal("steam_get_user_account_id", {}), static_cast<double>(0x00ABCDEFu));
     EXPECT_EQ(CallReal("steam_get_app_id", {}), 480.0);
     EXPECT_EQ(CallText("steam_current_game_language", {Real(0)}), "english");
@@ -300,12 +274,12 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(10), Real(map)}), 0.0);
 
     // A query that succeeds with no results has no results list.
-    int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
     EXPECT_EQ(s.Fake().Count("CreateQueryAllUGCRequest 0 1 0 480 1"), 1);
     EXPECT_EQ(CallReal("steam_ugc_query_set_search_text", {Int64(query), Str("castle")}), 1.0);
     double id = CallReal("steam_ugc_send_query", {Int64(query)});
     s.Step();
-    const SeenAsyncEvent* e = EventOf(s, "ugc_query");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_query");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), id);
     EXPECT_EQ(e->reals.at("result"), 1.0);
@@ -313,7 +287,7 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest"), 1);
 
     // Tags: the string elements of the array's first row.
-    int64_t update = CallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
+    int64_t update = SteamCallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
     ScriptValue tags;
     ScriptValue_SetUndefined(&tags);
     ScriptValue a = Str("red"), n = Real(3), b = Str("blue");
@@ -334,7 +308,7 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     {
         s.Fake().updateStatus = status;
         EXPECT_EQ(CallReal("steam_ugc_get_item_update_progress", {Int64(update), Real(map)}), 1.0);
-        const ScriptValue* text = MapValue(map, "status_string");
+        const ScriptValue* text = SteamMapValue(map, "status_string");
         ASSERT_TRUE(text && text->Is(ValueKind::String)) << status;
         EXPECT_STREQ(ScriptValue_GetStringText(text), name) << status;
     }
@@ -349,7 +323,7 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
                                                    {"needs_update", 0}};
     for (const auto& [key, value] : bits)
     {
-        const ScriptValue* bit = MapValue(map, key);
+        const ScriptValue* bit = SteamMapValue(map, key);
         ASSERT_NE(bit, nullptr) << key;
         EXPECT_EQ(bit->real, value) << key;
     }
@@ -362,7 +336,7 @@ TEST(SteamBuiltins, WorkshopItemsAndQueries)
     DsList_DestroySlot(list);
     double sub = CallReal("steam_ugc_subscribe_item", {Int64(12)});
     s.Step();
-    e = EventOf(s, "ugc_subscribe_item");
+    e = SteamSessionEvent(s, "ugc_subscribe_item");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), sub);
     DsMap_DestroyIndex(map);
@@ -389,17 +363,17 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
 
     EXPECT_TRUE(s.console.Contains("SteamUGC - an item was installed (1f)\n"));
     EXPECT_TRUE(s.console.Contains("Adding Workshop Item to whitelist: " + s.game.Root() + "/workshop/31\n"));
-    EXPECT_NE(EventOf(s, "ugc_item_installed"), nullptr);
-    EXPECT_EQ(EventOf(s, "ugc_item_subscribed"), nullptr);
+    EXPECT_NE(SteamSessionEvent(s, "ugc_item_installed"), nullptr);
+    EXPECT_EQ(SteamSessionEvent(s, "ugc_item_subscribed"), nullptr);
 
-    const SeenAsyncEvent* e = EventOf(s, "ugc_item_details");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_item_details");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), detailsId);
     EXPECT_EQ(e->reals.at("result"), 1.0);
     EXPECT_EQ(e->texts.at("title"), "Castle");
     EXPECT_EQ(e->reals.at("account_id_owner"), 0x42);
 
-    e = EventOf(s, "ugc_download");
+    e = SteamSessionEvent(s, "ugc_download");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), downloadId);
     EXPECT_EQ(e->texts.at("dest_filename"), "maps/castle.dat");
@@ -409,7 +383,7 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
     s.events.seen.clear();
     CallReal("steam_ugc_request_item_details", {Int64(77), Real(60)});
     s.Step();
-    e = EventOf(s, "ugc_item_details");
+    e = SteamSessionEvent(s, "ugc_item_details");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("result"), steam::RESULT_FILE_NOT_FOUND);
     EXPECT_EQ(e->texts.count("title"), 0u);
@@ -418,7 +392,7 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
     s.Fake().ioFailures = 1;
     CallReal("steam_ugc_create_item", {Real(480), Real(0)});
     s.Step();
-    e = EventOf(s, "ugc_create_item");
+    e = SteamSessionEvent(s, "ugc_create_item");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("result"), 0.0);
 }
@@ -428,7 +402,7 @@ TEST(SteamBuiltins, ItemNoticesDetailsAndDownloadsBecomeEvents)
 TEST(SteamBuiltins, QueryFlagsTurnOnForAnyNumberButZero)
 {
     SteamSession s(480);
-    const int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    const int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
     const std::string handle = " " + std::to_string(query) + " ";
     const struct
     {
@@ -458,14 +432,14 @@ TEST(SteamBuiltins, QueryFlagsTurnOnForAnyNumberButZero)
 TEST(SteamBuiltins, AFailedQueryOrDownloadKeepsItsHandle)
 {
     SteamSession s(480);
-    const int64_t query = CallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    const int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
     ASSERT_NE(query, 0);
     s.Fake().ioFailures = 2;
     CallReal("steam_ugc_send_query", {Int64(query)});
     CallReal("steam_ugc_download", {Int64(555), Str("maps/castle.dat")});
     s.Step();
 
-    const SeenAsyncEvent* e = EventOf(s, "ugc_query");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_query");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("result"), 0.0);
     ASSERT_EQ(e->int64s.count("ugc_query_handle"), 1u);
@@ -473,7 +447,7 @@ TEST(SteamBuiltins, AFailedQueryOrDownloadKeepsItsHandle)
     EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest " + std::to_string(query)), 1);
     EXPECT_EQ(s.Fake().Count("ReleaseQueryUGCRequest 0"), 0);
 
-    e = EventOf(s, "ugc_download");
+    e = SteamSessionEvent(s, "ugc_download");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("result"), 0.0);
     EXPECT_EQ(e->int64s.at("ugc_handle"), 555);
@@ -505,7 +479,7 @@ TEST(SteamBuiltins, AnItemFolderThatFillsTheBufferIsReadWithinIt)
 
     int32_t map = DsMap_Create();
     EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(9), Real(map)}), 1.0);
-    const ScriptValue* folder = MapValue(map, "folder");
+    const ScriptValue* folder = SteamMapValue(map, "folder");
     ASSERT_NE(folder, nullptr);
     ASSERT_TRUE(folder->Is(ValueKind::String));
     EXPECT_EQ(std::string(ScriptValue_GetStringText(folder)), longFolder.substr(0, 511));
@@ -525,7 +499,7 @@ TEST(SteamBuiltins, ADownloadIsNotSentOutOfTheSaveArea)
         EXPECT_EQ(s.Fake().Count("UGCDownloadToLocation"), 0) << name;
     }
     s.Step();
-    EXPECT_EQ(EventOf(s, "ugc_download"), nullptr);
+    EXPECT_EQ(SteamSessionEvent(s, "ugc_download"), nullptr);
 }
 
 // steam_ugc_set_item_tags whose update handle is a script object with a valueOf that replaces
@@ -534,7 +508,7 @@ TEST(SteamBuiltins, ADownloadIsNotSentOutOfTheSaveArea)
 TEST(SteamBuiltins, TagsReplacedByAConvertedHandleAreTheNewOnes)
 {
     SteamSession s(480);
-    const int64_t update = CallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
+    const int64_t update = SteamCallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
     auto store = [](const char* text, int index)
     {
         return std::string("    push.s \"") + text + "\"\n    conv.s.v\n    push.i " + std::to_string(index) +

@@ -17,32 +17,6 @@ using testbuiltins::CallBuiltin;
 using testbuiltins::CallReal;
 using namespace testvalues;
 
-namespace
-{
-const SeenAsyncEvent* UgcEventOf(const SteamSession& s, const char* type)
-{
-    for (const SeenAsyncEvent& e : s.events.seen)
-        if (e.texts.count("event_type") && e.texts.at("event_type") == type) return &e;
-    return nullptr;
-}
-
-int64_t UgcHandle(const char* name, std::vector<ScriptValue> args)
-{
-    ScriptValue r = CallBuiltin(name, std::move(args));
-    EXPECT_TRUE(r.Is(ValueKind::Int64)) << name;
-    return r.i64;
-}
-
-// The value a ds_map holds under a text key (null when it has none).
-const ScriptValue* UgcMapValue(int32_t map, const char* key)
-{
-    ScriptValue k = Str(key);
-    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&k) : nullptr;
-    ScriptValue_Release(&k);
-    return entry ? &entry->value : nullptr;
-}
-} // namespace
-
 // An unsubscribed notice for this game is logged with the item's low 32 bits and raised with
 // the whole id; another game's is not.
 TEST(SteamUGC, AnUnsubscribedNoticeBecomesItsEvent)
@@ -63,7 +37,7 @@ TEST(SteamUGC, AnUnsubscribedNoticeBecomesItsEvent)
             EXPECT_EQ(e.int64s.at("published_file_id"), static_cast<int64_t>(item));
         }
     EXPECT_EQ(events, 1);
-    EXPECT_EQ(UgcEventOf(s, "ugc_item_subscribed"), nullptr);
+    EXPECT_EQ(SteamSessionEvent(s, "ugc_item_subscribed"), nullptr);
 }
 
 // Unsubscribing is its own call with its own event; the count of subscribed items is the
@@ -81,12 +55,12 @@ TEST(SteamUGC, UnsubscribeSendsItsOwnCallAndEvent)
     EXPECT_EQ(s.Fake().Count("UnsubscribeItem " + std::to_string(0x0000000100000044ll)), 1);
     EXPECT_EQ(s.Fake().Count("SubscribeItem"), 0);
     s.Step();
-    const SeenAsyncEvent* e = UgcEventOf(s, "ugc_unsubscribe_item");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_unsubscribe_item");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), id);
     EXPECT_EQ(e->reals.at("result"), 2.0);
     EXPECT_EQ(e->int64s.at("published_file_id"), 0x0000000100000044ll);
-    EXPECT_EQ(UgcEventOf(s, "ugc_subscribe_item"), nullptr);
+    EXPECT_EQ(SteamSessionEvent(s, "ugc_subscribe_item"), nullptr);
 
     // An I/O failure still raises the event, under its own id, with result 0.
     s.Fake().ioFailures = 1;
@@ -94,7 +68,7 @@ TEST(SteamUGC, UnsubscribeSendsItsOwnCallAndEvent)
     EXPECT_GT(next, id);
     s.events.seen.clear();
     s.Step();
-    e = UgcEventOf(s, "ugc_unsubscribe_item");
+    e = SteamSessionEvent(s, "ugc_unsubscribe_item");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), next);
     EXPECT_EQ(e->reals.at("result"), 0.0);
@@ -114,13 +88,13 @@ TEST(SteamUGC, ASubmittedUpdateRaisesItsEvent)
     for (const auto& c : cases)
     {
         SteamSession s(480);
-        const int64_t update = UgcHandle("steam_ugc_start_item_update", {Real(480), Int64(9)});
+        const int64_t update = SteamCallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
         s.Fake().ugcResult = c.clientResult;
         s.Fake().ioFailures = c.ioFailures;
         const double id = CallReal("steam_ugc_submit_item_update", {Int64(update), Str("notes")});
         EXPECT_EQ(s.Fake().Count("SubmitItemUpdate " + std::to_string(update) + " notes"), 1);
         s.Step();
-        const SeenAsyncEvent* e = UgcEventOf(s, "ugc_update_item");
+        const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_update_item");
         ASSERT_NE(e, nullptr) << c.clientResult;
         EXPECT_EQ(e->reals.at("id"), id);
         EXPECT_EQ(e->reals.at("result"), c.result) << c.clientResult << " " << c.ioFailures;
@@ -135,7 +109,7 @@ TEST(SteamUGC, ASubmittedUpdateRaisesItsEvent)
 TEST(SteamUGC, ContentAndPreviewAreFoundBeforeTheyAreSent)
 {
     SteamSession s(480);
-    const int64_t update = UgcHandle("steam_ugc_start_item_update", {Real(480), Int64(9)});
+    const int64_t update = SteamCallInt64("steam_ugc_start_item_update", {Real(480), Int64(9)});
     const std::string handle = std::to_string(update);
     TempFolder::Write(s.game.prefix + "shot.png", "png");
     OS_CreateDirectory((s.game.prefix + "level").c_str());
@@ -195,7 +169,7 @@ TEST(SteamUGC, AQueryWithResultsListsEachItemsDetails)
         s.Fake().queryResults.push_back(d);
     }
     s.Fake().queryTotalMatching = 7;
-    const int64_t query = UgcHandle("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    const int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
     struct Listed
     {
         int64_t item;
@@ -215,9 +189,9 @@ TEST(SteamUGC, AQueryWithResultsListsEachItemsDetails)
         for (int32_t i = 0; i < list->Size(); ++i)
         {
             const int32_t map = static_cast<int32_t>(list->GetItem(i)->real);
-            const ScriptValue* item = UgcMapValue(map, "published_file_id");
-            const ScriptValue* title = UgcMapValue(map, "title");
-            const ScriptValue* account = UgcMapValue(map, "account_id_owner");
+            const ScriptValue* item = SteamMapValue(map, "published_file_id");
+            const ScriptValue* title = SteamMapValue(map, "title");
+            const ScriptValue* account = SteamMapValue(map, "account_id_owner");
             ASSERT_TRUE(item && item->Is(ValueKind::Int64) && title && title->Is(ValueKind::String) && account);
             listed.push_back({item->i64, ScriptValue_GetStringText(title), account->real});
         }
@@ -225,7 +199,7 @@ TEST(SteamUGC, AQueryWithResultsListsEachItemsDetails)
     const double id = CallReal("steam_ugc_send_query", {Int64(query)});
     s.Step();
     s.events.during = nullptr;
-    const SeenAsyncEvent* e = UgcEventOf(s, "ugc_query");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_query");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("id"), id);
     EXPECT_EQ(e->reals.at("num_results"), 2.0);
@@ -248,7 +222,7 @@ TEST(SteamUGC, AQueryWithResultsListsEachItemsDetails)
 TEST(SteamUGC, NumberQueryOptionsReachTheClient)
 {
     SteamSession s(480);
-    const int64_t query = UgcHandle("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
+    const int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(0), Real(1), Real(1)});
     const struct
     {
         const char* builtin;

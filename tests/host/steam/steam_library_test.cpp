@@ -73,33 +73,9 @@ class SteamLibraryStandIn
     void* m_handle = nullptr;
 };
 
-
-const SeenAsyncEvent* SteamLibraryEvent(const SteamSession& s, const char* type)
-{
-    for (const SeenAsyncEvent& e : s.events.seen)
-        if (e.texts.count("event_type") && e.texts.at("event_type") == type) return &e;
-    return nullptr;
-}
-
-int64_t SteamLibraryInt64(const char* name, std::vector<ScriptValue> args)
-{
-    ScriptValue r = testbuiltins::CallBuiltin(name, std::move(args));
-    EXPECT_TRUE(r.Is(ValueKind::Int64)) << name;
-    return r.i64;
-}
-
-// The value a ds_map holds under a text key (null when it has none).
-const ScriptValue* SteamLibraryMapValue(int32_t map, const char* key)
-{
-    ScriptValue k = Str(key);
-    const CDS_MapEntry* entry = DsMap_Get(map) ? DsMap_Get(map)->Find(&k) : nullptr;
-    ScriptValue_Release(&k);
-    return entry ? &entry->value : nullptr;
-}
-
 double SteamLibraryMapReal(int32_t map, const char* key)
 {
-    const ScriptValue* v = SteamLibraryMapValue(map, key);
+    const ScriptValue* v = SteamMapValue(map, key);
     return v && v->Is(ValueKind::Real) ? v->real : -12345;
 }
 
@@ -185,7 +161,7 @@ TEST(SteamLibrary, ACallResultFindsTheBoardAndSendsTheWaitingUpload)
     EXPECT_EQ(score, 150);
 
     s.Step(); // the upload's result, read from the library's layout
-    const SeenAsyncEvent* e = SteamLibraryEvent(s, "leaderboard_upload");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "leaderboard_upload");
     ASSERT_NE(e, nullptr) << s.console.Text();
     EXPECT_EQ(e->reals.at("score"), 150.0);
     EXPECT_EQ(e->reals.at("success"), 1.0);
@@ -328,7 +304,7 @@ TEST(SteamLibrary, ItemDetailsAreReadFieldByField)
     ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
     double id = CallReal("steam_ugc_request_item_details", {Real(9), Real(60)});
     s.Step();
-    const SeenAsyncEvent* e = SteamLibraryEvent(s, "ugc_item_details");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_item_details");
     ASSERT_NE(e, nullptr) << s.console.Text();
     EXPECT_EQ(e->reals.at("id"), id);
     const std::pair<const char*, double> reals[] = {
@@ -400,7 +376,7 @@ TEST(SteamLibrary, StoreFilesSharesAndPublishesGoThroughTheLibrary)
                                "maps/castle.dat 0"))
         << library.Calls();
     s.Step();
-    const SeenAsyncEvent* e = SteamLibraryEvent(s, "ugc_download");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_download");
     ASSERT_NE(e, nullptr) << s.console.Text();
     EXPECT_EQ(e->reals.at("id"), id);
     EXPECT_EQ(e->reals.at("result"), 1.0);
@@ -500,8 +476,8 @@ TEST(SteamLibrary, WorkshopItemsGoThroughTheLibrary)
     EXPECT_EQ(CallReal("steam_ugc_get_item_install_info", {Int64(item), Real(map)}), 1.0);
     EXPECT_EQ(SteamLibraryMapReal(map, "size_on_disk"), 4096.0);
     EXPECT_EQ(SteamLibraryMapReal(map, "legacy_item"), 0.0);
-    ASSERT_NE(SteamLibraryMapValue(map, "folder"), nullptr);
-    EXPECT_STREQ(ScriptValue_GetStringText(SteamLibraryMapValue(map, "folder")), "/workshop/8");
+    ASSERT_NE(SteamMapValue(map, "folder"), nullptr);
+    EXPECT_STREQ(ScriptValue_GetStringText(SteamMapValue(map, "folder")), "/workshop/8");
     EXPECT_EQ(CallReal("steam_ugc_get_item_update_info", {Int64(item), Real(map)}), 1.0);
     const std::pair<const char*, double> info[] = {{"bytes_downloaded", 1000}, {"bytes_total", 3000},
                                                    {"needs_update", 1},        {"is_installed", 1},
@@ -512,7 +488,7 @@ TEST(SteamLibrary, WorkshopItemsGoThroughTheLibrary)
 
     const double created = CallReal("steam_ugc_create_item", {Real(480), Real(2)});
     EXPECT_TRUE(library.Called("CreateItem 480 2")) << library.Calls();
-    const int64_t update = SteamLibraryInt64("steam_ugc_start_item_update", {Real(480), Int64(item)});
+    const int64_t update = SteamCallInt64("steam_ugc_start_item_update", {Real(480), Int64(item)});
     EXPECT_EQ(update, 0x0000000600000003ll);
     EXPECT_TRUE(library.Called("StartItemUpdate 480 " + std::to_string(item))) << library.Calls();
     TempFolder::Write(s.game.prefix + "shot.png", "png");
@@ -541,7 +517,7 @@ TEST(SteamLibrary, WorkshopItemsGoThroughTheLibrary)
     EXPECT_TRUE(library.Called("SubmitItemUpdate " + handle + " First")) << library.Calls();
     EXPECT_EQ(CallReal("steam_ugc_get_item_update_progress", {Int64(update), Real(map)}), 1.0);
     EXPECT_EQ(SteamLibraryMapReal(map, "status_code"), 4.0);
-    EXPECT_STREQ(ScriptValue_GetStringText(SteamLibraryMapValue(map, "status_string")), "UploadingPreviewFile");
+    EXPECT_STREQ(ScriptValue_GetStringText(SteamMapValue(map, "status_string")), "UploadingPreviewFile");
     EXPECT_EQ(SteamLibraryMapReal(map, "bytes_processed"), 5000000000.0);
     EXPECT_EQ(SteamLibraryMapReal(map, "bytes_total"), 7000000000.0);
     DsMap_DestroyIndex(map);
@@ -564,7 +540,7 @@ TEST(SteamLibrary, WorkshopItemsGoThroughTheLibrary)
     };
     for (const auto& r : results)
     {
-        const SeenAsyncEvent* e = SteamLibraryEvent(s, r.type);
+        const SeenAsyncEvent* e = SteamSessionEvent(s, r.type);
         ASSERT_NE(e, nullptr) << r.type << "\n" << s.console.Text();
         EXPECT_EQ(e->reals.at("id"), r.id) << r.type;
         EXPECT_EQ(e->reals.at("result"), r.result) << r.type;
@@ -591,10 +567,10 @@ TEST(SteamLibrary, WorkshopQueriesGoThroughTheLibrary)
     SteamSession s(480, [](SteamSession&) { Steam_SetProgramFolder(PONDREL_TEST_STORELIB_DIR); }, false);
     ASSERT_TRUE(Steam_IsInitialised()) << s.console.Text();
 
-    EXPECT_EQ(SteamLibraryInt64("steam_ugc_create_query_user", {Real(0), Real(1), Real(2), Real(3)}),
+    EXPECT_EQ(SteamCallInt64("steam_ugc_create_query_user", {Real(0), Real(1), Real(2), Real(3)}),
               0x0000000400000001ll);
     EXPECT_TRUE(library.Called("CreateQueryUserUGCRequest 66 0 1 2 0 480 3")) << library.Calls();
-    const int64_t query = SteamLibraryInt64("steam_ugc_create_query_all", {Real(4), Real(5), Real(6)});
+    const int64_t query = SteamCallInt64("steam_ugc_create_query_all", {Real(4), Real(5), Real(6)});
     EXPECT_EQ(query, 0x0000000400000002ll);
     EXPECT_TRUE(library.Called("CreateQueryAllUGCRequest 4 5 0 480 6")) << library.Calls();
 
@@ -640,8 +616,8 @@ TEST(SteamLibrary, WorkshopQueriesGoThroughTheLibrary)
         for (int32_t i = 0; i < results->Size(); ++i)
         {
             const int32_t entry = static_cast<int32_t>(results->GetItem(i)->real);
-            const ScriptValue* title = SteamLibraryMapValue(entry, "title");
-            const ScriptValue* id = SteamLibraryMapValue(entry, "published_file_id");
+            const ScriptValue* title = SteamMapValue(entry, "title");
+            const ScriptValue* id = SteamMapValue(entry, "published_file_id");
             ASSERT_TRUE(title && title->Is(ValueKind::String) && id && id->Is(ValueKind::Int64));
             listed.push_back({id->i64, ScriptValue_GetStringText(title), SteamLibraryMapReal(entry, "votes_up"),
                               SteamLibraryMapReal(entry, "account_id_owner")});
@@ -651,7 +627,7 @@ TEST(SteamLibrary, WorkshopQueriesGoThroughTheLibrary)
     EXPECT_TRUE(library.Called("SendQueryUGCRequest " + q)) << library.Calls();
     s.Step();
     s.events.during = nullptr;
-    const SeenAsyncEvent* e = SteamLibraryEvent(s, "ugc_query");
+    const SeenAsyncEvent* e = SteamSessionEvent(s, "ugc_query");
     ASSERT_NE(e, nullptr) << s.console.Text();
     EXPECT_EQ(e->reals.at("id"), id);
     EXPECT_EQ(e->reals.at("result"), 1.0);

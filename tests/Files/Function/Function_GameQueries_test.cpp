@@ -369,6 +369,40 @@ TEST_F(QueryBuiltins, SnappedAndDistances)
     EXPECT_EQ(QueriesReal(F_distance_to_object, self, {-3}), 0.0);
 }
 
+// Nearest and furthest measure from the instances' positions and give the instance's id, or
+// noone when no instance of the target is live; an instance id is not a target they take.
+TEST_F(QueryBuiltins, NearestAndFurthestGiveTheInstanceByItsPosition)
+{
+    CInstance* origin = Make(WALL, 0, 0);
+    CInstance* right = Make(WALL, 100, 0);
+    CInstance* below = Make(WALL, 30, 40);
+    CInstance* thing = Make(THING, 500, 500);
+    const struct
+    {
+        BuiltinFunction f;
+        double x, y, target;
+        const CInstance* expected; // null: noone
+    } cases[] = {
+        {F_instance_nearest, 10, 0, WALL, origin},
+        {F_instance_furthest, 10, 0, WALL, right},
+        {F_instance_nearest, 100, 100, WALL, below}, // 92 pixels, nearer than the 100 straight up
+        {F_instance_furthest, 100, 100, WALL, origin},
+        {F_instance_furthest, 0, 0, -3, thing}, // all instances
+        {F_instance_nearest, 499, 499, THING, thing},
+        {F_instance_furthest, 0, 0, THING, thing},
+        {F_instance_furthest, 0, 0, 7, nullptr}, // no such object
+        {F_instance_furthest, 0, 0, Id(right), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " target " + std::to_string(c.target));
+        EXPECT_EQ(QueriesReal(c.f, nullptr, {c.x, c.y, c.target}), c.expected ? Id(c.expected) : -4.0);
+    }
+    // A deactivated instance is passed over.
+    right->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    EXPECT_EQ(QueriesReal(F_instance_furthest, nullptr, {10, 0, WALL}), Id(below));
+}
+
 // ---- Geometric tests ----------------------------------------------------------------------------
 
 TEST(GeometricBuiltins, TableOfTests)

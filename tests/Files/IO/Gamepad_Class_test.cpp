@@ -127,6 +127,31 @@ TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerti
     EXPECT_EQ(CallText("gamepad_get_guid", {Real(0)}), "none");
 }
 
+// An Xbox-type slot describes its pad by the kind the input layer reports.
+TEST(GamepadSlots, XInputSlotsDescribeThePadByItsKind)
+{
+    const struct
+    {
+        int32_t subtype;
+        const char* description;
+    } cases[] = {
+        {1, "XInput STANDARD GAMEPAD"}, {2, "XInput WHEEL"},       {3, "XInput ARCADE STICK"},
+        {4, "XInput FLIGHT STICK"},     {5, "XInput DANCE PAD"},   {6, "XInput GUITAR"},
+        {7, "XInput GUITAR"},           {11, "XInput GUITAR"},     {8, "XInput DRUM KIT"},
+        {19, "XInput ARCADE PAD"},      {0, "XInput device"},      {9, "XInput device"},
+        {42, "XInput device"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.subtype);
+        GamepadTestRig rig;
+        const int32_t pad = rig.PlugXbox(c.subtype);
+        rig.fake.SetPad(pad, hostinput::PadState{});
+        rig.OpenSlots();
+        EXPECT_EQ(CallText("gamepad_get_description", {Real(0)}), c.description);
+    }
+}
+
 TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
 {
     GamepadTestRig rig;

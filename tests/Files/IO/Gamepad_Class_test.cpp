@@ -152,6 +152,23 @@ TEST(GamepadSlots, XInputSlotsDescribeThePadByItsKind)
     }
 }
 
+// A controller with no buttons, axes or hats has nothing to read: it takes no slot, and the
+// next controller found takes the first DirectInput slot.
+TEST(GamepadSlots, AControllerWithNothingToReadTakesNoSlot)
+{
+    GamepadTestRig rig;
+    const int32_t empty = rig.PlugController(0x1234, 0x0002, "Nothing", 0, 0, 0);
+    rig.fake.SetJoystick(empty, hostinput::JoystickState{});
+    const int32_t pad = rig.PlugController(0x1234, 0x0003, "Something", 2, 2, 0);
+    rig.fake.SetJoystick(pad, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
+    rig.OpenSlots();
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "Something");
+    for (double slot = 5; slot < 12; ++slot)
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Real(slot)}), 0.0) << slot;
+}
+
 TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
 {
     GamepadTestRig rig;

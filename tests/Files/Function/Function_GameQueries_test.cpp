@@ -248,12 +248,17 @@ TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
 
 TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
 {
-    Make(THING, -16, -16); // box -16..-1
+    CInstance* thing = Make(THING, -16, -16); // box -16..-1
+    CInstance* away = Make(WALL, 40, 40);
     for (bool tree : {false, true})
     {
         CollisionTree_InUse = tree;
         CollisionTree_Flush();
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
+        // An instance id asks about that instance only.
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, Id(thing)}).real, 1.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, Id(away)}).real, 0.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {45, 45, Id(away)}).real, 1.0) << tree;
         // The pixel that holds the point is -1 on both axes, however near 0 it lies.
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.4, THING}).real, 1.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;

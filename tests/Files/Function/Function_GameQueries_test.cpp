@@ -248,12 +248,17 @@ TEST_F(QueryBuiltins, PlaceAndPositionAnswers)
 
 TEST_F(QueryBuiltins, PositionMeetingGivesTheSameAnswerWithTheTree)
 {
-    Make(THING, -16, -16); // box -16..-1
+    CInstance* thing = Make(THING, -16, -16); // box -16..-1
+    CInstance* away = Make(WALL, 40, 40);
     for (bool tree : {false, true})
     {
         CollisionTree_InUse = tree;
         CollisionTree_Flush();
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, THING}).real, 1.0) << tree;
+        // An instance id asks about that instance only.
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, Id(thing)}).real, 1.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.5, Id(away)}).real, 0.0) << tree;
+        EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {45, 45, Id(away)}).real, 1.0) << tree;
         // The pixel that holds the point is -1 on both axes, however near 0 it lies.
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {-0.5, -0.4, THING}).real, 1.0) << tree;
         EXPECT_EQ(QueriesCall(F_position_meeting, nullptr, {0.5, -0.5, THING}).real, 0.0) << tree;
@@ -367,6 +372,40 @@ TEST_F(QueryBuiltins, SnappedAndDistances)
     EXPECT_DOUBLE_EQ(QueriesReal(F_distance_to_object, self, {WALL}), 5.0);
     Make(WALL, 10, 10);
     EXPECT_EQ(QueriesReal(F_distance_to_object, self, {-3}), 0.0);
+}
+
+// Nearest and furthest measure from the instances' positions and give the instance's id, or
+// noone when no instance of the target is live; an instance id is not a target they take.
+TEST_F(QueryBuiltins, NearestAndFurthestGiveTheInstanceByItsPosition)
+{
+    CInstance* origin = Make(WALL, 0, 0);
+    CInstance* right = Make(WALL, 100, 0);
+    CInstance* below = Make(WALL, 30, 40);
+    CInstance* thing = Make(THING, 500, 500);
+    const struct
+    {
+        BuiltinFunction f;
+        double x, y, target;
+        const CInstance* expected; // null: noone
+    } cases[] = {
+        {F_instance_nearest, 10, 0, WALL, origin},
+        {F_instance_furthest, 10, 0, WALL, right},
+        {F_instance_nearest, 100, 100, WALL, below}, // 92 pixels, nearer than the 100 straight up
+        {F_instance_furthest, 100, 100, WALL, origin},
+        {F_instance_furthest, 0, 0, -3, thing}, // all instances
+        {F_instance_nearest, 499, 499, THING, thing},
+        {F_instance_furthest, 0, 0, THING, thing},
+        {F_instance_furthest, 0, 0, 7, nullptr}, // no such object
+        {F_instance_furthest, 0, 0, Id(right), nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " target " + std::to_string(c.target));
+        EXPECT_EQ(QueriesReal(c.f, nullptr, {c.x, c.y, c.target}), c.expected ? Id(c.expected) : -4.0);
+    }
+    // A deactivated instance is passed over.
+    right->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    EXPECT_EQ(QueriesReal(F_instance_furthest, nullptr, {10, 0, WALL}), Id(below));
 }
 
 // ---- Geometric tests ----------------------------------------------------------------------------

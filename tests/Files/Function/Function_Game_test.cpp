@@ -22,6 +22,7 @@
 #include "Files/Room/Room_Main.h"
 #include "Files/Run/Run_Command.h"
 #include "Files/Runner/Runner_Form.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
 #include "Pondrel.h"
 #include "tests/support/TestDebugger.h"
@@ -428,6 +429,67 @@ TEST_F(GameBuiltins, ChangeActsOnTheCaller)
     GameCall(F_instance_change, self, {1, 0});
     EXPECT_EQ(self->object_index, 1);
     EXPECT_TRUE(code.Calls().empty());
+}
+
+// The position built-ins act on the live instances whose box holds the point, reading x, y,
+// then the object and the events flag.
+TEST_F(GameBuiltins, PositionChangeAndDestroyActOnTheInstancesAtThePoint)
+{
+    struct SpritesReleased
+    {
+        ~SpritesReleased() { Sprite_Release(); }
+    } released;
+    const int32_t sprite = Sprite_CreateEmpty();
+    CSprite* s = Sprite_Get(sprite);
+    s->numb = 1;
+    s->bboxRight = s->bboxBottom = 9;
+    // A change takes the new object's sprite: both objects have the box's.
+    for (int32_t object : {0, 1})
+        Object_FindByIndex(object)->sprite = sprite;
+    auto make = [&](int32_t object, float x)
+    {
+        CInstance* instance = world.Spawn(object, x, 0.0f);
+        instance->SetSpriteIndex(sprite);
+        instance->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        return instance;
+    };
+    CInstance* near = make(1, 0.0f);
+    CInstance* far = make(1, 50.0f);
+
+    // Into object 0 without events: no event runs.
+    GameCall(F_position_change, nullptr, {5, 5, 0, 0});
+    EXPECT_EQ(near->object_index, 0);
+    EXPECT_EQ(far->object_index, 1);
+    EXPECT_TRUE(code.Calls().empty());
+
+    // Back into 1 with events: the old object's destroy and clean-up run (the new one has none).
+    GameCall(F_position_change, nullptr, {5, 5, 1, 1});
+    EXPECT_EQ(near->object_index, 1);
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
+
+    // Into 0 with events at the far one: its create runs.
+    code.ClearCalls();
+    GameCall(F_position_change, nullptr, {55, 5, 0, 1});
+    EXPECT_EQ(far->object_index, 0);
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{CREATE}));
+
+    // A missing object is reported and nothing changes.
+    {
+        RuntimeErrorTrap trap;
+        GameCall(F_position_change, nullptr, {5, 5, 9, 0});
+        EXPECT_NE(trap.LastReport().find("Asking to change into non-existing object: 9"), std::string::npos);
+        EXPECT_EQ(near->object_index, 1);
+    }
+
+    // Destroying at the far one's point runs its destroy and clean-up and leaves the other.
+    code.ClearCalls();
+    GameCall(F_position_destroy, nullptr, {55, 5});
+    EXPECT_FALSE(far->IsLive());
+    EXPECT_TRUE(near->IsLive());
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
+    // A point that holds nothing destroys nothing.
+    GameCall(F_position_destroy, nullptr, {5, 30});
+    EXPECT_TRUE(near->IsLive());
 }
 
 // ---- Room and game built-ins -------------------------------------------------------------------

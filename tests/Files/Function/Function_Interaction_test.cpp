@@ -161,6 +161,29 @@ TEST_F(InteractionBuiltins, MouseButtonRules)
     EXPECT_EQ(r.real, 0);
 }
 
+TEST_F(InteractionBuiltins, MouseButtonReleasesHoldForTheStepOfTheRelease)
+{
+    IO_OnMouseDown(1, 5, 5);
+    IO_OnMouseDown(3, 5, 5);
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(-1)}), 0) << "pressed, not released";
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(0)}), 1);
+
+    IO_OnMouseUp(1, 5, 5);
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(1)}), 1) << "the step of the release";
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(3)}), 0) << "still held";
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(-1)}), 1);
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(0)}), 0);
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(4)}), 0);
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(1)}), 0);
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(3)}), 1);
+
+    IO_Update();
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(1)}), 0) << "the step after";
+    EXPECT_EQ(CallReal("mouse_check_button_released", {Real(0)}), 1);
+}
+
 TEST_F(InteractionBuiltins, NoticesPrintTheirTextsAndAnswerNeutralValues)
 {
     CapturedConsole console;

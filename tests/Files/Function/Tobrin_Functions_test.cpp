@@ -22,12 +22,15 @@
 #include "Files/Function/Tobrin_Functions.h"
 #include "Files/Graphics_API/Graphics_DisplayM.h"
 #include "Files/Graphics_API/Graphics_Matrix.h"
+#include "Files/Graphics/Graphics_Window.h"
 #include "Files/IO/Async_Requests.h"
+#include "Files/IO/IO_Events.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/IO/IO_VirtualKeys.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Room/Room_Mainloop.h"
 #include "Files/Runner/Runner_Form.h"
 #include "Files/Support/Support_Data_Structures.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -926,5 +929,31 @@ TEST_F(TobrinBuiltins, DeviceMouseButtonChecksReadTheDeviceBeforeTheButton)
     for (const char* name : {"device_mouse_check_button", "device_mouse_check_button_pressed",
                              "device_mouse_check_button_released"})
         testbuiltins::ExpectValuesReadInArgumentOrder(trap, name, testbuiltins::Numbers({0, 1}), 0);
+}
+} // namespace
+
+namespace
+{
+// The device mouse positions come from the window layer's room position of that device once
+// the input passes are installed; a device outside 0..9, or no window layer, reads 0.
+TEST_F(TobrinBuiltins, DeviceMousePositionsReadTheInstalledRoomPositionOfTheDevice)
+{
+    using testvalues::Real;
+    EXPECT_EQ(CallReal("device_mouse_x", {Real(0)}), 0) << "no window layer yet";
+    Input_InstallHooks();
+    IO_OnMouseMove(30, 20);
+    IO_Update();
+    EXPECT_EQ(CallReal("device_mouse_x", {Real(0)}), 30);
+    EXPECT_EQ(CallReal("device_mouse_y", {Real(0)}), 20);
+    EXPECT_EQ(CallReal("Tobrin_MouseX", {Real(0)}), 30);
+    EXPECT_EQ(CallReal("Tobrin_MouseY", {Real(0)}), 20);
+    for (double device : {-1.0, 10.0})
+    {
+        EXPECT_EQ(CallReal("device_mouse_x", {Real(device)}), 0) << device;
+        EXPECT_EQ(CallReal("device_mouse_y", {Real(device)}), 0) << device;
+    }
+    Mainloop_Reset();
+    Input_EventsReset();
+    Window_GetMouseRoomX = Window_GetMouseRoomY = nullptr;
 }
 } // namespace

@@ -127,6 +127,48 @@ TEST(GamepadSlots, XInputPadReadsStickUpAsPositiveAxisAndNegativeThroughTheVerti
     EXPECT_EQ(CallText("gamepad_get_guid", {Real(0)}), "none");
 }
 
+// An Xbox-type slot describes its pad by the kind the input layer reports.
+TEST(GamepadSlots, XInputSlotsDescribeThePadByItsKind)
+{
+    const struct
+    {
+        int32_t subtype;
+        const char* description;
+    } cases[] = {
+        {1, "XInput STANDARD GAMEPAD"}, {2, "XInput WHEEL"},       {3, "XInput ARCADE STICK"},
+        {4, "XInput FLIGHT STICK"},     {5, "XInput DANCE PAD"},   {6, "XInput GUITAR"},
+        {7, "XInput GUITAR"},           {11, "XInput GUITAR"},     {8, "XInput DRUM KIT"},
+        {19, "XInput ARCADE PAD"},      {0, "XInput device"},      {9, "XInput device"},
+        {42, "XInput device"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.subtype);
+        GamepadTestRig rig;
+        const int32_t pad = rig.PlugXbox(c.subtype);
+        rig.fake.SetPad(pad, hostinput::PadState{});
+        rig.OpenSlots();
+        EXPECT_EQ(CallText("gamepad_get_description", {Real(0)}), c.description);
+    }
+}
+
+// A controller with no buttons, axes or hats has nothing to read: it takes no slot, and the
+// next controller found takes the first DirectInput slot.
+TEST(GamepadSlots, AControllerWithNothingToReadTakesNoSlot)
+{
+    GamepadTestRig rig;
+    const int32_t empty = rig.PlugController(0x1234, 0x0002, "Nothing", 0, 0, 0);
+    rig.fake.SetJoystick(empty, hostinput::JoystickState{});
+    const int32_t pad = rig.PlugController(0x1234, 0x0003, "Something", 2, 2, 0);
+    rig.fake.SetJoystick(pad, hostinput::JoystickState{{0, 0}, {0, 0}, {}});
+    rig.OpenSlots();
+    rig.Step();
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(4)}), 1.0);
+    EXPECT_EQ(CallText("gamepad_get_description", {Real(4)}), "Something");
+    for (double slot = 5; slot < 12; ++slot)
+        EXPECT_EQ(CallReal("gamepad_is_connected", {Real(slot)}), 0.0) << slot;
+}
+
 TEST(GamepadSlots, FullTriggersStopShortOfOneSoAThresholdOfOneNeverCountsThem)
 {
     GamepadTestRig rig;

@@ -149,17 +149,21 @@ class GestureTest : public ::testing::Test
         return seen;
     }
     // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1,
-    // device 0 at each position of the path in turn, device 1 where it starts.
-    static void PlayTwoFingers(const TempFolder& folder, const std::vector<std::pair<int32_t, int32_t>>& path)
+    // device 0 at each position of the path in turn, device 1 where it starts; with
+    // `liftAtEnd` one more step at the last position lifts both fingers.
+    static void PlayTwoFingers(const TempFolder& folder, const std::vector<std::pair<int32_t, int32_t>>& path,
+                               bool liftAtEnd = false)
     {
         const std::string file = folder.Root() + "/fingers.rec";
         std::string bytes;
-        for (const auto& [x, y] : path)
+        for (size_t i = 0; i < path.size() + (liftAtEnd ? 1 : 0); ++i)
         {
+            const bool lifted = i == path.size();
+            const auto [x, y] = path[lifted ? i - 1 : i];
             InputStateRecord s;
             s.mouseWindowX = x;
             s.mouseWindowY = y;
-            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = 1; // button 1 of devices 0 and 1
+            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = lifted ? 0 : 1; // button 1 of devices 0 and 1
             uint8_t out[IO_RECORD_SIZE];
             IO_Record_Encode(s, out);
             bytes.append(reinterpret_cast<const char*>(out), sizeof out);
@@ -297,6 +301,58 @@ TEST_F(GestureTest, WithoutTapCountingASingleTapArrivesOnlyAfterTheDoubleTapTime
     Release(52, 40);
     EXPECT_EQ(Kinds(Step(260)), std::vector<int32_t>{GESTURE_DOUBLE_TAP});
     EXPECT_TRUE(Step(500).empty());
+}
+
+// A second press that comes in time and is then held turns into a drag instead of a further
+// tap; without tap counting the first tap is reported then, as a single tap. Without tap
+// counting a second press in time but too far away reports the first tap at once, at its own
+// place.
+TEST_F(GestureTest, HoldingTheSecondPressOfATapStartsADrag)
+{
+    for (bool counting : {true, false})
+    {
+        SCOPED_TRACE(counting);
+        CallBuiltin("gesture_tap_count", {Bool(counting)});
+        const int64_t base = counting ? 0 : 1000;
+        Press(50, 40);
+        Step(base);
+        Release(50, 40);
+        EXPECT_EQ(Kinds(Step(base + 20)), counting ? std::vector<int32_t>{GESTURE_TAP} : std::vector<int32_t>{});
+        Press(52, 40);
+        EXPECT_TRUE(Step(base + 40).empty());
+        std::vector<SeenGesture> held;
+        for (int64_t ms = base + 50; ms <= base + 400; ms += 10)
+            for (const SeenGesture& g : Step(ms))
+                held.push_back(g);
+        if (counting)
+        {
+            // The drag runs from where the tap began.
+            ASSERT_EQ(Kinds(held), std::vector<int32_t>{GESTURE_DRAG_START});
+            EXPECT_EQ(held[0].keys["rawposX"], 50);
+        }
+        else
+        {
+            // The first tap, then a drag from where the second press began.
+            ASSERT_EQ(Kinds(held), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DRAG_START}));
+            EXPECT_EQ(held[0].keys["tapcount"], 1);
+            EXPECT_EQ(held[0].keys["rawposX"], 52);
+            EXPECT_EQ(held[1].keys["rawposX"], 52);
+        }
+        EXPECT_EQ(Kinds(Step(base + 410)), std::vector<int32_t>{}) << "held still: no dragging";
+        Release(52, 40);
+        EXPECT_EQ(Kinds(Step(base + 420)), std::vector<int32_t>{GESTURE_DRAG_END});
+        EXPECT_TRUE(Step(base + 700).empty());
+    }
+
+    Press(50, 40);
+    Step(3000);
+    Release(50, 40);
+    EXPECT_TRUE(Step(3020).empty());
+    Press(80, 40); // 0.3 inch away
+    std::vector<SeenGesture> far = Step(3040);
+    ASSERT_EQ(Kinds(far), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(far[0].keys["tapcount"], 1);
+    EXPECT_EQ(far[0].keys["rawposX"], 50);
 }
 
 TEST_F(GestureTest, HoldingStillPastTheDragTimeStartsADrag)
@@ -525,6 +581,51 @@ TEST_F(GestureTest, TurningOneFingerAboutTheOtherGivesTheTurnsAngle)
     EXPECT_NEAR(turned, -90.0, 0.01);
 }
 
+// A finger turned once round the other, in steps of an eighth of a turn: each step's angle is
+// the short way round, also where the line's angle passes from 360 back to 0, so the turn adds
+// up without a jump; lifting the fingers ends the rotation with the whole turn as its angle.
+TEST_F(GestureTest, ARotationAddsUpAcrossTheWholeTurnAndEndsWithItsAngle)
+{
+    const std::vector<std::pair<int32_t, int32_t>> round = {{40, 0},   {28, 28},  {0, 40},  {-28, 28}, {-40, 0},
+                                                            {-28, -28}, {0, -40}, {28, -28}, {40, 0},   {40, 0}};
+    for (bool backwards : {false, true})
+    {
+        SCOPED_TRACE(backwards);
+        std::vector<std::pair<int32_t, int32_t>> path = round;
+        if (backwards)
+            for (auto& p : path)
+                p.first = -p.first;
+        TempFolder folder;
+        PlayTwoFingers(folder, path, true);
+        ASSERT_TRUE(IO_PlayingBack());
+        CallBuiltin("gesture_rotate_time", {Real(0.05)});
+        std::vector<SeenGesture> rotation;
+        for (size_t i = 0; i <= path.size(); ++i)
+            for (const SeenGesture& g : Step(100 * static_cast<int64_t>(i)))
+                if (g.kind >= GESTURE_ROTATE_START && g.kind <= GESTURE_ROTATE_END) rotation.push_back(g);
+        ASSERT_GE(rotation.size(), 3u);
+        EXPECT_EQ(rotation.front().kind, GESTURE_ROTATE_START);
+        EXPECT_EQ(rotation.back().kind, GESTURE_ROTATE_END);
+        const double sign = backwards ? 1.0 : -1.0;
+        double sum = 0;
+        for (size_t i = 1; i + 1 < rotation.size(); ++i)
+        {
+            ASSERT_EQ(rotation[i].kind, GESTURE_ROTATING);
+            const double step = rotation[i].keys.at("relativeangle");
+            EXPECT_NEAR(step, sign * 45.0, 1.0) << i;
+            sum += step;
+            EXPECT_NEAR(rotation[i].keys.at("absoluteangle"), sum, 1e-6) << i;
+        }
+        EXPECT_LT(std::fabs(sum), 360.0);
+        EXPECT_GT(std::fabs(sum), 180.0);
+        EXPECT_NEAR(rotation.back().keys.at("absoluteangle"), sum, 1e-6);
+        EXPECT_EQ(rotation.back().keys.at("relativeangle"), 0.0);
+        EXPECT_EQ(Gesture_RecogniserCount(), 0);
+        TearDown();
+        SetUp();
+    }
+}
+
 // A pinch needs one finger to move along the line between the two, towards the other or away
 // from it: the other may stay still.
 TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
@@ -562,6 +663,26 @@ TEST_F(GestureTest, APinchsScalesAreToTheStepBeforeAndToItsStart)
     EXPECT_NEAR(pinches[1].keys["absolutescale"], 30.0 / 40.0, 1e-6);
     EXPECT_NEAR(pinches[2].keys["relativescale"], 20.0 / 30.0, 1e-6);
     EXPECT_NEAR(pinches[2].keys["absolutescale"], 20.0 / 40.0, 1e-6);
+}
+
+// Lifting the fingers ends a pinch: the end event carries the scales of a pinch at rest.
+TEST_F(GestureTest, LiftingTheFingersEndsAPinch)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {30, 0}, {20, 0}, {20, 0}}, true);
+    ASSERT_TRUE(IO_PlayingBack());
+    std::vector<SeenGesture> pinch;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500, 600})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind >= GESTURE_PINCH_START && g.kind <= GESTURE_PINCH_END) pinch.push_back(g);
+    ASSERT_EQ(Kinds(pinch), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_IN,
+                                                   GESTURE_PINCH_END}));
+    EXPECT_EQ(pinch[3].keys["relativescale"], 1);
+    EXPECT_EQ(pinch[3].keys["absolutescale"], 1);
+    EXPECT_EQ(pinch[3].keys["gesture"], pinch[0].keys["gesture"]);
+    EXPECT_EQ(Gesture_RecogniserCount(), 0);
+    EXPECT_TRUE(Step(700).empty());
+    EXPECT_EQ(Gesture_TouchCount(), 0);
 }
 
 namespace

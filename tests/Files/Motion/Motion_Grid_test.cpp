@@ -337,6 +337,48 @@ TEST_F(MotionPlanning, PotentialSettingsAreRaisedToOneAndTheFlagStopsTurningOnTh
     EXPECT_FLOAT_EQ(mover->direction, 90.0f);
 }
 
+// The object forms of the potential planners test against the one object named, every
+// instance of it whether solid or not: a solid wall of another object is no obstacle.
+TEST_F(MotionPlanning, PotentialObjectFormsAvoidOnlyTheNamedObject)
+{
+    CInstance* mover = Spawn(MOTION_MOVER, 100, 100);
+    CInstance* wall = Spawn(MOTION_WALL, 125, 88, 11, 21); // blocks 0, -10, +10 and +20 degrees
+    const struct
+    {
+        int32_t object;
+        bool solid;
+        float direction;
+    } cases[] = {{MOTION_MOVER, true, 0.0f}, {MOTION_WALL, true, 340.0f}, {MOTION_WALL, false, 340.0f}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.object) + (c.solid ? " solid" : ""));
+        if (c.solid)
+            wall->instFlags |= INSTANCE_FLAG_SOLID;
+        else
+            wall->instFlags &= ~INSTANCE_FLAG_SOLID;
+        mover->SetPosition(100, 100);
+        mover->SetDirection(0);
+        EXPECT_EQ(Real("mp_potential_step_object", mover, {300, 100, 10, double(c.object)}), 0.0);
+        EXPECT_FLOAT_EQ(MotionDegrees(mover->direction), c.direction);
+        const float r = c.direction * 3.1415927f / 180.0f;
+        EXPECT_NEAR(mover->x, 100.0f + 10.0f * std::cos(r), 1e-4);
+        EXPECT_NEAR(mover->y, 100.0f - 10.0f * std::sin(r), 1e-4);
+
+        // The path form plans the same first step and leaves the mover where it was.
+        mover->SetPosition(100, 100);
+        mover->SetDirection(0);
+        EXPECT_EQ(Real("mp_potential_path_object", mover, {double(path), 300, 100, 10, 4, double(c.object)}), 1.0);
+        const std::vector<MotionPoint> points = PathPoints();
+        ASSERT_GE(points.size(), 3u);
+        EXPECT_EQ(points.front(), (MotionPoint{100, 100}));
+        EXPECT_NEAR(points[1].x, 100.0f + 10.0f * std::cos(r), 1e-4);
+        EXPECT_NEAR(points[1].y, 100.0f - 10.0f * std::sin(r), 1e-4);
+        EXPECT_EQ(points.back(), (MotionPoint{300, 100}));
+        EXPECT_EQ(mover->x, 100.0f);
+        EXPECT_EQ(mover->y, 100.0f);
+    }
+}
+
 // The settings and the grid copy read their arguments in order: of the unreadable arguments from
 // one on, the first is the one the error names.
 TEST_F(MotionPlanning, SettingsAndGridCopyReadTheirArgumentsInOrder)
@@ -496,6 +538,77 @@ TEST_F(MotionPlanning, FreeGridPathsRunDiagonallyOrDownThenRight)
     EXPECT_EQ(PathPoints(), (std::vector<MotionPoint>{{1, 1}, {9, 9}}));
     EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), 1, 1, 160, 9, 1}), 0.0);
     EXPECT_EQ(PathPoints().size(), 2u);
+}
+
+// Walked back from a goal above the start, the path takes the cells below (or diagonally below)
+// each one: straight up then left without diagonals, and up-left or up-right with them.
+TEST_F(MotionPlanning, FreeGridPathsToAGoalAboveTheStartRunUpOrDiagonallyUp)
+{
+    const double grid = Real("mp_grid_create", nullptr, {0, 0, 10, 10, 16, 16});
+    ASSERT_EQ(grid, 0.0);
+    auto centre = [](int c, int r) { return MotionPoint{float(c * 16 + 8), float(r * 16 + 8)}; };
+    std::vector<MotionPoint> upLeft{{150, 151}};
+    for (int i = 8; i >= 1; --i)
+        upLeft.push_back(centre(i, i));
+    upLeft.push_back({3, 4});
+    std::vector<MotionPoint> upThenLeft{{150, 151}};
+    for (int r = 8; r >= 0; --r)
+        upThenLeft.push_back(centre(9, r));
+    for (int c = 8; c >= 1; --c)
+        upThenLeft.push_back(centre(c, 0));
+    upThenLeft.push_back({3, 4});
+    std::vector<MotionPoint> upRight{{3, 151}};
+    for (int i = 1; i <= 8; ++i)
+        upRight.push_back(centre(i, 9 - i));
+    upRight.push_back({150, 4});
+    const struct
+    {
+        double x1, y1, x2, y2, diagonals;
+        const std::vector<MotionPoint>* points;
+    } cases[] = {
+        {150, 151, 3, 4, 1, &upLeft},
+        {150, 151, 3, 4, 0, &upThenLeft},
+        {3, 151, 150, 4, 1, &upRight},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + " diagonals " + std::to_string(c.diagonals));
+        EXPECT_EQ(Real("mp_grid_path", nullptr, {grid, double(path), c.x1, c.y1, c.x2, c.y2, c.diagonals}), 1.0);
+        EXPECT_EQ(PathPoints(), *c.points);
+        // The search leaves no wave numbers behind in the cells.
+        EXPECT_EQ(Real("mp_grid_get_cell", nullptr, {grid, 5, 5}), 0.0);
+    }
+}
+
+// Without precise marking an instance's mask box forbids every cell it touches, whatever the
+// mask's pixels; precise marking tests the pixels, here none.
+TEST_F(MotionPlanning, MarkingWithoutPrecisionForbidsTheWholeMaskBox)
+{
+    InstancePrecise.spriteShape = [](CSprite*, int32_t, int32_t, const int32_t*, int32_t, int32_t, float, float,
+                                     float, const int32_t[4]) { return false; };
+    CInstance* wall = Spawn(MOTION_WALL, 0, 0, 1, 1);
+    const int32_t mask = Sprite_CreateEmpty();
+    CSprite* m = Sprite_Get(mask);
+    m->numb = 1;
+    m->bboxRight = 14; // x 0..14: columns 0 and 1
+    m->bboxBottom = 4;  // y 0..4: row 0
+    m->precise = true;
+    wall->SetMaskIndex(mask);
+    wall->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    for (double precise : {0.0, 1.0})
+    {
+        SCOPED_TRACE(precise);
+        const double grid = Real("mp_grid_create", nullptr, {0, 0, 3, 2, 10, 10});
+        Call("mp_grid_add_instances", nullptr, {grid, MOTION_WALL, precise});
+        std::vector<double> cells;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 2; ++r)
+                cells.push_back(Real("mp_grid_get_cell", nullptr, {grid, double(c), double(r)}));
+        const double x = precise != 0.0 ? 0.0 : -1.0;
+        EXPECT_EQ(cells, (std::vector<double>{x, 0, x, 0, 0, 0}));
+        Call("mp_grid_destroy", nullptr, {grid});
+    }
+    InstancePrecise = InstancePreciseTests{};
 }
 
 TEST_F(MotionPlanning, CornerTouchingCellsBlockTheDiagonalAndCellsStayFreeOrForbidden)

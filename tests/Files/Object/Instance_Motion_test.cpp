@@ -213,3 +213,90 @@ TEST_F(Motion, APathPositionThatIsNotANumberBecomesTheStart)
     EXPECT_FLOAT_EQ(inst->x, 104.0f);
     EXPECT_FLOAT_EQ(inst->pathState->path_position, 0.4f);
 }
+
+// Followed backwards (a negative speed), each end action acts at the path's start, and the
+// vertical step goes through vspeed just as a horizontal one goes through hspeed.
+TEST_F(Motion, FollowingAPathBackwardsWithEachEndAction)
+{
+    // An open straight path of length 10 down the y axis, followed at -4 pixels a step from its end.
+    int32_t line = AddPath({{0, 0}, {0, 10}}, false);
+    struct Case
+    {
+        int32_t action;
+        float positionAfter3;
+        int32_t indexAfter3;
+        float speedAfter3;
+        float yAfter3;
+        float yStartAfter3;
+    } cases[] = {
+        {0, 0.0f, -1, -4.0f, 50.0f, 50.0f},   // stop at the start
+        {1, 1.0f, line, -4.0f, 60.0f, 50.0f}, // restart from the end
+        {2, 1.0f, line, -4.0f, 50.0f, 40.0f}, // continue: the offset moves back by the path's delta
+        {3, 0.0f, line, 4.0f, 50.0f, 50.0f},  // reverse: now forwards
+        {7, 1.0f, -1, -4.0f, 60.0f, 50.0f},   // an unknown action stops at the end
+        {-1, 1.0f, -1, -4.0f, 60.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        inst->SetPosition(100.0f, 50.0f);
+        inst->StartPath(line, -4.0f, 1.0f, 0.0f, true, c.action);
+        EXPECT_FALSE(inst->UpdatePath());
+        EXPECT_FLOAT_EQ(inst->y, 56.0f) << c.action;
+        EXPECT_EQ(inst->direction, 270.0f) << c.action; // the step went down the screen
+        EXPECT_EQ(inst->vspeed, 0.0f);
+        EXPECT_FALSE(inst->UpdatePath());
+        EXPECT_FLOAT_EQ(inst->y, 52.0f) << c.action;
+        EXPECT_TRUE(inst->UpdatePath()) << c.action;
+        EXPECT_FLOAT_EQ(inst->pathState->path_position, c.positionAfter3) << c.action;
+        EXPECT_EQ(inst->pathState->path_index, c.indexAfter3) << c.action;
+        EXPECT_EQ(inst->pathState->path_speed, c.speedAfter3) << c.action;
+        EXPECT_FLOAT_EQ(inst->y, c.yAfter3) << c.action;
+        EXPECT_FLOAT_EQ(inst->pathState->pathYStart, c.yStartAfter3) << c.action;
+        EXPECT_EQ(inst->x, 100.0f) << c.action;
+    }
+}
+
+// The path variables written by game code steer the following steps: the speed, the scale and
+// the orientation shape the next step and the end action chosen decides what the end does.
+TEST_F(Motion, PathVariablesSetByGameCodeSteerTheNextSteps)
+{
+    Variable_BuiltIn_Init();
+    const int32_t line = AddPath({{0, 0}, {8, 0}}, false);
+    inst->StartPath(line, 4.0f, 1.0f, 0.0f, true, 0);
+    auto set = [&](const char* name, double value)
+    {
+        ScriptValue v = testvalues::Real(value);
+        ASSERT_TRUE(Variable_SetValue(inst, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &v)) << name;
+    };
+    auto get = [&](const char* name)
+    {
+        ScriptValue read;
+        ScriptValue_SetKind(&read, ValueKind::Unset);
+        Variable_GetValue(inst, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &read);
+        return read.real;
+    };
+    set("path_speed", 2.0);
+    set("path_scale", 2.0);
+    set("path_orientation", 90.0);
+    set("path_endaction", 3.0);
+    EXPECT_EQ(get("path_speed"), 2.0);
+    EXPECT_EQ(get("path_scale"), 2.0);
+    EXPECT_EQ(get("path_orientation"), 90.0);
+    EXPECT_EQ(get("path_endaction"), 3.0);
+
+    // At twice the scale a speed of 2 moves an eighth of the path: 1 pixel of the path, 2 on
+    // the screen, turned a quarter turn (up the screen).
+    EXPECT_FALSE(inst->UpdatePath());
+    EXPECT_FLOAT_EQ(inst->pathState->path_position, 0.125f);
+    EXPECT_NEAR(inst->x, 100.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(inst->y, 48.0f);
+    EXPECT_FLOAT_EQ(inst->direction, 90.0f);
+
+    // Seven more steps reach the end, where the chosen action reverses the path.
+    for (int step = 0; step < 6; ++step)
+        EXPECT_FALSE(inst->UpdatePath()) << step;
+    EXPECT_TRUE(inst->UpdatePath());
+    EXPECT_EQ(get("path_speed"), -2.0);
+    EXPECT_EQ(inst->pathState->path_index, line);
+    EXPECT_FLOAT_EQ(inst->y, 34.0f);
+}

@@ -171,3 +171,47 @@ TEST(ObjectLoad, DamagedRecordsFailWithoutReadingOutside)
         game.Load(damaged);
     }
 }
+
+// Files before version 9 carry no friction, awake or kinematic fields: such objects take
+// friction 0.2, awake and not kinematic; from version 9 on the written values are read, and
+// before version 6 there are no physics fields at all.
+TEST(ObjectLoad, OlderFormatsGiveTheDefaultPhysicsFields)
+{
+    const struct
+    {
+        uint8_t version;
+        bool enabled;
+        float friction;
+        bool awake, kinematic;
+        int32_t vertices;
+    } cases[] = {
+        {9, true, 0.75f, false, true, 3},
+        {8, true, 0.2f, true, false, 3},
+        {6, true, 0.2f, true, false, 3},
+        {5, false, -1.0f, false, false, 0}, // friction not read: not checked
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.version));
+        TestCode code;
+        CapturedConsole console;
+        GameDataDescription d = Sample();
+        d.general.version = c.version;
+        d.objects[1].physics.awake = false;
+        TestGameData game;
+        ASSERT_TRUE(game.Load(GameData_Write(d)));
+        const CObjectPN* child = Object_FindByIndex(1);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->physicsEnabled != 0, c.enabled);
+        if (c.friction >= 0.0f)
+        {
+            EXPECT_FLOAT_EQ(child->physicsFriction, c.friction);
+        }
+        EXPECT_EQ(child->physicsAwake != 0, c.awake);
+        EXPECT_EQ(child->physicsKinematic != 0, c.kinematic);
+        EXPECT_EQ(child->physicsVertexCount, c.vertices);
+        // The events after the physics fields are found in every format.
+        ASSERT_NE(child->FindEvent(8, 0), nullptr);
+        EXPECT_EQ(child->FindEvent(8, 0)->code->compiled, &CompiledCodeTable[6]);
+    }
+}

@@ -402,3 +402,67 @@ TEST_F(PhysicsFixtures, AnInstanceOfAPhysicsObjectGetsItsBodyWhenTheRoomMakesIt)
     EXPECT_EQ(static_cast<const b2PolygonShape*>(body->GetFixtureList()->GetShape())->m_count, 4);
     delete made;
 }
+
+// A circle object's shape is its centre point and a second point whose x is the radius: the
+// body sits at the instance moved by the scaled centre and the radius follows the scale. A
+// scale that differs across the axes is reported and the circle keeps its unscaled size; a
+// circle without its two points is reported and the instance gets no body.
+TEST_F(PhysicsFixtures, CircleObjectsTakeTheirCentreAndRadiusFromTheShapePoints)
+{
+    CObjectPN* ball = physics.world.AddObject(0, "ball");
+    ball->physicsEnabled = true;
+    ball->physicsShape = 0;
+    ball->physicsDensity = 1.0f;
+    ball->physicsFriction = 0.4f;
+    ball->physicsAwake = 1;
+    const float points[] = {8, 6, 5, 0};
+    ball->physicsVertices = static_cast<float*>(MemoryManager::Alloc(sizeof points, __FILE__, __LINE__, false));
+    std::memcpy(ball->physicsVertices, points, sizeof points);
+    ball->physicsVertexCount = 2;
+    ball->sprite = Sprite_CreateEmpty();
+    physics.world.Link();
+
+    struct Case
+    {
+        float xscale, yscale;
+        float x, y, radius; // the body's position and the circle's radius, in metres
+        bool reported;
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 4.0f, 5.4f, 0.5f, false},
+        {2.0f, 2.0f, 4.8f, 6.0f, 1.0f, false},
+        {2.0f, 1.0f, 4.0f, 5.4f, 0.5f, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.xscale) + " x " + std::to_string(c.yscale));
+        RuntimeErrorTrap trap;
+        CInstance* made = physics.room->CreateInstance(32.0f, 48.0f, 0);
+        made->SetImageXScale(c.xscale);
+        made->SetImageYScale(c.yscale);
+        made->RecreatePhysicsBody(physics.World());
+        ASSERT_NE(made->physicsBody, nullptr);
+        const b2Body* body = made->physicsBody->body;
+        EXPECT_FLOAT_EQ(body->GetPosition().x, c.x);
+        EXPECT_FLOAT_EQ(body->GetPosition().y, c.y);
+        const b2Fixture* fixture = body->GetFixtureList();
+        ASSERT_NE(fixture, nullptr);
+        EXPECT_EQ(fixture->GetShape()->GetType(), b2Shape::e_circle);
+        EXPECT_FLOAT_EQ(fixture->GetShape()->m_radius, c.radius);
+        EXPECT_FLOAT_EQ(fixture->GetFriction(), 0.4f);
+        EXPECT_EQ(trap.Reported(), c.reported);
+        if (c.reported)
+        {
+            EXPECT_EQ(trap.LastReport(),
+                      "Image scale for physics object using circle collision should not vary across axes: ball\n");
+        }
+        delete made;
+    }
+
+    ball->physicsVertexCount = 1;
+    RuntimeErrorTrap trap;
+    CInstance* made = physics.room->CreateInstance(32.0f, 48.0f, 0);
+    EXPECT_EQ(made->physicsBody, nullptr);
+    EXPECT_EQ(trap.LastReport(), "Corrupt shape data for ball\n");
+    delete made;
+}

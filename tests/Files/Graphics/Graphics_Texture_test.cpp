@@ -368,6 +368,23 @@ TEST_F(Quads, TiledEntryFillsTheViewUnlessTheCameraIs3D)
     }
     EXPECT_FALSE(GR_PageEntry_DrawTiled(&e, 0, 0, 5, 5, 0.00005f, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
     EXPECT_FALSE(GR_PageEntry_DrawTiled(nullptr, 0, 0, 5, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+
+    // Tiled one way only: one row at y across the view, or one column at x down it.
+    Runner.version2Data = false;
+    for (const bool across : {true, false})
+    {
+        SCOPED_TRACE(across ? "across" : "down");
+        ASSERT_TRUE(GR_PageEntry_DrawTiled(&e, 0, 0, 5, 5, 1, 1, across, !across, 0, 0, 0, 0, 0xFFFFFF, 1));
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 6u * 6u);
+        for (int tile = 0; tile < 6; ++tile)
+        {
+            const GR_VertexTextured& topLeft = v[static_cast<size_t>(tile) * 6 + 1];
+            const float along = -11.0f + 16.0f * static_cast<float>(tile);
+            EXPECT_EQ(topLeft.x, across ? along : 5.0f) << tile;
+            EXPECT_EQ(topLeft.y, across ? 5.0f : along) << tile;
+        }
+    }
 }
 
 // Both tilers bound columns times rows together: a one-pixel surface tiled over 640 x 480 and

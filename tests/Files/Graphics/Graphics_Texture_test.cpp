@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -257,6 +259,16 @@ TEST_F(Quads, CornerIdsNumberTheCornersAndWhiteIsCached)
     EXPECT_EQ(v[4].colour, 0x7FFFFFFFu);
     EXPECT_EQ(v[6].colour, 0xFFFEFFFEu);
     EXPECT_EQ(v[10].colour, 0xFFFFFFFFu);
+
+    // A part drawn with its four corner colours numbers its corners the same way.
+    ASSERT_TRUE(GR_PageEntry_DrawGeneral(&e, 2, 2, 8, 8, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1));
+    v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    std::vector<uint32_t> general;
+    for (const GR_VertexTextured& p : v) general.push_back(p.colour);
+    std::sort(general.begin(), general.end());
+    general.erase(std::unique(general.begin(), general.end()), general.end());
+    EXPECT_EQ(general, (std::vector<uint32_t>{0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}));
 }
 
 // The plain writers draw at the target offset with the target size (0 stored back as 1, in

@@ -240,3 +240,25 @@ TEST(JpegDecode, SegmentsStepOverAreSkippedAndOneRunningPastTheDataFails)
     EXPECT_EQ(w, -1);
     EXPECT_EQ(h, -1);
 }
+
+// A four-component (CMYK) image hands its four bytes over unchanged, the last in place of
+// the alpha.
+TEST(JpegDecode, FourComponentImagesKeepTheirFourBytes)
+{
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 16 * 8; ++i) cmyk.insert(cmyk.end(), {20, 200, 90, 140});
+    const auto file = TestImages_Jpeg(16, 8, 4, cmyk);
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(file.data(), file.size(), &w, &h));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    for (int i = 0; i < 16 * 8; i += 37)
+    {
+        const uint8_t* p = pixels.get() + i * 4;
+        EXPECT_NEAR(p[0], 20, 4) << i;
+        EXPECT_NEAR(p[1], 200, 4) << i;
+        EXPECT_NEAR(p[2], 90, 4) << i;
+        EXPECT_NEAR(p[3], 140, 4) << i;
+    }
+}

@@ -1,5 +1,5 @@
 // Test images made in memory with the codec libraries' own encoders: PNG of any colour type
-// and depth, GIF with several frames and offsets, JPEG of one or three components.
+// and depth, GIF with several frames and offsets, JPEG of one, three or four components.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,7 @@ struct TestImagesGifFrame
 std::vector<uint8_t> TestImages_Gif(int screenWidth, int screenHeight, const std::vector<uint8_t>& palette,
                                     const std::vector<TestImagesGifFrame>& frames);
 
-// A baseline JPEG of 1 (grey) or 3 (RGB) components at quality 95; progressive: in several
+// A baseline JPEG of 1 (grey), 3 (RGB) or 4 (CMYK) components at quality 95; progressive: in several
 // scans instead.
 std::vector<uint8_t> TestImages_Jpeg(int width, int height, int components, const std::vector<uint8_t>& samples,
                                      bool progressive = false);

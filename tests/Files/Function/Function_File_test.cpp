@@ -2,6 +2,7 @@
 // files, the file system, file names, programs, the command line, ini files and unzipping.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -695,6 +696,18 @@ TEST_F(FileBuiltins, GameFolderFilesAreReadButNeverChanged)
     EXPECT_EQ(TempFolder::Read(Save("copies/c.txt")), "game");
     EXPECT_EQ(Number("file_copy", {Str("none.txt"), Str("x.txt")}), -1.0);
     EXPECT_TRUE(trap.console.Contains("Unable to open source file none.txt"));
+    // A destination that is a folder cannot be opened: -1, said with the destination's name,
+    // and the folder is left as it was.
+    TempFolder::Write(Save("box/inside.txt"), "kept");
+    EXPECT_EQ(Number("file_copy", {Str("shipped.txt"), Str("box")}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("Unable to open destination file box\n"));
+    EXPECT_EQ(TempFolder::Read(Save("box/inside.txt")), "kept");
+    // A destination that opens but takes no bytes (a full device): -1 with the same line.
+    ASSERT_EQ(symlink("/dev/full", Save("full.bin").c_str()), 0);
+    trap.console.Clear();
+    EXPECT_EQ(Number("file_copy", {Str("shipped.txt"), Str("full.bin")}), -1.0);
+    EXPECT_TRUE(trap.console.Contains("Unable to open destination file full.bin\n")) << trap.console.Text();
+    std::remove(Save("full.bin").c_str());
 
     EXPECT_EQ(Number("file_rename", {Str("copies/c.txt"), Str("copies/d.txt")}), 1.0);
     EXPECT_EQ(TempFolder::Read(Save("copies/d.txt")), "game");
@@ -867,8 +880,29 @@ TEST_F(FileBuiltins, FileNamePiecesAndExtensionChanges)
     EXPECT_EQ(Text("filename_path", {Str("here.txt")}), folder + "\\");
     EXPECT_FALSE(trap.Reported());
 
+    // A bare name found only among the game's own files lies in the game's folder.
+    TempFolder::Write(Bundle("shipped-here.txt"), "");
+    EXPECT_EQ(Text("filename_dir", {Str("shipped-here.txt")}), game.folder.Game());
+    EXPECT_EQ(Text("filename_path", {Str("shipped-here.txt")}), game.folder.Game() + "\\");
+    EXPECT_FALSE(trap.Reported());
+
+    // Numbers and booleans are names like any other text, never a missing one.
+    for (ScriptValue number : {Real(5), Int32(7), Int64(9), Bool(true)})
+    {
+        EXPECT_EQ(Text("filename_dir", {number}), "");
+        EXPECT_EQ(Text("filename_path", {number}), "");
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+
+    // No name at all: fatal for the folder built-ins, the empty text for the extension change.
     EXPECT_TRUE(IsUndefined("filename_dir", {Undefined()}));
     EXPECT_TRUE(Reported("null string passed to filename_dir"));
+    trap.Next();
+    EXPECT_TRUE(IsUndefined("filename_path", {Undefined()}));
+    EXPECT_TRUE(Reported("null string passed to filename_path"));
+    trap.Next();
+    EXPECT_EQ(Text("filename_change_ext", {Undefined(), Str(".png")}), "");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 // ---- Programs, command line and environment -----------------------------------------------------
@@ -1111,6 +1145,13 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
     EXPECT_FALSE(TempFolder::Exists(game.prefix + "../evil.txt"));
     EXPECT_FALSE(TempFolder::Exists("/abs.txt"));
     EXPECT_TRUE(trap.console.Contains("skipping ../evil.txt"));
+
+    // An archive shipped with the game is found in the game's folder and unpacked into the
+    // save area, the game's folder left alone.
+    TempFolder::Write(Bundle("shipped.zip"), TempFolder::Read(archive));
+    EXPECT_EQ(Number("zip_unzip", {Str("shipped.zip"), Str("fromgame")}), 6.0);
+    EXPECT_EQ(TempFolder::Read(Save("fromgame/sub/b.txt")), "beta");
+    EXPECT_FALSE(TempFolder::Exists(Bundle("fromgame/sub/b.txt")));
 
     EXPECT_EQ(Number("zip_unzip", {Str("missing.zip"), Str("out")}), 0.0);
     EXPECT_TRUE(trap.console.Contains("Unable to open"));

@@ -516,6 +516,41 @@ TEST_F(ResFontPathScriptTimeline, SpriteFontsAndTheirReports)
     EXPECT_NE(trap.LastReport().find("Trying to delete non-existing font."), std::string::npos);
 }
 
+// The codes of a sprite font run on from the first, one a frame, across the lengths of their
+// UTF-8 forms; none past the last code there is. The font keeps 16 bits of each code.
+TEST_F(ResFontPathScriptTimeline, SpriteFontCodesRunOnPastEveryLengthOfTheirText)
+{
+    const int32_t letters = MakeSprite(3);
+    struct Case
+    {
+        int32_t first;
+        int32_t glyphs;
+    };
+    const Case cases[] = {{0x7F, 3}, {0x7FE, 3}, {0x4E2D, 3}, {0xFFFE, 3}, {0x1F600, 3}, {0x10FFFE, 2}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        const double font = CallReal("font_add_sprite", {Real(letters), Real(c.first), Real(0), Real(0)});
+        ASSERT_GE(font, 0);
+        const CFontPN* made = Font_Get(static_cast<int32_t>(font));
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            const int32_t kept = (c.first + i) & 0xFFFF;
+            const FontGlyph* glyph = made->GetGlyph(kept);
+            if (i >= c.glyphs)
+            {
+                EXPECT_EQ(glyph, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(glyph, nullptr) << i;
+            EXPECT_EQ(glyph->code, kept);
+            EXPECT_EQ(glyph->w, i) << "the glyph of the frame";
+        }
+        EXPECT_EQ(made->GetGlyph((c.first - 1) & 0xFFFF), nullptr);
+        CallReal("font_delete", {Real(font)});
+    }
+}
+
 // A separation at either end of the int range: the advance (held in 16 bits) stops at the
 // nearest end of those instead of wrapping, and a plain separation still adds to the width.
 TEST_F(ResFontPathScriptTimeline, SpriteFontSeparationsAtTheEndsOfTheRangeStopAtTheAdvancesEnds)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -257,6 +259,16 @@ TEST_F(Quads, CornerIdsNumberTheCornersAndWhiteIsCached)
     EXPECT_EQ(v[4].colour, 0x7FFFFFFFu);
     EXPECT_EQ(v[6].colour, 0xFFFEFFFEu);
     EXPECT_EQ(v[10].colour, 0xFFFFFFFFu);
+
+    // A part drawn with its four corner colours numbers its corners the same way.
+    ASSERT_TRUE(GR_PageEntry_DrawGeneral(&e, 2, 2, 8, 8, 0, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1));
+    v = Drawn();
+    ASSERT_EQ(v.size(), 6u);
+    std::vector<uint32_t> general;
+    for (const GR_VertexTextured& p : v) general.push_back(p.colour);
+    std::sort(general.begin(), general.end());
+    general.erase(std::unique(general.begin(), general.end()), general.end());
+    EXPECT_EQ(general, (std::vector<uint32_t>{0xFFFEFFFEu, 0xFFFEFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu}));
 }
 
 // The plain writers draw at the target offset with the target size (0 stored back as 1, in
@@ -368,6 +380,23 @@ TEST_F(Quads, TiledEntryFillsTheViewUnlessTheCameraIs3D)
     }
     EXPECT_FALSE(GR_PageEntry_DrawTiled(&e, 0, 0, 5, 5, 0.00005f, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
     EXPECT_FALSE(GR_PageEntry_DrawTiled(nullptr, 0, 0, 5, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1));
+
+    // Tiled one way only: one row at y across the view, or one column at x down it.
+    Runner.version2Data = false;
+    for (const bool across : {true, false})
+    {
+        SCOPED_TRACE(across ? "across" : "down");
+        ASSERT_TRUE(GR_PageEntry_DrawTiled(&e, 0, 0, 5, 5, 1, 1, across, !across, 0, 0, 0, 0, 0xFFFFFF, 1));
+        std::vector<GR_VertexTextured> v = Drawn();
+        ASSERT_EQ(v.size(), 6u * 6u);
+        for (int tile = 0; tile < 6; ++tile)
+        {
+            const GR_VertexTextured& topLeft = v[static_cast<size_t>(tile) * 6 + 1];
+            const float along = -11.0f + 16.0f * static_cast<float>(tile);
+            EXPECT_EQ(topLeft.x, across ? along : 5.0f) << tile;
+            EXPECT_EQ(topLeft.y, across ? 5.0f : along) << tile;
+        }
+    }
 }
 
 // Both tilers bound columns times rows together: a one-pixel surface tiled over 640 x 480 and

@@ -27,6 +27,7 @@
 #include "Files/Graphics_API/RenderStateM.h"
 #include "Files/Graphics_API/StateManagerM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Graphics_API/VertexBuilderM.h"
 #include "Files/Javascript/Javascript_Function.h"
 #include "Platform/MemoryManager.h"
 #include "Pondrel.h"
@@ -649,6 +650,95 @@ TEST_F(D3DFamily, ModelShapesAreRecordedAsTheirOwnCommands)
         for (size_t i = 0; i < s.integers.size(); ++i)
             EXPECT_EQ(model->Command(0).values[8 + i].i, s.integers[i]) << s.name << " " << i;
     }
+}
+
+// A shape recorded into a model draws the vertices the shape built-in draws with the same
+// values, whatever the shape.
+TEST_F(D3DFamily, ModelShapesDrawWhatTheShapeBuiltinsDraw)
+{
+    const struct
+    {
+        const char* model;
+        const char* direct;
+        std::vector<double> before, after; // the values around the texture
+    } shapes[] = {
+        {"d3d_model_block", "d3d_draw_block", {0, 0, 0, 4, 5, 6}, {2, 1}},
+        {"d3d_model_cylinder", "d3d_draw_cylinder", {0, 0, 0, 4, 5, 6}, {1, 1, 1, 12}},
+        {"d3d_model_cone", "d3d_draw_cone", {1, 2, 3, 4, 5, 6}, {1, 2, 0, 10}},
+        {"d3d_model_cone", "d3d_draw_cone", {1, 2, 3, 4, 5, 6}, {1, 1, 1, 7}},
+        {"d3d_model_ellipsoid", "d3d_draw_ellipsoid", {0, 0, 0, 4, 5, 6}, {1, 1, 6}},
+        {"d3d_model_wall", "d3d_draw_wall", {0, 0, 0, 3, 4, 5}, {1, 1}},
+        {"d3d_model_floor", "d3d_draw_floor", {0, 0, 0, 3, 4, 0}, {2, 3}},
+    };
+    // The corners drawn (position and normal), each once, in sorted order: a model draws its
+    // shape as lists in one go where the built-in may draw strips in several.
+    auto positions = [](const std::vector<RecordedDraw>& draws)
+    {
+        std::vector<std::vector<float>> corners;
+        for (const RecordedDraw& d : draws)
+            for (const GR_VertexNormal& v : Vertices(d)) corners.push_back({v.x, v.y, v.z, v.nx, v.ny, v.nz});
+        std::sort(corners.begin(), corners.end());
+        corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+        return corners;
+    };
+    for (const auto& s : shapes)
+    {
+        SCOPED_TRACE(s.model);
+        std::vector<double> direct = s.before;
+        direct.push_back(-1);
+        direct.insert(direct.end(), s.after.begin(), s.after.end());
+        Call(s.direct, direct);
+        const std::vector<std::vector<float>> expected = positions(Draws());
+        ASSERT_FALSE(expected.empty());
+
+        const double m = Model();
+        std::vector<double> recorded{m};
+        recorded.insert(recorded.end(), s.before.begin(), s.before.end());
+        recorded.insert(recorded.end(), s.after.begin(), s.after.end());
+        Call(s.model, recorded);
+        EXPECT_TRUE(Draws().empty()) << "recording draws nothing";
+        Call("d3d_model_draw", {m, 0, 0, 0, -1});
+        EXPECT_EQ(positions(Draws()), expected);
+        Call("d3d_model_destroy", {m});
+    }
+}
+
+// A batch recorded on a texture whose id was freed and given to a new texture is recorded
+// again on the new one, never drawn on the freed one.
+namespace
+{
+DeviceTexture* g_d3dFamilyBound = nullptr;
+// Records the texture each draw binds while it lives.
+struct D3DFamilyBindRecorder
+{
+    D3DFamilyBindRecorder() { GR_Batch_SetTextureBinder([](int, DeviceTexture* t) { g_d3dFamilyBound = t; }); }
+    ~D3DFamilyBindRecorder()
+    {
+        GR_Batch_SetTextureBinder(nullptr);
+        g_d3dFamilyBound = nullptr;
+    }
+};
+} // namespace
+
+TEST_F(D3DFamily, AModelDrawnOnAReusedTextureIdUsesTheNewTexture)
+{
+    D3DFamilyBindRecorder binds;
+    const double m = Model();
+    Call("d3d_model_block", {m, 0, 0, 0, 1, 1, 1, 1, 1});
+    const int32_t first = Texture();
+    Call("d3d_model_draw", {m, 0, 0, 0, double(first)});
+    ASSERT_EQ(Draws().size(), 1u);
+    EXPECT_EQ(g_d3dFamilyBound, GR_Texture_Get(first));
+    GR_Texture_Free(first);
+    const int32_t second = Texture();
+    ASSERT_EQ(second, first) << "the freed id is given again";
+
+    g_d3dFamilyBound = nullptr;
+    Call("d3d_model_draw", {m, 0, 0, 0, double(second)});
+    EXPECT_EQ(Draws().size(), 1u);
+    EXPECT_NE(g_d3dFamilyBound, nullptr);
+    EXPECT_EQ(g_d3dFamilyBound, GR_Texture_Get(second));
+    EXPECT_EQ(Model3D_Get(static_cast<int32_t>(m))->BatchCount(), 1) << "the stale batch is gone";
 }
 
 // A model's recorded vertices are engine memory: they count in the memory in use the debugger

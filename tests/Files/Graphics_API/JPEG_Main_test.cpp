@@ -191,3 +191,74 @@ TEST(JpegDecode, AFileDamagedAfterItsImageDataFails)
         EXPECT_EQ(w, 16) << c.name;
     }
 }
+
+// Segments the decoder has no use for (comments, application data) are stepped over: the image
+// decodes as without them. One whose length runs past the data ends the data there, and the
+// decode fails without reading past it.
+TEST(JpegDecode, SegmentsStepOverAreSkippedAndOneRunningPastTheDataFails)
+{
+    std::vector<uint8_t> rgb(16 * 8 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint8_t>(i * 13 + i / 5);
+    const auto file = TestImages_Jpeg(16, 8, 3, rgb);
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t[]> plain(JPEG_Decode(file.data(), file.size(), &w, &h));
+    ASSERT_TRUE(plain);
+
+    // A segment of the marker and the body, placed right after the start marker.
+    auto withSegment = [&](uint8_t marker, size_t bodySize)
+    {
+        std::vector<uint8_t> out(file.begin(), file.begin() + 2);
+        const size_t length = bodySize + 2;
+        out.insert(out.end(), {0xFF, marker, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+        for (size_t i = 0; i < bodySize; ++i) out.push_back(static_cast<uint8_t>('a' + i % 26));
+        out.insert(out.end(), file.begin() + 2, file.end());
+        return out;
+    };
+    struct SegmentCase
+    {
+        const char* name;
+        uint8_t marker;
+        size_t bodySize;
+    };
+    for (const SegmentCase& c : {SegmentCase{"comment", 0xFE, 40}, SegmentCase{"long comment", 0xFE, 3000},
+                                 SegmentCase{"application data", 0xE5, 100}, SegmentCase{"empty comment", 0xFE, 0}})
+    {
+        const auto padded = withSegment(c.marker, c.bodySize);
+        int32_t pw = 0, ph = 0;
+        std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(padded.data(), padded.size(), &pw, &ph));
+        ASSERT_TRUE(pixels) << c.name;
+        EXPECT_EQ(pw, 16) << c.name;
+        EXPECT_EQ(ph, 8) << c.name;
+        EXPECT_EQ(std::memcmp(pixels.get(), plain.get(), 16 * 8 * 4), 0) << c.name;
+    }
+
+    // A comment claiming 3000 bytes with 20 left, in a copy of its own size so that the
+    // sanitizer sees any read past it.
+    const auto padded = withSegment(0xFE, 3000);
+    std::vector<uint8_t> cut(padded.begin(), padded.begin() + 2 + 4 + 20);
+    EXPECT_EQ(JPEG_Decode(cut.data(), cut.size(), &w, &h), nullptr);
+    EXPECT_EQ(w, -1);
+    EXPECT_EQ(h, -1);
+}
+
+// A four-component (CMYK) image hands its four bytes over unchanged, the last in place of
+// the alpha.
+TEST(JpegDecode, FourComponentImagesKeepTheirFourBytes)
+{
+    std::vector<uint8_t> cmyk;
+    for (int i = 0; i < 16 * 8; ++i) cmyk.insert(cmyk.end(), {20, 200, 90, 140});
+    const auto file = TestImages_Jpeg(16, 8, 4, cmyk);
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t[]> pixels(JPEG_Decode(file.data(), file.size(), &w, &h));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 8);
+    for (int i = 0; i < 16 * 8; i += 37)
+    {
+        const uint8_t* p = pixels.get() + i * 4;
+        EXPECT_NEAR(p[0], 20, 4) << i;
+        EXPECT_NEAR(p[1], 200, 4) << i;
+        EXPECT_NEAR(p[2], 90, 4) << i;
+        EXPECT_NEAR(p[3], 140, 4) << i;
+    }
+}

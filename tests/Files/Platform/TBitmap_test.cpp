@@ -84,6 +84,26 @@ TEST(TBitmapLoader, TwoByOneBlockAndCopies)
     EXPECT_EQ(other.GetWidth(), 2);
     ASSERT_NE(other.GetPixels(), nullptr);
     EXPECT_EQ(other.GetPixels()[7], 8);
+
+    // A bitmap without pixels passes on its size and kind, the stride following the kind.
+    TBitmap shape;
+    shape.SetType(BITMAP_TYPE_16);
+    shape.SetWidth(5);
+    shape.SetHeight(3);
+    other.Assign(&shape);
+    EXPECT_EQ(other.GetType(), BITMAP_TYPE_16);
+    EXPECT_EQ(other.GetWidth(), 5);
+    EXPECT_EQ(other.GetHeight(), 3);
+    EXPECT_EQ(other.GetStride(), 10);
+    EXPECT_EQ(other.GetPixels(), nullptr);
+    EXPECT_EQ(other.GetBlock(), nullptr);
+
+    // A block too short for its header is not adopted (and is freed).
+    TBitmap shortBlock;
+    shortBlock.Attach(new uint8_t[BITMAP_BLOCK_HEADER - 1](), BITMAP_BLOCK_HEADER - 1);
+    EXPECT_EQ(shortBlock.GetBlock(), nullptr);
+    EXPECT_EQ(shortBlock.GetPixels(), nullptr);
+    EXPECT_EQ(shortBlock.GetWidth(), 0);
 }
 
 TEST(TBitmapLoader, SettersStrideAndLock)
@@ -128,6 +148,21 @@ TEST(TBitmapLoader, LoadsStreamsFlippingRowsAndExpandingPalettes)
     EXPECT_EQ(BitmapBlockLE32(p + 0), 0xFF1E140Au);  // top-left: entry 0
     EXPECT_EQ(BitmapBlockLE32(p + 4), 0xFF3C3228u);  // top-right: entry 1
     EXPECT_EQ(BitmapBlockLE32(p + 8), 0xFF3C3228u);  // bottom row: entry 1
+
+    // 16 and 4 bits per pixel keep their kind, two bytes and half a byte a pixel, the rows
+    // turned top to bottom.
+    auto bmp16 = BitmapBlockBmp(3, 2, 16, {}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    ASSERT_EQ(t.Load(BitmapBlockStream(bmp16).get()), 0);
+    EXPECT_EQ(t.GetType(), BITMAP_TYPE_16);
+    EXPECT_EQ(t.GetStride(), 6);
+    ASSERT_NE(t.GetPixels(), nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(t.GetPixels(), t.GetPixels() + 12),
+              (std::vector<uint8_t>{7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}));
+    auto bmp4 = BitmapBlockBmp(4, 2, 4, {}, {0x12, 0x34, 0x56, 0x78});
+    ASSERT_EQ(t.Load(BitmapBlockStream(bmp4).get()), 0);
+    EXPECT_EQ(t.GetType(), BITMAP_TYPE_4);
+    EXPECT_EQ(t.GetStride(), 2);
+    EXPECT_EQ(std::vector<uint8_t>(t.GetPixels(), t.GetPixels() + 4), (std::vector<uint8_t>{0x56, 0x78, 0x12, 0x34}));
 
     // A header that promises more pixels than the stream holds loads nothing.
     auto cut = BitmapBlockBmp(100, 100, 24, {}, {1, 2, 3});

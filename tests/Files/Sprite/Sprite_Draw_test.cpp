@@ -540,6 +540,35 @@ TEST_F(SpriteDraw, AFrameWithoutAUsableTextureIsReportedOnTheDebugConsole)
                              Real(1)});
     EXPECT_TRUE(DrawnVertices().empty());
     EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_four\n"));
+
+    // Every other form of draw says the same for such a frame and draws nothing.
+    struct FailedDraw
+    {
+        const char* what;
+        BuiltinFunction f;
+        std::vector<double> args;
+    };
+    const FailedDraw draws[] = {
+        {"plain", F_draw_sprite, {FOUR, 0, 50, 50}},
+        {"free corners", F_draw_sprite_pos, {FOUR, 0, 0, 0, 10, 1, 11, 12, -1, 9, 1}},
+        {"stretched", F_draw_sprite_stretched, {FOUR, 0, 10, 20, 32, 8}},
+        {"part", F_draw_sprite_part, {FOUR, 0, 0, 0, 4, 4, 50, 50}},
+        {"general", F_draw_sprite_general, {FOUR, 0, 0, 0, 4, 4, 50, 50, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1}},
+        {"tiled", F_draw_sprite_tiled, {FOUR, 0, 0, 0}},
+    };
+    for (const FailedDraw& d : draws)
+    {
+        SCOPED_TRACE(d.what);
+        console.Clear();
+        std::vector<ScriptValue> args;
+        for (double a : d.args) args.push_back(Real(a));
+        ScriptValue result;
+        ScriptValue_SetReal(&result, 0.0);
+        d.f(&result, nullptr, nullptr, static_cast<int>(args.size()), args.data());
+        ScriptValue_Release(&result);
+        EXPECT_TRUE(DrawnVertices().empty());
+        EXPECT_TRUE(console.Contains("Error attempting to draw sprite spr_four\n")) << console.Text();
+    }
 }
 
 // A skeleton sprite has neither page entries nor textures, so tiling it finds no texture to

@@ -165,6 +165,33 @@ TEST_F(MaskGame, OverlappingBoxesMeetOnlyWhereSolidPixelsTouch)
     EXPECT_EQ(Call(F_place_meeting, right, {1, 4, MASK_LEFT}), 0.0); // below: the boxes part
 }
 
+// A copy of a sprite whose masks were already built takes them over at once, as its own
+// bytes: it collides as the original does and keeps its masks when the original's go.
+TEST_F(MaskGame, ADuplicateOfASpriteWithBuiltMasksHasItsOwnCopyOfThem)
+{
+    Make(MASK_LEFT, 0, 0, SPR_RIGHT_COLUMN);
+    CInstance* right = Make(MASK_RIGHT, 2, 0, SPR_LEFT_COLUMN);
+    EXPECT_EQ(Call(F_place_meeting, right, {1, 0, MASK_LEFT}), 1.0);
+    CSprite* original = Sprite_Get(SPR_RIGHT_COLUMN);
+    ASSERT_TRUE(original->masksBuilt);
+
+    const int32_t copyIndex = Sprite_Duplicate(SPR_RIGHT_COLUMN);
+    ASSERT_GE(copyIndex, 0);
+    CSprite* copy = Sprite_Get(copyIndex);
+    ASSERT_TRUE(copy->masksBuilt);
+    ASSERT_EQ(copy->maskCount, original->maskCount);
+    EXPECT_NE(copy->masks[0].data, original->masks[0].data);
+    EXPECT_EQ(copy->masks[0].size, original->masks[0].size);
+    EXPECT_EQ(MaskText(copy, 0), "..#.\n..#.\n..#.\n..#.\n");
+
+    // The original's masks freed: the copy's bytes are still whole and still collide.
+    original->FreeMasks();
+    EXPECT_EQ(MaskText(copy, 0), "..#.\n..#.\n..#.\n..#.\n");
+    CInstance* copied = Make(MASK_LEFT, 40, 0, copyIndex);
+    EXPECT_EQ(Call(F_position_meeting, copied, {42, 1, MASK_LEFT}), 1.0);
+    EXPECT_EQ(Call(F_position_meeting, copied, {41, 1, MASK_LEFT}), 0.0);
+}
+
 TEST_F(MaskGame, PointsHitSolidPixelsAndMissOutsideTheFrame)
 {
     CInstance* a = Make(MASK_LEFT, 10, 20, SPR_RIGHT_COLUMN);

@@ -13,6 +13,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
 #include "Files/Function/Function_Graphics.h"
+#include "Files/Graphics_API/Graphics_Transform.h"
 #include "Files/Runner/Runner_Reader.h"
 #include "Files/Sprite/Sprite_Class.h"
 #include "Files/Sprite/Sprite_Main.h"
@@ -594,4 +595,51 @@ TEST_F(VectorDrawing, DrawShapeAndCollisionShapeTakeTheFirstShapeOfAnId)
     Sprite_Release();
     SpriteHooks = SpriteServices();
     SpriteFileHooks = SpriteFileServices();
+}
+
+// The sprite's plain, stretched and tiled draws of a vector sprite go the vector way: each
+// writes what the vector drawer writes for its origin, scales and area.
+TEST_F(VectorDrawing, PlainStretchedAndTiledDrawsOfAVectorSpriteDrawItsShapes)
+{
+    TestVectorData d;
+    d.Header(6);
+    d.U32(1);
+    d.SolidShape(1, 0xFFFFFFFFu, {TestVector_Triangle(20, 20)}, 6);
+    d.Frames({{0}}, 200, 200); // 10 x 10 pixels
+    ASSERT_TRUE(Load(&sprite, d));
+    sprite.kind = SPRITE_KIND_VECTOR;
+    sprite.xOrigin = 2;
+    sprite.yOrigin = 3;
+    auto xys = [](const std::vector<GR_VertexTextured>& v)
+    {
+        std::vector<float> out;
+        for (const GR_VertexTextured& p : v) out.insert(out.end(), {p.x, p.y});
+        return out;
+    };
+
+    // Stretched to 20 x 5 from its top-left corner: scales 2 and 0.5, the origin left out.
+    sprite.DrawStretched(0, 30, 40, 20, 5, 0xFFFFFF, 1);
+    const std::vector<float> stretched = xys(DrawnVertices());
+    ASSERT_EQ(stretched.size(), 6u);
+    SpriteHooks.drawVector(&sprite, 0, 0, 0, 30, 40, 2, 0.5f, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(stretched, xys(DrawnVertices()));
+    EXPECT_EQ(stretched[0], 30.0f);
+
+    // Plain: at its origin, unscaled (the view culling off).
+    const bool bypass = GR_GetCullBypass();
+    GR_SetCullBypass(true);
+    sprite.DrawSimple(0, 50, 60);
+    GR_SetCullBypass(bypass);
+    const std::vector<float> plain = xys(DrawnVertices());
+    ASSERT_EQ(plain.size(), 6u);
+    SpriteHooks.drawVector(&sprite, 0, 2, 3, 50, 60, 1, 1, 0, -1, 1);
+    EXPECT_EQ(plain, xys(DrawnVertices()));
+    EXPECT_EQ(plain[0], 48.0f);
+
+    // Tiled across an area: the vector tiler's tiles.
+    sprite.DrawTiled(0, 3, 4, 1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
+    const std::vector<float> tiled = xys(DrawnVertices());
+    ASSERT_EQ(tiled.size(), 4u * 6u);
+    SpriteHooks.drawVectorTiled(&sprite, 0, 3, 4, 1, 1, true, false, 0, 0, 25, 25, 0xFFFFFF, 1);
+    EXPECT_EQ(tiled, xys(DrawnVertices()));
 }

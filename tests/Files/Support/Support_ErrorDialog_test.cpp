@@ -97,7 +97,13 @@ TEST(ErrorDialog, KeyNames)
     } cases[] = {{112, "F1"},       {123, "F12"},       {96, "Keypad-0"},  {65, "A-key"},
                  {48, "0-key"},     {18, "<Alt>"},      {111, "Keypad /"}, {124, "<unknown>"},
                  {-1, "<unknown>"}, {1000, "<unknown>"},
-                 {57, "9-key"},     {90, "Z-key"},     {105, "Keypad-9"}, {46, "<Delete>"}};
+                 {57, "9-key"},     {90, "Z-key"},     {105, "Keypad-9"}, {46, "<Delete>"},
+                 {0, "<no key>"},   {1, "<any key>"},   {8, "<Backspace>"}, {9, "<Tab>"},
+                 {13, "<Enter>"},   {16, "<Shift>"},    {17, "<Ctrl>"},     {27, "<Escape>"},
+                 {32, "<Space>"},   {33, "<Page Up>"},  {34, "<Page Down>"}, {35, "<End>"},
+                 {36, "<Home>"},    {37, "<Left>"},     {38, "<Up>"},       {39, "<Right>"},
+                 {40, "<Down>"},    {45, "<Insert>"},   {106, "Keypad *"},  {107, "Keypad +"},
+                 {109, "Keypad -"}, {110, "Keypad ."},  {108, "<unknown>"}, {47, "<unknown>"}};
     for (auto& c : cases)
         EXPECT_STREQ(Key_GetName(c.code), c.name) << c.code;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "Files/Function/Function_Network.h"
@@ -306,14 +307,24 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
         const char* name;
         std::vector<std::string> writes;
         std::vector<std::string> expected;
+        const char* console = nullptr; // a line the reader writes, when it writes one
     };
     const std::string whole = WsFrame(0x82, "split frame payload");
+    const std::string longer = WsFrame(0x82, std::string(200, 'L') + "end"); // a 16-bit length
     const Case cases[] = {
         {"a frame over two reads", {whole.substr(0, 7), whole.substr(7)}, {"split frame payload"}},
+        {"a frame split after its first byte", {whole.substr(0, 1), whole.substr(1)}, {"split frame payload"}},
+        {"a frame split inside its length", {longer.substr(0, 3), longer.substr(3)}, {std::string(200, 'L') + "end"}},
+        {"a frame split in three inside its header",
+         {longer.substr(0, 1), longer.substr(1, 2), longer.substr(3)},
+         {std::string(200, 'L') + "end"}},
         {"three fragments", {WsFrame(0x02, "ab") + WsFrame(0x00, "cd") + WsFrame(0x80, "efg")}, {"abcdefg"}},
         {"a ping, then a frame", {WsFrame(0x89, "hi") + WsFrame(0x82, "next")}, {"next"}},
         {"a pong is passed over", {WsFrame(0x8a, "hi") + WsFrame(0x82, "next")}, {"next"}},
-        {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"}},
+        {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"},
+         "Connection closed, error code 1000.\n"},
+        {"a close without a code ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "") + WsFrame(0x82, "lost")},
+         {"one"}, "Connection closed, no error.\n"},
         {"an empty ping at the end of a read", {WsFrame(0x82, "one") + WsFrame(0x89, "")}, {"one"}},
         {"a frame of a reserved opcode ends the batch",
          {WsFrame(0x82, "one") + WsFrame(0x83, "odd") + WsFrame(0x82, "lost")}, {"one"}},
@@ -350,9 +361,9 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
             EXPECT_TRUE(pong.masked);
             EXPECT_EQ(pong.payload, std::string(c.name).find("empty") != std::string::npos ? "" : "hi");
         }
-        if (std::string(c.name).find("close") != std::string::npos)
+        if (c.console)
         {
-            EXPECT_TRUE(net.console.Contains("Connection closed, error code 1000.\n"));
+            EXPECT_TRUE(net.console.Contains(c.console));
         }
     }
 }
@@ -381,6 +392,37 @@ TEST(NetWebSocket, APayloadLengthPastTheBoundClosesTheConnection)
     for (int i = 0; i < 10; ++i)
         net.Step();
     EXPECT_NE(SocketOf(pair.id)->handle, NET_INVALID_HANDLE);
+    EXPECT_TRUE(net.Of(3).empty());
+}
+
+// Fragments each within the bound whose message passes it close the connection: none of the
+// message is delivered, and nothing more is read.
+TEST(NetWebSocket, AMessageWhoseFragmentsTogetherPassTheBoundClosesTheConnection)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    const size_t piece = 1024 * 1024;
+    const std::string fragment = WsFrame(0x00, std::string(piece, 'f'));
+    std::string stream = WsFrame(0x02, std::string(piece, 'f'));
+    for (size_t sent = piece; sent < WEBSOCKET_MAX_PAYLOAD; sent += piece)
+        stream += fragment;
+    stream += WsFrame(0x80, "x") + WsFrame(0x82, "after");
+    // The peer writes as the socket makes room, stepping the network pass meanwhile.
+    size_t at = 0;
+    ASSERT_TRUE(net.StepUntil(
+        [&]
+        {
+            while (at < stream.size())
+            {
+                ssize_t n = send(pair.fd, stream.data() + at, stream.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            return at == stream.size() || SocketOf(pair.id)->handle == NET_INVALID_HANDLE;
+        }));
+    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+    EXPECT_TRUE(net.console.Contains("WebSocket message of " + std::to_string(WEBSOCKET_MAX_PAYLOAD + 1) +
+                                     " bytes is too long.\n"));
     EXPECT_TRUE(net.Of(3).empty());
 }
 

@@ -361,4 +361,17 @@ TEST(HttpClient, TheUrlsUserNameAndPasswordAreSentAsCredentials)
     EXPECT_EQ(echo.substr(0, echo.find('\n')), "GET /echo");
     EXPECT_NE(echo.find("Authorization: Basic bmFtZTpzZWNyZXQ=\n"), std::string::npos) << echo;
 }
+// A HEAD request asks for the headers alone: it completes on them, with the length that the
+// answer names and nothing received.
+TEST(HttpClient, AHeadRequestCompletesOnItsHeadersWithoutABody)
+{
+    HttpSession http;
+    const HttpEvent done = http.WaitFor(
+        http.Call("http_request", {Str(http.Url("/text?body=payload").c_str()), Str("HEAD"), Real(-1), Str("")}));
+    ASSERT_NE(done.subtype, 0);
+    EXPECT_EQ(done.reals.at("http_status"), 200.0);
+    EXPECT_EQ(done.texts.at("result"), "");
+    EXPECT_EQ(done.headers.at("Content-Length"), "7");
+    EXPECT_EQ(http.PeerLine(), "got HEAD /text?body=payload");
+}
 } // namespace

@@ -579,3 +579,85 @@ TEST(NetWebSocket, AReconnectedSocketDropsTheFrameItsLastConnectionLeftIncomplet
     ASSERT_EQ(net.Of(3).size(), 1u);
     EXPECT_EQ(net.Of(3)[0].payload, "fresh");
 }
+
+// An asynchronous framed connect over a WebSocket: the server's greeting frame may come with
+// the upgrade answer, part of it or all, or later in pieces; each way the client answers it once
+// it is whole, and the connect succeeds with the server's reply, which may come in pieces too.
+TEST(NetWebSocket, AGreetingFrameSplitAnywhereAfterTheUpgradeCompletesTheHandshake)
+{
+    const std::string greeting = WsFrame(0x82, std::string("PONDREL-NET-HELLO") + '\0');
+    struct Case
+    {
+        const char* name;
+        size_t withAnswer;        // bytes of the greeting sent with the upgrade answer
+        std::vector<size_t> cuts; // where the rest is cut into the later writes
+        size_t replyCut = 0;      // the bytes of the reply's frame in its first write (0: whole)
+    };
+    const Case cases[] = {
+        {"whole with the answer", greeting.size(), {}},
+        {"one byte with the answer", 1, {}},
+        {"five bytes with the answer", 5, {}},
+        {"all but one byte with the answer", greeting.size() - 1, {}},
+        {"later, in two writes", 0, {18}},
+        {"later, its header alone first", 0, {2}},
+        {"part with the answer, the rest in two writes", 3, {10}},
+        {"whole, and the reply in two writes", greeting.size(), {}, 12},
+        {"the reply's header alone first", greeting.size(), {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkSession net;
+        int port = 0;
+        int listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+        ASSERT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        int fd = AcceptTcp(listener);
+        std::string request;
+        ASSERT_TRUE(net.StepUntil(
+            [&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; }));
+        size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+        std::vector<std::string> writes = {
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " + Accept(request.substr(at, request.find("\r\n", at) - at)) + "\r\n\r\n" +
+            greeting.substr(0, c.withAnswer)};
+        size_t from = c.withAnswer;
+        for (size_t cut : c.cuts)
+        {
+            writes.push_back(greeting.substr(from, cut - from));
+            from = cut;
+        }
+        if (from < greeting.size()) writes.push_back(greeting.substr(from));
+        // A few passes after each write, well within the handshake's time limit: the bytes of a
+        // part are waiting or read by the next write.
+        for (const std::string& w : writes)
+        {
+            SendAll(fd, w);
+            for (int i = 0; i < 20; ++i)
+            {
+                net.Step();
+                usleep(1000);
+            }
+        }
+        const ParsedFrame answer = ReadFrame(fd);
+        EXPECT_TRUE(answer.masked);
+        EXPECT_EQ(answer.payload, U32(0xC0DEF00D) + U32(0x00010001) + U32(16) + U32(0));
+        const std::string reply = WsFrame(0x82, U32(0xF00DC0DE) + U32(0x00010002) + U32(12));
+        if (c.replyCut > 0)
+        {
+            SendAll(fd, reply.substr(0, c.replyCut));
+            for (int i = 0; i < 20; ++i)
+            {
+                net.Step();
+                usleep(1000);
+            }
+            EXPECT_TRUE(net.Of(4).empty());
+        }
+        SendAll(fd, reply.substr(c.replyCut));
+        ASSERT_TRUE(net.StepUntilEvents(4, 1));
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 1);
+        close(fd);
+        close(listener);
+    }
+}

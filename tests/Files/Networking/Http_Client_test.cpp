@@ -240,6 +240,19 @@ TEST(HttpClient, AUrlThatCannotBeSplitIsLoggedAndItsRequestCompletesWithNothing)
     }
 }
 
+// A redirect to a scheme other than http and https is not followed: the request completes as
+// one that had no answer, and its error is the address's.
+TEST(HttpClient, ARedirectToAnotherSchemeIsNotFollowedAndCompletesWithNoAnswer)
+{
+    HttpSession http;
+    HttpEvent done = http.WaitFor(http.Call("http_get", {Str(http.Url("/redirect?code=302&to=ftp://127.0.0.1/x").c_str())}));
+    EXPECT_EQ(done.subtype, 62);
+    EXPECT_EQ(done.reals["status"], -1.0);
+    EXPECT_EQ(done.reals["http_status"], 0.0);
+    EXPECT_EQ(done.texts["result"], "");
+    EXPECT_TRUE(http.console.Contains("HttpError:InternetCanonicalizeUrl: ")) << http.console.Text();
+}
+
 TEST(HttpClient, ShutdownEndsRunningRequestsAndJoinsThemWithoutEvents)
 {
     HttpSession http;

@@ -174,6 +174,7 @@ TEST(NetWebSocket, TheClientTakesTheAcceptHeaderInAnyCaseAndOnlyWithTheSwitching
         {"HTTP/1.1 101 Switching Protocols", "sec-websocket-accept", "", true},
         {"HTTP/1.1 101 Switching Protocols", "Sec-WebSocket-Accept", " \t ", true},
         {"HTTP/1.1 200 OK", "Sec-WebSocket-Accept", "", false},
+        {"HTTP/1.1 101 Switching Protocols", "X-WebSocket-Accept", "", false}, // no accept header
     };
     for (const Case& c : cases)
     {

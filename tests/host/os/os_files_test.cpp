@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -205,4 +206,25 @@ TEST(OSFiles, AListingStoppedByItsVisitorEndsThereAndSaysSo)
     two.stopAt = 2;
     EXPECT_FALSE(OS_ListDirectory(folder.Root().c_str(), visit, &two));
     EXPECT_EQ(two.names.size(), 2u);
+}
+
+// A working folder whose path is longer than the system's path limit is read whole.
+TEST(OSFiles, AWorkingFolderDeeperThanThePathLimitIsReadWhole)
+{
+    TempFolder folder;
+    const std::string name(200, 'd');
+    std::string expected = OS_GetCurrentDirectory();
+    ASSERT_FALSE(expected.empty());
+    int depth = 0;
+    while (expected.size() <= PATH_MAX + 200 && ::mkdir(name.c_str(), 0755) == 0 && ::chdir(name.c_str()) == 0)
+    {
+        ++depth;
+        expected += "/" + name;
+    }
+    const std::string got = OS_GetCurrentDirectory();
+    // Left a folder at a time: a path this long is too long to be named whole.
+    for (; depth > 0; --depth)
+        EXPECT_TRUE(::chdir("..") == 0 && ::rmdir(name.c_str()) == 0);
+    EXPECT_GT(expected.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_EQ(got, expected);
 }

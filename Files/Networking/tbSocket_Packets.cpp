@@ -41,7 +41,11 @@ constexpr int HANDSHAKE_BYTES_CAME = -1;
 // what the handshake's poll answers (1 while the step waits, 0 once the late socket is closed).
 int AwaitHandshakeBytes(tbSocket& socket, int need, const char* what, const char* late)
 {
-    const int waiting = socket.Available();
+    // Past the upgrade, a WebSocket's step comes as one frame: its two header bytes count, and
+    // so do the bytes of it already read (with the upgrade answer, say) and held for the rest.
+    const bool framed = socket.kind == SOCKET_WEBSOCKET && socket.handshakeState != HANDSHAKE_AWAITING_UPGRADE;
+    if (framed) need += 2;
+    const int waiting = socket.Available() + (framed ? socket.webSocketHeld.used : 0);
     ReleaseConsole->Printf("Socket(%d): Waiting for %s (have %d, need %d)\n", socket.id, what, waiting, need);
     if (waiting >= need) return HANDSHAKE_BYTES_CAME;
     if (!PastLimit(socket.handshakeStart)) return 1;

@@ -73,7 +73,8 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.close_connection = True
         self.end_headers()
-        if body:
+        # The answer to a HEAD request names the body's length but carries none.
+        if body and self.command != "HEAD":
             self.wfile.write(body)
 
     def handle_any(self):
@@ -145,6 +146,7 @@ class Handler(BaseHTTPRequestHandler):
     do_POST = handle_any
     do_PUT = handle_any
     do_DELETE = handle_any
+    do_HEAD = handle_any
 
 
 def main():

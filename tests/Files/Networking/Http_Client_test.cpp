@@ -240,6 +240,19 @@ TEST(HttpClient, AUrlThatCannotBeSplitIsLoggedAndItsRequestCompletesWithNothing)
     }
 }
 
+// A redirect to a scheme other than http and https is not followed: the request completes as
+// one that had no answer, and its error is the address's.
+TEST(HttpClient, ARedirectToAnotherSchemeIsNotFollowedAndCompletesWithNoAnswer)
+{
+    HttpSession http;
+    HttpEvent done = http.WaitFor(http.Call("http_get", {Str(http.Url("/redirect?code=302&to=ftp://127.0.0.1/x").c_str())}));
+    EXPECT_EQ(done.subtype, 62);
+    EXPECT_EQ(done.reals["status"], -1.0);
+    EXPECT_EQ(done.reals["http_status"], 0.0);
+    EXPECT_EQ(done.texts["result"], "");
+    EXPECT_TRUE(http.console.Contains("HttpError:InternetCanonicalizeUrl: ")) << http.console.Text();
+}
+
 TEST(HttpClient, ShutdownEndsRunningRequestsAndJoinsThemWithoutEvents)
 {
     HttpSession http;
@@ -360,5 +373,18 @@ TEST(HttpClient, TheUrlsUserNameAndPasswordAreSentAsCredentials)
     const std::string echo = http.WaitFor(http.Call("http_get", {Str(url.c_str())})).texts["result"];
     EXPECT_EQ(echo.substr(0, echo.find('\n')), "GET /echo");
     EXPECT_NE(echo.find("Authorization: Basic bmFtZTpzZWNyZXQ=\n"), std::string::npos) << echo;
+}
+// A HEAD request asks for the headers alone: it completes on them, with the length that the
+// answer names and nothing received.
+TEST(HttpClient, AHeadRequestCompletesOnItsHeadersWithoutABody)
+{
+    HttpSession http;
+    const HttpEvent done = http.WaitFor(
+        http.Call("http_request", {Str(http.Url("/text?body=payload").c_str()), Str("HEAD"), Real(-1), Str("")}));
+    ASSERT_NE(done.subtype, 0);
+    EXPECT_EQ(done.reals.at("http_status"), 200.0);
+    EXPECT_EQ(done.texts.at("result"), "");
+    EXPECT_EQ(done.headers.at("Content-Length"), "7");
+    EXPECT_EQ(http.PeerLine(), "got HEAD /text?body=payload");
 }
 } // namespace

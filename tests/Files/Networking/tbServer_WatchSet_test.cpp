@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -111,4 +112,60 @@ TEST(NetWatchSet, ARemovedSocketIsNoLongerReportedAndAHandleOpenedAgainIsWatched
         ASSERT_EQ(write(again.peer, "y", 1), 1);
         EXPECT_EQ(WatchReady(set), std::vector<NetHandle>{number});
     }
+}
+
+// More handles than the few polled from the stack (sixteen): every one with bytes is reported
+// at once, both ways.
+TEST(NetWatchSet, ALongListReportsEachReadyHandleBothWays)
+{
+    for (bool polling : {false, true})
+    {
+        SCOPED_TRACE(polling ? "polling the list" : "the readiness set");
+        SocketWatchSet set;
+        if (polling) WatchByPolling(set);
+        std::vector<std::unique_ptr<WatchPair>> pairs;
+        for (int i = 0; i < 40; ++i)
+        {
+            pairs.push_back(std::make_unique<WatchPair>());
+            ASSERT_GE(pairs.back()->peer, 0);
+            set.Add(pairs.back()->socket.get());
+        }
+        EXPECT_TRUE(WatchReady(set).empty());
+        // More of them ready than the few, too: the first, every other one, and the last.
+        std::vector<NetHandle> expected;
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (i % 2 == 0 || i + 1 == pairs.size())
+            {
+                ASSERT_EQ(write(pairs[i]->peer, "z", 1), 1);
+                expected.push_back(pairs[i]->socket->handle);
+            }
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(WatchReady(set), expected);
+    }
+}
+
+// A handle the readiness set cannot watch (a file's) gives the set up for polling the list:
+// the handles added before it are still reported, and so is the file, which polling finds
+// always readable.
+TEST(NetWatchSet, AHandleTheReadinessSetRefusesTurnsTheSetToPollingTheList)
+{
+    SocketWatchSet set;
+    ASSERT_NE(set.readySet, NET_INVALID_HANDLE);
+    WatchPair talking, quiet;
+    set.Add(talking.socket.get());
+    set.Add(quiet.socket.get());
+    const int file = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    auto plain = std::make_unique<tbSocket>(file, SOCKET_TCP, false);
+    const NetHandle given = set.readySet;
+    set.Add(plain.get());
+    EXPECT_EQ(set.readySet, NET_INVALID_HANDLE);
+    EXPECT_EQ(::fcntl(given, F_GETFD), -1); // the set given up is closed
+    EXPECT_TRUE(set.Contains(file));
+    ASSERT_EQ(write(talking.peer, "hi", 2), 2);
+    std::vector<NetHandle> expected = {talking.socket->handle, file};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(WatchReady(set), expected);
+    EXPECT_TRUE(set.Remove(plain.get()));
+    EXPECT_EQ(WatchReady(set), std::vector<NetHandle>{talking.socket->handle});
 }

@@ -2,6 +2,8 @@
 // server reports a connection, clients that drop early, datagram servers and bad kinds.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -11,6 +13,7 @@
 #include "Files/Function/Function_Network.h"
 #include "Files/Networking/tbServer.h"
 #include "Files/Networking/tbSocket.h"
+#include "tests/support/TestConsole.h"
 #include "tests/support/TestNetwork.h"
 
 using namespace testvalues;
@@ -393,4 +396,96 @@ TEST(NetServer, PacketsAClientSendsWhileItsEarlierPacketsAreDeliveredArriveAfter
         EXPECT_EQ(payloads, (std::vector<std::string>{"one", "two", c.sentDuring}));
     }
     close(client);
+}
+
+// A port that a socket of the system already holds is refused for a server of either kind:
+// the built-in gives -1, says so, and leaves its table entry free.
+TEST(NetServer, AServerOnAPortAlreadyHeldIsNotMade)
+{
+    NetworkSession net;
+    struct Case
+    {
+        int kind;
+        int type;
+    };
+    for (Case c : {Case{0, SOCK_STREAM}, Case{1, SOCK_DGRAM}, Case{6, SOCK_STREAM}})
+    {
+        SCOPED_TRACE(c.kind);
+        net.console.Clear();
+        int holder = socket(AF_INET, c.type | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        if (c.type == SOCK_STREAM)
+        {
+            ASSERT_EQ(listen(holder, 1), 0);
+        }
+        socklen_t n = sizeof address;
+        getsockname(holder, reinterpret_cast<sockaddr*>(&address), &n);
+        const int port = ntohs(address.sin_port);
+        EXPECT_EQ(net.Call("network_create_server", {Real(c.kind), Real(port), Real(4)}), -1);
+        EXPECT_TRUE(net.console.Contains("cannot bind port"));
+        EXPECT_FALSE(NetworkSlots[0].used);
+        close(holder);
+    }
+}
+
+// With every entry of the table taken, a client that connects has none to take: it is refused
+// with the farewell, counted nowhere and reported to no one; once an entry is free, the next
+// client takes it.
+TEST(NetServer, AClientThatFindsTheTableFullIsRefusedAndTheNextTakesAFreedEntry)
+{
+    NetworkSession net;
+    RuntimeErrorTrap trap; // the socket past the last entry reports that none is left
+    int32_t server = Server(net, "network_create_server_raw", 0, 4);
+    ASSERT_EQ(server, 0);
+    int32_t last = -1;
+    for (int32_t id; (id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}))) >= 0;)
+        last = id;
+    EXPECT_TRUE(trap.Reported());
+    trap.Next();
+    ASSERT_EQ(last, NETWORK_SLOT_COUNT - 1);
+    int refused = ConnectTcp(PortOf(server));
+    std::string farewell;
+    ASSERT_TRUE(net.StepUntil([&] { return !(farewell = Receive(refused, 1, 6)).empty(); }));
+    EXPECT_EQ(farewell, "BYEBYE");
+    EXPECT_TRUE(net.console.Contains("Client Refused: 127.0.0.1\n"));
+    Settle(net);
+    EXPECT_EQ(NetworkSlots[server].server->clientCount, 0);
+    EXPECT_TRUE(net.events.empty());
+
+    net.Call("network_destroy", {Real(last)});
+    int taken = ConnectTcp(PortOf(server));
+    ASSERT_TRUE(net.StepUntilEvents(1, 1));
+    EXPECT_EQ(net.Of(1)[0].reals["socket"], last);
+    EXPECT_EQ(NetworkSlots[server].server->clientCount, 1);
+    SendAll(taken, "in");
+    ASSERT_TRUE(net.StepUntilEvents(3, 1));
+    EXPECT_EQ(net.Of(3)[0].payload, "in");
+    close(refused);
+    close(taken);
+}
+
+// A server with more clients than the few handles read from the stack hears each of them.
+TEST(NetServer, EveryOneOfManyClientsIsHeard)
+{
+    NetworkSession net;
+    int32_t server = Server(net, "network_create_server_raw", 0, 40);
+    std::vector<int> clients;
+    for (int i = 0; i < 40; ++i)
+    {
+        clients.push_back(ConnectTcp(PortOf(server)));
+        ASSERT_TRUE(net.StepUntilEvents(1, clients.size()));
+    }
+    for (size_t i = 0; i < clients.size(); ++i)
+        SendAll(clients[i], "client " + std::to_string(i));
+    ASSERT_TRUE(net.StepUntilEvents(3, clients.size()));
+    std::set<std::string> heard;
+    for (const NetEvent& e : net.Of(3))
+        heard.insert(e.payload);
+    EXPECT_EQ(heard.size(), clients.size());
+    EXPECT_EQ(heard.count("client 0") + heard.count("client 39"), 2u);
+    for (int fd : clients)
+        close(fd);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "Files/Function/Function_Network.h"
@@ -173,6 +174,7 @@ TEST(NetWebSocket, TheClientTakesTheAcceptHeaderInAnyCaseAndOnlyWithTheSwitching
         {"HTTP/1.1 101 Switching Protocols", "sec-websocket-accept", "", true},
         {"HTTP/1.1 101 Switching Protocols", "Sec-WebSocket-Accept", " \t ", true},
         {"HTTP/1.1 200 OK", "Sec-WebSocket-Accept", "", false},
+        {"HTTP/1.1 101 Switching Protocols", "X-WebSocket-Accept", "", false}, // no accept header
     };
     for (const Case& c : cases)
     {
@@ -306,14 +308,24 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
         const char* name;
         std::vector<std::string> writes;
         std::vector<std::string> expected;
+        const char* console = nullptr; // a line the reader writes, when it writes one
     };
     const std::string whole = WsFrame(0x82, "split frame payload");
+    const std::string longer = WsFrame(0x82, std::string(200, 'L') + "end"); // a 16-bit length
     const Case cases[] = {
         {"a frame over two reads", {whole.substr(0, 7), whole.substr(7)}, {"split frame payload"}},
+        {"a frame split after its first byte", {whole.substr(0, 1), whole.substr(1)}, {"split frame payload"}},
+        {"a frame split inside its length", {longer.substr(0, 3), longer.substr(3)}, {std::string(200, 'L') + "end"}},
+        {"a frame split in three inside its header",
+         {longer.substr(0, 1), longer.substr(1, 2), longer.substr(3)},
+         {std::string(200, 'L') + "end"}},
         {"three fragments", {WsFrame(0x02, "ab") + WsFrame(0x00, "cd") + WsFrame(0x80, "efg")}, {"abcdefg"}},
         {"a ping, then a frame", {WsFrame(0x89, "hi") + WsFrame(0x82, "next")}, {"next"}},
         {"a pong is passed over", {WsFrame(0x8a, "hi") + WsFrame(0x82, "next")}, {"next"}},
-        {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"}},
+        {"a close ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "\x03\xe8") + WsFrame(0x82, "lost")}, {"one"},
+         "Connection closed, error code 1000.\n"},
+        {"a close without a code ends the batch", {WsFrame(0x82, "one") + WsFrame(0x88, "") + WsFrame(0x82, "lost")},
+         {"one"}, "Connection closed, no error.\n"},
         {"an empty ping at the end of a read", {WsFrame(0x82, "one") + WsFrame(0x89, "")}, {"one"}},
         {"a frame of a reserved opcode ends the batch",
          {WsFrame(0x82, "one") + WsFrame(0x83, "odd") + WsFrame(0x82, "lost")}, {"one"}},
@@ -350,9 +362,9 @@ TEST(NetWebSocket, TheReaderJoinsSplitsAndFragmentsAnswersPingsAndStopsAtClose)
             EXPECT_TRUE(pong.masked);
             EXPECT_EQ(pong.payload, std::string(c.name).find("empty") != std::string::npos ? "" : "hi");
         }
-        if (std::string(c.name).find("close") != std::string::npos)
+        if (c.console)
         {
-            EXPECT_TRUE(net.console.Contains("Connection closed, error code 1000.\n"));
+            EXPECT_TRUE(net.console.Contains(c.console));
         }
     }
 }
@@ -381,6 +393,37 @@ TEST(NetWebSocket, APayloadLengthPastTheBoundClosesTheConnection)
     for (int i = 0; i < 10; ++i)
         net.Step();
     EXPECT_NE(SocketOf(pair.id)->handle, NET_INVALID_HANDLE);
+    EXPECT_TRUE(net.Of(3).empty());
+}
+
+// Fragments each within the bound whose message passes it close the connection: none of the
+// message is delivered, and nothing more is read.
+TEST(NetWebSocket, AMessageWhoseFragmentsTogetherPassTheBoundClosesTheConnection)
+{
+    NetworkSession net;
+    WsClientPair pair(net);
+    const size_t piece = 1024 * 1024;
+    const std::string fragment = WsFrame(0x00, std::string(piece, 'f'));
+    std::string stream = WsFrame(0x02, std::string(piece, 'f'));
+    for (size_t sent = piece; sent < WEBSOCKET_MAX_PAYLOAD; sent += piece)
+        stream += fragment;
+    stream += WsFrame(0x80, "x") + WsFrame(0x82, "after");
+    // The peer writes as the socket makes room, stepping the network pass meanwhile.
+    size_t at = 0;
+    ASSERT_TRUE(net.StepUntil(
+        [&]
+        {
+            while (at < stream.size())
+            {
+                ssize_t n = send(pair.fd, stream.data() + at, stream.size() - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n <= 0) break;
+                at += static_cast<size_t>(n);
+            }
+            return at == stream.size() || SocketOf(pair.id)->handle == NET_INVALID_HANDLE;
+        }));
+    ASSERT_TRUE(net.StepUntil([&] { return SocketOf(pair.id)->handle == NET_INVALID_HANDLE; }));
+    EXPECT_TRUE(net.console.Contains("WebSocket message of " + std::to_string(WEBSOCKET_MAX_PAYLOAD + 1) +
+                                     " bytes is too long.\n"));
     EXPECT_TRUE(net.Of(3).empty());
 }
 
@@ -536,4 +579,86 @@ TEST(NetWebSocket, AReconnectedSocketDropsTheFrameItsLastConnectionLeftIncomplet
         net.Step();
     ASSERT_EQ(net.Of(3).size(), 1u);
     EXPECT_EQ(net.Of(3)[0].payload, "fresh");
+}
+
+// An asynchronous framed connect over a WebSocket: the server's greeting frame may come with
+// the upgrade answer, part of it or all, or later in pieces; each way the client answers it once
+// it is whole, and the connect succeeds with the server's reply, which may come in pieces too.
+TEST(NetWebSocket, AGreetingFrameSplitAnywhereAfterTheUpgradeCompletesTheHandshake)
+{
+    const std::string greeting = WsFrame(0x82, std::string("PONDREL-NET-HELLO") + '\0');
+    struct Case
+    {
+        const char* name;
+        size_t withAnswer;        // bytes of the greeting sent with the upgrade answer
+        std::vector<size_t> cuts; // where the rest is cut into the later writes
+        size_t replyCut = 0;      // the bytes of the reply's frame in its first write (0: whole)
+    };
+    const Case cases[] = {
+        {"whole with the answer", greeting.size(), {}},
+        {"one byte with the answer", 1, {}},
+        {"five bytes with the answer", 5, {}},
+        {"all but one byte with the answer", greeting.size() - 1, {}},
+        {"later, in two writes", 0, {18}},
+        {"later, its header alone first", 0, {2}},
+        {"part with the answer, the rest in two writes", 3, {10}},
+        {"whole, and the reply in two writes", greeting.size(), {}, 12},
+        {"the reply's header alone first", greeting.size(), {}, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NetworkSession net;
+        int port = 0;
+        int listener = ListenTcp(&port);
+        net.Call("network_set_config", {Real(1), Real(1)});
+        int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(6)}));
+        ASSERT_EQ(net.Call("network_connect", {Real(id), Str("127.0.0.1"), Real(port)}), 0);
+        int fd = AcceptTcp(listener);
+        std::string request;
+        ASSERT_TRUE(net.StepUntil(
+            [&] { return (request += Receive(fd, 1)).find("\r\n\r\n") != std::string::npos; }));
+        size_t at = request.find("Sec-WebSocket-Key: ") + 19;
+        std::vector<std::string> writes = {
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " + Accept(request.substr(at, request.find("\r\n", at) - at)) + "\r\n\r\n" +
+            greeting.substr(0, c.withAnswer)};
+        size_t from = c.withAnswer;
+        for (size_t cut : c.cuts)
+        {
+            writes.push_back(greeting.substr(from, cut - from));
+            from = cut;
+        }
+        if (from < greeting.size()) writes.push_back(greeting.substr(from));
+        // A few passes after each write, well within the handshake's time limit: the bytes of a
+        // part are waiting or read by the next write.
+        for (const std::string& w : writes)
+        {
+            SendAll(fd, w);
+            for (int i = 0; i < 20; ++i)
+            {
+                net.Step();
+                usleep(1000);
+            }
+        }
+        const ParsedFrame answer = ReadFrame(fd);
+        EXPECT_TRUE(answer.masked);
+        EXPECT_EQ(answer.payload, U32(0xC0DEF00D) + U32(0x00010001) + U32(16) + U32(0));
+        const std::string reply = WsFrame(0x82, U32(0xF00DC0DE) + U32(0x00010002) + U32(12));
+        if (c.replyCut > 0)
+        {
+            SendAll(fd, reply.substr(0, c.replyCut));
+            for (int i = 0; i < 20; ++i)
+            {
+                net.Step();
+                usleep(1000);
+            }
+            EXPECT_TRUE(net.Of(4).empty());
+        }
+        SendAll(fd, reply.substr(c.replyCut));
+        ASSERT_TRUE(net.StepUntilEvents(4, 1));
+        EXPECT_EQ(net.Of(4)[0].reals["succeeded"], 1);
+        close(fd);
+        close(listener);
+    }
 }

@@ -2,6 +2,7 @@
 // the delivery of data events, and the client side of the connect handshake.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <cstring>
@@ -879,4 +880,96 @@ TEST(NetFraming, SentPacketsOfEverySizeArriveWithTheirHeaderAndTheirWholeCount)
         EXPECT_EQ(net.Call("network_send_packet", {Real(pair.id), Real(buffer), Real(size)}), size + 12);
         EXPECT_EQ(Receive(pair.fd, 2000, static_cast<size_t>(size) + 12), Frame(payload));
     }
+}
+
+// A host that is not written as four dotted numbers is resolved by the system: the short forms
+// of the loopback address reach the loopback peer, and a connect to one names its address.
+TEST(NetSocket, AHostInAShortFormIsResolvedByTheSystem)
+{
+    NetworkSession net;
+    for (const char* host : {"127.1", "127.0.1"})
+        EXPECT_EQ(net.CallText("network_resolve", {Str(host)}), "127.0.0.1") << host;
+    int port = 0;
+    int listener = ListenTcp(&port);
+    int32_t id = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    ASSERT_EQ(net.Call("network_connect_raw", {Real(id), Str("127.1"), Real(port)}), 0);
+    int fd = AcceptTcp(listener);
+    EXPECT_GE(fd, 0);
+    EXPECT_STREQ(SocketOf(id)->ip, "127.0.0.1");
+    close(fd);
+    close(listener);
+}
+
+// The hard-close option makes a socket's handle drop its connection at once when closed (no
+// lingering); a socket without a handle answers with the system's error, an entry that is no
+// socket with 0.
+TEST(NetSocket, TheHardCloseOptionSetsTheHandleToResetAndASocketWithoutOneGivesTheError)
+{
+    NetworkSession net;
+    RawPair pair(net);
+    auto lingerOf = [](NetHandle h)
+    {
+        linger value{-1, -1};
+        socklen_t n = sizeof value;
+        EXPECT_EQ(getsockopt(h, SOL_SOCKET, SO_LINGER, &value, &n), 0);
+        return std::make_pair(value.l_onoff != 0, value.l_linger);
+    };
+    EXPECT_FALSE(lingerOf(SocketOf(pair.id)->handle).first);
+    EXPECT_EQ(net.Call("network_set_config", {Real(4), Real(pair.id)}), 0);
+    EXPECT_EQ(lingerOf(SocketOf(pair.id)->handle), std::make_pair(true, 0));
+
+    int closed = ListenTcp(&pair.port);
+    close(closed); // nothing listens there now
+    int32_t refused = static_cast<int32_t>(net.Call("network_create_socket", {Real(0)}));
+    EXPECT_EQ(net.Call("network_connect_raw", {Real(refused), Str("127.0.0.1"), Real(pair.port)}), -1);
+    ASSERT_EQ(SocketOf(refused)->handle, NET_INVALID_HANDLE);
+    net.console.Clear();
+    EXPECT_EQ(net.Call("network_set_config", {Real(4), Real(refused)}), EBADF);
+    EXPECT_TRUE(net.console.Contains("Could not set socket option"));
+    EXPECT_EQ(net.Call("network_set_config", {Real(4), Real(NETWORK_SLOT_COUNT - 1)}), 0);
+}
+
+// A broadcast goes to every host of the local network on the port, this one among them: a
+// peer bound to every address of the machine receives the bytes as they are. The second
+// broadcast goes through the same handle.
+TEST(NetSocket, ABroadcastReachesAPeerOnThePortOfThisMachine)
+{
+    NetworkSession net;
+    int peer = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&any), sizeof any), 0);
+    socklen_t n = sizeof any;
+    getsockname(peer, reinterpret_cast<sockaddr*>(&any), &n);
+    const int port = ntohs(any.sin_port);
+    {
+        // Without a network to broadcast on, the system refuses every broadcast.
+        int probe = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        int on = 1;
+        setsockopt(probe, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+        sockaddr_in all{};
+        all.sin_family = AF_INET;
+        all.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+        all.sin_port = htons(static_cast<uint16_t>(port));
+        const bool can = sendto(probe, "p", 1, 0, reinterpret_cast<sockaddr*>(&all), sizeof all) == 1;
+        close(probe);
+        if (!can)
+        {
+            close(peer);
+            GTEST_SKIP() << "this machine has no network to broadcast on";
+        }
+        EXPECT_EQ(Receive(peer, 2000), "p");
+    }
+    int32_t udp = static_cast<int32_t>(net.Call("network_create_socket", {Real(1)}));
+    int32_t buffer = net.Buffer("to everyone");
+    EXPECT_EQ(net.Call("network_send_broadcast", {Real(udp), Real(port), Real(buffer), Real(11)}), 11);
+    EXPECT_EQ(Receive(peer, 2000), "to everyone");
+    const NetHandle broadcast = SocketOf(udp)->broadcastHandle;
+    EXPECT_NE(broadcast, NET_INVALID_HANDLE);
+    EXPECT_NE(broadcast, SocketOf(udp)->handle);
+    EXPECT_EQ(net.Call("network_send_broadcast", {Real(udp), Real(port), Real(buffer), Real(2)}), 2);
+    EXPECT_EQ(Receive(peer, 2000), "to");
+    EXPECT_EQ(SocketOf(udp)->broadcastHandle, broadcast);
+    close(peer);
 }

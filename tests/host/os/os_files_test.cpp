@@ -4,7 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/os/os_files.h"
@@ -145,4 +150,81 @@ TEST(OSFiles, ReplacingAFileOnAFullDiskKeepsTheOldOne)
     EXPECT_TRUE(pieces(8, true, nullptr));
     EXPECT_EQ(TempFolder::Read(path), "12345678");
     EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "kept.txt", "new.txt"}));
+}
+
+// A replacement that cannot be put in place (a folder took the name meanwhile), or that names
+// no file at all, says why, and leaves nothing of its own behind.
+TEST(OSFiles, AReplacementThatCannotTakeItsPlaceOrHasNoNameSaysWhyAndLeavesNothing)
+{
+    TempFolder folder;
+    const std::string path = folder.Root() + "/taken";
+    OS_FileReplacement* replacement = OS_BeginReplaceFile(path.c_str(), nullptr);
+    ASSERT_NE(replacement, nullptr);
+    EXPECT_TRUE(OS_WriteReplacement(replacement, "bytes", 5));
+    ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+    TempFolder::Write(path + "/inside.txt", "kept");
+    std::string problem;
+    EXPECT_FALSE(OS_EndReplaceFile(replacement, true, &problem));
+    EXPECT_EQ(problem.rfind("cannot put it in place: ", 0), 0u) << problem;
+    EXPECT_EQ(TempFolder::Read(path + "/inside.txt"), "kept");
+    EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "taken"}));
+
+    for (const char* name : {"", static_cast<const char*>(nullptr)})
+    {
+        problem.clear();
+        EXPECT_EQ(OS_BeginReplaceFile(name, &problem), nullptr);
+        EXPECT_EQ(problem, std::string("no file name: ") + std::strerror(ENOENT));
+        EXPECT_FALSE(OS_ReplaceFile(name, "x", 1, nullptr));
+    }
+    EXPECT_EQ(TestFiles_List(folder.Root()), (std::vector<std::string>{"data", "game", "taken"}));
+}
+
+// A visitor that stops the listing gets no further names, and the listing says it did not
+// finish; one that takes every name sees each once, a folder as a folder.
+TEST(OSFiles, AListingStoppedByItsVisitorEndsThereAndSaysSo)
+{
+    TempFolder folder;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        TempFolder::Write(folder.Root() + "/" + name, name);
+    struct Seen
+    {
+        std::vector<std::pair<std::string, bool>> names;
+        size_t stopAt = 0; // 0: never stops
+    };
+    auto visit = [](void* context, const char* name, bool isDirectory)
+    {
+        auto* seen = static_cast<Seen*>(context);
+        seen->names.emplace_back(name, isDirectory);
+        return seen->names.size() != seen->stopAt;
+    };
+    Seen all;
+    EXPECT_TRUE(OS_ListDirectory(folder.Root().c_str(), visit, &all));
+    std::sort(all.names.begin(), all.names.end());
+    EXPECT_EQ(all.names, (std::vector<std::pair<std::string, bool>>{
+                             {"a.txt", false}, {"b.txt", false}, {"c.txt", false}, {"data", true}, {"game", true}}));
+    Seen two;
+    two.stopAt = 2;
+    EXPECT_FALSE(OS_ListDirectory(folder.Root().c_str(), visit, &two));
+    EXPECT_EQ(two.names.size(), 2u);
+}
+
+// A working folder whose path is longer than the system's path limit is read whole.
+TEST(OSFiles, AWorkingFolderDeeperThanThePathLimitIsReadWhole)
+{
+    TempFolder folder;
+    const std::string name(200, 'd');
+    std::string expected = OS_GetCurrentDirectory();
+    ASSERT_FALSE(expected.empty());
+    int depth = 0;
+    while (expected.size() <= PATH_MAX + 200 && ::mkdir(name.c_str(), 0755) == 0 && ::chdir(name.c_str()) == 0)
+    {
+        ++depth;
+        expected += "/" + name;
+    }
+    const std::string got = OS_GetCurrentDirectory();
+    // Left a folder at a time: a path this long is too long to be named whole.
+    for (; depth > 0; --depth)
+        EXPECT_TRUE(::chdir("..") == 0 && ::rmdir(name.c_str()) == 0);
+    EXPECT_GT(expected.size(), static_cast<size_t>(PATH_MAX));
+    EXPECT_EQ(got, expected);
 }

@@ -411,6 +411,10 @@ TEST(WindowMessages, MalformedTextBecomesReplacementCharacters)
         {"\xF4\x90\x80\x80x", {0xFFFD, 'x'}},      // past the last code point
         {"\xE2\x82x", {0xFFFD, 'x'}},              // cut short
         {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},    // the last code point
+        // Bytes that never begin a sequence, even with continuation bytes after them.
+        {"\xF5\x80\x80\x80x", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 'x'}},
+        {"\xF8\x88\x80x", {0xFFFD, 0xFFFD, 0xFFFD, 'x'}},
+        {"\xFF\xBF\xBFx", {0xFFFD, 0xFFFD, 0xFFFD, 'x'}},
     };
     for (const Case& c : cases)
     {

@@ -341,7 +341,7 @@ uint32_t NextCodePoint(const unsigned char*& p)
     unsigned c = *p++;
     if (c < 0x80)
         return c;
-    int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
+    int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 && c < 0xF0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : -1;
     if (extra < 0)
         return 0xFFFD;
     uint32_t cp = c & (0x3F >> extra);

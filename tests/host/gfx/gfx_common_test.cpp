@@ -354,4 +354,73 @@ TEST(NullDeviceRegions, RegionsReachingPastTheIntRangeAreRefused)
     EXPECT_EQ(dev->ReadTexture(a, 0, 0, 4, 4, pixels.data(), 16), kOk);
 }
 
+// Pixel data given at creation is read row by row at its own pitch, level after level (each
+// level's pitch half the one before), and stored packed.
+TEST(NullDeviceInitialData, RowsAreReadAtTheGivenPitchForEveryLevel)
+{
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
+    GfxTextureDesc desc = TargetDesc(2, 2);
+    desc.mipLevels = 2;
+    // Level 0: two rows of two pixels at a pitch of 16 (8 bytes of padding each); level 1: one
+    // pixel at a pitch of 8.
+    std::vector<uint8_t> data(16 * 2 + 8, 0xEE);
+    for (int y = 0; y < 2; ++y)
+        for (int i = 0; i < 8; ++i) data[static_cast<size_t>(y) * 16 + i] = static_cast<uint8_t>(y * 8 + i);
+    for (int i = 0; i < 4; ++i) data[32 + i] = static_cast<uint8_t>(100 + i);
+    GfxTexture t;
+    ASSERT_EQ(dev->CreateTexture(desc, data.data(), 16, &t), kOk);
+    size_t bytes = 0;
+    const uint8_t* level0 = NullDevice_TextureData(dev.get(), t, 0, &bytes);
+    ASSERT_NE(level0, nullptr);
+    ASSERT_EQ(bytes, 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(level0[i], i) << i;
+    const uint8_t* level1 = NullDevice_TextureData(dev.get(), t, 1, &bytes);
+    ASSERT_NE(level1, nullptr);
+    ASSERT_EQ(bytes, 4u);
+    EXPECT_EQ(std::vector<uint8_t>(level1, level1 + 4), (std::vector<uint8_t>{100, 101, 102, 103}));
+    EXPECT_EQ(NullDevice_TextureData(dev.get(), t, 2, &bytes), nullptr);
+    dev->ReleaseTexture(t);
+}
+
+// A resolve copies the source's pixels, a pending clear included, over the destination's, and
+// refuses textures of different sizes or that do not exist.
+TEST(NullDeviceInitialData, ResolveCopiesTheSourceAndRefusesAMismatch)
+{
+    std::unique_ptr<GfxDevice> dev = StartedNullDevice();
+    ASSERT_NE(dev, nullptr);
+    GfxTexture src, dest, other;
+    ASSERT_EQ(dev->CreateTexture(TargetDesc(4, 3), nullptr, 0, &src), kOk);
+    ASSERT_EQ(dev->CreateTexture(TargetDesc(4, 3), nullptr, 0, &dest), kOk);
+    ASSERT_EQ(dev->CreateTexture(TargetDesc(3, 4), nullptr, 0, &other), kOk);
+    const float red[4] = {1, 0, 0, 1}, blue[4] = {0, 0, 1, 1};
+    dev->ClearRenderTarget(dest, blue);
+    dev->ClearRenderTarget(src, red);
+    ASSERT_EQ(dev->ResolveTexture(dest, src), kOk);
+    std::vector<uint8_t> read(4 * 3 * 4);
+    ASSERT_EQ(dev->ReadTexture(dest, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(At(read, 4, 3, 2), (Pixel{255, 0, 0, 255}));
+    const uint8_t green[4] = {0, 255, 0, 255};
+    ASSERT_EQ(dev->UpdateTexture(src, 0, 2, 1, 1, 1, green, 4), kOk);
+    ASSERT_EQ(dev->ResolveTexture(dest, src), kOk);
+    ASSERT_EQ(dev->ReadTexture(dest, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 0, 0), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(At(read, 4, 2, 1), (Pixel{0, 255, 0, 255}));
+    EXPECT_EQ(At(read, 4, 3, 2), (Pixel{255, 0, 0, 255}));
+
+    // The copy is the destination's own: later changes to the source do not show in it.
+    dev->ClearRenderTarget(src, blue);
+    ASSERT_EQ(dev->ReadTexture(dest, 0, 0, 4, 3, read.data(), 16), kOk);
+    EXPECT_EQ(At(read, 4, 1, 1), (Pixel{255, 0, 0, 255}));
+
+    EXPECT_EQ(dev->ResolveTexture(other, src), kErrInvalidArg);
+    EXPECT_EQ(dev->ResolveTexture(src, other), kErrInvalidArg);
+    dev->ReleaseTexture(other);
+    EXPECT_EQ(dev->ResolveTexture(other, src), kErrInvalidArg);
+    EXPECT_EQ(dev->ResolveTexture(dest, other), kErrInvalidArg);
+    dev->ReleaseTexture(src);
+    dev->ReleaseTexture(dest);
+}
+
 } // namespace

@@ -121,6 +121,41 @@ TEST_F(GLDeviceTest, CopyRegionMovesPixelsBetweenTextures)
     ExpectPixel(px, 4, 0, 0, 255, 255);
 }
 
+TEST_F(GLDeviceTest, ResolveCopiesAMultisampledTargetIntoAPlainOne)
+{
+    GfxTexture plain = Target(4, 4), other = Target(4, 2);
+    const float green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+    dev->ClearRenderTarget(plain, blue);
+    GfxTexture samples = Target(4, 4);
+    if (dev->CheckMultisampleQualityLevels(GfxFormat::RGBA8, 4) > 0)
+    {
+        // A four-sample target when the context has them, a plain one otherwise.
+        dev->ReleaseTexture(samples);
+        GfxTextureDesc d;
+        d.width = 4;
+        d.height = 4;
+        d.sampleCount = 4;
+        d.bindFlags = kBindRenderTarget;
+        ASSERT_EQ(dev->CreateTexture(d, nullptr, 0, &samples), kOk);
+    }
+    dev->ClearRenderTarget(samples, green);
+    ASSERT_EQ(dev->ResolveTexture(plain, samples), kOk);
+    auto px = Read(plain, 0, 0, 4, 4);
+    for (size_t i = 0; i < 16; ++i)
+        ExpectPixel(px, i, 0, 255, 0, 255);
+
+    // Textures of different sizes, or one that is gone, are refused and change nothing.
+    dev->ClearRenderTarget(other, blue);
+    EXPECT_EQ(dev->ResolveTexture(other, plain), kErrInvalidArg);
+    EXPECT_EQ(dev->ResolveTexture(plain, other), kErrInvalidArg);
+    dev->ReleaseTexture(other);
+    EXPECT_EQ(dev->ResolveTexture(plain, other), kErrInvalidArg);
+    px = Read(plain, 0, 0, 4, 4);
+    ExpectPixel(px, 15, 0, 255, 0, 255);
+    dev->ReleaseTexture(samples);
+    dev->ReleaseTexture(plain);
+}
+
 TEST_F(GLDeviceTest, ReadOutsideTheTextureFails)
 {
     GfxTexture t = Target(4, 4);
@@ -267,6 +302,77 @@ TEST_F(GLDeviceTest, RenderTargetDrawsTopHalfAtTopRows)
     px = Read(rt, 0, 0, 8, 8);
     ExpectPixel(px, 0, 0, 128, 0, 255);
     ExpectPixel(px, 63, 0, 128, 0, 255);
+}
+
+// Each blend factor and operation: a strip of one colour drawn over a target cleared to
+// another, the colour channels blended as the row says and the alpha taken from the strip.
+TEST_F(GLDeviceTest, BlendFactorsAndOperationsMixTheStripWithTheTarget)
+{
+    ColourProgram program;
+    ASSERT_NO_FATAL_FAILURE(MakeColourProgram(dev.get(), &program));
+    GfxBuffer cb;
+    ASSERT_NO_FATAL_FAILURE(MakeWhiteTint(dev.get(), &cb));
+    // The strip's colour: red 64, green 128, blue 192, alpha 128 (red in the low byte).
+    const uint32_t colour = 0x80C08040u;
+    const Vertex strip[] = {{-1, -1, colour}, {-1, 1, colour}, {1, -1, colour}, {1, 1, colour}};
+    GfxBufferDesc bd;
+    bd.byteWidth = sizeof strip;
+    GfxBuffer vb;
+    ASSERT_EQ(dev->CreateBuffer(bd, strip, &vb), kOk);
+    GfxRasterizerState rs;
+    GfxDepthStencilState ds;
+    ASSERT_NO_FATAL_FAILURE(MakeStatesWithoutDepth(dev.get(), false, &rs, &ds));
+    GfxTexture rt = Target(4, 4);
+    // The target's colour: red 128, green 64, blue 255, alpha 64.
+    const float under[4] = {128 / 255.0f, 64 / 255.0f, 1, 64 / 255.0f};
+    const float factor[4] = {0.5f, 0.25f, 0.75f, 1};
+
+    struct Case
+    {
+        const char* name;
+        int32_t src, dest, op;
+        int r, g, b;
+    } cases[] = {
+        {"src colour", 3, 1, 1, 16, 64, 145},
+        {"inverse src colour", 4, 1, 1, 48, 64, 47},
+        {"dest alpha", 7, 1, 1, 16, 32, 48},
+        {"inverse dest alpha", 8, 1, 1, 48, 96, 144},
+        {"dest colour", 9, 1, 1, 32, 32, 192},
+        {"inverse dest colour", 10, 1, 1, 32, 96, 0},
+        {"src alpha saturate", 11, 1, 1, 32, 64, 96},
+        {"blend factor", 14, 1, 1, 32, 32, 144},
+        {"inverse blend factor", 15, 1, 1, 32, 96, 48},
+        {"subtract", 2, 2, 2, 0, 64, 0},
+        {"reverse subtract", 2, 2, 3, 64, 0, 63},
+        {"min", 2, 2, 4, 64, 64, 192},
+        {"max", 2, 2, 5, 128, 128, 255},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GfxBlendDesc blend;
+        blend.blendEnable = true;
+        blend.srcBlend = c.src;
+        blend.destBlend = c.dest;
+        blend.blendOp = c.op;
+        blend.srcBlendAlpha = 2;
+        blend.destBlendAlpha = 1;
+        blend.blendOpAlpha = 1;
+        GfxBlendState bs;
+        ASSERT_EQ(dev->CreateBlendState(blend, &bs), kOk);
+        dev->ClearRenderTarget(rt, under);
+        dev->SetRenderTargets(&rt, 1, GfxTexture{});
+        dev->SetViewport(GfxViewport{0, 0, 4, 4, 0, 1});
+        dev->SetRasterizerState(rs);
+        dev->SetDepthStencilState(ds, 0);
+        dev->SetBlendState(bs, factor, 0xFFFFFFFFu);
+        BindColourDraw(dev.get(), program, cb, vb, GfxPrimitive::TriangleStrip);
+        dev->Draw(4, 0);
+        auto px = Read(rt, 0, 0, 4, 4);
+        ExpectPixel(px, 5, c.r, c.g, c.b, 128);
+        dev->SetBlendState(GfxBlendState{}, factor, 0xFFFFFFFFu);
+        dev->ReleaseBlendState(bs);
+    }
 }
 
 // Targets attached for drawing are cleared in place: only the one named, the whole of it

@@ -135,3 +135,52 @@ TEST(InputSdlGamepads, DualShock4IsNamedAndMappedAndAPlainStickKeepsItsHat)
     EXPECT_EQ(CallReal("gamepad_axis_value", {Real(ds4), Real(32786)}), 1.0);
     EXPECT_EQ(CallReal("gamepad_hat_value", {Real(stick), Real(0)}), 12.0);
 }
+
+TEST(InputSdlGamepads, TheJoystickKindGivesTheSubtypeAndKnownIdsMakeAnXboxPad)
+{
+    struct Case
+    {
+        SDL_JoystickType type;
+        uint16_t product;
+        int32_t subtype;
+    } cases[] = {
+        {SDL_JOYSTICK_TYPE_WHEEL, 0x0101, 2},
+        {SDL_JOYSTICK_TYPE_ARCADE_STICK, 0x0102, 3},
+        {SDL_JOYSTICK_TYPE_FLIGHT_STICK, 0x0103, 4},
+        {SDL_JOYSTICK_TYPE_DANCE_PAD, 0x0104, 5},
+        {SDL_JOYSTICK_TYPE_GUITAR, 0x0105, 6},
+        {SDL_JOYSTICK_TYPE_DRUM_KIT, 0x0106, 8},
+        {SDL_JOYSTICK_TYPE_ARCADE_PAD, 0x0107, 19},
+        {SDL_JOYSTICK_TYPE_THROTTLE, 0x0108, 1},
+        {SDL_JOYSTICK_TYPE_UNKNOWN, 0x0109, 1},
+    };
+    for (const Case& c : cases)
+    {
+        InputSdlRig rig;
+        rig.Attach(c.type, 0x1234, c.product, 2, 4, 0);
+        DInput_CreateSlotPool();
+        DInput_Init();
+        const std::vector<hostinput::DeviceInfo> devices = hostinput::Active().Devices();
+        const hostinput::DeviceInfo* found = nullptr;
+        for (const hostinput::DeviceInfo& d : devices)
+            if (d.product == c.product) found = &d;
+        ASSERT_NE(found, nullptr) << c.type;
+        EXPECT_EQ(found->xinputSubtype, c.subtype) << c.type;
+        EXPECT_FALSE(found->xinput) << c.type;
+        SDL_JoystickDetachVirtual(0);
+        Gamepad_DevicesChanged();
+        EXPECT_TRUE(hostinput::Active().Devices().empty()) << c.type;
+    }
+
+    // A pad SDL does not type as Xbox but whose ids are an Xbox-type pad's is read as one.
+    InputSdlRig rig;
+    rig.Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 0x28DE, 0x11FF, SDL_CONTROLLER_AXIS_MAX, 15, 0);
+    DInput_CreateSlotPool();
+    DInput_Init();
+    const std::vector<hostinput::DeviceInfo> devices = hostinput::Active().Devices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_TRUE(devices[0].xinput);
+    EXPECT_EQ(CallReal("gamepad_is_connected", {Real(0)}), 1.0);
+    SDL_JoystickDetachVirtual(0);
+    Gamepad_DevicesChanged();
+}

@@ -522,6 +522,46 @@ TEST(MemoryManagerAlignedMarkers, MovedBlockCarriesMarkerAndShift)
     MemoryManager::Free(block);
 }
 
+// A block moved forward to its alignment can be grown: it keeps its bytes, the bytes past what
+// it could hold come cleared, and it goes back whole when freed. A size it already holds keeps it.
+TEST(MemoryManagerAlignedMarkers, GrowingAMovedBlockKeepsItsBytes)
+{
+    const uint64_t bytes = MemoryManager::TotalBytes();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    std::vector<void*> alreadyAligned;
+    void* block = nullptr;
+    for (int i = 0; i < 16 && !block; ++i)
+    {
+        void* b = MemoryManager::AllocAligned(5000, 4096, MM_HERE, false);
+        ASSERT_NE(b, nullptr);
+        if (static_cast<const uint32_t*>(b)[-1] & 0x80000000u)
+            block = b;
+        else
+            alreadyAligned.push_back(b);
+    }
+    for (void* b : alreadyAligned)
+        MemoryManager::Free(b);
+    ASSERT_NE(block, nullptr) << "every raw block came aligned";
+    const size_t shift = static_cast<const uint32_t*>(block)[-1] & 0x7fffffffu;
+    const size_t usable = 5000 + 4095 - shift;
+    auto* bytesOf = static_cast<unsigned char*>(block);
+    for (size_t i = 0; i < 5000; ++i)
+        bytesOf[i] = static_cast<unsigned char>(i * 7);
+
+    EXPECT_EQ(MemoryManager::Realloc(block, 5000, MM_HERE), block);
+    EXPECT_EQ(MemoryManager::Realloc(block, usable, MM_HERE), block);
+    void* grown = MemoryManager::Realloc(block, 20000, MM_HERE);
+    ASSERT_NE(grown, nullptr);
+    EXPECT_TRUE(MemoryManager::IsTracked(grown));
+    const auto* after = static_cast<const unsigned char*>(grown);
+    for (size_t i = 0; i < 5000; ++i)
+        ASSERT_EQ(after[i], static_cast<unsigned char>(i * 7)) << i;
+    EXPECT_TRUE(AllBytesAre(after + usable, 20000 - usable, 0));
+    MemoryManager::Free(grown);
+    EXPECT_EQ(MemoryManager::TotalBytes(), bytes);
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
 TEST(MemoryManagerLocks, ReferenceCountLockIsRecursiveAndSeparate)
 {
     MemoryManager::InitMutex();

@@ -432,6 +432,14 @@ TEST(AudioBuiltins, ValuesReachTheOperationInTheirPlaces)
     ALint queuedBytes = -1;
     if (const CSound* queued = Audio_GetSound(100000))
         alGetBufferi(static_cast<ALuint>(queued->mixerBuffer), AL_SIZE, &queuedBytes);
+    {
+        // A play queue has no track position to move: the call says so and changes nothing.
+        CapturedConsole queueConsole;
+        CallBuiltin("audio_sound_set_track_position", {Real(queue), Real(0.5)});
+        EXPECT_TRUE(queueConsole.Contains("Error: audio_sound_set_track_position not supported on sound queues.\n"))
+            << queueConsole.Text();
+        EXPECT_EQ(CallReal("audio_sound_get_track_position", {Real(queue)}), 0.0);
+    }
     game.Frame();
 
     const struct
@@ -535,6 +543,9 @@ TEST(AudioBuiltins, EachQueryAnswersForWhatItNames)
     CallBuiltin("audio_sound_set_track_position", {Real(voice), Real(0.25)});
     CallBuiltin("audio_sound_set_track_position", {Real(0), Real(0.75)});
 
+    const double soundLength = CallReal("audio_sound_length", {Real(0)});
+    ASSERT_GT(soundLength, 0.0);
+
     const double emitter = CallReal("audio_emitter_create", {});
     CallBuiltin("audio_emitter_gain", {Real(emitter), Real(0.5)});
     CallBuiltin("audio_emitter_pitch", {Real(emitter), Real(3)});
@@ -562,6 +573,8 @@ TEST(AudioBuiltins, EachQueryAnswersForWhatItNames)
         {"audio_sound_get_track_position", voice, 0.25},
         {"audio_sound_get_track_position", 0, 0.75},
         {"audio_sound_get_track_position", voice + 1, 0},
+        {"audio_sound_length", voice, soundLength}, // a voice answers for the sound it plays
+        {"audio_sound_length", voice + 1, -1},
         {"audio_emitter_exists", emitter, 1},
         {"audio_emitter_exists", emitter + 1, 0},
         {"audio_emitter_get_gain", emitter, 0.5},

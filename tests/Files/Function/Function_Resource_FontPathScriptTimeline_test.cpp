@@ -820,3 +820,88 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecuteOfABuiltinsFunctionValueNamesTheB
     VM_CallBuiltin(nullptr, nullptr, &result, 3, ScriptExecuteRow(), full);
     EXPECT_TRUE(result.Is(ValueKind::Real) && result.real == 3.0);
 }
+
+// The font queries read the loaded font's record: its style and its range of codes; a missing
+// font answers not bold, not italic and -1 for both ends of the range.
+TEST_F(ResFontPathScriptTimeline, FontQueriesReadTheLoadedRecordsStyleAndRange)
+{
+    TestCode code;
+    GameDataDescription d = TestGameData::Describe();
+    GDFont boldFont;
+    boldFont.name = "fnt_bold";
+    boldFont.bold = true;
+    boldFont.first = 40;
+    boldFont.last = 90;
+    boldFont.glyphs = {{65, 0, 0, 3, 5, 4, 0, {}}};
+    GDFont italicFont;
+    italicFont.name = "fnt_italic";
+    italicFont.italic = true;
+    italicFont.first = 65;
+    italicFont.last = 66;
+    italicFont.glyphs = {{65, 0, 0, 3, 5, 4, 0, {}}};
+    d.fonts = {boldFont, italicFont};
+    TestGameData data;
+    ASSERT_TRUE(data.Load(GameData_Write(d)));
+    Function_Resource_Register();
+
+    struct Row
+    {
+        int32_t font;
+        double bold, italic, first, last;
+    };
+    for (const Row& row : {Row{0, 1, 0, 40, 90}, Row{1, 0, 1, 65, 66}, Row{2, 0, 0, -1, -1},
+                           Row{-1, 0, 0, -1, -1}})
+    {
+        SCOPED_TRACE(row.font);
+        EXPECT_EQ(CallReal("font_get_bold", {Real(row.font)}), row.bold);
+        EXPECT_EQ(CallReal("font_get_italic", {Real(row.font)}), row.italic);
+        EXPECT_EQ(CallReal("font_get_first", {Real(row.font)}), row.first);
+        EXPECT_EQ(CallReal("font_get_last", {Real(row.font)}), row.last);
+    }
+}
+
+// Reversing a path turns the order of its points (odd and even counts, the middle point of an
+// odd count staying put) and keeps its length; clearing empties it; either on a missing path
+// changes nothing and reports nothing.
+TEST_F(ResFontPathScriptTimeline, PathReverseAndClearPoints)
+{
+    const std::vector<std::vector<std::pair<float, float>>> cases = {
+        {{0, 0}, {10, 0}, {10, 20}},
+        {{1, 2}, {3, 4}, {5, 6}, {7, 9}},
+        {{4, 4}},
+    };
+    for (const auto& points : cases)
+    {
+        SCOPED_TRACE(points.size());
+        const int32_t path = MakePath(points);
+        CallBuiltin("path_add_point", {Real(path), Real(50), Real(60), Real(25)});
+        const double length = CallReal("path_get_length", {Real(path)});
+        CallBuiltin("path_reverse", {Real(path)});
+        const auto count = static_cast<int32_t>(points.size()) + 1;
+        ASSERT_EQ(CallReal("path_get_number", {Real(path)}), count);
+        EXPECT_EQ(CallReal("path_get_point_x", {Real(path), Real(0)}), 50);
+        EXPECT_EQ(CallReal("path_get_point_y", {Real(path), Real(0)}), 60);
+        EXPECT_EQ(CallReal("path_get_point_speed", {Real(path), Real(0)}), 25);
+        for (int32_t i = 0; i < static_cast<int32_t>(points.size()); ++i)
+        {
+            const auto& p = points[points.size() - 1 - static_cast<size_t>(i)];
+            EXPECT_EQ(CallReal("path_get_point_x", {Real(path), Real(i + 1)}), p.first) << i;
+            EXPECT_EQ(CallReal("path_get_point_y", {Real(path), Real(i + 1)}), p.second) << i;
+            EXPECT_EQ(CallReal("path_get_point_speed", {Real(path), Real(i + 1)}), 100) << i;
+        }
+        EXPECT_NEAR(CallReal("path_get_length", {Real(path)}), length, 1e-3);
+
+        CallBuiltin("path_clear_points", {Real(path)});
+        EXPECT_EQ(CallReal("path_get_number", {Real(path)}), 0);
+        EXPECT_EQ(CallReal("path_get_length", {Real(path)}), 0);
+        EXPECT_EQ(CallReal("path_exists", {Real(path)}), 1);
+    }
+
+    const int32_t kept = MakePath({{1, 1}, {2, 2}});
+    RuntimeErrorTrap trap;
+    CallBuiltin("path_reverse", {Real(kept + 5)});
+    CallBuiltin("path_clear_points", {Real(kept + 5)});
+    EXPECT_FALSE(trap.Reported());
+    EXPECT_EQ(CallReal("path_get_number", {Real(kept)}), 2);
+    EXPECT_EQ(CallReal("path_get_point_x", {Real(kept), Real(0)}), 1);
+}

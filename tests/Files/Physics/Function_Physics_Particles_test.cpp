@@ -311,6 +311,64 @@ TEST(ParticleLayer, ParticlesFallAndRestOnFixtures)
     EXPECT_EQ(system.CreateParticle(p), -1);
 }
 
+// A particle dropped onto a circle, an edge or one edge of a chain comes to rest one radius
+// above the surface under it, the surface's own skin counted: the chain's particle lies over its
+// second edge, away from the first.
+TEST(ParticleLayer, ParticlesRestOnCirclesEdgesAndChains)
+{
+    struct Row
+    {
+        const char* what;
+        void (*make)(b2Body* ground);
+        float restY;
+    };
+    const Row rows[] = {
+        {"circle",
+         [](b2Body* ground)
+         {
+             b2CircleShape circle;
+             circle.m_p.Set(0.0f, 5.0f);
+             circle.m_radius = 1.0f; // its top at y = 4
+             ground->CreateFixture(&circle, 0.0f);
+         },
+         3.9f},
+        {"edge",
+         [](b2Body* ground)
+         {
+             b2EdgeShape edge;
+             edge.SetTwoSided(b2Vec2(-10.0f, 4.0f), b2Vec2(10.0f, 4.0f));
+             ground->CreateFixture(&edge, 0.0f);
+         },
+         3.9f - b2_polygonRadius},
+        {"chain",
+         [](b2Body* ground)
+         {
+             const b2Vec2 points[] = {b2Vec2(-10.0f, 4.0f), b2Vec2(-5.0f, 4.0f), b2Vec2(10.0f, 4.0f)};
+             b2ChainShape chain;
+             chain.CreateChain(points, 3, b2Vec2(-11.0f, 4.0f), b2Vec2(11.0f, 4.0f));
+             ground->CreateFixture(&chain, 0.0f);
+         },
+         3.9f - b2_polygonRadius},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        b2World world(b2Vec2(0.0f, 10.0f));
+        b2BodyDef def;
+        row.make(world.CreateBody(&def));
+        particles::ParticleSystem system(&world);
+        system.SetRadius(0.1f);
+        particles::ParticleDef p;
+        p.position.Set(0.0f, 0.0f);
+        ASSERT_EQ(system.CreateParticle(p), 0);
+        for (int i = 0; i < 120; ++i)
+            system.Step(1.0f / 60.0f);
+        EXPECT_NEAR(system.GetPositionBuffer()[0].y, row.restY, 1e-4f);
+        EXPECT_NEAR(system.GetPositionBuffer()[0].x, 0.0f, 1e-5f);
+        EXPECT_NEAR(system.GetVelocityBuffer()[0].y, 0.0f, 1e-4f);
+    }
+}
+
 // One step of two particles half a diameter apart (radius 0.5, no gravity) closing at 2 units
 // a second: each is pushed a quarter of the overlap away from the other, their approach loses
 // half of itself (damping 0.5, shared by the two), the push joins their velocities as a
@@ -727,4 +785,67 @@ TEST_F(PhysicsParticles, EachParameterReadsBackItsOwnSetting)
         CallReal(c.setter, {Real(c.value)});
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(static_cast<float>(CallReal(c.getter, {})), static_cast<float>(c.value)) << c.getter;
+}
+
+// Joining a filled group into a group that holds nothing and lies before every particle moves
+// every particle of the second into the first, in their order and with their positions; the
+// second group's id then names nothing.
+TEST_F(PhysicsParticles, JoiningIntoAnEmptyFirstGroupKeepsEveryParticle)
+{
+    Begin(100);
+    CallReal("physics_particle_group_polygon", {});
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {100, 0}, {200, 0}})
+        CallReal("physics_particle_group_add_point", {Real(x), Real(y)});
+    const double empty = CallReal("physics_particle_group_end", {});
+    ASSERT_GE(empty, 0);
+    ASSERT_EQ(CallReal("physics_particle_group_count", {Real(empty)}), 0);
+    Begin(500);
+    CallReal("physics_particle_group_circle", {Real(20), Real(0)});
+    const double filled = CallReal("physics_particle_group_end", {});
+    const double count = CallReal("physics_particle_group_count", {Real(filled)});
+    ASSERT_GT(count, 1);
+    ASSERT_EQ(CallReal("physics_particle_count", {}), count);
+    const b2Vec2* p = System()->GetPositionBuffer();
+    const std::vector<b2Vec2> before(p, p + static_cast<int>(count));
+    const double centre = CallReal("physics_particle_group_get_centre_x", {Real(filled)});
+
+    CallReal("physics_particle_group_join", {Real(empty), Real(filled)});
+    EXPECT_EQ(CallReal("physics_particle_group_count", {Real(empty)}), count);
+    EXPECT_EQ(CallReal("physics_particle_group_count", {Real(filled)}), 0);
+    ASSERT_EQ(CallReal("physics_particle_count", {}), count);
+    EXPECT_NEAR(CallReal("physics_particle_group_get_centre_x", {Real(empty)}), centre, 1e-3);
+    p = System()->GetPositionBuffer();
+    for (int i = 0; i < static_cast<int>(count); ++i)
+    {
+        EXPECT_EQ(p[i].x, before[static_cast<size_t>(i)].x) << i;
+        EXPECT_EQ(p[i].y, before[static_cast<size_t>(i)].y) << i;
+    }
+}
+
+// Particles deleted before a group and inside it go at the next step; the group keeps its
+// survivors, its run moved down to where they now lie.
+TEST_F(PhysicsParticles, AGroupKeepsItsSurvivorsWhenParticlesBeforeAndInsideItGo)
+{
+    CallReal("physics_particle_set_gravity_scale", {Real(0)});
+    Create(0, 0);
+    Create(10, 0);
+    Begin(300);
+    CallReal("physics_particle_group_circle", {Real(20), Real(0)});
+    const double g = CallReal("physics_particle_group_end", {});
+    const double count = CallReal("physics_particle_group_count", {Real(g)});
+    ASSERT_GT(count, 3);
+    CallReal("physics_particle_delete", {Real(0)});
+    CallReal("physics_particle_delete", {Real(3)}); // the group's second particle
+    physics.Frame();
+    ASSERT_EQ(CallReal("physics_particle_count", {}), count + 2 - 2);
+    EXPECT_EQ(CallReal("physics_particle_group_count", {Real(g)}), count - 1);
+    // The single particle left is first; the group's particles are every one after it.
+    const b2Vec2* p = System()->GetPositionBuffer();
+    const float s = physics.World()->scale;
+    EXPECT_NEAR(p[0].x / s, 10, 1e-3);
+    double cx = 0;
+    for (int i = 1; i < static_cast<int>(count); ++i)
+        cx += p[i].x;
+    cx /= count - 1;
+    EXPECT_NEAR(CallReal("physics_particle_group_get_centre_x", {Real(g)}), cx / s, 1e-3);
 }

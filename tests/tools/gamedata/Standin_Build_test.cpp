@@ -359,6 +359,10 @@ class StandinBuild_PathFirst
     bool hadPath_ = false;
 };
 
+// The start of a stand-in encoder's body: the output file named after -o goes into $out, and
+// the input, the last argument, is left in $1.
+constexpr const char* STANDIN_ENCODER_TAKES_OUT = "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n";
+
 // An "oggenc" in <root>/bin that logs its arguments to <root>/encoder.log and then runs body.
 std::string StandinBuild_FakeEncoder(const StandinScratch& scratch, const std::string& body)
 {
@@ -391,8 +395,8 @@ TEST(StandinBuild, MusicIsEncodedOnceAndCopiedToEveryProfile)
 {
     StandinScratch scratch;
     // The stand-in encoder copies its input to its output: the .ogg files hold the tones.
-    const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-                                                              "cp \"$1\" \"$out\"");
+    const std::string bin =
+        StandinBuild_FakeEncoder(scratch, STANDIN_ENCODER_TAKES_OUT + std::string("cp \"$1\" \"$out\""));
     StandinBuild_PathFirst path(bin, false);
     StandinOptions options;
     options.tablesDir = TestStandin_TablesDir();
@@ -469,8 +473,8 @@ TEST(StandinBuild, MusicIsLeftOutWithANoteWhenTheEncoderFailsOrIsMissing)
         SCOPED_TRACE(installed ? "the encoder fails" : "no encoder");
         StandinScratch scratch;
         // The failing encoder writes a partial output first.
-        const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-                                                                  "echo partial > \"$out\"\nexit 1");
+        const std::string bin =
+            StandinBuild_FakeEncoder(scratch, STANDIN_ENCODER_TAKES_OUT + std::string("echo partial > \"$out\"\nexit 1"));
         const std::string empty = scratch.Root() + "/empty";
         std::filesystem::create_directories(empty);
         StandinBuild_PathFirst path(installed ? bin : empty, !installed);
@@ -516,8 +520,8 @@ TEST(StandinBuild, AMusicFileThatCannotBeWrittenIsAnError)
     {
         SCOPED_TRACE(c.blocked);
         StandinScratch scratch;
-        const std::string bin = StandinBuild_FakeEncoder(scratch, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-                                                                  "cp \"$1\" \"$out\"");
+        const std::string bin =
+        StandinBuild_FakeEncoder(scratch, STANDIN_ENCODER_TAKES_OUT + std::string("cp \"$1\" \"$out\""));
         StandinBuild_PathFirst path(bin, false);
         StandinOptions options;
         options.tablesDir = TestStandin_TablesDir();

@@ -57,8 +57,9 @@ void ScanLines(const std::string& lines, int64_t* contentLength, bool* location)
         if (end == std::string::npos) end = lines.size();
         std::string line = lines.substr(start, end - start);
         if (StartsWithNoCase(line, "content-length:")) *contentLength = HeaderNumber(line, 15);
-        // A blank Location names nowhere, and libcurl does not follow it.
-        if (StartsWithNoCase(line, "location:") && line.find_first_not_of(" \t\r", 9) != std::string::npos)
+        // A blank Location names nowhere, and libcurl does not follow it; libcurl counts a
+        // vertical tab and a form feed as blank too.
+        if (StartsWithNoCase(line, "location:") && line.find_first_not_of(" \t\r\n\v\f", 9) != std::string::npos)
             *location = true;
         start = end + 1;
     }

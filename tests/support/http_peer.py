@@ -18,7 +18,8 @@ Paths:
   /big?n=N[&nolength=1]  N bytes of "a".."z" repeated; with nolength=1 no Content-Length (the
                      connection closes after the body)
   /redirect?code=N&to=P  status N with "Location: P", "X-Redirect: yes" and the body "moved"
-                     (no body for 304); with blank=1 the Location is blank
+                     (no body for 304); with blank=1 the Location is a space, with blank=vt or
+                     blank=ff a vertical tab or a form feed
   /image.png         a 2 x 3 red PNG
 """
 import struct
@@ -134,7 +135,8 @@ class Handler(BaseHTTPRequestHandler):
             self.reply(200, block[:n], length="nolength" not in query)
         elif path == "/redirect":
             code = int(query.get("code", ["302"])[0])
-            target = " " if "blank" in query else query.get("to", ["/"])[0]
+            blanks = {"vt": "\x0b", "ff": "\x0c"}
+            target = blanks.get(query["blank"][0], " ") if "blank" in query else query.get("to", ["/"])[0]
             extra = (("Location", target), ("X-Redirect", "yes"))
             self.reply(code, b"" if code == 304 else b"moved", extra=extra)
         elif path == "/image.png":

@@ -202,12 +202,16 @@ TEST(HttpClient, AFollowedRedirectGivesTheStatusHeadersAndBodyOfTheResponseItLea
 TEST(HttpClient, ARedirectWithABlankLocationIsTheAnswerWithItsHeadersAndBody)
 {
     HttpSession http;
-    HttpEvent done =
-        http.WaitFor(http.Call("http_get", {Str(http.Url("/redirect?code=302&blank=1").c_str())}));
-    EXPECT_EQ(done.reals["http_status"], 302.0);
-    EXPECT_EQ(done.texts["result"], "moved");
-    EXPECT_EQ(done.headers["X-Redirect"], "yes");
-    EXPECT_EQ(done.headers["Content-Length"], "5");
+    // A space, a vertical tab or a form feed: each is blank, so nothing is followed.
+    for (const char* blank : {"1", "vt", "ff"})
+    {
+        std::string url = http.Url(std::string("/redirect?code=302&blank=") + blank);
+        HttpEvent done = http.WaitFor(http.Call("http_get", {Str(url.c_str())}));
+        EXPECT_EQ(done.reals["http_status"], 302.0) << blank;
+        EXPECT_EQ(done.texts["result"], "moved") << blank;
+        EXPECT_EQ(done.headers["X-Redirect"], "yes") << blank;
+        EXPECT_EQ(done.headers["Content-Length"], "5") << blank;
+    }
 }
 
 TEST(HttpClient, ARequestThatGetsNoAnswerCompletesWithStatusZeroAndLogsItsError)

@@ -111,6 +111,8 @@ TEST_F(TobrinBuiltins, TextDigestsHashUtf8BytesOrLittleEndianUnits)
         {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         // U+1F600: its low 16 bits, then the bits above 16 (00 F6 01 00).
         {"sha1_string_unicode", "\xF0\x9F\x98\x80", "c7caa935d2910f33488d8a17bd12be06d29cee1c"},
+        // U+10000, the first code point past 16 bits: 00 00 01 00.
+        {"md5_string_unicode", "\xF0\x90\x80\x80", "2ab4b906fabd1c154d3d8fd77942028e"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallText(c.name, {Str(c.text)}), c.digest) << c.name;
@@ -143,6 +145,11 @@ TEST_F(TobrinBuiltins, LanguageAndRegionComeFromTheLocaleEnvironment)
         {nullptr, "nb_NO.UTF-8", "no", "NO"},
         {nullptr, "hsb_DE.UTF-8", "dsb", "DE"},
         {"pt_BR.UTF-8", "da_DK.UTF-8", "pt", "BR"},
+        {nullptr, "De_DE.UTF-8", "de", "DE"},  // the language in any case
+        {nullptr, "fr.UTF-8", "fr", ""},       // no territory: the language before the code set
+        {nullptr, "sr_RS@latin", "hr", "RS"},  // a modifier ends the language and the region
+        {nullptr, "sr@latin", "hr", ""},
+        {nullptr, "en_ABCDEFGHIJK.UTF-8", "en", "ABCDEFGHI"}, // at most nine characters
         {nullptr, nullptr, "--", ""},
     };
     TestEnvVar messages("LC_MESSAGES", nullptr);
@@ -193,6 +200,13 @@ TEST_F(TobrinBuiltins, InfoMapCarriesAKeyedHashOfTheMachineIdentifierAsUdid)
     GameInfo.gameId += 1;
     EXPECT_NE(udid(), first);
     GameInfo.gameId -= 1;
+    GameInfo.gameId += 256;
+    EXPECT_NE(udid(), first);
+    GameInfo.gameId -= 256;
+    GameInfo.identifier[15] ^= 1;
+    EXPECT_NE(udid(), first);
+    GameInfo.identifier[15] ^= 1;
+    EXPECT_EQ(udid(), first);
 
     OS_SetMachineIdPath((game.Root() + "/absent").c_str());
     EXPECT_EQ(udid(), "NOT SUPPORTED");
@@ -238,9 +252,23 @@ TEST_F(TobrinBuiltins, InfoMapHoldsTheAdapterEntriesAndNoAddress)
             EXPECT_NE(e->value.real, static_cast<double>(here));
             EXPECT_NE(e->value.real, static_cast<double>(reinterpret_cast<uintptr_t>(GR_Display_Device())));
         });
-    ScriptValue handle = Str("video_d3d11_device");
-    EXPECT_NE(map->Find(&handle)->value.real, 0); // a device exists: a handle number, not 0
-    ScriptValue_Release(&handle);
+    for (const char* name : {"video_d3d11_device", "video_d3d11_context"})
+    {
+        ScriptValue handle = Str(name);
+        EXPECT_NE(map->Find(&handle)->value.real, 0) << name; // a device exists: a handle number, not 0
+        ScriptValue_Release(&handle);
+    }
+
+    // The vendor number comes from a word of the renderer's name.
+    const std::string savedAdapter = g_Display.adapter;
+    std::snprintf(g_Display.adapter, sizeof g_Display.adapter, "%s", "Mesa Intel(R) UHD Graphics");
+    CDS_Map* named = DsMap_Get(static_cast<int32_t>(CallReal("os_get_info", {})));
+    ASSERT_NE(named, nullptr);
+    ScriptValue vendor = Str("video_adapter_vendorid");
+    ASSERT_NE(named->Find(&vendor), nullptr);
+    EXPECT_EQ(named->Find(&vendor)->value.real, 0x8086);
+    ScriptValue_Release(&vendor);
+    std::snprintf(g_Display.adapter, sizeof g_Display.adapter, "%s", savedAdapter.c_str());
 }
 
 TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)

@@ -378,8 +378,19 @@ TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)
     Gui.inverseView(3, 1) = 5.0f;
     EXPECT_EQ(CallReal("device_mouse_x_to_gui", {Real(0)}), 77.0);
     EXPECT_EQ(CallReal("device_mouse_y_to_gui", {Real(0)}), 47.0);
-    ScriptValue outside = CallBuiltin("device_mouse_x_to_gui", {Real(10)});
-    EXPECT_TRUE(outside.Is(ValueKind::Undefined));
+    for (double device : {10.0, -1.0})
+    {
+        ScriptValue outside = CallBuiltin("device_mouse_x_to_gui", {Real(device)});
+        EXPECT_TRUE(outside.Is(ValueKind::Undefined)) << device;
+    }
+
+    // A fractional GUI position is rounded down; the matrix's cross terms mix x and y.
+    Matrix_SetIdentity(Gui.inverseView);
+    Gui.inverseView(0, 0) = 1.5f;  // x: 37 * 1.5 + 21 * 0.25 = 60.75
+    Gui.inverseView(1, 0) = 0.25f;
+    Gui.inverseView(0, 1) = 0.5f;  // y: 37 * 0.5 + 21 * 1 = 39.5
+    EXPECT_EQ(CallReal("device_mouse_x_to_gui", {Real(0)}), 60.0);
+    EXPECT_EQ(CallReal("device_mouse_y_to_gui", {Real(0)}), 39.0);
     Gui = GuiState{};
 }
 
@@ -408,7 +419,88 @@ TEST_F(TobrinBuiltins, GuiSizeAndMaximiseSetTheirDefaultsThenTheArgumentsGiven)
     EXPECT_EQ(Gui.maximiseScaleY, 3.0f);
     EXPECT_EQ(Gui.maximiseOffsetX, 7.0);
     EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+
+    // A size after a maximised GUI ends the maximising and its scales and offsets.
+    CallBuiltin("display_set_gui_maximise", {Real(2), Real(3), Real(7), Real(9)});
+    CallBuiltin("display_set_gui_size", {Real(320), Real(200)});
+    EXPECT_FALSE(Gui.maximise);
+    EXPECT_EQ(Gui.maximiseScaleX, 1.0f);
+    EXPECT_EQ(Gui.maximiseScaleY, 1.0f);
+    EXPECT_EQ(Gui.maximiseOffsetX, 2147483648.0);
+    EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+
+    // Without a screen to ask, the density is the usual 96 dots per inch.
+    EXPECT_EQ(CallReal("display_get_dpi_x", {}), 96.0);
+    EXPECT_EQ(CallReal("display_get_dpi_y", {}), 96.0);
+
+    // No size set: the window's width and height.
+    const int32_t windowHeight = g_Display.reportedHeight;
+    g_Display.reportedWidth = 640;
+    g_Display.reportedHeight = 360;
+    CallBuiltin("display_set_gui_size", {Real(-1), Real(-1)});
+    EXPECT_EQ(CallReal("display_get_gui_width", {}), 640.0);
+    EXPECT_EQ(CallReal("display_get_gui_height", {}), 360.0);
+    g_Display.reportedWidth = windowWidth;
+    g_Display.reportedHeight = windowHeight;
     Gui = GuiState{};
+}
+
+// Inside the GUI pass a new GUI size or maximising takes effect at once: the GUI transform (and
+// its culling edges) is rebuilt; outside it nothing is built until the pass.
+TEST_F(TobrinBuiltins, GuiChangesRebuildTheTransformOnlyInTheGuiPass)
+{
+    const bool savedPass = RoomFrame.guiPass;
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } cases[] = {{"display_set_gui_size", {320, 200}}, {"display_set_gui_maximise", {2, 2}}};
+    for (const auto& c : cases)
+        for (bool pass : {false, true})
+        {
+            RoomFrame.guiPass = pass;
+            Gui.cullRight = -12345;
+            std::vector<ScriptValue> args;
+            for (double a : c.args)
+                args.push_back(Real(a));
+            CallBuiltin(c.name, args);
+            EXPECT_EQ(Gui.cullRight != -12345, pass) << c.name << " " << pass;
+        }
+    RoomFrame.guiPass = savedPass;
+    Gui = GuiState{};
+}
+
+// The application surface switches take a number above one half as on; the position is the
+// surface's rectangle in the back buffer, left, top, right, bottom.
+TEST_F(TobrinBuiltins, ApplicationSurfaceSwitchesAndPosition)
+{
+    const bool savedEnable = RoomFrame.appSurfaceEnable, savedDraw = RoomFrame.appSurfaceDrawEnable;
+    for (const auto& [value, on] : std::vector<std::pair<double, bool>>{{0.5, false}, {0.6, true}, {0.25, false}})
+    {
+        CallBuiltin("application_surface_enable", {Real(value)});
+        EXPECT_EQ(CallReal("application_surface_is_enabled", {}), on ? 1.0 : 0.0) << value;
+        CallBuiltin("application_surface_draw_enable", {Real(value)});
+        EXPECT_EQ(RoomFrame.appSurfaceDrawEnable, on) << value;
+    }
+    // Without a value: off.
+    CallBuiltin("application_surface_enable", {Real(1)});
+    CallBuiltin("application_surface_enable", {});
+    EXPECT_EQ(CallReal("application_surface_is_enabled", {}), 0.0);
+
+    const int32_t w = g_Display.backWidth, h = g_Display.backHeight;
+    g_Display.backWidth = 640;
+    g_Display.backHeight = 480;
+    ScriptValue rect = CallBuiltin("application_get_position", {});
+    ASSERT_TRUE(rect.Is(ValueKind::Array));
+    ASSERT_EQ(rect.arr->rows[0].length, 4);
+    const ScriptValue* v = rect.arr->rows[0].values;
+    EXPECT_EQ((std::vector<double>{v[0].real, v[1].real, v[2].real, v[3].real}),
+              (std::vector<double>{0, 0, 640, 480}));
+    ScriptValue_Release(&rect);
+    g_Display.backWidth = w;
+    g_Display.backHeight = h;
+    RoomFrame.appSurfaceEnable = savedEnable;
+    RoomFrame.appSurfaceDrawEnable = savedDraw;
 }
 
 // The GUI size is a whole number of units: display_set_gui_size truncates a fractional size,

@@ -643,9 +643,24 @@ TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(CallReal("url_open", {Str("https://a.test/go?to=https://b.test//c:8080//d")}), 0.0);
     EXPECT_EQ(opener.Opened(), "https://a.test/go?to=https://b.test/c:8080/d\n");
 
+    // "file:" without the slash is no file address: handed on as it is.
+    EXPECT_EQ(CallReal("url_open", {Str("file:notes")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "file:notes\n");
+    // A double slash at the very start stays too.
+    EXPECT_EQ(CallReal("url_open", {Str("//b.test:8080//d")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "//b.test:8080/d\n");
+
     TempFolder::Write(game.prefix + "notes.txt", "saved");
     EXPECT_EQ(CallReal("url_open_ext", {Str("notes.txt"), Str("_blank")}), 0.0);
     EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
+    // A file in both folders: the save area's copy.
+    TempFolder::Write(game.folder.Game() + "/notes.txt", "shipped");
+    EXPECT_EQ(CallReal("url_open", {Str("notes.txt")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
+    // Only in the game's folder: that copy.
+    TempFolder::Write(game.folder.Game() + "/readme.txt", "shipped");
+    EXPECT_EQ(CallReal("url_open", {Str("readme.txt")}), 0.0);
+    EXPECT_NE(opener.Opened().find("/readme.txt\n"), std::string::npos);
 }
 
 TEST_F(TobrinBuiltins, AnAddressTheDesktopCannotOpenIsARecoverableReportAndGivesOne)
@@ -750,6 +765,7 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     std::vector<Case> cases;
     cases.push_back({"achievement_post", {Str("win")}, "Illegal argument count"});
     cases.push_back({"achievement_post_score", {Real(1), Real(2)}, "Illegal argument type"});
+    cases.push_back({"achievement_post", {Str("win"), Str("100")}, "Illegal argument type"});
     cases.push_back({"ads_disable", {Real(5)}, "Illegal advertising slot number"});
     cases.push_back({"ads_move", {Real(0), Real(0), Real(-1)}, "Illegal advertising slot number"});
     cases.push_back(
@@ -766,9 +782,18 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
         EXPECT_TRUE(Reported(c.report)) << c.name << " / " << trap.LastReport();
         ScriptValue_Release(&r);
     }
+    // A value past the last pair is never read: the call's own block ends there.
+    trap.Next();
+    ScriptValue unpaired = testbuiltins::CallRowWithOwnBlock(nullptr, "analytics_event_ext", {Str("e"), Str("level")});
+    EXPECT_TRUE(Reported("malformed analytics parameter")) << trap.LastReport();
+    ScriptValue_Release(&unpaired);
+    // Reals, integers and bools are numbers.
     trap.Next();
     CallBuiltin("analytics_event_ext", {Str("e"), Str("level"), Real(3)});
-    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("analytics_event_ext", {Str("e"), Str("done"), Bool(true)});
+    EXPECT_EQ(CallReal("achievement_post", {Str("win"), Bool(true)}), 0.0);
+    EXPECT_EQ(CallReal("achievement_post_score", {Str("board"), Int32(5)}), 0.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(CallReal("cloud_file_save", {Str("absent.sav"), Str("d")}), 0.0);
     EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: absent.sav\n"));
 

@@ -926,6 +926,39 @@ TEST(TobrinRelaunch, AnotherGameRunsWithTheLaunchTextAndTheRunnerReturns)
     EXPECT_TRUE(console.Contains("Launching game from tbg_player_run..\n"));
 }
 
+// tbg_player_run takes the save area's copy of the game file when there is one, and maps the
+// launch text into the save area; until the other game runs, no launch text is reported.
+TEST(TobrinRelaunch, TheSaveAreasCopyRunsAndTheLaunchTextIsMappedIntoTheSaveArea)
+{
+    TempFolder folder;
+    const std::string gameFolder = folder.Game();
+    const std::string saveArea = folder.Data() + "/TobrinRelaunchSave/";
+    std::vector<std::string> launchArgs;
+    std::string nextGame, nextPrefix, argsBeforeRestart = "<not asked>";
+    const int rc = TestRunner_RunGame(
+        folder, "TobrinRelaunchSave",
+        [&]
+        {
+            launchArgs.push_back(CallText("tbg_player_launch_args", {}));
+            if (launchArgs.size() == 1)
+            {
+                const std::string image = TempFolder::Read(gameFolder + "/data.win");
+                TempFolder::Write(gameFolder + "/child.win", image);
+                TempFolder::Write(saveArea + "child.win", image);
+                CallBuiltin("tbg_player_run", {Str("child.win"), Str("level=3"), Real(0), Real(0)});
+                nextGame = Runner.nextGamePath;
+                nextPrefix = Runner.nextSavePrePend;
+                argsBeforeRestart = CallText("tbg_player_launch_args", {});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(nextGame, saveArea + "child.win");
+    EXPECT_EQ(nextPrefix, saveArea);
+    EXPECT_EQ(argsBeforeRestart, "");
+    ASSERT_GE(launchArgs.size(), 2u);
+    EXPECT_EQ(launchArgs[1], saveArea + "level=3");
+}
+
 // The game that tbg_player_run starts works in the save area of the game that started it, even
 // under a project name of its own, so the two games see each other's files; back in the
 // first game, its save area is its own again.

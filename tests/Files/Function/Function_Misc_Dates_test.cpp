@@ -301,6 +301,10 @@ TEST_F(Dates, AlarmsOfTheActingInstance)
     CInstance self(0.0f, 0.0f, 1, -1, false);
     Call("alarm_set", {Real(3), Real(40)}, &self);
     Call("alarm_set", {Real(12), Real(7)}, &self); // outside 0..11: nothing
+    // Below the first alarm: nothing either, not even the field that lies before the alarms.
+    const int32_t bottom = self.bbox_bottom;
+    Call("alarm_set", {Real(-1), Real(9)}, &self);
+    EXPECT_EQ(self.bbox_bottom, bottom);
     EXPECT_EQ(self.alarm[3], 40);
     struct
     {

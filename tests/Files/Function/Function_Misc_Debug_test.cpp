@@ -11,6 +11,7 @@
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_GC.h"
 #include "Files/Code/VM_Exec.h"
+#include "Files/Debug/Debug_NetworkInterface.h"
 #include "Files/Function/Function_Activation.h"
 #include "Files/Function/Function_Misc.h"
 #include "Files/Room/Room_Class.h"
@@ -88,6 +89,7 @@ TEST_F(MiscDebug, LongDebugMessagesPrintInPiecesOf1023Bytes)
     } const cases[] = {
         {1025, {1023, 3}},
         {1024, {1025}},
+        {2046, {1023, 1024}},
         {2047, {1023, 1023, 2}},
         {0, {1}},
     };
@@ -168,6 +170,24 @@ TEST_F(MiscDebug, DebugCommandsMatchTheirLeadingCharacters)
     EXPECT_TRUE(writes.Mentions("Particle Emitters: 0\n"));
 }
 
+// With data that lets a debugger in, the message and the command text go to it as well.
+TEST_F(MiscDebug, MessagesAndCommandsAreQueuedForTheDebugger)
+{
+    const uint8_t savedNoDebugger = GameInfo.noDebugger;
+    Debug_Shutdown();
+    for (bool version2 : {false, true})
+    {
+        Runner.version2Data = version2;
+        GameInfo.noDebugger = 0;
+        Call("show_debug_message", {Str("to the debugger")});
+        EXPECT_EQ(Debug_MessageCount(), version2 ? 1 : 0) << version2;
+        Call("debug_event", {Str("no such command")});
+        EXPECT_EQ(Debug_MessageCount(), version2 ? 2 : 0) << version2;
+        Debug_Shutdown();
+    }
+    GameInfo.noDebugger = savedNoDebugger;
+}
+
 TEST_F(MiscDebug, ResourceCountsTakeTheAudioEmittersFromTheSoundSystem)
 {
     SoundGame game;
@@ -227,6 +247,7 @@ TEST_F(MiscDebug, GameSpeedInFramesOrMicroseconds)
     Call("game_set_speed", {Real(0), Real(1)});
     EXPECT_EQ(GameSpeed.framesPerSecond, 0);
     EXPECT_EQ(Call("game_get_speed", {Real(0)}).real, 0);
+    EXPECT_EQ(Call("game_get_speed", {Real(1)}).real, 0); // no speed: no time per frame either
 }
 
 TEST_F(MiscDebug, CallstackListsTheScriptFramesInnermostFirst)
@@ -265,9 +286,7 @@ TEST_F(MiscDebug, CallstackListsTheScriptFramesInnermostFirst)
     }
     EXPECT_TRUE(row.values[row.length - 1].Is(ValueKind::Real));
     EXPECT_EQ(row.values[row.length - 1].real, 0);
-    // The innermost script frame is the first frame of a script: only the name of the
-    // built-in being run may stand before it.
-    if (!texts.empty() && texts.front() == "debug_get_callstack") texts.erase(texts.begin());
+    // The innermost frame is the script's: the built-in being run is not part of the running code.
     EXPECT_EQ(texts, (std::vector<std::string>{"scr_move", "obj_player_Step_0", "psl_Object_player_Step_0:5"}));
     ScriptValue_Release(&stack);
     VM_Reset();
@@ -288,6 +307,7 @@ TEST_F(MiscDebug, ExtensionOptionsComeFromTheOptionsFile)
         const char* message;
     } const cases[] = {
         {{"Shop"}, "extension_get_string() - should be passed two parameters"},
+        {{"Shop", "key", "more"}, "extension_get_string() - should be passed two parameters"},
         {{"Bank", "key"}, "extension_get_string() - Extension not found, extension name not listed with options"},
         {{"Shop", "code"}, "extension_get_string() - Option name not found, option name not listed with options"},
     };
@@ -372,6 +392,12 @@ TEST(FileFindNames, DotsAndRepeatsAreNotAdded)
     EXPECT_STREQ(list.names[0], "a.txt");
     EXPECT_STREQ(list.names[1], "b.txt");
     EXPECT_STREQ(list.names[2], "A.txt");
+    FileFind_Clear(&list);
+    // A cleared list starts again from nothing.
+    EXPECT_EQ(list.count, 0);
+    FileFind_AddName(&list, "c.txt");
+    ASSERT_EQ(list.count, 1);
+    EXPECT_STREQ(list.names[0], "c.txt");
     FileFind_Clear(&list);
 }
 

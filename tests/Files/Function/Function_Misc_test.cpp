@@ -131,6 +131,23 @@ TEST_F(EventBuiltins, InheritedClimbsOneLevelFromTheHandlersOwnerEachTime)
     EXPECT_EQ(owners, (std::vector<int32_t>{3, 1, 0}));
 }
 
+// The climb keeps the running event's subtype: a user event's inherited call runs the parent's
+// handler of that same user event, not of another subtype.
+TEST_F(EventBuiltins, InheritedRunsTheParentsHandlerOfTheSameSubtype)
+{
+    CObjectPN* parent = world.AddObject(0, "parent");
+    CObjectPN* child = world.AddObject(1, "child", 0);
+    Define(parent, EVENT_OTHER, 0, 30);
+    Define(parent, EVENT_OTHER, 12, 31);
+    Define(child, EVENT_OTHER, 12, 32);
+    world.Link();
+    CallsInherited(32);
+    PerformEventInst(world.Spawn(1), nullptr, EVENT_OTHER, 12);
+    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{32, 31}));
+    ASSERT_EQ(code.Calls().size(), 2u);
+    EXPECT_EQ(code.Calls()[1].eventSubtype, 12);
+}
+
 TEST_F(EventBuiltins, InheritedWithoutAnExistingParentOrOwnerDoesNothing)
 {
     CObjectPN* lone = world.AddObject(0, "lone");
@@ -187,6 +204,46 @@ TEST_F(EventBuiltins, PerformObjectRunsTheGivenObjectsHandlerOnSelf)
     ASSERT_EQ(code.Functions(), (std::vector<int32_t>{21}));
     EXPECT_EQ(code.Calls()[0].self, self);
     EXPECT_EQ(code.Calls()[0].eventObject, 1);
+}
+
+// The performed handler runs with the caller's other instance as its other, not with self.
+TEST_F(EventBuiltins, PerformedHandlersKeepTheCallersOther)
+{
+    CObjectPN* object = world.AddObject(0, "performer");
+    Define(object, EVENT_OTHER, 4, 25);
+    Define(object, EVENT_ALARM, 1, 26);
+    world.Link();
+    CInstance* self = world.Spawn(0);
+    CInstance* other = world.Spawn(0);
+    const struct
+    {
+        const char* builtin;
+        std::vector<double> args;
+    } cases[] = {
+        {"event_perform", {EVENT_OTHER, 4}},
+        {"event_perform_object", {0, EVENT_ALARM, 1}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<ScriptValue> args;
+        for (double a : c.args)
+            args.push_back(Real(a));
+        std::vector<ScriptValue*> pointers;
+        for (ScriptValue& a : args)
+            pointers.push_back(&a);
+        int32_t id = -1;
+        ASSERT_TRUE(Function_Find(c.builtin, &id)) << c.builtin;
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        VM_CallBuiltin(self, other, &result, static_cast<int>(args.size()), id, pointers.data());
+        ScriptValue_Release(&result);
+    }
+    ASSERT_EQ(code.Functions(), (std::vector<int32_t>{25, 26}));
+    for (const RecordedCall& call : code.Calls())
+    {
+        EXPECT_EQ(call.self, self);
+        EXPECT_EQ(call.other, other);
+    }
 }
 
 TEST_F(EventBuiltins, UserEventNIsTheOtherEventsSubtypeTenPlusN)
@@ -296,7 +353,9 @@ TEST(MiscOnAScriptObject, AlarmAndEventCallsActOnNoInstance)
 namespace
 {
 double s_score = 0;
+double s_relative = 0;
 int s_xSetterCalls = 0;
+int s_anywhereSetterCalls = 0;
 
 bool GetX(CInstance* self, int32_t, ScriptValue* value)
 {
@@ -309,6 +368,27 @@ bool SetX(CInstance* self, int32_t, const ScriptValue* value)
     ++s_xSetterCalls;
     if (!self) return false;
     self->x = static_cast<float>(ScriptValue::ToReal(value));
+    return true;
+}
+// An instance-scope variable whose accessors answer even without an instance.
+bool GetAnywhere(CInstance*, int32_t, ScriptValue* value)
+{
+    ScriptValue_SetReal(value, 7);
+    return true;
+}
+bool SetAnywhere(CInstance*, int32_t, const ScriptValue*)
+{
+    ++s_anywhereSetterCalls;
+    return true;
+}
+bool GetRelative(CInstance*, int32_t, ScriptValue* value)
+{
+    ScriptValue_SetReal(value, s_relative);
+    return true;
+}
+bool SetRelative(CInstance*, int32_t, const ScriptValue* value)
+{
+    s_relative = ScriptValue::ToReal(value);
     return true;
 }
 bool GetScore(CInstance*, int32_t, ScriptValue* value)
@@ -330,10 +410,13 @@ class VariableBuiltins : public MiscBuiltins
         MiscBuiltins::SetUp();
         // An instance-scope variable, then the global-scope list from its first name.
         Variable_BuiltIn_Add("x", GetX, SetX);
-        Variable_BuiltIn_Add("argument_relative", nullptr, nullptr);
+        Variable_BuiltIn_Add("anywhere", GetAnywhere, SetAnywhere);
+        Variable_BuiltIn_Add("argument_relative", GetRelative, SetRelative);
         Variable_BuiltIn_Add("score", GetScore, SetScore);
         s_score = 0;
+        s_relative = 0;
         s_xSetterCalls = 0;
+        s_anywhereSetterCalls = 0;
         Variable_Global_CreateObject();
         world.AddObject(0, "holder");
         world.Link();
@@ -393,6 +476,17 @@ TEST_F(VariableBuiltins, GlobalsOnlyReachGlobalScopeBuiltins)
     EXPECT_EQ(s_xSetterCalls, 0);
     EXPECT_EQ(Number("variable_global_exists", {Str("x")}), 0.0);
     EXPECT_EQ(Code_Variable_FindGlobal("x"), -1);
+
+    // The first name of the global-scope list is global-scope itself.
+    Call("variable_global_set", {Str("argument_relative"), Real(4)});
+    EXPECT_EQ(s_relative, 4.0);
+    EXPECT_EQ(Number("variable_global_get", {Str("argument_relative")}), 4.0);
+
+    // An instance-scope variable stays out of reach even when its accessors would answer
+    // without an instance.
+    EXPECT_TRUE(Call("variable_global_get", {Str("anywhere")}).Is(ValueKind::Undefined));
+    Call("variable_global_set", {Str("anywhere"), Real(1)});
+    EXPECT_EQ(s_anywhereSetterCalls, 0);
 }
 
 TEST_F(VariableBuiltins, AnUnsetGlobalNamedLikeAFunctionReadsAsAMethod)
@@ -444,7 +538,11 @@ TEST_F(VariableBuiltins, ExistsIsFalseForDeactivatedAndDestroyedInstancesThatGet
         self->instFlags |= flag;
         EXPECT_EQ(Number("variable_instance_exists", {Real(id), Str("hp")}), 0.0);
         EXPECT_EQ(Number("variable_instance_get", {Real(id), Str("hp")}), 7.0);
+        // Writing still reaches it: the value is there once it is live again.
+        Call("variable_instance_set", {Real(id), Str("hp"), Real(8)});
         self->instFlags &= ~flag;
+        EXPECT_EQ(Number("variable_instance_get", {Real(id), Str("hp")}), 8.0);
+        Call("variable_instance_set", {Real(id), Str("hp"), Real(7)});
     }
 }
 
@@ -478,6 +576,26 @@ TEST_F(VariableBuiltins, NamesAndTheirCount)
     EXPECT_EQ(Number("variable_instance_names_count", {Real(id + 9)}), -1.0);
     EXPECT_TRUE(Names(id + 9).empty());
     EXPECT_TRUE(Names(-1).empty());
+}
+
+// Id -5 names the global object: the names of the variables in its map (those past its slot
+// array, as globals made after the code was loaded are), in the global scope, and their count.
+TEST_F(VariableBuiltins, NamesOfTheGlobalObject)
+{
+    // An instance variable first, so that the instance scope's names differ from the globals'.
+    Call("variable_instance_set", {Real(Id(self)), Str("hp"), Real(1)});
+    // The world's eight global slots are the global object's slot array.
+    for (int i = 0; i < 8; ++i)
+        Call("variable_global_set", {Str(("loaded" + std::to_string(i)).c_str()), Real(i)});
+    EXPECT_EQ(Number("variable_instance_names_count", {Real(TARGET_GLOBAL)}), -1.0);
+    Call("variable_global_set", {Str("lives_left"), Real(3)});
+    Call("variable_global_set", {Str("title"), Str("words")});
+    EXPECT_EQ(Number("variable_instance_names_count", {Real(TARGET_GLOBAL)}), 2.0);
+    EXPECT_EQ(Names(TARGET_GLOBAL), (std::vector<std::string>{"lives_left", "title"}));
+    // Both kinds are found by name.
+    for (const char* name : {"loaded7", "lives_left"})
+        EXPECT_EQ(Number("variable_global_exists", {Str(name)}), 1.0) << name;
+    EXPECT_EQ(Names(Id(self)), (std::vector<std::string>{"hp"}));
 }
 
 TEST_F(VariableBuiltins, AskingAboutAVariableGivesTheInstanceNoVariable)

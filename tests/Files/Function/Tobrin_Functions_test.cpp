@@ -111,6 +111,8 @@ TEST_F(TobrinBuiltins, TextDigestsHashUtf8BytesOrLittleEndianUnits)
         {"sha1_string_utf8", "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
         // U+1F600: its low 16 bits, then the bits above 16 (00 F6 01 00).
         {"sha1_string_unicode", "\xF0\x9F\x98\x80", "c7caa935d2910f33488d8a17bd12be06d29cee1c"},
+        // U+10000, the first code point past 16 bits: 00 00 01 00.
+        {"md5_string_unicode", "\xF0\x90\x80\x80", "2ab4b906fabd1c154d3d8fd77942028e"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CallText(c.name, {Str(c.text)}), c.digest) << c.name;
@@ -143,6 +145,11 @@ TEST_F(TobrinBuiltins, LanguageAndRegionComeFromTheLocaleEnvironment)
         {nullptr, "nb_NO.UTF-8", "no", "NO"},
         {nullptr, "hsb_DE.UTF-8", "dsb", "DE"},
         {"pt_BR.UTF-8", "da_DK.UTF-8", "pt", "BR"},
+        {nullptr, "De_DE.UTF-8", "de", "DE"},  // the language in any case
+        {nullptr, "fr.UTF-8", "fr", ""},       // no territory: the language before the code set
+        {nullptr, "sr_RS@latin", "hr", "RS"},  // a modifier ends the language and the region
+        {nullptr, "sr@latin", "hr", ""},
+        {nullptr, "en_ABCDEFGHIJK.UTF-8", "en", "ABCDEFGHI"}, // at most nine characters
         {nullptr, nullptr, "--", ""},
     };
     TestEnvVar messages("LC_MESSAGES", nullptr);
@@ -193,6 +200,13 @@ TEST_F(TobrinBuiltins, InfoMapCarriesAKeyedHashOfTheMachineIdentifierAsUdid)
     GameInfo.gameId += 1;
     EXPECT_NE(udid(), first);
     GameInfo.gameId -= 1;
+    GameInfo.gameId += 256;
+    EXPECT_NE(udid(), first);
+    GameInfo.gameId -= 256;
+    GameInfo.identifier[15] ^= 1;
+    EXPECT_NE(udid(), first);
+    GameInfo.identifier[15] ^= 1;
+    EXPECT_EQ(udid(), first);
 
     OS_SetMachineIdPath((game.Root() + "/absent").c_str());
     EXPECT_EQ(udid(), "NOT SUPPORTED");
@@ -238,9 +252,23 @@ TEST_F(TobrinBuiltins, InfoMapHoldsTheAdapterEntriesAndNoAddress)
             EXPECT_NE(e->value.real, static_cast<double>(here));
             EXPECT_NE(e->value.real, static_cast<double>(reinterpret_cast<uintptr_t>(GR_Display_Device())));
         });
-    ScriptValue handle = Str("video_d3d11_device");
-    EXPECT_NE(map->Find(&handle)->value.real, 0); // a device exists: a handle number, not 0
-    ScriptValue_Release(&handle);
+    for (const char* name : {"video_d3d11_device", "video_d3d11_context"})
+    {
+        ScriptValue handle = Str(name);
+        EXPECT_NE(map->Find(&handle)->value.real, 0) << name; // a device exists: a handle number, not 0
+        ScriptValue_Release(&handle);
+    }
+
+    // The vendor number comes from a word of the renderer's name.
+    const std::string savedAdapter = g_Display.adapter;
+    std::snprintf(g_Display.adapter, sizeof g_Display.adapter, "%s", "Mesa Intel(R) UHD Graphics");
+    CDS_Map* named = DsMap_Get(static_cast<int32_t>(CallReal("os_get_info", {})));
+    ASSERT_NE(named, nullptr);
+    ScriptValue vendor = Str("video_adapter_vendorid");
+    ASSERT_NE(named->Find(&vendor), nullptr);
+    EXPECT_EQ(named->Find(&vendor)->value.real, 0x8086);
+    ScriptValue_Release(&vendor);
+    std::snprintf(g_Display.adapter, sizeof g_Display.adapter, "%s", savedAdapter.c_str());
 }
 
 TEST_F(TobrinBuiltins, VirtualKeysTakeFreeRecordsAndCheckTheirHandles)
@@ -350,8 +378,19 @@ TEST_F(TobrinBuiltins, PointerDevicesReadTheirWindowPositionsAndGuiCoordinates)
     Gui.inverseView(3, 1) = 5.0f;
     EXPECT_EQ(CallReal("device_mouse_x_to_gui", {Real(0)}), 77.0);
     EXPECT_EQ(CallReal("device_mouse_y_to_gui", {Real(0)}), 47.0);
-    ScriptValue outside = CallBuiltin("device_mouse_x_to_gui", {Real(10)});
-    EXPECT_TRUE(outside.Is(ValueKind::Undefined));
+    for (double device : {10.0, -1.0})
+    {
+        ScriptValue outside = CallBuiltin("device_mouse_x_to_gui", {Real(device)});
+        EXPECT_TRUE(outside.Is(ValueKind::Undefined)) << device;
+    }
+
+    // A fractional GUI position is rounded down; the matrix's cross terms mix x and y.
+    Matrix_SetIdentity(Gui.inverseView);
+    Gui.inverseView(0, 0) = 1.5f;  // x: 37 * 1.5 + 21 * 0.25 = 60.75
+    Gui.inverseView(1, 0) = 0.25f;
+    Gui.inverseView(0, 1) = 0.5f;  // y: 37 * 0.5 + 21 * 1 = 39.5
+    EXPECT_EQ(CallReal("device_mouse_x_to_gui", {Real(0)}), 60.0);
+    EXPECT_EQ(CallReal("device_mouse_y_to_gui", {Real(0)}), 39.0);
     Gui = GuiState{};
 }
 
@@ -380,7 +419,88 @@ TEST_F(TobrinBuiltins, GuiSizeAndMaximiseSetTheirDefaultsThenTheArgumentsGiven)
     EXPECT_EQ(Gui.maximiseScaleY, 3.0f);
     EXPECT_EQ(Gui.maximiseOffsetX, 7.0);
     EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+
+    // A size after a maximised GUI ends the maximising and its scales and offsets.
+    CallBuiltin("display_set_gui_maximise", {Real(2), Real(3), Real(7), Real(9)});
+    CallBuiltin("display_set_gui_size", {Real(320), Real(200)});
+    EXPECT_FALSE(Gui.maximise);
+    EXPECT_EQ(Gui.maximiseScaleX, 1.0f);
+    EXPECT_EQ(Gui.maximiseScaleY, 1.0f);
+    EXPECT_EQ(Gui.maximiseOffsetX, 2147483648.0);
+    EXPECT_EQ(Gui.maximiseOffsetY, 2147483648.0);
+
+    // Without a screen to ask, the density is the usual 96 dots per inch.
+    EXPECT_EQ(CallReal("display_get_dpi_x", {}), 96.0);
+    EXPECT_EQ(CallReal("display_get_dpi_y", {}), 96.0);
+
+    // No size set: the window's width and height.
+    const int32_t windowHeight = g_Display.reportedHeight;
+    g_Display.reportedWidth = 640;
+    g_Display.reportedHeight = 360;
+    CallBuiltin("display_set_gui_size", {Real(-1), Real(-1)});
+    EXPECT_EQ(CallReal("display_get_gui_width", {}), 640.0);
+    EXPECT_EQ(CallReal("display_get_gui_height", {}), 360.0);
+    g_Display.reportedWidth = windowWidth;
+    g_Display.reportedHeight = windowHeight;
     Gui = GuiState{};
+}
+
+// Inside the GUI pass a new GUI size or maximising takes effect at once: the GUI transform (and
+// its culling edges) is rebuilt; outside it nothing is built until the pass.
+TEST_F(TobrinBuiltins, GuiChangesRebuildTheTransformOnlyInTheGuiPass)
+{
+    const bool savedPass = RoomFrame.guiPass;
+    const struct
+    {
+        const char* name;
+        std::vector<double> args;
+    } cases[] = {{"display_set_gui_size", {320, 200}}, {"display_set_gui_maximise", {2, 2}}};
+    for (const auto& c : cases)
+        for (bool pass : {false, true})
+        {
+            RoomFrame.guiPass = pass;
+            Gui.cullRight = -12345;
+            std::vector<ScriptValue> args;
+            for (double a : c.args)
+                args.push_back(Real(a));
+            CallBuiltin(c.name, args);
+            EXPECT_EQ(Gui.cullRight != -12345, pass) << c.name << " " << pass;
+        }
+    RoomFrame.guiPass = savedPass;
+    Gui = GuiState{};
+}
+
+// The application surface switches take a number above one half as on; the position is the
+// surface's rectangle in the back buffer, left, top, right, bottom.
+TEST_F(TobrinBuiltins, ApplicationSurfaceSwitchesAndPosition)
+{
+    const bool savedEnable = RoomFrame.appSurfaceEnable, savedDraw = RoomFrame.appSurfaceDrawEnable;
+    for (const auto& [value, on] : std::vector<std::pair<double, bool>>{{0.5, false}, {0.6, true}, {0.25, false}})
+    {
+        CallBuiltin("application_surface_enable", {Real(value)});
+        EXPECT_EQ(CallReal("application_surface_is_enabled", {}), on ? 1.0 : 0.0) << value;
+        CallBuiltin("application_surface_draw_enable", {Real(value)});
+        EXPECT_EQ(RoomFrame.appSurfaceDrawEnable, on) << value;
+    }
+    // Without a value: off.
+    CallBuiltin("application_surface_enable", {Real(1)});
+    CallBuiltin("application_surface_enable", {});
+    EXPECT_EQ(CallReal("application_surface_is_enabled", {}), 0.0);
+
+    const int32_t w = g_Display.backWidth, h = g_Display.backHeight;
+    g_Display.backWidth = 640;
+    g_Display.backHeight = 480;
+    ScriptValue rect = CallBuiltin("application_get_position", {});
+    ASSERT_TRUE(rect.Is(ValueKind::Array));
+    ASSERT_EQ(rect.arr->rows[0].length, 4);
+    const ScriptValue* v = rect.arr->rows[0].values;
+    EXPECT_EQ((std::vector<double>{v[0].real, v[1].real, v[2].real, v[3].real}),
+              (std::vector<double>{0, 0, 640, 480}));
+    ScriptValue_Release(&rect);
+    g_Display.backWidth = w;
+    g_Display.backHeight = h;
+    RoomFrame.appSurfaceEnable = savedEnable;
+    RoomFrame.appSurfaceDrawEnable = savedDraw;
 }
 
 // The GUI size is a whole number of units: display_set_gui_size truncates a fractional size,
@@ -523,9 +643,24 @@ TEST_F(TobrinBuiltins, AddressesOpenWithTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(CallReal("url_open", {Str("https://a.test/go?to=https://b.test//c:8080//d")}), 0.0);
     EXPECT_EQ(opener.Opened(), "https://a.test/go?to=https://b.test/c:8080/d\n");
 
+    // "file:" without the slash is no file address: handed on as it is.
+    EXPECT_EQ(CallReal("url_open", {Str("file:notes")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "file:notes\n");
+    // A double slash at the very start stays too.
+    EXPECT_EQ(CallReal("url_open", {Str("//b.test:8080//d")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "//b.test:8080/d\n");
+
     TempFolder::Write(game.prefix + "notes.txt", "saved");
     EXPECT_EQ(CallReal("url_open_ext", {Str("notes.txt"), Str("_blank")}), 0.0);
     EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
+    // A file in both folders: the save area's copy.
+    TempFolder::Write(game.folder.Game() + "/notes.txt", "shipped");
+    EXPECT_EQ(CallReal("url_open", {Str("notes.txt")}), 0.0);
+    EXPECT_EQ(opener.Opened(), "file://" + game.prefix + "notes.txt\n");
+    // Only in the game's folder: that copy.
+    TempFolder::Write(game.folder.Game() + "/readme.txt", "shipped");
+    EXPECT_EQ(CallReal("url_open", {Str("readme.txt")}), 0.0);
+    EXPECT_NE(opener.Opened().find("/readme.txt\n"), std::string::npos);
 }
 
 TEST_F(TobrinBuiltins, AnAddressTheDesktopCannotOpenIsARecoverableReportAndGivesOne)
@@ -630,6 +765,7 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
     std::vector<Case> cases;
     cases.push_back({"achievement_post", {Str("win")}, "Illegal argument count"});
     cases.push_back({"achievement_post_score", {Real(1), Real(2)}, "Illegal argument type"});
+    cases.push_back({"achievement_post", {Str("win"), Str("100")}, "Illegal argument type"});
     cases.push_back({"ads_disable", {Real(5)}, "Illegal advertising slot number"});
     cases.push_back({"ads_move", {Real(0), Real(0), Real(-1)}, "Illegal advertising slot number"});
     cases.push_back(
@@ -646,9 +782,18 @@ TEST_F(TobrinBuiltins, ServicesThisPlatformLacksAnswerNeutrallyAndCheckTheirArgu
         EXPECT_TRUE(Reported(c.report)) << c.name << " / " << trap.LastReport();
         ScriptValue_Release(&r);
     }
+    // A value past the last pair is never read: the call's own block ends there.
+    trap.Next();
+    ScriptValue unpaired = testbuiltins::CallRowWithOwnBlock(nullptr, "analytics_event_ext", {Str("e"), Str("level")});
+    EXPECT_TRUE(Reported("malformed analytics parameter")) << trap.LastReport();
+    ScriptValue_Release(&unpaired);
+    // Reals, integers and bools are numbers.
     trap.Next();
     CallBuiltin("analytics_event_ext", {Str("e"), Str("level"), Real(3)});
-    EXPECT_FALSE(trap.Reported());
+    CallBuiltin("analytics_event_ext", {Str("e"), Str("done"), Bool(true)});
+    EXPECT_EQ(CallReal("achievement_post", {Str("win"), Bool(true)}), 0.0);
+    EXPECT_EQ(CallReal("achievement_post_score", {Str("board"), Int32(5)}), 0.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(CallReal("cloud_file_save", {Str("absent.sav"), Str("d")}), 0.0);
     EXPECT_TRUE(trap.console.Contains("ERROR!!! :: Failed to open file: absent.sav\n"));
 
@@ -779,6 +924,39 @@ TEST(TobrinRelaunch, AnotherGameRunsWithTheLaunchTextAndTheRunnerReturns)
     EXPECT_EQ(launchArgs[0], "");
     EXPECT_NE(launchArgs[1].find("level=3"), std::string::npos);
     EXPECT_TRUE(console.Contains("Launching game from tbg_player_run..\n"));
+}
+
+// tbg_player_run takes the save area's copy of the game file when there is one, and maps the
+// launch text into the save area; until the other game runs, no launch text is reported.
+TEST(TobrinRelaunch, TheSaveAreasCopyRunsAndTheLaunchTextIsMappedIntoTheSaveArea)
+{
+    TempFolder folder;
+    const std::string gameFolder = folder.Game();
+    const std::string saveArea = folder.Data() + "/TobrinRelaunchSave/";
+    std::vector<std::string> launchArgs;
+    std::string nextGame, nextPrefix, argsBeforeRestart = "<not asked>";
+    const int rc = TestRunner_RunGame(
+        folder, "TobrinRelaunchSave",
+        [&]
+        {
+            launchArgs.push_back(CallText("tbg_player_launch_args", {}));
+            if (launchArgs.size() == 1)
+            {
+                const std::string image = TempFolder::Read(gameFolder + "/data.win");
+                TempFolder::Write(gameFolder + "/child.win", image);
+                TempFolder::Write(saveArea + "child.win", image);
+                CallBuiltin("tbg_player_run", {Str("child.win"), Str("level=3"), Real(0), Real(0)});
+                nextGame = Runner.nextGamePath;
+                nextPrefix = Runner.nextSavePrePend;
+                argsBeforeRestart = CallText("tbg_player_launch_args", {});
+            }
+        });
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(nextGame, saveArea + "child.win");
+    EXPECT_EQ(nextPrefix, saveArea);
+    EXPECT_EQ(argsBeforeRestart, "");
+    ASSERT_GE(launchArgs.size(), 2u);
+    EXPECT_EQ(launchArgs[1], saveArea + "level=3");
 }
 
 // The game that tbg_player_run starts works in the save area of the game that started it, even

@@ -333,6 +333,20 @@ TEST_F(CloudSaves, AFinishedRequestFiresTheCloudEventWithItsDescriptionAndAnswer
     EXPECT_EQ(watcher.seen[2].texts, (std::map<std::string, std::string>{{"description", "empty"}}));
     DS_FreeAll();
 }
+
+// A file save hands the service the whole file, from the save area or else from the game's
+// folder, with its description.
+TEST_F(CloudSaves, AFileSaveHandsOverTheFileFromTheSaveAreaOrTheGameFolder)
+{
+    GameFolder game{"CloudGame"};
+    TempFolder::Write(game.prefix + "slot.sav", std::string("saved\0bytes", 11));
+    TempFolder::Write(game.folder.Game() + "/shipped.sav", "shipped");
+    EXPECT_EQ(CallReal("cloud_file_save", {Str("slot.sav"), Str("first")}), HttpRequest_NextId);
+    EXPECT_EQ(CallReal("cloud_file_save", {Str("shipped.sav"), Str("second")}), HttpRequest_NextId);
+    ASSERT_EQ(s_cloudSaves.size(), 2u);
+    EXPECT_EQ(s_cloudSaves[0], std::make_pair(std::string("saved\0bytes", 11), std::string("first")));
+    EXPECT_EQ(s_cloudSaves[1], std::make_pair(std::string("shipped"), std::string("second")));
+}
 } // namespace
 
 // ---- Pending script calls ------------------------------------------------------------------

@@ -110,6 +110,15 @@ TEST_F(ExternalCalls, RealsAndTextsReachTheFunctionInOrder)
     ASSERT_GE(join, 0);
     EXPECT_EQ(Text(Call("external_call4", {Real(join), Str("a"), Real(2), Str("c"), Real(4.5)})), "a|2|c|4.5");
     EXPECT_EQ(Text(Call("external_call4", {Real(join), Real(7), Str("x"), Str("c"), Real(1)})), "(null)|0|c|1");
+    // Four arguments may still be texts in the general form.
+    const double joinAgain = Define("ext_join", 4, 1, {1, 0, 1, 0});
+    ASSERT_GE(joinAgain, 0);
+    EXPECT_EQ(Text(Call("external_call", {Real(joinAgain), Str("a"), Real(2), Str("c"), Real(4.5)})), "a|2|c|4.5");
+
+    // The numbered forms past four take reals only; their result may still be a text.
+    const double sum = Number("external_define5", {Str(LIBRARY), Str("ext_sum5_text"), Real(1)});
+    ASSERT_GE(sum, 0);
+    EXPECT_EQ(Text(Call("external_call5", {Real(sum), Real(1), Real(2), Real(3), Real(4), Real(5)})), "15");
 
     const double length = Number("external_define1", {Str(LIBRARY), Str("ext_length"), Real(1), Real(0)});
     EXPECT_EQ(Number("external_call1", {Real(length), Str("héllo")}), 6);
@@ -208,6 +217,13 @@ TEST_F(ExternalCalls, WrongCountsAndIdsCallNothing)
         many.push_back(Real(i));
     EXPECT_EQ(Number("external_call", std::move(many)), 0); // refused before copying
     EXPECT_NE(trap.LastReport().find("too many arguments"), std::string::npos);
+    // Seventeen values fill the block: handed on, and refused by the count alone.
+    std::vector<ScriptValue> full = {Real(counter)};
+    for (int i = 0; i < 17; ++i)
+        full.push_back(Real(i));
+    trap.Next();
+    EXPECT_EQ(Number("external_call", std::move(full)), 0);
+    EXPECT_EQ(trap.LastReport().find("too many arguments"), std::string::npos) << trap.LastReport();
     EXPECT_EQ(Calls(), 1);
 }
 

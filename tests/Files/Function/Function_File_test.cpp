@@ -276,6 +276,24 @@ TEST_F(FileBuiltins, TextSlotOpenedAgainFindsTheNewFilesLines)
     EXPECT_EQ(Text("file_text_readln", {Real(text)}), "y");
 }
 
+// A name held by both the save area and the game folder is read from the save area's copy, by
+// every family of files.
+TEST_F(FileBuiltins, ANameInBothPlacesIsReadFromTheSaveAreaCopy)
+{
+    TempFolder::Write(Bundle("both.txt"), "shipped\n");
+    TempFolder::Write(Save("both.txt"), "mine\n");
+    const double text = Number("file_text_open_read", {Str("both.txt")});
+    EXPECT_EQ(Text("file_text_readln", {Real(text)}), "mine\n");
+    Call("file_text_close", {Real(text)});
+    const double bin = Number("file_bin_open", {Str("both.txt"), Real(0)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(bin)}), 'm');
+    Call("file_bin_close", {Real(bin)});
+    Call("file_open_read", {Str("both.txt")});
+    EXPECT_EQ(Text("file_read_string"), "mine");
+    Call("file_close");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(FileBuiltins, TextReadRealTakesTheLongestNumberAndNeverReadsPastTheText)
 {
     struct Case
@@ -366,6 +384,10 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
     struct Case
     {
         const char* builtin;
+    // A file read from and closed: its id names nothing to read any more.
+    double closed = Number("file_text_open_from_string", {Str("gone\nlines")});
+    EXPECT_EQ(Text("file_text_readln", {Real(closed)}), "gone\n");
+    Call("file_text_close", {Real(closed)});
         std::vector<double> args;
         const char* message; // null: nothing reported
     };
@@ -376,6 +398,12 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
         {"file_text_write_string", {reading, 1}, "File not opened for writing."},
         {"file_text_writeln", {-1}, "File not opened for writing."},
         {"file_text_close", {0}, "Trying to close text file that has not been opened."},
+        // A fraction below 1 is truncated to 0, not rounded to the open file 1.
+        {"file_text_readln", {0.75}, "File is not opened for reading."},
+        {"file_text_eof", {0.75}, "File is not opened for reading."},
+        {"file_text_readln", {closed}, "File is not opened for reading."},
+        {"file_text_read_string", {closed}, "File is not opened for reading."},
+        {"file_text_eof", {closed}, "File is not opened for reading."},
         {"file_text_close", {32}, "Trying to close text file that has not been opened."},
         {"file_text_close", {9}, nullptr}, // a free slot closes silently
     };

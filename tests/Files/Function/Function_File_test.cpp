@@ -375,6 +375,9 @@ TEST_F(FileBuiltins, TextAndBinaryTablesHoldThirtyOneFilesEach)
     // A closed slot is given out again.
     Call("file_text_close", {Real(7)});
     EXPECT_EQ(Number("file_text_open_from_string", {Str("again")}), 7.0);
+    Call("file_bin_close", {Real(7)});
+    EXPECT_EQ(Number("file_bin_open", {Str("one.bin"), Real(0)}), 7.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
@@ -504,8 +507,24 @@ TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
         EXPECT_TRUE(Reported(c.message)) << c.builtin;
         trap.Next();
     }
+    // Ids outside the table name no file.
+    for (double id : {0.0, 32.0, -1.0})
+        for (const char* builtin : {"file_bin_position", "file_bin_size", "file_bin_read_byte"})
+        {
+            EXPECT_TRUE(IsUndefined(builtin, {Real(id)})) << builtin << " " << id;
+            EXPECT_TRUE(Reported("File is not opened.")) << builtin << " " << id;
+            trap.Next();
+        }
     EXPECT_EQ(Number("file_bin_open", {Str("nowhere.bin"), Real(0)}), -1.0);
     EXPECT_TRUE(trap.console.Contains("Error opening binary file nowhere.bin"));
+
+    // Writing makes the folders of a new file; a byte keeps all of its low 8 bits.
+    f = Number("file_bin_open", {Str("new/sub/high.bin"), Real(1)});
+    ASSERT_GE(f, 1.0);
+    Call("file_bin_write_byte", {Real(f), Real(0x2E9)});
+    Call("file_bin_write_byte", {Real(f), Real(0x80)});
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("new/sub/high.bin")), "\xE9\x80");
 }
 
 // A file written by a built-in whose value argument is a script object: the object's

@@ -687,6 +687,28 @@ TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
     Call("file_close");
     EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\nmore");
 
+    // Open for writing it is not read; open for reading it is not written.
+    Call("file_open_write", {Str("old/other.txt")});
+    EXPECT_TRUE(IsUndefined("file_read_string"));
+    EXPECT_TRUE(Reported("File not opened for reading."));
+    trap.Next();
+    EXPECT_TRUE(IsUndefined("file_eof"));
+    EXPECT_TRUE(Reported("File is not opened for reading."));
+    trap.Next();
+    Call("file_open_read", {Str("old/legacy.txt")});
+    for (const char* writer : {"file_write_string", "file_write_real"})
+    {
+        Call(writer, {Real(7)});
+        EXPECT_TRUE(Reported("File not opened for writing.")) << writer;
+        trap.Next();
+    }
+    Call("file_writeln");
+    EXPECT_TRUE(Reported("File not opened for writing."));
+    trap.Next();
+    EXPECT_EQ(Text("file_read_string"), "    1.5000"); // still reading from the start
+    Call("file_close");
+    EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\nmore");
+
     // A missing file opens nothing and says nothing; reading then reports.
     Call("file_open_read", {Str("missing.txt")});
     EXPECT_FALSE(trap.Reported());
@@ -701,6 +723,20 @@ TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
     trap.Next();
     Call("file_open_write", {Str("")});
     EXPECT_TRUE(Reported("Error opening file for writing."));
+}
+
+// The legacy file gives a long line in pieces of at most 1023 characters.
+TEST_F(FileBuiltins, LegacyFileReadsLongLinesInPieces)
+{
+    TempFolder::Write(Save("long.txt"), std::string(1500, 'a') + "\n" + std::string(1500, 'b') + "\n");
+    Call("file_open_read", {Str("long.txt")});
+    EXPECT_EQ(Text("file_read_string"), std::string(1023, 'a'));
+    EXPECT_EQ(Text("file_read_string"), std::string(477, 'a')); // the LF is taken, not kept
+    EXPECT_EQ(Text("file_readln"), std::string(1023, 'b'));
+    EXPECT_EQ(Text("file_readln"), std::string(477, 'b') + "\n");
+    EXPECT_EQ(Text("file_readln"), "");
+    Call("file_close");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(FileBuiltins, CloseAllSavesEveryFileWrittenButNotClosed)

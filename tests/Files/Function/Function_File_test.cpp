@@ -759,6 +759,25 @@ TEST_F(FileBuiltins, CloseAllSavesEveryFileWrittenButNotClosed)
     EXPECT_EQ(Number("file_text_open_from_string", {Str("")}), 1.0);
 }
 
+// The built-ins registered again, as a game load registers them, let go of the files the last
+// game left open without writing them, and every id is free again.
+TEST_F(FileBuiltins, RegisteringAgainDropsOpenFilesUnwritten)
+{
+    double text = Number("file_text_open_write", {Str("dropped.txt")});
+    Call("file_text_write_string", {Real(text), Str("text")});
+    double bin = Number("file_bin_open", {Str("dropped.bin"), Real(1)});
+    Call("file_bin_write_byte", {Real(bin), Real('b')});
+    Call("file_open_write", {Str("dropped_legacy.txt")});
+    Function_File_Register();
+    File_CloseAll();
+    EXPECT_FALSE(TempFolder::Exists(Save("dropped.txt")));
+    EXPECT_FALSE(TempFolder::Exists(Save("dropped.bin")));
+    EXPECT_EQ(Number("file_text_open_from_string", {Str("")}), 1.0);
+    TempFolder::Write(Save("one.bin"), "1");
+    EXPECT_EQ(Number("file_bin_open", {Str("one.bin"), Real(0)}), 1.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 // ---- Files and folders -------------------------------------------------------------------------
 
 TEST_F(FileBuiltins, GameFolderFilesAreReadButNeverChanged)

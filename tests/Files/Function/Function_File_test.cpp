@@ -384,13 +384,13 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
 {
     double reading = Number("file_text_open_from_string", {Str("r")});
     double writing = Number("file_text_open_write", {Str("w.txt")});
-    struct Case
-    {
-        const char* builtin;
     // A file read from and closed: its id names nothing to read any more.
     double closed = Number("file_text_open_from_string", {Str("gone\nlines")});
     EXPECT_EQ(Text("file_text_readln", {Real(closed)}), "gone\n");
     Call("file_text_close", {Real(closed)});
+    struct Case
+    {
+        const char* builtin;
         std::vector<double> args;
         const char* message; // null: nothing reported
     };
@@ -398,15 +398,15 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
         {"file_text_read_string", {writing}, "File is not opened for reading."},
         {"file_text_readln", {0}, "File is not opened for reading."},
         {"file_text_eof", {32}, "File is not opened for reading."},
-        {"file_text_write_string", {reading, 1}, "File not opened for writing."},
-        {"file_text_writeln", {-1}, "File not opened for writing."},
-        {"file_text_close", {0}, "Trying to close text file that has not been opened."},
         // A fraction below 1 is truncated to 0, not rounded to the open file 1.
         {"file_text_readln", {0.75}, "File is not opened for reading."},
         {"file_text_eof", {0.75}, "File is not opened for reading."},
         {"file_text_readln", {closed}, "File is not opened for reading."},
         {"file_text_read_string", {closed}, "File is not opened for reading."},
         {"file_text_eof", {closed}, "File is not opened for reading."},
+        {"file_text_write_string", {reading, 1}, "File not opened for writing."},
+        {"file_text_writeln", {-1}, "File not opened for writing."},
+        {"file_text_close", {0}, "Trying to close text file that has not been opened."},
         {"file_text_close", {32}, "Trying to close text file that has not been opened."},
         {"file_text_close", {9}, nullptr}, // a free slot closes silently
     };
@@ -1230,13 +1230,16 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
                          "    z.writestr('sub/b.txt', 'beta')\n"
                          "    z.writestr(zipfile.ZipInfo('../evil.txt'), 'no')\n"
                          "    z.writestr(zipfile.ZipInfo('sub/../../evil2.txt'), 'no')\n"
-                         "    z.writestr(zipfile.ZipInfo('/abs.txt'), 'no')\n";
+                         "    z.writestr(zipfile.ZipInfo('/abs.txt'), 'no')\n"
+                         "    z.writestr('empty/', '')\n"
+                         "    z.writestr(zipfile.ZipInfo('sub/../up.txt'), 'no')\n"
+                         "    z.writestr(zipfile.ZipInfo('C:/drive.txt'), 'no')\n";
     std::string scriptPath = game.folder.Root() + "/make_zip.py";
     TempFolder::Write(scriptPath, script);
     ASSERT_EQ(std::system(("python3 '" + scriptPath + "'").c_str()), 0);
 
     // The answer counts every entry of the archive, the skipped ones too.
-    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 6.0);
+    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 9.0);
     std::string alpha;
     for (int i = 0; i < 100; ++i)
         alpha += "alpha";
@@ -1247,11 +1250,20 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
     EXPECT_FALSE(TempFolder::Exists(game.prefix + "../evil.txt"));
     EXPECT_FALSE(TempFolder::Exists("/abs.txt"));
     EXPECT_TRUE(trap.console.Contains("skipping ../evil.txt"));
+    // A folder entry makes the folder, empty as it is, and is no failed write.
+    struct stat folder;
+    EXPECT_TRUE(::stat(Save("out/empty").c_str(), &folder) == 0 && S_ISDIR(folder.st_mode));
+    EXPECT_FALSE(trap.console.Contains("Failed to write")) << trap.console.Text();
+    // Any ".." component and a drive are refused, even where the name would stay inside.
+    EXPECT_FALSE(TempFolder::Exists(Save("out/up.txt")));
+    EXPECT_FALSE(TempFolder::Exists(Save("out/C:")));
+    EXPECT_TRUE(trap.console.Contains("skipping sub/../up.txt"));
+    EXPECT_TRUE(trap.console.Contains("skipping C:/drive.txt"));
 
     // An archive shipped with the game is found in the game's folder and unpacked into the
     // save area, the game's folder left alone.
     TempFolder::Write(Bundle("shipped.zip"), TempFolder::Read(archive));
-    EXPECT_EQ(Number("zip_unzip", {Str("shipped.zip"), Str("fromgame")}), 6.0);
+    EXPECT_EQ(Number("zip_unzip", {Str("shipped.zip"), Str("fromgame")}), 9.0);
     EXPECT_EQ(TempFolder::Read(Save("fromgame/sub/b.txt")), "beta");
     EXPECT_FALSE(TempFolder::Exists(Bundle("fromgame/sub/b.txt")));
 

@@ -169,17 +169,34 @@ TEST_F(InstanceCommands, RoomStartSequenceRunsEventsAndCodesInOrder)
 
 TEST_F(InstanceCommands, DestroyTwiceRunsTheEventsOnce)
 {
-    CInstance* instance = world.Spawn(0);
-    InstanceListChanged = false;
-    Instance_DestroyWithEvents(instance);
-    Instance_DestroyWithEvents(instance);
-    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
-    EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_MARKED);
-    EXPECT_EQ(DestroyedCount, 1);
-    EXPECT_TRUE(InstanceListChanged);
-    // It stays in the room until the step removes destroyed instances.
-    EXPECT_TRUE(RoomInstanceList.Contains(instance));
-    EXPECT_EQ(Instance_FindByID(instance->id), instance);
+    struct Case
+    {
+        void (*first)(CInstance*);
+        void (*second)(CInstance*);
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {Instance_DestroyWithEvents, Instance_DestroyWithEvents, {DESTROY, CLEANUP}},
+        {Instance_DestroyNoEvents, Instance_DestroyNoEvents, {CLEANUP}},
+        {Instance_DestroyNoEvents, Instance_DestroyWithEvents, {CLEANUP}},
+        {Instance_DestroyWithEvents, Instance_DestroyNoEvents, {DESTROY, CLEANUP}},
+    };
+    int32_t destroyed = DestroyedCount;
+    for (const Case& c : cases)
+    {
+        CInstance* instance = world.Spawn(0);
+        code.ClearCalls();
+        InstanceListChanged = false;
+        c.first(instance);
+        c.second(instance);
+        EXPECT_EQ(code.Functions(), c.expected);
+        EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_MARKED);
+        EXPECT_EQ(DestroyedCount, ++destroyed);
+        EXPECT_TRUE(InstanceListChanged);
+        // It stays in the room until the step removes destroyed instances.
+        EXPECT_TRUE(RoomInstanceList.Contains(instance));
+        EXPECT_EQ(Instance_FindByID(instance->id), instance);
+    }
 }
 
 TEST_F(InstanceCommands, DestroyFromItsOwnDestroyEventDoesNotRunItAgain)
@@ -249,6 +266,10 @@ TEST_F(InstanceCommands, ChangeIntoAMissingObjectReportsAndChangesNothing)
     EXPECT_TRUE(code.Calls().empty());
     EXPECT_EQ(PendingObjectChange.count, 0);
 }
+    // The same at a point, even where no instance stands.
+    trap.Next();
+    Position_Change(500.0f, 500.0f, 43, true);
+    EXPECT_NE(trap.LastReport().find("Asking to change into non-existing object: 43"), std::string::npos);
 
 // ---- Room switch requests ----------------------------------------------------------------------
 
@@ -297,9 +318,11 @@ TEST_F(RoomRequests, NextPreviousAndRestartFollowTheRoomOrder)
         trap.Next();
         RoomSwitchCode = ROOM_SWITCH_NONE;
         CurrentRoomIndex = c.current;
+        BuiltinGlobals.transitionKind = 5;
         c.request();
         EXPECT_EQ(RoomSwitchCode, c.code) << c.current;
         if (c.message)
+        EXPECT_EQ(BuiltinGlobals.transitionKind, 0) << c.current; // no transition, whatever the request
             EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.message;
         else
             EXPECT_FALSE(trap.Reported()) << c.current;

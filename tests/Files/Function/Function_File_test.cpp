@@ -276,6 +276,24 @@ TEST_F(FileBuiltins, TextSlotOpenedAgainFindsTheNewFilesLines)
     EXPECT_EQ(Text("file_text_readln", {Real(text)}), "y");
 }
 
+// A name held by both the save area and the game folder is read from the save area's copy, by
+// every family of files.
+TEST_F(FileBuiltins, ANameInBothPlacesIsReadFromTheSaveAreaCopy)
+{
+    TempFolder::Write(Bundle("both.txt"), "shipped\n");
+    TempFolder::Write(Save("both.txt"), "mine\n");
+    const double text = Number("file_text_open_read", {Str("both.txt")});
+    EXPECT_EQ(Text("file_text_readln", {Real(text)}), "mine\n");
+    Call("file_text_close", {Real(text)});
+    const double bin = Number("file_bin_open", {Str("both.txt"), Real(0)});
+    EXPECT_EQ(Number("file_bin_read_byte", {Real(bin)}), 'm');
+    Call("file_bin_close", {Real(bin)});
+    Call("file_open_read", {Str("both.txt")});
+    EXPECT_EQ(Text("file_read_string"), "mine");
+    Call("file_close");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
 TEST_F(FileBuiltins, TextReadRealTakesTheLongestNumberAndNeverReadsPastTheText)
 {
     struct Case
@@ -357,12 +375,19 @@ TEST_F(FileBuiltins, TextAndBinaryTablesHoldThirtyOneFilesEach)
     // A closed slot is given out again.
     Call("file_text_close", {Real(7)});
     EXPECT_EQ(Number("file_text_open_from_string", {Str("again")}), 7.0);
+    Call("file_bin_close", {Real(7)});
+    EXPECT_EQ(Number("file_bin_open", {Str("one.bin"), Real(0)}), 7.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
 {
     double reading = Number("file_text_open_from_string", {Str("r")});
     double writing = Number("file_text_open_write", {Str("w.txt")});
+    // A file read from and closed: its id names nothing to read any more.
+    double closed = Number("file_text_open_from_string", {Str("gone\nlines")});
+    EXPECT_EQ(Text("file_text_readln", {Real(closed)}), "gone\n");
+    Call("file_text_close", {Real(closed)});
     struct Case
     {
         const char* builtin;
@@ -373,6 +398,12 @@ TEST_F(FileBuiltins, TextFilesReportWrongIdsAndStates)
         {"file_text_read_string", {writing}, "File is not opened for reading."},
         {"file_text_readln", {0}, "File is not opened for reading."},
         {"file_text_eof", {32}, "File is not opened for reading."},
+        // A fraction below 1 is truncated to 0, not rounded to the open file 1.
+        {"file_text_readln", {0.75}, "File is not opened for reading."},
+        {"file_text_eof", {0.75}, "File is not opened for reading."},
+        {"file_text_readln", {closed}, "File is not opened for reading."},
+        {"file_text_read_string", {closed}, "File is not opened for reading."},
+        {"file_text_eof", {closed}, "File is not opened for reading."},
         {"file_text_write_string", {reading, 1}, "File not opened for writing."},
         {"file_text_writeln", {-1}, "File not opened for writing."},
         {"file_text_close", {0}, "Trying to close text file that has not been opened."},
@@ -476,8 +507,24 @@ TEST_F(FileBuiltins, BinaryModesReadRewriteAndUpdateInPlace)
         EXPECT_TRUE(Reported(c.message)) << c.builtin;
         trap.Next();
     }
+    // Ids outside the table name no file.
+    for (double id : {0.0, 32.0, -1.0})
+        for (const char* builtin : {"file_bin_position", "file_bin_size", "file_bin_read_byte"})
+        {
+            EXPECT_TRUE(IsUndefined(builtin, {Real(id)})) << builtin << " " << id;
+            EXPECT_TRUE(Reported("File is not opened.")) << builtin << " " << id;
+            trap.Next();
+        }
     EXPECT_EQ(Number("file_bin_open", {Str("nowhere.bin"), Real(0)}), -1.0);
     EXPECT_TRUE(trap.console.Contains("Error opening binary file nowhere.bin"));
+
+    // Writing makes the folders of a new file; a byte keeps all of its low 8 bits.
+    f = Number("file_bin_open", {Str("new/sub/high.bin"), Real(1)});
+    ASSERT_GE(f, 1.0);
+    Call("file_bin_write_byte", {Real(f), Real(0x2E9)});
+    Call("file_bin_write_byte", {Real(f), Real(0x80)});
+    Call("file_bin_close", {Real(f)});
+    EXPECT_EQ(TempFolder::Read(Save("new/sub/high.bin")), "\xE9\x80");
 }
 
 // A file written by a built-in whose value argument is a script object: the object's
@@ -640,6 +687,28 @@ TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
     Call("file_close");
     EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\nmore");
 
+    // Open for writing it is not read; open for reading it is not written.
+    Call("file_open_write", {Str("old/other.txt")});
+    EXPECT_TRUE(IsUndefined("file_read_string"));
+    EXPECT_TRUE(Reported("File not opened for reading."));
+    trap.Next();
+    EXPECT_TRUE(IsUndefined("file_eof"));
+    EXPECT_TRUE(Reported("File is not opened for reading."));
+    trap.Next();
+    Call("file_open_read", {Str("old/legacy.txt")});
+    for (const char* writer : {"file_write_string", "file_write_real"})
+    {
+        Call(writer, {Real(7)});
+        EXPECT_TRUE(Reported("File not opened for writing.")) << writer;
+        trap.Next();
+    }
+    Call("file_writeln");
+    EXPECT_TRUE(Reported("File not opened for writing."));
+    trap.Next();
+    EXPECT_EQ(Text("file_read_string"), "    1.5000"); // still reading from the start
+    Call("file_close");
+    EXPECT_EQ(TempFolder::Read(Save("old/legacy.txt")), "    1.5000\ntwo words\r\nmore");
+
     // A missing file opens nothing and says nothing; reading then reports.
     Call("file_open_read", {Str("missing.txt")});
     EXPECT_FALSE(trap.Reported());
@@ -654,6 +723,20 @@ TEST_F(FileBuiltins, LegacyFileWritesIntoTheSaveAreaAndReadsBack)
     trap.Next();
     Call("file_open_write", {Str("")});
     EXPECT_TRUE(Reported("Error opening file for writing."));
+}
+
+// The legacy file gives a long line in pieces of at most 1023 characters.
+TEST_F(FileBuiltins, LegacyFileReadsLongLinesInPieces)
+{
+    TempFolder::Write(Save("long.txt"), std::string(1500, 'a') + "\n" + std::string(1500, 'b') + "\n");
+    Call("file_open_read", {Str("long.txt")});
+    EXPECT_EQ(Text("file_read_string"), std::string(1023, 'a'));
+    EXPECT_EQ(Text("file_read_string"), std::string(477, 'a')); // the LF is taken, not kept
+    EXPECT_EQ(Text("file_readln"), std::string(1023, 'b'));
+    EXPECT_EQ(Text("file_readln"), std::string(477, 'b') + "\n");
+    EXPECT_EQ(Text("file_readln"), "");
+    Call("file_close");
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 TEST_F(FileBuiltins, CloseAllSavesEveryFileWrittenButNotClosed)
@@ -674,6 +757,25 @@ TEST_F(FileBuiltins, CloseAllSavesEveryFileWrittenButNotClosed)
     EXPECT_EQ(TempFolder::Read(Save("s.ini")), "[s]\r\nk=\"v\"\r\n");
     // Everything is closed: the ids are free again.
     EXPECT_EQ(Number("file_text_open_from_string", {Str("")}), 1.0);
+}
+
+// The built-ins registered again, as a game load registers them, let go of the files the last
+// game left open without writing them, and every id is free again.
+TEST_F(FileBuiltins, RegisteringAgainDropsOpenFilesUnwritten)
+{
+    double text = Number("file_text_open_write", {Str("dropped.txt")});
+    Call("file_text_write_string", {Real(text), Str("text")});
+    double bin = Number("file_bin_open", {Str("dropped.bin"), Real(1)});
+    Call("file_bin_write_byte", {Real(bin), Real('b')});
+    Call("file_open_write", {Str("dropped_legacy.txt")});
+    Function_File_Register();
+    File_CloseAll();
+    EXPECT_FALSE(TempFolder::Exists(Save("dropped.txt")));
+    EXPECT_FALSE(TempFolder::Exists(Save("dropped.bin")));
+    EXPECT_EQ(Number("file_text_open_from_string", {Str("")}), 1.0);
+    TempFolder::Write(Save("one.bin"), "1");
+    EXPECT_EQ(Number("file_bin_open", {Str("one.bin"), Real(0)}), 1.0);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }
 
 // ---- Files and folders -------------------------------------------------------------------------
@@ -1128,13 +1230,16 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
                          "    z.writestr('sub/b.txt', 'beta')\n"
                          "    z.writestr(zipfile.ZipInfo('../evil.txt'), 'no')\n"
                          "    z.writestr(zipfile.ZipInfo('sub/../../evil2.txt'), 'no')\n"
-                         "    z.writestr(zipfile.ZipInfo('/abs.txt'), 'no')\n";
+                         "    z.writestr(zipfile.ZipInfo('/abs.txt'), 'no')\n"
+                         "    z.writestr('empty/', '')\n"
+                         "    z.writestr(zipfile.ZipInfo('sub/../up.txt'), 'no')\n"
+                         "    z.writestr(zipfile.ZipInfo('C:/drive.txt'), 'no')\n";
     std::string scriptPath = game.folder.Root() + "/make_zip.py";
     TempFolder::Write(scriptPath, script);
     ASSERT_EQ(std::system(("python3 '" + scriptPath + "'").c_str()), 0);
 
     // The answer counts every entry of the archive, the skipped ones too.
-    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 6.0);
+    EXPECT_EQ(Number("zip_unzip", {Str("pack.zip"), Str("out")}), 9.0);
     std::string alpha;
     for (int i = 0; i < 100; ++i)
         alpha += "alpha";
@@ -1145,11 +1250,20 @@ TEST_F(FileBuiltins, UnzipExtractsEveryEntryIntoTheSaveAreaAndSkipsEscapingNames
     EXPECT_FALSE(TempFolder::Exists(game.prefix + "../evil.txt"));
     EXPECT_FALSE(TempFolder::Exists("/abs.txt"));
     EXPECT_TRUE(trap.console.Contains("skipping ../evil.txt"));
+    // A folder entry makes the folder, empty as it is, and is no failed write.
+    struct stat folder;
+    EXPECT_TRUE(::stat(Save("out/empty").c_str(), &folder) == 0 && S_ISDIR(folder.st_mode));
+    EXPECT_FALSE(trap.console.Contains("Failed to write")) << trap.console.Text();
+    // Any ".." component and a drive are refused, even where the name would stay inside.
+    EXPECT_FALSE(TempFolder::Exists(Save("out/up.txt")));
+    EXPECT_FALSE(TempFolder::Exists(Save("out/C:")));
+    EXPECT_TRUE(trap.console.Contains("skipping sub/../up.txt"));
+    EXPECT_TRUE(trap.console.Contains("skipping C:/drive.txt"));
 
     // An archive shipped with the game is found in the game's folder and unpacked into the
     // save area, the game's folder left alone.
     TempFolder::Write(Bundle("shipped.zip"), TempFolder::Read(archive));
-    EXPECT_EQ(Number("zip_unzip", {Str("shipped.zip"), Str("fromgame")}), 6.0);
+    EXPECT_EQ(Number("zip_unzip", {Str("shipped.zip"), Str("fromgame")}), 9.0);
     EXPECT_EQ(TempFolder::Read(Save("fromgame/sub/b.txt")), "beta");
     EXPECT_FALSE(TempFolder::Exists(Bundle("fromgame/sub/b.txt")));
 

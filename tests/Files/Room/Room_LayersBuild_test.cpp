@@ -603,6 +603,16 @@ TEST_F(RoomLayersGame, InstancesCreatedAtRunTimeJoinALayer)
         EXPECT_NE(trap.LastReport().find("instance_create_layer :: specified layer \"Missing\" does not exist"),
                   std::string::npos);
     }
+    // A layer that exists and an object that does not: the object is reported, nothing is made.
+    for (bool byName : {false, true})
+    {
+        RuntimeErrorTrap trap;
+        CInstance* made = byName ? Instance_CreateLayerName(0.0f, 0.0f, "instances", 99)
+                                 : Instance_CreateLayerId(0.0f, 0.0f, INSTANCES_LAYER, 99);
+        EXPECT_EQ(made, nullptr) << byName;
+        EXPECT_NE(trap.LastReport().find("Creating instance for non-existing object: 99"), std::string::npos)
+            << byName;
+    }
     EXPECT_EQ(LastInstanceId, last + 4);
 }
 

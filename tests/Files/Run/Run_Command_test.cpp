@@ -10,6 +10,7 @@
 #include "Files/Code/Code_Code.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Game.h"
+#include "Files/Object/Instance_Collision.h"
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Main.h"
@@ -169,17 +170,34 @@ TEST_F(InstanceCommands, RoomStartSequenceRunsEventsAndCodesInOrder)
 
 TEST_F(InstanceCommands, DestroyTwiceRunsTheEventsOnce)
 {
-    CInstance* instance = world.Spawn(0);
-    InstanceListChanged = false;
-    Instance_DestroyWithEvents(instance);
-    Instance_DestroyWithEvents(instance);
-    EXPECT_EQ(code.Functions(), (std::vector<int32_t>{DESTROY, CLEANUP}));
-    EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_MARKED);
-    EXPECT_EQ(DestroyedCount, 1);
-    EXPECT_TRUE(InstanceListChanged);
-    // It stays in the room until the step removes destroyed instances.
-    EXPECT_TRUE(RoomInstanceList.Contains(instance));
-    EXPECT_EQ(Instance_FindByID(instance->id), instance);
+    struct Case
+    {
+        void (*first)(CInstance*);
+        void (*second)(CInstance*);
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {Instance_DestroyWithEvents, Instance_DestroyWithEvents, {DESTROY, CLEANUP}},
+        {Instance_DestroyNoEvents, Instance_DestroyNoEvents, {CLEANUP}},
+        {Instance_DestroyNoEvents, Instance_DestroyWithEvents, {CLEANUP}},
+        {Instance_DestroyWithEvents, Instance_DestroyNoEvents, {DESTROY, CLEANUP}},
+    };
+    int32_t destroyed = DestroyedCount;
+    for (const Case& c : cases)
+    {
+        CInstance* instance = world.Spawn(0);
+        code.ClearCalls();
+        InstanceListChanged = false;
+        c.first(instance);
+        c.second(instance);
+        EXPECT_EQ(code.Functions(), c.expected);
+        EXPECT_TRUE(instance->instFlags & INSTANCE_FLAG_MARKED);
+        EXPECT_EQ(DestroyedCount, ++destroyed);
+        EXPECT_TRUE(InstanceListChanged);
+        // It stays in the room until the step removes destroyed instances.
+        EXPECT_TRUE(RoomInstanceList.Contains(instance));
+        EXPECT_EQ(Instance_FindByID(instance->id), instance);
+    }
 }
 
 TEST_F(InstanceCommands, DestroyFromItsOwnDestroyEventDoesNotRunItAgain)
@@ -248,6 +266,10 @@ TEST_F(InstanceCommands, ChangeIntoAMissingObjectReportsAndChangesNothing)
     EXPECT_EQ(instance->object_index, 0);
     EXPECT_TRUE(code.Calls().empty());
     EXPECT_EQ(PendingObjectChange.count, 0);
+    // The same at a point, even where no instance stands.
+    trap.Next();
+    Position_Change(500.0f, 500.0f, 43, true);
+    EXPECT_NE(trap.LastReport().find("Asking to change into non-existing object: 43"), std::string::npos);
 }
 
 // ---- Room switch requests ----------------------------------------------------------------------
@@ -296,9 +318,11 @@ TEST_F(RoomRequests, NextPreviousAndRestartFollowTheRoomOrder)
     {
         trap.Next();
         RoomSwitchCode = ROOM_SWITCH_NONE;
+        BuiltinGlobals.transitionKind = 5;
         CurrentRoomIndex = c.current;
         c.request();
         EXPECT_EQ(RoomSwitchCode, c.code) << c.current;
+        EXPECT_EQ(BuiltinGlobals.transitionKind, 0) << c.current; // no transition, whatever the request
         if (c.message)
             EXPECT_NE(trap.LastReport().find(c.message), std::string::npos) << c.message;
         else
@@ -413,9 +437,14 @@ TEST_F(InstanceCommands, WrapMovesOutgoingInstancesInAtTheOtherSide)
         float x, y, hspeed, vspeed;
         bool horizontal, vertical;
         float expectedX, expectedY;
+        float xscale = 1.0f, yscale = 1.0f;
     };
     const Case cases[] = {
         {640.0f, 10.0f, 2.0f, 0.0f, true, true, -32.0f, 10.0f},
+        {640.0f, 10.0f, 2.0f, 0.0f, true, true, -64.0f, 10.0f, 2.0f, 1.0f}, // the scaled width
+        {10.0f, 480.0f, 0.0f, 1.0f, true, true, 10.0f, -48.0f, 1.0f, 3.0f}, // the scaled height
+        {0.0f, 0.0f, -2.0f, -1.0f, true, true, 0.0f, 0.0f},                // on the edges: still inside
+        {639.5f, 479.5f, 2.0f, 1.0f, true, true, 639.5f, 479.5f},
         {-5.0f, 10.0f, -2.0f, 0.0f, true, true, 667.0f, 10.0f},
         {-5.0f, 10.0f, 2.0f, 0.0f, true, true, -5.0f, 10.0f},    // moving inwards
         {640.0f, 10.0f, 2.0f, 0.0f, false, true, 640.0f, 10.0f}, // not asked
@@ -430,6 +459,8 @@ TEST_F(InstanceCommands, WrapMovesOutgoingInstancesInAtTheOtherSide)
         instance->y = c.y;
         instance->hspeed = c.hspeed;
         instance->vspeed = c.vspeed;
+        instance->SetImageXScale(c.xscale);
+        instance->SetImageYScale(c.yscale);
         Instance_Wrap(instance, c.horizontal, c.vertical);
         EXPECT_EQ(instance->x, c.expectedX) << c.x << "," << c.y;
         EXPECT_EQ(instance->y, c.expectedY) << c.x << "," << c.y;
@@ -467,6 +498,27 @@ TEST_F(InstanceCommands, PositionCommandsActOnLiveInstancesHoldingThePoint)
     CInstance* away = make(100.0f);
     CInstance* asleep = make(0.0f);
     asleep->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+
+    // A precise mask with no pixel at the point: its box holds the point, the mask does not.
+    const InstancePreciseTests savedPrecise = InstancePrecise;
+    InstancePrecise.spritePoint = [](CSprite*, int32_t, const int32_t*, int32_t, int32_t, float, float, float,
+                                     int32_t, int32_t) { return false; };
+    const int32_t hollowSprite = Sprite_CreateEmpty();
+    CSprite* h = Sprite_Get(hollowSprite);
+    h->numb = 1;
+    h->bboxLeft = h->bboxTop = 0;
+    h->bboxRight = h->bboxBottom = 9;
+    h->maskKind = 1;
+    h->precise = true;
+    CInstance* hollow = world.Spawn(0, 200.0f, 0.0f);
+    hollow->SetSpriteIndex(hollowSprite);
+    hollow->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+    Position_Change(205.0f, 5.0f, 1, false);
+    Position_Destroy(205.0f, 5.0f);
+    EXPECT_EQ(hollow->object_index, 0);
+    EXPECT_TRUE(hollow->IsLive());
+    EXPECT_EQ(DestroyedCount, 0);
+    InstancePrecise = savedPrecise;
 
     Position_Change(5.0f, 5.0f, 1, false);
     EXPECT_EQ(here->object_index, 1);

@@ -394,6 +394,10 @@ TEST_P(Queries, ContactMovesStopAtSolidsAndOutsideMovesLeaveThem)
     mover->SetPosition(0, 0);
     Move_Contact(mover, 90, 100, true);
     EXPECT_NEAR(mover->y, -24.0f, 0.01f);
+    // Already in contact, nothing moves, even where the next step would be free.
+    mover->SetPosition(55, 0); // box 55..70 shares the wall's last column
+    Move_Contact(mover, 0, 10, false);
+    EXPECT_FLOAT_EQ(mover->x, 55.0f);
 
     mover->SetPosition(30, 0);
     Move_Outside(mover, 180, 3, false);
@@ -448,6 +452,43 @@ TEST_P(Queries, BouncesTurnAwayFromWhatIsMet)
     Move_Bounce(mover, false, false);
     EXPECT_FLOAT_EQ(mover->hspeed, -8.0f);
     EXPECT_FLOAT_EQ(mover->vspeed, -8.0f);
+
+    // A floor met diagonally turns only vspeed; a corner where neither way is free turns both.
+    CInstance* floor = Make(WALL, 300, 100, true);
+    floor->SetImageXScale(20.0f); // box 300..619 x 100..115
+    CInstance* side = Make(WALL, 500, 0, true);
+    side->SetImageYScale(6.0f); // box 500..515 x 0..95
+    struct Case
+    {
+        float x, y, hspeed, vspeed, expectedH, expectedV;
+    };
+    for (const Case& c : {Case{400, 80, 4, 8, 4, -8}, Case{480, 80, 8, 8, -8, -8}})
+    {
+        mover->SetPosition(c.x, c.y);
+        mover->SetHSpeed(c.hspeed);
+        mover->SetVSpeed(c.vspeed);
+        Move_Bounce(mover, false, false);
+        EXPECT_FLOAT_EQ(mover->hspeed, c.expectedH) << c.x;
+        EXPECT_FLOAT_EQ(mover->vspeed, c.expectedV) << c.x;
+    }
+
+    // Precise, the direction is first taken to the nearest multiple of 10 (7 to 10): the free
+    // directions either side of it are 60 and -60, and the way back is 60 - 60 + 180 - 10.
+    mover->SetPosition(20, 50);
+    mover->SetSpeed(8.0f);
+    mover->SetDirection(7.0f);
+    Move_Bounce(mover, true, false);
+    EXPECT_NEAR(mover->direction, 170.0f, 1e-3f);
+
+    // Precise, moving right just above a wide floor: counter-clockwise 10 is free at once, while
+    // clockwise every way down is met until straight back, 18 tries on: 10 - 180 + 180.
+    CInstance* ground = Make(WALL, 600, 400, true);
+    ground->SetImageXScale(10.0f); // box 600..759 x 400..415
+    mover->SetPosition(650, 384);  // box 650..665 x 384..399, just above it
+    mover->SetDirection(0.0f);
+    mover->SetSpeed(8.0f);
+    Move_Bounce(mover, true, false);
+    EXPECT_NEAR(mover->direction, 10.0f, 1e-3f);
 }
 
 TEST(MoveTowardsPoint, SetsTheMotionTowardsThePoint)

@@ -59,6 +59,7 @@ class Stage04Scenes : public TestStage04
         ASSERT_EQ(blocks.size(), 1u);
         EXPECT_EQ(blocks[0].x, 1952);
         EXPECT_EQ(blocks[0].y, 640);
+        EXPECT_EQ(blocks[0].depth, 0);
         ExpectFightCaption();
     }
 };
@@ -74,13 +75,18 @@ TEST_F(Stage04Scenes, TheArenaEntryWalksInTalksFadesTheFigureInAndStartsTheFirst
     // The walk-in: the camera follows right of x 1280, the player walks left down to x 1150.
     EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(1300));
     EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
+    // At x 1280 itself the camera no longer follows.
+    StepAt(1280, ARENA.y);
+    EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(1300));
     StepAt(1200, ARENA.y);
     EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(1300));
     EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(1));
     EXPECT_FALSE(Flag("ivent_bool01a"));
     EXPECT_EQ(Alpha(), 0) << "no fading before the dialogues";
+    harness.Set("input_task", "v_button_left", 0);
     StepAt(1150, ARENA.y);
     EXPECT_TRUE(Flag("ivent_bool01a"));
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(0)) << "arrived: no more walking";
     EXPECT_EQ(BoxMessage(), "#s40");
 
     // The dialogue's line sets the player's reaction going: she turns at its first step and
@@ -190,8 +196,10 @@ TEST_F(Stage04Scenes, TheSecondFightStartsOnceTheBossHasComeAndItsDialogueEnded)
     ASSERT_TRUE(Ended("#s47"));
     EXPECT_FALSE(Flag("ivent_bool02"));
     harness.Set("stage04_task", "ivent_bool02a", 1);
+    harness.Set("scroll", "vertical_shake", 0);
     StepAt(ARENA.x, ARENA.y);
     EXPECT_TRUE(Flag("ivent_bool02"));
+    EXPECT_NE(harness.Get("scroll", "vertical_shake").real, 0) << "the start shakes the view";
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss06"));
     EXPECT_EQ(harness.GetGlobal("notsave"), GameHarnessValue(6));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
@@ -201,6 +209,28 @@ TEST_F(Stage04Scenes, TheSecondFightStartsOnceTheBossHasComeAndItsDialogueEnded)
     StepAt(ARENA.x, ARENA.y, 2);
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
     EXPECT_EQ(CountOf("patapata_anim_j"), 1);
+}
+
+// The boss's other dialogue ends the entrance as well.
+TEST_F(Stage04Scenes, TheSecondFightAlsoStartsAtTheEndOfTheBosssOtherDialogue)
+{
+    onStage04 = [this]
+    {
+        SetProgress(216, "1");
+        SetProgress(226, "1");
+    };
+    BootStage04();
+    ASSERT_TRUE(Enter04(START));
+    ASSERT_TRUE(Enter04(ARENA));
+    harness.Create("QVenemy_0_70", 1280, 500);
+    harness.Set("stage04_task", "ivent_bool02a", 1);
+    harness.Set("input_task", "ignore_A", 1);
+    Open("#s48");
+    ASSERT_TRUE(RunHeldAt(
+        ARENA.x, ARENA.y, [&] { return Flag("ivent_bool02"); }, 300, "the end of #s48"));
+    EXPECT_TRUE(Ended("#s48"));
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss06"));
+    EXPECT_EQ(harness.GetGlobal("notsave"), GameHarnessValue(6));
 }
 
 TEST_F(Stage04Scenes, ThePromiseLineGivesTheStoryFigureItsNewLookAndTheDefeatedBossItsSmoke)
@@ -245,6 +275,26 @@ TEST_F(Stage04Scenes, WithTheSecondFightMarkedTheFightStartsWithoutItsDialogue)
     StepAt(ARENA.x, ARENA.y);
     EXPECT_TRUE(Flag("ivent_bool02"));
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss06"));
+}
+
+TEST_F(Stage04Scenes, TheChineseReleaseGetsItsOwnFightCaption)
+{
+    onStage04 = [this]
+    {
+        SetProgress(216, "1");
+        SetProgress(226, "1");
+        harness.SetGlobal("notsave", 6);
+    };
+    BootStage04();
+    ASSERT_TRUE(Enter04(ARENA));
+    harness.Create("QVenemy_0_70", 1280, 500);
+    harness.Set("stage04_task", "ivent_bool02a", 1);
+    harness.SetGlobal("steam_china", 1);
+    StepAt(ARENA.x, ARENA.y);
+    ASSERT_TRUE(Flag("ivent_bool02"));
+    ASSERT_EQ(CountOf("patapata_anim_j"), 1);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("开始"));
+    harness.SetGlobal("steam_china", 0);
 }
 
 // What the fight camera frames, by what is there.
@@ -345,6 +395,9 @@ TEST_F(Stage04Scenes, TheEndSceneBringsTheFigureItsParticlesTheWhiteOutAndTheEnd
     EXPECT_EQ(figures[0].depth, harness.Get("player", "depth").real);
     EXPECT_EQ(Game_BuiltinOf(figures[0].id, BV_image_xscale).Real(), -1);
     const int32_t figure = figures[0].id;
+    // It comes once.
+    StepAt(START.x, START.y, 2);
+    EXPECT_EQ(CountOf("drusk_stage04_ivent"), 1);
 
     // The figure's dialogue ends: its timed part starts.
     ASSERT_TRUE(RunHeldAt(
@@ -461,6 +514,8 @@ TEST_F(Stage04Scenes, AreaDsStoryEventStartsOnceLeftOfX1648AndItsCameraFollowsTh
     // Right of x 1648 in area "d": nothing.
     ASSERT_TRUE(Enter04({"d", 1700, AREA_D.y}));
     EXPECT_EQ(CountOf("tesvi_stage04_ivent_2"), 0);
+    StepAt(1648, AREA_D.y);
+    EXPECT_EQ(CountOf("tesvi_stage04_ivent_2"), 0) << "not at x 1648 itself";
     StepAt(1600, AREA_D.y);
     const auto events = InstancesOf("tesvi_stage04_ivent_2");
     ASSERT_EQ(events.size(), 1u);

@@ -221,6 +221,19 @@ TEST_F(Stage04Task, TheAreasMakeEnemiesThenMechanismsWithTheirSettingsInOrder)
              {"QVenemy_a_00", 4640, 1728, "xscale=6"},
              {"QVenemy_a_00", 5408, 1728, "xscale=6"},
          }},
+        // Diagonal platforms.
+        {{"t", 960, 1260},
+         {
+             {"move_platform", 968, 1568, "move_array=128,-128,0,0"},
+             {"move_platform", 832, 1376, "move_array=-64,-64,0,0"},
+             {"QVenemy_a_00", 704, 1728, "xscale=16"},
+         }},
+        {{"s", 1600, 1260},
+         {
+             {"move_platform", 2272, 1696, "move_array=-192,0,0,0"},
+             {"move_platform", 1824, 1696, "move_array=192,0,0,0"},
+             {"move_platform", 1760, 1696, "move_array=-192,0,0,0"},
+         }},
     };
     BootStage04();
     for (const Stage04MadeCase& c : cases)
@@ -236,7 +249,7 @@ TEST_F(Stage04Task, TheAreasMakeEnemiesThenMechanismsWithTheirSettingsInOrder)
         if (Game_VarOf(orb.id, VAR_obu_number).Real() == 30)
         {
             ++late;
-            Stage04CheckSettings(orb.id, "move_array=0,0 on_off=90,90 nonstop=1", "orb 30");
+            Stage04CheckSettings(orb.id, "move_array=0,0 on_off=90,90 nonstop=1 on_count=100", "orb 30");
             EXPECT_EQ(orb.x, 1968);
             EXPECT_EQ(orb.y, 1328);
         }
@@ -304,7 +317,14 @@ TEST_F(Stage04Task, AnAreaChangeClearsEveryInstanceOfTheListButTheFloorsAndCloud
     harness.Create("QVenemy_a_01", 100, 100);
     harness.Create("usagi_shader", 100, 100);
     harness.Create("QVenemy_0_45", 100, 100);
+    // An orb's beam and kinds no entry of this stage makes.
+    const char* byHand[] = {"QVenemy_0_58", "QVenemy_0_80", "QVenemy_0_86", "QVenemy_0_89",
+                            "QVenemy_0_91", "QVenemy_0_92", "QVenemy_0_44"};
+    for (const char* kind : byHand)
+        ASSERT_NE(harness.Create(kind, 1600, 2340), NOONE) << kind;
     ASSERT_TRUE(Enter04({"h", 4160, 1620}));
+    for (const char* kind : byHand)
+        EXPECT_EQ(CountOf(kind), 0) << kind;
     EXPECT_EQ(CountOf("collision_viewout"), 4);
     const int clouds = CountOf("cloud_ob");
     EXPECT_GT(clouds, 0);
@@ -327,11 +347,14 @@ struct Stage04CloudCase
     int steps;
     int upper;
     int lower;
+    double upperTimer; // the timers afterwards
+    double lowerTimer;
 };
 
 TEST_F(Stage04Task, TheCloudStreamsRunByTheTimeScale)
 {
-    const Stage04CloudCase cases[] = {{1, 40, 4, 2}, {0.5, 80, 4, 2}, {1, 9, 0, 0}, {0.5, 39, 1, 0}};
+    const Stage04CloudCase cases[] = {
+        {1, 40, 4, 2, 0, 0}, {0.5, 80, 4, 2, 0, 0}, {1, 9, 0, 0, 9, 9}, {0.5, 39, 1, 0, 9.5, 19.5}};
     BootStage04();
     ASSERT_TRUE(Enter04(TestStage04::START));
     for (const Stage04CloudCase& c : cases)
@@ -366,6 +389,9 @@ TEST_F(Stage04Task, TheCloudStreamsRunByTheTimeScale)
         }
         EXPECT_EQ(upper, c.upper);
         EXPECT_EQ(lower, c.lower);
+        // Each timer starts again from 0 with its cloud.
+        EXPECT_DOUBLE_EQ(Task04Real("cloud_count"), c.upperTimer);
+        EXPECT_DOUBLE_EQ(Task04Real("cloud_count2"), c.lowerTimer);
     }
     harness.SetGlobal("slow_speed", 1);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TestMadeCalls.h"
 #include "tests/support/TestStage05.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -267,6 +268,29 @@ TEST_F(Stage05Task, TheEntriesMakeTheirInstancesInOrderWithTheirSettings)
              {"water_dummy", 4448, 1344, {{VAR_xscale, 3.5}}},
          }},
         {11, 3, "j", {{"fire_ohuda", 2064, 1824, {{VAR_xscale, 9}, {VAR_shutter, 1}}}}},
+        // The currents run right in "p" and left in "r"; the falls of "r" differ in height.
+        {12, 3, "p", {{"water_velocity", 2880, 1376, {{VAR_set_xvelo, 4}, {VAR_set_xsize, 128}}}}},
+        {15,
+         3,
+         "r",
+         {
+             {"wall_water_ob", 4688, 1424, {{VAR_yscale, 5}}},
+             {"wall_water_ob", 4912, 1584, {{VAR_yscale, 3}}},
+             {"water_velocity", 4560, 1376, {{VAR_set_xvelo, -4}, {VAR_set_xsize, 128}}},
+         }},
+        {17, 5, "f", {{"water_ob", 6720, 2368, {{VAR_xscale, 2}, {VAR_yscale, 1.5}, {VAR_shibuki_on, 32}}}}},
+        // The orbs of "t" that keep going in the time stop.
+        {18,
+         3,
+         "t",
+         {
+             {"w_or_b_ob", 6672, 1264, {{VAR_nonstop, 1}}},
+             {"w_or_b_ob", 6832, 1328, {{VAR_nonstop, 0}}},
+             {"w_or_b_ob", 6832, 1584, {{VAR_nonstop, 1}}},
+             {"w_or_b_ob", 6608, 1648, {{VAR_nonstop, 0}}},
+             {"w_or_b_ob", 6832, 1648, {{VAR_nonstop, 0}}},
+             {"w_or_b_ob", 6832, 1264, {{VAR_nonstop, 0}}},
+         }},
     };
     BootStage05();
     for (const Stage05MadeCase& c : cases)
@@ -357,6 +381,23 @@ TEST_F(Stage05Task, TheFloorsOfCAndHStayInTheRoom)
     EXPECT_EQ(CountOf("collision_viewout"), before + 18);
 }
 
+// The kinds an area change clears that no entry makes: the gimmicks' and the enemies' own
+// pieces and shots, made here by hand beside the player.
+TEST_F(Stage05Task, AnAreaChangeClearsTheGimmicksPiecesAndTheEnemiesShots)
+{
+    const char* kinds[] = {"w_or_b_col",        "fire_ohuda_par", "QVenemy_a_05",   "QVenemy_0_2e",
+                           "QVenemy_0_2i",      "QVenemy_0_2k",   "QVenemy_0_2m",   "camera_bullet",
+                           "komainu_bullet_ob", "hanabi",         "komainu_thunder"};
+    BootStage05();
+    ASSERT_TRUE(Enter05(12, 2, "y"));
+    for (const char* kind : kinds)
+        ASSERT_NE(harness.Create(kind, CellX(12) + 100, CellY(2)), NOONE) << kind;
+    // The letter "&" makes nothing of its own.
+    ASSERT_TRUE(Enter05(11, 2, "&"));
+    for (const char* kind : kinds)
+        EXPECT_EQ(CountOf(kind), 0) << kind;
+}
+
 // ---- The pause ----------------------------------------------------------------------------------
 
 TEST_F(Stage05Task, ThePauseHoldsTheCountAndTheAreaChangeUntilItEnds)
@@ -418,12 +459,32 @@ TEST_F(Stage05Task, PetalsFallInRow1FromTheThirdStepAndGoWhenThePlayerLeaves)
     BootStage05();
     ASSERT_TRUE(harness.RunUntil([&] { return Task05Real("room_count") >= 2; }, 3, "two counted steps"));
     EXPECT_EQ(CountOf("stage05_sakura_ob"), 0) << "none before the third step";
+    ASSERT_TRUE(harness.Record("instance_create_depth"));
+    const double vx = harness.Get("gauge", "xx").real;
+    const double vy = harness.Get("gauge", "yy").real;
     StepHeld05();
     ASSERT_EQ(Task05Real("room_count"), 3);
     // The burst of 20 and, the timer reaching 1 at once, a single one.
     EXPECT_EQ(CountOf("stage05_sakura_ob"), 21);
     for (const Made& petal : InstancesOf("stage05_sakura_ob"))
         EXPECT_EQ(petal.depth, 110);
+    // The burst spreads over the view's width and its top 330 pixels; the single one comes in
+    // just above the view.
+    const std::vector<GameHarnessCall> made = MadeCalls(harness, "stage05_sakura_ob");
+    ASSERT_EQ(made.size(), 21u);
+    for (size_t i = 0; i < made.size(); ++i)
+    {
+        SCOPED_TRACE("petal " + std::to_string(i));
+        EXPECT_GE(made[i].args[0].real, vx);
+        EXPECT_LE(made[i].args[0].real, vx + 640);
+        if (i + 1 < made.size())
+        {
+            EXPECT_GE(made[i].args[1].real, vy);
+            EXPECT_LE(made[i].args[1].real, vy + 330);
+        }
+        else
+            EXPECT_EQ(made[i].args[1].real, vy - 5);
+    }
     EXPECT_EQ(Task05("sakura_first"), GameHarnessValue(1));
     EXPECT_EQ(Task05("sakura_count"), GameHarnessValue(-25));
     // Then one every 26th step.
@@ -465,6 +526,16 @@ TEST_F(Stage05Task, PetalsFallInRow1FromTheThirdStepAndGoWhenThePlayerLeaves)
         10, "cell (17, 1)"));
     StepHeld05();
     EXPECT_GT(CountOf("stage05_sakura_ob"), 0);
+    // The timer runs by the time scale.
+    harness.Set("stage05_task", "sakura_count", -25);
+    harness.SetGlobal("slow_speed", 0.5);
+    StepHeld05(4);
+    EXPECT_EQ(Task05("sakura_count"), GameHarnessValue(-23));
+    harness.SetGlobal("slow_speed", 1);
+    // Row 2 below the petal cells has none.
+    ASSERT_TRUE(Enter05(16, 2, "w"));
+    StepHeld05();
+    EXPECT_EQ(CountOf("stage05_sakura_ob"), 0);
 }
 
 struct Stage05CloudCase
@@ -472,11 +543,12 @@ struct Stage05CloudCase
     double slowSpeed;
     int steps;
     int clouds;
+    double timer; // the low clouds' timer afterwards
 };
 
 TEST_F(Stage05Task, LowCloudsAndTheSwayCounterRunByTheTimeScaleAndHoldInTheTimeStop)
 {
-    const Stage05CloudCase cases[] = {{1, 40, 2}, {0.5, 40, 1}, {1, 19, 0}};
+    const Stage05CloudCase cases[] = {{1, 40, 2, 0}, {0.5, 40, 1, 0}, {1, 19, 0, 19}};
     BootStage05();
     ASSERT_TRUE(Enter05(9, 2, "A"));
     for (const Stage05CloudCase& c : cases)
@@ -493,6 +565,7 @@ TEST_F(Stage05Task, LowCloudsAndTheSwayCounterRunByTheTimeScaleAndHoldInTheTimeS
         const double vy = harness.Get("gauge", "yy").real;
         const auto clouds = InstancesOf("cloud_ob");
         EXPECT_EQ(static_cast<int>(clouds.size()), c.clouds);
+        EXPECT_DOUBLE_EQ(Task05Real("cloud_count2"), c.timer) << "the timer starts again from 0";
         int32_t newest = 0;
         for (const Made& cloud : clouds)
         {
@@ -627,6 +700,7 @@ TEST_F(Stage05Scenes, TheArenaOfCPansInTalksAndThenStartsTheFightOnce)
     const double bossX = harness.Get("QVenemy_0_0a", "x").real;
     EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (ARENA_X + bossX) / 2);
     EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
+    EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0)) << "the controls stay the player's";
     // Once only.
     harness.Set("input_task", "ignore_A", 1);
     StepAt(ARENA_X, y, 2);
@@ -634,14 +708,71 @@ TEST_F(Stage05Scenes, TheArenaOfCPansInTalksAndThenStartsTheFightOnce)
     EXPECT_EQ(CountOf("patapata_anim_j"), 1);
 }
 
-TEST_F(Stage05Scenes, ARetriedFightStartsAtOnceWithoutItsDialogue)
+// A fight retried in its first (7) or its second phase (8) starts at once, the marker kept.
+class Stage05RetriedFight : public Stage05Scenes, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(Stage05RetriedFight, StartsAtOnceWithoutItsDialogue)
+{
+    const int notsave = GetParam();
+    BootIntoArena();
+    harness.SetGlobal("notsave", notsave);
+    StepAt(ARENA_X, CellY(1));
+    ExpectFightStarted(notsave);
+    EXPECT_EQ(Task05("ivent_bool00b"), GameHarnessValue(1));
+    EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Notsave, Stage05RetriedFight, ::testing::Values(7, 8));
+
+TEST_F(Stage05Scenes, TheChineseReleaseGetsItsOwnFightCaption)
 {
     BootIntoArena();
     harness.SetGlobal("notsave", 8);
+    harness.SetGlobal("steam_china", 1);
     StepAt(ARENA_X, CellY(1));
-    ExpectFightStarted(8);
-    EXPECT_EQ(Task05("ivent_bool00b"), GameHarnessValue(1));
-    EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+    ASSERT_EQ(CountOf("patapata_anim_j"), 1);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("开始"));
+    harness.SetGlobal("steam_china", 0);
+}
+
+// The fight camera follows each of the stage's bosses that asks for it, and none that does not.
+TEST_F(Stage05Scenes, TheBossCameraFramesEachBossThatAsksForIt)
+{
+    struct
+    {
+        const char* boss;
+        bool watching;
+    } const cases[] = {
+        {"QVenemy_0_1a", true}, {"QVenemy_0_1a", false}, {"QVenemy_0_3a", true}, {"QVenemy_0_3a", false}};
+    BootIntoArena();
+    ASSERT_TRUE(Enter05(11, 2, "&"));
+    const double px = CellX(11), py = CellY(2);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.boss) + (c.watching ? " watching" : " not watching"));
+        const double bx = px + 200;
+        const int32_t boss = harness.Create(c.boss, bx, py);
+        ASSERT_NE(boss, NOONE);
+        Game_SetVarOn(boss, VAR_camera_vs, c.watching ? 1 : 0);
+        harness.Set("scroll", "scroll_mode", 1);
+        harness.Set("scroll", "v_scrollx", 12345);
+        harness.Set("scroll", "wall_mode", 0);
+        StepAt(px, py);
+        if (c.watching)
+        {
+            // (The boss has taken its first step by then, which moves it a little.)
+            EXPECT_NEAR(harness.Get("scroll", "v_scrollx").real, (px + bx) / 2, 16);
+            EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(1));
+        }
+        else
+        {
+            EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(12345));
+            EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(0));
+        }
+        harness.Destroy(boss);
+    }
 }
 
 TEST_F(Stage05Scenes, AStayStartingInPlusPlaysTheArrivalThenTheMusicAndTheTitle)
@@ -652,7 +783,10 @@ TEST_F(Stage05Scenes, AStayStartingInPlusPlaysTheArrivalThenTheMusicAndTheTitle)
     EXPECT_EQ(Task05("ivent_bool01"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
     ASSERT_TRUE(RunHeldAt(
-        CellX(11), CellY(7), [&] { return Task05("ivent_bool01a").real >= 60; }, 70, "60 steps", false));
+        CellX(11), CellY(7), [&] { return Task05("ivent_bool01a").real >= 59; }, 70, "59 steps", false));
+    EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+    StepAt(CellX(11), CellY(7));
+    ASSERT_EQ(Task05("ivent_bool01a"), GameHarnessValue(60));
     EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
     EXPECT_NE(Progress(232), GameHarnessValue("1"));
     ASSERT_TRUE(RunHeldAt(
@@ -716,11 +850,16 @@ TEST_F(Stage05Scenes, TheShopkeeperSceneOfIWaitsForTheGroundWalksThePlayerOverAn
     EXPECT_EQ(Music(), "ivent08");
     EXPECT_NE(harness.FirstInstance("textbox"), NOONE);
     // From the 40th grounded step the player is walked to the meeting point and turned round.
+    harness.Set("input_task", "v_button_right", 0);
+    harness.Set("input_task", "v_button_left", 0);
     for (int i = 0; i < 40 && Task05Real("ivent_bool02a") < 39; ++i)
     {
         harness.Set("player", "ground_D", 0);
         StepAt(x, 2016);
     }
+    ASSERT_EQ(Task05("ivent_bool02a"), GameHarnessValue(39));
+    EXPECT_EQ(harness.Get("input_task", "v_button_right"), GameHarnessValue(0))
+        << "not walked before the 40th";
     struct
     {
         double x;
@@ -736,6 +875,11 @@ TEST_F(Stage05Scenes, TheShopkeeperSceneOfIWaitsForTheGroundWalksThePlayerOverAn
         EXPECT_EQ(harness.Get("input_task", walk.button), GameHarnessValue(1));
         EXPECT_EQ(Task05("ivent_bool02b"), GameHarnessValue(0));
     }
+    // Facing left already, she is not turned.
+    harness.Set("input_task", "v_button_left", 0);
+    harness.Set("player", "player_dir", -1);
+    StepAt(3614, 2016);
+    EXPECT_EQ(harness.Get("input_task", "v_button_left"), GameHarnessValue(0));
     harness.Set("input_task", "v_button_left", 0);
     harness.Set("player", "player_dir", 1);
     StepAt(3614, 2016);
@@ -748,6 +892,13 @@ TEST_F(Stage05Scenes, TheShopkeeperSceneOfIWaitsForTheGroundWalksThePlayerOverAn
     EXPECT_EQ(Music(), "0");
     EXPECT_EQ(harness.Get("tesvi_stage05_ivent", "back_on"), GameHarnessValue(1));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+    // The talk, closed while the shopkeeper is still on her way back, is not opened again.
+    ASSERT_TRUE(harness.Record("instance_create_depth"));
+    ASSERT_TRUE(RunHeldAt(
+        3614, 2016, [&] { return harness.FirstInstance("textbox") == NOONE; }, 300, "the box closed", true));
+    StepAt(3614, 2016, 2);
+    EXPECT_EQ(harness.FirstInstance("textbox"), NOONE);
+    EXPECT_TRUE(MadeCalls(harness, "textbox").empty()) << "the talk is not opened again";
     harness.Destroy(robot.id);
     StepAt(3614, 2016);
     EXPECT_EQ(Music(), "bgm05");
@@ -783,8 +934,15 @@ TEST_F(Stage05Scenes, TheExtraBossOfOClearsTheAreaPansAndComesOnceWhileTheSwitch
     StepAt(2432, y, 5);
     EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(2560));
     EXPECT_EQ(CountOf("QVenemy_0_3a"), 0);
+    ASSERT_TRUE(harness.Record("instance_create_depth"));
     StepAt(2432, y);
     ASSERT_EQ(CountOf("QVenemy_0_3a"), 1);
+    // The boss comes at (2688, 2368), at the player's depth + 10.
+    const std::vector<GameHarnessCall> boss = MadeCalls(harness, "QVenemy_0_3a");
+    ASSERT_EQ(boss.size(), 1u);
+    EXPECT_EQ(boss[0].args[0].real, 2688);
+    EXPECT_EQ(boss[0].args[1].real, 2368);
+    EXPECT_EQ(boss[0].args[2].real, harness.Get("player", "depth").real + 10);
     EXPECT_EQ(Progress(242), GameHarnessValue("1"));
     const auto blocks = InstancesOf("boss_brock_ob");
     ASSERT_EQ(blocks.size(), 1u);

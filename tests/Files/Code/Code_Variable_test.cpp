@@ -131,9 +131,13 @@ TEST_F(Variables, BuiltinNamesAndTheCanSetFlag)
     EXPECT_STREQ(Variable_BuiltIn_GetName(-1), "<unknown built-in variable>");
     EXPECT_TRUE(BuiltinVariables[0].canSet);
     EXPECT_FALSE(BuiltinVariables[1].canSet);
+    Variable_Global_InitFlags();
+    Variable_Global_SetDeclared(1, true);
+    ASSERT_EQ(Variable_IsGlobalVar(G + 1), 1);
     Variable_FreeBuiltInTable();
     EXPECT_EQ(BuiltinVariableCount, 0);
     EXPECT_EQ(Variable_BuiltIn_Find("x"), -1);
+    EXPECT_EQ(Variable_IsGlobalVar(G + 1), 0) << "the shutdown frees the is-global table too";
 }
 
 // ---- Access by slot ---------------------------------------------------------------------------
@@ -214,6 +218,40 @@ TEST_F(Targets, AllReadsTheFirstLiveInstanceAndWritesEveryOne)
     EXPECT_TRUE(first->varMap == nullptr || first->GetVariableBySlot(2) == nullptr);
 }
 
+namespace
+{
+// A built-in that instances left of 0 refuse; the others take the value as their y.
+bool SetYRightOfZero(CInstance* self, int32_t, const ScriptValue* v)
+{
+    if (!self || self->x < 0.0f) return false;
+    self->y = static_cast<float>(v->real);
+    return true;
+}
+} // namespace
+
+// One instance refusing a built-in does not keep the write from the instances after it; the
+// write as a whole reports the refusal.
+TEST_F(Targets, AWriteGoesOnPastAnInstanceThatRefusesIt)
+{
+    const int32_t slot = BuiltinVariableCount;
+    Variable_BuiltIn_Add("y_right_of_zero", GetSeven, SetYRightOfZero);
+    world.Spawn(2);
+    world.Spawn(2);
+    CInstance* refusing = RoomInstanceList.first;
+    ASSERT_NE(refusing, nullptr);
+    CInstance* taking = refusing->listNext;
+    ASSERT_NE(taking, nullptr);
+    refusing->x = -1.0f;
+    ScopedValue value(5.0);
+    for (int32_t target : {TARGET_ALL, 2})
+    {
+        taking->y = 0.0f;
+        EXPECT_FALSE(Variable_SetOnTarget(target, slot, ARRAY_INDEX_NONE, &value.v)) << target;
+        EXPECT_EQ(taking->y, 5.0f) << target;
+        EXPECT_EQ(refusing->y, 0.0f) << target;
+    }
+}
+
 TEST_F(Targets, AnObjectIndexVisitsItsInstancesAndItsDescendants)
 {
     CInstance* child = world.Spawn(1);
@@ -263,7 +301,36 @@ TEST_F(Targets, PendingInstancesAreFoundThroughAncestorsForSlotsOnly)
     EXPECT_TRUE(Variable_SetOnTarget(0, G + 1, ARRAY_INDEX_NONE, &value.v));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Read(pending, 1), 9.0);
+
+    // Destroyed while it waits, it is found no more.
+    pending->instFlags |= INSTANCE_FLAG_MARKED;
+    VariableNotFound = false;
+    EXPECT_FALSE(Variable_GetFromTarget(1, G, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_TRUE(VariableNotFound);
+    pending->instFlags &= ~INSTANCE_FLAG_MARKED;
     PendingActivationArrays.activations.Remove(pending);
+}
+
+// An instance deactivated in an earlier step that is activated, deactivated and activated again
+// in this one waits in both arrays, live: a write by number through its own object reaches it,
+// one through its parent does not.
+TEST_F(Targets, InstanceVariableWritesReachAPendingInstanceThroughItsOwnObject)
+{
+    CInstance* pending = world.SpawnDetached(1);
+    Object_FindByIndex(1)->RemoveInstance(pending);
+    PendingActivationArrays.activations.Add(pending);
+    PendingActivationArrays.deactivations.Add(pending);
+    PendingActivationArrays.activations.Add(pending);
+    ScopedValue value(3.0), other(4.0), out;
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(1, 2, ARRAY_INDEX_NONE, &value.v));
+    EXPECT_EQ(Read(pending, 2), 3.0);
+    EXPECT_TRUE(Variable_SetInstanceVarOnTarget(0, 3, ARRAY_INDEX_NONE, &other.v));
+    EXPECT_TRUE(pending->varMap == nullptr || pending->GetVariableBySlot(3) == nullptr);
+    EXPECT_TRUE(Variable_GetInstanceVarFromTarget(1, 2, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 3.0);
+    PendingActivationArrays.activations.Remove(pending);
+    PendingActivationArrays.activations.Remove(pending);
+    PendingActivationArrays.deactivations.Remove(pending);
 }
 
 TEST_F(Targets, AnInstanceIdReachesOneInstanceUnlessItIsBeingDestroyed)
@@ -280,6 +347,16 @@ TEST_F(Targets, AnInstanceIdReachesOneInstanceUnlessItIsBeingDestroyed)
     VariableNotFound = false;
     EXPECT_FALSE(Variable_GetFromTarget(b->id, G + 1, ARRAY_INDEX_NONE, &out.v));
     EXPECT_TRUE(VariableNotFound);
+
+    // The lowest id is an id, not an object index.
+    LastInstanceId = INSTANCE_ID_FIRST - 1;
+    CInstance* lowest = world.Spawn(2);
+    ASSERT_EQ(lowest->id, INSTANCE_ID_FIRST);
+    Write(lowest, 2, 11.0);
+    EXPECT_TRUE(Variable_GetFromTarget(INSTANCE_ID_FIRST, G + 2, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 11.0);
+    EXPECT_TRUE(Variable_GetInstanceVarFromTarget(INSTANCE_ID_FIRST, 2, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_EQ(Real(out.v), 11.0);
 }
 
 TEST_F(Targets, NoInstanceGivesTheFlagOnReadsAndTheErrorOnWrites)
@@ -426,6 +503,32 @@ TEST_F(Variables, LaterScopesAnswerWhenTheGlobalObjectDoesNot)
     TBObjectBase_Free(scope, false);
 }
 
+// The scopes after the global object go with it: a new global object starts a chain of its own.
+TEST_F(Variables, DeletingTheGlobalObjectEndsItsScopeChain)
+{
+    Variable_Global_CreateObject();
+    TBObjectBase* scope = TBObjectBase_Alloc(8, VALUE_KIND_UNSET, true);
+    ScriptValue_SetReal(&scope->slots[5], 12.0);
+    Variable_Scope_Add(scope);
+    Variable_Global_DeleteObject();
+    TBObjectBase_Free(scope, false);
+    Variable_Global_CreateObject();
+    ScopedValue out;
+    EXPECT_FALSE(Variable_Scope_Get(G + 5, ARRAY_INDEX_NONE, &out.v));
+    EXPECT_TRUE(out.v.Is(ValueKind::Unset));
+}
+
+// The global object holds a slot for every global name and every instance name, the collector's
+// code naming its globals by the instance names.
+TEST_F(Variables, TheGlobalObjectCoversTheLargerNameCount)
+{
+    Code_Variable_Init(3, 12);
+    EXPECT_EQ(Variable_Global_CreateObject()->slotCount, 12);
+    Variable_Global_DeleteObject();
+    Code_Variable_Init(10, 4);
+    EXPECT_EQ(Variable_Global_CreateObject()->slotCount, 10);
+}
+
 namespace
 {
 void NamedBuiltin(ScriptValue*, CInstance*, CInstance*, int, ScriptValue*) {}
@@ -474,6 +577,9 @@ TEST_F(Variables, TheIsGlobalTable)
     Variable_Global_SetDeclared(IS_GLOBAL_TABLE_SIZE, true); // outside: nothing
     EXPECT_EQ(Variable_IsGlobalVar(G + 1), 1);
     EXPECT_EQ(Variable_IsGlobalVar(G + 2), 0);
+    Variable_Global_SetDeclared(2, true);
+    Variable_Global_SetDeclared(2, false);
+    EXPECT_EQ(Variable_IsGlobalVar(G + 2), 0) << "undeclared again";
     EXPECT_EQ(Variable_IsGlobalVar(1), 0);
     EXPECT_EQ(Variable_IsGlobalVar(G + IS_GLOBAL_TABLE_SIZE), 0);
     EXPECT_EQ(Variable_IsGlobalVar(INT32_MAX), 0);
@@ -533,6 +639,22 @@ TEST_F(GlobalSaves, ALoadKeepsEachGlobalsFlagsWord)
     EXPECT_FALSE(Variable_Scope_Get(G + 2, ARRAY_INDEX_NONE, &out.v));
 }
 
+// Globals named while the game runs, past the global object's slots, stay out of the saved form:
+// a save taken before them still loads as one of the same game.
+TEST_F(GlobalSaves, GlobalsNamedWhileTheGameRunsKeepTheSavedForm)
+{
+    const int32_t slots = GlobalObject->slotCount;
+    Variable_Global_Save(&buffer);
+    for (int i = 0; Code_Variable_GlobalCount() <= slots; ++i)
+        ASSERT_GE(Code_Variable_SlotForTarget(GlobalObject, ("late_global" + std::to_string(i)).c_str()), 0);
+    EXPECT_EQ(Variable_Global_SavedCount(), slots);
+    RuntimeErrorTrap trap;
+    buffer.Seek(buffer_seek_start, 0);
+    EXPECT_TRUE(Variable_Global_Load(&buffer));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(GlobalObject->slots[0].real, 1.25);
+}
+
 TEST_F(GlobalSaves, ADifferentGlobalCountIsReported)
 {
     RuntimeErrorTrap trap;
@@ -560,7 +682,16 @@ TEST_F(GlobalSaves, TruncatedOrDamagedSavesStopSafely)
         ScriptValue_SetReal(&v, i);
         ScriptValue_Serialise(&v, &damaged);
     }
+    const int32_t valuesEnd = damaged.usedSize;
     Buffer_WriteInt(&damaged, 0x7fffffff); // an impossible table length
+    damaged.Seek(buffer_seek_start, 0);
+    EXPECT_FALSE(Variable_Global_Load(&damaged));
+    // One byte more than the table holds is refused too, even with every byte present.
+    damaged.Seek(buffer_seek_start, valuesEnd);
+    damaged.usedSize = valuesEnd;
+    Buffer_WriteInt(&damaged, IS_GLOBAL_TABLE_SIZE + 1);
+    for (int32_t i = 0; i <= IS_GLOBAL_TABLE_SIZE; ++i)
+        Buffer_WriteInt(&damaged, 0);
     damaged.Seek(buffer_seek_start, 0);
     EXPECT_FALSE(Variable_Global_Load(&damaged));
 }
@@ -605,6 +736,8 @@ TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
     EXPECT_EQ(Code_Variable_Bind("shared", VARIABLE_SCOPE_LOOKUP, 0), G + 3) << "the global name first";
     EXPECT_EQ(Code_Variable_Bind("room", VARIABLE_SCOPE_LOOKUP, 0), 1);
     EXPECT_EQ(Code_Variable_Bind("nothing", VARIABLE_SCOPE_LOOKUP, 0), -1);
+    Code_Variable_Bind("x", VARIABLE_SCOPE_INSTANCE, 9);
+    EXPECT_EQ(Code_Variable_Bind("x", VARIABLE_SCOPE_LOOKUP, 0), G + 9) << "a game name before a built-in one";
     EXPECT_EQ(Code_Variable_Bind("bad", VARIABLE_SCOPE_GLOBAL, -3), -1);
     EXPECT_EQ(Code_Variable_Bind("bad", VARIABLE_SCOPE_GLOBAL, INT32_MAX), -1);
 
@@ -617,6 +750,7 @@ TEST_F(Variables, BoundNamesGiveSlotsAndSlotsGiveNames)
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_GLOBAL, G + 1000), "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, G + 1000), "<unknown variable>");
     EXPECT_STREQ(Code_Variable_GetName(nullptr, -3, G + 5), "<unknown variable>");
+    EXPECT_STREQ(Code_Variable_GetName(nullptr, 5, G + 5), "<unknown variable>") << "an object index";
     EXPECT_STREQ(Code_Variable_GetName(nullptr, VARIABLE_SCOPE_INSTANCE, INT32_MAX), "<unknown variable>");
 }
 
@@ -637,6 +771,14 @@ TEST_F(Variables, NamesForTargetsAreAddedAtTheFirstFreePlace)
     EXPECT_EQ(Code_Variable_FindByName("score_total", 1), -1);
     EXPECT_EQ(Code_Variable_FindByName("second", 3), G + 1);
     EXPECT_EQ(Code_Variable_FindByName("x", 2), 0);
+
+    // With the collector the global object's variables take instance names.
+    GC_Enabled = true;
+    const int32_t number = Code_Variable_SlotForTarget(GlobalObject, "collected_global");
+    EXPECT_EQ(Code_Variable_FindInstanceSlot("collected_global"), number);
+    EXPECT_EQ(Code_Variable_FindGlobal("collected_global"), -1);
+    EXPECT_EQ(Code_Variable_FindSlot(GlobalObject, "collected_global"), number);
+    GC_Enabled = false;
 }
 
 // A new name takes the first place no name holds, below the highest place in use, else the
@@ -798,6 +940,15 @@ TEST_F(Variables, LocalNamesComeFromTheGameDataTable)
         EXPECT_STREQ(Code_Variable_GetName("psl_Script_scr_far", VARIABLE_SCOPE_LOCAL, G + 4), "far_local");
         VM_CurrentFrame = nullptr;
     }
+    // The collector's code names a script's locals by the script: its body's table answers.
+    Script_SetCount(1);
+    Script_Set(0, new CScript("scr_far"));
+    EXPECT_STREQ(Code_Variable_GetName("scr_far", VARIABLE_SCOPE_LOCAL, G + 4), "<unknown variable>");
+    GC_Enabled = true;
+    EXPECT_STREQ(Code_Variable_GetName("scr_far", VARIABLE_SCOPE_LOCAL, G + 4), "far_local");
+    EXPECT_STREQ(Code_Variable_GetName("scr_near", VARIABLE_SCOPE_LOCAL, G + 4), "<unknown variable>");
+    GC_Enabled = false;
+    Script_Release();
 
     // Cut anywhere, or pointing outside the data, the table is refused without reading past it.
     for (size_t cut = table; cut < image.bytes.size(); ++cut)

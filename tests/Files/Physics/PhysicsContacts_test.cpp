@@ -11,7 +11,10 @@
 #include "Files/Object/Object_Class.h"
 #include "Files/Object/Object_Event.h"
 #include "Files/Object/Object_Lists.h"
+#include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Main.h"
 #include "Files/Variable/Variable_BuiltIn.h"
+#include "Pondrel.h"
 #include "tests/support/TestBuiltins.h"
 #include "tests/support/TestCode.h"
 #include "tests/support/TestPhysics.h"
@@ -334,6 +337,68 @@ TEST_F(PhysicsContacts, BodyRowsReadAndWriteTheBodyInPixels)
     EXPECT_NEAR(ContactRow(box, "phy_position_xprevious"), before.x / 0.1, 1e-3);
     EXPECT_NEAR(ContactRow(box, "phy_position_yprevious"), before.y / 0.1, 1e-3);
     EXPECT_NE(body->GetPosition().x, before.x) << "the body moved";
+    Variable_FreeBuiltInTable();
+}
+
+// The flags need more than one half; turns read in degrees; the kind and sleep rows follow the
+// body; the speeds per step take the game speed of camera-mode data, and 30 steps a second
+// without a room; the rows that need the world read undefined without one.
+TEST_F(PhysicsContacts, BodyStateRowsAndTheStepRate)
+{
+    Variable_BuiltIn_Init();
+    BindBoth();
+    b2Body* body = box->physicsBody->body;
+    for (const char* name : {"phy_active", "phy_fixed_rotation"})
+    {
+        EXPECT_TRUE(SetContactRow(box, name, 1)) << name;
+        EXPECT_TRUE(SetContactRow(box, name, 0.5)) << name;
+        EXPECT_EQ(ContactRow(box, name), 0) << name << " = 0.5";
+    }
+    EXPECT_TRUE(SetContactRow(box, "phy_active", 1));
+    EXPECT_TRUE(SetContactRow(box, "phy_angular_velocity", 90));
+    EXPECT_NEAR(ContactRow(box, "phy_angular_velocity"), 90, 1e-3);
+
+    EXPECT_EQ(ContactRow(box, "phy_dynamic"), 1);
+    EXPECT_EQ(ContactRow(box, "phy_kinematic"), 0);
+    EXPECT_EQ(ContactRow(ground, "phy_dynamic"), 0) << "the ground is static";
+    EXPECT_EQ(ContactRow(ground, "phy_kinematic"), 0);
+    body->SetType(b2_kinematicBody);
+    EXPECT_EQ(ContactRow(box, "phy_dynamic"), 0);
+    EXPECT_EQ(ContactRow(box, "phy_kinematic"), 1);
+    body->SetType(b2_dynamicBody);
+    body->SetAwake(true);
+    EXPECT_EQ(ContactRow(box, "phy_sleeping"), 0);
+    body->SetAwake(false);
+    EXPECT_EQ(ContactRow(box, "phy_sleeping"), 1);
+    EXPECT_NEAR(ContactRow(box, "phy_com_x"), 100, 1e-3);
+    EXPECT_NEAR(ContactRow(box, "phy_com_y"), 90, 1e-3);
+
+    // 3 metres a second is 30 pixels a second.
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_x", 30));
+    EXPECT_TRUE(SetContactRow(box, "phy_linear_velocity_y", 0));
+    EXPECT_NEAR(ContactRow(box, "phy_speed_x"), 0.5, 1e-5) << "the room's 60 steps";
+    const double fps = Timing_GetFPS();
+    Runner.version2Data = true;
+    Timing_SetFPS(15);
+    EXPECT_NEAR(ContactRow(box, "phy_speed_x"), 2.0, 1e-5) << "the game speed";
+    Runner.version2Data = false;
+    Timing_SetFPS(fps);
+    CRoom* room = CurrentRoom;
+    CurrentRoom = nullptr;
+    EXPECT_NEAR(ContactRow(box, "phy_speed_x"), 1.0, 1e-5) << "30 steps without a room";
+    CurrentRoom = room;
+
+    CPhysicsWorld* world = CurrentRoomPhysicsWorld;
+    CurrentRoomPhysicsWorld = nullptr;
+    for (const char* name : {"phy_position_x", "phy_speed", "phy_com_y", "phy_collision_points"})
+    {
+        ScriptValue out;
+        ScriptValue_SetReal(&out, 1);
+        EXPECT_TRUE(Variable_GetValue(box, Variable_BuiltIn_Find(name), ARRAY_INDEX_NONE, &out)) << name;
+        EXPECT_TRUE(out.Is(ValueKind::Undefined)) << name;
+    }
+    EXPECT_GT(ContactRow(box, "phy_mass"), 0) << "the body's own rows need no world";
+    CurrentRoomPhysicsWorld = world;
     Variable_FreeBuiltInTable();
 }
 

@@ -404,6 +404,52 @@ TEST_F(CollisionTreeTest, InCollisionTreeReadsWhetherTheTreeHoldsTheInstance)
     EXPECT_EQ(row(other), 1) << "each instance reads its own entry";
 }
 
+// A solid instance is held by the tree for the solid queries: making it solid enters it at the
+// next flush; making it not solid takes it out, unless its object is tracked anyway or the tree
+// holds every instance.
+TEST_F(CollisionTreeTest, TheSolidRowEntersTheInstanceAndTakesItOutUnlessTheTreeKeepsIt)
+{
+    world.AddObject(0, "wall");
+    CObjectPN* tracked = world.AddObject(1, "tracked");
+    world.Link();
+    tracked->flags |= OBJECT_FLAG_COLLISION_EVENTS;
+    Variable_BuiltIn_Init();
+    CInstance* wall = Make(0, 0, 0);
+    CInstance* watched = Make(1, 100, 0);
+    const auto setSolid = [](CInstance* instance, double value)
+    {
+        ScriptValue v;
+        ScriptValue_SetReal(&v, value);
+        return Variable_SetValue(instance, Variable_BuiltIn_Find("solid"), ARRAY_INDEX_NONE, &v);
+    };
+    const auto held = [](CInstance* instance) { return (instance->instFlags & INSTANCE_FLAG_IN_TREE) != 0; };
+    CollisionTree_Flush();
+    ASSERT_FALSE(held(wall));
+
+    EXPECT_TRUE(setSolid(wall, 1));
+    EXPECT_TRUE(CollisionTree_IsDirty(wall));
+    CollisionTree_Flush();
+    EXPECT_TRUE(held(wall));
+    EXPECT_EQ(InTree(RTreeRect{5, 5, 5, 5}), std::vector<CInstance*>{wall});
+    EXPECT_TRUE(setSolid(wall, 0));
+    EXPECT_FALSE(held(wall));
+    EXPECT_TRUE(InTree(RTreeRect{5, 5, 5, 5}).empty());
+
+    EXPECT_TRUE(setSolid(watched, 1));
+    CollisionTree_Flush();
+    ASSERT_TRUE(held(watched));
+    EXPECT_TRUE(setSolid(watched, 0));
+    EXPECT_TRUE(held(watched)) << "its object is tracked";
+
+    CollisionTree_KeepAll = true;
+    EXPECT_TRUE(setSolid(wall, 1));
+    CollisionTree_Flush();
+    ASSERT_TRUE(held(wall));
+    EXPECT_TRUE(setSolid(wall, 0));
+    EXPECT_TRUE(held(wall)) << "the tree holds every instance";
+    CollisionTree_KeepAll = false;
+}
+
 TEST_F(CollisionTreeTest, AQueryOverAllInstancesKeepsEveryObjectInTheTree)
 {
     world.AddObject(0, "a");

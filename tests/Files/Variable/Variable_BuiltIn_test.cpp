@@ -17,6 +17,8 @@
 #include "Files/Code/Code_Variable.h"
 #include "Files/Code/VM_Exec.h"
 #include "Files/Function/Function_Misc.h"
+#include "Files/Graphics_API/Graphics_DisplayM.h"
+#include "Files/Graphics_API/RenderStateM.h"
 #include "Files/IO/IO_Main.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Object/Object_Class.h"
@@ -27,6 +29,8 @@
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Files/Support/Support_Console.h"
 #include "Files/Support/Support_Error.h"
 #include "Files/Variable/Variable_BuiltIn.h"
@@ -198,6 +202,24 @@ TEST_F(BuiltinVariableRows, GlobalNameListHoldsEveryGlobalScopeName)
     EXPECT_FALSE(GlobalVariableNames_Contains(nullptr));
 }
 
+// A built-in row named through the global scope reaches the same accessors; a read there always
+// succeeds, even of an instance row, which has no instance to read.
+TEST_F(BuiltinVariableRows, GlobalScopeReachesTheRowsAccessors)
+{
+    Variable_Global_CreateObject();
+    ScriptValue twelve = Real(12);
+    Variable_Global_Set(SlotOf("score"), ARRAY_INDEX_NONE, &twelve);
+    EXPECT_EQ(BuiltinGlobals.score, 12);
+    ScriptValue out;
+    ScriptValue_SetKind(&out, ValueKind::Unset);
+    EXPECT_TRUE(Variable_Global_Get(SlotOf("score"), ARRAY_INDEX_NONE, &out));
+    EXPECT_TRUE(out.Is(ValueKind::Real) && out.real == 12);
+    EXPECT_TRUE(Variable_Global_Get(SlotOf("x"), ARRAY_INDEX_NONE, &out));
+    EXPECT_TRUE(out.Is(ValueKind::Unset));
+    Variable_Global_Set(SlotOf("x"), ARRAY_INDEX_NONE, &twelve);
+    EXPECT_EQ(self->x, 4.0f) << "no instance is written";
+}
+
 TEST_F(BuiltinVariableRows, ReadOnlyRowsRefuseWritesAndKeepTheirValue)
 {
     const int32_t id = self->id;
@@ -268,6 +290,25 @@ TEST_F(BuiltinVariableRows, SettersConvertAsTheirRowsSay)
     EXPECT_TRUE(Set("image_blend", Real(0x123456)));
     EXPECT_EQ(GetReal("image_blend"), 0x123456);
     EXPECT_EQ(self->instFlags & INSTANCE_FLAG_SIMPLE_DRAW, 0u);
+}
+
+// The plain drawing path is for an instance drawn unscaled, unturned, untinted and opaque: the
+// alpha and blend rows take it away and give it back.
+TEST_F(BuiltinVariableRows, AlphaAndBlendRowsKeepThePlainDrawingFlagInStep)
+{
+    const auto plain = [this] { return (self->instFlags & INSTANCE_FLAG_SIMPLE_DRAW) != 0; };
+    EXPECT_TRUE(Set("image_alpha", Real(0.5)));
+    EXPECT_FALSE(plain());
+    EXPECT_TRUE(Set("image_alpha", Real(1)));
+    EXPECT_TRUE(plain()) << "opaque again";
+    EXPECT_TRUE(Set("image_blend", Real(0x00FF00)));
+    EXPECT_FALSE(plain());
+    EXPECT_TRUE(Set("image_blend", Real(0xFFFFFF)));
+    EXPECT_TRUE(plain()) << "white again";
+    EXPECT_TRUE(Set("image_alpha", Real(0.25)));
+    EXPECT_TRUE(Set("image_blend", Real(0x0000FF)));
+    EXPECT_TRUE(Set("image_blend", Real(0xFFFFFF)));
+    EXPECT_FALSE(plain()) << "still translucent";
 }
 
 TEST_F(BuiltinVariableRows, ValuesThatDoNotConvertGiveTheEngineMessage)
@@ -355,6 +396,7 @@ TEST_F(BuiltinVariableRows, ArgumentsOfTheRunningScript)
     EXPECT_EQ(GetReal("argument0"), 10);
     EXPECT_EQ(GetReal("argument", 0), 10);
     EXPECT_EQ(GetReal("argument1", 1), 20);
+    EXPECT_TRUE(Get("argument2").Is(ValueKind::Undefined)) << "the first argument past the count";
     EXPECT_TRUE(Get("argument3").Is(ValueKind::Undefined));
 
     // An element outside an array argument reads 0 and leaves the index error to report.
@@ -407,6 +449,26 @@ TEST_F(BuiltinVariableRows, ImageSingleAndSpriteRowsWithoutASprite)
         EXPECT_EQ(GetReal(name), 0) << name;
 }
 
+// The sprite's size and origin, each scaled along its own axis.
+TEST_F(BuiltinVariableRows, SpriteRowsScaleTheSpriteAlongTheirOwnAxis)
+{
+    Sprite_Init();
+    const int32_t index = Sprite_CreateEmpty();
+    CSprite* sprite = Sprite_Get(index);
+    ASSERT_NE(sprite, nullptr);
+    sprite->width = 20;
+    sprite->height = 10;
+    sprite->xOrigin = 4;
+    sprite->yOrigin = 6;
+    EXPECT_TRUE(Set("sprite_index", Real(index)));
+    EXPECT_TRUE(Set("image_xscale", Real(2)));
+    EXPECT_TRUE(Set("image_yscale", Real(-3)));
+    EXPECT_EQ(GetReal("sprite_width"), 40);
+    EXPECT_EQ(GetReal("sprite_height"), -30);
+    EXPECT_EQ(GetReal("sprite_xoffset"), 8);
+    EXPECT_EQ(GetReal("sprite_yoffset"), -18);
+}
+
 TEST_F(BuiltinVariableRows, BoxIsRecomputedAfterAMove)
 {
     EXPECT_TRUE(Set("x", Real(10.7)));
@@ -444,6 +506,7 @@ TEST_F(BuiltinVariableRows, PathAndTimelineRowsWithoutAState)
     EXPECT_EQ(GetReal("path_speed"), 0);
     EXPECT_EQ(GetReal("timeline_index"), -1);
     EXPECT_EQ(GetReal("timeline_position"), -1);
+    EXPECT_EQ(GetReal("timeline_speed"), -1);
     EXPECT_EQ(self->pathState, nullptr);
     EXPECT_TRUE(Set("path_position", Real(1.5)));
     ASSERT_NE(self->pathState, nullptr);
@@ -681,8 +744,13 @@ TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
     EXPECT_TRUE(Set("mouse_button", Real(4)));
     EXPECT_TRUE(Set("mouse_button", Real(0)));
     EXPECT_EQ(GetReal("mouse_button"), 2);
+    EXPECT_TRUE(Set("mouse_button", Real(3)));
+    EXPECT_EQ(GetReal("mouse_button"), 3) << "the third button is one of the three";
     EXPECT_TRUE(Set("keyboard_key", Real(255)));
     EXPECT_EQ(GetReal("keyboard_key"), 255);
+    EXPECT_TRUE(Set("keyboard_key", Real(0)));
+    EXPECT_EQ(GetReal("keyboard_key"), 0) << "no key is a code of its own";
+    EXPECT_TRUE(Set("keyboard_key", Real(255)));
     EXPECT_TRUE(Set("keyboard_key", Real(65)));
     EXPECT_TRUE(Set("keyboard_key", Real(300)));
     EXPECT_EQ(GetReal("keyboard_key"), 65);
@@ -693,6 +761,8 @@ TEST_F(BuiltinVariableRows, InputRowsKeepTheirLimits)
 
     EXPECT_TRUE(Set("keyboard_lastchar", Str("\xC3\xA9")));
     EXPECT_EQ(InputState.keyboardLastChar, 0xC3u);
+    EXPECT_TRUE(Set("keyboard_lastchar", Real(65)));
+    EXPECT_EQ(InputState.keyboardLastChar, 0xC3u) << "a value that is not a string changes nothing";
     InputState.keyboardLastChar = 0xE9;
     ScriptValue c = Get("keyboard_lastchar");
     EXPECT_STREQ(ScriptValue_GetStringText(&c), "\xC3\xA9");
@@ -950,6 +1020,23 @@ TEST_F(BuiltinVariableRows, ViewFloatRowsKeepTheirOwnFieldOfTheView)
     EXPECT_FALSE(room.views[4].visible);
 }
 
+// A change of a view's area or port marks the sprite culling rectangle stale, as the view
+// setter built-ins do.
+TEST_F(BuiltinVariableRows, ViewAreaAndPortRowsMarkTheCullingRectangleStale)
+{
+    CRoom room;
+    CurrentRoom = &room;
+    for (const char* name : {"view_xview", "view_yview", "view_wview", "view_hview", "view_angle", "view_xport",
+                             "view_yport", "view_wport", "view_hport"})
+    {
+        GR_UpdateCullRect();
+        ASSERT_FALSE(GR_GetCullRect().stale);
+        EXPECT_TRUE(Set(name, Real(48), 1)) << name;
+        EXPECT_TRUE(GR_GetCullRect().stale) << name;
+    }
+    GR_InvalidateCullRect();
+}
+
 // Characters typed through the window's intake come back as UTF-8, in keyboard_lastchar and in
 // keyboard_string, whatever their length.
 TEST_F(BuiltinVariableRows, TypedCharactersReadAsUtf8)
@@ -962,6 +1049,9 @@ TEST_F(BuiltinVariableRows, TypedCharactersReadAsUtf8)
         const char* utf8;
     } cases[] = {
         {'a', "a"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
+        // The first and last code points of each length.
+        {0x7F, "\x7F"}, {0x80, "\xC2\x80"}, {0x7FF, "\xDF\xBF"}, {0x800, "\xE0\xA0\x80"},
+        {0xFFFF, "\xEF\xBF\xBF"}, {0x10000, "\xF0\x90\x80\x80"},
     };
     std::string typed;
     for (const auto& c : cases)
@@ -1020,6 +1110,8 @@ TEST_F(BuiltinVariableRows, DisplayFlagsAndCursorAreTheGamesGlobals)
     EXPECT_TRUE(Set("show_score", Real(1)));
     EXPECT_EQ(GetReal("show_score"), 1);
     EXPECT_TRUE(BuiltinGlobals.showScoreSetByGame);
+    EXPECT_TRUE(Set("show_score", Real(-1)));
+    EXPECT_EQ(GetReal("show_score"), 0) << "a bool row: only a nearest integer of 1 or more is true";
 
     EXPECT_TRUE(Set("cursor_sprite", Real(4.5)));
     EXPECT_EQ(GetReal("cursor_sprite"), 4);
@@ -1054,6 +1146,30 @@ TEST_F(BuiltinVariableRows, CaptionRowsKeepTheirOwnRecords)
     EXPECT_EQ(BuiltinGlobals.captionHealth, nullptr);
     EXPECT_EQ(RowText(Get("caption_health")), "");
     EXPECT_EQ(RowText(Get("caption_lives")), "Ships: ");
+}
+
+// A caption row lets go of the record it replaces, and the reset of the globals lets go of the
+// records the rows still hold: the game's own string keeps its single reference.
+TEST_F(BuiltinVariableRows, CaptionRowsLetGoOfTheRecordsTheyNoLongerHold)
+{
+    ScriptValue first = Str("Score: ");
+    ScriptValue second = Str("Lives: ");
+    SharedString* firstRecord = first.str;
+    SharedString* secondRecord = second.str;
+    const int32_t slot = SlotOf("caption_score");
+    ASSERT_TRUE(Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &first));
+    EXPECT_EQ(firstRecord->refCount.load(), 2);
+    ASSERT_TRUE(Variable_SetValue(self, slot, ARRAY_INDEX_NONE, &second));
+    EXPECT_EQ(firstRecord->refCount.load(), 1) << "the replaced record";
+    EXPECT_EQ(secondRecord->refCount.load(), 2);
+    ASSERT_TRUE(Variable_SetValue(self, SlotOf("caption_lives"), ARRAY_INDEX_NONE, &first));
+    EXPECT_EQ(firstRecord->refCount.load(), 2);
+    Variable_BuiltIn_ResetGlobals();
+    EXPECT_EQ(firstRecord->refCount.load(), 1);
+    EXPECT_EQ(secondRecord->refCount.load(), 1);
+    EXPECT_EQ(RowText(Get("caption_score")), "");
+    ScriptValue_Release(&first);
+    ScriptValue_Release(&second);
 }
 
 // A report the game survives leaves its text in error_last and raises error_occurred; the game
@@ -1153,6 +1269,10 @@ TEST(BuiltinVariablesOfTheGameData, FolderRowsNameTheGameTheSaveAreaAndTheProgra
         GlobalRowReader rows;
         EXPECT_EQ(rows.Text("working_directory"), game.folder.Game() + "/");
         EXPECT_EQ(rows.Text("game_save_id"), game.prefix);
+        // Set once a process: a later load of another file keeps the first folder.
+        Runner.gameFilePath = "/elsewhere/other/data.win";
+        Variable_SetWorkingDirectory();
+        EXPECT_EQ(rows.Text("working_directory"), game.folder.Game() + "/");
     }
     GlobalRowReader rows;
     EXPECT_EQ(rows.Text("working_directory"), "") << "no game file";
@@ -1234,4 +1354,12 @@ TEST_F(BuiltinVariableRows, PlatformRowsDescribeTheDesktopPlatform)
     EXPECT_EQ(GetReal("os_browser"), -1);
     EXPECT_EQ(GetReal("os_version"), OS_GetVersionNumber());
     EXPECT_GT(GetReal("os_version"), 65536) << "a kernel of version 1 or later";
+    // The "browser" is the window, at the size the display reports.
+    const int32_t width = g_Display.reportedWidth, height = g_Display.reportedHeight;
+    g_Display.reportedWidth = 640;
+    g_Display.reportedHeight = 360;
+    EXPECT_EQ(GetReal("browser_width"), 640);
+    EXPECT_EQ(GetReal("browser_height"), 360);
+    g_Display.reportedWidth = width;
+    g_Display.reportedHeight = height;
 }

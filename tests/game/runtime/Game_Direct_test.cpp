@@ -187,6 +187,17 @@ TEST_F(GameDirectWorld, TheOwnVariableTestAnswersAsTheBuiltin)
     EXPECT_FALSE(Game_OwnVarExists(player, player, VAR_graze_on));
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 
+    // A name the registry no longer holds is not found; added again while the game runs (as
+    // variable_instance_set adds a name), it is found at its new number.
+    Code_Variable_Bind("direct_test_in_place", VARIABLE_SCOPE_INSTANCE, VAR_mp_sq);
+    ASSERT_EQ(Code_Variable_FindSlot(player, "mp_sq"), -1);
+    EXPECT_FALSE(Game_OwnVarExists(player, player, VAR_mp_sq));
+    const int32_t added = Code_Variable_SlotForTarget(player, "mp_sq");
+    ASSERT_GE(added, 0);
+    GameValue five(5);
+    EXPECT_TRUE(Variable_SetValue(player, VARIABLE_SLOT_GAME_BASE + added, ARRAY_INDEX_NONE, &five.v));
+    EXPECT_TRUE(Game_OwnVarExists(player, player, VAR_mp_sq));
+
     static std::vector<std::string> asked;
     asked.clear();
     Function_Replace("variable_instance_exists",

@@ -131,6 +131,7 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     const double startX = RealOf(boss, "x");
     for (int step = 1; step <= 249; ++step)
     {
+        if (step == 200) harness.Set("scroll", "vertical_shake", 0);
         Step();
         ASSERT_EQ(RealOf(boss, "appearance_count"), step);
         ASSERT_EQ(RealOf(boss, "invincible"), 2) << step;
@@ -149,6 +150,15 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
             const int64_t frame = harness.Frame();
             EXPECT_EQ(ArgsOf("audio_play_sound", frame, KOVETH_PRESENCE_SOUND),
                       (std::vector<double>{KOVETH_PRESENCE_SOUND, 10, 1}));
+            // It starts silent; the step then sets its volume to the phantoms' opacity.
+            const std::vector<double> gains = ArgsOf("audio_sound_gain", frame, KOVETH_PRESENCE_SOUND);
+            ASSERT_EQ(gains.size(), 6u);
+            EXPECT_EQ(gains[1], 0);
+            EXPECT_NEAR(gains[4], 0.01, 1e-12);
+            // The entry's shakes are of strength 3 (the view keeps 85 % when it flips).
+            const double shake = std::fabs(harness.Get("scroll", "vertical_shake").real);
+            EXPECT_GE(shake, 3 * 0.85 - 1e-9);
+            EXPECT_LE(shake, 3 + 1e-9);
             EXPECT_NEAR(RealOf(boss, "total_alpha"), 0.001, 1e-12);
             EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.01, 1e-12);
         }
@@ -197,6 +207,9 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     {
         Step();
         ASSERT_NEAR(RealOf(boss, "torii_alpha"), step * 0.05, 1e-9) << step;
+        ASSERT_NEAR(RealOf(boss, "huwahuwa_span"), step * 0.05, 1e-9) << step;
+        // The body goes on from the entry's 51 steps of 0.001 by 0.01 a step.
+        ASSERT_NEAR(RealOf(boss, "total_alpha"), 0.051 + step * 0.01, 1e-9) << step;
         ASSERT_EQ(RealOf(boss, "tama_visible"), 0) << step;
     }
     EXPECT_NEAR(RealOf(boss, "torii_alpha"), 1, 1e-9);
@@ -215,6 +228,14 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
         harness.Set("scroll", "vertical_shake", 0);
         Step();
         if (RealOf(boss, "genei_shake") != -3) continue;
+        // From -3 the wait runs until it reaches the fade count + 1.
+        if (!shakes.empty())
+        {
+            const double fade = RealOf(boss, "genei_shake_fade");
+            const int wait = step - shakes.back();
+            EXPECT_GE(wait, fade + 4 - 1e-4) << step;
+            EXPECT_LT(wait, fade + 5 - 0.1 + 1e-4) << step;
+        }
         shakes.push_back(step);
         // Until the rollers strike the targets nothing else shakes the view.
         if (step > 120) continue;
@@ -271,26 +292,53 @@ TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBos
     EXPECT_EQ(GlobalReal("notsave"), 3);
     EXPECT_EQ(PlayerReal("player_dir"), -1) << "the boss rush does not turn the player";
 
-    // Seen before, at count 200 the boss on her left (she facing away) or exactly at her x
-    // (counted as on her right).
+    // Seen before, at count 200 the boss on her left (she facing away), exactly at her x
+    // (counted as on her right) or on her right with her facing it (left alone). At count 250
+    // her look turns from its facing-away pose to face the boss, and the start caption is in
+    // the edition's script.
+    const GameHarnessValue china = harness.GetGlobal("steam_china");
     const struct
     {
-        double dx, facing, turned;
-    } turns[] = {{-250, 1, -1}, {0, -1, 1}};
+        double dx, facing, turned, china;
+        const char* caption;
+        bool posed;
+    } turns[] = {
+        {-250, 1, -1, 0, "開始", true},
+        {0, -1, 1, 1, "开始", false},
+        {250, 1, 1, 0, "開始", true},
+    };
     for (const auto& turn : turns)
     {
         SCOPED_TRACE(turn.dx);
         harness.Destroy(boss);
         SetHud("boss_mode", 0);
         harness.SetGlobal("notsave", 8);
+        harness.SetGlobal("steam_china", turn.china);
         harness.Set("input_task", "ignore_A", 1);
         SetPlayer("player_dir", turn.facing);
         Koveth(turn.dx);
         Step(199);
         SetOf(boss, "x", PlayerX() + turn.dx);
+        const double standing = PlayerX();
         Step(3);
         EXPECT_EQ(PlayerReal("player_dir"), turn.turned);
+        if (turn.facing == turn.turned)
+        {
+            EXPECT_EQ(PlayerX(), standing) << "no press when she already faces it";
+        }
+        Step(47);
+        if (turn.posed) harness.Set("player_vision", "sprite_anim", 4);
+        Step();
+        EXPECT_EQ(RealOf(boss, "appearance"), 1);
+        if (turn.posed)
+        {
+            EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 68);
+        }
+        const std::vector<GameHarnessCall> caption = MadeIn("patapata_anim_j", harness.Frame());
+        ASSERT_EQ(caption.size(), 1u);
+        EXPECT_EQ(Of(static_cast<int32_t>(caption[0].result.real), "set_string"), GameHarnessValue(turn.caption));
     }
+    harness.SetGlobal("steam_china", china);
 }
 
 TEST_F(KovethFrameStage, TheCycleFollowsItsHealthAndTheFloatStaysInsideTheArena)

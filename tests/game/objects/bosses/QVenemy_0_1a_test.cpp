@@ -383,7 +383,7 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     SetHud("boss_mode", 1);
     TapStop();
     ASSERT_EQ(PlayerReal("pause"), 1);
-    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33", "wall_water_ob"})
         harness.Create(object, PlayerX() + 300, floorY - 300, 0);
     SetOf(boss, "speed_clear", 600);
     const double experience = GlobalReal("experience");
@@ -392,7 +392,7 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     Step();
     const int64_t defeat = harness.Frame();
     EXPECT_FALSE(Alive(boss));
-    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33", "wall_water_ob"})
         EXPECT_TRUE(Instances(object).empty()) << object;
     EXPECT_EQ(ArgsOf("audio_stop_sound", defeat, KOVETH_PRESENCE_SOUND).size(), 1u);
     EXPECT_EQ(HudReal("boss_mode"), 0);
@@ -415,6 +415,21 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     EXPECT_TRUE(front->Text() && std::string(front->Text()) == "morvane_16");
     Step(START_UP_STEPS + 1);
     TapStop();
+}
+
+TEST_F(KovethFrameStage, LeavingTheRoomStopsItsLoopingSound)
+{
+    constexpr int32_t KOVETH_GAME_OVER_ROOM = 4;
+    Koveth(200);
+    Step(200);
+    ASSERT_EQ(ArgsOf("audio_play_sound", harness.Frame(), KOVETH_PRESENCE_SOUND).size(), 3u);
+    const int64_t left = harness.Frame();
+    ASSERT_TRUE(harness.GotoRoom(KOVETH_GAME_OVER_ROOM));
+    ASSERT_TRUE(harness.RunUntilRoom(KOVETH_GAME_OVER_ROOM, 5));
+    size_t stops = 0;
+    for (const GameHarnessCall& call : harness.Calls("audio_stop_sound"))
+        stops += call.frame > left && call.args.at(0).real == KOVETH_PRESENCE_SOUND;
+    EXPECT_EQ(stops, 1u);
 }
 
 TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndStrikesThunder)

@@ -466,6 +466,9 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
     EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100);
     EXPECT_EQ(RealOf(boss, "tama_rx"), xs.at(10) + 48);
+    const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    EXPECT_EQ(RealOf(boss, "tama_ly"), ys.at(10) + 4);
+    EXPECT_EQ(RealOf(boss, "tama_ry"), ys.at(10) + 4);
     EXPECT_EQ(RealOf(boss, "torii_x"), xs.at(10));
 
     // Thunder: armed, it strikes on its 90th step with four columns under the side pieces.
@@ -474,8 +477,11 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     EXPECT_TRUE(Made("QVenemy_0_1e").empty());
     EXPECT_EQ(RealOf(boss, "thunder_count"), 178);
     const double left = RealOf(boss, "sb_lx"), right = RealOf(boss, "sb_rx"), top = RealOf(boss, "sb_y");
+    harness.Set("scroll", "vertical_shake", 0);
     Step();
     const std::vector<GameHarnessCall> columns = MadeIn("QVenemy_0_1e", harness.Frame());
+    EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 5 * 0.85 - 1e-9) << "the strike shakes the view";
+    EXPECT_EQ(SoundsBetween(harness.Frame(), harness.Frame()), (std::vector<double>{53, 9}));
     ASSERT_EQ(columns.size(), 4u);
     const double expected[][3] = {{left, top, 0}, {left, top + 128, 0}, {right, top, 1}, {right, top + 128, 1}};
     for (size_t i = 0; i < 4; ++i)
@@ -498,6 +504,87 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     const size_t before = Made("salwe_kona").size();
     Step(16);
     EXPECT_EQ(Made("salwe_kona").size() - before, 4u);
+    // Each spark just behind its orb (as the previous draw placed it), up to 8 pixels to
+    // either side and from 20 above to 8 below it.
+    double highest = 0;
+    for (int step = 0; step < 80; ++step)
+    {
+        const double orbs[2][2] = {{RealOf(boss, "tama_lx"), RealOf(boss, "tama_ly")},
+                                   {RealOf(boss, "tama_rx"), RealOf(boss, "tama_ry")}};
+        Step();
+        const std::vector<GameHarnessCall> sparks = MadeIn("salwe_kona", harness.Frame());
+        if (sparks.empty()) continue;
+        ASSERT_EQ(sparks.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const double dx = sparks[i].args[0].real - orbs[i][0], dy = sparks[i].args[1].real - orbs[i][1];
+            EXPECT_GE(dx, -8);
+            EXPECT_LE(dx, 8);
+            EXPECT_GE(dy, -20);
+            EXPECT_LE(dy, 8);
+            highest = std::min(highest, dy);
+            EXPECT_EQ(sparks[i].args[2].real, RealOf(boss, "depth") + 10);
+        }
+    }
+    EXPECT_LT(highest, -8) << "sparks rise above the side range";
+}
+
+TEST_F(KovethFrameStage, HoveringStillItsToriiChainSettlesWhileItsSideChainsSwingOn)
+{
+    // Past its entry, the fight not started: it hangs still where it was made, and the trail's
+    // first zero throws both chains out.
+    Koveth(0);
+    SetOf(boss, "appearance", 1);
+    std::vector<double> torii, side;
+    for (int step = 1; step <= 1400; ++step)
+    {
+        Step();
+        torii.push_back(RealOf(boss, "torii_nusa_rot"));
+        side.push_back(RealOf(boss, "side_nusa_rot"));
+    }
+    // The swing's lowest and highest angle and its passes through the rest in 200 steps.
+    struct KovethSwingSpan
+    {
+        double low = 0, high = 0;
+        int crossings = 0;
+    };
+    auto span = [](const std::vector<double>& angles, int from)
+    {
+        KovethSwingSpan w;
+        for (int i = from; i < from + 200; ++i)
+        {
+            w.low = std::min(w.low, angles[i]);
+            w.high = std::max(w.high, angles[i]);
+            w.crossings += i > from && (angles[i] > 0) != (angles[i - 1] > 0);
+        }
+        return w;
+    };
+    const struct
+    {
+        const char* chain;
+        const std::vector<double>& angles;
+        bool settles;
+    } chains[] = {{"torii", torii, true}, {"side", side, false}};
+    for (const auto& chain : chains)
+    {
+        SCOPED_TRACE(chain.chain);
+        const KovethSwingSpan early = span(chain.angles, 100), late = span(chain.angles, 1200);
+        for (const KovethSwingSpan& w : {early, late})
+        {
+            EXPECT_GT(w.high, 5);
+            EXPECT_NEAR(w.high + w.low, 0, 0.5) << "it swings evenly about the rest";
+            EXPECT_GE(w.crossings, 4) << "a swing of about 80 steps";
+            EXPECT_LE(w.crossings, 6);
+        }
+        if (chain.settles)
+        {
+            EXPECT_LT(late.high, 0.7 * early.high);
+        }
+        else
+        {
+            EXPECT_GT(late.high, 0.99 * early.high);
+        }
+    }
 }
 
 TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOutsideTheView)

@@ -612,6 +612,96 @@ TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOuts
     Step();
     EXPECT_EQ(KovethDraws(harness.Frame()), 0u);
 }
+
+TEST_F(KovethFrameStage, ItsDrawPlacesTheFakeOrbsToriiAndChainsAndShadesTheEchoesBodyAndPhantoms)
+{
+    Koveth(0);
+    Step(50);
+    const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+    const struct
+    {
+        const char* variable;
+        double value;
+    } states[] = {
+        // The body half blended to its other look (0.2 + 0.25 - cos 0 x 0.25).
+        {"total_alpha", 1}, {"attack_00a", 0.2}, {"attack_00b", 0},
+        {"nise_tama_l", 1}, {"nise_tama_r", 1}, {"nise_lx", x - 200}, {"nise_ly", y - 10},
+        {"nise_rx", x + 200}, {"nise_ry", y - 30}, {"torii_alpha", 0.5}, {"attack_06b", 10},
+        {"thunder_attack_on", 1}, {"thunder_count", 100},
+        // Cross-fading phantoms at full opacity, their pulse at its top (0.2).
+        {"new_old_switch", 1}, {"genei_alpha", 1}, {"genei_rot2", 90},
+        // A hit's jolt that holds through the step.
+        {"dmage_shockwave", 6}, {"shockwave_count", -5},
+    };
+    for (const auto& state : states)
+        SetOf(boss, state.variable, state.value);
+    Step();
+    std::vector<std::vector<double>> draws;
+    for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+    {
+        std::vector<double> args;
+        for (const auto& arg : call.args)
+            args.push_back(arg.real);
+        draws.push_back(args);
+    }
+    const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+    const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    ASSERT_EQ(xs.size(), 21u);
+    const double rot = RealOf(boss, "tama_rot");
+    // (sprite, x, y, angle) of the fake orbs and the torii, half faded in and half lowered.
+    std::vector<std::vector<double>> placed;
+    size_t lastFake = 0, firstLink = draws.size(), fogged = 0;
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        const std::vector<double>& d = draws[i];
+        if (d[0] == 582 || d[0] == 583) placed.push_back({d[0], d[2], d[3], d[6], d[8]});
+        if (d[0] == 582) lastFake = i;
+        if (d[0] == 585 && d[7] == 8421504 && firstLink == draws.size()) firstLink = i;
+    }
+    const std::vector<std::vector<double>> expectedPlaced = {
+        {583, xs[10], ys[10] - 15 + 0.5 * 15, 0, 0.5},
+        {582, x - 200, y - 10, 180 - rot, 1},
+        {582, x + 200, y - 30, rot, 1},
+    };
+    EXPECT_EQ(placed, expectedPlaced);
+    // The side chains hang from the side pieces, raised by the spread.
+    ASSERT_LT(firstLink, draws.size());
+    EXPECT_EQ(draws[firstLink][3], ys[20] + 5 + 48 + 40 - 10);
+    // The thunder's flash on the side discs brightens with the charge (102 of 180).
+    const double flash = 102.0 / 240 + 0.125 + std::sin(RealOf(boss, "animation") * 9 * M_PI / 180) * 0.125;
+    for (const std::vector<double>& d : draws)
+        if (d[0] == 588 && d[8] != RealOf(boss, "side_torii_alpha"))
+        {
+            ++fogged;
+            EXPECT_NEAR(d[8], flash, 1e-6);
+        }
+    EXPECT_EQ(fogged, 2u);
+    // After the fake orbs: three echoes fading with age, the body jolted by the hit, its other
+    // look, then ten phantoms cross-fading from the one to the other.
+    ASSERT_GE(draws.size(), lastFake + 1 + 3 + 2 + 20);
+    const double echoes[] = {0.25, 0.5, 0.75};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(draws[lastFake + 1 + i][0], TestInstanceArray(boss, VAR_afterarray_index).at(12 - 4 * i)) << i;
+        EXPECT_NEAR(draws[lastFake + 1 + i][8], 0.8 * echoes[i], 1e-9) << "echo " << i;
+    }
+    const std::vector<double>& body = draws[lastFake + 4];
+    const std::vector<double>& other = draws[lastFake + 5];
+    EXPECT_EQ(body[2], RealOf(boss, "x") + 6);
+    EXPECT_NEAR(body[8], 0.8, 1e-9);
+    EXPECT_EQ(other[0], 591);
+    EXPECT_NEAR(other[8], 0.2, 1e-9);
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::vector<double>& old = draws[lastFake + 6 + 2 * i];
+        const std::vector<double>& fresh = draws[lastFake + 7 + 2 * i];
+        EXPECT_EQ(old[0], body[0]);
+        EXPECT_EQ(fresh[0], 591);
+        EXPECT_NEAR(old[8], 0.2 * (1 - 0.1 * i), 1e-9);
+        EXPECT_NEAR(fresh[8], 0.2 * 0.1 * i, 1e-9);
+    }
+}
 TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesFadeInBehindTheTorii)
 {
     Koveth(100);

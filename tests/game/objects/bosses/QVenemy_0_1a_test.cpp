@@ -724,6 +724,7 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
         // The side pieces: their phantoms from the torii's 20th step, the pieces 40 counts later.
         const double counted = std::max(0, step - 19);
         ASSERT_EQ(RealOf(boss, "side_torii_count"), counted) << step;
+        ASSERT_EQ(RealOf(boss, "side_genei_rot1"), counted) << "their phantoms turn with the count, " << step;
         ASSERT_NEAR(RealOf(boss, "side_genei_alpha"),
                     counted <= 40 ? std::min(1.0, counted * 0.05) : std::max(0.0, 1 - (counted - 40) * 0.01), 1e-9)
             << step;
@@ -734,13 +735,14 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
         {
             EXPECT_EQ(RealOf(boss, "sprite_anim"), 572);
         }
-        if (step == 19)
+        // Two flashes, ten steps apart.
+        if (step == 19 || step == 29)
         {
-            EXPECT_EQ(HudReal("flash_effect"), 0);
+            EXPECT_EQ(HudReal("flash_effect"), 0) << step;
         }
-        if (step == 20)
+        if (step == 20 || step == 30)
         {
-            EXPECT_EQ(HudReal("flash_effect"), 1);
+            EXPECT_EQ(HudReal("flash_effect"), 1) << step;
         }
         if (step == 30)
         {
@@ -786,6 +788,15 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
     EXPECT_EQ(MadeIn("salwe_nusa_9", first).size(), 0u);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
     EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
+    // Back at rest it waits 30 steps, then starts the cycle's next pattern (position 3: 3).
+    // The mirrored pair is cleared first: its shots need the stage controller this stage lacks.
+    for (const char* object : {"QVenemy_0_0g", "QVenemy_0_1h"})
+        harness.DestroyAll(object);
+    for (int step = 1; step <= 31; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step <= 30 ? 1 : 3) << step;
+    }
 }
 
 TEST_F(KovethFrameStage, PatternFiveLaysFourLinesOfTalismansWithItsSoundAndReleasesThemAll)
@@ -866,11 +877,23 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
     SetOf(boss, "appearance", 1); // past its entry, which would steer it to the view's centre
     SetHud("boss_mode", 1);
     std::vector<int64_t> sweepSounds;
+    std::vector<int> strongShakes;
+    const int64_t before = harness.Frame();
+    int64_t sweepStart = 0;
     for (int step = 1; step <= 310; ++step)
     {
+        harness.Set("scroll", "vertical_shake", 0);
         Step();
         const int64_t frame = harness.Frame();
+        if (step == 90) sweepStart = frame;
         ASSERT_EQ(RealOf(boss, "attack_number"), step < 310 ? 8 : 1) << step;
+        // Its own light shakes after the start are of strength 1; the strike's is 5.
+        const double shake = std::fabs(harness.Get("scroll", "vertical_shake").real);
+        if (shake >= 3 * 0.85 - 1e-9) strongShakes.push_back(step);
+        if (step == 90)
+        {
+            EXPECT_GE(shake, 5 * 0.85 - 1e-9);
+        }
         const double spread = RealOf(boss, "attack_06b");
         const double expectedSpread = step < 10    ? 0
                                       : step < 90  ? std::min(64, (step - 9) * 4)
@@ -887,6 +910,9 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
             // The spread lifts the side pieces as it pushes them out.
             const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
             EXPECT_EQ(RealOf(boss, "sb_y"), ys.at(20) + 9 + 48 - 64);
+            const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+            EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100 - 64);
+            EXPECT_EQ(RealOf(boss, "sb_rx"), xs.at(20) + 100 + 64);
         }
         if (step == 10)
         {
@@ -915,6 +941,16 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
     for (int64_t clock = 109; clock < 270; clock += 20)
         expected.push_back(clock);
     EXPECT_EQ(sweepSounds, expected);
+    // The sweep shakes the view every fifth step while it thunders.
+    std::vector<int> expectedShakes;
+    for (int step = 90; step < 270; step += 5)
+        expectedShakes.push_back(step);
+    EXPECT_EQ(strongShakes, expectedShakes);
+    // And it keeps the crackling loop asked for from the audio manager.
+    const std::vector<double> early = SoundsBetween(before + 1, sweepStart - 1);
+    const std::vector<double> sweeping = SoundsBetween(sweepStart, harness.Frame());
+    EXPECT_EQ(std::count(early.begin(), early.end(), 20), 0);
+    EXPECT_NE(std::find(sweeping.begin(), sweeping.end(), 20), sweeping.end());
     // The target 96 ahead draws it along at about 1.9 pixels a step, past the player.
     EXPECT_GT(RealOf(boss, "temp_x"), PlayerX() + 150) << "the sweep ran right";
     for (const char* state : {"attack_06a", "attack_06c", "attack_06d", "attack_06e"})
@@ -979,6 +1015,7 @@ TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThr
                 EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
                 EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 10);
                 EXPECT_EQ(RealOf(piece, "image_xscale"), 0);
+                EXPECT_EQ(RealOf(piece, "image_yscale"), 0);
                 EXPECT_EQ(RealOf(piece, "master_ob"), boss);
             }
             std::vector<std::pair<double, double>> expected;

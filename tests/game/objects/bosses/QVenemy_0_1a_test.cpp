@@ -1110,13 +1110,21 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
             EXPECT_EQ(RealOf(boss, "tama_visible"), 0);
             EXPECT_EQ(RealOf(boss, "nise_tama_l"), 1);
             EXPECT_EQ(RealOf(boss, "nise_lx"), RealOf(boss, "tama_lx"));
+            EXPECT_EQ(RealOf(boss, "nise_rx"), RealOf(boss, "tama_rx"));
+            EXPECT_EQ(RealOf(boss, "nise_ry"), RealOf(boss, "tama_ry"));
         }
         ASSERT_EQ(RealOf(boss, "camera_vs"), step > 50 ? 0 : 1) << step;
+        // The look's pulse turns 9 degrees a step, kept within a turn.
+        ASSERT_GE(RealOf(boss, "attack_00b"), 0) << step;
+        ASSERT_LT(RealOf(boss, "attack_00b"), 360) << step;
         for (const GameHarnessCall& call : MadeIn("QVenemy_0_1b", frame))
         {
             const int32_t target = static_cast<int32_t>(call.result.real);
             cells.emplace_back((RealOf(target, "end_x") - left - 176) / 32, (RealOf(target, "end_y") - top - 136) / 32);
             EXPECT_EQ(RealOf(target, "image_xscale"), 0.5);
+            EXPECT_EQ(RealOf(target, "image_yscale"), 0.5);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 169), sounds.end()) << "each throw sounds";
             EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
             EXPECT_EQ((step - 51) % 3, 0) << "a target every third step from the main phase's first";
         }
@@ -1140,6 +1148,8 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
     // The release timer counts from the step of the 26th throw (step 126) on.
     EXPECT_EQ(rollers, (std::vector<int>{135, 145}));
     EXPECT_NEAR(RealOf(boss, "nise_lx"), left + 80, 1) << "the fake orbs glided to the view's edges";
+    EXPECT_NEAR(RealOf(boss, "nise_rx"), left + 560, 1);
+    EXPECT_NEAR(RealOf(boss, "nise_ry"), top + 120, 1);
 
     // A roller that has counted its end out is recalled with the other one.
     SetOf(harness.FirstInstance("QVenemy_0_1c"), "end_count", 60);
@@ -1157,7 +1167,9 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
     EXPECT_EQ(closing, 50) << "the fade runs out over 50 steps, the recall's included";
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
-    for (const char* state : {"attack_00a", "attack_00b", "attack_00f", "attack_00i", "attack_00k"})
+    // All its state is cleared, the grid's column and row too, for its next play.
+    for (const char* state : {"attack_00a", "attack_00b", "attack_00c", "attack_00d", "attack_00e", "attack_00f",
+                              "attack_00g", "attack_00h", "attack_00i", "attack_00k"})
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 
@@ -1170,8 +1182,10 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     SetHud("boss_mode", 1);
     std::vector<int> pairs;
     int32_t holes[4] = {NOONE, NOONE, NOONE, NOONE};
+    double f80 = 0;
     for (int step = 1; step <= 350; ++step)
     {
+        harness.Set("scroll", "vertical_shake", 0);
         Step();
         const int64_t frame = harness.Frame();
         ASSERT_EQ(RealOf(boss, "attack_number"), step < 350 ? 3 : 1) << step;
@@ -1199,6 +1213,16 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             const double f = RealOf(boss, "attack_01f");
             EXPECT_EQ(f, RealOf(boss, "x") < PlayerX() ? 85 : -85);
             EXPECT_EQ(RealOf(holes[0], "set_dir"), f);
+            f80 = f;
+            // Variant 0: the exit holes 32 pixels from the side pieces' middle, a quarter turn
+            // either side of the heading (the side pieces as the previous draw placed them).
+            const double middle = (RealOf(boss, "sb_lx") + RealOf(boss, "sb_rx")) / 2, sy = RealOf(boss, "sb_y");
+            for (int side = 0; side < 2; ++side)
+            {
+                const double a = (side == 0 ? f - 90 : f + 90) * M_PI / 180;
+                EXPECT_NEAR(RealOf(holes[side], "x"), middle + 32 * std::sin(a), 5) << side;
+                EXPECT_NEAR(RealOf(holes[side], "y"), sy + 32 * std::cos(a), 5) << side;
+            }
             EXPECT_EQ(RealOf(boss, "sprite_anim"), 590);
             EXPECT_EQ(RealOf(boss, "attack_01b"), 1) << "the boss right of the player";
         }
@@ -1207,6 +1231,9 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
         {
             pairs.push_back(step);
             ASSERT_EQ(shots.size(), 2u);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 9), sounds.end()) << step;
+            EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 2 * 0.85 - 1e-9) << step;
             EXPECT_NEAR(shots[0].args[0].real, RealOf(boss, "tama_rx"), 3) << "at the orb, a draw behind";
             EXPECT_EQ(shots[0].args[2].real, RealOf(boss, "depth") - 20);
             EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "set_dir"), 120);
@@ -1226,6 +1253,12 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
         if (step >= 150 && step < 310)
         {
             ASSERT_EQ(RealOf(boss, "move_dis_x"), RealOf(boss, "x") - 48) << step;
+            // Variant 0's heading turns a degree a step away from the player's side, and the
+            // exit holes follow it (taking it before the step's turn).
+            const double turn = f80 > 0 ? -1 : 1;
+            ASSERT_EQ(RealOf(boss, "attack_01f"), f80 + (step - 149) * turn) << step;
+            ASSERT_EQ(RealOf(holes[0], "set_dir"), f80 + (step - 150) * turn) << step;
+            ASSERT_EQ(RealOf(holes[1], "set_dir"), f80 + (step - 150) * turn) << step;
         }
     }
     std::vector<int> expectedPairs;
@@ -1239,7 +1272,10 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             EXPECT_EQ(RealOf(hole, "end_on"), 1);
         }
     }
-    EXPECT_EQ(RealOf(boss, "hole_l1"), -1);
+    for (const char* hole : {"hole_l1", "hole_r1", "hole_l2", "hole_r2"})
+        EXPECT_EQ(RealOf(boss, hole), -1) << hole;
+    for (const char* state : {"attack_01a", "attack_01b", "attack_01c", "attack_01d", "attack_01e", "attack_01f", "attack_01h"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
     EXPECT_EQ(RealOf(boss, "attack_01g"), 1) << "the next play uses variant 1";
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
 
@@ -1251,6 +1287,14 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(boss, "attack_01d"), 96 + 25.5 / 2) << "the entry holes move down from the orbs";
     EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
     EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_r2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "x"), RealOf(boss, "sb_lx") - 64 - f, 5);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_r2")), "x"), RealOf(boss, "sb_rx") + 64 + f, 5);
+    // Their heading turns towards the player by 0.4 degrees a step from mark 150.
+    for (const char* hole : {"hole_l2", "hole_r2"})
+    {
+        const double dir = std::fmod(RealOf(static_cast<int32_t>(RealOf(boss, hole)), "set_dir") + 720, 360);
+        EXPECT_NEAR(std::min(dir, 360 - dir), 51 * 0.4, 1e-6) << hole;
+    }
     Step(150);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "attack_01g"), 2);
@@ -1265,7 +1309,14 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(left, "set_dir"), -90);
     EXPECT_EQ(RealOf(right, "set_dir"), 90);
     EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128, 5);
-    Step(270);
+    // From mark 150 they close in along the floor by 1.5 a step; the entry holes draw in to
+    // the orbs by 0.5.
+    Step(120);
+    EXPECT_EQ(RealOf(boss, "attack_01f"), 51 * 1.5);
+    EXPECT_EQ(RealOf(boss, "attack_01d"), 128 - 51 * 0.5);
+    EXPECT_NEAR(RealOf(left, "x"), RealOf(boss, "sb_lx") - 128 + 51 * 1.5, 5);
+    EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128 - 51 * 1.5, 5);
+    Step(150);
     EXPECT_EQ(RealOf(boss, "attack_01g"), 0) << "variant 2 wraps to 0";
 }
 

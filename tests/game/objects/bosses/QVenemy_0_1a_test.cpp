@@ -1295,7 +1295,11 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
         const double dir = std::fmod(RealOf(static_cast<int32_t>(RealOf(boss, hole)), "set_dir") + 720, 360);
         EXPECT_NEAR(std::min(dir, 360 - dir), 51 * 0.4, 1e-6) << hole;
     }
-    Step(150);
+    // Aimed 32 pixels above her feet, the left exit is still turning at its last mark, 309.
+    Step(109);
+    ASSERT_EQ(RealOf(boss, "attack_01a"), 309);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "set_dir"), 160 * 0.4, 1e-6);
+    Step(41);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "attack_01g"), 2);
 

@@ -131,6 +131,7 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     const double startX = RealOf(boss, "x");
     for (int step = 1; step <= 249; ++step)
     {
+        if (step == 200) harness.Set("scroll", "vertical_shake", 0);
         Step();
         ASSERT_EQ(RealOf(boss, "appearance_count"), step);
         ASSERT_EQ(RealOf(boss, "invincible"), 2) << step;
@@ -149,6 +150,15 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
             const int64_t frame = harness.Frame();
             EXPECT_EQ(ArgsOf("audio_play_sound", frame, KOVETH_PRESENCE_SOUND),
                       (std::vector<double>{KOVETH_PRESENCE_SOUND, 10, 1}));
+            // It starts silent; the step then sets its volume to the phantoms' opacity.
+            const std::vector<double> gains = ArgsOf("audio_sound_gain", frame, KOVETH_PRESENCE_SOUND);
+            ASSERT_EQ(gains.size(), 6u);
+            EXPECT_EQ(gains[1], 0);
+            EXPECT_NEAR(gains[4], 0.01, 1e-12);
+            // The entry's shakes are of strength 3 (the view keeps 85 % when it flips).
+            const double shake = std::fabs(harness.Get("scroll", "vertical_shake").real);
+            EXPECT_GE(shake, 3 * 0.85 - 1e-9);
+            EXPECT_LE(shake, 3 + 1e-9);
             EXPECT_NEAR(RealOf(boss, "total_alpha"), 0.001, 1e-12);
             EXPECT_NEAR(RealOf(boss, "genei_alpha"), 0.01, 1e-12);
         }
@@ -197,6 +207,9 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
     {
         Step();
         ASSERT_NEAR(RealOf(boss, "torii_alpha"), step * 0.05, 1e-9) << step;
+        ASSERT_NEAR(RealOf(boss, "huwahuwa_span"), step * 0.05, 1e-9) << step;
+        // The body goes on from the entry's 51 steps of 0.001 by 0.01 a step.
+        ASSERT_NEAR(RealOf(boss, "total_alpha"), 0.051 + step * 0.01, 1e-9) << step;
         ASSERT_EQ(RealOf(boss, "tama_visible"), 0) << step;
     }
     EXPECT_NEAR(RealOf(boss, "torii_alpha"), 1, 1e-9);
@@ -215,6 +228,14 @@ TEST_F(KovethFrameStage, SeenBeforeItGlidesInFadesInAndStartsTheFightAtCountTwoH
         harness.Set("scroll", "vertical_shake", 0);
         Step();
         if (RealOf(boss, "genei_shake") != -3) continue;
+        // From -3 the wait runs until it reaches the fade count + 1.
+        if (!shakes.empty())
+        {
+            const double fade = RealOf(boss, "genei_shake_fade");
+            const int wait = step - shakes.back();
+            EXPECT_GE(wait, fade + 4 - 1e-4) << step;
+            EXPECT_LT(wait, fade + 5 - 0.1 + 1e-4) << step;
+        }
         shakes.push_back(step);
         // Until the rollers strike the targets nothing else shakes the view.
         if (step > 120) continue;
@@ -271,26 +292,53 @@ TEST_F(KovethFrameStage, AFirstFightTurnsThePlayerAndOpensTheDialogueWhileTheBos
     EXPECT_EQ(GlobalReal("notsave"), 3);
     EXPECT_EQ(PlayerReal("player_dir"), -1) << "the boss rush does not turn the player";
 
-    // Seen before, at count 200 the boss on her left (she facing away) or exactly at her x
-    // (counted as on her right).
+    // Seen before, at count 200 the boss on her left (she facing away), exactly at her x
+    // (counted as on her right) or on her right with her facing it (left alone). At count 250
+    // her look turns from its facing-away pose to face the boss, and the start caption is in
+    // the edition's script.
+    const GameHarnessValue china = harness.GetGlobal("steam_china");
     const struct
     {
-        double dx, facing, turned;
-    } turns[] = {{-250, 1, -1}, {0, -1, 1}};
+        double dx, facing, turned, china;
+        const char* caption;
+        bool posed;
+    } turns[] = {
+        {-250, 1, -1, 0, "開始", true},
+        {0, -1, 1, 1, "开始", false},
+        {250, 1, 1, 0, "開始", true},
+    };
     for (const auto& turn : turns)
     {
         SCOPED_TRACE(turn.dx);
         harness.Destroy(boss);
         SetHud("boss_mode", 0);
         harness.SetGlobal("notsave", 8);
+        harness.SetGlobal("steam_china", turn.china);
         harness.Set("input_task", "ignore_A", 1);
         SetPlayer("player_dir", turn.facing);
         Koveth(turn.dx);
         Step(199);
         SetOf(boss, "x", PlayerX() + turn.dx);
+        const double standing = PlayerX();
         Step(3);
         EXPECT_EQ(PlayerReal("player_dir"), turn.turned);
+        if (turn.facing == turn.turned)
+        {
+            EXPECT_EQ(PlayerX(), standing) << "no press when she already faces it";
+        }
+        Step(47);
+        if (turn.posed) harness.Set("player_vision", "sprite_anim", 4);
+        Step();
+        EXPECT_EQ(RealOf(boss, "appearance"), 1);
+        if (turn.posed)
+        {
+            EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 68);
+        }
+        const std::vector<GameHarnessCall> caption = MadeIn("patapata_anim_j", harness.Frame());
+        ASSERT_EQ(caption.size(), 1u);
+        EXPECT_EQ(Of(static_cast<int32_t>(caption[0].result.real), "set_string"), GameHarnessValue(turn.caption));
     }
+    harness.SetGlobal("steam_china", china);
 }
 
 TEST_F(KovethFrameStage, TheCycleFollowsItsHealthAndTheFloatStaysInsideTheArena)
@@ -335,7 +383,7 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     SetHud("boss_mode", 1);
     TapStop();
     ASSERT_EQ(PlayerReal("pause"), 1);
-    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33", "wall_water_ob"})
         harness.Create(object, PlayerX() + 300, floorY - 300, 0);
     SetOf(boss, "speed_clear", 600);
     const double experience = GlobalReal("experience");
@@ -344,7 +392,7 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     Step();
     const int64_t defeat = harness.Frame();
     EXPECT_FALSE(Alive(boss));
-    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33"})
+    for (const char* object : {"QVenemy_0_1b", "QVenemy_0_1i", "salwe_nusa_9", "QVenemy_0_33", "wall_water_ob"})
         EXPECT_TRUE(Instances(object).empty()) << object;
     EXPECT_EQ(ArgsOf("audio_stop_sound", defeat, KOVETH_PRESENCE_SOUND).size(), 1u);
     EXPECT_EQ(HudReal("boss_mode"), 0);
@@ -367,6 +415,21 @@ TEST_F(KovethFrameStage, ItsDefeatClearsItsObjectsAndHandsOverEvenInATimeStop)
     EXPECT_TRUE(front->Text() && std::string(front->Text()) == "morvane_16");
     Step(START_UP_STEPS + 1);
     TapStop();
+}
+
+TEST_F(KovethFrameStage, LeavingTheRoomStopsItsLoopingSound)
+{
+    constexpr int32_t KOVETH_GAME_OVER_ROOM = 4;
+    Koveth(200);
+    Step(200);
+    ASSERT_EQ(ArgsOf("audio_play_sound", harness.Frame(), KOVETH_PRESENCE_SOUND).size(), 3u);
+    const int64_t left = harness.Frame();
+    ASSERT_TRUE(harness.GotoRoom(KOVETH_GAME_OVER_ROOM));
+    ASSERT_TRUE(harness.RunUntilRoom(KOVETH_GAME_OVER_ROOM, 5));
+    size_t stops = 0;
+    for (const GameHarnessCall& call : harness.Calls("audio_stop_sound"))
+        stops += call.frame > left && call.args.at(0).real == KOVETH_PRESENCE_SOUND;
+    EXPECT_EQ(stops, 1u);
 }
 
 TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndStrikesThunder)
@@ -403,6 +466,9 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
     EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100);
     EXPECT_EQ(RealOf(boss, "tama_rx"), xs.at(10) + 48);
+    const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    EXPECT_EQ(RealOf(boss, "tama_ly"), ys.at(10) + 4);
+    EXPECT_EQ(RealOf(boss, "tama_ry"), ys.at(10) + 4);
     EXPECT_EQ(RealOf(boss, "torii_x"), xs.at(10));
 
     // Thunder: armed, it strikes on its 90th step with four columns under the side pieces.
@@ -411,8 +477,11 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     EXPECT_TRUE(Made("QVenemy_0_1e").empty());
     EXPECT_EQ(RealOf(boss, "thunder_count"), 178);
     const double left = RealOf(boss, "sb_lx"), right = RealOf(boss, "sb_rx"), top = RealOf(boss, "sb_y");
+    harness.Set("scroll", "vertical_shake", 0);
     Step();
     const std::vector<GameHarnessCall> columns = MadeIn("QVenemy_0_1e", harness.Frame());
+    EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 5 * 0.85 - 1e-9) << "the strike shakes the view";
+    EXPECT_EQ(SoundsBetween(harness.Frame(), harness.Frame()), (std::vector<double>{53, 9}));
     ASSERT_EQ(columns.size(), 4u);
     const double expected[][3] = {{left, top, 0}, {left, top + 128, 0}, {right, top, 1}, {right, top + 128, 1}};
     for (size_t i = 0; i < 4; ++i)
@@ -435,6 +504,87 @@ TEST_F(KovethFrameStage, ItsStepEndKeepsTrailsSwingsTheChainsTurnsTheGadgetsAndS
     const size_t before = Made("salwe_kona").size();
     Step(16);
     EXPECT_EQ(Made("salwe_kona").size() - before, 4u);
+    // Each spark just behind its orb (as the previous draw placed it), up to 8 pixels to
+    // either side and from 20 above to 8 below it.
+    double highest = 0;
+    for (int step = 0; step < 80; ++step)
+    {
+        const double orbs[2][2] = {{RealOf(boss, "tama_lx"), RealOf(boss, "tama_ly")},
+                                   {RealOf(boss, "tama_rx"), RealOf(boss, "tama_ry")}};
+        Step();
+        const std::vector<GameHarnessCall> sparks = MadeIn("salwe_kona", harness.Frame());
+        if (sparks.empty()) continue;
+        ASSERT_EQ(sparks.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            const double dx = sparks[i].args[0].real - orbs[i][0], dy = sparks[i].args[1].real - orbs[i][1];
+            EXPECT_GE(dx, -8);
+            EXPECT_LE(dx, 8);
+            EXPECT_GE(dy, -20);
+            EXPECT_LE(dy, 8);
+            highest = std::min(highest, dy);
+            EXPECT_EQ(sparks[i].args[2].real, RealOf(boss, "depth") + 10);
+        }
+    }
+    EXPECT_LT(highest, -8) << "sparks rise above the side range";
+}
+
+TEST_F(KovethFrameStage, HoveringStillItsToriiChainSettlesWhileItsSideChainsSwingOn)
+{
+    // Past its entry, the fight not started: it hangs still where it was made, and the trail's
+    // first zero throws both chains out.
+    Koveth(0);
+    SetOf(boss, "appearance", 1);
+    std::vector<double> torii, side;
+    for (int step = 1; step <= 1400; ++step)
+    {
+        Step();
+        torii.push_back(RealOf(boss, "torii_nusa_rot"));
+        side.push_back(RealOf(boss, "side_nusa_rot"));
+    }
+    // The swing's lowest and highest angle and its passes through the rest in 200 steps.
+    struct KovethSwingSpan
+    {
+        double low = 0, high = 0;
+        int crossings = 0;
+    };
+    auto span = [](const std::vector<double>& angles, int from)
+    {
+        KovethSwingSpan w;
+        for (int i = from; i < from + 200; ++i)
+        {
+            w.low = std::min(w.low, angles[i]);
+            w.high = std::max(w.high, angles[i]);
+            w.crossings += i > from && (angles[i] > 0) != (angles[i - 1] > 0);
+        }
+        return w;
+    };
+    const struct
+    {
+        const char* chain;
+        const std::vector<double>& angles;
+        bool settles;
+    } chains[] = {{"torii", torii, true}, {"side", side, false}};
+    for (const auto& chain : chains)
+    {
+        SCOPED_TRACE(chain.chain);
+        const KovethSwingSpan early = span(chain.angles, 100), late = span(chain.angles, 1200);
+        for (const KovethSwingSpan& w : {early, late})
+        {
+            EXPECT_GT(w.high, 5);
+            EXPECT_NEAR(w.high + w.low, 0, 0.5) << "it swings evenly about the rest";
+            EXPECT_GE(w.crossings, 4) << "a swing of about 80 steps";
+            EXPECT_LE(w.crossings, 6);
+        }
+        if (chain.settles)
+        {
+            EXPECT_LT(late.high, 0.7 * early.high);
+        }
+        else
+        {
+            EXPECT_GT(late.high, 0.99 * early.high);
+        }
+    }
 }
 
 TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOutsideTheView)
@@ -462,6 +612,96 @@ TEST_F(KovethFrameStage, ItsDrawLeavesFogOffFlashesThunderAndDrawsNothingFarOuts
     Step();
     EXPECT_EQ(KovethDraws(harness.Frame()), 0u);
 }
+
+TEST_F(KovethFrameStage, ItsDrawPlacesTheFakeOrbsToriiAndChainsAndShadesTheEchoesBodyAndPhantoms)
+{
+    Koveth(0);
+    Step(50);
+    const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+    const struct
+    {
+        const char* variable;
+        double value;
+    } states[] = {
+        // The body half blended to its other look (0.2 + 0.25 - cos 0 x 0.25).
+        {"total_alpha", 1}, {"attack_00a", 0.2}, {"attack_00b", 0},
+        {"nise_tama_l", 1}, {"nise_tama_r", 1}, {"nise_lx", x - 200}, {"nise_ly", y - 10},
+        {"nise_rx", x + 200}, {"nise_ry", y - 30}, {"torii_alpha", 0.5}, {"attack_06b", 10},
+        {"thunder_attack_on", 1}, {"thunder_count", 100},
+        // Cross-fading phantoms at full opacity, their pulse at its top (0.2).
+        {"new_old_switch", 1}, {"genei_alpha", 1}, {"genei_rot2", 90},
+        // A hit's jolt that holds through the step.
+        {"dmage_shockwave", 6}, {"shockwave_count", -5},
+    };
+    for (const auto& state : states)
+        SetOf(boss, state.variable, state.value);
+    Step();
+    std::vector<std::vector<double>> draws;
+    for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+    {
+        std::vector<double> args;
+        for (const auto& arg : call.args)
+            args.push_back(arg.real);
+        draws.push_back(args);
+    }
+    const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+    const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    ASSERT_EQ(xs.size(), 21u);
+    const double rot = RealOf(boss, "tama_rot");
+    // (sprite, x, y, angle) of the fake orbs and the torii, half faded in and half lowered.
+    std::vector<std::vector<double>> placed;
+    size_t lastFake = 0, firstLink = draws.size(), fogged = 0;
+    for (size_t i = 0; i < draws.size(); ++i)
+    {
+        const std::vector<double>& d = draws[i];
+        if (d[0] == 582 || d[0] == 583) placed.push_back({d[0], d[2], d[3], d[6], d[8]});
+        if (d[0] == 582) lastFake = i;
+        if (d[0] == 585 && d[7] == 8421504 && firstLink == draws.size()) firstLink = i;
+    }
+    const std::vector<std::vector<double>> expectedPlaced = {
+        {583, xs[10], ys[10] - 15 + 0.5 * 15, 0, 0.5},
+        {582, x - 200, y - 10, 180 - rot, 1},
+        {582, x + 200, y - 30, rot, 1},
+    };
+    EXPECT_EQ(placed, expectedPlaced);
+    // The side chains hang from the side pieces, raised by the spread.
+    ASSERT_LT(firstLink, draws.size());
+    EXPECT_EQ(draws[firstLink][3], ys[20] + 5 + 48 + 40 - 10);
+    // The thunder's flash on the side discs brightens with the charge (102 of 180).
+    const double flash = 102.0 / 240 + 0.125 + std::sin(RealOf(boss, "animation") * 9 * M_PI / 180) * 0.125;
+    for (const std::vector<double>& d : draws)
+        if (d[0] == 588 && d[8] != RealOf(boss, "side_torii_alpha"))
+        {
+            ++fogged;
+            EXPECT_NEAR(d[8], flash, 1e-6);
+        }
+    EXPECT_EQ(fogged, 2u);
+    // After the fake orbs: three echoes fading with age, the body jolted by the hit, its other
+    // look, then ten phantoms cross-fading from the one to the other.
+    ASSERT_GE(draws.size(), lastFake + 1 + 3 + 2 + 20);
+    const double echoes[] = {0.25, 0.5, 0.75};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(draws[lastFake + 1 + i][0], TestInstanceArray(boss, VAR_afterarray_index).at(12 - 4 * i)) << i;
+        EXPECT_NEAR(draws[lastFake + 1 + i][8], 0.8 * echoes[i], 1e-9) << "echo " << i;
+    }
+    const std::vector<double>& body = draws[lastFake + 4];
+    const std::vector<double>& other = draws[lastFake + 5];
+    EXPECT_EQ(body[2], RealOf(boss, "x") + 6);
+    EXPECT_NEAR(body[8], 0.8, 1e-9);
+    EXPECT_EQ(other[0], 591);
+    EXPECT_NEAR(other[8], 0.2, 1e-9);
+    for (int i = 0; i < 10; ++i)
+    {
+        SCOPED_TRACE(i);
+        const std::vector<double>& old = draws[lastFake + 6 + 2 * i];
+        const std::vector<double>& fresh = draws[lastFake + 7 + 2 * i];
+        EXPECT_EQ(old[0], body[0]);
+        EXPECT_EQ(fresh[0], 591);
+        EXPECT_NEAR(old[8], 0.2 * (1 - 0.1 * i), 1e-9);
+        EXPECT_NEAR(fresh[8], 0.2 * 0.1 * i, 1e-9);
+    }
+}
 TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesFadeInBehindTheTorii)
 {
     Koveth(100);
@@ -484,6 +724,7 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
         // The side pieces: their phantoms from the torii's 20th step, the pieces 40 counts later.
         const double counted = std::max(0, step - 19);
         ASSERT_EQ(RealOf(boss, "side_torii_count"), counted) << step;
+        ASSERT_EQ(RealOf(boss, "side_genei_rot1"), counted) << "their phantoms turn with the count, " << step;
         ASSERT_NEAR(RealOf(boss, "side_genei_alpha"),
                     counted <= 40 ? std::min(1.0, counted * 0.05) : std::max(0.0, 1 - (counted - 40) * 0.01), 1e-9)
             << step;
@@ -494,13 +735,14 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
         {
             EXPECT_EQ(RealOf(boss, "sprite_anim"), 572);
         }
-        if (step == 19)
+        // Two flashes, ten steps apart.
+        if (step == 19 || step == 29)
         {
-            EXPECT_EQ(HudReal("flash_effect"), 0);
+            EXPECT_EQ(HudReal("flash_effect"), 0) << step;
         }
-        if (step == 20)
+        if (step == 20 || step == 30)
         {
-            EXPECT_EQ(HudReal("flash_effect"), 1);
+            EXPECT_EQ(HudReal("flash_effect"), 1) << step;
         }
         if (step == 30)
         {
@@ -546,6 +788,15 @@ TEST_F(KovethFrameStage, PatternFourFlashesCallsTheMirroredPairAndTheSidePiecesF
     EXPECT_EQ(MadeIn("salwe_nusa_9", first).size(), 0u);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
     EXPECT_EQ(RealOf(boss, "attack_02a"), 0);
+    // Back at rest it waits 30 steps, then starts the cycle's next pattern (position 3: 3).
+    // The mirrored pair is cleared first: its shots need the stage controller this stage lacks.
+    for (const char* object : {"QVenemy_0_0g", "QVenemy_0_1h"})
+        harness.DestroyAll(object);
+    for (int step = 1; step <= 31; ++step)
+    {
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), step <= 30 ? 1 : 3) << step;
+    }
 }
 
 TEST_F(KovethFrameStage, PatternFiveLaysFourLinesOfTalismansWithItsSoundAndReleasesThemAll)
@@ -626,11 +877,23 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
     SetOf(boss, "appearance", 1); // past its entry, which would steer it to the view's centre
     SetHud("boss_mode", 1);
     std::vector<int64_t> sweepSounds;
+    std::vector<int> strongShakes;
+    const int64_t before = harness.Frame();
+    int64_t sweepStart = 0;
     for (int step = 1; step <= 310; ++step)
     {
+        harness.Set("scroll", "vertical_shake", 0);
         Step();
         const int64_t frame = harness.Frame();
+        if (step == 90) sweepStart = frame;
         ASSERT_EQ(RealOf(boss, "attack_number"), step < 310 ? 8 : 1) << step;
+        // Its own light shakes after the start are of strength 1; the strike's is 5.
+        const double shake = std::fabs(harness.Get("scroll", "vertical_shake").real);
+        if (shake >= 3 * 0.85 - 1e-9) strongShakes.push_back(step);
+        if (step == 90)
+        {
+            EXPECT_GE(shake, 5 * 0.85 - 1e-9);
+        }
         const double spread = RealOf(boss, "attack_06b");
         const double expectedSpread = step < 10    ? 0
                                       : step < 90  ? std::min(64, (step - 9) * 4)
@@ -647,6 +910,9 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
             // The spread lifts the side pieces as it pushes them out.
             const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
             EXPECT_EQ(RealOf(boss, "sb_y"), ys.at(20) + 9 + 48 - 64);
+            const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
+            EXPECT_EQ(RealOf(boss, "sb_lx"), xs.at(20) - 100 - 64);
+            EXPECT_EQ(RealOf(boss, "sb_rx"), xs.at(20) + 100 + 64);
         }
         if (step == 10)
         {
@@ -675,6 +941,16 @@ TEST_F(KovethFrameStage, PatternEightArmsTheThunderSpreadsItsSidePiecesAndSweeps
     for (int64_t clock = 109; clock < 270; clock += 20)
         expected.push_back(clock);
     EXPECT_EQ(sweepSounds, expected);
+    // The sweep shakes the view every fifth step while it thunders.
+    std::vector<int> expectedShakes;
+    for (int step = 90; step < 270; step += 5)
+        expectedShakes.push_back(step);
+    EXPECT_EQ(strongShakes, expectedShakes);
+    // And it keeps the crackling loop asked for from the audio manager.
+    const std::vector<double> early = SoundsBetween(before + 1, sweepStart - 1);
+    const std::vector<double> sweeping = SoundsBetween(sweepStart, harness.Frame());
+    EXPECT_EQ(std::count(early.begin(), early.end(), 20), 0);
+    EXPECT_NE(std::find(sweeping.begin(), sweeping.end(), 20), sweeping.end());
     // The target 96 ahead draws it along at about 1.9 pixels a step, past the player.
     EXPECT_GT(RealOf(boss, "temp_x"), PlayerX() + 150) << "the sweep ran right";
     for (const char* state : {"attack_06a", "attack_06c", "attack_06d", "attack_06e"})
@@ -739,6 +1015,7 @@ TEST_F(KovethFrameStage, PatternSixCallsUpAndDismissesTwoRingsAndPatternSevenThr
                 EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
                 EXPECT_EQ(call.args[2].real, RealOf(boss, "depth") - 10);
                 EXPECT_EQ(RealOf(piece, "image_xscale"), 0);
+                EXPECT_EQ(RealOf(piece, "image_yscale"), 0);
                 EXPECT_EQ(RealOf(piece, "master_ob"), boss);
             }
             std::vector<std::pair<double, double>> expected;
@@ -833,13 +1110,21 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
             EXPECT_EQ(RealOf(boss, "tama_visible"), 0);
             EXPECT_EQ(RealOf(boss, "nise_tama_l"), 1);
             EXPECT_EQ(RealOf(boss, "nise_lx"), RealOf(boss, "tama_lx"));
+            EXPECT_EQ(RealOf(boss, "nise_rx"), RealOf(boss, "tama_rx"));
+            EXPECT_EQ(RealOf(boss, "nise_ry"), RealOf(boss, "tama_ry"));
         }
         ASSERT_EQ(RealOf(boss, "camera_vs"), step > 50 ? 0 : 1) << step;
+        // The look's pulse turns 9 degrees a step, kept within a turn.
+        ASSERT_GE(RealOf(boss, "attack_00b"), 0) << step;
+        ASSERT_LT(RealOf(boss, "attack_00b"), 360) << step;
         for (const GameHarnessCall& call : MadeIn("QVenemy_0_1b", frame))
         {
             const int32_t target = static_cast<int32_t>(call.result.real);
             cells.emplace_back((RealOf(target, "end_x") - left - 176) / 32, (RealOf(target, "end_y") - top - 136) / 32);
             EXPECT_EQ(RealOf(target, "image_xscale"), 0.5);
+            EXPECT_EQ(RealOf(target, "image_yscale"), 0.5);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 169), sounds.end()) << "each throw sounds";
             EXPECT_EQ(call.args[0].real, RealOf(boss, "x"));
             EXPECT_EQ((step - 51) % 3, 0) << "a target every third step from the main phase's first";
         }
@@ -863,6 +1148,8 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
     // The release timer counts from the step of the 26th throw (step 126) on.
     EXPECT_EQ(rollers, (std::vector<int>{135, 145}));
     EXPECT_NEAR(RealOf(boss, "nise_lx"), left + 80, 1) << "the fake orbs glided to the view's edges";
+    EXPECT_NEAR(RealOf(boss, "nise_rx"), left + 560, 1);
+    EXPECT_NEAR(RealOf(boss, "nise_ry"), top + 120, 1);
 
     // A roller that has counted its end out is recalled with the other one.
     SetOf(harness.FirstInstance("QVenemy_0_1c"), "end_count", 60);
@@ -880,7 +1167,9 @@ TEST_F(KovethFrameStage, PatternTwoThrowsItsGridOfTargetsReleasesTheRollersAndCa
     EXPECT_EQ(closing, 50) << "the fade runs out over 50 steps, the recall's included";
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
-    for (const char* state : {"attack_00a", "attack_00b", "attack_00f", "attack_00i", "attack_00k"})
+    // All its state is cleared, the grid's column and row too, for its next play.
+    for (const char* state : {"attack_00a", "attack_00b", "attack_00c", "attack_00d", "attack_00e", "attack_00f",
+                              "attack_00g", "attack_00h", "attack_00i", "attack_00k"})
         EXPECT_EQ(RealOf(boss, state), 0) << state;
 }
 
@@ -893,8 +1182,10 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     SetHud("boss_mode", 1);
     std::vector<int> pairs;
     int32_t holes[4] = {NOONE, NOONE, NOONE, NOONE};
+    double f80 = 0;
     for (int step = 1; step <= 350; ++step)
     {
+        harness.Set("scroll", "vertical_shake", 0);
         Step();
         const int64_t frame = harness.Frame();
         ASSERT_EQ(RealOf(boss, "attack_number"), step < 350 ? 3 : 1) << step;
@@ -922,6 +1213,16 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             const double f = RealOf(boss, "attack_01f");
             EXPECT_EQ(f, RealOf(boss, "x") < PlayerX() ? 85 : -85);
             EXPECT_EQ(RealOf(holes[0], "set_dir"), f);
+            f80 = f;
+            // Variant 0: the exit holes 32 pixels from the side pieces' middle, a quarter turn
+            // either side of the heading (the side pieces as the previous draw placed them).
+            const double middle = (RealOf(boss, "sb_lx") + RealOf(boss, "sb_rx")) / 2, sy = RealOf(boss, "sb_y");
+            for (int side = 0; side < 2; ++side)
+            {
+                const double a = (side == 0 ? f - 90 : f + 90) * M_PI / 180;
+                EXPECT_NEAR(RealOf(holes[side], "x"), middle + 32 * std::sin(a), 5) << side;
+                EXPECT_NEAR(RealOf(holes[side], "y"), sy + 32 * std::cos(a), 5) << side;
+            }
             EXPECT_EQ(RealOf(boss, "sprite_anim"), 590);
             EXPECT_EQ(RealOf(boss, "attack_01b"), 1) << "the boss right of the player";
         }
@@ -930,6 +1231,9 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
         {
             pairs.push_back(step);
             ASSERT_EQ(shots.size(), 2u);
+            const std::vector<double> sounds = SoundsBetween(frame, frame);
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), 9), sounds.end()) << step;
+            EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 2 * 0.85 - 1e-9) << step;
             EXPECT_NEAR(shots[0].args[0].real, RealOf(boss, "tama_rx"), 3) << "at the orb, a draw behind";
             EXPECT_EQ(shots[0].args[2].real, RealOf(boss, "depth") - 20);
             EXPECT_EQ(RealOf(static_cast<int32_t>(shots[0].result.real), "set_dir"), 120);
@@ -949,6 +1253,12 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
         if (step >= 150 && step < 310)
         {
             ASSERT_EQ(RealOf(boss, "move_dis_x"), RealOf(boss, "x") - 48) << step;
+            // Variant 0's heading turns a degree a step away from the player's side, and the
+            // exit holes follow it (taking it before the step's turn).
+            const double turn = f80 > 0 ? -1 : 1;
+            ASSERT_EQ(RealOf(boss, "attack_01f"), f80 + (step - 149) * turn) << step;
+            ASSERT_EQ(RealOf(holes[0], "set_dir"), f80 + (step - 150) * turn) << step;
+            ASSERT_EQ(RealOf(holes[1], "set_dir"), f80 + (step - 150) * turn) << step;
         }
     }
     std::vector<int> expectedPairs;
@@ -962,7 +1272,10 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
             EXPECT_EQ(RealOf(hole, "end_on"), 1);
         }
     }
-    EXPECT_EQ(RealOf(boss, "hole_l1"), -1);
+    for (const char* hole : {"hole_l1", "hole_r1", "hole_l2", "hole_r2"})
+        EXPECT_EQ(RealOf(boss, hole), -1) << hole;
+    for (const char* state : {"attack_01a", "attack_01b", "attack_01c", "attack_01d", "attack_01e", "attack_01f", "attack_01h"})
+        EXPECT_EQ(RealOf(boss, state), 0) << state;
     EXPECT_EQ(RealOf(boss, "attack_01g"), 1) << "the next play uses variant 1";
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 596);
 
@@ -974,7 +1287,19 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(boss, "attack_01d"), 96 + 25.5 / 2) << "the entry holes move down from the orbs";
     EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
     EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_r2")), "y"), RealOf(boss, "sb_y") + 48 - f, 5);
-    Step(150);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "x"), RealOf(boss, "sb_lx") - 64 - f, 5);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_r2")), "x"), RealOf(boss, "sb_rx") + 64 + f, 5);
+    // Their heading turns towards the player by 0.4 degrees a step from mark 150.
+    for (const char* hole : {"hole_l2", "hole_r2"})
+    {
+        const double dir = std::fmod(RealOf(static_cast<int32_t>(RealOf(boss, hole)), "set_dir") + 720, 360);
+        EXPECT_NEAR(std::min(dir, 360 - dir), 51 * 0.4, 1e-6) << hole;
+    }
+    // Aimed 32 pixels above her feet, the left exit is still turning at its last mark, 309.
+    Step(109);
+    ASSERT_EQ(RealOf(boss, "attack_01a"), 309);
+    EXPECT_NEAR(RealOf(static_cast<int32_t>(RealOf(boss, "hole_l2")), "set_dir"), 160 * 0.4, 1e-6);
+    Step(41);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "attack_01g"), 2);
 
@@ -988,7 +1313,14 @@ TEST_F(KovethFrameStage, PatternThreeOpensFourWarpHolesFiresPairsThroughThemAndA
     EXPECT_EQ(RealOf(left, "set_dir"), -90);
     EXPECT_EQ(RealOf(right, "set_dir"), 90);
     EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128, 5);
-    Step(270);
+    // From mark 150 they close in along the floor by 1.5 a step; the entry holes draw in to
+    // the orbs by 0.5.
+    Step(120);
+    EXPECT_EQ(RealOf(boss, "attack_01f"), 51 * 1.5);
+    EXPECT_EQ(RealOf(boss, "attack_01d"), 128 - 51 * 0.5);
+    EXPECT_NEAR(RealOf(left, "x"), RealOf(boss, "sb_lx") - 128 + 51 * 1.5, 5);
+    EXPECT_NEAR(RealOf(right, "x"), RealOf(boss, "sb_rx") + 128 - 51 * 1.5, 5);
+    Step(150);
     EXPECT_EQ(RealOf(boss, "attack_01g"), 0) << "variant 2 wraps to 0";
 }
 

@@ -19,12 +19,15 @@
 #include "Files/Graphics/Graphics_Texture.h"
 #include "Files/Graphics_API/DeviceTextureM.h"
 #include "Files/Graphics_API/TexturesM.h"
+#include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_LayerFunctions.h"
 #include "Files/Room/Room_Layers.h"
 #include "Files/Room/Room_Main.h"
 #include "Files/Room/Room_Tilemap.h"
 #include "Files/Runner/Runner_Reader.h"
+#include "Files/Sprite/Sprite_Class.h"
+#include "Files/Sprite/Sprite_Main.h"
 #include "Pondrel.h"
 #include "Platform/MemoryManager.h"
 #include "Files/Function/Function_Resource.h"
@@ -171,6 +174,7 @@ TEST(ElementFunctionsCells, CellValueMembers)
         {F_tile_set_mirror, 5, 1, 0x10000005},
         {F_tile_set_rotate, 5, 1, 0x40000005},
         {F_tile_set_index, 0x10000005, 9, 0x10000009},
+        {F_tile_set_index, -1, 5, -524283}, // 0xFFF80005 reads back signed
     };
     for (const Case& c : cases)
     {
@@ -182,6 +186,8 @@ TEST(ElementFunctionsCells, CellValueMembers)
     Tilemap_GlobalMask = 0x7FFFFFFF;
     EXPECT_EQ(CallReal(F_tilemap_set_global_mask, {Real(7)}), -1);
     EXPECT_EQ(CallReal(F_tilemap_get_global_mask, {}), 7);
+    CallReal(F_tilemap_set_global_mask, {Real(4294967295.0)}); // every bit, the top one too
+    EXPECT_EQ(CallReal(F_tilemap_get_global_mask, {}), 4294967295.0);
     Tilemap_ResetGlobalMask();
 }
 
@@ -219,6 +225,11 @@ TEST_F(ElementFunctions, BackgroundElementsAreCreatedReadAndChanged)
     EXPECT_EQ(CallReal(F_layer_background_get_id, {Real(layer->id)}), -1);
     Room_FindLayerElement(&room, static_cast<int32_t>(id), nullptr)->name = layer->name;
     EXPECT_EQ(CallReal(F_layer_background_get_id, {Str("GROUND")}), id);
+    // The element named like the layer is a background: the other kinds' look-ups find none.
+    EXPECT_EQ(CallReal(F_layer_tilemap_get_id, {Str("Ground")}), -1);
+    EXPECT_EQ(CallReal(F_layer_sprite_get_id, {Real(layer->id), Str("ground")}), -1);
+    // An id with a fraction names the element of its whole part.
+    EXPECT_EQ(CallReal(F_layer_background_get_sprite, {Real(id + 0.75)}), 4);
     // A sprite member on a background's id changes nothing.
     CallReal(F_layer_sprite_x, {Real(id), Real(50)});
     EXPECT_EQ(CallReal(F_layer_sprite_get_x, {Real(id)}), 0);
@@ -238,6 +249,7 @@ TEST_F(ElementFunctions, UnknownElementsGiveTheGettersDefaultsSilently)
     const Case cases[] = {{F_layer_background_get_visible, 1}, {F_layer_background_get_xscale, 1},
                           {F_layer_background_get_index, -1},  {F_layer_background_get_alpha, 0},
                           {F_layer_sprite_get_yscale, 1},      {F_layer_sprite_get_sprite, -1},
+                          {F_layer_sprite_get_index, -1},      {F_layer_sprite_get_alpha, 0},
                           {F_layer_tile_get_xscale, 1},        {F_layer_tile_get_region, -1},
                           {F_tilemap_get_width, -1},           {F_tilemap_get_mask, -1}};
     for (const Case& c : cases)
@@ -303,6 +315,14 @@ TEST_F(ElementFunctions, TileElementsAreCreatedReadAndDestroyedByAnyDestroyer)
 
 TEST_F(ElementFunctions, TilemapSetChecksTheMaskedIndexAgainstTheTileSet)
 {
+    // A map of 3 x 2: cell (2, 1) is inside, (1, 2) outside.
+    double wide = CallReal(F_layer_tilemap_create,
+                           {Real(layer->id), Real(0), Real(0), Real(tileSet), Real(3), Real(2)});
+    EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(wide)}), 3);
+    EXPECT_EQ(CallReal(F_tilemap_get_height, {Real(wide)}), 2);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(wide), Real(2), Real(1)}), 0);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(wide), Real(1), Real(2)}), -1);
+
     double id = NewTilemap(0, 0);
     ASSERT_GE(id, 0);
     EXPECT_EQ(CallReal(F_tilemap_get_width, {Real(id)}), 4);
@@ -449,6 +469,8 @@ TEST_F(ElementFunctions, TilemapsAreFoundByTheLayerNameResizedAndCleared)
     CallReal(F_tilemap_clear, {Real(id), Real(3)});
     for (int32_t cy = 0; cy < 3; ++cy)
         EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(cy)}), 3);
+    CallReal(F_tilemap_clear, {Real(id), Real(0x30000002)}); // the flag bits are kept
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(0), Real(2)}), 0x30000002);
 
     // A tilemap of 0 cells is reported as corrupted where cells are read.
     trap.Next();
@@ -473,6 +495,24 @@ TEST_F(ElementFunctions, NegativeTilemapSizesHoldNoCells)
     EXPECT_EQ(trap.console.Text(), "tilemap_set() - tilemap is 0 by 0, not setting anything\n");
     EXPECT_EQ(CallReal(F_tilemap_get_at_pixel, {Real(id), Real(0), Real(0)}), -1);
     EXPECT_EQ(trap.LastReport(), "tilemap_get_at_pixel() - tilemap element corrupted");
+}
+
+// The global mask narrows the index the setters check against the tile set; a tilemap's own
+// mask reads back as it was set, and the value is stored whole.
+TEST_F(ElementFunctions, TheGlobalMaskNarrowsTheIndexTheSettersCheck)
+{
+    double id = NewTilemap(0, 0);
+    CallReal(F_tilemap_set_global_mask, {Real(0x7FFFFFF0)});
+    // 9 is outside a set of 8 tiles, but its masked index 0 is inside.
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(9), Real(0), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(0), Real(0)}), 9);
+    EXPECT_EQ(CallReal(F_tilemap_set_at_pixel, {Real(id), Real(10), Real(16), Real(0)}), 1);
+    EXPECT_EQ(CallReal(F_tilemap_get, {Real(id), Real(1), Real(0)}), 10);
+    EXPECT_EQ(CallReal(F_tilemap_get_mask, {Real(id)}), 0x7FFFFFFF);
+    EXPECT_EQ(trap.console.Text(), "");
+    Tilemap_ResetGlobalMask();
+    EXPECT_EQ(CallReal(F_tilemap_set, {Real(id), Real(9), Real(0), Real(1)}), 0);
+    EXPECT_EQ(trap.console.Text(), "tilemap_set() - tile index outside tile set size\n");
 }
 
 struct DrawnTile
@@ -508,6 +548,53 @@ TEST_F(ElementFunctions, DrawTileChecksTheTileSetAndIndexBeforeHandingOn)
     EXPECT_EQ(drawn.x, 30.0f);
     EXPECT_EQ(drawn.y, 40.0f);
     ElementDrawTileHook = nullptr;
+}
+
+namespace
+{
+struct ElementDrawnAt
+{
+    int calls = 0;
+    float x = 0, y = 0, depth = 0;
+};
+ElementDrawnAt s_elementDrawnAt;
+} // namespace
+
+// draw_tile and draw_tilemap draw at the calling instance's depth, at the position given.
+TEST_F(ElementFunctions, TilesAndTilemapsAreDrawnAtTheCallersDepth)
+{
+    double id = NewTilemap(0, 0);
+    CInstance caller(0.0f, 0.0f, 1, -1, false);
+    caller.depth = -35.0f;
+    ElementDrawTileHook = [](const CBackground*, uint32_t, int32_t, float x, float y, float depth)
+    { s_elementDrawnAt = {s_elementDrawnAt.calls + 1, x, y, depth}; };
+    ElementDrawTilemapHook = [](const CLayerTilemapElement*, float x, float y, float depth)
+    { s_elementDrawnAt = {s_elementDrawnAt.calls + 1, x, y, depth}; };
+    struct Case
+    {
+        BuiltinFunction fn;
+        std::vector<ScriptValue> args;
+        float x, y;
+    };
+    const Case cases[] = {
+        {F_draw_tile, {Real(tileSet), Real(1), Real(0), Real(12), Real(34)}, 12, 34},
+        {F_draw_tilemap, {Real(id), Real(56), Real(78)}, 56, 78},
+    };
+    for (const Case& c : cases)
+    {
+        s_elementDrawnAt = {};
+        std::vector<ScriptValue> args = c.args;
+        ScriptValue result;
+        ScriptValue_SetUndefined(&result);
+        c.fn(&result, &caller, &caller, static_cast<int>(args.size()), args.data());
+        EXPECT_EQ(s_elementDrawnAt.calls, 1);
+        EXPECT_EQ(s_elementDrawnAt.x, c.x);
+        EXPECT_EQ(s_elementDrawnAt.y, c.y);
+        EXPECT_EQ(s_elementDrawnAt.depth, -35.0f);
+    }
+    ElementDrawTileHook = nullptr;
+    ElementDrawTilemapHook = nullptr;
+    EXPECT_EQ(trap.console.Text(), "");
 }
 
 TEST_F(ElementFunctions, ATargetRoomGetsTheElementsNotTheLiveRoom)
@@ -1103,6 +1190,8 @@ TEST_F(ElementFunctions, EverySetterByNameChangesOnlyTheMemberItsGetterReads)
             {"layer_background_yscale", {3.5}, "layer_background_get_yscale", 3.5},
             {"layer_background_stretch", {1}, "layer_background_get_stretch", 1},
             {"layer_background_blend", {255}, "layer_background_get_blend", 255},
+            // A colour given unsigned keeps its low 32 bits: white with every bit reads -1.
+            {"layer_background_blend", {4294967295.0}, "layer_background_get_blend", -1},
             {"layer_background_alpha", {0.5}, "layer_background_get_alpha", 0.5},
             {"layer_background_index", {2}, "layer_background_get_index", 2},
             {"layer_background_speed", {0.25}, "layer_background_get_speed", 0.25},
@@ -1120,6 +1209,7 @@ TEST_F(ElementFunctions, EverySetterByNameChangesOnlyTheMemberItsGetterReads)
             {"layer_sprite_yscale", {3.5}, "layer_sprite_get_yscale", 3.5},
             {"layer_sprite_angle", {45}, "layer_sprite_get_angle", 45},
             {"layer_sprite_blend", {255}, "layer_sprite_get_blend", 255},
+            {"layer_sprite_blend", {4294967295.0 + 256.0}, "layer_sprite_get_blend", 255},
             {"layer_sprite_alpha", {0.25}, "layer_sprite_get_alpha", 0.25},
             {"layer_sprite_x", {-7}, "layer_sprite_get_x", -7},
             {"layer_sprite_y", {33}, "layer_sprite_get_y", 33},
@@ -1294,6 +1384,42 @@ TEST_F(ElementFunctions, TilemapsWithoutCellsOrTileSetAreReported)
     EXPECT_EQ(tm->cells, nullptr);
     EXPECT_EQ(testbuiltins::CallReal("tilemap_get", {Real(orphan), Real(0), Real(0)}), 5) << "the cell stays";
     Function_Clear();
+}
+
+// A sprite element's frame moves on with each step of the layers by its speed (frames a second
+// here) and wraps at its sprite's frame count; a skeleton sprite counts as one frame whatever
+// its frame count.
+TEST_F(ElementFunctions, SpriteElementFramesWrapAtTheirSpritesFrameCount)
+{
+    Sprite_Init();
+    const int32_t plain = Sprite_CreateEmpty();
+    Sprite_Get(plain)->numb = 3;
+    const int32_t skeletal = Sprite_CreateEmpty();
+    Sprite_Get(skeletal)->kind = SPRITE_KIND_SKELETON;
+    Sprite_Get(skeletal)->numb = 10;
+    const double onPlain = CallReal(F_layer_sprite_create, {Real(layer->id), Real(0), Real(0), Real(plain)});
+    const double onSkeleton =
+        CallReal(F_layer_sprite_create, {Real(layer->id), Real(0), Real(0), Real(skeletal)});
+    CallReal(F_layer_sprite_index, {Real(onPlain), Real(1.5)});
+    CallReal(F_layer_sprite_index, {Real(onSkeleton), Real(0)});
+    const GameSpeedRecord speed = GameSpeed;
+    const bool version2 = Runner.version2Data;
+    Timing_SetFPS(2); // one frame a second is half a frame a step
+    Runner.version2Data = true;
+    const double plainFrames[] = {2, 2.5, 0, 0.5};
+    const double skeletonFrames[] = {0.5, 0, 0.5, 0};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        Room_UpdateLayers(&room);
+        EXPECT_EQ(CallReal(F_layer_sprite_get_index, {Real(onPlain)}), plainFrames[k]) << k;
+        EXPECT_EQ(CallReal(F_layer_sprite_get_index, {Real(onSkeleton)}), skeletonFrames[k]) << k;
+    }
+    Runner.version2Data = version2;
+    GameSpeed = speed;
+    Room_DestroyLayers(&room);
+    layer = Layer_Create(&room, 100, "Ground");
+    Sprite_Release();
+    EXPECT_EQ(trap.console.Text(), "");
 }
 
 // A tilemap's animation frame moves on with each step of the layers by the tile set's frame

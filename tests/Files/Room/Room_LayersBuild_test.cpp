@@ -41,6 +41,8 @@ GDRoomTile Tile(int32_t x)
     t.x = x;
     t.y = 2;
     t.source = 0;
+    t.left = 4;
+    t.top = 8;
     t.width = 16;
     t.height = 16;
     t.colour = 0x80112233u;
@@ -118,6 +120,7 @@ class RoomLayersGame : public ::testing::Test
         assets.depth = 0;
         assets.tiles = {Tile(1), Tile(2)};
         assets.sprites = {Sprite("S1"), Sprite("S2")};
+        assets.sprites[1].imageIndex = 2.0f;
         GDLayer instances;
         instances.name = "Instances";
         instances.id = INSTANCES_LAYER;
@@ -145,6 +148,8 @@ class RoomLayersGame : public ::testing::Test
         back.id = BACKGROUND_LAYER;
         back.kind = 1;
         back.depth = 400;
+        back.background.visible = false;
+        back.background.flag2 = true;
         back.background.sprite = 7;
         back.background.htiled = true;
         back.background.colour = 0xFF00FF00u;
@@ -233,6 +238,14 @@ TEST_F(RoomLayersGame, StoredRoomKeepsBuiltOrderAndTheLiveCopyTheGameDataOrder)
     EXPECT_EQ(tile->blend, 0x112233);
     EXPECT_FLOAT_EQ(tile->alpha, 128.0f / 255.0f);
     EXPECT_EQ(tile->visible, 1);
+    EXPECT_EQ(tile->sourceLeft, 4);
+    EXPECT_EQ(tile->sourceTop, 8);
+    EXPECT_EQ(tile->width, 16);
+    EXPECT_EQ(tile->height, 16);
+    auto* s2 = static_cast<CLayerSpriteElement*>(assets->last);
+    ASSERT_EQ(s2->type, static_cast<uint32_t>(LAYER_ELEMENT_SPRITE));
+    EXPECT_STREQ(s2->name, "S2");
+    EXPECT_EQ(s2->imageIndex, 2.0f);
     // Element ids are kept by the copy and found through the room's map.
     EXPECT_EQ(Room_FindLayerElement(CurrentRoom, tile->id, nullptr), tile);
 
@@ -247,6 +260,8 @@ TEST_F(RoomLayersGame, StoredRoomKeepsBuiltOrderAndTheLiveCopyTheGameDataOrder)
         static_cast<CLayerBackgroundElement*>(Room_FindLayerById(CurrentRoom, BACKGROUND_LAYER)->first);
     ASSERT_NE(bg, nullptr);
     ASSERT_NE(bg->settings, nullptr);
+    EXPECT_EQ(bg->settings->visible, 0);
+    EXPECT_EQ(bg->settings->flag2, 1);
     EXPECT_EQ(bg->settings->spriteIndex, 7);
     EXPECT_EQ(bg->settings->htiled, 1);
     EXPECT_EQ(bg->settings->vtiled, 0);
@@ -383,6 +398,19 @@ TEST_F(RoomLayersGame, LargeDepthChangeMovesTheInstanceAndDestroysItsEmptyLayer)
     ChangeDepth(c, 205.0f);
     EXPECT_TRUE(LayerOf(c)->managed);
     EXPECT_EQ(Room_FindLayerById(CurrentRoom, INSTANCES_LAYER)->elementCount, 0); // kept: not managed
+
+    // A change of exactly 20 is large: a, alone again at 130, leaves for a layer at 150; a
+    // change of 19 from there moves its layer.
+    const int32_t at130 = a->layer;
+    ASSERT_EQ(LayerOf(a)->elementCount, 1);
+    ChangeDepth(a, 150.0f);
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, at130), nullptr);
+    ASSERT_NE(LayerOf(a), nullptr);
+    EXPECT_EQ(LayerOf(a)->depth, 150);
+    const int32_t at150 = a->layer;
+    ChangeDepth(a, 169.0f);
+    EXPECT_EQ(a->layer, at150);
+    EXPECT_EQ(LayerOf(a)->depth, 169);
 }
 
 TEST_F(RoomLayersGame, AddingAndRemovingReportMisuseAndChangeNothing)
@@ -420,6 +448,165 @@ TEST_F(RoomLayersGame, DeactivationMovesTheElementToTheEndAndBack)
     a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
     CurrentRoom->UpdateActivation();
     EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
+}
+
+// A sprite made on a layer goes after the layer's active instances and before its deactivated
+// ones, so that the step's walk of the layer, which stops at the first deactivated instance,
+// still reaches it.
+TEST_F(RoomLayersGame, ASpriteMadeOnALayerGoesBeforeItsDeactivatedInstances)
+{
+    RoomLayers_Register();
+    StartGame();
+    CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    ASSERT_EQ(Order(listed), (std::vector<std::string>{"I100002", "I100001"}));
+    auto real = testvalues::Real;
+    const double sprite =
+        testbuiltins::CallReal("layer_sprite_create", {real(INSTANCES_LAYER), real(0), real(0), real(-1)});
+    ASSERT_GE(sprite, 0);
+    EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100002", "?", "I100001"}));
+    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+}
+
+// layer_add_instance on a deactivated instance puts its new element behind the layer's active
+// instances.
+TEST_F(RoomLayersGame, ADeactivatedInstanceAddedToALayerGoesBehindItsActiveOnes)
+{
+    RoomLayers_Register();
+    StartGame();
+    CLayer* keep = Room_FindLayerById(CurrentRoom, KEEP_LAYER);
+    ASSERT_EQ(Order(keep), (std::vector<std::string>{"I100005"}));
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    auto real = testvalues::Real;
+    testbuiltins::CallBuiltin("layer_add_instance", {real(KEEP_LAYER), real(FIRST_ID)});
+    EXPECT_EQ(Order(keep), (std::vector<std::string>{"I100005", "I100001"}));
+    EXPECT_EQ(a->layer, KEEP_LAYER);
+    testbuiltins::CallBuiltin("instance_activate_layer", {real(KEEP_LAYER)});
+    EXPECT_FALSE(a->instFlags & INSTANCE_FLAG_DEACTIVATED);
+    Activation_Reset();
+}
+
+// A managed layer merged into one holding a deactivated instance: the merged list keeps the
+// deactivated instance behind the arriving active one, and the moved element still names its
+// layer.
+TEST_F(RoomLayersGame, AManagedLayerMergedIntoOneWithADeactivatedInstanceKeepsItBehind)
+{
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID + 2); // alone on a managed layer at 100
+    CInstance* b = Instance_FindByID(FIRST_ID + 1);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    PlaceAt(b, 110.0f);
+    CLayer* target = LayerOf(b);
+    ASSERT_NE(target, nullptr);
+    b->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    ChangeDepth(a, 110.0f);
+    ASSERT_EQ(LayerOf(a), target);
+    EXPECT_EQ(Order(target), (std::vector<std::string>{"I100003", "I100002"}));
+    const CLayerInstanceElement* moved = CurrentRoom->layers.instanceElements.Find(b->id);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->layer, target);
+    EXPECT_EQ(Room_GetInstanceLayerId(CurrentRoom, b->id), target->id);
+    CLayer* found = nullptr;
+    EXPECT_EQ(Room_FindLayerElement(CurrentRoom, moved->id, &found), moved);
+    EXPECT_EQ(found, target);
+    b->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+}
+
+// layer_depth moves a layer in the room's list: past every layer it goes last, above every
+// layer first; the room's layer count (what a saved game writes) stays the same.
+TEST_F(RoomLayersGame, ALayersDepthChangeMovesItInTheListAndKeepsTheCount)
+{
+    RoomLayers_Register();
+    StartGame();
+    auto count = []
+    {
+        int32_t n = 0;
+        for (CLayer* l = CurrentRoom->layers.first; l; l = l->next)
+            ++n;
+        return n;
+    };
+    const int32_t layers = CurrentRoom->layers.count;
+    ASSERT_EQ(count(), layers);
+    auto real = testvalues::Real;
+    struct Case
+    {
+        int32_t layer, depth;
+        bool last; // else first
+    };
+    const Case cases[] = {
+        {ASSETS_LAYER, 1000, true}, {BACKGROUND_LAYER, -50, false}, {KEEP_LAYER, 5000, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.layer);
+        testbuiltins::CallBuiltin("layer_depth", {real(c.layer), real(c.depth)});
+        CLayer* layer = Room_FindLayerById(CurrentRoom, c.layer);
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->depth, c.depth);
+        EXPECT_EQ(c.last ? CurrentRoom->layers.last : CurrentRoom->layers.first, layer);
+        EXPECT_EQ(CurrentRoom->layers.count, layers);
+        EXPECT_EQ(count(), layers);
+    }
+}
+
+// An instance created at the depth of a named layer gets a managed layer of its own there.
+TEST_F(RoomLayersGame, AnInstanceAtANamedLayersDepthGetsAManagedLayer)
+{
+    StartGame();
+    CInstance* deep = CurrentRoom->CreateInstanceAtDepth(0.0f, 0.0f, 200.0f, 0); // the listed layer's
+    ASSERT_NE(LayerOf(deep), nullptr);
+    EXPECT_NE(deep->layer, INSTANCES_LAYER);
+    EXPECT_TRUE(LayerOf(deep)->managed);
+    EXPECT_EQ(LayerOf(deep)->depth, 200);
+}
+
+// An element destroyer given the element of an instance alone on a managed layer removes it and
+// the emptied managed layer; the instance lives on, off every layer.
+TEST_F(RoomLayersGame, DestroyingTheLastElementOfAManagedLayerDestroysTheLayer)
+{
+    RoomLayers_Register();
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID + 2); // alone on a managed layer at 100
+    ASSERT_NE(a, nullptr);
+    const int32_t managed = a->layer;
+    const CLayerInstanceElement* e = CurrentRoom->layers.instanceElements.Find(a->id);
+    ASSERT_NE(e, nullptr);
+    testbuiltins::CallBuiltin("layer_sprite_destroy", {testvalues::Real(e->id)});
+    EXPECT_EQ(Room_FindLayerById(CurrentRoom, managed), nullptr);
+    ASSERT_EQ(Instance_FindByID(FIRST_ID + 2), a);
+    EXPECT_FALSE(a->instFlags & INSTANCE_FLAG_MARKED);
+    EXPECT_FALSE(a->instFlags & INSTANCE_FLAG_ON_LAYER);
+}
+
+// A deactivated instance whose layer was destroyed is on no layer; when the room's layers are
+// bound again (a persistent room entered again) it joins a managed layer at its depth.
+TEST_F(RoomLayersGame, BindingAgainPlacesADeactivatedInstanceLeftWithoutALayer)
+{
+    RoomLayers_Register();
+    StartGame();
+    CInstance* a = Instance_FindByID(FIRST_ID);
+    CInstance* b = Instance_FindByID(FIRST_ID + 1);
+    PlaceAt(b, 200.0f); // b leaves the listed layer for a managed one at its depth
+    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
+    testbuiltins::CallBuiltin("layer_destroy", {testvalues::Real(INSTANCES_LAYER)});
+    ASSERT_EQ(Instance_FindByID(FIRST_ID), a);
+    ASSERT_FALSE(a->instFlags & INSTANCE_FLAG_ON_LAYER);
+    Room_UnbindLayers(CurrentRoom);
+    Room_BindLayers(CurrentRoom);
+    ASSERT_TRUE(a->instFlags & INSTANCE_FLAG_ON_LAYER);
+    ASSERT_NE(LayerOf(a), nullptr);
+    EXPECT_EQ(LayerOf(a), LayerOf(b));
+    EXPECT_EQ(Order(LayerOf(a)), (std::vector<std::string>{"I100002", "I100001"}));
+    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
+    CurrentRoom->UpdateActivation();
 }
 
 // A deactivated instance's element moved to another layer goes behind that layer's active

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Files/Buffer/IBuffer.h"
+#include "Files/Code/Code_GC.h"
 #include "Files/Object/Instance_Class.h"
 #include "Files/Room/Room_Class.h"
 #include "Files/Room/Room_Main.h"
@@ -41,6 +42,8 @@ class SavedLayers : public ::testing::Test
     {
         CLayer* layer = Layer_Create(&stored, 40, "Saved");
         layer->xoffset = 1.5f;
+        layer->yoffset = -3.5f;
+        layer->hspeed = 0.75f;
         layer->vspeed = -2.0f;
         layer->visible = 0;
         layer->managed = 1;
@@ -48,13 +51,23 @@ class SavedLayers : public ::testing::Test
         layer->shader = 4;
         CLayerBackgroundElement* bg = Layer_NewBackgroundElement();
         bg->settings->spriteIndex = 6;
+        bg->settings->visible = 0;
+        bg->settings->flag2 = 1;
         bg->settings->vtiled = 1;
+        bg->settings->stretch = 1; // htiled stays 0
+        bg->settings->xscale = 2.0f;
+        bg->settings->yscale = 3.0f;
         bg->settings->blend = 0x123456;
+        bg->settings->alpha = 0.5f;
         bg->settings->imageIndex = 1.25f;
+        bg->settings->imageSpeed = 0.25f;
+        bg->settings->speedType = 1;
         Layer_AddElement(&stored, layer, bg, false);
         CLayerTilemapElement* tm = Layer_NewTilemapElement();
         tm->name = layer->name;
         tm->tileSet = 2;
+        tm->x = 4.0f;
+        tm->y = -5.0f;
         tm->width = 3;
         tm->height = 2;
         tm->frameTime = 0.5f;
@@ -66,13 +79,28 @@ class SavedLayers : public ::testing::Test
         CLayerSpriteElement* sp = Layer_NewSpriteElement();
         sp->spriteIndex = 8;
         sp->imageIndex = 2.5f; // not saved
+        sp->imageSpeed = 0.5f;
+        sp->speedType = 1;
+        sp->xscale = 1.5f;
+        sp->yscale = 2.5f;
         sp->angle = 90.0f;
+        sp->blend = 0x00FF00;
+        sp->alpha = 0.75f;
         sp->x = 10.0f;
+        sp->y = 11.0f;
         Layer_AddElement(&stored, layer, sp, false);
         CLayerTileElement* t = Layer_NewTileElement();
         t->visible = 1;
         t->spriteIndex = 9;
+        t->x = 3.0f;
+        t->y = 4.0f;
+        t->width = 16;
+        t->height = 24;
+        t->xscale = 2.0f;
+        t->yscale = 3.0f;
+        t->alpha = 0.5f;
         t->sourceLeft = 16;
+        t->sourceTop = 32;
         t->blend = -1;
         Layer_AddElement(&stored, layer, t, false);
         CLayerInstanceElement* ie = Layer_NewInstanceElement(); // not saved
@@ -111,6 +139,8 @@ TEST_F(SavedLayers, ALayerComesBackWithItsIdFieldsAndElements)
     EXPECT_STREQ(layer->name, "Saved");
     EXPECT_EQ(layer->depth, 40);
     EXPECT_EQ(layer->xoffset, 1.5f);
+    EXPECT_EQ(layer->yoffset, -3.5f);
+    EXPECT_EQ(layer->hspeed, 0.75f);
     EXPECT_EQ(layer->vspeed, -2.0f);
     EXPECT_EQ(layer->visible, 0);
     EXPECT_EQ(layer->managed, 1);
@@ -129,17 +159,29 @@ TEST_F(SavedLayers, ALayerComesBackWithItsIdFieldsAndElements)
         if (e->type == LAYER_ELEMENT_BACKGROUND)
         {
             const CLayerBackgroundSettings* s = static_cast<CLayerBackgroundElement*>(e)->settings;
+            EXPECT_EQ(s->visible, 0);
+            EXPECT_EQ(s->flag2, 1);
             EXPECT_EQ(s->spriteIndex, 6);
+            EXPECT_EQ(s->htiled, 0);
             EXPECT_EQ(s->vtiled, 1);
+            EXPECT_EQ(s->xscale, 2.0f);
+            EXPECT_EQ(s->yscale, 3.0f);
+            EXPECT_EQ(s->stretch, 1);
             EXPECT_EQ(s->blend, 0x123456);
+            EXPECT_EQ(s->alpha, 0.5f);
             EXPECT_EQ(s->imageIndex, 1.25f);
+            EXPECT_EQ(s->imageSpeed, 0.25f);
+            EXPECT_EQ(s->speedType, 1);
         }
         else if (e->type == LAYER_ELEMENT_TILEMAP)
         {
             auto* tm = static_cast<CLayerTilemapElement*>(e);
             EXPECT_STREQ(tm->name, "Saved");
             EXPECT_EQ(tm->tileSet, 2);
+            EXPECT_EQ(tm->x, 4.0f);
+            EXPECT_EQ(tm->y, -5.0f);
             EXPECT_EQ(tm->width, 3);
+            EXPECT_EQ(tm->height, 2);
             EXPECT_EQ(tm->mask, 0xFFu);
             EXPECT_EQ(tm->frameTime, 0.5f);
             ASSERT_NE(tm->cells, nullptr);
@@ -151,16 +193,30 @@ TEST_F(SavedLayers, ALayerComesBackWithItsIdFieldsAndElements)
             auto* sp = static_cast<CLayerSpriteElement*>(e);
             EXPECT_EQ(sp->spriteIndex, 8);
             EXPECT_EQ(sp->imageIndex, 0.0f);
+            EXPECT_EQ(sp->imageSpeed, 0.5f);
+            EXPECT_EQ(sp->speedType, 1);
+            EXPECT_EQ(sp->xscale, 1.5f);
+            EXPECT_EQ(sp->yscale, 2.5f);
             EXPECT_EQ(sp->angle, 90.0f);
+            EXPECT_EQ(sp->blend, 0x00FF00);
+            EXPECT_EQ(sp->alpha, 0.75f);
             EXPECT_EQ(sp->x, 10.0f);
-            EXPECT_EQ(sp->blend, -1);
+            EXPECT_EQ(sp->y, 11.0f);
         }
         else if (e->type == LAYER_ELEMENT_TILE)
         {
             auto* t = static_cast<CLayerTileElement*>(e);
             EXPECT_EQ(t->visible, 1);
             EXPECT_EQ(t->spriteIndex, 9);
+            EXPECT_EQ(t->x, 3.0f);
+            EXPECT_EQ(t->y, 4.0f);
+            EXPECT_EQ(t->width, 16);
+            EXPECT_EQ(t->height, 24);
+            EXPECT_EQ(t->xscale, 2.0f);
+            EXPECT_EQ(t->yscale, 3.0f);
+            EXPECT_EQ(t->alpha, 0.5f);
             EXPECT_EQ(t->sourceLeft, 16);
+            EXPECT_EQ(t->sourceTop, 32);
             EXPECT_EQ(t->blend, -1);
         }
     }
@@ -211,6 +267,88 @@ TEST_F(SavedLayers, CopyingALayerWithAScriptMakesTheScriptInstance)
     Room_CopyLayers(&live, &stored);
     EXPECT_NE(LayerScriptInstance, nullptr);
     EXPECT_EQ(Room_FindLayerById(&live, layer->id)->beginScript, 2);
+}
+
+// A layer copied into another room keeps its fields, its elements' ids and names, and its
+// tilemap's place, size, cells and animation frame; the tilemap's mask starts again from the
+// default, and the copy is not managed.
+TEST_F(SavedLayers, CopyingALayerKeepsItsFieldsAndElements)
+{
+    CLayer* layer = Layer_CreateManaged(&stored, 25);
+    Layer_SetName(layer, "Scenery");
+    layer->xoffset = 3.0f;
+    layer->yoffset = -4.0f;
+    layer->hspeed = 0.5f;
+    layer->vspeed = -0.25f;
+    layer->visible = 0;
+    layer->shader = 6;
+    CLayerTilemapElement* tm = Layer_NewTilemapElement();
+    tm->name = "Ground";
+    tm->tileSet = 1;
+    tm->x = 8.0f;
+    tm->y = 9.0f;
+    tm->width = 2;
+    tm->height = 1;
+    tm->frameTime = 1.5f;
+    tm->mask = 0xFF;
+    tm->cells = static_cast<uint32_t*>(MemoryManager::Alloc(2 * 4, __FILE__, __LINE__, true));
+    tm->cells[1] = 0x10000003u;
+    const int32_t tilemapId = Layer_AddElement(&stored, layer, tm, false);
+    CLayerSpriteElement* sp = Layer_NewSpriteElement();
+    sp->name = "Tree";
+    sp->spriteIndex = 4;
+    const int32_t spriteId = Layer_AddElement(&stored, layer, sp, false);
+    Room_CopyLayers(&live, &stored);
+
+    CLayer* copy = Room_FindLayerById(&live, layer->id);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, layer);
+    EXPECT_STREQ(copy->name, "Scenery");
+    EXPECT_NE(copy->name, layer->name); // its own
+    EXPECT_EQ(copy->depth, 25);
+    EXPECT_EQ(copy->xoffset, 3.0f);
+    EXPECT_EQ(copy->yoffset, -4.0f);
+    EXPECT_EQ(copy->hspeed, 0.5f);
+    EXPECT_EQ(copy->vspeed, -0.25f);
+    EXPECT_EQ(copy->visible, 0);
+    EXPECT_EQ(copy->shader, 6);
+    EXPECT_EQ(copy->managed, 0);
+    EXPECT_EQ(copy->elementCount, 2);
+
+    CLayer* found = nullptr;
+    auto* tmCopy = static_cast<CLayerTilemapElement*>(Room_FindLayerElement(&live, tilemapId, &found));
+    ASSERT_NE(tmCopy, nullptr);
+    ASSERT_EQ(tmCopy->type, LAYER_ELEMENT_TILEMAP);
+    EXPECT_EQ(found, copy);
+    EXPECT_STREQ(tmCopy->name, "Ground");
+    EXPECT_EQ(tmCopy->tileSet, 1);
+    EXPECT_EQ(tmCopy->x, 8.0f);
+    EXPECT_EQ(tmCopy->y, 9.0f);
+    EXPECT_EQ(tmCopy->width, 2);
+    EXPECT_EQ(tmCopy->height, 1);
+    EXPECT_EQ(tmCopy->frameTime, 1.5f);
+    EXPECT_EQ(tmCopy->mask, TILE_DEFAULT_MASK);
+    ASSERT_NE(tmCopy->cells, nullptr);
+    EXPECT_NE(tmCopy->cells, tm->cells);
+    EXPECT_EQ(tmCopy->cells[1], 0x10000003u);
+    auto* spCopy = static_cast<CLayerSpriteElement*>(Room_FindLayerElement(&live, spriteId, nullptr));
+    ASSERT_NE(spCopy, nullptr);
+    ASSERT_EQ(spCopy->type, LAYER_ELEMENT_SPRITE);
+    EXPECT_STREQ(spCopy->name, "Tree");
+    EXPECT_EQ(spCopy->spriteIndex, 4);
+    EXPECT_EQ(Layer_FindElementByName(copy, "ground"), tmCopy);
+}
+
+// Unbinding the live room's layers at its end lets the layer scripts' instance go with it.
+TEST_F(SavedLayers, UnbindingTheRoomsLayersDeletesTheLayerScriptInstance)
+{
+    CLayer* layer = Layer_Create(&stored, 0, nullptr);
+    layer->endScript = 1;
+    Room_CopyLayers(&live, &stored);
+    ASSERT_NE(LayerScriptInstance, nullptr);
+    Room_UnbindLayers(&live);
+    EXPECT_EQ(LayerScriptInstance, nullptr);
+    EXPECT_EQ(ScriptHostInstances[SCRIPT_HOST_LAYER], nullptr);
 }
 
 // A layer copied into another room holds its own particle-system element: the element keeps

@@ -413,16 +413,20 @@ TEST_F(RoomLayersTest, DestroyingALayerDestroysItsActiveInstances)
     asleep->instFlags |= INSTANCE_FLAG_DEACTIVATED;
     Layer_AddElement(&room, layer, Layer_NewSpriteElement(), false);
     int32_t requests = 0;
+    bool markedInEvent = false;
     code.SetAction(LAYERS_DESTROY,
                    [&](CInstance*, CInstance*)
                    {
                        ++requests;
+                       // The instance side still finds the layer, marked as going.
+                       EXPECT_TRUE(Room_FindLayerById(&room, layerId, &markedInEvent));
                        Room_DestroyLayer(&room, layerId); // re-entered while being destroyed
                    });
 
     Room_DestroyLayer(&room, layerId);
     EXPECT_EQ(code.Functions(), (std::vector<int32_t>{LAYERS_DESTROY, LAYERS_CLEANUP}));
     EXPECT_EQ(requests, 1);
+    EXPECT_TRUE(markedInEvent);
     EXPECT_TRUE(active->instFlags & INSTANCE_FLAG_MARKED);
     EXPECT_FALSE(asleep->instFlags & INSTANCE_FLAG_MARKED);
     for (CInstance* i : {active, asleep})
@@ -565,6 +569,45 @@ TEST_F(RoomLayersTest, TheInstanceSideLookUpSeesTheRoomsLayers)
     EXPECT_TRUE(Room_FindLayerById(&room, layer->id, &marked));
     EXPECT_FALSE(marked);
     EXPECT_FALSE(Room_FindLayerById(&room, layer->id + 1, &marked));
+}
+
+// An element found last in a room and then released (its room's layers cleared, or its
+// instance taken off its layer) goes back to its pool; when another room takes the record for
+// a new element, a look-up of the new id in the first room finds nothing.
+TEST_F(RoomLayersTest, ARecordReleasedFromOneRoomIsNotFoundThereOnceAnotherRoomTakesIt)
+{
+    struct Case
+    {
+        const char* what;
+        bool clearRoom; // else the instance leaves its layer
+    };
+    const Case cases[] = {{"the room's layers cleared", true}, {"the instance taken off its layer", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CLayer* layer = Layer_Create(&room, 0, nullptr);
+        CInstance* instance = nullptr;
+        CLayerInstanceElement* e = AddInstance(layer, &instance);
+        ASSERT_EQ(Room_FindLayerElement(&room, e->id, nullptr), e); // now the room's last hit
+        if (c.clearRoom)
+            Room_DestroyLayers(&room);
+        else
+            Layer_RemoveInstanceElement(&room, layer, instance);
+
+        CRoom other;
+        CLayer* otherLayer = Layer_Create(&other, 0, nullptr);
+        CLayerInstanceElement* reused = Layer_NewInstanceElement();
+        ASSERT_EQ(reused, e) << "the pool hands the returned record out first";
+        reused->instanceId = 424242;
+        const int32_t id = Layer_AddElement(&other, otherLayer, reused, false);
+        CLayer* found = nullptr;
+        EXPECT_EQ(Room_FindLayerElement(&room, id, &found), nullptr);
+        EXPECT_EQ(found, nullptr);
+        EXPECT_EQ(Room_FindLayerElement(&other, id, &found), reused);
+        EXPECT_EQ(found, otherLayer);
+        Room_DestroyLayers(&other);
+        Room_DestroyLayers(&room);
+    }
 }
 
 TEST_F(RoomLayersTest, ClearingTheRoomReleasesItsLayers)

@@ -161,10 +161,18 @@ TEST_F(TextDraw, LineBreaksWithoutWrapping)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"A\r\nB", {"A", "B"}}, {"A\n\rB", {"A", "B"}},       {"A\rB", {"A", "B"}},
-        {"A\nB", {"A", "B"}},   {"A\n\nB", {"A", "", "B"}},   {"A\r\n\r\nB", {"A", "", "B"}},
-        {"A\n", {"A"}},         {"\nA", {"", "A"}},           {"", {}},
-        {"a#b", {"a#b"}}, // newer data keeps '#'
+        {"A\r\nB", {"A", "B"}},
+        {"A\n\rB", {"A", "B"}},
+        {"A\rB", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\n\nB", {"A", "", "B"}},
+        {"A\r\n\r\nB", {"A", "", "B"}},
+        {"A\n", {"A"}},
+        {"\nA", {"", "A"}},
+        {"", {}},
+        {"A\r\n\nB", {"A", "", "B"}},
+        {"A\n\r\rB", {"A", "", "B"}}, // a pair is used up by one line
+        {"a#b", {"a#b"}},             // newer data keeps '#'
     };
     for (const Case& c : cases)
     {
@@ -174,6 +182,15 @@ TEST_F(TextDraw, LineBreaksWithoutWrapping)
     TStringList lines;
     Text_SplitLines(nullptr, -1, &lines);
     EXPECT_EQ(lines.count, 0);
+
+    // A list split again holds only the new lines.
+    Text_SplitLines("a\nb\nc", -1, &lines);
+    ASSERT_EQ(lines.count, 3);
+    Text_SplitLines("d", -1, &lines);
+    EXPECT_EQ(lines.count, 1);
+    ASSERT_NE(lines.head, nullptr);
+    EXPECT_EQ(lines.head, lines.tail);
+    EXPECT_EQ(lines.head->next, nullptr);
 }
 
 TEST_F(TextDraw, OldGameDataBreaksLinesAtHash)
@@ -222,8 +239,12 @@ TEST_F(TextDraw, WrappingInTheBuiltInFont)
         {"hello world", 5, {}},                           // a first character wider than the width
         {"abc", 0, {}},
         {"\nabc", 0, {""}},
-        {"ab\ncd", 100, {"ab", "cd"}}, // a line feed still breaks
-        {"ab  cd", 24, {"ab", " cd"}}, // spaces after the break stay in the next line's text
+        {"ab\ncd", 100, {"ab", "cd"}},     // a line feed still breaks
+        {"ab  cd", 24, {"ab", " cd"}},     // spaces after the break stay in the next line's text
+        {"ab    cd", 24, {"ab", "   cd"}}, // and are not measured: "   cd" is 40 wide
+        // The measure stops once it reaches the width: a character after it that adds nothing
+        // (no glyph) still moves the break back to the space.
+        {"a b\x01", 24, {"a", "b\x01"}},
     };
     for (const Case& c : cases)
     {

@@ -157,11 +157,12 @@ class GestureTest : public ::testing::Test
         Mainloop.mouseEvents();
         return seen;
     }
-    // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1,
-    // device 0 at each position of the path in turn, device 1 where it starts; with
-    // `liftAtEnd` one more step at the last position lifts both fingers.
+    // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1
+    // (and on the further devices up to `fingers`), device 0 at each position of the path in
+    // turn, the others where they start; with `liftAtEnd` one more step at the last position
+    // lifts all fingers.
     static void PlayTwoFingers(const TempFolder& folder, const std::vector<std::pair<int32_t, int32_t>>& path,
-                               bool liftAtEnd = false)
+                               bool liftAtEnd = false, int32_t fingers = 2)
     {
         const std::string file = folder.Root() + "/fingers.rec";
         std::string bytes;
@@ -172,7 +173,8 @@ class GestureTest : public ::testing::Test
             InputStateRecord s;
             s.mouseWindowX = x;
             s.mouseWindowY = y;
-            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = lifted ? 0 : 1; // button 1 of devices 0 and 1
+            for (int32_t device = 0; device < fingers; ++device)
+                s.buttonDown[device * IO_BUTTON_COUNT] = lifted ? 0 : 1; // button 1 of the device
             uint8_t out[IO_RECORD_SIZE];
             IO_Record_Encode(s, out);
             bytes.append(reinterpret_cast<const char*>(out), sizeof out);
@@ -591,7 +593,9 @@ TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
         double seconds;
         bool rotates;
     };
-    const Case cases[] = {{0.05, true}, {std::nan(""), false}, {-1e300, false}, {1e300, false}};
+    // A rotate time longer than the whole history is never reached either.
+    const Case cases[] = {
+        {0.05, true}, {std::nan(""), false}, {-1e300, false}, {1e300, false}, {1000, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.seconds);
@@ -668,20 +672,34 @@ TEST_F(GestureTest, ARotationAddsUpAcrossTheWholeTurnAndEndsWithItsAngle)
 }
 
 // A pinch needs one finger to move along the line between the two, towards the other or away
-// from it: the other may stay still.
+// from it, within the pinch angle of that way: the other may stay still.
 TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
 {
-    const std::vector<std::pair<int32_t, int32_t>> paths[] = {
-        {{90, 0}, {60, 0}, {30, 0}, {30, 0}}, // towards the still finger
-        {{30, 0}, {60, 0}, {90, 0}, {90, 0}}, // away from it
-    };
-    for (const auto& path : paths)
+    const struct
     {
-        SCOPED_TRACE(path[0].first);
+        std::vector<std::pair<int32_t, int32_t>> path;
+        double towards, away; // the pinch angles
+        bool pinches;
+    } cases[] = {
+        {{{90, 0}, {60, 0}, {30, 0}, {30, 0}}, 45, 45, true}, // towards the still finger
+        {{{30, 0}, {60, 0}, {90, 0}, {90, 0}}, 45, 45, true}, // away from it
+        // 26 degrees off the way away, and 34 off the way towards.
+        {{{60, 0}, {75, 10}, {75, 10}, {75, 10}}, 10, 45, true},
+        {{{60, 0}, {75, 10}, {75, 10}, {75, 10}}, 45, 10, false},
+        {{{75, 10}, {60, 0}, {60, 0}, {60, 0}}, 45, 10, true},
+        {{{75, 10}, {60, 0}, {60, 0}, {60, 0}}, 20, 45, false},
+        {{{60, 0}, {60, 30}, {60, 30}, {60, 30}}, 45, 45, false}, // across the line
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.path[0]) + " to " + testing::PrintToString(c.path[1]) +
+                     ", angles " + std::to_string(c.towards) + " / " + std::to_string(c.away));
         TempFolder folder;
-        PlayTwoFingers(folder, path);
+        PlayTwoFingers(folder, c.path);
         ASSERT_TRUE(IO_PlayingBack());
-        EXPECT_TRUE(StartsIn4Steps(GESTURE_PINCH_START));
+        CallBuiltin("gesture_pinch_angle_towards", {Real(c.towards)});
+        CallBuiltin("gesture_pinch_angle_away", {Real(c.away)});
+        EXPECT_EQ(StartsIn4Steps(GESTURE_PINCH_START), c.pinches);
         TearDown();
         SetUp();
     }
@@ -713,9 +731,14 @@ TEST_F(GestureTest, LiftingTheFingersEndsAPinch)
     PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {30, 0}, {20, 0}, {20, 0}}, true);
     ASSERT_TRUE(IO_PlayingBack());
     std::vector<SeenGesture> pinch;
+    std::vector<double> dragTouches; // each finger also drags on its own
     for (int64_t ms : {0, 100, 200, 300, 400, 500, 600})
         for (const SeenGesture& g : Step(ms))
+        {
             if (g.kind >= GESTURE_PINCH_START && g.kind <= GESTURE_PINCH_END) pinch.push_back(g);
+            if (g.kind == GESTURE_DRAG_START) dragTouches.push_back(g.keys.at("touch"));
+        }
+    EXPECT_EQ(dragTouches, (std::vector<double>{0, 1}));
     ASSERT_EQ(Kinds(pinch), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_IN,
                                                    GESTURE_PINCH_END}));
     EXPECT_EQ(pinch[3].keys["relativescale"], 1);
@@ -828,6 +851,23 @@ TEST_F(GestureTest, DistancesAreInInchesAlongEachAxisOfTheDisplay)
     EXPECT_EQ(Kinds(Step(2020)), std::vector<int32_t>{GESTURE_DRAG_START});
     Release(71, 20);
     Step(2030);
+}
+
+// The two fingers' samples are in inches too: with 400 dots per inch up and down, a finger that
+// moves 20 pixels up towards the other (0.05 inch) starts no pinch, one that moves 60 (0.15) does.
+TEST_F(GestureTest, APinchsMovementIsInInchesDownTheDisplay)
+{
+    for (const auto& [y, pinches] : {std::pair{60, false}, std::pair{20, true}})
+    {
+        SCOPED_TRACE(y);
+        TempFolder folder;
+        PlayTwoFingers(folder, {{0, 80}, {0, y}, {0, y}, {0, y}});
+        ASSERT_TRUE(IO_PlayingBack());
+        Gesture_DPI = TallDpi;
+        EXPECT_EQ(StartsIn4Steps(GESTURE_PINCH_START), pinches);
+        TearDown();
+        SetUp();
+    }
 }
 
 // Without tap counting the double-tap time runs from the release: a single tap comes once the
@@ -946,6 +986,114 @@ TEST_F(GestureTest, ADragsReleaseSpeedIsItsLastStepsMovement)
         EXPECT_EQ(end[0].keys["isflick"], flick ? 1 : 0);
         EXPECT_EQ(end.size(), flick ? 2u : 1u);
         base += 1000;
+    }
+}
+
+// The pinch's events carry both touches and their midpoint, all mapped through the view under
+// the midpoint when the pinch began (here the left view, though the moving finger is over the
+// right one); the instances under the midpoint get the pinch's events, its end among them.
+TEST_F(GestureTest, APinchsEventsCarryBothTouchesAndTheirMidpoint)
+{
+    PointerDisplay.appSurfaceWidth = PointerDisplay.appSurfaceHeight = 100; // as the window
+    for (int32_t slot : {0, 1})
+    {
+        room.views[slot].visible = true;
+        View_RegisterSnapshot(slot, 50.0f * static_cast<float>(slot), 0, 50, 100,
+                              500.0f * static_cast<float>(slot), 0, 50, 100, 0, -1, -1);
+    }
+    CInstance* middle = Target(30, 0, 2);
+    TempFolder folder;
+    PlayTwoFingers(folder, {{98, 10}, {78, 10}, {70, 10}, {60, 10}, {60, 10}}, true);
+    ASSERT_TRUE(IO_PlayingBack());
+    std::vector<SeenGesture> pinch;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind >= GESTURE_PINCH_START && g.kind <= GESTURE_PINCH_END) pinch.push_back(g);
+    ASSERT_EQ(Kinds(pinch), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_END}));
+    std::map<std::string, double>& start = pinch[0].keys;
+    EXPECT_EQ(start["touch1"], 0);
+    EXPECT_EQ(start["touch2"], 1);
+    EXPECT_EQ(start["rawposX1"], 70);
+    EXPECT_EQ(start["rawposY1"], 10);
+    EXPECT_EQ(start["rawposX2"], 0);
+    EXPECT_EQ(start["posX1"], 70); // the left view's mapping
+    EXPECT_EQ(start["posX2"], 0);
+    EXPECT_EQ(start["rawmidpointX"], 35);
+    EXPECT_EQ(start["rawmidpointY"], 5);
+    EXPECT_EQ(start["midpointX"], 35);
+    EXPECT_EQ(start["midpointY"], 5);
+    EXPECT_EQ(pinch[1].keys["rawposX1"], 60);
+    EXPECT_EQ(pinch[1].keys["posX1"], 60);
+    EXPECT_EQ(pinch[1].keys["rawmidpointX"], 35); // the midpoint stays where the pinch began
+    EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_PINCH_END, middle->id}}));
+}
+
+// A finger already pinching with another starts no second pinch with a third finger that
+// stands where the other does.
+TEST_F(GestureTest, AFingerInAPinchStartsNoSecondPinch)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {40, 0}}, false, 3);
+    ASSERT_TRUE(IO_PlayingBack());
+    int starts = 0;
+    for (int64_t ms : {0, 100, 200, 300})
+        for (const SeenGesture& g : Step(ms))
+            starts += g.kind == GESTURE_PINCH_START;
+    EXPECT_EQ(starts, 1);
+}
+
+// A finger that moves in towards the other and round it at once starts both a pinch and a
+// rotation of the same two fingers.
+TEST_F(GestureTest, AMoveThatPinchesAndTurnsStartsBoth)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{80, 0}, {60, 10}, {60, 10}, {60, 10}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.05)});
+    std::vector<int32_t> starts;
+    for (int64_t ms : {0, 100, 200, 300})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind == GESTURE_PINCH_START || g.kind == GESTURE_ROTATE_START) starts.push_back(g.kind);
+    EXPECT_EQ(starts, (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_ROTATE_START}));
+}
+
+// The turn that starts a rotation is summed over the rotate time in one sense: 22 degrees one
+// way then 3 back within the time start none, though the two together pass the rotate angle.
+TEST_F(GestureTest, ATurnThatReversesWithinTheRotateTimeStartsNoRotation)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{40, 0}, {37, 15}, {38, 13}, {38, 13}, {38, 13}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.15)});
+    bool started = false;
+    for (int64_t ms : {0, 100, 200, 300, 400})
+        for (const SeenGesture& g : Step(ms))
+            started = started || g.kind == GESTURE_ROTATE_START;
+    EXPECT_FALSE(started);
+}
+
+// The same turn (an eighth of a turn a step) starts its rotation at the same step wherever it
+// runs, also where the line between the fingers passes its zero angle.
+TEST_F(GestureTest, ATurnAcrossTheLinesZeroAngleStartsItsRotationInStep)
+{
+    const std::vector<std::pair<int32_t, int32_t>> paths[] = {
+        {{40, 0}, {28, 28}, {0, 40}, {0, 40}, {0, 40}},
+        {{0, -40}, {28, -28}, {40, 0}, {40, 0}, {40, 0}}, // across the zero angle
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(testing::PrintToString(path[0]));
+        TempFolder folder;
+        PlayTwoFingers(folder, path);
+        ASSERT_TRUE(IO_PlayingBack());
+        CallBuiltin("gesture_rotate_time", {Real(0.15)});
+        int64_t startedAt = -1;
+        for (int64_t ms : {0, 100, 200, 300, 400})
+            for (const SeenGesture& g : Step(ms))
+                if (g.kind == GESTURE_ROTATE_START && startedAt < 0) startedAt = ms;
+        EXPECT_EQ(startedAt, 300);
+        TearDown();
+        SetUp();
     }
 }
 

@@ -161,10 +161,18 @@ TEST_F(TextDraw, LineBreaksWithoutWrapping)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"A\r\nB", {"A", "B"}}, {"A\n\rB", {"A", "B"}},       {"A\rB", {"A", "B"}},
-        {"A\nB", {"A", "B"}},   {"A\n\nB", {"A", "", "B"}},   {"A\r\n\r\nB", {"A", "", "B"}},
-        {"A\n", {"A"}},         {"\nA", {"", "A"}},           {"", {}},
-        {"a#b", {"a#b"}}, // newer data keeps '#'
+        {"A\r\nB", {"A", "B"}},
+        {"A\n\rB", {"A", "B"}},
+        {"A\rB", {"A", "B"}},
+        {"A\nB", {"A", "B"}},
+        {"A\n\nB", {"A", "", "B"}},
+        {"A\r\n\r\nB", {"A", "", "B"}},
+        {"A\n", {"A"}},
+        {"\nA", {"", "A"}},
+        {"", {}},
+        {"A\r\n\nB", {"A", "", "B"}},
+        {"A\n\r\rB", {"A", "", "B"}}, // a pair is used up by one line
+        {"a#b", {"a#b"}},             // newer data keeps '#'
     };
     for (const Case& c : cases)
     {
@@ -174,6 +182,15 @@ TEST_F(TextDraw, LineBreaksWithoutWrapping)
     TStringList lines;
     Text_SplitLines(nullptr, -1, &lines);
     EXPECT_EQ(lines.count, 0);
+
+    // A list split again holds only the new lines.
+    Text_SplitLines("a\nb\nc", -1, &lines);
+    ASSERT_EQ(lines.count, 3);
+    Text_SplitLines("d", -1, &lines);
+    EXPECT_EQ(lines.count, 1);
+    ASSERT_NE(lines.head, nullptr);
+    EXPECT_EQ(lines.head, lines.tail);
+    EXPECT_EQ(lines.head->next, nullptr);
 }
 
 TEST_F(TextDraw, OldGameDataBreaksLinesAtHash)
@@ -222,8 +239,12 @@ TEST_F(TextDraw, WrappingInTheBuiltInFont)
         {"hello world", 5, {}},                           // a first character wider than the width
         {"abc", 0, {}},
         {"\nabc", 0, {""}},
-        {"ab\ncd", 100, {"ab", "cd"}}, // a line feed still breaks
-        {"ab  cd", 24, {"ab", " cd"}}, // spaces after the break stay in the next line's text
+        {"ab\ncd", 100, {"ab", "cd"}},     // a line feed still breaks
+        {"ab  cd", 24, {"ab", " cd"}},     // spaces after the break stay in the next line's text
+        {"ab    cd", 24, {"ab", "   cd"}}, // and are not measured: "   cd" is 40 wide
+        // The measure stops once it reaches the width: a character after it that adds nothing
+        // (no glyph) still moves the break back to the space.
+        {"a b\x01", 24, {"a", "b\x01"}},
     };
     for (const Case& c : cases)
     {
@@ -315,7 +336,9 @@ TEST_F(TextDraw, VerticalAlignmentMovesTheLinesUp)
         int32_t valign, sep;
         float up;
     };
-    const Case cases[] = {{0, 20, 0}, {1, 20, 30}, {2, 20, 60}, {1, 15, 22}, {2, 15, 45}, {1, -1, 24}};
+    // A separation of 0 draws every line at the same y.
+    const Case cases[] = {{0, 20, 0},  {1, 20, 30}, {2, 20, 60}, {1, 15, 22},
+                          {2, 15, 45}, {1, -1, 24}, {0, 0, 0},   {2, 0, 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.valign) + " sep " + std::to_string(c.sep));
@@ -328,6 +351,14 @@ TEST_F(TextDraw, VerticalAlignmentMovesTheLinesUp)
         EXPECT_FLOAT_EQ(v[0].y, 100 - c.up);
         EXPECT_FLOAT_EQ(v[12].y, 100 - c.up + 2 * step);
     }
+
+    // An empty line takes its step too: "b" is two steps below "a".
+    CallBuiltin("draw_set_valign", {Real(0)});
+    CallBuiltin("draw_text_ext", {Real(10), Real(100), Text("a\n\nb"), Real(20), Real(-1)});
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_EQ(GlyphsOf(v), "ab");
+    EXPECT_FLOAT_EQ(v[6].y, 140);
 }
 
 // A line 101 wide: centred it starts 50 pixels left (integer halving), right-aligned 101; the
@@ -383,6 +414,64 @@ TEST_F(TextDraw, AlignmentOfALineWhoseWidthOverflowsTheMeasure)
     }
 }
 
+// A font with scales of its own (x 2, y 3), an ascender offset of 1 and a glyph offset of 2 on
+// 'b': each line drawer moves the line up by the offset at the y scale in use, and places and
+// advances the glyphs at the font's scale times the scale given.
+TEST_F(TextDraw, AFontsOwnScalesAndOffsetsPlaceItsGlyphs)
+{
+    GameDataDescription d = TextFontSample(1);
+    d.general.version = 17; // the version that stores the ascender offset
+    d.fonts[0].xScale = 2;
+    d.fonts[0].yScale = 3;
+    d.fonts[0].ascenderOffset = 1;
+    for (GDGlyph& g : d.fonts[0].glyphs)
+        if (g.code == 'b') g.offset = 2;
+    ASSERT_TRUE(game.Load(GameData_Write(d))) << console.Text();
+    Function_Graphics_Register();
+    CallBuiltin("draw_set_font", {Real(0)});
+    const struct
+    {
+        const char* name;
+        double xscale, yscale;            // of the transformed form
+        float top, bottom, aRight, bLeft; // "ab" drawn at (10, 100)
+    } cases[] = {
+        // Font scale alone: a 16 wide, b's cell starts at 10 + 20 and its glyph 4 further.
+        {"draw_text", 1, 1, 97, 97 + 48, 26, 34},
+        {"draw_text_colour", 1, 1, 97, 97 + 48, 26, 34},
+        // Times xscale 2.
+        {"draw_text_transformed", 2, 1, 97, 97 + 48, 42, 58},
+        // Times yscale 2: the offset moves the line up by 6.
+        {"draw_text_transformed", 1, 2, 94, 94 + 96, 26, 34},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(c.xscale) + " x " +
+                     std::to_string(c.yscale));
+        if (std::strcmp(c.name, "draw_text") == 0)
+            CallBuiltin(c.name, {Real(10), Real(100), Text("ab")});
+        else if (std::strcmp(c.name, "draw_text_colour") == 0)
+            CallBuiltin(c.name, {Real(10), Real(100), Text("ab"), Real(0xFFFFFF), Real(0xFFFFFF),
+                                 Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
+        else
+            CallBuiltin(c.name, {Real(10), Real(100), Text("ab"), Real(c.xscale), Real(c.yscale), Real(0)});
+        std::vector<GR_VertexTextured> v = DrawnVertices();
+        ASSERT_EQ(v.size(), 12u);
+        EXPECT_FLOAT_EQ(v[0].x, 10);
+        EXPECT_FLOAT_EQ(v[0].y, c.top);
+        EXPECT_FLOAT_EQ(v[2].y, c.bottom);
+        EXPECT_FLOAT_EQ(v[1].x, c.aRight);
+        EXPECT_FLOAT_EQ(v[6].x, c.bLeft);
+    }
+
+    // Turned half round, the line's top faces down: the offset moves it down by 3.
+    CallBuiltin("draw_text_transformed", {Real(10), Real(100), Text("a"), Real(1), Real(1), Real(180)});
+    std::vector<GR_VertexTextured> v = DrawnVertices();
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_NEAR(v[0].x, 10, 1e-4);
+    EXPECT_NEAR(v[0].y, 103, 1e-4);
+    EXPECT_NEAR(v[2].y, 103 - 48, 1e-4);
+}
+
 // ---- Measures and state ------------------------------------------------------------------------
 
 TEST_F(TextDraw, MeasuresAndState)
@@ -396,6 +485,8 @@ TEST_F(TextDraw, MeasuresAndState)
     EXPECT_EQ(CallReal("string_height", {Text("")}), 0);
     EXPECT_EQ(CallReal("string_height", {Text("a\nb")}), 2 * TEXTFONT_HEIGHT);
     EXPECT_EQ(CallReal("string_height_ext", {Text("a\nb\nc"), Real(10), Real(-1)}), TEXTFONT_HEIGHT + 20);
+    EXPECT_EQ(CallReal("string_height_ext", {Text("a\nb\nc"), Real(0), Real(-1)}),
+              TEXTFONT_HEIGHT); // lines on one y
     EXPECT_EQ(CallReal("string_width_ext", {Text("hello world"), Real(-1), Real(60)}), 50);
     EXPECT_EQ(CallReal("string_height_ext", {Text("hello world"), Real(-1), Real(60)}), 2 * TEXTFONT_HEIGHT);
 
@@ -549,6 +640,16 @@ TEST_F(TextDraw, RotatedLinesFollowTheAngle)
     ASSERT_EQ(v.size(), 18u);
     EXPECT_NEAR(v[0].x, 70, 1e-4);
     EXPECT_NEAR(v[6].x, 90, 1e-4);
+
+    // The line step is the separation times yscale: unrotated at yscale 2, lines 40 apart.
+    CallBuiltin("draw_set_valign", {Real(0)});
+    CallBuiltin("draw_text_ext_transformed",
+                {Real(100), Real(100), Text("a\nb"), Real(20), Real(-1), Real(1), Real(2), Real(0)});
+    v = DrawnVertices();
+    ASSERT_EQ(v.size(), 12u);
+    EXPECT_FLOAT_EQ(v[0].y, 100);
+    EXPECT_FLOAT_EQ(v[6].y, 140);
+    EXPECT_FLOAT_EQ(v[8].y, 140 + 2 * TEXTFONT_HEIGHT); // the glyph itself at yscale 2
 }
 
 // Aligned rotated text moves along the rotated line and its rotated height: the line "ab" is 20
@@ -651,6 +752,14 @@ TEST_F(TextDraw, SpriteFontsDrawFrames)
             EXPECT_FLOAT_EQ(v[6 * q].u * TEXTFONT_PAGE_W, 8.0f * static_cast<float>(q)) << q; // frames 0, 1, 2
         }
     }
+    // Transformed at xscale 2, every advance doubles: the frames at 100, 120 and 160.
+    CallBuiltin("draw_text_transformed", {Real(100), Real(50), Text("ab c"), Real(2), Real(1), Real(0)});
+    std::vector<GR_VertexTextured> scaled = DrawnVertices();
+    ASSERT_EQ(scaled.size(), 18u);
+    const float scaledLeft[3] = {100, 120, 160};
+    for (int q = 0; q < 3; ++q)
+        EXPECT_FLOAT_EQ(scaled[6 * q].x, scaledLeft[q]) << q;
+
     // A sprite font whose sprite is gone draws nothing.
     Sprite_Release();
     CallBuiltin("draw_text", {Real(100), Real(50), Text("ab c")});

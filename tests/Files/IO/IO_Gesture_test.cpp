@@ -24,7 +24,9 @@
 #include "Files/Object/Object_Lists.h"
 #include "Files/Object/Object_Main.h"
 #include "Files/Room/Room_Class.h"
+#include "Files/Room/Room_Frame.h"
 #include "Files/Room/Room_Mainloop.h"
+#include "Files/Run/Run_Command.h"
 #include "Files/Run/Run_Main.h"
 #include "Files/Runner/Runner_CommandLine.h"
 #include "Files/Sprite/Sprite_Class.h"
@@ -90,13 +92,19 @@ class GestureTest : public ::testing::Test
                                seen.push_back(g);
                            });
         }
-        // Object 1 handles the tap and the drag start of its own instances.
-        CObjectPN* target = world.AddObject(1, "target");
-        for (int32_t kind : {GESTURE_TAP, GESTURE_DRAG_START})
+        // Object 1 handles the tap and the drag start of its own instances, object 2 the flick
+        // and the pinch end.
+        const int32_t handled[2][2] = {{GESTURE_TAP, GESTURE_DRAG_START}, {GESTURE_FLICK, GESTURE_PINCH_END}};
+        for (int32_t index : {1, 2})
         {
-            target->AddEvent(EVENT_GESTURE, kind, TestCode::NewEvent(TARGET_ENTRY + kind, target->objectIndex));
-            code.SetAction(TARGET_ENTRY + kind,
-                           [this, kind](CInstance* self, CInstance*) { hits.emplace_back(kind, self->id); });
+            CObjectPN* target = world.AddObject(index, index == 1 ? "target" : "flick_target");
+            for (int32_t kind : handled[index - 1])
+            {
+                const int32_t entry = TARGET_ENTRY * index + kind;
+                target->AddEvent(EVENT_GESTURE, kind, TestCode::NewEvent(entry, target->objectIndex));
+                code.SetAction(entry, [this, kind](CInstance* self, CInstance*)
+                               { hits.emplace_back(kind, self->id); });
+            }
         }
         world.Link();
         ObjectLists_Rebuild();
@@ -124,6 +132,7 @@ class GestureTest : public ::testing::Test
         IO_Reset();
         IO_PointerReset();
         Window_Reset();
+        Gui = GuiState{};
         Runner.version2Data = false;
     }
 
@@ -148,11 +157,12 @@ class GestureTest : public ::testing::Test
         Mainloop.mouseEvents();
         return seen;
     }
-    // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1,
-    // device 0 at each position of the path in turn, device 1 where it starts; with
-    // `liftAtEnd` one more step at the last position lifts both fingers.
+    // Plays back recorded steps from a file in the folder: button 1 held on devices 0 and 1
+    // (and on the further devices up to `fingers`), device 0 at each position of the path in
+    // turn, the others where they start; with `liftAtEnd` one more step at the last position
+    // lifts all fingers.
     static void PlayTwoFingers(const TempFolder& folder, const std::vector<std::pair<int32_t, int32_t>>& path,
-                               bool liftAtEnd = false)
+                               bool liftAtEnd = false, int32_t fingers = 2)
     {
         const std::string file = folder.Root() + "/fingers.rec";
         std::string bytes;
@@ -163,7 +173,8 @@ class GestureTest : public ::testing::Test
             InputStateRecord s;
             s.mouseWindowX = x;
             s.mouseWindowY = y;
-            s.buttonDown[0] = s.buttonDown[IO_BUTTON_COUNT] = lifted ? 0 : 1; // button 1 of devices 0 and 1
+            for (int32_t device = 0; device < fingers; ++device)
+                s.buttonDown[device * IO_BUTTON_COUNT] = lifted ? 0 : 1; // button 1 of the device
             uint8_t out[IO_RECORD_SIZE];
             IO_Record_Encode(s, out);
             bytes.append(reinterpret_cast<const char*>(out), sizeof out);
@@ -191,10 +202,10 @@ class GestureTest : public ::testing::Test
         return kinds;
     }
 
-    // An instance of object 1 whose 16 x 16 box has its corner at (x, y).
-    CInstance* Target(float x, float y)
+    // An instance of object 1 (or 2) whose 16 x 16 box has its corner at (x, y).
+    CInstance* Target(float x, float y, int32_t object = 1)
     {
-        CInstance* i = world.Spawn(1, x, y);
+        CInstance* i = world.Spawn(object, x, y);
         i->SetSpriteIndex(sprite);
         i->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
         return i;
@@ -224,6 +235,7 @@ TEST_F(GestureTest, ShortPressesGiveTapsWithTheirCountAndADoubleTapOnTheSecondRe
     EXPECT_EQ(first[0].keys["rawposY"], 40);
     EXPECT_EQ(first[0].keys["posX"], 50);
     EXPECT_EQ(first[0].keys.size(), 21u); // the 20 keys of one finger and the tap count
+    EXPECT_EQ(AsyncEventMaps.eventData, -1); // event_data names a map only while its event runs
 
     // A second press 20 ms later and 5 pixels (0.05 inch) away.
     Press(55, 40);
@@ -321,9 +333,14 @@ TEST_F(GestureTest, HoldingTheSecondPressOfATapStartsADrag)
         Press(52, 40);
         EXPECT_TRUE(Step(base + 40).empty());
         std::vector<SeenGesture> held;
+        int64_t dragAt = -1; // the drag time runs from the second press
         for (int64_t ms = base + 50; ms <= base + 400; ms += 10)
             for (const SeenGesture& g : Step(ms))
+            {
                 held.push_back(g);
+                if (g.kind == GESTURE_DRAG_START) dragAt = ms;
+            }
+        EXPECT_EQ(dragAt, base + 210);
         if (counting)
         {
             // The drag runs from where the tap began.
@@ -411,6 +428,7 @@ TEST_F(GestureTest, ADragRecognisedInAnotherViewMapsItsPositionsThroughThatView)
         View_RegisterSnapshot(slot, 50.0f * static_cast<float>(slot), 0, 50, 100, 500.0f * static_cast<float>(slot), 0, 50,
                               100, 0, -1, -1);
     }
+    DrawGUI_BuildMatrices(); // the frame's GUI set-up: GUI units are window pixels here
     Press(48, 50);
     Step(0);
     IO_OnMouseMove(49, 50); // a pixel: the press is still a press, over the left view
@@ -425,8 +443,33 @@ TEST_F(GestureTest, ADragRecognisedInAnotherViewMapsItsPositionsThroughThatView)
     EXPECT_EQ(dragging[0].keys["posX"], 520);
     EXPECT_EQ(dragging[0].keys["posY"], 50);
     EXPECT_EQ(dragging[0].keys["diffX"], 8);
+    EXPECT_EQ(dragging[0].keys["rawstartposX"], 48);
+    EXPECT_EQ(dragging[0].keys["rawstartposY"], 50);
+    EXPECT_EQ(dragging[0].keys["viewstartposX"], 498); // the start through the right view too
+    EXPECT_EQ(dragging[0].keys["viewstartposY"], 50);
+    EXPECT_EQ(dragging[0].keys["guiposX"], 70);
+    EXPECT_EQ(dragging[0].keys["guiposY"], 50);
+    EXPECT_EQ(dragging[0].keys["guidiffX"], 8);
+    EXPECT_EQ(dragging[0].keys["guidiffY"], 0);
+    EXPECT_EQ(dragging[0].keys["guistartposX"], 48);
+    EXPECT_EQ(dragging[0].keys["guistartposY"], 50);
     Release(70, 50);
     Step(40);
+
+    // A drag recognised over the left view keeps it: over the right view its positions are
+    // still the left view's mapping of the window.
+    Press(20, 50);
+    Step(1000);
+    IO_OnMouseMove(35, 50);
+    ASSERT_EQ(Kinds(Step(1010)), std::vector<int32_t>{GESTURE_DRAG_START});
+    IO_OnMouseMove(70, 50);
+    dragging = Step(1020);
+    ASSERT_EQ(Kinds(dragging), std::vector<int32_t>{GESTURE_DRAGGING});
+    EXPECT_EQ(dragging[0].keys["posX"], 70);
+    EXPECT_EQ(dragging[0].keys["diffX"], 35);
+    EXPECT_EQ(dragging[0].keys["viewstartposX"], 20);
+    Release(70, 50);
+    Step(1030);
 }
 
 TEST_F(GestureTest, SettingsReadBackThroughTheBuiltins)
@@ -550,7 +593,9 @@ TEST_F(GestureTest, ARotateTimeOutsideTheRangeStartsNoRotation)
         double seconds;
         bool rotates;
     };
-    const Case cases[] = {{0.05, true}, {std::nan(""), false}, {-1e300, false}, {1e300, false}};
+    // A rotate time longer than the whole history is never reached either.
+    const Case cases[] = {
+        {0.05, true}, {std::nan(""), false}, {-1e300, false}, {1e300, false}, {1000, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.seconds);
@@ -627,20 +672,34 @@ TEST_F(GestureTest, ARotationAddsUpAcrossTheWholeTurnAndEndsWithItsAngle)
 }
 
 // A pinch needs one finger to move along the line between the two, towards the other or away
-// from it: the other may stay still.
+// from it, within the pinch angle of that way: the other may stay still.
 TEST_F(GestureTest, OneFingerMovingTowardsAStillOneStartsAPinch)
 {
-    const std::vector<std::pair<int32_t, int32_t>> paths[] = {
-        {{90, 0}, {60, 0}, {30, 0}, {30, 0}}, // towards the still finger
-        {{30, 0}, {60, 0}, {90, 0}, {90, 0}}, // away from it
-    };
-    for (const auto& path : paths)
+    const struct
     {
-        SCOPED_TRACE(path[0].first);
+        std::vector<std::pair<int32_t, int32_t>> path;
+        double towards, away; // the pinch angles
+        bool pinches;
+    } cases[] = {
+        {{{90, 0}, {60, 0}, {30, 0}, {30, 0}}, 45, 45, true}, // towards the still finger
+        {{{30, 0}, {60, 0}, {90, 0}, {90, 0}}, 45, 45, true}, // away from it
+        // 26 degrees off the way away, and 34 off the way towards.
+        {{{60, 0}, {75, 10}, {75, 10}, {75, 10}}, 10, 45, true},
+        {{{60, 0}, {75, 10}, {75, 10}, {75, 10}}, 45, 10, false},
+        {{{75, 10}, {60, 0}, {60, 0}, {60, 0}}, 45, 10, true},
+        {{{75, 10}, {60, 0}, {60, 0}, {60, 0}}, 20, 45, false},
+        {{{60, 0}, {60, 30}, {60, 30}, {60, 30}}, 45, 45, false}, // across the line
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.path[0]) + " to " + testing::PrintToString(c.path[1]) +
+                     ", angles " + std::to_string(c.towards) + " / " + std::to_string(c.away));
         TempFolder folder;
-        PlayTwoFingers(folder, path);
+        PlayTwoFingers(folder, c.path);
         ASSERT_TRUE(IO_PlayingBack());
-        EXPECT_TRUE(StartsIn4Steps(GESTURE_PINCH_START));
+        CallBuiltin("gesture_pinch_angle_towards", {Real(c.towards)});
+        CallBuiltin("gesture_pinch_angle_away", {Real(c.away)});
+        EXPECT_EQ(StartsIn4Steps(GESTURE_PINCH_START), c.pinches);
         TearDown();
         SetUp();
     }
@@ -672,9 +731,14 @@ TEST_F(GestureTest, LiftingTheFingersEndsAPinch)
     PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {30, 0}, {20, 0}, {20, 0}}, true);
     ASSERT_TRUE(IO_PlayingBack());
     std::vector<SeenGesture> pinch;
+    std::vector<double> dragTouches; // each finger also drags on its own
     for (int64_t ms : {0, 100, 200, 300, 400, 500, 600})
         for (const SeenGesture& g : Step(ms))
+        {
             if (g.kind >= GESTURE_PINCH_START && g.kind <= GESTURE_PINCH_END) pinch.push_back(g);
+            if (g.kind == GESTURE_DRAG_START) dragTouches.push_back(g.keys.at("touch"));
+        }
+    EXPECT_EQ(dragTouches, (std::vector<double>{0, 1}));
     ASSERT_EQ(Kinds(pinch), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_IN,
                                                    GESTURE_PINCH_END}));
     EXPECT_EQ(pinch[3].keys["relativescale"], 1);
@@ -732,4 +796,319 @@ TEST_F(GestureTest, AMapTheGameMadeAtAFreedEventMapsIndexStays)
     Step(40);
     EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("kept")}), 5.0);
     DsMap_DestroySlot(made);
+}
+
+namespace
+{
+// 100 dots per inch across and 400 up and down.
+bool TallDpi(float* x, float* y)
+{
+    *x = 100.0f;
+    *y = 400.0f;
+    return true;
+}
+// A display that knows no dots per inch but says it does.
+bool ZeroDpi(float* x, float* y)
+{
+    *x = *y = 0.0f;
+    return true;
+}
+} // namespace
+
+// Distances are in inches along each axis of the display: at 400 dots per inch up and down, 20
+// pixels down are 0.05 inch and move a press less than the drag distance, 20 across are 0.2 inch
+// and drag it. A display that gives 0 dots per inch measures at 96: 9 pixels stay a press, 10 drag.
+TEST_F(GestureTest, DistancesAreInInchesAlongEachAxisOfTheDisplay)
+{
+    Gesture_DPI = TallDpi;
+    Press(50, 20);
+    Step(0);
+    IO_OnMouseMove(50, 40);
+    EXPECT_TRUE(Step(10).empty());
+    IO_OnMouseMove(70, 40);
+    EXPECT_EQ(Kinds(Step(20)), std::vector<int32_t>{GESTURE_DRAG_START});
+    Release(70, 40);
+    Step(30);
+
+    Gesture_DPI = ZeroDpi;
+    Press(50, 50);
+    Step(1000);
+    IO_OnMouseMove(59, 50);
+    EXPECT_TRUE(Step(1010).empty());
+    IO_OnMouseMove(69, 50);
+    EXPECT_EQ(Kinds(Step(1020)), std::vector<int32_t>{GESTURE_DRAG_START});
+    Release(69, 50);
+    Step(1030);
+
+    // A move of exactly the drag distance is not past it.
+    Gesture_DPI = HundredDpi;
+    CallBuiltin("gesture_drag_distance", {Real(0.25)});
+    Press(20, 20);
+    Step(2000);
+    IO_OnMouseMove(45, 20);
+    EXPECT_TRUE(Step(2010).empty());
+    IO_OnMouseMove(71, 20);
+    EXPECT_EQ(Kinds(Step(2020)), std::vector<int32_t>{GESTURE_DRAG_START});
+    Release(71, 20);
+    Step(2030);
+}
+
+// The two fingers' samples are in inches too: with 400 dots per inch up and down, a finger that
+// moves 20 pixels up towards the other (0.05 inch) starts no pinch, one that moves 60 (0.15) does.
+TEST_F(GestureTest, APinchsMovementIsInInchesDownTheDisplay)
+{
+    for (const auto& [y, pinches] : {std::pair{60, false}, std::pair{20, true}})
+    {
+        SCOPED_TRACE(y);
+        TempFolder folder;
+        PlayTwoFingers(folder, {{0, 80}, {0, y}, {0, y}, {0, y}});
+        ASSERT_TRUE(IO_PlayingBack());
+        Gesture_DPI = TallDpi;
+        EXPECT_EQ(StartsIn4Steps(GESTURE_PINCH_START), pinches);
+        TearDown();
+        SetUp();
+    }
+}
+
+// Without tap counting the double-tap time runs from the release: a single tap comes once the
+// time has passed since then, not since the press.
+TEST_F(GestureTest, WithoutTapCountingTheDoubleTapTimeRunsFromTheRelease)
+{
+    CallBuiltin("gesture_tap_count", {Bool(false)});
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    EXPECT_TRUE(Step(50).empty());
+    EXPECT_TRUE(Step(150).empty()); // exactly the double-tap time
+    std::vector<SeenGesture> tap = Step(151);
+    ASSERT_EQ(Kinds(tap), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(tap[0].keys["tapcount"], 1);
+}
+
+// A further press counts as the next tap when it comes within the double-tap time of the
+// previous release, however long the press before it was held.
+TEST_F(GestureTest, ThePauseBeforeAFurtherTapIsTimedFromTheLastRelease)
+{
+    Press(50, 40);
+    Step(0);
+    Release(50, 40);
+    ASSERT_EQ(Kinds(Step(20)), std::vector<int32_t>{GESTURE_TAP});
+    Press(50, 40);
+    EXPECT_TRUE(Step(40).empty());
+    Release(50, 40); // held 90 ms
+    ASSERT_EQ(Kinds(Step(130)), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    Press(50, 40);
+    EXPECT_TRUE(Step(190).empty()); // 60 ms after that release, 150 after its press
+    Release(50, 40);
+    std::vector<SeenGesture> third = Step(200);
+    ASSERT_EQ(Kinds(third), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(third[0].keys["tapcount"], 3);
+}
+
+// A finger that moves a little (less than the drag distance at each step) while it taps is
+// reported where it lifted, with its last step's movement; so is the double tap.
+TEST_F(GestureTest, TapsAreReportedWhereTheFingerLifted)
+{
+    Press(50, 40);
+    Step(0);
+    IO_OnMouseMove(53, 40);
+    EXPECT_TRUE(Step(10).empty());
+    IO_OnMouseMove(56, 40);
+    EXPECT_TRUE(Step(20).empty());
+    Release(56, 40);
+    std::vector<SeenGesture> first = Step(30);
+    ASSERT_EQ(Kinds(first), std::vector<int32_t>{GESTURE_TAP});
+    EXPECT_EQ(first[0].keys["rawposX"], 56);
+    EXPECT_EQ(first[0].keys["rawdiffX"], 3);
+    EXPECT_EQ(first[0].keys["rawstartposX"], 50);
+
+    Press(58, 40); // 0.08 inch from where the first tap began
+    EXPECT_TRUE(Step(40).empty());
+    IO_OnMouseMove(60, 40);
+    EXPECT_TRUE(Step(50).empty());
+    Release(60, 40);
+    std::vector<SeenGesture> second = Step(60);
+    ASSERT_EQ(Kinds(second), (std::vector<int32_t>{GESTURE_TAP, GESTURE_DOUBLE_TAP}));
+    EXPECT_EQ(second[0].keys["tapcount"], 2);
+    EXPECT_EQ(second[0].keys["rawposX"], 60);
+    EXPECT_EQ(second[1].keys["rawposX"], 60);
+}
+
+// A flick goes to the instances under the drag's start that handle it (collected when the drag
+// starts) and to those under the point where it ended, each once.
+TEST_F(GestureTest, AFlickGoesToTheInstancesUnderTheDragsStartAndUnderItsEnd)
+{
+    const struct
+    {
+        int32_t fromX, fromY, toX, toY;
+    } cases[] = {
+        {45, 35, 90, 90}, // from the instance away
+        {10, 10, 45, 35}, // onto it
+        {42, 35, 54, 35}, // within it
+    };
+    int64_t ms = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.fromX) + " to " + std::to_string(c.toX));
+        CInstance* flickTarget = Target(40, 30, 2);
+        hits.clear();
+        Press(c.fromX, c.fromY);
+        Step(ms);
+        IO_OnMouseMove(c.toX, c.toY);
+        ASSERT_EQ(Kinds(Step(ms + 10)), std::vector<int32_t>{GESTURE_DRAG_START});
+        Release(c.toX, c.toY);
+        ASSERT_EQ(Kinds(Step(ms + 20)), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
+        EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_FLICK, flickTarget->id}}));
+        flickTarget->x = 500; // out of the way of the next case
+        flickTarget->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        ms += 1000;
+    }
+}
+
+// The release speed is the drag's movement in its last step over that step's time: 3 pixels in
+// 10 ms are 3 inches a second, past the flick speed, 1 pixel is not.
+TEST_F(GestureTest, ADragsReleaseSpeedIsItsLastStepsMovement)
+{
+    int64_t base = 0;
+    for (const auto& [pixels, flick] : {std::pair{1, false}, std::pair{3, true}})
+    {
+        SCOPED_TRACE(pixels);
+        Press(30, 30);
+        Step(base);
+        ASSERT_EQ(Kinds(Step(base + 170)), std::vector<int32_t>{GESTURE_DRAG_START}); // held
+        EXPECT_TRUE(Step(base + 270).empty());
+        IO_OnMouseMove(30 + pixels, 30);
+        ASSERT_EQ(Kinds(Step(base + 280)), std::vector<int32_t>{GESTURE_DRAGGING});
+        Release(30 + pixels, 30);
+        std::vector<SeenGesture> end = Step(base + 290);
+        ASSERT_FALSE(end.empty());
+        EXPECT_EQ(end[0].kind, GESTURE_DRAG_END);
+        EXPECT_EQ(end[0].keys["isflick"], flick ? 1 : 0);
+        EXPECT_EQ(end.size(), flick ? 2u : 1u);
+        base += 1000;
+    }
+}
+
+// The pinch's events carry both touches and their midpoint, all mapped through the view under
+// the midpoint when the pinch began (here the left view, though the moving finger is over the
+// right one); the instances under the midpoint get the pinch's events, its end among them.
+TEST_F(GestureTest, APinchsEventsCarryBothTouchesAndTheirMidpoint)
+{
+    PointerDisplay.appSurfaceWidth = PointerDisplay.appSurfaceHeight = 100; // as the window
+    for (int32_t slot : {0, 1})
+    {
+        room.views[slot].visible = true;
+        View_RegisterSnapshot(slot, 50.0f * static_cast<float>(slot), 0, 50, 100,
+                              500.0f * static_cast<float>(slot), 0, 50, 100, 0, -1, -1);
+    }
+    CInstance* middle = Target(30, 0, 2);
+    TempFolder folder;
+    PlayTwoFingers(folder, {{98, 10}, {78, 10}, {70, 10}, {60, 10}, {60, 10}}, true);
+    ASSERT_TRUE(IO_PlayingBack());
+    std::vector<SeenGesture> pinch;
+    for (int64_t ms : {0, 100, 200, 300, 400, 500})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind >= GESTURE_PINCH_START && g.kind <= GESTURE_PINCH_END) pinch.push_back(g);
+    ASSERT_EQ(Kinds(pinch), (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_PINCH_IN, GESTURE_PINCH_END}));
+    std::map<std::string, double>& start = pinch[0].keys;
+    EXPECT_EQ(start["touch1"], 0);
+    EXPECT_EQ(start["touch2"], 1);
+    EXPECT_EQ(start["rawposX1"], 70);
+    EXPECT_EQ(start["rawposY1"], 10);
+    EXPECT_EQ(start["rawposX2"], 0);
+    EXPECT_EQ(start["posX1"], 70); // the left view's mapping
+    EXPECT_EQ(start["posX2"], 0);
+    EXPECT_EQ(start["rawmidpointX"], 35);
+    EXPECT_EQ(start["rawmidpointY"], 5);
+    EXPECT_EQ(start["midpointX"], 35);
+    EXPECT_EQ(start["midpointY"], 5);
+    EXPECT_EQ(pinch[1].keys["rawposX1"], 60);
+    EXPECT_EQ(pinch[1].keys["posX1"], 60);
+    EXPECT_EQ(pinch[1].keys["rawmidpointX"], 35); // the midpoint stays where the pinch began
+    EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_PINCH_END, middle->id}}));
+}
+
+// A finger already pinching with another starts no second pinch with a third finger that
+// stands where the other does.
+TEST_F(GestureTest, AFingerInAPinchStartsNoSecondPinch)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{80, 0}, {60, 0}, {40, 0}, {40, 0}}, false, 3);
+    ASSERT_TRUE(IO_PlayingBack());
+    int starts = 0;
+    for (int64_t ms : {0, 100, 200, 300})
+        for (const SeenGesture& g : Step(ms))
+            starts += g.kind == GESTURE_PINCH_START;
+    EXPECT_EQ(starts, 1);
+}
+
+// A finger that moves in towards the other and round it at once starts both a pinch and a
+// rotation of the same two fingers.
+TEST_F(GestureTest, AMoveThatPinchesAndTurnsStartsBoth)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{80, 0}, {60, 10}, {60, 10}, {60, 10}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.05)});
+    std::vector<int32_t> starts;
+    for (int64_t ms : {0, 100, 200, 300})
+        for (const SeenGesture& g : Step(ms))
+            if (g.kind == GESTURE_PINCH_START || g.kind == GESTURE_ROTATE_START) starts.push_back(g.kind);
+    EXPECT_EQ(starts, (std::vector<int32_t>{GESTURE_PINCH_START, GESTURE_ROTATE_START}));
+}
+
+// The turn that starts a rotation is summed over the rotate time in one sense: 22 degrees one
+// way then 3 back within the time start none, though the two together pass the rotate angle.
+TEST_F(GestureTest, ATurnThatReversesWithinTheRotateTimeStartsNoRotation)
+{
+    TempFolder folder;
+    PlayTwoFingers(folder, {{40, 0}, {37, 15}, {38, 13}, {38, 13}, {38, 13}});
+    ASSERT_TRUE(IO_PlayingBack());
+    CallBuiltin("gesture_rotate_time", {Real(0.15)});
+    bool started = false;
+    for (int64_t ms : {0, 100, 200, 300, 400})
+        for (const SeenGesture& g : Step(ms))
+            started = started || g.kind == GESTURE_ROTATE_START;
+    EXPECT_FALSE(started);
+}
+
+// The same turn (an eighth of a turn a step) starts its rotation at the same step wherever it
+// runs, also where the line between the fingers passes its zero angle.
+TEST_F(GestureTest, ATurnAcrossTheLinesZeroAngleStartsItsRotationInStep)
+{
+    const std::vector<std::pair<int32_t, int32_t>> paths[] = {
+        {{40, 0}, {28, 28}, {0, 40}, {0, 40}, {0, 40}},
+        {{0, -40}, {28, -28}, {40, 0}, {40, 0}, {40, 0}}, // across the zero angle
+    };
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE(testing::PrintToString(path[0]));
+        TempFolder folder;
+        PlayTwoFingers(folder, path);
+        ASSERT_TRUE(IO_PlayingBack());
+        CallBuiltin("gesture_rotate_time", {Real(0.15)});
+        int64_t startedAt = -1;
+        for (int64_t ms : {0, 100, 200, 300, 400})
+            for (const SeenGesture& g : Step(ms))
+                if (g.kind == GESTURE_ROTATE_START && startedAt < 0) startedAt = ms;
+        EXPECT_EQ(startedAt, 300);
+        TearDown();
+        SetUp();
+    }
+}
+
+// An instance that an earlier event of the step destroyed gets none of the step's later events:
+// the drag's end destroys the instance its flick would reach.
+TEST_F(GestureTest, AnInstanceDestroyedByAnEarlierEventOfTheStepGetsNoLaterOne)
+{
+    CInstance* flickTarget = Target(40, 30, 2);
+    code.SetAction(GESTURE_DRAG_END,
+                   [&](CInstance*, CInstance*) { Instance_DestroyWithEvents(flickTarget); });
+    Press(45, 35);
+    Step(0);
+    IO_OnMouseMove(90, 90);
+    Step(10);
+    Release(90, 90);
+    EXPECT_EQ(Kinds(Step(20)), std::vector<int32_t>{GESTURE_FLICK}); // the watcher's own flick event
+    EXPECT_TRUE(hits.empty());
 }

@@ -114,6 +114,21 @@ TEST_F(InteractionBuiltins, KeyCodesZeroAndOneMeanNoKeyAndAnyKey)
     IO_OnKeyDown(255, false);
     IO_Update();
     EXPECT_EQ(CallReal("keyboard_check_pressed", {Real(1)}), 1) << "the scan reaches key 255";
+    EXPECT_EQ(CallReal("keyboard_check", {Real(1)}), 1) << "the held scan reaches key 255";
+    EXPECT_EQ(CallReal("keyboard_check", {Real(0)}), 0);
+    IO_OnKeyUp(255);
+    IO_Update();
+    IO_Update();
+
+    // Key 2 is the first key read by its own flag.
+    IO_OnKeyDown(2, false);
+    IO_Update();
+    EXPECT_EQ(CallReal("keyboard_check", {Real(2)}), 1);
+    EXPECT_EQ(CallReal("keyboard_check_pressed", {Real(2)}), 1);
+    IO_OnKeyUp(2);
+    IO_Update();
+    EXPECT_EQ(CallReal("keyboard_check", {Real(2)}), 0);
+    EXPECT_EQ(CallReal("keyboard_check_released", {Real(2)}), 1);
 }
 
 TEST_F(InteractionBuiltins, KeyMapOutsideTheTableIsTheKeyItself)
@@ -159,6 +174,22 @@ TEST_F(InteractionBuiltins, MouseButtonRules)
     args[1] = Real(-1);
     F_device_mouse_check_button(&r, nullptr, nullptr, 2, args);
     EXPECT_EQ(r.real, 0);
+}
+
+// mouse_clear of one button drops that button only; -1 drops the three, the first included.
+TEST_F(InteractionBuiltins, MouseClearDropsTheNamedButtonOrAllThree)
+{
+    for (int b = 1; b <= 3; ++b)
+        IO_OnMouseDown(b, 5, 5);
+    IO_Update();
+    CallBuiltin("mouse_clear", {Real(2)});
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(1)}), 1);
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(2)}), 0);
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(3)}), 1);
+    CallBuiltin("mouse_clear", {Real(-1)});
+    for (int b = 1; b <= 3; ++b)
+        EXPECT_EQ(CallReal("mouse_check_button", {Real(b)}), 0) << b;
+    EXPECT_EQ(CallReal("mouse_check_button", {Real(0)}), 1);
 }
 
 TEST_F(InteractionBuiltins, MouseButtonReleasesHoldForTheStepOfTheRelease)
@@ -497,6 +528,8 @@ TEST_F(InteractionBuiltins, SplashSettingsAndTheShowFamily)
     EXPECT_EQ(Splash.caption, "Intro");
     CallBuiltin("splash_set_caption", {Real(3)});
     EXPECT_EQ(Splash.caption, "3") << "a number as its text";
+    CallBuiltin("splash_set_caption", {Str("")});
+    EXPECT_EQ(Splash.caption, "") << "an empty text empties the caption";
     CallBuiltin("splash_set_color", {Real(0x102030)});
     CallBuiltin("splash_set_scale", {Real(1.75)});
     CallBuiltin("splash_set_size", {Real(320), Real(200)});
@@ -536,6 +569,31 @@ TEST_F(InteractionBuiltins, SplashSettingsAndTheShowFamily)
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
     EXPECT_EQ(Splash.width, 320) << "the size is not touched";
+}
+
+// Each splash_set_* flag sets its own setting and no other.
+TEST_F(InteractionBuiltins, EachSplashFlagSetsItsOwnSetting)
+{
+    const struct
+    {
+        const char* name;
+        bool SplashSettings::*field;
+    } flags[] = {
+        {"splash_set_fullscreen", &SplashSettings::fullscreen}, {"splash_set_border", &SplashSettings::border},
+        {"splash_set_adapt", &SplashSettings::adapt},           {"splash_set_top", &SplashSettings::top},
+        {"splash_set_main", &SplashSettings::main},             {"splash_set_cursor", &SplashSettings::cursor},
+        {"splash_set_interrupt", &SplashSettings::interrupt},   {"splash_set_stop_key", &SplashSettings::stopOnKey},
+        {"splash_set_stop_mouse", &SplashSettings::stopOnMouse},
+    };
+    for (const auto& f : flags)
+    {
+        Splash = SplashSettings{};
+        CallBuiltin(f.name, {Real(1)});
+        for (const auto& g : flags)
+            EXPECT_EQ(Splash.*g.field, &g == &f) << f.name << " sets " << g.name;
+        CallBuiltin(f.name, {Real(0)});
+        EXPECT_FALSE(Splash.*f.field) << f.name;
+    }
 }
 
 TEST_F(InteractionBuiltins, HighscoreSettersKeepTheirSettings)
@@ -588,6 +646,34 @@ TEST_F(InteractionBuiltins, IoHandleKeepsTheInputAndShowInfoClearsIt)
     CallBuiltin("show_info", {});
     EXPECT_EQ(console.Text(), "show_info(str) not supported\n");
     EXPECT_EQ(CallReal("keyboard_check", {Real('W')}), 0);
+}
+
+// The clears and io_handle pump the window's messages first: a close asked for meanwhile ends the run.
+TEST_F(InteractionBuiltins, ClearsAndIoHandleSeeACloseAskedForMeanwhile)
+{
+    const bool running = Runner.runningFlag, quit = Runner.quitReceived;
+    const struct
+    {
+        const char* name;
+        std::vector<ScriptValue> args;
+    } calls[] = {
+        {"keyboard_clear", {Real('A')}},
+        {"mouse_clear", {Real(1)}},
+        {"io_clear", {}},
+        {"io_handle", {}},
+    };
+    for (const auto& c : calls)
+    {
+        Runner.runningFlag = true;
+        Runner.quitReceived = false;
+        Window_PostQuit();
+        CallBuiltin(c.name, c.args);
+        EXPECT_TRUE(Runner.quitReceived) << c.name;
+        EXPECT_FALSE(Runner.runningFlag) << c.name;
+        Window_ResetQuit();
+    }
+    Runner.runningFlag = running;
+    Runner.quitReceived = quit;
 }
 
 TEST_F(InteractionBuiltins, DoubleClickFlagIsReadOnlyWhenPassedAndGpioDoesNothing)

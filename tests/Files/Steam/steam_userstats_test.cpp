@@ -78,9 +78,35 @@ TEST(SteamStats, AchievementsWaitForTheStatsAndAreStoredAtTheNextStep)
     s.Step();
     EXPECT_EQ(s.Fake().storeCalls, 1);
     EXPECT_EQ(CallReal("steam_clear_achievement", {Str("ACH_WIN")}), 1.0);
+    EXPECT_EQ(CallReal("steam_get_achievement", {Str("ACH_WIN")}), 0.0) << "known, not achieved";
     s.Step();
     s.Step();
     EXPECT_EQ(s.Fake().storeCalls, 3);
+}
+
+// The resets pass whether the achievements go too, and are stored at the next step like any change.
+TEST(SteamStats, ResetsTellTheClientWhatToResetAndAreStored)
+{
+    SteamSession s(480);
+    s.Step(); // the statistics arrive
+    const struct
+    {
+        const char* builtin;
+        const char* call;
+    } resets[] = {
+        {"steam_reset_all_stats", "ResetAllStats 0"},
+        {"steam_reset_all_stats_achievements", "ResetAllStats 1"},
+    };
+    int stores = 0;
+    for (const auto& r : resets)
+    {
+        const int before = s.Fake().Count(r.call);
+        CallReal(r.builtin, {});
+        EXPECT_EQ(s.Fake().Count(r.call), before + 1) << r.builtin;
+        s.Step();
+        EXPECT_EQ(s.Fake().storeCalls, ++stores) << r.builtin;
+    }
+    EXPECT_EQ(s.Fake().Count("ResetAllStats"), 2);
 }
 
 TEST(SteamStats, FailedOrForeignStatsCallbacksChangeNothing)
@@ -212,6 +238,9 @@ TEST(SteamBoards, UploadsCarryTheirMethodAndDetailsAndReportTheResult)
     ASSERT_NE(unchanged, nullptr);
     EXPECT_EQ(unchanged->reals.at("success"), 1.0);
     EXPECT_EQ(unchanged->reals.at("updated"), 0.0);
+    // Uploads sent straight to the known board take new ids too.
+    EXPECT_EQ(kept, 4.0);
+    EXPECT_EQ(CallReal("steam_upload_score", {Str("Hi"), Real(6)}), 5.0);
     testbuffers::ResetAll();
 }
 
@@ -303,12 +332,14 @@ TEST(SteamBoards, EntryNamesAreEscapedForJson)
     const SteamDownloadedEntry entries[] = {
         {"say \"hi\"", 5, 1, nullptr, 0},
         {"back\\slash\ttab\n", 4, 2, details, 2},
+        {"unit\x1f", 3, 3, details + 1, 1},
     };
     std::string text;
-    SteamLeaderboard_AppendEntriesJson(&text, entries, 2);
+    SteamLeaderboard_AppendEntriesJson(&text, entries, 3);
     EXPECT_EQ(text, "{\n\"entries\": [\n"
                     "{ \"name\":\"say \\\"hi\\\"\" , \"score\":5 , \"rank\":1 },\n"
-                    "{ \"name\":\"back\\\\slash\\u0009tab\\u000a\" , \"score\":4 , \"rank\":2, \"data\":\"AQAAAP////8=\" }\n"
+                    "{ \"name\":\"back\\\\slash\\u0009tab\\u000a\" , \"score\":4 , \"rank\":2, \"data\":\"AQAAAP////8=\" },\n"
+                    "{ \"name\":\"unit\\u001f\" , \"score\":3 , \"rank\":3, \"data\":\"/////w==\" }\n"
                     "]}");
 }
 
@@ -544,25 +575,32 @@ TEST(SteamBoards, AFailedUploadRaisesItsEventWithSuccessZero)
     }
 }
 
-// A buffer written past 256 bytes uploads its first 256 (64 values) and logs the cut.
+// A buffer written past 256 bytes uploads its first 256 (64 values) and logs the cut; one of
+// exactly 256 goes whole, without the line.
 TEST(SteamBoards, ABufferPast256BytesUploadsItsFirst256)
 {
-    SteamSession s(480);
-    AddBoard(s, "Hi", 0);
-    testbuffers::RegisterOnce();
-    const double buffer = testbuffers::CallReal("buffer_create", {Real(512), Real(1), Real(1)});
-    for (int i = 0; i < 300; ++i)
-        testbuffers::CallReal("buffer_write", {Real(buffer), Real(1), Real(i & 0xFF)});
-    CallReal("steam_upload_score_buffer", {Str("Hi"), Real(7), Real(buffer)});
-    EXPECT_TRUE(s.console.Contains(
-        "steam_upload_score_buffer: requested upload of 300 bytes was truncated to max of 256 bytes\n"));
-    s.Step();
-    ASSERT_EQ(s.Fake().uploads.size(), 1u);
-    const std::vector<int32_t>& details = s.Fake().uploads[0].details;
-    ASSERT_EQ(details.size(), 64u);
-    EXPECT_EQ(details[0], 0x03020100);
-    EXPECT_EQ(static_cast<uint32_t>(details[63]), 0xFFFEFDFCu);
-    testbuffers::ResetAll();
+    for (const int written : {300, 256})
+    {
+        SCOPED_TRACE(written);
+        SteamSession s(480);
+        AddBoard(s, "Hi", 0);
+        testbuffers::RegisterOnce();
+        const double buffer = testbuffers::CallReal("buffer_create", {Real(512), Real(1), Real(1)});
+        for (int i = 0; i < written; ++i)
+            testbuffers::CallReal("buffer_write", {Real(buffer), Real(1), Real(i & 0xFF)});
+        CallReal("steam_upload_score_buffer", {Str("Hi"), Real(7), Real(buffer)});
+        EXPECT_EQ(s.console.Contains("steam_upload_score_buffer: requested upload of " + std::to_string(written) +
+                                     " bytes was truncated to max of 256 bytes\n"),
+                  written > 256)
+            << s.console.Text();
+        s.Step();
+        ASSERT_EQ(s.Fake().uploads.size(), 1u);
+        const std::vector<int32_t>& details = s.Fake().uploads[0].details;
+        ASSERT_EQ(details.size(), 64u);
+        EXPECT_EQ(details[0], 0x03020100);
+        EXPECT_EQ(static_cast<uint32_t>(details[63]), 0xFFFEFDFCu);
+        testbuffers::ResetAll();
+    }
 }
 
 // A find the client answers some frames later: the requests waiting for the board stay queued
@@ -591,4 +629,26 @@ TEST(SteamBoards, RequestsWaitThroughTheFramesBeforeTheirBoardIsFound)
     const SeenAsyncEvent* e = FindEvent(s, "leaderboard_download", id);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->reals.at("num_entries"), 1.0);
+}
+
+// The store shut down while requests still wait for their board: they are dropped with it,
+// nothing is sent, and a new session starts with none waiting.
+TEST(SteamBoards, RequestsStillWaitingAtShutdownAreDropped)
+{
+    {
+        SteamSession s(480);
+        AddBoard(s, "Slow", 1);
+        s.Fake().resultDelay = 5;
+        CallReal("steam_download_scores", {Str("Slow"), Real(1), Real(1)});
+        CallReal("steam_upload_score", {Str("Slow"), Real(12)});
+        s.Shutdown();
+        EXPECT_TRUE(s.Fake().uploads.empty());
+        EXPECT_EQ(s.Fake().Count("DownloadLeaderboardEntries"), 0);
+    }
+    SteamSession s(480);
+    AddBoard(s, "Slow", 1);
+    CallReal("steam_upload_score", {Str("Slow"), Real(13)});
+    s.Step();
+    ASSERT_EQ(s.Fake().uploads.size(), 1u);
+    EXPECT_EQ(s.Fake().uploads[0].score, 13);
 }

@@ -122,6 +122,7 @@ TEST_F(WingedEntryFight, ItsEntryRaisesWingsAndGemRingInSparkWavesAndTheHudsBoss
             EXPECT_EQ(gems[i].args.at(1).real, y);
             EXPECT_EQ(gems[i].args.at(2).real, 800);
             EXPECT_EQ(RealOf(IdOf(gems[i]), "number"), static_cast<double>(i));
+            EXPECT_EQ(RealOf(IdOf(gems[i]), "image_xscale"), 0) << "drawn unseen at first";
             EXPECT_EQ(Gems().at(i), IdOf(gems[i]));
         }
         // A wave: a spark from the floor to each gem place and its mirror.
@@ -341,6 +342,20 @@ TEST_F(WingedEntryFight, TheRushEntryFoldedWingsThenTheBomberWavesAndTheBladeWin
         EXPECT_EQ(B("move_dis_x"), middle);
         if (count == 30) flashes.push_back(static_cast<int>(HudReal("flash_effect")));
         EXPECT_EQ(B("wing_rot_on"), count >= 30 && count < 260 ? 0 : 1);
+        // The wings' sway fades out a tenth a step while it is off.
+        const double swayScale = B("wing_rot_scale");
+        if (count < 30)
+        {
+            EXPECT_NEAR(swayScale, 1, 1e-9);
+        }
+        if (count == 35)
+        {
+            EXPECT_NEAR(swayScale, 0.5, 1e-9);
+        }
+        if (count >= 45 && count < 260)
+        {
+            EXPECT_NEAR(swayScale, 0, 0.1 + 1e-9);
+        }
         const double blades = count >= 30 && count < 230 ? 1 : 0;
         for (int32_t gem : Gems())
             EXPECT_EQ(RealOf(gem, "blade_mode"), blades);
@@ -466,6 +481,29 @@ TEST_F(WingedEntryFight, InSlowMotionAnAttacksMarksComeOnceAtTheirCountsAndATime
     Step(10);
     EXPECT_EQ(B("attack_02a"), count);
     EXPECT_EQ(B("attack_02b"), spread);
+}
+
+// In slow motion its entry still counts a step at a time, but its glide, the wings' sway and
+// the gem ring's turn run at half the rate; the sway's span fades in to 1 and stays there.
+TEST_F(WingedEntryFight, InSlowMotionItsEntryGlidesAndTurnsItsWingsAndRingAtHalfTheRate)
+{
+    SlowOn();
+    if (HasFatalFailure()) return;
+    Entering();
+    for (int count = 1; count <= 120; ++count)
+    {
+        SCOPED_TRACE(count);
+        const double x = B("temp_x"), y = B("temp_y");
+        Step();
+        ASSERT_EQ(B("appearance_count"), count);
+        EXPECT_NEAR(B("temp_x"), x + B("move_x") * 0.5, 1e-9);
+        EXPECT_NEAR(B("temp_y"), y + B("move_y") * 0.5, 1e-9);
+        EXPECT_NEAR(B("juel_rot"), 0.5 * count, 1e-9);
+        EXPECT_NEAR(B("wing_rot"), count < 90 ? 0 : 0.5 * (count - 89), 1e-9);
+        EXPECT_NEAR(B("huwahuwa_span"), std::min(0.05 * count, 1.0), 1e-9);
+        if (HasFailure()) return;
+    }
+    EXPECT_NE(B("move_y"), 0) << "it glided to its hover height";
 }
 // A swept ending gem with the boss in the room takes its end point, once, from the boss's gem
 // places: the place of its own number, mirrored to the side it drifts toward.

@@ -401,12 +401,33 @@ TEST_F(WingedBossFight, ItPuffsSmokeEverySixthStepWhileItRumblesAndTheEndOfItsSe
 }
 
 // The spine of a wing at rest with no sway and no spread: the direction after segment i.
-double WingedSpineDir(int i, double dir)
+// The spine's turn after segment i, with the wings' sway (`sway` its sine, `bend` its cosine,
+// both times the sway's scale).
+double WingedSpineDir(int i, double dir, double sway = 0, double bend = 0)
 {
-    if (i >= 5 && i < 10) return dir - 20;
-    if (i >= 10 && i < 20) return dir + 10;
-    if (i >= 25) return dir - 1.5;
+    if (i >= 5 && i < 10) return dir - 20 - 2 * sway;
+    if (i >= 10 && i < 20) return dir + 10 - sway;
+    if (i >= 25) return dir - 1.5 - bend;
     return dir;
+}
+
+// The gem places (three entries each: x, y, direction less 90) on a 48-segment wing.
+std::vector<double> WingedGemPlaces(double sway, double bend)
+{
+    constexpr double deg = 0.0174532925199433;
+    std::vector<double> expected;
+    double ox = 0, oy = 0, dir = 120;
+    for (int i = 0; i < 48; ++i)
+    {
+        const double px = ox, py = oy, pd = dir, w1 = (48 - i) * (16.0 / 48);
+        dir = WingedSpineDir(i, dir, sway, bend);
+        ox += std::sin(dir * deg) * 8;
+        oy += std::cos(dir * deg) * 8;
+        if (i % 6 == 0 && i > 0 && expected.size() < 21)
+            expected.insert(expected.end(),
+                            {px + std::sin((pd - 90) * deg) * w1, py + std::cos((pd - 90) * deg) * w1, dir - 90});
+    }
+    return expected;
 }
 
 TEST_F(WingedBossFight, ItsWingsHangOnItsTrailFromFortyEightEntriesAndPlaceTheGemsBehindHaloGlowLinksAndBody)
@@ -445,17 +466,7 @@ TEST_F(WingedBossFight, ItsWingsHangOnItsTrailFromFortyEightEntriesAndPlaceTheGe
     EXPECT_NEAR(segments[1].args.at(3).real, root.args.at(3).real, 1e-9);
     EXPECT_EQ(root.args.at(10).real, 1);
     // The gems: corner P4 of every sixth segment, with its direction less 90.
-    std::vector<double> expected;
-    double ox = 0, oy = 0, dir = 120;
-    for (int i = 0; i < 48; ++i)
-    {
-        const double px = ox, py = oy, pd = dir, w1 = (48 - i) * (16.0 / 48);
-        dir = WingedSpineDir(i, dir);
-        ox += sin360(dir) * 8;
-        oy += cos360(dir) * 8;
-        if (i % 6 == 0 && i > 0 && expected.size() < 21)
-            expected.insert(expected.end(), {px + sin360(pd - 90) * w1, py + cos360(pd - 90) * w1, dir - 90});
-    }
+    const std::vector<double> expected = WingedGemPlaces(0, 0);
     const std::vector<double> places = TestInstanceArray(boss, VAR_juel_pos);
     ASSERT_EQ(places.size(), 21u);
     for (size_t e = 0; e < places.size(); ++e)
@@ -487,10 +498,49 @@ TEST_F(WingedBossFight, ItsWingsHangOnItsTrailFromFortyEightEntriesAndPlaceTheGe
     EXPECT_EQ(drawn[2].args.at(0).real, 543);
     EXPECT_EQ(drawn[3].args.at(0).real, 543);
     EXPECT_EQ(drawn[4].args.at(2).real, drawn[5].args.at(2).real);
+    // The links curl from 14 right and 2 below its origin, waving with the gem ring's turn,
+    // the lower line the upper one mirrored; the end pieces turn with the last link.
+    const std::vector<GameHarnessCall> lines = CallsIn("draw_line", hit);
+    const double baseX = B("x") + 14, baseY = B("y") + 2, wave = B("juel_rot");
+    double lx = 0, ly = 0, linkDir = 180;
+    for (int i = 0; i < 6; ++i)
+    {
+        SCOPED_TRACE(i);
+        const double bx = lx, by = ly;
+        linkDir -= 3 + sin360(wave * 4 + i * 30) * 8;
+        lx += sin360(linkDir) * 3;
+        ly += cos360(linkDir) * 3;
+        const std::vector<double> upper = {baseX + bx, baseY + by, baseX + lx, baseY + ly};
+        const std::vector<double> lower = {baseX + bx, baseY - by, baseX + lx, baseY - ly};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_NEAR(lines.at(2 * i).args.at(k).real, upper[k], 1e-6) << k;
+            EXPECT_NEAR(lines.at(2 * i + 1).args.at(k).real, lower[k], 1e-6) << k;
+        }
+    }
+    EXPECT_NEAR(drawn[2].args.at(2).real, baseX + lx, 1e-6);
+    EXPECT_NEAR(drawn[2].args.at(3).real, baseY + ly, 1e-6);
+    EXPECT_NEAR(drawn[2].args.at(6).real, linkDir + 90, 1e-4);
+    EXPECT_NEAR(drawn[3].args.at(3).real, baseY - ly, 1e-6);
+    EXPECT_NEAR(drawn[3].args.at(6).real, -(linkDir + 90), 1e-4);
     std::string fog;
     for (const GameHarnessCall& call : CallsIn("gpu_set_fog", hit))
         if (call.args.at(1).real == 16777215) fog += call.args.at(0).real == 1 ? "F" : "f";
     EXPECT_NE(fog.find("Ff"), std::string::npos) << fog;
+
+    // With the wings swaying the spine bends by the sway's sine and cosine times its scale
+    // (written above 1, it eases back by a tenth in the step).
+    SetOf(boss, "sprite_anim", 536);
+    SetOf(boss, "wing_rot", 60);
+    SetOf(boss, "wing_rot_scale", 1.1);
+    Step();
+    const double swayScale = B("wing_rot_scale");
+    ASSERT_NEAR(swayScale, 1, 1e-9);
+    const std::vector<double> swayed = WingedGemPlaces(sin360(60) * swayScale, cos360(60) * swayScale);
+    const std::vector<double> swayedPlaces = TestInstanceArray(boss, VAR_juel_pos);
+    ASSERT_EQ(swayedPlaces.size(), 21u);
+    for (size_t e = 0; e < swayedPlaces.size(); ++e)
+        EXPECT_NEAR(swayedPlaces[e], swayed[e], 1e-4) << e;
 
     // Far outside the view nothing is drawn and the gem places stay as they were.
     SetOf(boss, "juel_pos", 0);

@@ -387,6 +387,73 @@ TEST_F(BookBossStage, ItEasesAfterItsTargetWithTheBobAndTurnsItsPoseTowardThePla
     EXPECT_NEAR(RealOf(boss, "temp_y"), BOOK_BOSS_FLOOR - 208, 1);
 }
 
+TEST_F(BookBossStage, ItsPoseTurnsBackThroughTheFrontToAPlayerOnItsRightAndFacesFrontWithHerClose)
+{
+    RushBoss();
+    Step(161);
+    // Far to the player's right first, fully turned to her (the looks face left).
+    const double px = PlayerReal("x");
+    SetOf(boss, "move_dis_x", px + 250);
+    harness.RunUntil([&] { return RealOf(boss, "temp_x") >= px + 240; }, 600, "the boss's move right");
+    Step(12);
+    ASSERT_NEAR(RealOf(boss, "dir"), -1, 1e-6);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 371);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), 1);
+    // Then she is far on its right: the facing eases from -1 to 1, the pose half turned to the
+    // left, front, half turned to the right, fully turned to the right.
+    SetPlayer("x", RealOf(boss, "x") + 200);
+    struct
+    {
+        int step;
+        double dir, look, xscale;
+    } const cases[] = {{5, -0.5, 365, 1}, {10, 0, 374, 1}, {15, 0.5, 365, -1}, {20, 1, 371, -1}};
+    int done = 0;
+    for (const auto& c : cases)
+    {
+        Step(c.step - done);
+        done = c.step;
+        EXPECT_NEAR(RealOf(boss, "dir"), c.dir, 1e-6) << c.step;
+        EXPECT_EQ(RealOf(boss, "sprite_anim"), c.look) << c.step;
+        EXPECT_EQ(RealOf(boss, "image_xscale"), c.xscale) << c.step;
+    }
+    // With her within 96 pixels of it on either side it turns back to the front.
+    for (double aside : {90.0, -90.0})
+    {
+        SCOPED_TRACE(aside);
+        SetPlayer("x", RealOf(boss, "x") + aside);
+        Step();
+        EXPECT_EQ(RealOf(boss, "dir_dis"), 0);
+    }
+    Step(12);
+    EXPECT_NEAR(RealOf(boss, "dir"), 0, 1e-6);
+    EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);
+}
+
+TEST_F(BookBossStage, WithHitPointsAtExactlyHalfTheFightStartsWithoutTheHalfHealthEvent)
+{
+    struct
+    {
+        double hp;
+        size_t pause;
+    } const cases[] = {{1750, 0}, {1749.5, 240}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hp);
+        RushBoss();
+        StartFight();
+        if (HasFatalFailure()) return;
+        SetOf(boss, "enemy_hp", c.hp);
+        const BookBossRun attack = NextAttack(2, 1);
+        EXPECT_EQ(attack.pause.size(), c.pause);
+        EXPECT_EQ(Instances("quarn_book_ob").size(), c.pause ? 4u : 2u);
+        for (int32_t book : Instances("quarn_book_ob"))
+            harness.Destroy(book);
+        harness.Destroy(boss);
+        SetHud("boss_mode", 0);
+        Step();
+    }
+}
+
 TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImagesAndFreezesInATimeStop)
 {
     RushBoss();
@@ -529,12 +596,33 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         // The stream's glow is drawn over the boss from 110 up to 480, its image a quarter of
         // the count.
         std::vector<int> glowSteps;
+        // Each column as made (seven cells, spraying where it meets the ground) and where it
+        // hangs after each step from the one after it is made.
+        std::vector<double> columnCells, columnSprays;
+        struct ColumnsAt
+        {
+            int step;
+            double leftX, leftY, rightX, rightY;
+        };
+        std::vector<ColumnsAt> columnsAt;
         const BookBossRun attack =
             NextAttack(4, 600,
                        [&](int step)
                        {
                            if (step == 200) SetPlayer("x", playerX + 300);
                            if (step == 330) SetPlayer("x", playerX);
+                           if (step == 90)
+                           {
+                               columnCells = MadeNowRead("wall_water_ob", "yscale");
+                               columnSprays = MadeNowRead("wall_water_ob", "move_mode");
+                           }
+                           if (step > 90 && step < 540)
+                           {
+                               const auto left = static_cast<int32_t>(RealOf(boss, "left_water_ob"));
+                               const auto right = static_cast<int32_t>(RealOf(boss, "right_water_ob"));
+                               columnsAt.push_back({step, RealOf(left, "x"), RealOf(left, "y"),
+                                                    RealOf(right, "x"), RealOf(right, "y")});
+                           }
                            for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
                                directions.push_back(dir);
                            const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
@@ -555,12 +643,42 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         const std::vector<GameHarnessCall> columns = MadeAt("wall_water_ob", run, 90);
         ASSERT_EQ(columns.size(), 2u);
         EXPECT_NEAR(X(columns[0]), run[89].bookX[0], 1e-3);
+        EXPECT_EQ(columnCells, (std::vector<double>{7, 7}));
+        EXPECT_EQ(columnSprays, (std::vector<double>{1, 1}));
+        // Each column hangs from its own inner book, at the point the book held in that step.
+        ASSERT_EQ(columnsAt.size(), 449u);
+        for (const ColumnsAt& at : columnsAt)
+        {
+            const BookBossSnap& snap = run[at.step - 1];
+            const bool hangs = std::fabs(at.leftX - snap.bookX[0]) < 1e-3 &&
+                               std::fabs(at.leftY - snap.bookY[0]) < 1e-3 &&
+                               std::fabs(at.rightX - snap.bookX[1]) < 1e-3 &&
+                               std::fabs(at.rightY - snap.bookY[1]) < 1e-3;
+            if (!hangs)
+            {
+                ADD_FAILURE() << "the columns leave their books at step " << at.step << ": left (" << at.leftX
+                              << ", " << at.leftY << ") book (" << snap.bookX[0] << ", " << snap.bookY[0]
+                              << "), right (" << at.rightX << ", " << at.rightY << ") book ("
+                              << snap.bookX[1] << ", " << snap.bookY[1] << ")";
+                break;
+            }
+        }
         const std::vector<int> shots = StepsMaking("QVenemy_0_31", run);
         ASSERT_EQ(shots.size(), 15u);
         EXPECT_EQ(shots.front(), 114);
         EXPECT_EQ(shots.back(), 464);
         // The first leaves nearly straight down: it turns by at most 8 degrees from 0.
         ASSERT_EQ(directions.size(), 15u);
+        // With her standing below it the stream reaches its aim: from the boss to the point 32
+        // pixels above her, the shots' headings a quarter turn on from the direction.
+        const double playerY = PlayerReal("y");
+        for (size_t i = 0; i < 4; ++i)
+        {
+            const GameHarnessCall shot = MadeAt("QVenemy_0_31", run, shots[i]).at(0);
+            const double toward =
+                std::atan2(-((playerY - 32) - Y(shot)), playerX - X(shot)) / BOOK_BOSS_DEG + 90;
+            EXPECT_NEAR(std::remainder(directions[i] - toward, 360.0), 0, 1) << i;
+        }
         EXPECT_TRUE(directions[0] <= 8 || directions[0] >= 352) << directions[0];
         for (size_t i = 1; i < directions.size(); ++i)
         {
@@ -685,6 +803,113 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(RealOf(static_cast<int32_t>(Book(2)), "set_dir"), 3);
         EXPECT_EQ(RealOf(boss, "attack_07a"), 241);
     }
+}
+
+TEST_F(BookBossStage, WithThePlayerInTheArenasLeftHalfTheLowApproachesGoToHerRightAndFireTheRightBookFirst)
+{
+    RushBoss();
+    // Its arena reaches 840 pixels right of the player, 200 left of her.
+    const double px = PlayerReal("x");
+    SetOf(boss, "x_set_left", px - 200);
+    SetOf(boss, "x_set_right", px + 840);
+    StartFight();
+    if (HasFatalFailure()) return;
+    NextAttack(2, 700);
+    NextAttack(3, 300);
+    NextAttack(4, 600);
+    ASSERT_EQ(PlayerReal("x"), px);
+
+    // Attack 5: the boss goes 320 pixels to her right, low, turned to its left with its books
+    // fanned out in front of it, and fires its own volley, then the right book's, then the left's.
+    {
+        int checked = 0;
+        const BookBossRun attack =
+            NextAttack(5, 500,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_03a"), 3);
+                           EXPECT_GE(RealOf(boss, "temp_x"), px + 320 - 32);
+                           EXPECT_EQ(RealOf(boss, "dir_dis"), -1);
+                           EXPECT_EQ(RealOf(boss, "image_xscale"), 1);
+                           EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 64);
+                           ExpectBookOffset(0, -128, -128);
+                           ExpectBookOffset(1, -196, -64);
+                       });
+        const std::vector<BookBossSnap>& run = attack.steps;
+        EXPECT_EQ(checked, 1);
+        const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
+        ASSERT_EQ(volleys.size(), 3u);
+        const BookBossSnap& first = run[volleys[0] - 1];
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_32", run, volleys[0]).at(0)), first.x - 22 * first.xscale, 1e-3);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_32", run, volleys[1]).at(0)), run[volleys[1] - 1].bookX[1], 1e-3);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_32", run, volleys[2]).at(0)), run[volleys[2] - 1].bookX[0], 1e-3);
+        // Back up with the books home and the facing free again.
+        for (int k = 0; k < 2; ++k)
+            ExpectBookOffset(k, 0, 0);
+        EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 208);
+        EXPECT_EQ(RealOf(boss, "free_dir"), 1);
+    }
+    // Attack 6 follows her; above her it turns to the front again.
+    {
+        NextAttack(6, 400);
+        EXPECT_EQ(RealOf(boss, "dir_dis"), 0);
+        EXPECT_NEAR(RealOf(boss, "dir"), 0, 1e-6);
+    }
+    // Attack 7: the same side, the falling shots from the boss, the right book, the left book.
+    {
+        const std::vector<BookBossSnap> run = NextAttack(7, 700).steps;
+        const std::vector<int> shots = StepsMaking("QVenemy_0_34", run);
+        ASSERT_EQ(shots.size(), 3u);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[1]).at(0)), run[shots[1] - 1].bookX[1], 1e-3);
+        EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[2]).at(0)), run[shots[2] - 1].bookX[0], 1e-3);
+        EXPECT_EQ(RealOf(boss, "attack_05a"), 0);
+    }
+}
+
+TEST_F(BookBossStage, ASecondRoundOfTheCycleRunsEveryAttackAsTheFirstRoundDid)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+    // Per attack: its pause (but the sweep's) and length, the steps it made each of its shots and columns in, the
+    // steps its books flashed in, and and where the sweep's first shot left from beside the boss.
+    auto round = [&]
+    {
+        std::vector<std::vector<double>> attacks;
+        for (double state = 2; state <= 8; ++state)
+        {
+            const BookBossRun attack = NextAttack(state, 800);
+            const std::vector<BookBossSnap>& run = attack.steps;
+            // The first round's first attack starts with the boss bar, without a pause.
+            std::vector<double> seen = {state, state == 2 ? 0 : static_cast<double>(attack.pause.size()),
+                                        static_cast<double>(run.size())};
+            for (const char* made : {"QVenemy_0_29", "QVenemy_0_30", "QVenemy_0_31", "QVenemy_0_32",
+                                     "QVenemy_0_33", "QVenemy_0_34", "QVenemy_0_36", "wall_water_ob"})
+            {
+                const std::vector<int> steps = StepsMaking(made, run);
+                seen.push_back(-1);
+                seen.insert(seen.end(), steps.begin(), steps.end());
+            }
+            // The sweep's first shot leaves from the boss's left side.
+            {
+                const std::vector<int> steps = StepsMaking("QVenemy_0_29", run);
+                if (!steps.empty())
+                    seen.push_back(std::round(X(MadeAt("QVenemy_0_29", run, steps[0]).at(0)) - run[steps[0] - 1].x));
+            }
+            seen.push_back(-2);
+            for (int step : StepsSounding(8, run))
+                seen.push_back(step);
+            attacks.push_back(seen);
+        }
+        return attacks;
+    };
+    const std::vector<std::vector<double>> first = round();
+    const std::vector<std::vector<double>> second = round();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_EQ(second[i], first[i]) << "attack " << first[i][0];
 }
 
 TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)

@@ -44,6 +44,11 @@ TEST_F(QuarnIventStage, ItWaitsUntilStartedPlaysItsFramesThenStopsTheMusicAndMak
     EXPECT_EQ(made[0].args[0].real, RealOf(scene, "x"));
     EXPECT_EQ(made[0].args[1].real, RealOf(scene, "y"));
     EXPECT_EQ(made[0].args[2].real, 505) << "just behind the scene";
+    // The scene leaves the boss its own arena, the hall the story fights it in.
+    const auto boss = static_cast<int32_t>(made[0].result.real);
+    EXPECT_EQ(RealOf(boss, "x_set_left"), 7168);
+    EXPECT_EQ(RealOf(boss, "x_set_right"), 8192);
+    EXPECT_EQ(RealOf(boss, "y_set_bottom"), 1056);
     EXPECT_EQ(RealOf(scene, "image_index"), 48);
     EXPECT_EQ(RealOf(scene, "boss_on"), 1);
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("0"));

@@ -417,10 +417,17 @@ class VariableBuiltins : public MiscBuiltins
         s_relative = 0;
         s_xSetterCalls = 0;
         s_anywhereSetterCalls = 0;
+        // A global object of the world's size, without the variables of earlier tests.
+        Variable_Global_DeleteObject();
         Variable_Global_CreateObject();
         world.AddObject(0, "holder");
         world.Link();
         self = world.Spawn(0, 5.0f, 6.0f);
+    }
+    void TearDown() override
+    {
+        Variable_Global_DeleteObject();
+        MiscBuiltins::TearDown();
     }
 
     double Id(CInstance* instance) const { return instance->id; }
@@ -587,7 +594,9 @@ TEST_F(VariableBuiltins, NamesOfTheGlobalObject)
     // The world's eight global slots are the global object's slot array.
     for (int i = 0; i < 8; ++i)
         Call("variable_global_set", {Str(("loaded" + std::to_string(i)).c_str()), Real(i)});
-    EXPECT_EQ(Number("variable_instance_names_count", {Real(TARGET_GLOBAL)}), -1.0);
+    // None of those is named: -1 while the object has no map, 0 with an empty one.
+    EXPECT_LE(Number("variable_instance_names_count", {Real(TARGET_GLOBAL)}), 0.0);
+    EXPECT_TRUE(Names(TARGET_GLOBAL).empty());
     Call("variable_global_set", {Str("lives_left"), Real(3)});
     Call("variable_global_set", {Str("title"), Str("words")});
     EXPECT_EQ(Number("variable_instance_names_count", {Real(TARGET_GLOBAL)}), 2.0);

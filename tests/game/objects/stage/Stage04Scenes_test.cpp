@@ -27,6 +27,17 @@ class Stage04Scenes : public TestStage04
         ASSERT_TRUE(Enter04(START));
         ASSERT_TRUE(Enter04({"x", x, ARENA.y}));
     }
+    // Boots with the arena's scene done (progress 216 and 226), and notsave as given unless -1.
+    void BootWithTheArenaSceneDone(int notsave = -1)
+    {
+        onStage04 = [this, notsave]
+        {
+            SetProgress(216, "1");
+            SetProgress(226, "1");
+            if (notsave != -1) harness.SetGlobal("notsave", notsave);
+        };
+        BootStage04();
+    }
     bool Flag(const char* name) { return Task04(name) == GameHarnessValue(1); }
     // The throne figure's fade (0 while nothing has set it).
     double Alpha() { return Game_FirstVarOr(OBJ_stone_gyokuza_ob, VAR_tesvi_alpha, 0).Real(); }
@@ -156,12 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Notsave, Stage04SkippedEntry, ::testing::Values(5, 6));
 
 TEST_F(Stage04Scenes, WithTheArenaSceneDoneNothingStartsOnEntry)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     ASSERT_TRUE(Enter04({"x", 1100, ARENA.y}));
     StepAt(1100, ARENA.y, 5);
@@ -174,12 +180,7 @@ TEST_F(Stage04Scenes, WithTheArenaSceneDoneNothingStartsOnEntry)
 
 TEST_F(Stage04Scenes, TheSecondFightStartsOnceTheBossHasComeAndItsDialogueEnded)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     ASSERT_TRUE(Enter04(ARENA));
     // The boss's first entrance step turns the arena red.
@@ -214,12 +215,7 @@ TEST_F(Stage04Scenes, TheSecondFightStartsOnceTheBossHasComeAndItsDialogueEnded)
 // The boss's other dialogue ends the entrance as well.
 TEST_F(Stage04Scenes, TheSecondFightAlsoStartsAtTheEndOfTheBosssOtherDialogue)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     ASSERT_TRUE(Enter04(ARENA));
     harness.Create("QVenemy_0_70", 1280, 500);
@@ -235,12 +231,7 @@ TEST_F(Stage04Scenes, TheSecondFightAlsoStartsAtTheEndOfTheBosssOtherDialogue)
 
 TEST_F(Stage04Scenes, ThePromiseLineGivesTheStoryFigureItsNewLookAndTheDefeatedBossItsSmoke)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     ASSERT_TRUE(Enter04(ARENA));
     const int32_t figure = harness.Create("tesvi_stage04_ivent", ARENA.x + 200, ARENA.y);
@@ -260,13 +251,7 @@ TEST_F(Stage04Scenes, ThePromiseLineGivesTheStoryFigureItsNewLookAndTheDefeatedB
 
 TEST_F(Stage04Scenes, WithTheSecondFightMarkedTheFightStartsWithoutItsDialogue)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-        harness.SetGlobal("notsave", 6);
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone(6);
     ASSERT_TRUE(Enter04(ARENA));
     harness.Create("QVenemy_0_70", 1280, 500);
     StepAt(ARENA.x, ARENA.y);
@@ -279,13 +264,7 @@ TEST_F(Stage04Scenes, WithTheSecondFightMarkedTheFightStartsWithoutItsDialogue)
 
 TEST_F(Stage04Scenes, TheChineseReleaseGetsItsOwnFightCaption)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-        harness.SetGlobal("notsave", 6);
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone(6);
     ASSERT_TRUE(Enter04(ARENA));
     harness.Create("QVenemy_0_70", 1280, 500);
     harness.Set("stage04_task", "ivent_bool02a", 1);
@@ -317,12 +296,7 @@ TEST_F(Stage04Scenes, TheFightCameraFramesTheBossOrTheDefeatSequence)
         {"second boss not watching", {{"QVdestroy_0_60", 1400}, {"QVenemy_0_70", 1700}}, {}, none},
         {"second boss watching", {{"QVdestroy_0_60", 1400}, {"QVenemy_0_70", 1700}}, {"QVenemy_0_70"}, 1700},
     };
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     const double px = START.x;
     for (const Stage04CameraCase& c : cases)
@@ -358,12 +332,7 @@ TEST_F(Stage04Scenes, TheFightCameraFramesTheBossOrTheDefeatSequence)
 
 TEST_F(Stage04Scenes, TheEndSceneBringsTheFigureItsParticlesTheWhiteOutAndTheEndingRoom)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     ASSERT_TRUE(harness.Record("audio_play_sound"));
     ASSERT_TRUE(harness.Record("room_goto"));
@@ -453,12 +422,7 @@ TEST_F(Stage04Scenes, TheEndSceneBringsTheFigureItsParticlesTheWhiteOutAndTheEnd
 
 TEST_F(Stage04Scenes, TheEndSceneWithoutTheDefeatSequenceOrTheFigureRunsOnWithoutAnError)
 {
-    onStage04 = [this]
-    {
-        SetProgress(216, "1");
-        SetProgress(226, "1");
-    };
-    BootStage04();
+    BootWithTheArenaSceneDone();
     ASSERT_TRUE(Enter04(START));
     harness.Set("input_task", "ignore_A", 1);
     Open("#s52");

@@ -1,6 +1,7 @@
 // Javascript_Function: the object runtime's internal built-ins.
 #include "Files/Javascript/Javascript_Function.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "Files/Code/Code_Code.h"
@@ -164,7 +165,10 @@ void JS_ConstructScriptFunction(ScriptValue* result, CInstance* self, CInstance*
 void F_ScriptRef(ScriptValue* result, CInstance*, CInstance*, int argc, ScriptValue* args)
 {
     if (argc < 1) return;
-    CScript* script = Script_Get(Arg_GetInt32(args, 0) - 100000);
+    // Script ids start at 100000; one far below them names no script (and the subtraction
+    // must not wrap).
+    const int64_t index = static_cast<int64_t>(Arg_GetInt32(args, 0)) - 100000;
+    CScript* script = index >= 0 && index <= INT32_MAX ? Script_Get(static_cast<int32_t>(index)) : nullptr;
     if (!script) return;
     CScriptRef* function = ScriptValue_NewScriptRef(result);
     JS_InitClassObject(function, "Function", JS_FunctionPrototype);

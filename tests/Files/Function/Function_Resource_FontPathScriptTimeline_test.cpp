@@ -157,6 +157,9 @@ TEST_F(ResFontPathScriptTimeline, ScriptExecuteRunsAFunctionMadeOfAScript)
     JS_RegisterCompilerBuiltins();
     const ScriptValue function = CallBuiltin("@@script_ref@@", {Real(100000)});
     ASSERT_TRUE(function.Is(ValueKind::Object));
+    // Ids that name no script make no function, however far below the scripts they lie.
+    for (double id : {99999.0, 100001.0, -2147483648.0})
+        EXPECT_FALSE(CallBuiltin("@@script_ref@@", {Real(id)}).Is(ValueKind::Object)) << id;
     struct Case
     {
         std::vector<ScriptValue> args;

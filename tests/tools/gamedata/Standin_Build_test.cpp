@@ -521,7 +521,7 @@ TEST(StandinBuild, AMusicFileThatCannotBeWrittenIsAnError)
         SCOPED_TRACE(c.blocked);
         StandinScratch scratch;
         const std::string bin =
-        StandinBuild_FakeEncoder(scratch, STANDIN_ENCODER_TAKES_OUT + std::string("cp \"$1\" \"$out\""));
+            StandinBuild_FakeEncoder(scratch, STANDIN_ENCODER_TAKES_OUT + std::string("cp \"$1\" \"$out\""));
         StandinBuild_PathFirst path(bin, false);
         StandinOptions options;
         options.tablesDir = TestStandin_TablesDir();

@@ -433,6 +433,7 @@ TEST_F(ActionDrawing, HealthBarColourCodes)
         {50, 0, 0, 65535, false},     // yellow in the middle of red, yellow, lime
         {100, 0, 0, 65280, false},    // lime at the top
         {100, 1, 1, 16777215, true},  // white at the top of black, grey, white
+        {50, 1, 1, 8421504, true},    // grey in the middle
         {10, 4, 13, 65280, true},     // a plain lime bar on white
         {10, 0, 40, 0, false},        // beyond the list: black
         {50, 0.75, 0, 65535, true},   // the back code read as a switch is on; as a code it is 0: black
@@ -590,8 +591,8 @@ int32_t ActionOutputSprite()
 }
 } // namespace
 
-// Each drawing action of one point draws at that point, or at self's position plus it when the
-// relative flag is set: the relative drawing is the plain one moved by self's position.
+// Each drawing action of one point or two corners draws there, or at self's position plus them
+// when the relative flag is set: the relative drawing is the plain one moved by self's position.
 TEST_F(ActionDrawing, RelativeDrawingIsMovedBySelfsPosition)
 {
     ActionOutputActor actor(&room);
@@ -600,15 +601,24 @@ TEST_F(ActionDrawing, RelativeDrawingIsMovedBySelfsPosition)
     const int32_t background = backgrounds.Coloured(16, 8);
     GR_SetViewArea(0, 0, 640, 480, 0);
     GR_InvalidateCullRect();
+    BuiltinGlobals.lives = 2;
     const struct
     {
         const char* name;
-        std::vector<double> values; // (x, y) are the values after the first
+        std::vector<double> values; // the point or the two corners
     } cases[] = {
         {"action_draw_text", {0, 10, 20}},
+        {"action_draw_text_transformed", {0, 10, 20, 2, 1, 30}},
         {"action_draw_variable", {0, 10, 20}},
+        {"action_draw_score", {10, 20, 0}},
+        {"action_draw_life", {10, 20, 0}},
+        {"action_draw_life_images", {10, 20, static_cast<double>(sprite)}},
         {"action_draw_sprite", {static_cast<double>(sprite), 10, 20, 0}},
         {"action_draw_background", {static_cast<double>(background), 10, 20, 0}},
+        {"action_draw_line", {10, 20, 30, 45}},
+        {"action_draw_rectangle", {10, 20, 30, 45, 1}},
+        {"action_draw_ellipse", {10, 20, 30, 45, 0}},
+        {"action_draw_arrow", {10, 20, 30, 45, 4}},
     };
     for (const auto& c : cases)
     {
@@ -627,11 +637,18 @@ TEST_F(ActionDrawing, RelativeDrawingIsMovedBySelfsPosition)
         std::vector<RecordedDraw> moved = Draws();
         ASSERT_FALSE(plain.empty());
         ASSERT_EQ(moved.size(), plain.size());
-        const std::vector<ActionOutputVertex> a = ActionOutputVertices(plain[0]), b = ActionOutputVertices(moved[0]);
-        ASSERT_EQ(a.size(), b.size());
-        ASSERT_FALSE(a.empty());
-        EXPECT_FLOAT_EQ(b[0].x - a[0].x, 100);
-        EXPECT_FLOAT_EQ(b[0].y - a[0].y, 50);
+        // Every vertex moves, so both corners of a shape do.
+        for (size_t d = 0; d < plain.size(); ++d)
+        {
+            const std::vector<ActionOutputVertex> a = ActionOutputVertices(plain[d]), b = ActionOutputVertices(moved[d]);
+            ASSERT_EQ(a.size(), b.size());
+            ASSERT_FALSE(a.empty());
+            for (size_t i = 0; i < a.size(); ++i)
+            {
+                EXPECT_NEAR(b[i].x - a[i].x, 100, 1e-3) << "vertex " << i;
+                EXPECT_NEAR(b[i].y - a[i].y, 50, 1e-3) << "vertex " << i;
+            }
+        }
     }
 }
 
@@ -665,6 +682,15 @@ TEST_F(ActionDrawing, TextAndVariableDrawTheirCharacters)
         // The built-in font is 8 by 8 (a line is no taller than 16).
         EXPECT_EQ(bottom - top > 16, c.twoLines) << top << " to " << bottom;
     }
+    // The variable's text is freed once drawn (a text long enough to be a block of its own on
+    // the heap, and all spaces, which draw nothing).
+    const std::string spaces(20000, ' ');
+    Do("action_draw_variable", {Str(spaces.c_str()), Real(10), Real(20)});
+    Draws();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    Do("action_draw_variable", {Str(spaces.c_str()), Real(10), Real(20)});
+    Draws();
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
 }
 
 // A missing resource is reported and nothing is drawn.
@@ -1163,3 +1189,189 @@ TEST(ActionOutputSleep, TheRedrawDrawsTheRoomShowsItAndOpensTheNextFrame)
     GR_Transform_Reset();
     TestDisplay_Reset();
 }
+
+namespace
+{
+// Every vertex the fixture's device drew since the last look.
+struct ActionOutputExtent
+{
+    size_t vertices = 0;
+    float left = 0, top = 0, right = 0, bottom = 0;
+};
+ActionOutputExtent ActionOutputExtentOf(const std::vector<RecordedDraw>& draws)
+{
+    ActionOutputExtent e;
+    for (const RecordedDraw& d : draws)
+        for (const ActionOutputVertex& v : ActionOutputVertices(d))
+        {
+            if (e.vertices++ == 0)
+            {
+                e.left = e.right = v.x;
+                e.top = e.bottom = v.y;
+            }
+            e.left = std::min(e.left, v.x), e.right = std::max(e.right, v.x);
+            e.top = std::min(e.top, v.y), e.bottom = std::max(e.bottom, v.y);
+        }
+    return e;
+}
+} // namespace
+
+// The score and lives actions draw their caption followed by their own number.
+TEST_F(ActionDrawing, ScoreAndLivesDrawTheCaptionAndTheirNumber)
+{
+    BuiltinGlobals.score = 1234;
+    BuiltinGlobals.lives = 7;
+    const struct
+    {
+        const char* name;
+        const char* caption;
+        size_t characters;
+    } cases[] = {
+        {"action_draw_score", "Sc", 6}, // "Sc1234"
+        {"action_draw_life", "Li", 3},  // "Li7"
+    };
+    for (const auto& c : cases)
+    {
+        Do(c.name, {Real(10), Real(20), Str(c.caption)});
+        EXPECT_EQ(ActionOutputExtentOf(Draws()).vertices, 6 * c.characters) << c.name;
+    }
+}
+
+// The transformed text is scaled across and down by its two scales and turned by its angle.
+TEST_F(ActionDrawing, TransformedTextIsScaledAndTurned)
+{
+    const struct
+    {
+        double xscale, yscale, angle;
+        float width, height;
+    } cases[] = {
+        {1, 1, 0, 16, 12}, // two characters of the built-in font, 8 across and 12 down each
+        {3, 1, 0, 48, 12},
+        {1, 2, 0, 16, 24},
+        {3, 1, 90, 12, 48},
+    };
+    for (const auto& c : cases)
+    {
+        Do("action_draw_text_transformed", {Str("ab"), Real(100), Real(100), Real(c.xscale), Real(c.yscale), Real(c.angle)});
+        const ActionOutputExtent e = ActionOutputExtentOf(Draws());
+        ASSERT_EQ(e.vertices, 12u);
+        EXPECT_NEAR(e.right - e.left, c.width, 1e-3) << c.xscale << " " << c.yscale << " " << c.angle;
+        EXPECT_NEAR(e.bottom - e.top, c.height, 1e-3) << c.xscale << " " << c.yscale << " " << c.angle;
+    }
+}
+
+// A sprite is drawn opaque, in the frame given, or in self's current frame for a negative one.
+TEST_F(ActionDrawing, SpriteIsDrawnOpaqueInTheFrameGivenOrSelfsFrame)
+{
+    ActionOutputActor actor(&room);
+    const int32_t index = ActionOutputSprite();
+    CSprite* sprite = Sprite_Get(index);
+    // A second frame with a texture of its own.
+    std::vector<uint8_t> pixels(8 * 4 * 4, 128);
+    sprite->frameTextures = static_cast<int32_t*>(
+        MemoryManager::Realloc(sprite->frameTextures, 2 * sizeof(int32_t), __FILE__, __LINE__));
+    sprite->frameTextures[1] = GR_Texture_CreateFromData(8, 4, pixels.data(), static_cast<int32_t>(pixels.size()));
+    sprite->numb = 2;
+    sprite->textureCount = 2;
+    GR_SetViewArea(0, 0, 640, 480, 0);
+    GR_InvalidateCullRect();
+    const auto textureOf = [&](double subimage)
+    {
+        ActionOutputDo(actor.self, false, "action_draw_sprite", Reals({static_cast<double>(index), 10, 20, subimage}));
+        std::vector<RecordedDraw> draws = Draws();
+        EXPECT_EQ(draws.size(), 1u);
+        if (draws.empty()) return gfx::GfxTexture{};
+        for (const ActionOutputVertex& v : ActionOutputVertices(draws[0]))
+            EXPECT_EQ(v.colour, 0xFFFFFFFFu) << "white at full alpha";
+        return draws[0].texture0;
+    };
+    const uint32_t first = textureOf(0).id, second = textureOf(1).id;
+    ASSERT_NE(first, second);
+    actor.self->image_index = 1;
+    EXPECT_EQ(textureOf(-1).id, second);
+    actor.self->image_index = 0;
+    EXPECT_EQ(textureOf(-1).id, first);
+}
+
+// The shape actions: a rectangle or an ellipse is an outline for a positive switch and filled
+// otherwise; the ellipse's gradient runs from the centre's colour to the edge's; the line and
+// the arrow run between their two points, the arrow's head as large as its size.
+TEST_F(ActionDrawing, ShapeActionsDrawTheirOutlinesFillsAndColours)
+{
+    const struct
+    {
+        const char* name;
+        double outline;
+        bool filled;
+    } kinds[] = {
+        {"action_draw_rectangle", 1, false}, {"action_draw_rectangle", 0, true}, {"action_draw_rectangle", -1, true},
+        {"action_draw_ellipse", 1, false},   {"action_draw_ellipse", 0, true},
+    };
+    for (const auto& k : kinds)
+    {
+        Do(k.name, Reals({10, 20, 50, 40, k.outline}));
+        const std::vector<RecordedDraw> draws = Draws();
+        ASSERT_FALSE(draws.empty()) << k.name << " " << k.outline;
+        for (const RecordedDraw& d : draws)
+            EXPECT_EQ(d.primitive == gfx::GfxPrimitive::TriangleList, k.filled) << k.name << " " << k.outline;
+    }
+
+    Do("action_draw_ellipse_gradient", Reals({10, 20, 50, 40, 255, 65280}));
+    std::vector<RecordedDraw> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    bool centreSeen = false;
+    for (const ActionOutputVertex& v : ActionOutputVertices(draws[0]))
+    {
+        const bool centre = std::abs(v.x - 30) < 1.5f && std::abs(v.y - 30) < 1.5f;
+        centreSeen = centreSeen || centre;
+        EXPECT_EQ(v.colour, ActionOutputWord(centre ? 255u : 65280u)) << v.x << "," << v.y;
+    }
+    EXPECT_TRUE(centreSeen);
+
+    Do("action_draw_line", Reals({10, 20, 50, 30}));
+    ActionOutputExtent e = ActionOutputExtentOf(Draws());
+    EXPECT_NEAR(e.left, 10, 1.01);
+    EXPECT_NEAR(e.right, 50, 1.01);
+    EXPECT_NEAR(e.top, 20, 1.01);
+    EXPECT_NEAR(e.bottom, 30, 1.01);
+
+    // A level arrow ends at its second point; its head is as wide as its size makes it.
+    float heads[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        Do("action_draw_arrow", Reals({10, 100, 80, 100, i == 0 ? 4.0 : 12.0}));
+        e = ActionOutputExtentOf(Draws());
+        heads[i] = e.bottom - e.top;
+        EXPECT_NEAR(e.right, 80, 1.01) << i;
+    }
+    EXPECT_GT(heads[0], 0.0f);
+    EXPECT_NEAR(heads[1], 3 * heads[0], 1e-3);
+}
+
+// The health bar fills from its left edge as far as the health goes.
+TEST_F(ActionDrawing, HealthBarFillsFromTheLeft)
+{
+    for (const double health : {25.0, 60.0})
+    {
+        BuiltinGlobals.health = health;
+        Do("action_draw_health", Reals({0, 0, 100, 10, 0, 13}));
+        const std::vector<RecordedDraw> draws = Draws();
+        ASSERT_EQ(draws.size(), 2u);
+        const ActionOutputExtent bar = ActionOutputExtentOf({draws[0]});
+        EXPECT_NEAR(bar.left, 0, 1.01) << health;
+        EXPECT_NEAR(bar.right, health, 1.5) << health;
+    }
+}
+
+// The font action sets a font the game has as the one later text is drawn in.
+TEST_F(ActionDrawing, FontActionSetsAFontOfTheGame)
+{
+    const int32_t font = Font_AddSprite(ActionOutputSprite(), 32, false, 0);
+    ASSERT_GE(font, 0);
+    Do("action_font", Reals({static_cast<double>(font), 1}));
+    EXPECT_EQ(Text_GetFont(), font);
+    EXPECT_EQ(Text_GetHAlign(), 1);
+    Do("action_font", Reals({-1, 0}));
+    EXPECT_EQ(Text_GetFont(), -1);
+}
+

@@ -311,6 +311,17 @@ TEST_F(ActionOutput, SetCaptionStoresEveryCaptionAndMarksTheDisplayConfigured)
     Do("action_set_caption", {Real(1), Str("S"), Real(0), Str(""), Real(0), Str("H")});
     EXPECT_STREQ(BuiltinGlobals.captionScore->text, "S");
     EXPECT_EQ(BuiltinGlobals.captionLives->length, 0);
+    // Each switch is its own value; a caption set again frees the one it replaces (captions
+    // long enough to be blocks of their own on the heap).
+    const std::string longer(20000, 'c');
+    Do("action_set_caption", {Real(0), Str(longer.c_str()), Real(1), Str(longer.c_str()), Real(0), Str(longer.c_str())});
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    Do("action_set_caption", {Real(0), Str(longer.c_str()), Real(1), Str(longer.c_str()), Real(0), Str("c")});
+    EXPECT_FALSE(BuiltinGlobals.showScore);
+    EXPECT_TRUE(BuiltinGlobals.showLives);
+    EXPECT_FALSE(BuiltinGlobals.showHealth);
+    EXPECT_STREQ(BuiltinGlobals.captionHealth->text, "c");
+    EXPECT_LE(MemoryManager::LiveBlocks(), blocks);
 }
 
 // ---- Window ------------------------------------------------------------------------------------
@@ -783,6 +794,7 @@ TEST_F(ActionOutput, EffectIsShownAtItsPointInTheChosenSystem)
     EXPECT_EQ(below.x, 110.0f);
     EXPECT_EQ(below.y, 70.0f);
     EXPECT_EQ(below.colour, 255);
+    EXPECT_FLOAT_EQ(below.size, 1.2f) << "a large star";
 
     ActionOutputDo(actor.self, false, "action_effect", Reals({STAR, 10, 20, 0, 65280, 0}));
     ASSERT_EQ(ParticleSystem_ParticleCount(Effect_System(false)), 1);
@@ -791,6 +803,7 @@ TEST_F(ActionOutput, EffectIsShownAtItsPointInTheChosenSystem)
     EXPECT_EQ(above.x, 10.0f);
     EXPECT_EQ(above.y, 20.0f);
     EXPECT_EQ(above.colour, 65280);
+    EXPECT_FLOAT_EQ(above.size, 0.4f) << "a small star";
     Effect_ForgetSystems();
 }
 
@@ -1375,3 +1388,125 @@ TEST_F(ActionDrawing, FontActionSetsAFontOfTheGame)
     EXPECT_EQ(Text_GetFont(), -1);
 }
 
+// Each type action sets its values on the slot's type. The slots here are made in an order that
+// gives slot 3 a type whose id is not 3, so that a slot number taken for a type id shows.
+TEST_F(ActionOutput, TypeActionsSetTheirValuesOnTheSlotsType)
+{
+    Do("action_parttype_life", Reals({5, 1, 1}));
+    Do("action_parttype_create", Reals({3, 2, -1, 0.5, 1.5, 0.25}));
+    const int32_t id = ActionParticles.types[3];
+    ASSERT_NE(id, 3);
+    const CParticleType* t = ParticleType_Get(id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->shape, 2);
+    EXPECT_EQ(t->sprite, -1);
+    EXPECT_EQ(t->animate, 1);
+    EXPECT_EQ(t->stretch, 0);
+    EXPECT_EQ(t->randomImage, 0);
+    EXPECT_FLOAT_EQ(t->sizeMin, 0.5f);
+    EXPECT_FLOAT_EQ(t->sizeMax, 1.5f);
+    EXPECT_FLOAT_EQ(t->sizeIncrease, 0.25f);
+
+    Do("action_parttype_create_old", Reals({3, 4, 0.2, 0.4, 255, 65280}));
+    EXPECT_EQ(t->shape, 4);
+    EXPECT_FLOAT_EQ(t->sizeMin, 0.2f);
+    EXPECT_FLOAT_EQ(t->sizeMax, 0.4f);
+    EXPECT_FLOAT_EQ(t->sizeIncrease, 0.0f);
+    EXPECT_EQ(t->colourMode, 1);
+    EXPECT_EQ(t->colour[0], 255);
+    EXPECT_EQ(t->colour[1], 65280);
+
+    // Colour kind 0 mixes the two colours; any other changes from the first to the second.
+    const struct
+    {
+        double kind;
+        int32_t mode;
+    } kinds[] = {{0, 5}, {1, 1}, {2, 1}};
+    for (const auto& k : kinds)
+    {
+        Do("action_parttype_color", Reals({3, k.kind, 16711680, 65535, 0.25, 0.75}));
+        EXPECT_EQ(t->colourMode, k.mode) << k.kind;
+        EXPECT_EQ(t->colour[0], 16711680) << k.kind;
+        EXPECT_EQ(t->colour[1], 65535) << k.kind;
+        EXPECT_FLOAT_EQ(t->alpha1, 0.25f) << k.kind;
+        EXPECT_FLOAT_EQ(t->alpha3, 0.75f) << k.kind;
+    }
+
+    Do("action_parttype_speed", Reals({3, 1, 2, 30, 60, 0.5}));
+    EXPECT_FLOAT_EQ(t->speedMin, 1.0f);
+    EXPECT_FLOAT_EQ(t->speedMax, 2.0f);
+    EXPECT_FLOAT_EQ(t->directionMin, 30.0f);
+    EXPECT_FLOAT_EQ(t->directionMax, 60.0f);
+
+    Do("action_parttype_gravity", Reals({3, 0.3, 270}));
+    EXPECT_FLOAT_EQ(t->gravityAmount, 0.3f);
+    EXPECT_FLOAT_EQ(t->gravityDirection, 270.0f);
+
+    // Secondary particles name slots: slot 5's type, and none for a number outside the slots.
+    Do("action_parttype_secondary", Reals({3, 5, 2, 20, 4}));
+    EXPECT_EQ(t->stepType, ActionParticles.types[5]);
+    EXPECT_EQ(t->stepCount, 2);
+    EXPECT_EQ(t->deathType, -1);
+    EXPECT_EQ(t->deathCount, 4);
+    Do("action_parttype_secondary", Reals({3, 20, 1, 5, 1}));
+    EXPECT_EQ(t->stepType, -1);
+    EXPECT_EQ(t->deathType, ActionParticles.types[5]);
+
+    // A burst and a stream make particles of the slot's type.
+    Do("action_partemit_create", Reals({0, 0, 10, 20, 10, 20}));
+    Do("action_partemit_burst", Reals({0, 3, 4}));
+    const CParticleSystem* system = ParticleSystem_Get(ActionParticles.system);
+    ASSERT_EQ(system->count, 4);
+    for (int32_t i = 0; i < system->count; ++i)
+        EXPECT_EQ(system->particles[i].type, id) << i;
+}
+
+// The emitter action sets the slot's emitter's region and shape, on the same emitter each time;
+// a stream is set to run with the frames (it makes no particle at once); making the system again
+// empties it.
+TEST_F(ActionOutput, EmitterActionsSetTheRegionAndTheStream)
+{
+    Do("action_parttype_life", Reals({6, 5, 5}));
+    Do("action_partemit_create", Reals({2, 1, 10, 20, 30, 40}));
+    const int32_t emitter = ActionParticles.emitters[2];
+    Do("action_partemit_create", Reals({2, 3, 11, 21, 31, 41}));
+    EXPECT_EQ(ActionParticles.emitters[2], emitter);
+    EXPECT_EQ(ParticleEmitter_Count(), 1);
+    const CParticleSystem* system = ParticleSystem_Get(ActionParticles.system);
+    ASSERT_NE(system, nullptr);
+    const CParticleEmitter& e = system->emitters[emitter];
+    EXPECT_EQ(e.xmin, 11.0f);
+    EXPECT_EQ(e.xmax, 21.0f);
+    EXPECT_EQ(e.ymin, 31.0f);
+    EXPECT_EQ(e.ymax, 41.0f);
+    EXPECT_EQ(e.shape, 3);
+    EXPECT_EQ(e.distribution, 0);
+
+    Do("action_partemit_stream", Reals({2, 6, 3}));
+    EXPECT_EQ(system->count, 0);
+    EXPECT_EQ(e.streamCount, 3);
+    EXPECT_EQ(e.streamType, ActionParticles.types[6]);
+
+    Do("action_partemit_burst", Reals({2, 6, 5}));
+    ASSERT_EQ(system->count, 5);
+    Do("action_partsyst_create", Reals({0}));
+    EXPECT_EQ(ParticleSystem_Get(ActionParticles.system)->count, 0);
+}
+
+// The action system outlives the room: with version-2 game data, the end of the room destroys
+// the systems made for it but keeps this one.
+TEST_F(ActionOutput, TheActionSystemOutlivesTheRoom)
+{
+    Runner.version2Data = true;
+    const char* const makers[] = {"action_parttype_life", "action_partemit_create", "action_partsyst_create"};
+    for (const char* maker : makers)
+    {
+        Do(maker, Reals({0, 10, 20, 0, 1, 0}));
+        const int32_t system = ActionParticles.system;
+        EXPECT_NE(system, -1) << maker;
+        ParticleSystem_RoomEnd();
+        EXPECT_TRUE(ParticleSystem_Exists(system)) << maker;
+        Do("action_partsyst_destroy", {});
+    }
+    Runner.version2Data = false;
+}

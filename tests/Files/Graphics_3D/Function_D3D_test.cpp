@@ -261,6 +261,21 @@ TEST_F(GpuBuiltins, TheStateMapRestoresTheBlockAndAppliesOnlyTheKeysItHolds)
     int32_t map = static_cast<int32_t>(CallReal(F_gpu_get_state));
     ASSERT_NE(DsMap_Get(map), nullptr);
     EXPECT_EQ(DsMap_Get(map)->Size(), 18 + 10 * GR_SAMPLER_STAGES);
+    // The map holds each value as game code reads it: the fog range and the bias as numbers.
+    const struct
+    {
+        const char* key;
+        double value;
+    } held[] = {{"fogstart", -3.5}, {"fogend", 99}, {"fogcolor", static_cast<double>(0xFFABCDEFu)},
+                {"mipbias5", -0.75}, {"srcblendalpha", 4}, {"sepalphaenable", 1}};
+    for (const auto& h : held)
+    {
+        ScriptValue key = Str(h.key);
+        const CDS_MapEntry* found = DsMap_Get(map)->Find(&key);
+        ScriptValue_Release(&key);
+        ASSERT_NE(found, nullptr) << h.key;
+        EXPECT_EQ(found->value.real, h.value) << h.key;
+    }
     EXPECT_EQ(CallReal(F_gpu_set_state, {Real(map)}), -1.0);
     EXPECT_TRUE(Snapshot() == saved);
 
@@ -734,8 +749,31 @@ TEST_F(GpuBuiltins, EachRenderStateGetterReadsWhatItsSetterWrote)
         EXPECT_EQ(GpuCallByName(c.getter), c.reads);
     }
     // A switch reads as on for any word but 0.
-    GR_RenderState_Set(GR_RS_ZENABLE, 5);
-    EXPECT_EQ(GpuCallByName("gpu_get_ztestenable"), 1.0);
+    for (const int32_t word : {5, -1})
+    {
+        GR_RenderState_Set(GR_RS_ZENABLE, word);
+        EXPECT_EQ(GpuCallByName("gpu_get_ztestenable"), 1.0) << word;
+    }
+    // The switches that take a truth value store 1 for any true one; the alpha-blend switch
+    // stores the number it is given.
+    const struct
+    {
+        const char* setter;
+        int state;
+        double value;
+        int32_t word;
+    } stored[] = {
+        {"gpu_set_zwriteenable", GR_RS_ZWRITEENABLE, 3, 1},
+        {"gpu_set_alphatestenable", GR_RS_ALPHATESTENABLE, 2, 1},
+        {"gpu_set_alphatestenable", GR_RS_ALPHATESTENABLE, 0.75, 1},
+        {"draw_enable_alphablend", GR_RS_BLENDENABLE, 2, 2},
+        {"gpu_set_blendenable", GR_RS_BLENDENABLE, 3, 3},
+    };
+    for (const auto& c : stored)
+    {
+        GpuCallByName(c.setter, {c.value});
+        EXPECT_EQ(GR_RenderState_Get(c.state), c.word) << c.setter << " " << c.value;
+    }
 
     // The blend factors read back one by one and as the pair of colour factors.
     GpuCallByName("gpu_set_blendmode_ext_sepalpha", {2, 3, 4, 5});

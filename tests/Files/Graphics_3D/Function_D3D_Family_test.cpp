@@ -1190,6 +1190,40 @@ TEST_F(D3DFamily, FrustumPlanesAndSpheres)
     EXPECT_EQ(Call("frustum_test_sphere", {-3.1, 0, 0.5, 0}), std::vector<double>{0});
 }
 
+// Registering the built-ins (the start of a game) starts the script matrix stack at the bottom
+// level with the identity, every light off and lighting off, whatever the game before left.
+TEST_F(D3DFamily, RegistrationStartsTheStackAndTheLightsAfresh)
+{
+    const std::vector<double> moved = Call("matrix_build", {1, 2, 3, 0, 0, 0, 1, 1, 1});
+    CallWith("matrix_stack_push", {Array(moved)});
+    ASSERT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{0});
+    Call("draw_light_define_point", {2, 1, 2, 3, 50, 0x0000FF});
+    Call("draw_light_enable", {2, 1});
+    Call("draw_set_lighting", {1});
+    ASSERT_EQ(Call("draw_light_get", {2})[0], 1.0);
+    ASSERT_EQ(Call("draw_get_lighting"), std::vector<double>{1});
+
+    Function_Clear();
+    Function_D3D_Register();
+    EXPECT_EQ(Call("matrix_stack_is_empty"), std::vector<double>{1});
+    EXPECT_EQ(Call("matrix_stack_top"), Call("matrix_build_identity"));
+    EXPECT_EQ(Call("draw_light_get", {2}), (std::vector<double>{0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Call("draw_get_lighting"), std::vector<double>{0});
+}
+
+// Flushing the textures drops the device copy of each texture and keeps the texture itself.
+TEST_F(D3DFamily, TextureFlushDropsTheDeviceCopies)
+{
+    const int32_t id = Texture();
+    DeviceTexture* texture = GR_Texture_Get(id);
+    ASSERT_NE(texture, nullptr);
+    GR_D3D_SetTexture(0, texture);
+    ASSERT_NE(texture->resources, nullptr);
+    EXPECT_EQ(Call("draw_texture_flush"), std::vector<double>{0});
+    EXPECT_EQ(texture->resources, nullptr);
+    EXPECT_TRUE(GR_Texture_Exists(id));
+}
+
 // ---- Lights -----------------------------------------------------------------------------------
 
 TEST_F(D3DFamily, LightsInBothTables)

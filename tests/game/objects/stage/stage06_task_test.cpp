@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/TestBossRushRoom.h"
+#include "tests/support/TestMadeCalls.h"
 #include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -125,20 +126,35 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
     harness.Set("gauge", "boss_mode", 0);
     harness.Set("scroll", "wall_mode", 0);
 
-    // The signal of the second boss of arena 5 (written by that boss's entrance) raises the
-    // boss bar and leaves the input as it is.
-    harness.Set("input_task", "ignore_A", 1);
-    harness.Set("stage06_task", "ivent_bool00c", 1);
-    Step();
-    EXPECT_EQ(Rush("ivent_bool00c"), GameHarnessValue(0));
-    EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
-    EXPECT_EQ(InputReal("ignore_A"), 1);
-    harness.Set("input_task", "ignore_A", 0);
-    harness.Set("gauge", "boss_mode", 0);
+    // The bosses' entrance signals (each written by its boss's entrance) raise the boss bar
+    // and are taken in the step; those of arenas 3 and 4 also give the input back, that of
+    // arena 5's second boss leaves it as it is.
+    struct SignalCase
+    {
+        const char* signal;
+        double inputAfter;
+    };
+    for (const SignalCase& c :
+         {SignalCase{"ivent_bool00a", 0}, SignalCase{"ivent_bool00b", 0}, SignalCase{"ivent_bool00c", 1}})
+    {
+        SCOPED_TRACE(c.signal);
+        harness.Set("input_task", "ignore_A", 1);
+        harness.Set("stage06_task", c.signal, 1);
+        Step();
+        EXPECT_EQ(Rush(c.signal), GameHarnessValue(0));
+        EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
+        EXPECT_EQ(InputReal("ignore_A"), c.inputAfter);
+        harness.Set("input_task", "ignore_A", 0);
+        harness.Set("gauge", "boss_mode", 0);
+    }
 
     // The leaving exit: left of 607 the sound plays once, the input is taken and the fade runs
     // 200 steps to full, then 10 more to the room change.
     harness.ClearCalls();
+    HoldPlayer(607, harness.Get("player", "y").real);
+    Step();
+    EXPECT_EQ(Rush("transport"), GameHarnessValue(0)) << "at 607 the player stays";
+    EXPECT_EQ(Plays(127), 0);
     HoldPlayer(600, harness.Get("player", "y").real);
     Step();
     EXPECT_EQ(Rush("transport"), GameHarnessValue(1));
@@ -165,15 +181,26 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
 TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheTitle)
 {
     onRushRoom = [this] { harness.Set("player", "x", 1000); };
-    BootBossRush(false);
+    BootBossRush(false, {"instance_create_depth"});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Rush("room_count"), GameHarnessValue(110));
     EXPECT_EQ(InputReal("ignore_A"), 1);
     EXPECT_EQ(Music(), "ivent07");
-    // Nothing moves the player until the count reaches 180 (one left press at 150).
-    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("room_count") >= 179; }, 80, "count 179"));
+    // Nothing moves the player until the count reaches 180 but one left press at 150 (the
+    // input object steps first, so it holds the scene's press in the step after).
+    std::vector<double> leftAt;
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (InputReal("button_left") == 1) leftAt.push_back(RushReal("room_count"));
+            return RushReal("room_count") >= 180;
+        },
+        80, "count 180"));
+    EXPECT_EQ(leftAt, std::vector<double>{151});
     EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(0));
     const double before = harness.Get("player", "x").real;
+    Step();
+    EXPECT_EQ(InputReal("button_left"), 1) << "the walk starts at 180";
     // From 180 the player is walked left while right of 940; the message opens at 940 or left.
     ASSERT_TRUE(
         harness.RunUntil([&] { return Rush("ivent_bool00") == GameHarnessValue(1); }, 120, "the message"));
@@ -197,8 +224,42 @@ TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheT
     EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("仮初の亜空間"));
     EXPECT_EQ(harness.Get("patapata_anim_j", "timer"), GameHarnessValue(180));
     EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len"), GameHarnessValue(30));
+    // Made at the view's centre column, 300 below its top, in front of everything.
+    const std::vector<GameHarnessCall> caption = MadeCalls(harness, "patapata_anim_j");
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].args[0].real, harness.Get("gauge", "xx").real + 320);
+    EXPECT_EQ(caption[0].args[1].real, harness.Get("gauge", "yy").real + 300);
+    EXPECT_EQ(caption[0].args[2].real, -1000);
     Step(5);
     EXPECT_EQ(CountOf("patapata_anim_j"), 1) << "the title is made once";
+}
+
+TEST_F(BossRushController, TheTransportsEntryBeforeTheSceneWasSeenAsksForTheMusicAtOnce)
+{
+    onRushRoom = [this]
+    {
+        harness.SetGlobal("mapchange_pos", 7);
+        harness.SetGlobal("music_play", "none");
+    };
+    BootBossRush(false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Rush("room_count"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "ivent07");
+}
+
+TEST_F(BossRushController, FirstEntranceAtTheScenesXOpensTheMessageWithoutAWalk)
+{
+    onRushRoom = [this] { harness.Set("player", "x", 940); };
+    BootBossRush(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("room_count") >= 179; }, 80, "count 179"));
+    EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(0));
+    // At count 180 the player stands at 940 itself (the press at 150 moved her).
+    harness.Set("player", "x", 940);
+    Step();
+    EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(1));
+    Step();
+    EXPECT_EQ(InputReal("button_left"), 0) << "no walk";
 }
 
 TEST_F(BossRushController, TheTransportsEntryCountsFromOneAndAsksForTheMusicAtStepTen)
@@ -298,6 +359,9 @@ class BossRushRun : public BossRushController
             EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(a.playerX));
             EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(a.playerY));
             EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(a.playerX));
+            // The view's target is the player, 32 above.
+            EXPECT_EQ(harness.Get("scroll", "destination_x"), GameHarnessValue(a.playerX));
+            EXPECT_EQ(harness.Get("scroll", "destination_y"), GameHarnessValue(a.playerY - 32));
             Reveal();
             CheckSpawner(a.spawnerX, a.spawnerY, harness.Get("player", "depth").real + 10, a.sprite);
             EXPECT_EQ(Music(), a.track);
@@ -452,6 +516,9 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     StepHeld();
     EXPECT_EQ(Rush("bosslash_start"), GameHarnessValue(0));
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(1104));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(656));
+    EXPECT_EQ(harness.Get("scroll", "destination_x"), GameHarnessValue(1104));
+    EXPECT_EQ(harness.Get("scroll", "destination_y"), GameHarnessValue(656 - 32)) << "32 above the player";
     for (const char* cleared : {"bosslash_x", "frame_x", "enemy_x", "ene_des_x", "time_count", "time_stop",
                                 "result_open", "result_count", "window_size", "tesvi_to_ostel_bool"})
         EXPECT_EQ(Rush(cleared), GameHarnessValue(0)) << cleared;
@@ -467,7 +534,10 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     EXPECT_EQ(harness.Get("stage06_vr_glass", "close"), GameHarnessValue(1));
     Step();
     EXPECT_EQ(harness.Get("stage06_vr_glass", "close"), GameHarnessValue(0));
-    Step(79);
+    Step(29);
+    EXPECT_EQ(Rush("bosslash_white"), GameHarnessValue(50));
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(1104)) << "on the pad while the white is 50 or more";
+    Step(50);
     EXPECT_EQ(Rush("bosslash_white"), GameHarnessValue(0));
     EXPECT_EQ(InputReal("ignore_A"), 1);
     EXPECT_LE(harness.Get("player", "x").real, 992) << "walked off the pad";

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +330,21 @@ class BossRushRun : public BossRushController
         EXPECT_EQ(CountOf("enemy_create_red"), 0);
         StepHeld();
     }
+    // Each of the objects alone, put beside the player for a step with no spawner left, keeps
+    // the arena from being cleared (`done` reads whether it was).
+    void ExpectArenaHeldBy(std::initializer_list<const char*> objects, const std::function<bool()>& done)
+    {
+        for (const char* object : objects)
+        {
+            SCOPED_TRACE(object);
+            harness.Create(object, harness.Get("player", "x").real + 200, harness.Get("player", "y").real - 64,
+                           100);
+            ASSERT_EQ(CountOf(object), 1);
+            StepHeld();
+            EXPECT_FALSE(done());
+            DestroyAll(object);
+        }
+    }
     void CheckSpawner(double x, double y, double depth, double sprite)
     {
         const auto spawners = InstancesOf("enemy_create_red");
@@ -412,6 +428,18 @@ class BossRushRun : public BossRushController
                         "the time running again"));
                 }
                 DestroyAll("enemy_create_red");
+                // The arena's bosses and their defeat sequences hold it while any is there.
+                const double moveDue = arena + 1;
+                auto cleared = [&] { return RushReal("bosslash_x") != moveDue; };
+                if (firstRun && arena == 1) ExpectArenaHeldBy({"QVenemy_0_12", "QVdestroy_0_12"}, cleared);
+                if (firstRun && arena == 2) ExpectArenaHeldBy({"QVenemy_0_28", "QVdestroy_0_28"}, cleared);
+                if (firstRun && arena == 3) ExpectArenaHeldBy({"QVenemy_0_46", "QVdestroy_0_46"}, cleared);
+                if (firstRun && arena == 4)
+                    ExpectArenaHeldBy({"QVenemy_0_60", "QVdestroy_0_60"},
+                                      [&] { return Rush("tesvi_to_ostel_bool") == GameHarnessValue(1); });
+                if (firstRun && arena == 5)
+                    ExpectArenaHeldBy({"QVenemy_0_0a", "QVdestroy_0_0a", "QVenemy_0_1a", "QVdestroy_0_1a"},
+                                      [&] { return Rush("result_open") == GameHarnessValue(1); });
             }
             if (arena == 4)
             {
@@ -424,6 +452,9 @@ class BossRushRun : public BossRushController
                 StepHeld(2);
                 EXPECT_EQ(CountOf("enemy_create_red"), 1) << "made once";
                 DestroyAll("enemy_create_red");
+                if (firstRun)
+                    ExpectArenaHeldBy({"QVenemy_0_70", "QVdestroy_0_70"},
+                                      [&] { return RushReal("bosslash_x") != 5; });
             }
             if (arena == 5) break;
             StepHeld();
@@ -436,6 +467,40 @@ class BossRushRun : public BossRushController
     void DestroyAll(const char* object)
     {
         harness.DestroyAll(object);
+    }
+    // A run started on the pad and cleared in `time` steps (the clearing step counts).
+    void ClearRushIn(double time)
+    {
+        StandAt(1104);
+        TapKey(KEY_UP);
+        ASSERT_EQ(Rush("bosslash_start"), GameHarnessValue(1));
+        LowerGlass();
+        RunArenas(false);
+        ASSERT_FALSE(HasFailure());
+        harness.Set("stage06_task", "time_count", time - 1);
+        StepHeld();
+        ASSERT_EQ(Rush("result_open"), GameHarnessValue(1));
+        ASSERT_EQ(RushReal("time_count"), time);
+    }
+    // The window dismissed in its 60th step, then the way back and the fade until the player
+    // has control again.
+    void DismissAndComeBack()
+    {
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                TestHoldPlayer(harness);
+                return RushReal("result_count") >= 59;
+            },
+            80, "results step 59"));
+        harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                if (Rush("bosslash_start") == GameHarnessValue(1)) TestHoldPlayer(harness);
+                return Rush("bosslash_start") == GameHarnessValue(0) && InputReal("ignore_A") == 0;
+            },
+            300, "control back"));
     }
 };
 
@@ -567,6 +632,62 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     std::stringstream againText;
     againText << again.rdbuf();
     EXPECT_NE(againText.str().find("all_clear"), std::string::npos);
+}
+
+// Later clears in every rank from the third on: each pays its rank's gems (and the third rank's
+// achievement), and the record takes a time only when it is faster.
+TEST_F(BossRushRun, EachRankPaysItsRewardsAndOnlyAFasterClearTakesTheRecord)
+{
+    onRushRoom = [this] { SetProgress(236, "28500"); };
+    BootBossRush(true, {"audio_play_sound", "steam_set_achievement"});
+    ASSERT_FALSE(HasFatalFailure());
+    struct RankCase
+    {
+        double time;
+        const char* achievement; // null: none
+        double gems6, gems5;
+        const char* record;
+    };
+    const RankCase ranks[] = {
+        {28000, "morvane_20", 10, 15, "28000"}, {35999, nullptr, 8, 10, "28000"},
+        {46799, nullptr, 6, 8, "28000"},        {61199, nullptr, 5, 7, "28000"},
+        {79199, nullptr, 4, 6, "28000"},        {90000, nullptr, 3, 5, "28000"},
+    };
+    bool first = true;
+    for (const RankCase& rank : ranks)
+    {
+        SCOPED_TRACE("time " + std::to_string(static_cast<int>(rank.time)));
+        harness.SetGlobal("juel06", 0);
+        harness.SetGlobal("juel05", 0);
+        harness.ClearCalls();
+        ClearRushIn(rank.time);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Progress(236), GameHarnessValue(rank.record));
+        EXPECT_EQ(harness.GetGlobal("juel06"), GameHarnessValue(rank.gems6));
+        EXPECT_EQ(harness.GetGlobal("juel05"), GameHarnessValue(rank.gems5));
+        if (first)
+        {
+            // The dismiss button held down from before the 60th step does not close the window:
+            // only the step in which it goes down counts.
+            ASSERT_TRUE(harness.RunUntil(
+                [&]
+                {
+                    TestHoldPlayer(harness);
+                    return RushReal("result_count") >= 50;
+                },
+                80, "results step 50"));
+            harness.PressKey(KEY_CONFIRM, harness.Frame() + 1, 20);
+            StepHeld(25);
+            EXPECT_EQ(Rush("result_close"), GameHarnessValue(0));
+            first = false;
+        }
+        DismissAndComeBack();
+        if (HasFatalFailure()) return;
+        std::vector<std::string> granted;
+        for (const GameHarnessCall& call : harness.Calls("steam_set_achievement"))
+            granted.push_back(call.args.at(0).text);
+        EXPECT_EQ(granted, rank.achievement ? std::vector<std::string>{rank.achievement} : std::vector<std::string>{});
+    }
 }
 } // namespace
 #endif

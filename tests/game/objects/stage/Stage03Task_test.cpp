@@ -7,6 +7,7 @@
 // dialogue's lines; the far layer shown only right of map column 26; the exits and the title.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -492,6 +493,12 @@ TEST_F(Stage03TaskStage, TheBridgesStandWhileThePlayerIsInColumns24To26UpToRow7A
     StepHeld(1000, 900, 2);
     EXPECT_EQ(harness.Get("scroll", "map_point_x").real, 23);
     expectGone("cell (23, 7)");
+    StepHeld(1600, 900);
+    ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 24);
+    ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 7);
+    expectBuilt("cell (24, 7)");
+    StepHeld(1000, 900);
+    expectGone("back to (23, 7)");
     StepHeld(2880, 900);
     ASSERT_EQ(harness.Get("scroll", "map_point_x").real, 26);
     ASSERT_EQ(harness.Get("scroll", "map_point_y").real, 7);
@@ -502,8 +509,11 @@ TEST_F(Stage03TaskStage, TheBridgesStandWhileThePlayerIsInColumns24To26UpToRow7A
     harness.Destroy(Live("break_bridge_ob")[0]);
     harness.Create("break_smoke", 1536, 592);
     harness.Create("hahen_ob", 1536, 592);
+    harness.Create("break_bridge_des_ob", 1536, 592);
     StepHeld(1600, 500); // cell (24, 6)
     EXPECT_EQ(Live("break_bridge_ob").size(), 5u);
+    ASSERT_FALSE(Live("break_bridge_des_ob").empty());
+    ASSERT_FALSE(Live("break_smoke").empty());
     EXPECT_EQ(TaskReal("bridge_create"), 1);
 
     // Out to (27, 7): everything of the bridges goes; back in, all six stand again.
@@ -524,7 +534,7 @@ constexpr int32_t STAGE03_TASK_KEY_SLOW = 90; // Z, held: slow motion
 TEST_F(Stage03TaskStage, CloudsComeByGameTimeTheMusicAtCount10AndTheTitleAt60WithItsFlagAt300)
 {
     onStage = [this] { harness.SetGlobal("exitem_B", 1); }; // the time stop unlocked
-    BootStage03();
+    BootStage03({"instance_create_depth", "random_range"});
     auto cloudFrames = [&](int64_t after)
     {
         std::vector<int64_t> frames;
@@ -550,6 +560,11 @@ TEST_F(Stage03TaskStage, CloudsComeByGameTimeTheMusicAtCount10AndTheTitleAt60Wit
     expectEvery(cloudFrames(from), 10, "normal speed");
     for (const GameHarnessCall& call : Made("cloud_ob"))
     {
+        // Its x drawn from the whole width of the view.
+        bool drawn = false;
+        for (const GameHarnessCall& random : harness.Calls("random_range"))
+            drawn |= random.frame == call.frame && random.args.at(0).real == 0 && random.args.at(1).real == 640;
+        EXPECT_TRUE(drawn) << "frame " << call.frame;
         EXPECT_GE(call.args[0].real, HudReal("xx"));
         EXPECT_LE(call.args[0].real, HudReal("xx") + 640);
         EXPECT_EQ(call.args[1].real, HudReal("yy") + 128);
@@ -665,11 +680,11 @@ TEST_F(Stage03TaskBossRoom, ThePanToTheLeftOpensTheMessageItsEndMovesTheCompanio
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("1"));
 
     // The camera target pans left by 1 a step down to 1280; meanwhile no message, and the
-    // battle stance shows the scene's stand instead.
+    // standing animation and the battle stance show the scene's stand instead.
     harness.Set("scroll", "v_scrollx", 1283);
     for (double expected = 1282; expected >= 1280; --expected)
     {
-        harness.Set("player_vision", "sprite_anim", 67);
+        harness.Set("player_vision", "sprite_anim", expected == 1281 ? 4 : 67);
         StepHeld(STAGE03_TASK_SCENE_X, STAGE03_TASK_BOSS_Y);
         EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, expected);
         EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 68);
@@ -775,15 +790,22 @@ TEST_F(Stage03TaskBossRoom, TheDefeatCameraWalksThePlayerInFrontOfTheLandedBossA
 {
     BootStage03();
     Game_SetElement(Game_Global(VAR_save_temp), 215, "1");
-    const double playerX = 900, playerY = 991;
+    const double playerX = 800, playerY = 991;
     const int32_t defeat = harness.Create("QVdestroy_0_46", 1100, 900);
     ASSERT_NE(defeat, NOONE);
     // Until it lands the camera sits between the two, the player held in the view (its
-    // caption's message read on the way).
+    // caption's message read on the way), and nothing walks her, far as she is from its front.
+    harness.Set("input_task", "v_button_right", 0);
+    harness.Set("input_task", "v_button_left", 0);
+    int walkedBeforeLanding = 0;
     ASSERT_TRUE(harness.RunUntil(
         [&]
         {
             if (VarOf(defeat, "landing") == 1) return true;
+            walkedBeforeLanding += harness.Get("input_task", "v_button_right").real == 1 ||
+                                   harness.Get("input_task", "v_button_left").real == 1;
+            harness.Set("input_task", "v_button_right", 0);
+            harness.Set("input_task", "v_button_left", 0);
             if (harness.Frame() % 3 == 0 && BoxMessage() != "")
                 harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
             HoldPlayer(playerX, playerY);
@@ -791,6 +813,7 @@ TEST_F(Stage03TaskBossRoom, TheDefeatCameraWalksThePlayerInFrontOfTheLandedBossA
             return false;
         },
         600, "the landing"));
+    EXPECT_EQ(walkedBeforeLanding, 0);
     StepHeld(playerX, playerY);
     EXPECT_EQ(harness.Get("scroll", "v_scrollx").real, (playerX + VarOf(defeat, "x")) / 2);
     EXPECT_EQ(harness.Get("scroll", "wall_mode").real, 1);
@@ -814,12 +837,14 @@ TEST_F(Stage03TaskBossRoom, TheDefeatCameraWalksThePlayerInFrontOfTheLandedBossA
         EXPECT_EQ(harness.Get("input_task", "v_button_left").real, c.left) << "at " << c.x - point;
     }
 
-    // The line of the finger snap: the boss's pose, the player's guard down.
-    harness.Set("player", "fighting_pose", 1);
+    // The line of the finger snap: the boss's pose, the player's guard down (her pose and
+    // her sight of a foe, as an enemy in view keeps them raised).
     ASSERT_TRUE(harness.RunUntil(
         [&]
         {
             if (VarOf(defeat, "sprite_index") == 459) return true;
+            harness.Set("player", "fighting_pose", 1);
+            harness.Set("player", "fighting_true", 1);
             HoldPlayer(point, playerY);
             if (harness.Frame() % 3 == 0 && BoxMessage() != "")
                 harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
@@ -848,6 +873,47 @@ TEST_F(Stage03TaskBossRoom, TheDefeatCameraWalksThePlayerInFrontOfTheLandedBossA
         300, "the line of the feeling"));
     EXPECT_EQ(PlayerReal("fighting_pose"), 1);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 67);
+}
+// The two lines are found in each of the six languages of the dialogue text.
+TEST_F(Stage03TaskBossRoom, TheDefeatDialoguesTwoLinesAreFoundInEveryLanguage)
+{
+    BootStage03();
+    Game_SetElement(Game_Global(VAR_save_temp), 215, "1");
+    const double playerX = 800, playerY = 991;
+    CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+    auto readOn = [&](const std::function<bool()>& done, const char* what)
+    {
+        return harness.RunUntil(
+            [&]
+            {
+                if (done()) return true;
+                HoldPlayer(playerX, playerY);
+                if (harness.Frame() % 3 == 0 && BoxMessage() != "")
+                    harness.PressKey(STAGE03_TASK_KEY_CONFIRM, harness.Frame() + 1);
+                return false;
+            },
+            1500, what);
+    };
+    for (int language = 0; language < 6; ++language)
+    {
+        SCOPED_TRACE("language " + std::to_string(language));
+        // As the settings change the language: the text read afresh.
+        harness.SetGlobal("language", language);
+        Game_Global(VAR_txt) = Game_Array(input, input, 0);
+        Game_Script(psl_Script_load_text, input, input);
+        const int32_t defeat = harness.Create("QVdestroy_0_46", 1100, 900);
+        ASSERT_NE(defeat, NOONE);
+        ASSERT_TRUE(readOn([&] { return VarOf(defeat, "sprite_index") == 459; }, "the line of the finger snap"));
+        EXPECT_EQ(BoxMessage(), "#s37");
+        ASSERT_TRUE(readOn([&] { return BoxMessage() == ""; }, "the box's close"));
+        harness.SetGlobal("music_play", "0");
+        Game_Script(psl_Script_message_create, input, input, "#s38");
+        ASSERT_TRUE(readOn([&] { return harness.GetGlobal("music_play") == GameHarnessValue("ivent02"); },
+                           "the line of the feeling"));
+        ASSERT_TRUE(readOn([&] { return BoxMessage() == ""; }, "the box's close"));
+        harness.Destroy(defeat);
+        Step();
+    }
 }
 // ---- Drawing and exits -----------------------------------------------------------------------
 

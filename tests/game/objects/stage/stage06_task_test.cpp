@@ -6,11 +6,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/TestBossRushRoom.h"
+#include "tests/support/TestMadeCalls.h"
 #include "tests/support/TestStageAreas.h"
 
 #ifdef PONDREL_STANDIN_DIR
@@ -125,20 +127,35 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
     harness.Set("gauge", "boss_mode", 0);
     harness.Set("scroll", "wall_mode", 0);
 
-    // The signal of the second boss of arena 5 (written by that boss's entrance) raises the
-    // boss bar and leaves the input as it is.
-    harness.Set("input_task", "ignore_A", 1);
-    harness.Set("stage06_task", "ivent_bool00c", 1);
-    Step();
-    EXPECT_EQ(Rush("ivent_bool00c"), GameHarnessValue(0));
-    EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
-    EXPECT_EQ(InputReal("ignore_A"), 1);
-    harness.Set("input_task", "ignore_A", 0);
-    harness.Set("gauge", "boss_mode", 0);
+    // The bosses' entrance signals (each written by its boss's entrance) raise the boss bar
+    // and are taken in the step; those of arenas 3 and 4 also give the input back, that of
+    // arena 5's second boss leaves it as it is.
+    struct SignalCase
+    {
+        const char* signal;
+        double inputAfter;
+    };
+    for (const SignalCase& c :
+         {SignalCase{"ivent_bool00a", 0}, SignalCase{"ivent_bool00b", 0}, SignalCase{"ivent_bool00c", 1}})
+    {
+        SCOPED_TRACE(c.signal);
+        harness.Set("input_task", "ignore_A", 1);
+        harness.Set("stage06_task", c.signal, 1);
+        Step();
+        EXPECT_EQ(Rush(c.signal), GameHarnessValue(0));
+        EXPECT_EQ(harness.Get("gauge", "boss_mode"), GameHarnessValue(1));
+        EXPECT_EQ(InputReal("ignore_A"), c.inputAfter);
+        harness.Set("input_task", "ignore_A", 0);
+        harness.Set("gauge", "boss_mode", 0);
+    }
 
     // The leaving exit: left of 607 the sound plays once, the input is taken and the fade runs
     // 200 steps to full, then 10 more to the room change.
     harness.ClearCalls();
+    HoldPlayer(607, harness.Get("player", "y").real);
+    Step();
+    EXPECT_EQ(Rush("transport"), GameHarnessValue(0)) << "at 607 the player stays";
+    EXPECT_EQ(Plays(127), 0);
     HoldPlayer(600, harness.Get("player", "y").real);
     Step();
     EXPECT_EQ(Rush("transport"), GameHarnessValue(1));
@@ -165,15 +182,26 @@ TEST_F(BossRushController, SeenEntranceThePauseThePadTheCameraAndTheLeavingExit)
 TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheTitle)
 {
     onRushRoom = [this] { harness.Set("player", "x", 1000); };
-    BootBossRush(false);
+    BootBossRush(false, {"instance_create_depth"});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Rush("room_count"), GameHarnessValue(110));
     EXPECT_EQ(InputReal("ignore_A"), 1);
     EXPECT_EQ(Music(), "ivent07");
-    // Nothing moves the player until the count reaches 180 (one left press at 150).
-    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("room_count") >= 179; }, 80, "count 179"));
+    // Nothing moves the player until the count reaches 180 but one left press at 150 (the
+    // input object steps first, so it holds the scene's press in the step after).
+    std::vector<double> leftAt;
+    ASSERT_TRUE(harness.RunUntil(
+        [&]
+        {
+            if (InputReal("button_left") == 1) leftAt.push_back(RushReal("room_count"));
+            return RushReal("room_count") >= 180;
+        },
+        80, "count 180"));
+    EXPECT_EQ(leftAt, std::vector<double>{151});
     EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(0));
     const double before = harness.Get("player", "x").real;
+    Step();
+    EXPECT_EQ(InputReal("button_left"), 1) << "the walk starts at 180";
     // From 180 the player is walked left while right of 940; the message opens at 940 or left.
     ASSERT_TRUE(
         harness.RunUntil([&] { return Rush("ivent_bool00") == GameHarnessValue(1); }, 120, "the message"));
@@ -197,8 +225,42 @@ TEST_F(BossRushController, FirstEntranceWalksLeftOpensTheMessageOnceAndShowsTheT
     EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("仮初の亜空間"));
     EXPECT_EQ(harness.Get("patapata_anim_j", "timer"), GameHarnessValue(180));
     EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len"), GameHarnessValue(30));
+    // Made at the view's centre column, 300 below its top, in front of everything.
+    const std::vector<GameHarnessCall> caption = MadeCalls(harness, "patapata_anim_j");
+    ASSERT_EQ(caption.size(), 1u);
+    EXPECT_EQ(caption[0].args[0].real, harness.Get("gauge", "xx").real + 320);
+    EXPECT_EQ(caption[0].args[1].real, harness.Get("gauge", "yy").real + 300);
+    EXPECT_EQ(caption[0].args[2].real, -1000);
     Step(5);
     EXPECT_EQ(CountOf("patapata_anim_j"), 1) << "the title is made once";
+}
+
+TEST_F(BossRushController, TheTransportsEntryBeforeTheSceneWasSeenAsksForTheMusicAtOnce)
+{
+    onRushRoom = [this]
+    {
+        harness.SetGlobal("mapchange_pos", 7);
+        harness.SetGlobal("music_play", "none");
+    };
+    BootBossRush(false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(Rush("room_count"), GameHarnessValue(1));
+    EXPECT_EQ(Music(), "ivent07");
+}
+
+TEST_F(BossRushController, FirstEntranceAtTheScenesXOpensTheMessageWithoutAWalk)
+{
+    onRushRoom = [this] { harness.Set("player", "x", 940); };
+    BootBossRush(false);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(harness.RunUntil([&] { return RushReal("room_count") >= 179; }, 80, "count 179"));
+    EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(0));
+    // At count 180 the player stands at 940 itself (the press at 150 moved her).
+    harness.Set("player", "x", 940);
+    Step();
+    EXPECT_EQ(Rush("ivent_bool00"), GameHarnessValue(1));
+    Step();
+    EXPECT_EQ(InputReal("button_left"), 0) << "no walk";
 }
 
 TEST_F(BossRushController, TheTransportsEntryCountsFromOneAndAsksForTheMusicAtStepTen)
@@ -268,6 +330,21 @@ class BossRushRun : public BossRushController
         EXPECT_EQ(CountOf("enemy_create_red"), 0);
         StepHeld();
     }
+    // Each of the objects alone, put beside the player for a step with no spawner left, keeps
+    // the arena from being cleared (`done` reads whether it was).
+    void ExpectArenaHeldBy(std::initializer_list<const char*> objects, const std::function<bool()>& done)
+    {
+        for (const char* object : objects)
+        {
+            SCOPED_TRACE(object);
+            harness.Create(object, harness.Get("player", "x").real + 200, harness.Get("player", "y").real - 64,
+                           100);
+            ASSERT_EQ(CountOf(object), 1);
+            StepHeld();
+            EXPECT_FALSE(done());
+            DestroyAll(object);
+        }
+    }
     void CheckSpawner(double x, double y, double depth, double sprite)
     {
         const auto spawners = InstancesOf("enemy_create_red");
@@ -298,6 +375,9 @@ class BossRushRun : public BossRushController
             EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(a.playerX));
             EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(a.playerY));
             EXPECT_EQ(harness.Get("scroll", "v_scrollx"), GameHarnessValue(a.playerX));
+            // The view's target is the player, 32 above.
+            EXPECT_EQ(harness.Get("scroll", "destination_x"), GameHarnessValue(a.playerX));
+            EXPECT_EQ(harness.Get("scroll", "destination_y"), GameHarnessValue(a.playerY - 32));
             Reveal();
             CheckSpawner(a.spawnerX, a.spawnerY, harness.Get("player", "depth").real + 10, a.sprite);
             EXPECT_EQ(Music(), a.track);
@@ -348,6 +428,18 @@ class BossRushRun : public BossRushController
                         "the time running again"));
                 }
                 DestroyAll("enemy_create_red");
+                // The arena's bosses and their defeat sequences hold it while any is there.
+                const double moveDue = arena + 1;
+                auto cleared = [&] { return RushReal("bosslash_x") != moveDue; };
+                if (firstRun && arena == 1) ExpectArenaHeldBy({"QVenemy_0_12", "QVdestroy_0_12"}, cleared);
+                if (firstRun && arena == 2) ExpectArenaHeldBy({"QVenemy_0_28", "QVdestroy_0_28"}, cleared);
+                if (firstRun && arena == 3) ExpectArenaHeldBy({"QVenemy_0_46", "QVdestroy_0_46"}, cleared);
+                if (firstRun && arena == 4)
+                    ExpectArenaHeldBy({"QVenemy_0_60", "QVdestroy_0_60"},
+                                      [&] { return Rush("tesvi_to_ostel_bool") == GameHarnessValue(1); });
+                if (firstRun && arena == 5)
+                    ExpectArenaHeldBy({"QVenemy_0_0a", "QVdestroy_0_0a", "QVenemy_0_1a", "QVdestroy_0_1a"},
+                                      [&] { return Rush("result_open") == GameHarnessValue(1); });
             }
             if (arena == 4)
             {
@@ -360,6 +452,9 @@ class BossRushRun : public BossRushController
                 StepHeld(2);
                 EXPECT_EQ(CountOf("enemy_create_red"), 1) << "made once";
                 DestroyAll("enemy_create_red");
+                if (firstRun)
+                    ExpectArenaHeldBy({"QVenemy_0_70", "QVdestroy_0_70"},
+                                      [&] { return RushReal("bosslash_x") != 5; });
             }
             if (arena == 5) break;
             StepHeld();
@@ -372,6 +467,40 @@ class BossRushRun : public BossRushController
     void DestroyAll(const char* object)
     {
         harness.DestroyAll(object);
+    }
+    // A run started on the pad and cleared in `time` steps (the clearing step counts).
+    void ClearRushIn(double time)
+    {
+        StandAt(1104);
+        TapKey(KEY_UP);
+        ASSERT_EQ(Rush("bosslash_start"), GameHarnessValue(1));
+        LowerGlass();
+        RunArenas(false);
+        ASSERT_FALSE(HasFailure());
+        harness.Set("stage06_task", "time_count", time - 1);
+        StepHeld();
+        ASSERT_EQ(Rush("result_open"), GameHarnessValue(1));
+        ASSERT_EQ(RushReal("time_count"), time);
+    }
+    // The window dismissed in its 60th step, then the way back and the fade until the player
+    // has control again.
+    void DismissAndComeBack()
+    {
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                TestHoldPlayer(harness);
+                return RushReal("result_count") >= 59;
+            },
+            80, "results step 59"));
+        harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+        ASSERT_TRUE(harness.RunUntil(
+            [&]
+            {
+                if (Rush("bosslash_start") == GameHarnessValue(1)) TestHoldPlayer(harness);
+                return Rush("bosslash_start") == GameHarnessValue(0) && InputReal("ignore_A") == 0;
+            },
+            300, "control back"));
     }
 };
 
@@ -452,6 +581,9 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     StepHeld();
     EXPECT_EQ(Rush("bosslash_start"), GameHarnessValue(0));
     EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(1104));
+    EXPECT_EQ(harness.Get("player", "y"), GameHarnessValue(656));
+    EXPECT_EQ(harness.Get("scroll", "destination_x"), GameHarnessValue(1104));
+    EXPECT_EQ(harness.Get("scroll", "destination_y"), GameHarnessValue(656 - 32)) << "32 above the player";
     for (const char* cleared : {"bosslash_x", "frame_x", "enemy_x", "ene_des_x", "time_count", "time_stop",
                                 "result_open", "result_count", "window_size", "tesvi_to_ostel_bool"})
         EXPECT_EQ(Rush(cleared), GameHarnessValue(0)) << cleared;
@@ -467,7 +599,10 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     EXPECT_EQ(harness.Get("stage06_vr_glass", "close"), GameHarnessValue(1));
     Step();
     EXPECT_EQ(harness.Get("stage06_vr_glass", "close"), GameHarnessValue(0));
-    Step(79);
+    Step(29);
+    EXPECT_EQ(Rush("bosslash_white"), GameHarnessValue(50));
+    EXPECT_EQ(harness.Get("player", "x"), GameHarnessValue(1104)) << "on the pad while the white is 50 or more";
+    Step(50);
     EXPECT_EQ(Rush("bosslash_white"), GameHarnessValue(0));
     EXPECT_EQ(InputReal("ignore_A"), 1);
     EXPECT_LE(harness.Get("player", "x").real, 992) << "walked off the pad";
@@ -497,6 +632,62 @@ TEST_F(BossRushRun, TheRunGoesThroughTheSixArenasToTheResultsAndBack)
     std::stringstream againText;
     againText << again.rdbuf();
     EXPECT_NE(againText.str().find("all_clear"), std::string::npos);
+}
+
+// Later clears in every rank from the third on: each pays its rank's gems (and the third rank's
+// achievement), and the record takes a time only when it is faster.
+TEST_F(BossRushRun, EachRankPaysItsRewardsAndOnlyAFasterClearTakesTheRecord)
+{
+    onRushRoom = [this] { SetProgress(236, "28500"); };
+    BootBossRush(true, {"audio_play_sound", "steam_set_achievement"});
+    ASSERT_FALSE(HasFatalFailure());
+    struct RankCase
+    {
+        double time;
+        const char* achievement; // null: none
+        double gems6, gems5;
+        const char* record;
+    };
+    const RankCase ranks[] = {
+        {28000, "morvane_20", 10, 15, "28000"}, {35999, nullptr, 8, 10, "28000"},
+        {46799, nullptr, 6, 8, "28000"},        {61199, nullptr, 5, 7, "28000"},
+        {79199, nullptr, 4, 6, "28000"},        {90000, nullptr, 3, 5, "28000"},
+    };
+    bool first = true;
+    for (const RankCase& rank : ranks)
+    {
+        SCOPED_TRACE("time " + std::to_string(static_cast<int>(rank.time)));
+        harness.SetGlobal("juel06", 0);
+        harness.SetGlobal("juel05", 0);
+        harness.ClearCalls();
+        ClearRushIn(rank.time);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(Progress(236), GameHarnessValue(rank.record));
+        EXPECT_EQ(harness.GetGlobal("juel06"), GameHarnessValue(rank.gems6));
+        EXPECT_EQ(harness.GetGlobal("juel05"), GameHarnessValue(rank.gems5));
+        if (first)
+        {
+            // The dismiss button held down from before the 60th step does not close the window:
+            // only the step in which it goes down counts.
+            ASSERT_TRUE(harness.RunUntil(
+                [&]
+                {
+                    TestHoldPlayer(harness);
+                    return RushReal("result_count") >= 50;
+                },
+                80, "results step 50"));
+            harness.PressKey(KEY_CONFIRM, harness.Frame() + 1, 20);
+            StepHeld(25);
+            EXPECT_EQ(Rush("result_close"), GameHarnessValue(0));
+            first = false;
+        }
+        DismissAndComeBack();
+        if (HasFatalFailure()) return;
+        std::vector<std::string> granted;
+        for (const GameHarnessCall& call : harness.Calls("steam_set_achievement"))
+            granted.push_back(call.args.at(0).text);
+        EXPECT_EQ(granted, rank.achievement ? std::vector<std::string>{rank.achievement} : std::vector<std::string>{});
+    }
 }
 } // namespace
 #endif

@@ -60,13 +60,16 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         double attackSteps; // steps from the first attack step to the end, both included
         double travel;      // how far the attack carries it towards the player
         std::vector<double> sounds;
-        bool closed; // closed to hits during the move
+        bool closed;     // closed to hits during the move
+        double facing;   // the way it faces at the end (1: towards smaller x)
+        double lookAt20; // its look once the attack's timer reached 20
     } cases[] = {
-        {"standing attack", 0, 0, 64, 61, 0, {168}, false},
-        {"ground dash", 0, 1, 128, 91, 160, {79, 83, 168}, true},
+        {"standing attack", 0, 0, 64, 61, 0, {168}, false, 1, 563},
+        // The dash carries it past her: it turns to face her.
+        {"ground dash", 0, 1, 128, 91, 160, {79, 83, 168}, true, -1, 578},
         // The fall drifts a pixel a step backwards from the way it faces: 23 steps.
-        {"short leap", 1, 0, 96, 88, 70 - 23, {168}, false},
-        {"long leap", 1, 1, 184, 93, 200 + 23, {79, 168}, true},
+        {"short leap", 1, 0, 96, 88, 70 - 23, {168}, false, 1, 570},
+        {"long leap", 1, 1, 184, 93, 200 + 23, {79, 168}, true, -1, 570},
     };
     for (const auto& c : cases)
     {
@@ -85,6 +88,7 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         int attackSteps = 0;
         bool closed = false;
         double strikeFrame = NAN; // the strike's frame as the step that sounded it found it
+        double lookAt5 = NAN, lookAt20 = NAN, landingLook = NAN;
         const int64_t start = harness.Frame() + 1;
         for (int step = 0; step < 400 && RealOf(boss, "attack_number") == 2; ++step)
         {
@@ -103,6 +107,10 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
             }
             lowest = std::min(lowest, RealOf(boss, "y"));
             closed = closed || RealOf(boss, "invincible") == 2;
+            if (RealOf(boss, "attack_00f") == 5) lookAt5 = RealOf(boss, "sprite_anim");
+            if (RealOf(boss, "attack_00f") == 20) lookAt20 = RealOf(boss, "sprite_anim");
+            if (lowest < floorY && std::isnan(landingLook) && RealOf(boss, "y") == floorY)
+                landingLook = RealOf(boss, "sprite_anim");
         }
         EXPECT_EQ(RealOf(boss, "attack_number"), 1);
         EXPECT_EQ(stopAt, c.stop);
@@ -125,17 +133,29 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
                                   "attack_00g", "attack_00h"})
             EXPECT_EQ(RealOf(boss, state), 0) << state;
         EXPECT_EQ(!Made("sunabokori_ob").empty(), c.closed) << "the dust of a dash";
+        if (c.closed)
+        {
+            // Raised behind it where the dash starts.
+            EXPECT_EQ(Made("sunabokori_ob").at(0).args[0].real, px + c.stop + 32);
+        }
+        EXPECT_EQ(RealOf(boss, "image_xscale"), c.facing);
+        EXPECT_EQ(lookAt5, 562) << "it stands still before it attacks";
+        EXPECT_EQ(lookAt20, c.lookAt20);
+        if (c.leap)
+        {
+            EXPECT_EQ(landingLook, 562) << "it lands standing";
+        }
         harness.ClearCalls();
     }
 
-    // Near the arena's bound the variant is never a dashing one.
-    harness.Destroy(boss);
-    Pemrith(400);
-    SetOf(boss, "x_set_left", PlayerX() - 100);
-    for (int run = 0; run < 4; ++run)
+    // Near either of the arena's bounds the variant is never a dashing one.
+    for (int run = 0; run < 8; ++run)
     {
+        const double side = run < 4 ? 1 : -1;
         SCOPED_TRACE(run);
-        SetOf(boss, "x", PlayerX() + 400);
+        harness.Destroy(boss);
+        Pemrith(400 * side);
+        SetOf(boss, side > 0 ? "x_set_left" : "x_set_right", PlayerX() - 100 * side);
         for (const char* state : {"attack_00a", "attack_00c", "attack_00d", "attack_00e"})
             SetOf(boss, state, 0);
         ChooseNext(0);
@@ -146,8 +166,32 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         }
         EXPECT_EQ(RealOf(boss, "attack_00d"), 1);
         EXPECT_EQ(RealOf(boss, "attack_00c"), 0);
-        EXPECT_EQ(RealOf(boss, "attack_00a"), 1);
+        EXPECT_EQ(RealOf(boss, "attack_00a"), side > 0 ? 1 : 2);
     }
+}
+
+// From her left it walks right to the standing stop 64 pixels short of her and strikes.
+TEST_F(PemrithPatternStage, FromHerLeftTheCloseAttackWalksRightToItsStopAndStrikes)
+{
+    Pemrith(-400);
+    SetOf(boss, "attack_number", 2);
+    SetOf(boss, "attack_00a", 2);
+    SetOf(boss, "image_xscale", -1);
+    SetOf(boss, "attack_00d", 1);
+    const double px = PlayerX();
+    double stopAt = NAN;
+    int steps = 0;
+    for (; steps < 300 && RealOf(boss, "attack_number") == 2; ++steps)
+    {
+        ShieldPlayer();
+        const bool attacking = RealOf(boss, "attack_00e") == 1;
+        Step();
+        if (!attacking && RealOf(boss, "attack_00e") == 1) stopAt = RealOf(boss, "x") - px;
+    }
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1) << "the pattern ends";
+    EXPECT_EQ(stopAt, -64);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+    EXPECT_EQ(FramesWith("audio_play_sound", 168).size(), 1u);
 }
 
 TEST_F(PemrithPatternStage, TheCloseAttackFacesTheWayToThePlayerAndAwayFromTheBoundsTossesForADash)
@@ -182,6 +226,16 @@ TEST_F(PemrithPatternStage, TheCloseAttackFacesTheWayToThePlayerAndAwayFromTheBo
         }
         EXPECT_TRUE(dashed && plain);
     }
+
+    // Level with her it comes as from her left: towards larger x, facing that way.
+    SetOf(boss, "x", PlayerX());
+    for (const char* state : {"attack_00a", "attack_00c", "attack_00d", "attack_00e"})
+        SetOf(boss, state, 0);
+    ChooseNext(0);
+    ShieldPlayer();
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_00a"), 2);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
 }
 
 TEST_F(PemrithPatternStage, TheEruptionStepsBackMarksThePlayerAndBreaksTheGroundWhereSheStoodAt60)

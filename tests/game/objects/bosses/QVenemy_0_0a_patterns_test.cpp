@@ -262,8 +262,17 @@ TEST_F(PemrithPatternStage, TheEruptionStepsBackMarksThePlayerAndBreaksTheGround
         {
             EXPECT_EQ(RealOf(boss, "attack_01b"), px);
         }
+        if (t == 50 || t == 80)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), t == 50 ? 567 : 566) << "charging, then erupting";
+        }
         if (t == 70) SetPlayer("x", px - 40);
-        if (t == 85) eruption = harness.Frame();
+        if (t == 84) harness.Set("scroll", "vertical_shake", 0);
+        if (t == 85)
+        {
+            eruption = harness.Frame();
+            EXPECT_GT(std::fabs(harness.Get("scroll", "vertical_shake").real), 2) << "the ground's jolt";
+        }
     }
     EXPECT_EQ(ticks.size(), 130u);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
@@ -356,6 +365,21 @@ TEST_F(PemrithPatternStage, TheWaveFiresNineShotsSixteenStepsApartOnASineOfHeigh
     }
     EXPECT_EQ(FramesWith("audio_play_sound", 9).size(), 9u);
 
+    // Each shot jolts the view.
+    harness.Destroy(boss);
+    Pemrith(300);
+    ChooseNext(4);
+    for (int step = 0; step < 19; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    harness.Set("scroll", "vertical_shake", 0);
+    ShieldPlayer();
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_03a"), 20);
+    EXPECT_GT(std::fabs(harness.Get("scroll", "vertical_shake").real), 2);
+
     // Level with the player it faces larger x and fires from there, heading right.
     harness.Destroy(boss);
     for (int32_t shot : Instances("QVenemy_0_0c"))
@@ -395,6 +419,26 @@ TEST_F(PemrithPatternStage, TheLeapArcsOverThePlayerDroppingSeventeenTalismansAn
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(drops[i].frame, FrameAt(ticks, 20 + 3 * i)) << i;
     EXPECT_EQ(FramesWith("audio_play_sound", 169).size(), 17u);
+    // Over her and down on her far side, it turns to face her.
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+}
+
+TEST_F(PemrithPatternStage, TheLeapsTalismansFallFlutteringRatherThanFly)
+{
+    Pemrith(300);
+    ChooseNext(5);
+    for (int step = 0; step < 30; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    const std::vector<int32_t> drops = Instances("QVenemy_0_0d");
+    ASSERT_FALSE(drops.empty());
+    for (int32_t drop : drops)
+    {
+        EXPECT_EQ(RealOf(drop, "drop_mode"), 1);
+        EXPECT_EQ(RealOf(drop, "drop"), 1);
+    }
 }
 
 TEST_F(PemrithPatternStage, TheRainDropsNineteenPairsFromTheViewsTopClosingInBy32)
@@ -420,6 +464,24 @@ TEST_F(PemrithPatternStage, TheRainDropsNineteenPairsFromTheViewsTopClosingInBy3
         EXPECT_EQ(shots[2 * volley].args[1].real, top);
         EXPECT_EQ(shots[2 * volley].args[2].real, 0);
     }
+
+    // Its shots fall straight down.
+    harness.Destroy(boss);
+    for (int32_t shot : Instances("QVenemy_0_0c"))
+        harness.Destroy(shot);
+    Pemrith(300);
+    SetOf(boss, "bosslash_mode", 1);
+    SetOf(boss, "enemy_hp", 3000);
+    ChooseNext(6);
+    for (int step = 0; step < 12; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    const std::vector<int32_t> falling = Instances("QVenemy_0_0c");
+    ASSERT_EQ(falling.size(), 2u);
+    for (int32_t shot : falling)
+        EXPECT_EQ(RealOf(shot, "drop_mode"), 1);
 }
 
 TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePlayerShakingOffHerTalisman)

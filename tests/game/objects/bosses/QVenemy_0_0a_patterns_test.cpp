@@ -508,7 +508,42 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             shakenOff = frame;
         if (t == 15) charge = frame;
         if (t == 60) dashStart = frame;
-        if (t == 100 && swing < 0) swing = frame;
+        if (t == 100 && swing < 0)
+        {
+            swing = frame;
+            EXPECT_TRUE(Instances("salwe_rokusei_effect").empty()) << "the ring's stars grew out";
+            EXPECT_EQ(RealOf(boss, "invincible"), 0) << "open to hits as it swings";
+        }
+        // Its ring of stars, each as its place in the ring sets it.
+        if (t == 50)
+        {
+            const std::vector<int32_t> stars = Instances("salwe_rokusei_effect");
+            const double looks[][3] = {{1, -1, 0}, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 0}, {1, 1, 1}, {1, -1, 1}};
+            ASSERT_EQ(stars.size(), 6u);
+            for (size_t k = 0; k < 6; ++k)
+            {
+                EXPECT_EQ(RealOf(stars[k], "image_xscale"), looks[k][0]) << k;
+                EXPECT_EQ(RealOf(stars[k], "image_yscale"), looks[k][1]) << k;
+                EXPECT_EQ(RealOf(stars[k], "image_index"), looks[k][2]) << k;
+            }
+        }
+        // Dashing, only weapons can hit it.
+        if (t > 60 && t < 75)
+        {
+            EXPECT_EQ(RealOf(boss, "invincible"), 1) << t;
+        }
+        // As if a hit's knock-back were still counting: the throw starts a fresh one.
+        if (t == 1150) SetPlayer("knock_back_count", 5);
+        if (t == 1100)
+        {
+            EXPECT_NEAR(RealOf(boss, "attack_06c"), 10, 0.1 + 1e-9) << "a tenth of a degree a step";
+        }
+        if (t < 1000 && RealOf(boss, "attack_06b") == 1)
+        {
+            // Caught but not yet held: no chain.
+            for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
+                ASSERT_NE(call.args.at(0).real, 612) << t;
+        }
         if (t == 1000)
         {
             hold = frame;
@@ -536,6 +571,7 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
         {
             ASSERT_EQ(harness.Get("input_task", "ignore_A").real, 1) << t;
             ASSERT_EQ(harness.Get("player_vision", "sprite_anim").real, t < 1030 ? 80 : 81) << t;
+            ASSERT_EQ(PlayerReal("player_dir"), 1) << "she faces the boss on her right, " << t;
             int links = 0;
             for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
                 links += call.args.at(0).real == 612;
@@ -547,6 +583,12 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             EXPECT_EQ(PlayerReal("knock_back"), 1);
             EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
             EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 18);
+            // Thrown up off the ground with the hit's mark, the boss at its swing's tail.
+            EXPECT_EQ(PlayerReal("knock_back_count"), 0);
+            EXPECT_EQ(PlayerReal("gravity_C"), -8);
+            EXPECT_EQ(PlayerReal("ground_D"), 1);
+            EXPECT_EQ(MadeIn("damage", frame).size(), 1u);
+            EXPECT_EQ(RealOf(boss, "image_index"), 11);
         }
     }
     ASSERT_GT(charge, 0);
@@ -590,6 +632,17 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     EXPECT_EQ(thrown - hold, 209);
     EXPECT_EQ(FramesWith("audio_play_sound", 19), std::vector<int64_t>{thrown});
     EXPECT_EQ(FramesWith("audio_play_sound", 12).size(), 1u);
+    // Each drain asks for the hurt sound of the drain's channel.
+    EXPECT_EQ(FramesWith("audio_play_sound", 20).size(), 12u);
+    // A spark every 8 steps of the drain: 23, each with a thunder and two sparks at her depth
+    // less 10.
+    EXPECT_EQ(Made("salwe_nage_thunder").size(), 23u);
+    size_t sparks = 0;
+    for (const GameHarnessCall& call : mists)
+        sparks += call.frame > hold && call.args[2].real == PlayerReal("depth") - 10;
+    EXPECT_EQ(sparks, 46u);
+    for (const int32_t number : shown)
+        EXPECT_EQ(RealOf(number, "counter_img"), 1) << "shown as damage taken";
     EXPECT_GT(chainFrames, 200);
     ASSERT_GT(caught, 0);
     // Made after the boss, it steps after it in the frame of the catch.
@@ -658,6 +711,64 @@ TEST_F(PemrithPatternStage, CaughtAtTheArenasBoundThePlayerIsHeldThereAndTheBoss
     EXPECT_NEAR(PlayerX(), left + 151 - 172, 1e-3);
 }
 
+// In the slow mode the leap's timer and fall run at half a step but its sideways speed does not:
+// each step of the flight still carries it the whole of its per-step speed.
+TEST_F(PemrithPatternStage, InTheSlowModeTheLeapKeepsItsFullSidewaysSpeed)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    RemoveKnives();
+    Pemrith(300);
+    ChooseNext(5);
+    for (int step = 0; step < 40 && RealOf(boss, "jump_mode") == 0; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    ASSERT_EQ(RealOf(boss, "jump_mode"), 1) << "taken off";
+    const double speed = RealOf(boss, "attack_04c");
+    EXPECT_NEAR(speed, -300.0 * 2 / 78, 1e-9);
+    for (int step = 0; step < 20; ++step)
+    {
+        const double x = RealOf(boss, "x");
+        ShieldPlayer();
+        Step();
+        ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+        ASSERT_EQ(RealOf(boss, "jump_mode"), 1);
+        EXPECT_NEAR(RealOf(boss, "x") - x, speed, 1e-3) << step;
+    }
+}
+
+// Mirrored at the right bound: she is held at it and the boss stands its reach left of it.
+TEST_F(PemrithPatternStage, CaughtAtTheArenasRightBoundThePlayerIsHeldThereToo)
+{
+    Pemrith(-400);
+    const double right = PlayerX() + 2;
+    SetOf(boss, "x_set_right", right);
+    ChooseNext(7);
+    for (int step = 0; step < 200 && (step == 0 || RealOf(boss, "attack_06a") < 1000); ++step)
+        Step();
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
+    EXPECT_NEAR(RealOf(boss, "x"), right - 151, 1e-3);
+    EXPECT_NEAR(PlayerX(), right - 151 + 172, 1e-3);
+}
+
+// From far off the dash runs on past its earliest stop until it is within 180 pixels of her.
+TEST_F(PemrithPatternStage, TheGrabsDashFromFarOffRunsOnUntilItIsNearHer)
+{
+    Pemrith(-600);
+    ChooseNext(7);
+    for (int step = 0; step < 200 && RealOf(boss, "attack_06a") < 100; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 100);
+    EXPECT_GE(RealOf(boss, "x"), PlayerX() - 180);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+}
+
 // Out of the hand's reach until its last frame, 172 pixels in front: it still catches her there.
 TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
 {
@@ -676,10 +787,13 @@ TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
 
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)
 {
-    // A player invincible after a hit or during her skill cannot be caught.
-    for (const bool skill : {false, true})
+    // A player invincible after a hit or during her skill, or one defeated, cannot be caught.
+    for (const char* state : {"hit", "skill", "defeated"})
     {
-        SCOPED_TRACE(skill ? "skill" : "hit");
+        SCOPED_TRACE(state);
+        const bool skill = std::string(state) == "skill";
+        const bool defeated = std::string(state) == "defeated";
+        if (defeated) harness.SetGlobal("hp", 0);
         if (boss != NOONE) harness.Destroy(boss);
         Pemrith(400);
         ChooseNext(7);
@@ -688,7 +802,7 @@ TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)
         {
             if (skill)
                 SetPlayer("skill_invincible", 1);
-            else
+            else if (!defeated)
                 ShieldPlayer();
             Step();
             ASSERT_EQ(RealOf(boss, "attack_06b"), 0) << steps;

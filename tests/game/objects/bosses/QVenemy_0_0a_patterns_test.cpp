@@ -60,13 +60,16 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         double attackSteps; // steps from the first attack step to the end, both included
         double travel;      // how far the attack carries it towards the player
         std::vector<double> sounds;
-        bool closed; // closed to hits during the move
+        bool closed;     // closed to hits during the move
+        double facing;   // the way it faces at the end (1: towards smaller x)
+        double lookAt20; // its look once the attack's timer reached 20
     } cases[] = {
-        {"standing attack", 0, 0, 64, 61, 0, {168}, false},
-        {"ground dash", 0, 1, 128, 91, 160, {79, 83, 168}, true},
+        {"standing attack", 0, 0, 64, 61, 0, {168}, false, 1, 563},
+        // The dash carries it past her: it turns to face her.
+        {"ground dash", 0, 1, 128, 91, 160, {79, 83, 168}, true, -1, 578},
         // The fall drifts a pixel a step backwards from the way it faces: 23 steps.
-        {"short leap", 1, 0, 96, 88, 70 - 23, {168}, false},
-        {"long leap", 1, 1, 184, 93, 200 + 23, {79, 168}, true},
+        {"short leap", 1, 0, 96, 88, 70 - 23, {168}, false, 1, 570},
+        {"long leap", 1, 1, 184, 93, 200 + 23, {79, 168}, true, -1, 570},
     };
     for (const auto& c : cases)
     {
@@ -85,6 +88,7 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         int attackSteps = 0;
         bool closed = false;
         double strikeFrame = NAN; // the strike's frame as the step that sounded it found it
+        double lookAt5 = NAN, lookAt20 = NAN, landingLook = NAN;
         const int64_t start = harness.Frame() + 1;
         for (int step = 0; step < 400 && RealOf(boss, "attack_number") == 2; ++step)
         {
@@ -103,6 +107,10 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
             }
             lowest = std::min(lowest, RealOf(boss, "y"));
             closed = closed || RealOf(boss, "invincible") == 2;
+            if (RealOf(boss, "attack_00f") == 5) lookAt5 = RealOf(boss, "sprite_anim");
+            if (RealOf(boss, "attack_00f") == 20) lookAt20 = RealOf(boss, "sprite_anim");
+            if (lowest < floorY && std::isnan(landingLook) && RealOf(boss, "y") == floorY)
+                landingLook = RealOf(boss, "sprite_anim");
         }
         EXPECT_EQ(RealOf(boss, "attack_number"), 1);
         EXPECT_EQ(stopAt, c.stop);
@@ -125,17 +133,29 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
                                   "attack_00g", "attack_00h"})
             EXPECT_EQ(RealOf(boss, state), 0) << state;
         EXPECT_EQ(!Made("sunabokori_ob").empty(), c.closed) << "the dust of a dash";
+        if (c.closed)
+        {
+            // Raised behind it where the dash starts.
+            EXPECT_EQ(Made("sunabokori_ob").at(0).args[0].real, px + c.stop + 32);
+        }
+        EXPECT_EQ(RealOf(boss, "image_xscale"), c.facing);
+        EXPECT_EQ(lookAt5, 562) << "it stands still before it attacks";
+        EXPECT_EQ(lookAt20, c.lookAt20);
+        if (c.leap)
+        {
+            EXPECT_EQ(landingLook, 562) << "it lands standing";
+        }
         harness.ClearCalls();
     }
 
-    // Near the arena's bound the variant is never a dashing one.
-    harness.Destroy(boss);
-    Pemrith(400);
-    SetOf(boss, "x_set_left", PlayerX() - 100);
-    for (int run = 0; run < 4; ++run)
+    // Near either of the arena's bounds the variant is never a dashing one.
+    for (int run = 0; run < 8; ++run)
     {
+        const double side = run < 4 ? 1 : -1;
         SCOPED_TRACE(run);
-        SetOf(boss, "x", PlayerX() + 400);
+        harness.Destroy(boss);
+        Pemrith(400 * side);
+        SetOf(boss, side > 0 ? "x_set_left" : "x_set_right", PlayerX() - 100 * side);
         for (const char* state : {"attack_00a", "attack_00c", "attack_00d", "attack_00e"})
             SetOf(boss, state, 0);
         ChooseNext(0);
@@ -146,8 +166,32 @@ TEST_F(PemrithPatternStage, CloseCombatWalksToEachVariantsStopAndStrikesDashesOr
         }
         EXPECT_EQ(RealOf(boss, "attack_00d"), 1);
         EXPECT_EQ(RealOf(boss, "attack_00c"), 0);
-        EXPECT_EQ(RealOf(boss, "attack_00a"), 1);
+        EXPECT_EQ(RealOf(boss, "attack_00a"), side > 0 ? 1 : 2);
     }
+}
+
+// From her left it walks right to the standing stop 64 pixels short of her and strikes.
+TEST_F(PemrithPatternStage, FromHerLeftTheCloseAttackWalksRightToItsStopAndStrikes)
+{
+    Pemrith(-400);
+    SetOf(boss, "attack_number", 2);
+    SetOf(boss, "attack_00a", 2);
+    SetOf(boss, "image_xscale", -1);
+    SetOf(boss, "attack_00d", 1);
+    const double px = PlayerX();
+    double stopAt = NAN;
+    int steps = 0;
+    for (; steps < 300 && RealOf(boss, "attack_number") == 2; ++steps)
+    {
+        ShieldPlayer();
+        const bool attacking = RealOf(boss, "attack_00e") == 1;
+        Step();
+        if (!attacking && RealOf(boss, "attack_00e") == 1) stopAt = RealOf(boss, "x") - px;
+    }
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1) << "the pattern ends";
+    EXPECT_EQ(stopAt, -64);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+    EXPECT_EQ(FramesWith("audio_play_sound", 168).size(), 1u);
 }
 
 TEST_F(PemrithPatternStage, TheCloseAttackFacesTheWayToThePlayerAndAwayFromTheBoundsTossesForADash)
@@ -182,6 +226,16 @@ TEST_F(PemrithPatternStage, TheCloseAttackFacesTheWayToThePlayerAndAwayFromTheBo
         }
         EXPECT_TRUE(dashed && plain);
     }
+
+    // Level with her it comes as from her left: towards larger x, facing that way.
+    SetOf(boss, "x", PlayerX());
+    for (const char* state : {"attack_00a", "attack_00c", "attack_00d", "attack_00e"})
+        SetOf(boss, state, 0);
+    ChooseNext(0);
+    ShieldPlayer();
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_00a"), 2);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
 }
 
 TEST_F(PemrithPatternStage, TheEruptionStepsBackMarksThePlayerAndBreaksTheGroundWhereSheStoodAt60)
@@ -208,8 +262,17 @@ TEST_F(PemrithPatternStage, TheEruptionStepsBackMarksThePlayerAndBreaksTheGround
         {
             EXPECT_EQ(RealOf(boss, "attack_01b"), px);
         }
+        if (t == 50 || t == 80)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), t == 50 ? 567 : 566) << "charging, then erupting";
+        }
         if (t == 70) SetPlayer("x", px - 40);
-        if (t == 85) eruption = harness.Frame();
+        if (t == 84) harness.Set("scroll", "vertical_shake", 0);
+        if (t == 85)
+        {
+            eruption = harness.Frame();
+            EXPECT_GT(std::fabs(harness.Get("scroll", "vertical_shake").real), 2) << "the ground's jolt";
+        }
     }
     EXPECT_EQ(ticks.size(), 130u);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
@@ -302,6 +365,21 @@ TEST_F(PemrithPatternStage, TheWaveFiresNineShotsSixteenStepsApartOnASineOfHeigh
     }
     EXPECT_EQ(FramesWith("audio_play_sound", 9).size(), 9u);
 
+    // Each shot jolts the view.
+    harness.Destroy(boss);
+    Pemrith(300);
+    ChooseNext(4);
+    for (int step = 0; step < 19; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    harness.Set("scroll", "vertical_shake", 0);
+    ShieldPlayer();
+    Step();
+    ASSERT_EQ(RealOf(boss, "attack_03a"), 20);
+    EXPECT_GT(std::fabs(harness.Get("scroll", "vertical_shake").real), 2);
+
     // Level with the player it faces larger x and fires from there, heading right.
     harness.Destroy(boss);
     for (int32_t shot : Instances("QVenemy_0_0c"))
@@ -341,6 +419,26 @@ TEST_F(PemrithPatternStage, TheLeapArcsOverThePlayerDroppingSeventeenTalismansAn
     for (int i = 0; i < 17; ++i)
         EXPECT_EQ(drops[i].frame, FrameAt(ticks, 20 + 3 * i)) << i;
     EXPECT_EQ(FramesWith("audio_play_sound", 169).size(), 17u);
+    // Over her and down on her far side, it turns to face her.
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+}
+
+TEST_F(PemrithPatternStage, TheLeapsTalismansFallFlutteringRatherThanFly)
+{
+    Pemrith(300);
+    ChooseNext(5);
+    for (int step = 0; step < 30; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    const std::vector<int32_t> drops = Instances("QVenemy_0_0d");
+    ASSERT_FALSE(drops.empty());
+    for (int32_t drop : drops)
+    {
+        EXPECT_EQ(RealOf(drop, "drop_mode"), 1);
+        EXPECT_EQ(RealOf(drop, "drop"), 1);
+    }
 }
 
 TEST_F(PemrithPatternStage, TheRainDropsNineteenPairsFromTheViewsTopClosingInBy32)
@@ -366,6 +464,24 @@ TEST_F(PemrithPatternStage, TheRainDropsNineteenPairsFromTheViewsTopClosingInBy3
         EXPECT_EQ(shots[2 * volley].args[1].real, top);
         EXPECT_EQ(shots[2 * volley].args[2].real, 0);
     }
+
+    // Its shots fall straight down.
+    harness.Destroy(boss);
+    for (int32_t shot : Instances("QVenemy_0_0c"))
+        harness.Destroy(shot);
+    Pemrith(300);
+    SetOf(boss, "bosslash_mode", 1);
+    SetOf(boss, "enemy_hp", 3000);
+    ChooseNext(6);
+    for (int step = 0; step < 12; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    const std::vector<int32_t> falling = Instances("QVenemy_0_0c");
+    ASSERT_EQ(falling.size(), 2u);
+    for (int32_t shot : falling)
+        EXPECT_EQ(RealOf(shot, "drop_mode"), 1);
 }
 
 TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePlayerShakingOffHerTalisman)
@@ -392,7 +508,42 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             shakenOff = frame;
         if (t == 15) charge = frame;
         if (t == 60) dashStart = frame;
-        if (t == 100 && swing < 0) swing = frame;
+        if (t == 100 && swing < 0)
+        {
+            swing = frame;
+            EXPECT_TRUE(Instances("salwe_rokusei_effect").empty()) << "the ring's stars grew out";
+            EXPECT_EQ(RealOf(boss, "invincible"), 0) << "open to hits as it swings";
+        }
+        // Its ring of stars, each as its place in the ring sets it.
+        if (t == 50)
+        {
+            const std::vector<int32_t> stars = Instances("salwe_rokusei_effect");
+            const double looks[][3] = {{1, -1, 0}, {-1, -1, 1}, {-1, 1, 1}, {1, 1, 0}, {1, 1, 1}, {1, -1, 1}};
+            ASSERT_EQ(stars.size(), 6u);
+            for (size_t k = 0; k < 6; ++k)
+            {
+                EXPECT_EQ(RealOf(stars[k], "image_xscale"), looks[k][0]) << k;
+                EXPECT_EQ(RealOf(stars[k], "image_yscale"), looks[k][1]) << k;
+                EXPECT_EQ(RealOf(stars[k], "image_index"), looks[k][2]) << k;
+            }
+        }
+        // Dashing, only weapons can hit it.
+        if (t > 60 && t < 75)
+        {
+            EXPECT_EQ(RealOf(boss, "invincible"), 1) << t;
+        }
+        // As if a hit's knock-back were still counting: the throw starts a fresh one.
+        if (t == 1150) SetPlayer("knock_back_count", 5);
+        if (t == 1100)
+        {
+            EXPECT_NEAR(RealOf(boss, "attack_06c"), 10, 0.1 + 1e-9) << "a tenth of a degree a step";
+        }
+        if (t < 1000 && RealOf(boss, "attack_06b") == 1)
+        {
+            // Caught but not yet held: no chain.
+            for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
+                ASSERT_NE(call.args.at(0).real, 612) << t;
+        }
         if (t == 1000)
         {
             hold = frame;
@@ -420,6 +571,7 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
         {
             ASSERT_EQ(harness.Get("input_task", "ignore_A").real, 1) << t;
             ASSERT_EQ(harness.Get("player_vision", "sprite_anim").real, t < 1030 ? 80 : 81) << t;
+            ASSERT_EQ(PlayerReal("player_dir"), 1) << "she faces the boss on her right, " << t;
             int links = 0;
             for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", frame))
                 links += call.args.at(0).real == 612;
@@ -431,6 +583,12 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
             EXPECT_EQ(PlayerReal("knock_back"), 1);
             EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
             EXPECT_EQ(harness.Get("player_vision", "sprite_anim").real, 18);
+            // Thrown up off the ground with the hit's mark, the boss at its swing's tail.
+            EXPECT_EQ(PlayerReal("knock_back_count"), 0);
+            EXPECT_EQ(PlayerReal("gravity_C"), -8);
+            EXPECT_EQ(PlayerReal("ground_D"), 1);
+            EXPECT_EQ(MadeIn("damage", frame).size(), 1u);
+            EXPECT_EQ(RealOf(boss, "image_index"), 11);
         }
     }
     ASSERT_GT(charge, 0);
@@ -474,6 +632,17 @@ TEST_F(PemrithPatternStage, TheGrabChargesDashesCatchesHoldsDrainsAndThrowsThePl
     EXPECT_EQ(thrown - hold, 209);
     EXPECT_EQ(FramesWith("audio_play_sound", 19), std::vector<int64_t>{thrown});
     EXPECT_EQ(FramesWith("audio_play_sound", 12).size(), 1u);
+    // Each drain asks for the hurt sound of the drain's channel.
+    EXPECT_EQ(FramesWith("audio_play_sound", 20).size(), 12u);
+    // A spark every 8 steps of the drain: 23, each with a thunder and two sparks at her depth
+    // less 10.
+    EXPECT_EQ(Made("salwe_nage_thunder").size(), 23u);
+    size_t sparks = 0;
+    for (const GameHarnessCall& call : mists)
+        sparks += call.frame > hold && call.args[2].real == PlayerReal("depth") - 10;
+    EXPECT_EQ(sparks, 46u);
+    for (const int32_t number : shown)
+        EXPECT_EQ(RealOf(number, "counter_img"), 1) << "shown as damage taken";
     EXPECT_GT(chainFrames, 200);
     ASSERT_GT(caught, 0);
     // Made after the boss, it steps after it in the frame of the catch.
@@ -542,6 +711,64 @@ TEST_F(PemrithPatternStage, CaughtAtTheArenasBoundThePlayerIsHeldThereAndTheBoss
     EXPECT_NEAR(PlayerX(), left + 151 - 172, 1e-3);
 }
 
+// In the slow mode the leap's timer and fall run at half a step but its sideways speed does not:
+// each step of the flight still carries it the whole of its per-step speed.
+TEST_F(PemrithPatternStage, InTheSlowModeTheLeapKeepsItsFullSidewaysSpeed)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    RemoveKnives();
+    Pemrith(300);
+    ChooseNext(5);
+    for (int step = 0; step < 40 && RealOf(boss, "jump_mode") == 0; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    ASSERT_EQ(RealOf(boss, "jump_mode"), 1) << "taken off";
+    const double speed = RealOf(boss, "attack_04c");
+    EXPECT_NEAR(speed, -300.0 * 2 / 78, 1e-9);
+    for (int step = 0; step < 20; ++step)
+    {
+        const double x = RealOf(boss, "x");
+        ShieldPlayer();
+        Step();
+        ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+        ASSERT_EQ(RealOf(boss, "jump_mode"), 1);
+        EXPECT_NEAR(RealOf(boss, "x") - x, speed, 1e-3) << step;
+    }
+}
+
+// Mirrored at the right bound: she is held at it and the boss stands its reach left of it.
+TEST_F(PemrithPatternStage, CaughtAtTheArenasRightBoundThePlayerIsHeldThereToo)
+{
+    Pemrith(-400);
+    const double right = PlayerX() + 2;
+    SetOf(boss, "x_set_right", right);
+    ChooseNext(7);
+    for (int step = 0; step < 200 && (step == 0 || RealOf(boss, "attack_06a") < 1000); ++step)
+        Step();
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
+    EXPECT_NEAR(RealOf(boss, "x"), right - 151, 1e-3);
+    EXPECT_NEAR(PlayerX(), right - 151 + 172, 1e-3);
+}
+
+// From far off the dash runs on past its earliest stop until it is within 180 pixels of her.
+TEST_F(PemrithPatternStage, TheGrabsDashFromFarOffRunsOnUntilItIsNearHer)
+{
+    Pemrith(-600);
+    ChooseNext(7);
+    for (int step = 0; step < 200 && RealOf(boss, "attack_06a") < 100; ++step)
+    {
+        ShieldPlayer();
+        Step();
+    }
+    ASSERT_EQ(RealOf(boss, "attack_06a"), 100);
+    EXPECT_GE(RealOf(boss, "x"), PlayerX() - 180);
+    EXPECT_EQ(RealOf(boss, "image_xscale"), -1);
+}
+
 // Out of the hand's reach until its last frame, 172 pixels in front: it still catches her there.
 TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
 {
@@ -560,10 +787,13 @@ TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
 
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)
 {
-    // A player invincible after a hit or during her skill cannot be caught.
-    for (const bool skill : {false, true})
+    // A player invincible after a hit or during her skill, or one defeated, cannot be caught.
+    for (const char* state : {"hit", "skill", "defeated"})
     {
-        SCOPED_TRACE(skill ? "skill" : "hit");
+        SCOPED_TRACE(state);
+        const bool skill = std::string(state) == "skill";
+        const bool defeated = std::string(state) == "defeated";
+        if (defeated) harness.SetGlobal("hp", 0);
         if (boss != NOONE) harness.Destroy(boss);
         Pemrith(400);
         ChooseNext(7);
@@ -572,7 +802,7 @@ TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)
         {
             if (skill)
                 SetPlayer("skill_invincible", 1);
-            else
+            else if (!defeated)
                 ShieldPlayer();
             Step();
             ASSERT_EQ(RealOf(boss, "attack_06b"), 0) << steps;

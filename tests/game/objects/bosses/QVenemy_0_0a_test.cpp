@@ -217,7 +217,7 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         SetOf(boss, "speed_clear", c.speedClear);
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
         for (const char* object : {"QVenemy_0_0b", "QVenemy_0_0c", "QVenemy_0_0d", "salwe_rokusei_effect",
-                                   "QVenemy_0_09"})
+                                   "QVenemy_0_09", "QVenemy_0_10"})
             harness.Create(object, PlayerX() + 100, floorY - 200, 0);
         const int32_t walls = harness.Create("boss_brock_ob", PlayerX() + 200, floorY - 32, 0);
         harness.Set("input_task", "ignore_A", 1);
@@ -231,7 +231,7 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         EXPECT_EQ(RealOf(walls, "destroy"), 0) << "its arena has no wall blocks to crumble";
         harness.Destroy(walls);
         for (const char* object : {"QVenemy_0_0b", "QVenemy_0_0c", "QVenemy_0_0d", "salwe_rokusei_effect",
-                                   "QVenemy_0_09"})
+                                   "QVenemy_0_09", "QVenemy_0_10"})
             EXPECT_TRUE(Instances(object).empty()) << object;
         EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0);
         EXPECT_EQ(HudReal("boss_mode"), 0);
@@ -255,6 +255,22 @@ TEST_F(PemrithFrameStage, ItsDefeatClearsItsObjectsAndHandsOverWithTheSpeedAchie
         // The sound manager plays it and is busy for 8 steps.
         Step(10);
         EXPECT_EQ(FramesWith("audio_play_sound", 16).size(), defeats) << "the defeat sound";
+    }
+}
+
+// The player grazes it within 40 pixels of its place.
+TEST_F(PemrithFrameStage, ThePlayerGrazesItWithinFortyPixels)
+{
+    for (const double gap : {36.0, 44.0})
+    {
+        SCOPED_TRACE(gap);
+        const double right = harness.Get("player", "bbox_right").real - PlayerX();
+        Pemrith(0);
+        SetOf(boss, "x", PlayerX() + right + gap);
+        Step();
+        ASSERT_EQ(PlayerReal("knock_back"), 0) << "clear of its body";
+        EXPECT_EQ(RealOf(boss, "graze_on"), gap < 40 ? 1 : 0);
+        harness.Destroy(boss);
     }
 }
 
@@ -323,6 +339,31 @@ TEST_F(PemrithFrameStage, ItsDrawShowsTheEchoesAsTheTrailFillsTheHitFlashAndNoth
     EXPECT_EQ(draws[5].args[4].real, 1) << "its horizontal scale";
     EXPECT_EQ(draws[6].args[2].real, RealOf(boss, "x"));
 
+    // Each echo shows its trail entry's sprite, frame, place and facing, not the boss's own:
+    // turned round and moved, the newest echo still shows entry 5.
+    SetOf(boss, "image_xscale", -1);
+    SetOf(boss, "y", floorY - 24);
+    Step();
+    draws.clear();
+    for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+        if (call.args.at(0).real == PEMRITH_OWN_SPRITE) draws.push_back(call);
+    ASSERT_EQ(draws.size(), 7u);
+    const struct
+    {
+        GameVariable trail;
+        int arg;
+    } fields[] = {{VAR_afterarray_image, 1}, {VAR_afterarray_x, 2}, {VAR_afterarray_y, 3},
+                  {VAR_afterarray_xscale, 4}};
+    for (const auto& field : fields)
+        for (int draw : {4, 5})
+        {
+            const double entry = TestInstanceArray(boss, field.trail).at(5);
+            EXPECT_EQ(draws[draw].args[field.arg].real, field.arg == 1 ? std::trunc(entry) : entry) << field.arg;
+        }
+    EXPECT_EQ(draws[4].args[4].real, 1);
+    EXPECT_EQ(draws[4].args[3].real, floorY);
+    EXPECT_EQ(draws[6].args[4].real, -1) << "the body turned";
+
     // A hit shakes the body and flashes it white; the echoes stay.
     SetOf(boss, "damage_flash", 1);
     SetOf(boss, "dmage_shockwave", 6);
@@ -334,6 +375,33 @@ TEST_F(PemrithFrameStage, ItsDrawShowsTheEchoesAsTheTrailFillsTheHitFlashAndNoth
     EXPECT_FLOAT_EQ(draws[6].args[2].real, RealOf(boss, "x") + RealOf(boss, "dmage_shockwave"));
     EXPECT_EQ(draws[7].args[2].real, draws[6].args[2].real);
     EXPECT_EQ(CallsIn("gpu_set_fog", harness.Frame()).back().args[0].real, 0);
+
+    // Its box up to 128 pixels beyond the view's right or bottom edge, it is still drawn.
+    const double bboxRight = RealOf(boss, "bbox_left") - RealOf(boss, "x");
+    const double bboxBelow = RealOf(boss, "bbox_top") - RealOf(boss, "y");
+    const double y = RealOf(boss, "y");
+    const struct
+    {
+        const char* edge;
+        double x, y;
+    } near[] = {
+        {"right", HudReal("xx") + 640 + 100 - bboxRight, y},
+        {"bottom", RealOf(boss, "x"), HudReal("yy") + 360 + 100 - bboxBelow},
+    };
+    for (const auto& place : near)
+    {
+        SCOPED_TRACE(place.edge);
+        SetOf(boss, "x", place.x);
+        SetOf(boss, "y", place.y);
+        SetOf(boss, "x_set_right", place.x + 100);
+        Step();
+        ASSERT_EQ(RealOf(boss, "x"), place.x);
+        bool shown = false;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+            shown = shown || call.args.at(0).real == PEMRITH_OWN_SPRITE;
+        EXPECT_TRUE(shown);
+    }
+    SetOf(boss, "y", y);
 
     const double far = HudReal("xx") + 640 + 200;
     SetOf(boss, "x_set_right", far + 100);

@@ -257,6 +257,17 @@ TEST(DsList, InsertDeleteReplaceAtTheEdges)
     EXPECT_EQ(RealAt(list, 0), 2.0);
     EXPECT_EQ(list.GetItem(2), nullptr);
     EXPECT_EQ(list.GetItem(-1), nullptr);
+
+    // An insertion into a full list grows it first and keeps every item.
+    CDS_List full;
+    for (int i = 0; i < 16; ++i)
+        AddReal(full, i);
+    ASSERT_EQ(full.Capacity(), 16);
+    full.Insert(8, &nine);
+    ASSERT_EQ(full.Size(), 17);
+    EXPECT_EQ(full.Capacity(), 32);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(RealAt(full, i), i < 8 ? i : i == 8 ? 9.0 : i - 1) << i;
 }
 
 TEST(DsList, DeleteAndInsertKeepStringReferencesRight)
@@ -273,6 +284,24 @@ TEST(DsList, DeleteAndInsertKeepStringReferencesRight)
     ASSERT_EQ(list.Size(), 2);
     EXPECT_EQ(StrAt(list, 0), "x");
     EXPECT_EQ(StrAt(list, 1), "b");
+
+    // The slot a deletion leaves at the end holds no reference: what is stored there next does
+    // not let go of the text that moved down from it.
+    ScriptValue held = Str("held");
+    {
+        CDS_List texts;
+        texts.Add(&held);
+        texts.Add(&held);
+        EXPECT_EQ(held.str->refCount.load(), 3);
+        texts.Delete(0);
+        EXPECT_EQ(held.str->refCount.load(), 2);
+        AddReal(texts, 5);
+        EXPECT_EQ(held.str->refCount.load(), 2);
+        EXPECT_EQ(StrAt(texts, 0), "held");
+        EXPECT_EQ(RealAt(texts, 1), 5.0);
+    }
+    EXPECT_EQ(held.str->refCount.load(), 1);
+    ScriptValue_Release(&held);
 }
 
 TEST(DsList, SetGrowsAndNegativeRaises)

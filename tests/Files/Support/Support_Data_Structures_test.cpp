@@ -381,12 +381,28 @@ TEST(DsList, FindIndexUsesThePrecision)
 {
     CDS_List list;
     AddReal(list, 1);
-    ScriptValue near = Real(1.000000001);
+    ScriptValue near = Real(1.000000001), exact = Real(1);
     EXPECT_EQ(list.FindIndex(&near), 0);
     DsSetPrecision(-0.0);
     EXPECT_EQ(list.FindIndex(&near), -1);
+    // A precision of 0 still finds the value itself.
+    EXPECT_EQ(list.FindIndex(&exact), 0);
+    // A number of another kind is compared within the precision as well.
+    AddReal(list, 7.05);
+    ScriptValue seven = Int32(7);
+    EXPECT_EQ(list.FindIndex(&seven), -1);
+    DsSetPrecision(0.1);
+    EXPECT_EQ(list.FindIndex(&seven), 1);
     DsSetPrecision(-1e-8);
     EXPECT_EQ(DsPrecision, 1e-8);
+    EXPECT_EQ(list.FindIndex(&seven), -1);
+    // Of equal items, the first is the one found.
+    AddReal(list, 1);
+    EXPECT_EQ(list.Size(), 3);
+    EXPECT_EQ(list.FindIndex(&exact), 0);
+    ScriptValue second = Real(7.05);
+    AddReal(list, 7.05);
+    EXPECT_EQ(list.FindIndex(&second), 1);
 }
 
 TEST(DsList, ShuffleKeepsTheItems)

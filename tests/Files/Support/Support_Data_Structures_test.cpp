@@ -416,6 +416,18 @@ TEST(DsList, ShuffleKeepsTheItems)
         seen[static_cast<int>(RealAt(list, i))] = true;
     for (bool s : seen)
         EXPECT_TRUE(s);
+    // Every position takes part, the last one too: over many shuffles of five items each of
+    // them comes to stand last.
+    CDS_List five;
+    for (int i = 0; i < 5; ++i)
+        AddReal(five, i);
+    std::vector<bool> lastSeen(5);
+    for (int round = 0; round < 200; ++round)
+    {
+        five.Shuffle();
+        lastSeen[static_cast<int>(RealAt(five, 4))] = true;
+    }
+    EXPECT_EQ(std::count(lastSeen.begin(), lastSeen.end(), true), 5);
     CDS_List empty;
     empty.Shuffle();
     EXPECT_EQ(empty.Size(), 0);

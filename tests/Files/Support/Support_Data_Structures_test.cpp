@@ -221,6 +221,15 @@ TEST_F(DsTables, FromIndexReportsBadIds)
     EXPECT_NE(trap.LastReport().find("Data structure with index does not exist."), std::string::npos);
     EXPECT_EQ(DsMap_FromIndex(5), nullptr);
     EXPECT_EQ(DsMap_FromIndex(-1), nullptr);
+    // With a map made the table has slots; the id just past them names nothing either, and the
+    // engine's adders refuse it.
+    const int32_t map = DsMap_Create();
+    const int32_t capacity = DsTable_ForKind(DS_TYPE_MAP)->capacity;
+    ASSERT_GT(capacity, map);
+    EXPECT_NE(DsMap_FromIndex(map), nullptr);
+    EXPECT_EQ(DsMap_FromIndex(capacity), nullptr);
+    EXPECT_FALSE(DsMap_AddKeyReal(capacity, "key", 1.0));
+    EXPECT_TRUE(DsMap_AddKeyReal(map, "key", 1.0));
 }
 
 // ---- The list ---------------------------------------------------------------------------------

@@ -561,16 +561,47 @@ TEST(DsMap, KeyIdentity)
         {Real(inf), Real(inf), true},   {Real(-inf), Real(-inf), true}, {Real(inf), Real(-inf), false},
         {Real(nan), Real(nan), false},  {Bool(true), Real(1), true},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
+    // Each case in maps of few entries (kept in a short list) and in a map grown past that (kept
+    // in buckets), of many buckets and of one (where every key shares the bucket): finding,
+    // adding and deleting the second key reach the first key's entry only when the two are one
+    // key.
+    const struct
     {
-        CDS_Map map;
-        ScriptValue v = Real(1);
-        EXPECT_TRUE(map.Add(&cases[i].first, &v));
-        EXPECT_EQ(map.Find(&cases[i].second) != nullptr, cases[i].sameKey) << i;
-        EXPECT_EQ(map.Add(&cases[i].second, &v), !cases[i].sameKey) << i;
-        EXPECT_EQ(map.Size(), cases[i].sameKey ? 1 : 2) << i;
-        ScriptValue_Release(&cases[i].first);
-        ScriptValue_Release(&cases[i].second);
+        int buckets;
+        int fillers; // other keys added first, with the value -1
+    } maps[] = {{256, 0}, {1, 0}, {1, 20}};
+    for (const auto& m : maps)
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << m.buckets << " buckets, " << m.fillers << " fillers, case " << i);
+            CDS_Map map(m.buckets);
+            for (int f = 0; f < m.fillers; ++f)
+            {
+                ScriptValue key = Real(1000 + f), v = Real(-1);
+                map.Add(&key, &v);
+            }
+            ScriptValue one = Real(1), two = Real(2);
+            EXPECT_TRUE(map.Add(&cases[i].first, &one));
+            EXPECT_EQ(map.Find(&cases[i].second) != nullptr, cases[i].sameKey);
+            EXPECT_EQ(map.Add(&cases[i].second, &two), !cases[i].sameKey);
+            EXPECT_EQ(map.Size(), m.fillers + (cases[i].sameKey ? 1 : 2));
+            // Deleting the second key leaves the first key's entry (value 1) only when they are
+            // different keys; a NaN key is never found, so nothing goes.
+            const bool nanKey = cases[i].second.Is(ValueKind::Real) && std::isnan(cases[i].second.real);
+            map.Delete(&cases[i].second);
+            std::vector<double> left;
+            map.ForEach([&](const CDS_MapEntry* e) { if (e->value.real != -1) left.push_back(e->value.real); });
+            std::sort(left.begin(), left.end());
+            std::vector<double> stays;
+            if (!cases[i].sameKey) stays.push_back(1);
+            if (nanKey) stays.push_back(2);
+            EXPECT_EQ(left, stays);
+            EXPECT_EQ(map.Size(), m.fillers + static_cast<int>(left.size()));
+        }
+    for (Case& c : cases)
+    {
+        ScriptValue_Release(&c.first);
+        ScriptValue_Release(&c.second);
     }
 }
 

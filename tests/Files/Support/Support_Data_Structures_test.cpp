@@ -1013,6 +1013,25 @@ TEST(DsText, OldestMapForm)
     ASSERT_TRUE(strings.ReadFromString("3:6B6579:76616C7565"));
     ScriptValue key = Str("key");
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&strings.Find(&key)->value), "value");
+
+    // Bit 0 of the digit makes the key a string, bit 1 the value; lower-case digits read as
+    // upper-case ones; a string field's length is half its digits, the odd one left out.
+    CDS_Map lower, keyText, valueText, odd;
+    ASSERT_TRUE(lower.ReadFromString("0:3ff0000000000000:4000000000000000"));
+    EXPECT_EQ(lower.Find(&one)->value.real, 2.0);
+    ASSERT_TRUE(keyText.ReadFromString("1:6B6579:4000000000000000"));
+    ASSERT_NE(keyText.Find(&key), nullptr);
+    EXPECT_TRUE(keyText.Find(&key)->value.Is(ValueKind::Real));
+    EXPECT_EQ(keyText.Find(&key)->value.real, 2.0);
+    ASSERT_TRUE(valueText.ReadFromString("2:3FF0000000000000:76616C7565"));
+    ASSERT_NE(valueText.Find(&one), nullptr);
+    EXPECT_TRUE(valueText.FindFirst()->key.Is(ValueKind::Real));
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&valueText.Find(&one)->value), "value");
+    ASSERT_TRUE(odd.ReadFromString("3:6B657:76616C7565"));
+    ScriptValue ke = Str("ke");
+    ASSERT_NE(odd.Find(&ke), nullptr);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&odd.Find(&ke)->value), "value");
+    ScriptValue_Release(&ke);
     ScriptValue_Release(&key);
 }
 
@@ -1025,6 +1044,27 @@ TEST(DsText, OldHeaderReadsPayloadlessKinds)
     EXPECT_TRUE(list.GetItem(0)->Is(ValueKind::Int32));
     EXPECT_EQ(list.GetItem(0)->i32, 0);
     EXPECT_TRUE(list.GetItem(1)->Is(ValueKind::Undefined));
+
+    // The other kinds that carry no payload in that form: the real 1 after each is the next value.
+    const struct
+    {
+        const char* kind;
+        ValueKind read;
+    } cases[] = {{"0A000000", ValueKind::Int64}, {"0D000000", ValueKind::Bool}, {"03000000", ValueKind::Pointer}};
+    for (const auto& c : cases)
+    {
+        CDS_List old;
+        const std::string text = std::string("2D01000002000000") + c.kind + "00000000" "000000000000F03F";
+        ASSERT_TRUE(old.ReadFromString(text.c_str(), false)) << c.kind;
+        ASSERT_EQ(old.Size(), 2) << c.kind;
+        EXPECT_TRUE(old.GetItem(0)->Is(c.read)) << c.kind;
+        if (c.read != ValueKind::Pointer)
+        {
+            EXPECT_EQ(old.GetItem(0)->i64, 0) << c.kind;
+        }
+        EXPECT_TRUE(old.GetItem(1)->Is(ValueKind::Real)) << c.kind;
+        EXPECT_EQ(RealAt(old, 1), 1.0) << c.kind;
+    }
 }
 
 TEST(DsText, LegacyModeMakesStrings)
@@ -1083,10 +1123,31 @@ TEST(DsText, BadInputIsRefused)
         AddReal(list, 42);
         EXPECT_FALSE(list.ReadFromString(c.text, false)) << c.what;
     }
+    // A count the text cannot hold is refused before the list changes.
+    for (const char* text : {"2E010000FFFFFFFF", "2E010000FFFFFF7F00000000", "2E01000002000000" "05000000"})
+    {
+        CDS_List list;
+        AddReal(list, 42);
+        EXPECT_FALSE(list.ReadFromString(text, false)) << text;
+        ASSERT_EQ(list.Size(), 1) << text;
+        EXPECT_EQ(RealAt(list, 0), 42.0) << text;
+    }
+    // An array whose first row takes the rest of the text, leaving no room for the second
+    // row's length, is refused; with that length there it reads.
+    CDS_List rows;
+    EXPECT_FALSE(rows.ReadFromString("2E01000001000000" "02000000" "02000000" "01000000" "05000000", false));
+    ASSERT_TRUE(rows.ReadFromString("2E01000001000000" "02000000" "02000000" "01000000" "05000000" "00000000", false));
+    EXPECT_EQ(Canonical(rows.GetItem(0)), "a[(u)()]");
     CDS_Map map;
     EXPECT_FALSE(map.ReadFromString("92010000FFFFFFFF"));
     EXPECT_FALSE(map.ReadFromString("92010000FFFFFF7F"));
     EXPECT_EQ(map.Size(), 0);
+    // Every entry takes a key and a value of at least 4 bytes each: two entries do not fit in
+    // one entry's 8 bytes.
+    EXPECT_FALSE(map.ReadFromString("92010000" "02000000" "05000000" "05000000"));
+    EXPECT_EQ(map.Size(), 0);
+    EXPECT_TRUE(map.ReadFromString("92010000" "01000000" "05000000" "05000000"));
+    EXPECT_EQ(map.Size(), 1);
 }
 
 TEST(DsText, DeepArrayNestingIsRefused)
@@ -1149,6 +1210,10 @@ TEST(DsText, PointerPayloadStaysAnOpaqueNumber)
     ASSERT_TRUE(v->Is(ValueKind::Pointer));
     EXPECT_EQ(v->i64, 0x55667788);
     EXPECT_EQ(v->flags & VALUE_FLAG_OWNED, 0u);
+    // A low half with its top bit set stays a positive number.
+    CDS_List high;
+    ASSERT_TRUE(high.ReadFromString("2E01000001000000" "03000000" "EFCDAB8944332211", false));
+    EXPECT_EQ(high.GetItem(0)->i64, int64_t{0x89ABCDEF});
 }
 
 TEST(DsText, HundredThousandItemsRoundTrip)

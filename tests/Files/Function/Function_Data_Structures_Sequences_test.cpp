@@ -611,6 +611,7 @@ TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastP
     CallBuiltin("ds_priority_add", {Real(p), Str("b"), Real(9)});
     CallBuiltin("ds_priority_add", {Real(p), Str("c"), Real(9)});
     EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "b");
+    EXPECT_EQ(CallText("ds_priority_find_min", {Real(p)}), "a");
     EXPECT_EQ(CallText("ds_priority_delete_max", {Real(p)}), "b");
     EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "c");
 

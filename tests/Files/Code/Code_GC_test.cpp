@@ -268,12 +268,18 @@ TEST_F(GCTest, DataStructureValuesAreRoots)
     ScriptValue_SetReal(&key, 1.0);
     ScriptValue value = ObjectValue(inMap);
     DsMap_Get(map)->Add(&key, &value);
+    // An object that is a map's key is held as its values are.
+    TBObjectBase* mapKey = NewObject();
+    ScriptValue objectKey = ObjectValue(mapKey), number;
+    ScriptValue_SetReal(&number, 2.0);
+    DsMap_Get(map)->Add(&objectKey, &number);
 
     for (int32_t g : {0, 3})
     {
         Collect(g);
         EXPECT_TRUE(Alive(inList)) << g;
         EXPECT_TRUE(Alive(inMap)) << g;
+        EXPECT_TRUE(Alive(mapKey)) << g;
     }
     EXPECT_FALSE(Alive(loose));
 

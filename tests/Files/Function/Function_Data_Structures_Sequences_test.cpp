@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -611,6 +612,7 @@ TEST_F(DsSequenceBuiltins, PriorityTiesGoToTheLowestPositionAndHolesTakeTheLastP
     CallBuiltin("ds_priority_add", {Real(p), Str("b"), Real(9)});
     CallBuiltin("ds_priority_add", {Real(p), Str("c"), Real(9)});
     EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "b");
+    EXPECT_EQ(CallText("ds_priority_find_min", {Real(p)}), "a");
     EXPECT_EQ(CallText("ds_priority_delete_max", {Real(p)}), "b");
     EXPECT_EQ(CallText("ds_priority_find_max", {Real(p)}), "c");
 
@@ -725,6 +727,59 @@ TEST_F(DsSequenceBuiltins, WrittenTextsReadBackEqualAndOldHeadersStillRead)
         "F6010000" "01000000" "00000000" "0000000000000000" "01000000" "50" "00000000" "0000000000000000" "01000000" "56";
     CallBuiltin("ds_priority_read", {Real(p2), Str(legacyPriority.c_str()), Real(0.7)});
     EXPECT_EQ(CallText("ds_priority_find_max", {Real(p2)}), "V");
+    EXPECT_FALSE(trap.Reported());
+}
+
+// A queue's text holds its whole storage: after a compaction the slots the tail left behind keep
+// the values they held, and a queue read from the text writes the same text again. The slots
+// above the tail of a read queue are its own: its destruction lets go of the texts they hold.
+TEST_F(DsSequenceBuiltins, QueueTextsKeepTheSlotsLeftBehindAndAReadQueueLetsGoOfThem)
+{
+    auto realText = [](double d)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        std::string out = "00000000";
+        char byte[3];
+        for (int i = 0; i < 8; ++i)
+        {
+            std::snprintf(byte, sizeof byte, "%02X", static_cast<unsigned>((bits >> (8 * i)) & 0xff));
+            out += byte;
+        }
+        return out;
+    };
+    const double q = CallReal("ds_queue_create", {});
+    for (int i = 0; i < 20; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(q), Real(i)});
+    for (int i = 0; i < 17; ++i)
+        CallReal("ds_queue_dequeue", {Real(q)});
+    // Compacted: tail 3, head 0, capacity 32; slots 0-2 hold 17-19, slots 3-19 what they held.
+    std::string expected = "CA000000" "03000000" "00000000" "20000000";
+    for (int slot = 0; slot < 32; ++slot)
+        expected += realText(slot < 3 ? 17 + slot : slot < 20 ? slot : 0);
+    const std::string text = CallText("ds_queue_write", {Real(q)});
+    EXPECT_EQ(text, expected);
+    const double back = CallReal("ds_queue_create", {});
+    CallBuiltin("ds_queue_read", {Real(back), Str(text.c_str())});
+    EXPECT_EQ(CallText("ds_queue_write", {Real(back)}), text);
+    CallBuiltin("ds_queue_destroy", {Real(back)});
+
+    // The same with texts (long enough to take blocks of their own): the copy read from the
+    // text, destroyed, leaves no block behind.
+    auto longText = [](int i) { return "text" + std::to_string(i) + std::string(600, '.'); };
+    const double t = CallReal("ds_queue_create", {});
+    for (int i = 0; i < 20; ++i)
+        CallBuiltin("ds_queue_enqueue", {Real(t), Str(longText(i).c_str())});
+    for (int i = 0; i < 17; ++i)
+        CallText("ds_queue_dequeue", {Real(t)});
+    const std::string texts = CallText("ds_queue_write", {Real(t)});
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    const double copy = CallReal("ds_queue_create", {});
+    CallBuiltin("ds_queue_read", {Real(copy), Str(texts.c_str())});
+    EXPECT_EQ(CallText("ds_queue_write", {Real(copy)}), texts);
+    EXPECT_EQ(CallText("ds_queue_head", {Real(copy)}), longText(17));
+    CallBuiltin("ds_queue_destroy", {Real(copy)});
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
     EXPECT_FALSE(trap.Reported());
 }
 

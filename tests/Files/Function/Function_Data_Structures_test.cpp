@@ -647,8 +647,8 @@ TEST(DsListBuiltins, APointerIsWrittenAsItsNumberAndReadBackAsOne)
     Function_Clear();
 }
 
-// A copy from a list (or priority queue) with fewer slots than the destination holds values
-// lets go of every text the destination held above them.
+// A copy from a list (or priority queue, stack or queue) with fewer slots than the destination
+// holds values lets go of every text the destination held above them.
 TEST(DsListBuiltins, ACopyFromASmallerOneLetsGoOfTheTextsHeldAbove)
 {
     Function_Data_Structures_Register();
@@ -659,10 +659,13 @@ TEST(DsListBuiltins, ACopyFromASmallerOneLetsGoOfTheTextsHeldAbove)
         const char* create;
         const char* copy;
         const char* size;
+        const char* add;
         bool pairs; // added with a priority (else as values)
     } cases[] = {
-        {"ds_list_create", "ds_list_copy", "ds_list_size", false},
-        {"ds_priority_create", "ds_priority_copy", "ds_priority_size", true},
+        {"ds_list_create", "ds_list_copy", "ds_list_size", "ds_list_add", false},
+        {"ds_priority_create", "ds_priority_copy", "ds_priority_size", "ds_priority_add", true},
+        {"ds_stack_create", "ds_stack_copy", "ds_stack_size", "ds_stack_push", false},
+        {"ds_queue_create", "ds_queue_copy", "ds_queue_size", "ds_queue_enqueue", false},
     };
     for (const auto& c : cases)
     {
@@ -679,9 +682,9 @@ TEST(DsListBuiltins, ACopyFromASmallerOneLetsGoOfTheTextsHeldAbove)
                 testbuiltins::CallBuiltin("ds_priority_add", {Real(big), copy, priority});
             }
             else
-                testbuiltins::CallBuiltin("ds_list_add", {Real(big), copy});
+                testbuiltins::CallBuiltin(c.add, {Real(big), copy});
         }
-        testbuiltins::CallBuiltin(c.pairs ? "ds_priority_add" : "ds_list_add",
+        testbuiltins::CallBuiltin(c.add,
                                   c.pairs ? std::vector<ScriptValue>{Real(small), Real(1), Real(2)}
                                           : std::vector<ScriptValue>{Real(small), Real(1)});
         testbuiltins::CallBuiltin(c.copy, {Real(big), Real(small)});

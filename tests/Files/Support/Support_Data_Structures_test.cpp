@@ -221,6 +221,15 @@ TEST_F(DsTables, FromIndexReportsBadIds)
     EXPECT_NE(trap.LastReport().find("Data structure with index does not exist."), std::string::npos);
     EXPECT_EQ(DsMap_FromIndex(5), nullptr);
     EXPECT_EQ(DsMap_FromIndex(-1), nullptr);
+    // With a map made the table has slots; the id just past them names nothing either, and the
+    // engine's adders refuse it.
+    const int32_t map = DsMap_Create();
+    const int32_t capacity = DsTable_ForKind(DS_TYPE_MAP)->capacity;
+    ASSERT_GT(capacity, map);
+    EXPECT_NE(DsMap_FromIndex(map), nullptr);
+    EXPECT_EQ(DsMap_FromIndex(capacity), nullptr);
+    EXPECT_FALSE(DsMap_AddKeyReal(capacity, "key", 1.0));
+    EXPECT_TRUE(DsMap_AddKeyReal(map, "key", 1.0));
 }
 
 // ---- The list ---------------------------------------------------------------------------------
@@ -257,6 +266,17 @@ TEST(DsList, InsertDeleteReplaceAtTheEdges)
     EXPECT_EQ(RealAt(list, 0), 2.0);
     EXPECT_EQ(list.GetItem(2), nullptr);
     EXPECT_EQ(list.GetItem(-1), nullptr);
+
+    // An insertion into a full list grows it first and keeps every item.
+    CDS_List full;
+    for (int i = 0; i < 16; ++i)
+        AddReal(full, i);
+    ASSERT_EQ(full.Capacity(), 16);
+    full.Insert(8, &nine);
+    ASSERT_EQ(full.Size(), 17);
+    EXPECT_EQ(full.Capacity(), 32);
+    for (int i = 0; i < 17; ++i)
+        EXPECT_EQ(RealAt(full, i), i < 8 ? i : i == 8 ? 9.0 : i - 1) << i;
 }
 
 TEST(DsList, DeleteAndInsertKeepStringReferencesRight)
@@ -273,6 +293,24 @@ TEST(DsList, DeleteAndInsertKeepStringReferencesRight)
     ASSERT_EQ(list.Size(), 2);
     EXPECT_EQ(StrAt(list, 0), "x");
     EXPECT_EQ(StrAt(list, 1), "b");
+
+    // The slot a deletion leaves at the end holds no reference: what is stored there next does
+    // not let go of the text that moved down from it.
+    ScriptValue held = Str("held");
+    {
+        CDS_List texts;
+        texts.Add(&held);
+        texts.Add(&held);
+        EXPECT_EQ(held.str->refCount.load(), 3);
+        texts.Delete(0);
+        EXPECT_EQ(held.str->refCount.load(), 2);
+        AddReal(texts, 5);
+        EXPECT_EQ(held.str->refCount.load(), 2);
+        EXPECT_EQ(StrAt(texts, 0), "held");
+        EXPECT_EQ(RealAt(texts, 1), 5.0);
+    }
+    EXPECT_EQ(held.str->refCount.load(), 1);
+    ScriptValue_Release(&held);
 }
 
 TEST(DsList, SetGrowsAndNegativeRaises)
@@ -352,12 +390,28 @@ TEST(DsList, FindIndexUsesThePrecision)
 {
     CDS_List list;
     AddReal(list, 1);
-    ScriptValue near = Real(1.000000001);
+    ScriptValue near = Real(1.000000001), exact = Real(1);
     EXPECT_EQ(list.FindIndex(&near), 0);
     DsSetPrecision(-0.0);
     EXPECT_EQ(list.FindIndex(&near), -1);
+    // A precision of 0 still finds the value itself.
+    EXPECT_EQ(list.FindIndex(&exact), 0);
+    // A number of another kind is compared within the precision as well.
+    AddReal(list, 7.05);
+    ScriptValue seven = Int32(7);
+    EXPECT_EQ(list.FindIndex(&seven), -1);
+    DsSetPrecision(0.1);
+    EXPECT_EQ(list.FindIndex(&seven), 1);
     DsSetPrecision(-1e-8);
     EXPECT_EQ(DsPrecision, 1e-8);
+    EXPECT_EQ(list.FindIndex(&seven), -1);
+    // Of equal items, the first is the one found.
+    AddReal(list, 1);
+    EXPECT_EQ(list.Size(), 3);
+    EXPECT_EQ(list.FindIndex(&exact), 0);
+    ScriptValue second = Real(7.05);
+    AddReal(list, 7.05);
+    EXPECT_EQ(list.FindIndex(&second), 1);
 }
 
 TEST(DsList, ShuffleKeepsTheItems)
@@ -371,6 +425,18 @@ TEST(DsList, ShuffleKeepsTheItems)
         seen[static_cast<int>(RealAt(list, i))] = true;
     for (bool s : seen)
         EXPECT_TRUE(s);
+    // Every position takes part, the last one too: over many shuffles of five items each of
+    // them comes to stand last.
+    CDS_List five;
+    for (int i = 0; i < 5; ++i)
+        AddReal(five, i);
+    std::vector<bool> lastSeen(5);
+    for (int round = 0; round < 200; ++round)
+    {
+        five.Shuffle();
+        lastSeen[static_cast<int>(RealAt(five, 4))] = true;
+    }
+    EXPECT_EQ(std::count(lastSeen.begin(), lastSeen.end(), true), 5);
     CDS_List empty;
     empty.Shuffle();
     EXPECT_EQ(empty.Size(), 0);
@@ -495,16 +561,47 @@ TEST(DsMap, KeyIdentity)
         {Real(inf), Real(inf), true},   {Real(-inf), Real(-inf), true}, {Real(inf), Real(-inf), false},
         {Real(nan), Real(nan), false},  {Bool(true), Real(1), true},
     };
-    for (size_t i = 0; i < cases.size(); ++i)
+    // Each case in maps of few entries (kept in a short list) and in a map grown past that (kept
+    // in buckets), of many buckets and of one (where every key shares the bucket): finding,
+    // adding and deleting the second key reach the first key's entry only when the two are one
+    // key.
+    const struct
     {
-        CDS_Map map;
-        ScriptValue v = Real(1);
-        EXPECT_TRUE(map.Add(&cases[i].first, &v));
-        EXPECT_EQ(map.Find(&cases[i].second) != nullptr, cases[i].sameKey) << i;
-        EXPECT_EQ(map.Add(&cases[i].second, &v), !cases[i].sameKey) << i;
-        EXPECT_EQ(map.Size(), cases[i].sameKey ? 1 : 2) << i;
-        ScriptValue_Release(&cases[i].first);
-        ScriptValue_Release(&cases[i].second);
+        int buckets;
+        int fillers; // other keys added first, with the value -1
+    } maps[] = {{256, 0}, {1, 0}, {1, 20}};
+    for (const auto& m : maps)
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << m.buckets << " buckets, " << m.fillers << " fillers, case " << i);
+            CDS_Map map(m.buckets);
+            for (int f = 0; f < m.fillers; ++f)
+            {
+                ScriptValue key = Real(1000 + f), v = Real(-1);
+                map.Add(&key, &v);
+            }
+            ScriptValue one = Real(1), two = Real(2);
+            EXPECT_TRUE(map.Add(&cases[i].first, &one));
+            EXPECT_EQ(map.Find(&cases[i].second) != nullptr, cases[i].sameKey);
+            EXPECT_EQ(map.Add(&cases[i].second, &two), !cases[i].sameKey);
+            EXPECT_EQ(map.Size(), m.fillers + (cases[i].sameKey ? 1 : 2));
+            // Deleting the second key leaves the first key's entry (value 1) only when they are
+            // different keys; a NaN key is never found, so nothing goes.
+            const bool nanKey = cases[i].second.Is(ValueKind::Real) && std::isnan(cases[i].second.real);
+            map.Delete(&cases[i].second);
+            std::vector<double> left;
+            map.ForEach([&](const CDS_MapEntry* e) { if (e->value.real != -1) left.push_back(e->value.real); });
+            std::sort(left.begin(), left.end());
+            std::vector<double> stays;
+            if (!cases[i].sameKey) stays.push_back(1);
+            if (nanKey) stays.push_back(2);
+            EXPECT_EQ(left, stays);
+            EXPECT_EQ(map.Size(), m.fillers + static_cast<int>(left.size()));
+        }
+    for (Case& c : cases)
+    {
+        ScriptValue_Release(&c.first);
+        ScriptValue_Release(&c.second);
     }
 }
 
@@ -916,6 +1013,25 @@ TEST(DsText, OldestMapForm)
     ASSERT_TRUE(strings.ReadFromString("3:6B6579:76616C7565"));
     ScriptValue key = Str("key");
     EXPECT_STREQ(ScriptValue_TextOrEmpty(&strings.Find(&key)->value), "value");
+
+    // Bit 0 of the digit makes the key a string, bit 1 the value; lower-case digits read as
+    // upper-case ones; a string field's length is half its digits, the odd one left out.
+    CDS_Map lower, keyText, valueText, odd;
+    ASSERT_TRUE(lower.ReadFromString("0:3ff0000000000000:4000000000000000"));
+    EXPECT_EQ(lower.Find(&one)->value.real, 2.0);
+    ASSERT_TRUE(keyText.ReadFromString("1:6B6579:4000000000000000"));
+    ASSERT_NE(keyText.Find(&key), nullptr);
+    EXPECT_TRUE(keyText.Find(&key)->value.Is(ValueKind::Real));
+    EXPECT_EQ(keyText.Find(&key)->value.real, 2.0);
+    ASSERT_TRUE(valueText.ReadFromString("2:3FF0000000000000:76616C7565"));
+    ASSERT_NE(valueText.Find(&one), nullptr);
+    EXPECT_TRUE(valueText.FindFirst()->key.Is(ValueKind::Real));
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&valueText.Find(&one)->value), "value");
+    ASSERT_TRUE(odd.ReadFromString("3:6B657:76616C7565"));
+    ScriptValue ke = Str("ke");
+    ASSERT_NE(odd.Find(&ke), nullptr);
+    EXPECT_STREQ(ScriptValue_TextOrEmpty(&odd.Find(&ke)->value), "value");
+    ScriptValue_Release(&ke);
     ScriptValue_Release(&key);
 }
 
@@ -928,6 +1044,27 @@ TEST(DsText, OldHeaderReadsPayloadlessKinds)
     EXPECT_TRUE(list.GetItem(0)->Is(ValueKind::Int32));
     EXPECT_EQ(list.GetItem(0)->i32, 0);
     EXPECT_TRUE(list.GetItem(1)->Is(ValueKind::Undefined));
+
+    // The other kinds that carry no payload in that form: the real 1 after each is the next value.
+    const struct
+    {
+        const char* kind;
+        ValueKind read;
+    } cases[] = {{"0A000000", ValueKind::Int64}, {"0D000000", ValueKind::Bool}, {"03000000", ValueKind::Pointer}};
+    for (const auto& c : cases)
+    {
+        CDS_List old;
+        const std::string text = std::string("2D01000002000000") + c.kind + "00000000" "000000000000F03F";
+        ASSERT_TRUE(old.ReadFromString(text.c_str(), false)) << c.kind;
+        ASSERT_EQ(old.Size(), 2) << c.kind;
+        EXPECT_TRUE(old.GetItem(0)->Is(c.read)) << c.kind;
+        if (c.read != ValueKind::Pointer)
+        {
+            EXPECT_EQ(old.GetItem(0)->i64, 0) << c.kind;
+        }
+        EXPECT_TRUE(old.GetItem(1)->Is(ValueKind::Real)) << c.kind;
+        EXPECT_EQ(RealAt(old, 1), 1.0) << c.kind;
+    }
 }
 
 TEST(DsText, LegacyModeMakesStrings)
@@ -986,10 +1123,31 @@ TEST(DsText, BadInputIsRefused)
         AddReal(list, 42);
         EXPECT_FALSE(list.ReadFromString(c.text, false)) << c.what;
     }
+    // A count the text cannot hold is refused before the list changes.
+    for (const char* text : {"2E010000FFFFFFFF", "2E010000FFFFFF7F00000000", "2E01000002000000" "05000000"})
+    {
+        CDS_List list;
+        AddReal(list, 42);
+        EXPECT_FALSE(list.ReadFromString(text, false)) << text;
+        ASSERT_EQ(list.Size(), 1) << text;
+        EXPECT_EQ(RealAt(list, 0), 42.0) << text;
+    }
+    // An array whose first row takes the rest of the text, leaving no room for the second
+    // row's length, is refused; with that length there it reads.
+    CDS_List rows;
+    EXPECT_FALSE(rows.ReadFromString("2E01000001000000" "02000000" "02000000" "01000000" "05000000", false));
+    ASSERT_TRUE(rows.ReadFromString("2E01000001000000" "02000000" "02000000" "01000000" "05000000" "00000000", false));
+    EXPECT_EQ(Canonical(rows.GetItem(0)), "a[(u)()]");
     CDS_Map map;
     EXPECT_FALSE(map.ReadFromString("92010000FFFFFFFF"));
     EXPECT_FALSE(map.ReadFromString("92010000FFFFFF7F"));
     EXPECT_EQ(map.Size(), 0);
+    // Every entry takes a key and a value of at least 4 bytes each: two entries do not fit in
+    // one entry's 8 bytes.
+    EXPECT_FALSE(map.ReadFromString("92010000" "02000000" "05000000" "05000000"));
+    EXPECT_EQ(map.Size(), 0);
+    EXPECT_TRUE(map.ReadFromString("92010000" "01000000" "05000000" "05000000"));
+    EXPECT_EQ(map.Size(), 1);
 }
 
 TEST(DsText, DeepArrayNestingIsRefused)
@@ -1052,6 +1210,10 @@ TEST(DsText, PointerPayloadStaysAnOpaqueNumber)
     ASSERT_TRUE(v->Is(ValueKind::Pointer));
     EXPECT_EQ(v->i64, 0x55667788);
     EXPECT_EQ(v->flags & VALUE_FLAG_OWNED, 0u);
+    // A low half with its top bit set stays a positive number.
+    CDS_List high;
+    ASSERT_TRUE(high.ReadFromString("2E01000001000000" "03000000" "EFCDAB8944332211", false));
+    EXPECT_EQ(high.GetItem(0)->i64, int64_t{0x89ABCDEF});
 }
 
 TEST(DsText, HundredThousandItemsRoundTrip)

@@ -429,6 +429,65 @@ TEST_F(BookBossStage, ItsPoseTurnsBackThroughTheFrontToAPlayerOnItsRightAndFaces
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);
 }
 
+TEST_F(BookBossStage, InTheBossRushTheEntrancesEndSignalsTheRushControllerWhichRaisesTheBossBar)
+{
+    const int32_t rush = harness.Create("stage06_task", 0, 0, 0);
+    RushBoss();
+    Step(160);
+    EXPECT_EQ(HudReal("boss_mode"), 0);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1) << "the rush spawner's";
+    Step();
+    ASSERT_EQ(RealOf(boss, "appearance"), 1);
+    // The controller took the signal in its step of the same frame.
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(rush, "ivent_bool00a"), 0);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    harness.Destroy(rush);
+    SetHud("boss_mode", 0);
+}
+
+TEST_F(BookBossStage, ItCanBeGrazedWithinFortyPixels)
+{
+    // Made straight above the player, `gap` pixels above her box; its first step barely moves it.
+    const double top = harness.Get("player", "bbox_top").real;
+    for (double gap : {36.0, 44.0})
+    {
+        SCOPED_TRACE(gap);
+        boss = harness.Create("QVenemy_0_28", PlayerReal("x"), top - gap, BOOK_BOSS_DEPTH);
+        Arena();
+        Step();
+        ASSERT_NEAR(RealOf(boss, "y"), top - gap, 1);
+        ASSERT_NEAR(RealOf(boss, "x"), PlayerReal("x"), 1);
+        EXPECT_EQ(RealOf(boss, "graze_on"), gap < 40 ? 1 : 0);
+        harness.Destroy(boss);
+    }
+}
+
+TEST_F(BookBossStage, ItIsDrawnUpTo128PixelsBeyondTheViewAndNotFartherOut)
+{
+    const double viewX = HudReal("xx"), viewY = HudReal("yy");
+    struct
+    {
+        double dx, dy; // from the view's right edge and its top
+        bool drawn;
+    } const cases[] = {{100, 180, true}, {400, 180, false}, {-300, -100, true}, {-300, -400, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        boss = harness.Create("QVenemy_0_28", viewX + 640 + c.dx, viewY + c.dy, BOOK_BOSS_DEPTH);
+        Arena();
+        harness.ClearCalls();
+        Step();
+        int bodies = 0;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(8).real == 1 && call.args.at(2).real == RealOf(boss, "x"))
+                ++bodies;
+        EXPECT_EQ(bodies, c.drawn ? 1 : 0);
+        harness.Destroy(boss);
+    }
+}
+
 TEST_F(BookBossStage, WithHitPointsAtExactlyHalfTheFightStartsWithoutTheHalfHealthEvent)
 {
     struct
@@ -457,6 +516,8 @@ TEST_F(BookBossStage, WithHitPointsAtExactlyHalfTheFightStartsWithoutTheHalfHeal
 TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImagesAndFreezesInATimeStop)
 {
     RushBoss();
+    // Mirrored, as when turned to its right (its entrance's looks keep the scale).
+    SetOf(boss, "image_xscale", -1);
     // The trail: 2 entries after one step, then one more a step up to 16.
     for (int step = 1; step <= 16; ++step)
     {
@@ -478,6 +539,9 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
     // The frame's draws, oldest after-image first: 12, 8 and 4 steps back, at their scales.
     const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
     const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    const std::vector<double> xscales = TestInstanceArray(boss, VAR_afterarray_xscale);
+    const std::vector<double> yscales = TestInstanceArray(boss, VAR_afterarray_yscale);
+    EXPECT_EQ(xscales, std::vector<double>(16, -1.0));
     std::vector<GameHarnessCall> draws;
     for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
         if (call.frame == harness.Frame() && call.args.at(8).real < 1) draws.push_back(call);
@@ -487,6 +551,8 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
         const int k = 12 - 4 * i;
         EXPECT_EQ(draws[i].args.at(2).real, xs[k]) << k;
         EXPECT_EQ(draws[i].args.at(3).real, ys[k]) << k;
+        EXPECT_EQ(draws[i].args.at(4).real, xscales[k]) << k;
+        EXPECT_EQ(draws[i].args.at(5).real, yscales[k]) << k;
         EXPECT_EQ(draws[i].args.at(6).real, 0) << k;
     }
 

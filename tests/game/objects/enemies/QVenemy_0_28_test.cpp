@@ -197,8 +197,23 @@ class BookBossStage : public TestShotStage
         for (int32_t book : Instances("quarn_book_ob"))
             EXPECT_EQ(RealOf(book, "make_colors"), colour) << book;
     }
-    // The one instance of the object made in the latest frame, read as it is now (noone when none
-    // or more were made).
+    // Every book was asked in this step to light its outline for the flash.
+    void ExpectBooksOutlined(const char* attack)
+    {
+        for (int32_t book : Instances("quarn_book_ob"))
+            EXPECT_EQ(RealOf(book, "outline_true"), 1) << attack << " " << book;
+    }
+    // The sprites of the one-shot rings the boss made in the latest snap's step (its shots make
+    // their own, at their depths).
+    std::vector<double> RingSprites()
+    {
+        std::vector<double> sprites;
+        const double index = harness.ObjectIndex("pemrith_bullet_ring_ob");
+        for (const GameHarnessCall& call : latest)
+            if (call.args.size() == 4 && call.args[3].real == index && Depth(call) == RealOf(boss, "depth") - 50)
+                sprites.push_back(RealOf(MadeId(call), "sprite_index"));
+        return sprites;
+    }
     void ExpectBookOffset(int k, double dx, double dy)
     {
         const int32_t book = static_cast<int32_t>(Book(k));
@@ -598,10 +613,14 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // player and moves 1 in that step.
     {
         double startOffset = 0;
+        std::vector<double> ringSprites;
         const BookBossRun attack = NextAttack(2, 700,
                                               [&](int step)
                                               {
+                                                  if (step == 1) ExpectBooksOutlined("sweep");
                                                   if (step == 60) startOffset = RealOf(boss, "dis_space_x");
+                                                  for (double sprite : RingSprites())
+                                                      ringSprites.push_back(sprite);
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 0u);
@@ -610,6 +629,7 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(StepsSounding(8, run).front(), 1);
         const std::vector<int> shots = StepsMaking("QVenemy_0_29", run);
         ASSERT_EQ(shots.size(), 61u);
+        EXPECT_EQ(ringSprites, std::vector<double>(61, 230)) << "a ring of its own look with each shot";
         EXPECT_EQ(shots.front(), 89);
         for (size_t i = 1; i < shots.size(); ++i)
             EXPECT_EQ(shots[i] - shots[i - 1], 8) << i;
@@ -633,16 +653,23 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 3, after 30 steps of pause: the inner books drop a shot each at 60 and 180; 240
     // steps.
     {
-        std::vector<double> sideModes;
+        std::vector<double> sideModes, ringSprites;
         const BookBossRun attack = NextAttack(3, 300,
-                                              [&](int)
+                                              [&](int step)
                                               {
+                                                  if (step == 1) ExpectBooksOutlined("drop");
                                                   for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
                                                       sideModes.push_back(mode);
+                                                  for (double sprite : RingSprites())
+                                                  {
+                                                      ringSprites.push_back(step);
+                                                      ringSprites.push_back(sprite);
+                                                  }
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(sideModes, (std::vector<double>{0, 0}));
+        EXPECT_EQ(ringSprites, (std::vector<double>{60, 366, 180, 366})) << "step, sprite";
         EXPECT_EQ(run.size(), 240u);
         EXPECT_EQ(StepsMaking("QVenemy_0_30", run), (std::vector<int>{60, 180}));
         const GameHarnessCall left = MadeAt("QVenemy_0_30", run, 60).at(0);
@@ -664,23 +691,70 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         std::vector<int> glowSteps;
         // Each column as made (seven cells, spraying where it meets the ground) and where it
         // hangs after each step from the one after it is made.
-        std::vector<double> columnCells, columnSprays;
+        std::vector<double> columnCells, columnSprays, columnBookDepths;
         struct ColumnsAt
         {
             int step;
             double leftX, leftY, rightX, rightY;
         };
         std::vector<ColumnsAt> columnsAt;
+        // The rings made with each shot and the sparkles (their turns), the steps the stream's
+        // loop sound was asked for, and the inner books opened from the stream's first steps.
+        std::vector<double> shotRings, sparkleAngles;
+        // Where she stood as each shot left.
+        std::vector<double> herXs, herYs;
+        std::vector<int> loopSteps;
         const BookBossRun attack =
             NextAttack(4, 600,
                        [&](int step)
                        {
+                           if (step == 1)
+                           {
+                               ExpectBooksOutlined("stream");
+                               ExpectBookOffset(0, -128, 192);
+                               ExpectBookOffset(1, 128, 192);
+                           }
+                           if (step == 100)
+                           {
+                               ExpectBookOffset(0, -128, 0);
+                               ExpectBookOffset(1, 128, 0);
+                               for (int k = 0; k < 2; ++k)
+                                   EXPECT_EQ(RealOf(static_cast<int32_t>(Book(k)), "open_on"), 1)
+                                       << BOOK_BOSS_BOOKS[k] << " opens for the stream";
+                           }
+                           // Past the stream the inner books drop back below it until its end.
+                           if (step == 480)
+                           {
+                               ExpectBookOffset(0, -128, 192);
+                               ExpectBookOffset(1, 128, 192);
+                           }
+                           if (harness.Get("audio_task", "loop_audio_40").real == 1)
+                           {
+                               loopSteps.push_back(step);
+                               harness.Set("audio_task", "loop_audio_40", 0);
+                           }
+                           {
+                               // The boss's own rings, in front of it (its shots' sparks lie behind them).
+                               const double index = harness.ObjectIndex("pemrith_bullet_ring_ob");
+                               for (const GameHarnessCall& call : latest)
+                                   if (call.args.size() == 4 && call.args[3].real == index &&
+                                       Depth(call) == RealOf(boss, "depth") - 50)
+                                   {
+                                       const int32_t ring = MadeId(call);
+                                       if (RealOf(ring, "sprite_index") == 385)
+                                           sparkleAngles.push_back(RealOf(ring, "image_angle"));
+                                       else
+                                           shotRings.push_back(RealOf(ring, "sprite_index"));
+                                   }
+                           }
                            if (step == 200) SetPlayer("x", playerX + 300);
                            if (step == 330) SetPlayer("x", playerX);
                            if (step == 90)
                            {
                                columnCells = MadeNowRead("wall_water_ob", "yscale");
                                columnSprays = MadeNowRead("wall_water_ob", "move_mode");
+                               for (int k = 0; k < 2; ++k)
+                                   columnBookDepths.push_back(RealOf(static_cast<int32_t>(Book(k)), "depth"));
                            }
                            if (step > 90 && step < 540)
                            {
@@ -690,7 +764,11 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
                                                     RealOf(right, "x"), RealOf(right, "y")});
                            }
                            for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
+                           {
                                directions.push_back(dir);
+                               herXs.push_back(PlayerReal("x"));
+                               herYs.push_back(PlayerReal("y"));
+                           }
                            const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
                            if (glows.empty()) return;
                            glowSteps.push_back(step);
@@ -709,6 +787,8 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         const std::vector<GameHarnessCall> columns = MadeAt("wall_water_ob", run, 90);
         ASSERT_EQ(columns.size(), 2u);
         EXPECT_NEAR(X(columns[0]), run[89].bookX[0], 1e-3);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Depth(columns[k]), columnBookDepths.at(k) + 20) << "behind its book";
         EXPECT_EQ(columnCells, (std::vector<double>{7, 7}));
         EXPECT_EQ(columnSprays, (std::vector<double>{1, 1}));
         // Each column hangs from its own inner book, at the point the book held in that step.
@@ -733,6 +813,19 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         ASSERT_EQ(shots.size(), 15u);
         EXPECT_EQ(shots.front(), 114);
         EXPECT_EQ(shots.back(), 464);
+        // The stream's loop sound is asked for with each shot (its shots ask for it too).
+        for (int shot : shots)
+            EXPECT_NE(std::find(loopSteps.begin(), loopSteps.end(), shot), loopSteps.end()) << shot;
+        EXPECT_EQ(shotRings, std::vector<double>(15, 226));
+        // A sparkle every fourth step of the stream, each turned by a whole number of degrees.
+        EXPECT_EQ(sparkleAngles.size(), 93u);
+        EXPECT_TRUE(std::any_of(sparkleAngles.begin(), sparkleAngles.end(), [](double a) { return a != 0; }));
+        for (double angle : sparkleAngles)
+        {
+            EXPECT_GE(angle, 0);
+            EXPECT_LE(angle, 360);
+            EXPECT_EQ(angle, std::round(angle));
+        }
         // The first leaves nearly straight down: it turns by at most 8 degrees from 0.
         ASSERT_EQ(directions.size(), 15u);
         // With her standing below it the stream reaches its aim: from the boss to the point 32
@@ -746,11 +839,21 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
             EXPECT_NEAR(std::remainder(directions[i] - toward, 360.0), 0, 1) << i;
         }
         EXPECT_TRUE(directions[0] <= 8 || directions[0] >= 352) << directions[0];
+        // A shot that turned by less than the stream's full turn reached the aim, also with her
+        // 300 pixels aside.
+        int reachedAside = 0;
         for (size_t i = 1; i < directions.size(); ++i)
         {
             const double turn = std::fabs(std::remainder(directions[i] - directions[i - 1], 360.0));
             EXPECT_LE(turn, 8 + 1e-6) << i;
+            if (turn > 7) continue;
+            const GameHarnessCall shot = MadeAt("QVenemy_0_31", run, shots[i]).at(0);
+            const double toward =
+                std::atan2(-((herYs[i] - 32) - Y(shot)), herXs[i] - X(shot)) / BOOK_BOSS_DEG + 90;
+            EXPECT_NEAR(std::remainder(directions[i] - toward, 360.0), 0, 1) << i;
+            if (herXs[i] != playerX) ++reachedAside;
         }
+        EXPECT_GT(reachedAside, 0);
         EXPECT_TRUE(Instances("wall_water_ob").empty());
         for (int32_t book : Instances("quarn_book_ob"))
         {
@@ -766,10 +869,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         // The player stands at the arena's middle: the boss goes to her left, its books
         // fanned out in front of it, turned to its right.
         int checked = 0;
+        std::vector<double> baseXs;
         const BookBossRun attack =
             NextAttack(5, 500,
                        [&](int)
                        {
+                           baseXs.push_back(RealOf(boss, "temp_x"));
                            if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
                            ++checked;
                            EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
@@ -787,11 +892,21 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(volleys[1] - volleys[0], 20);
         EXPECT_EQ(volleys[2] - volleys[0], 40);
         EXPECT_EQ(static_cast<int>(run.size()) - volleys[0], 70);
+        // The firing starts in the step its base point comes within 32 pixels of the point 320
+        // pixels left of her; the first volley 10 steps into it.
+        {
+            const int arrival = volleys[0] - 9;
+            ASSERT_GE(arrival, 2);
+            const double near = PlayerReal("x") - 320 + 32;
+            EXPECT_LE(baseXs[arrival - 1], near);
+            EXPECT_GT(baseXs[arrival - 2], near);
+        }
         for (int volley : volleys)
             EXPECT_EQ(MadeAt("QVenemy_0_32", run, volley).size(), 10u);
         const BookBossSnap& first = run[volleys[0] - 1];
         const GameHarnessCall shot = MadeAt("QVenemy_0_32", run, volleys[0]).at(0);
         EXPECT_NEAR(X(shot), first.x - 22 * first.xscale, 1e-3);
+        EXPECT_NEAR(Y(shot), first.y + 3, 1e-3);
         EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 208);
         EXPECT_EQ(RealOf(boss, "attack_03a"), 0);
     }
@@ -812,12 +927,14 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 7: the low approach and three falling shots 10, 60 and 110 steps into the volley,
     // each told the boss's facing; the end at 350.
     {
-        std::vector<double> told;
+        std::vector<double> told, looks, baseYs;
         const BookBossRun attack = NextAttack(7, 700,
                                               [&](int)
                                               {
                                                   for (double side : MadeNowRead("QVenemy_0_34", "two_dir"))
                                                       told.push_back(side - RealOf(boss, "image_xscale"));
+                                                  looks.push_back(RealOf(boss, "sprite_anim"));
+                                                  baseYs.push_back(RealOf(boss, "temp_y"));
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
@@ -828,6 +945,13 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(shots[2] - shots[0], 100);
         EXPECT_EQ(static_cast<int>(run.size()) - shots[0], 340);
         ExpectBooksFlash(BookBossColour(255, 255, 0));
+        // The volley pose from the step it arrives, 10 steps before the first shot, until its
+        // return 120 steps into the volley; then it rises back over her.
+        EXPECT_EQ(looks[shots[0] - 10], 372);
+        EXPECT_EQ(looks[shots[0] + 108], 372);
+        EXPECT_NE(looks[shots[0] + 109], 372);
+        EXPECT_LT(baseYs[shots[0] + 129], baseYs[shots[0] + 108] - 5);
+        EXPECT_NEAR(RealOf(boss, "temp_x"), PlayerReal("x"), 40) << "back over her after the shots";
     }
 
     // Attack 8: the seeds at 120, 140 and 160; 240 steps. Its hit points fall below half
@@ -850,6 +974,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
                                seeds.push_back({dirs[i], turns[i]});
                        });
         const std::vector<BookBossSnap>& run = attack.steps;
+        // Each seed 5 in front of its maker: the boss, the left book, the right book.
+        EXPECT_EQ(Depth(MadeAt("QVenemy_0_36", run, 120).at(0)), run[119].depth - 5);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Depth(MadeAt("QVenemy_0_36", run, 140 + 20 * k).at(0)),
+                      RealOf(static_cast<int32_t>(Book(k)), "depth") - 5)
+                << BOOK_BOSS_BOOKS[k];
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(run.size(), 240u);
         EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 160}));
@@ -860,8 +990,27 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
 
     // The pause after it runs the half-health event: the outer books at 140 and 160, the cycle
     // back at attack 2 one step after the event's 240th. The boss rush shows no title line.
+    // Through the event it keeps to the front although she stands far aside; it casts from 60
+    // and faces the front again as the last book comes, at 160.
     {
-        const BookBossRun attack = NextAttack(2, 1);
+        const double playerX = PlayerReal("x");
+        std::vector<double> dirs, looks;
+        const BookBossRun attack = NextAttack(2, 1, {},
+                                              [&](int step)
+                                              {
+                                                  if (step == 1) SetPlayer("x", RealOf(boss, "x") + 300);
+                                                  if (step == 239) SetPlayer("x", playerX);
+                                                  if (step > 1) dirs.push_back(RealOf(boss, "dir"));
+                                                  looks.push_back(RealOf(boss, "sprite_anim"));
+                                              });
+        ASSERT_EQ(looks.size(), 240u);
+        ASSERT_EQ(dirs.size(), 239u);
+        for (size_t i = 0; i < dirs.size(); ++i)
+            ASSERT_NEAR(dirs[i], 0, 1e-9) << "pause step " << i + 2;
+        EXPECT_EQ(looks[58], 374);
+        EXPECT_EQ(looks[59], 377);
+        EXPECT_NE(looks[158], 374);
+        EXPECT_EQ(looks[159], 374);
         EXPECT_EQ(attack.pause.size(), 240u);
         EXPECT_EQ(StepsMaking("quarn_book_ob", attack.pause), (std::vector<int>{140, 160}));
         EXPECT_TRUE(StepsMaking("textbox", attack.pause).empty());

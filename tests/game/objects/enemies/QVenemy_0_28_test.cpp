@@ -1083,6 +1083,93 @@ TEST_F(BookBossStage, WithThePlayerInTheArenasLeftHalfTheLowApproachesGoToHerRig
     }
 }
 
+TEST_F(BookBossStage, StandingRightOfThePlayerItSweepsFromHerRightFirstAndBackAgain)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+    // She steps 200 pixels to its left just before the sweep starts: the swing starts 128 to her
+    // right, goes to 128 on her left and back to 128 on her right; the shots as from the left.
+    std::vector<double> offsets;
+    const BookBossRun attack = NextAttack(2, 700,
+                                          [&](int step)
+                                          {
+                                              if (step == 59) SetPlayer("x", RealOf(boss, "x") - 200);
+                                              offsets.push_back(RealOf(boss, "dis_space_x"));
+                                          });
+    const std::vector<BookBossSnap>& run = attack.steps;
+    ASSERT_EQ(run.size(), 572u);
+    EXPECT_GT(run[59].x, PlayerReal("x"));
+    EXPECT_EQ(offsets[58], 0);
+    EXPECT_EQ(offsets[59], 127);
+    EXPECT_EQ(offsets[60], 126);
+    EXPECT_EQ(offsets[314], -128);
+    EXPECT_EQ(offsets[315], -127);
+    EXPECT_EQ(*std::min_element(offsets.begin(), offsets.end()), -128);
+    EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 128);
+    EXPECT_EQ(offsets[570], 128);
+    EXPECT_EQ(offsets[571], 0);
+    EXPECT_EQ(StepsMaking("QVenemy_0_29", run).size(), 61u);
+    EXPECT_EQ(RealOf(boss, "free_dir"), 1);
+}
+
+TEST_F(BookBossStage, TheLowApproachEndsAtTheArenasRightWallOrAfterThreeHundredStepsWithoutArriving)
+{
+    struct
+    {
+        const char* name;
+        double left, right; // the arena's walls from the player's start
+        bool runsAlong;     // she follows 250 pixels behind it, so that it never comes near her side
+    } const cases[] = {{"the wall", -100, 240, false}, {"the limit", -600, 1400, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RushBoss();
+        const double px = PlayerReal("x");
+        SetOf(boss, "x_set_left", px + c.left);
+        SetOf(boss, "x_set_right", px + c.right);
+        StartFight();
+        if (HasFatalFailure()) return;
+        NextAttack(2, 700);
+        NextAttack(3, 300);
+        NextAttack(4, 600);
+        SetPlayer("x", px);
+        std::vector<double> baseXs;
+        const BookBossRun attack = NextAttack(5, 600,
+                                              [&](int)
+                                              {
+                                                  const double x = RealOf(boss, "temp_x");
+                                                  baseXs.push_back(x);
+                                                  if (c.runsAlong) SetPlayer("x", x - 250);
+                                              });
+        const std::vector<int> volleys = StepsMaking("QVenemy_0_32", attack.steps);
+        ASSERT_EQ(volleys.size(), 3u);
+        const int arrival = volleys[0] - 9;
+        ASSERT_GE(arrival, 2);
+        if (c.runsAlong)
+        {
+            // Going to her right, it never comes within 32 pixels of her side nor the wall.
+            EXPECT_EQ(arrival, 300);
+            EXPECT_LT(baseXs[arrival - 1], px + c.right - 32);
+        }
+        else
+        {
+            // The point 320 pixels beyond her right side is past the wall: it stops
+            // within 32 pixels of the wall.
+            const double near = px + c.right - 32;
+            EXPECT_LT(arrival, 300);
+            EXPECT_GE(baseXs[arrival - 1], near);
+            EXPECT_LT(baseXs[arrival - 2], near);
+        }
+        SetPlayer("x", px);
+        for (int32_t book : Instances("quarn_book_ob"))
+            harness.Destroy(book);
+        harness.Destroy(boss);
+        SetHud("boss_mode", 0);
+        Step();
+    }
+}
+
 TEST_F(BookBossStage, ASecondRoundOfTheCycleRunsEveryAttackAsTheFirstRoundDid)
 {
     RushBoss();

@@ -1269,6 +1269,12 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
         const std::vector<BookBossSnap> run = NextAttack(4, 600,
                                                          [&](int step)
                                                          {
+                                                             // The outer books close in above it.
+                                                             if (step == 1)
+                                                             {
+                                                                 ExpectBookOffset(2, 32, -32);
+                                                                 ExpectBookOffset(3, -32, -32);
+                                                             }
                                                              if (step == 114)
                                                                  directions =
                                                                      MadeNowRead("QVenemy_0_31", "set_dir");
@@ -1283,40 +1289,106 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
         EXPECT_EQ(directions[2], 0);
         EXPECT_EQ(StepsMaking("QVenemy_0_31", run).size(), 15u);
     }
-    // Attack 5: five volleys, 10 steps apart.
+    // Attack 5: five volleys, 10 steps apart. With her at the arena's middle the boss goes to
+    // her left, all four books fanned out in front of it, and fires its own, then the outer left
+    // book's, the inner left's, the outer right's and the inner right's.
     {
-        const std::vector<BookBossSnap> run = NextAttack(5, 500).steps;
+        int checked = 0;
+        const std::vector<BookBossSnap> run =
+            NextAttack(5, 500,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
+                           ExpectBookOffset(0, 196, -64);
+                           ExpectBookOffset(1, 128, -128);
+                           ExpectBookOffset(2, 64, -128);
+                           ExpectBookOffset(3, 160, -192);
+                       })
+                .steps;
+        EXPECT_EQ(checked, 1);
         const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
         ASSERT_EQ(volleys.size(), 5u);
         for (size_t i = 1; i < volleys.size(); ++i)
             EXPECT_EQ(volleys[i] - volleys[i - 1], 10) << i;
+        const int fromBook[] = {2, 0, 3, 1};
+        for (size_t i = 1; i < volleys.size(); ++i)
+            EXPECT_NEAR(X(MadeAt("QVenemy_0_32", run, volleys[i]).at(0)), run[volleys[i] - 1].bookX[fromBook[i - 1]],
+                        1e-3)
+                << i;
     }
-    // Attack 6: four homing shots, the outer left book's first.
+    // Attack 6: four homing shots, the outer left book's first. It follows her as she moves 200
+    // pixels to the right.
     {
-        const std::vector<BookBossSnap> run = NextAttack(6, 400).steps;
+        const double playerX = PlayerReal("x");
+        const std::vector<BookBossSnap> run = NextAttack(6, 400,
+                                                         [&](int step)
+                                                         {
+                                                             if (step == 1) SetPlayer("x", playerX + 200);
+                                                         })
+                                                  .steps;
+        EXPECT_NEAR(RealOf(boss, "temp_x"), playerX + 200, 40);
         EXPECT_EQ(StepsMaking("QVenemy_0_33", run), (std::vector<int>{150, 180, 210, 240}));
         EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 150).at(0)), run[149].bookX[2], 1e-3);
     }
-    // Attack 7: five falling shots, 25 steps apart.
+    // Attack 7: five falling shots, 25 steps apart. She waits just inside the arena's left half: the boss
+    // goes to her right, the books fanned out in front of it, and fires its own, then the outer
+    // right book's, the inner right's, the outer left's and the inner left's.
     {
-        const std::vector<BookBossSnap> run = NextAttack(7, 700).steps;
+        int checked = 0;
+        const std::vector<BookBossSnap> run =
+            NextAttack(7, 700,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_34", "two_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_05a"), 3);
+                           ExpectBookOffset(0, -128, -128);
+                           ExpectBookOffset(1, -196, -64);
+                           ExpectBookOffset(2, -160, -192);
+                           ExpectBookOffset(3, -64, -128);
+                       },
+                       [&](int step)
+                       {
+                           if (step == 1) SetPlayer("x", (BOOK_BOSS_LEFT + BOOK_BOSS_RIGHT) / 2 - 40);
+                       })
+                .steps;
+        EXPECT_EQ(checked, 1);
         const std::vector<int> shots = StepsMaking("QVenemy_0_34", run);
         ASSERT_EQ(shots.size(), 5u);
         for (size_t i = 1; i < shots.size(); ++i)
             EXPECT_EQ(shots[i] - shots[i - 1], 25) << i;
+        const int fromBook[] = {3, 1, 2, 0};
+        for (size_t i = 1; i < shots.size(); ++i)
+            EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[i]).at(0)), run[shots[i] - 1].bookX[fromBook[i - 1]],
+                        1e-3)
+                << i;
     }
     // Attack 8: the outer books' seeds at 150 and 170, their arms turned the other way; the
     // books home at its end.
     {
         std::vector<double> turns;
+        const double playerX = PlayerReal("x");
         const std::vector<BookBossSnap> run =
             NextAttack(8, 300,
-                       [&](int)
+                       [&](int step)
                        {
+                           // It follows her as she moves back 200 pixels to the right.
+                           if (step == 1) SetPlayer("x", playerX + 200);
+                           // The inner books go out and down, the outer ones up.
+                           if (step == 60)
+                           {
+                               ExpectBookOffset(0, -64, 64);
+                               ExpectBookOffset(1, 64, 64);
+                               ExpectBookOffset(2, 0, -64);
+                               ExpectBookOffset(3, 0, -64);
+                           }
                            for (double turn : MadeNowRead("QVenemy_0_36", "set_pos"))
                                turns.push_back(turn);
                        })
                 .steps;
+        EXPECT_NEAR(RealOf(boss, "temp_x"), playerX + 200, 40);
         EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 150, 160, 170}));
         EXPECT_EQ(turns, (std::vector<double>{0, 1, -1.5, 1, 1.5}));
         for (int k = 0; k < 4; ++k)

@@ -1130,27 +1130,52 @@ TEST_F(BookBossStage, TheLowApproachEndsAtTheArenasRightWallOrAfterThreeHundredS
         SetOf(boss, "x_set_right", px + c.right);
         StartFight();
         if (HasFatalFailure()) return;
+        // A low approach (attack 5 or 7) and the step its firing began in, 9 before its first
+        // shot; its base point in each step.
+        std::vector<double> baseXs;
+        auto approach = [&](double state, bool runsAlong)
+        {
+            baseXs.clear();
+            const BookBossRun attack = NextAttack(state, 700,
+                                                  [&](int)
+                                                  {
+                                                      const double x = RealOf(boss, "temp_x");
+                                                      baseXs.push_back(x);
+                                                      if (runsAlong) SetPlayer("x", x - 250);
+                                                  });
+            const std::vector<int> shots = StepsMaking(state == 5 ? "QVenemy_0_32" : "QVenemy_0_34", attack.steps);
+            EXPECT_EQ(shots.size(), 3u) << state;
+            return shots.empty() ? 0 : shots[0] - 9;
+        };
         NextAttack(2, 700);
         NextAttack(3, 300);
         NextAttack(4, 600);
         SetPlayer("x", px);
-        std::vector<double> baseXs;
-        const BookBossRun attack = NextAttack(5, 600,
-                                              [&](int)
-                                              {
-                                                  const double x = RealOf(boss, "temp_x");
-                                                  baseXs.push_back(x);
-                                                  if (c.runsAlong) SetPlayer("x", x - 250);
-                                              });
-        const std::vector<int> volleys = StepsMaking("QVenemy_0_32", attack.steps);
-        ASSERT_EQ(volleys.size(), 3u);
-        const int arrival = volleys[0] - 9;
+        const int arrival = approach(5, c.runsAlong);
         ASSERT_GE(arrival, 2);
         if (c.runsAlong)
         {
             // Going to her right, it never comes within 32 pixels of her side nor the wall.
             EXPECT_EQ(arrival, 300);
             EXPECT_LT(baseXs[arrival - 1], px + c.right - 32);
+            // So too the falling shots' approach after the homing shots.
+            SetPlayer("x", px);
+            NextAttack(6, 400);
+            EXPECT_EQ(approach(7, true), 300);
+            // Each later approach counts its steps afresh: with her standing still, the firing
+            // waits until it comes within 32 pixels of the point 320 pixels right of her.
+            SetPlayer("x", px);
+            for (double state : {8.0, 2.0, 3.0, 4.0})
+                NextAttack(state, 700);
+            for (double state : {5.0, 7.0})
+            {
+                SCOPED_TRACE(state);
+                const int later = approach(state, false);
+                ASSERT_GE(later, 2);
+                EXPECT_GE(baseXs[later - 1], px + 320 - 32);
+                EXPECT_LT(baseXs[later - 2], px + 320 - 32);
+                if (state == 5) NextAttack(6, 400);
+            }
         }
         else
         {

@@ -1419,6 +1419,14 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
         for (int k = 0; k < 4; ++k)
             ExpectBookOffset(k, 0, 0);
     }
+    // Its turning is free again after the seeds: with her far to its right it turns to her in
+    // the pause before the next sweep.
+    {
+        SetPlayer("x", RealOf(boss, "x") + 300);
+        const BookBossRun attack = NextAttack(2, 1);
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_NEAR(attack.pause.back().xscale, -1, 1e-9);
+    }
 }
 
 TEST_F(BookBossStage, InSlowMotionItsClocksAndMotionRunAtHalfRateAndItsStepCountAtFullRate)

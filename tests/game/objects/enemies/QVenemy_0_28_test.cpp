@@ -439,6 +439,8 @@ TEST_F(BookBossStage, ItsPoseTurnsBackThroughTheFrontToAPlayerOnItsRightAndFaces
         Step();
         EXPECT_EQ(RealOf(boss, "dir_dis"), 0);
     }
+    // It turns back by a tenth a step too.
+    EXPECT_NEAR(RealOf(boss, "dir"), 0.8, 1e-6);
     Step(12);
     EXPECT_NEAR(RealOf(boss, "dir"), 0, 1e-6);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);

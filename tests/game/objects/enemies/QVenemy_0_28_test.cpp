@@ -861,6 +861,8 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         {
             EXPECT_EQ(RealOf(book, "open_end"), 1);
             EXPECT_EQ(RealOf(book, "move_space_x"), 0);
+            // Closing, each is back in front of the boss at once.
+            EXPECT_EQ(RealOf(book, "depth"), RealOf(boss, "depth") - 20) << book;
         }
         EXPECT_EQ(RealOf(boss, "attack_02d"), 0);
     }

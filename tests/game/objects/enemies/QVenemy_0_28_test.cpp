@@ -197,8 +197,23 @@ class BookBossStage : public TestShotStage
         for (int32_t book : Instances("quarn_book_ob"))
             EXPECT_EQ(RealOf(book, "make_colors"), colour) << book;
     }
-    // The one instance of the object made in the latest frame, read as it is now (noone when none
-    // or more were made).
+    // Every book was asked in this step to light its outline for the flash.
+    void ExpectBooksOutlined(const char* attack)
+    {
+        for (int32_t book : Instances("quarn_book_ob"))
+            EXPECT_EQ(RealOf(book, "outline_true"), 1) << attack << " " << book;
+    }
+    // The sprites of the one-shot rings the boss made in the latest snap's step (its shots make
+    // their own, at their depths).
+    std::vector<double> RingSprites()
+    {
+        std::vector<double> sprites;
+        const double index = harness.ObjectIndex("pemrith_bullet_ring_ob");
+        for (const GameHarnessCall& call : latest)
+            if (call.args.size() == 4 && call.args[3].real == index && Depth(call) == RealOf(boss, "depth") - 50)
+                sprites.push_back(RealOf(MadeId(call), "sprite_index"));
+        return sprites;
+    }
     void ExpectBookOffset(int k, double dx, double dy)
     {
         const int32_t book = static_cast<int32_t>(Book(k));
@@ -424,9 +439,70 @@ TEST_F(BookBossStage, ItsPoseTurnsBackThroughTheFrontToAPlayerOnItsRightAndFaces
         Step();
         EXPECT_EQ(RealOf(boss, "dir_dis"), 0);
     }
+    // It turns back by a tenth a step too.
+    EXPECT_NEAR(RealOf(boss, "dir"), 0.8, 1e-6);
     Step(12);
     EXPECT_NEAR(RealOf(boss, "dir"), 0, 1e-6);
     EXPECT_EQ(RealOf(boss, "sprite_anim"), 374);
+}
+
+TEST_F(BookBossStage, InTheBossRushTheEntrancesEndSignalsTheRushControllerWhichRaisesTheBossBar)
+{
+    const int32_t rush = harness.Create("stage06_task", 0, 0, 0);
+    RushBoss();
+    Step(160);
+    EXPECT_EQ(HudReal("boss_mode"), 0);
+    EXPECT_EQ(RealOf(boss, "camera_vs"), 1) << "the rush spawner's";
+    Step();
+    ASSERT_EQ(RealOf(boss, "appearance"), 1);
+    // The controller took the signal in its step of the same frame.
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(rush, "ivent_bool00a"), 0);
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    harness.Destroy(rush);
+    SetHud("boss_mode", 0);
+}
+
+TEST_F(BookBossStage, ItCanBeGrazedWithinFortyPixels)
+{
+    // Made straight above the player, `gap` pixels above her box; its first step barely moves it.
+    const double top = harness.Get("player", "bbox_top").real;
+    for (double gap : {36.0, 44.0})
+    {
+        SCOPED_TRACE(gap);
+        boss = harness.Create("QVenemy_0_28", PlayerReal("x"), top - gap, BOOK_BOSS_DEPTH);
+        Arena();
+        Step();
+        ASSERT_NEAR(RealOf(boss, "y"), top - gap, 1);
+        ASSERT_NEAR(RealOf(boss, "x"), PlayerReal("x"), 1);
+        EXPECT_EQ(RealOf(boss, "graze_on"), gap < 40 ? 1 : 0);
+        harness.Destroy(boss);
+    }
+}
+
+TEST_F(BookBossStage, ItIsDrawnUpTo128PixelsBeyondTheViewAndNotFartherOut)
+{
+    const double viewX = HudReal("xx"), viewY = HudReal("yy");
+    struct
+    {
+        double dx, dy; // from the view's right edge and its top
+        bool drawn;
+    } const cases[] = {{100, 180, true}, {400, 180, false}, {-300, -100, true}, {-300, -400, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        boss = harness.Create("QVenemy_0_28", viewX + 640 + c.dx, viewY + c.dy, BOOK_BOSS_DEPTH);
+        Arena();
+        harness.ClearCalls();
+        Step();
+        int bodies = 0;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.frame == harness.Frame() && call.args.at(8).real == 1 && call.args.at(2).real == RealOf(boss, "x"))
+                ++bodies;
+        EXPECT_EQ(bodies, c.drawn ? 1 : 0);
+        harness.Destroy(boss);
+    }
 }
 
 TEST_F(BookBossStage, WithHitPointsAtExactlyHalfTheFightStartsWithoutTheHalfHealthEvent)
@@ -457,6 +533,8 @@ TEST_F(BookBossStage, WithHitPointsAtExactlyHalfTheFightStartsWithoutTheHalfHeal
 TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImagesAndFreezesInATimeStop)
 {
     RushBoss();
+    // Mirrored, as when turned to its right (its entrance's looks keep the scale).
+    SetOf(boss, "image_xscale", -1);
     // The trail: 2 entries after one step, then one more a step up to 16.
     for (int step = 1; step <= 16; ++step)
     {
@@ -478,6 +556,9 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
     // The frame's draws, oldest after-image first: 12, 8 and 4 steps back, at their scales.
     const std::vector<double> xs = TestInstanceArray(boss, VAR_afterarray_x);
     const std::vector<double> ys = TestInstanceArray(boss, VAR_afterarray_y);
+    const std::vector<double> xscales = TestInstanceArray(boss, VAR_afterarray_xscale);
+    const std::vector<double> yscales = TestInstanceArray(boss, VAR_afterarray_yscale);
+    EXPECT_EQ(xscales, std::vector<double>(16, -1.0));
     std::vector<GameHarnessCall> draws;
     for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
         if (call.frame == harness.Frame() && call.args.at(8).real < 1) draws.push_back(call);
@@ -487,6 +568,8 @@ TEST_F(BookBossStage, AHitFlashesItWhiteForSixStepsTheTrailFeedsThreeAfterImages
         const int k = 12 - 4 * i;
         EXPECT_EQ(draws[i].args.at(2).real, xs[k]) << k;
         EXPECT_EQ(draws[i].args.at(3).real, ys[k]) << k;
+        EXPECT_EQ(draws[i].args.at(4).real, xscales[k]) << k;
+        EXPECT_EQ(draws[i].args.at(5).real, yscales[k]) << k;
         EXPECT_EQ(draws[i].args.at(6).real, 0) << k;
     }
 
@@ -532,10 +615,14 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // player and moves 1 in that step.
     {
         double startOffset = 0;
+        std::vector<double> ringSprites;
         const BookBossRun attack = NextAttack(2, 700,
                                               [&](int step)
                                               {
+                                                  if (step == 1) ExpectBooksOutlined("sweep");
                                                   if (step == 60) startOffset = RealOf(boss, "dis_space_x");
+                                                  for (double sprite : RingSprites())
+                                                      ringSprites.push_back(sprite);
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 0u);
@@ -544,6 +631,7 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(StepsSounding(8, run).front(), 1);
         const std::vector<int> shots = StepsMaking("QVenemy_0_29", run);
         ASSERT_EQ(shots.size(), 61u);
+        EXPECT_EQ(ringSprites, std::vector<double>(61, 230)) << "a ring of its own look with each shot";
         EXPECT_EQ(shots.front(), 89);
         for (size_t i = 1; i < shots.size(); ++i)
             EXPECT_EQ(shots[i] - shots[i - 1], 8) << i;
@@ -567,16 +655,23 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 3, after 30 steps of pause: the inner books drop a shot each at 60 and 180; 240
     // steps.
     {
-        std::vector<double> sideModes;
+        std::vector<double> sideModes, ringSprites;
         const BookBossRun attack = NextAttack(3, 300,
-                                              [&](int)
+                                              [&](int step)
                                               {
+                                                  if (step == 1) ExpectBooksOutlined("drop");
                                                   for (double mode : MadeNowRead("QVenemy_0_30", "side_mode"))
                                                       sideModes.push_back(mode);
+                                                  for (double sprite : RingSprites())
+                                                  {
+                                                      ringSprites.push_back(step);
+                                                      ringSprites.push_back(sprite);
+                                                  }
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(sideModes, (std::vector<double>{0, 0}));
+        EXPECT_EQ(ringSprites, (std::vector<double>{60, 366, 180, 366})) << "step, sprite";
         EXPECT_EQ(run.size(), 240u);
         EXPECT_EQ(StepsMaking("QVenemy_0_30", run), (std::vector<int>{60, 180}));
         const GameHarnessCall left = MadeAt("QVenemy_0_30", run, 60).at(0);
@@ -598,23 +693,70 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         std::vector<int> glowSteps;
         // Each column as made (seven cells, spraying where it meets the ground) and where it
         // hangs after each step from the one after it is made.
-        std::vector<double> columnCells, columnSprays;
+        std::vector<double> columnCells, columnSprays, columnBookDepths;
         struct ColumnsAt
         {
             int step;
             double leftX, leftY, rightX, rightY;
         };
         std::vector<ColumnsAt> columnsAt;
+        // The rings made with each shot and the sparkles (their turns), the steps the stream's
+        // loop sound was asked for, and the inner books opened from the stream's first steps.
+        std::vector<double> shotRings, sparkleAngles;
+        // Where she stood as each shot left.
+        std::vector<double> herXs, herYs;
+        std::vector<int> loopSteps;
         const BookBossRun attack =
             NextAttack(4, 600,
                        [&](int step)
                        {
+                           if (step == 1)
+                           {
+                               ExpectBooksOutlined("stream");
+                               ExpectBookOffset(0, -128, 192);
+                               ExpectBookOffset(1, 128, 192);
+                           }
+                           if (step == 100)
+                           {
+                               ExpectBookOffset(0, -128, 0);
+                               ExpectBookOffset(1, 128, 0);
+                               for (int k = 0; k < 2; ++k)
+                                   EXPECT_EQ(RealOf(static_cast<int32_t>(Book(k)), "open_on"), 1)
+                                       << BOOK_BOSS_BOOKS[k] << " opens for the stream";
+                           }
+                           // Past the stream the inner books drop back below it until its end.
+                           if (step == 480)
+                           {
+                               ExpectBookOffset(0, -128, 192);
+                               ExpectBookOffset(1, 128, 192);
+                           }
+                           if (harness.Get("audio_task", "loop_audio_40").real == 1)
+                           {
+                               loopSteps.push_back(step);
+                               harness.Set("audio_task", "loop_audio_40", 0);
+                           }
+                           {
+                               // The boss's own rings, in front of it (its shots' sparks lie behind them).
+                               const double index = harness.ObjectIndex("pemrith_bullet_ring_ob");
+                               for (const GameHarnessCall& call : latest)
+                                   if (call.args.size() == 4 && call.args[3].real == index &&
+                                       Depth(call) == RealOf(boss, "depth") - 50)
+                                   {
+                                       const int32_t ring = MadeId(call);
+                                       if (RealOf(ring, "sprite_index") == 385)
+                                           sparkleAngles.push_back(RealOf(ring, "image_angle"));
+                                       else
+                                           shotRings.push_back(RealOf(ring, "sprite_index"));
+                                   }
+                           }
                            if (step == 200) SetPlayer("x", playerX + 300);
                            if (step == 330) SetPlayer("x", playerX);
                            if (step == 90)
                            {
                                columnCells = MadeNowRead("wall_water_ob", "yscale");
                                columnSprays = MadeNowRead("wall_water_ob", "move_mode");
+                               for (int k = 0; k < 2; ++k)
+                                   columnBookDepths.push_back(RealOf(static_cast<int32_t>(Book(k)), "depth"));
                            }
                            if (step > 90 && step < 540)
                            {
@@ -624,7 +766,11 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
                                                     RealOf(right, "x"), RealOf(right, "y")});
                            }
                            for (double dir : MadeNowRead("QVenemy_0_31", "set_dir"))
+                           {
                                directions.push_back(dir);
+                               herXs.push_back(PlayerReal("x"));
+                               herYs.push_back(PlayerReal("y"));
+                           }
                            const std::vector<GameHarnessCall> glows = CallsWith("draw_sprite", 386);
                            if (glows.empty()) return;
                            glowSteps.push_back(step);
@@ -643,6 +789,8 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         const std::vector<GameHarnessCall> columns = MadeAt("wall_water_ob", run, 90);
         ASSERT_EQ(columns.size(), 2u);
         EXPECT_NEAR(X(columns[0]), run[89].bookX[0], 1e-3);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Depth(columns[k]), columnBookDepths.at(k) + 20) << "behind its book";
         EXPECT_EQ(columnCells, (std::vector<double>{7, 7}));
         EXPECT_EQ(columnSprays, (std::vector<double>{1, 1}));
         // Each column hangs from its own inner book, at the point the book held in that step.
@@ -667,6 +815,19 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         ASSERT_EQ(shots.size(), 15u);
         EXPECT_EQ(shots.front(), 114);
         EXPECT_EQ(shots.back(), 464);
+        // The stream's loop sound is asked for with each shot (its shots ask for it too).
+        for (int shot : shots)
+            EXPECT_NE(std::find(loopSteps.begin(), loopSteps.end(), shot), loopSteps.end()) << shot;
+        EXPECT_EQ(shotRings, std::vector<double>(15, 226));
+        // A sparkle every fourth step of the stream, each turned by a whole number of degrees.
+        EXPECT_EQ(sparkleAngles.size(), 93u);
+        EXPECT_TRUE(std::any_of(sparkleAngles.begin(), sparkleAngles.end(), [](double a) { return a != 0; }));
+        for (double angle : sparkleAngles)
+        {
+            EXPECT_GE(angle, 0);
+            EXPECT_LE(angle, 360);
+            EXPECT_EQ(angle, std::round(angle));
+        }
         // The first leaves nearly straight down: it turns by at most 8 degrees from 0.
         ASSERT_EQ(directions.size(), 15u);
         // With her standing below it the stream reaches its aim: from the boss to the point 32
@@ -680,16 +841,28 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
             EXPECT_NEAR(std::remainder(directions[i] - toward, 360.0), 0, 1) << i;
         }
         EXPECT_TRUE(directions[0] <= 8 || directions[0] >= 352) << directions[0];
+        // A shot that turned by less than the stream's full turn reached the aim, also with her
+        // 300 pixels aside.
+        int reachedAside = 0;
         for (size_t i = 1; i < directions.size(); ++i)
         {
             const double turn = std::fabs(std::remainder(directions[i] - directions[i - 1], 360.0));
             EXPECT_LE(turn, 8 + 1e-6) << i;
+            if (turn > 7) continue;
+            const GameHarnessCall shot = MadeAt("QVenemy_0_31", run, shots[i]).at(0);
+            const double toward =
+                std::atan2(-((herYs[i] - 32) - Y(shot)), herXs[i] - X(shot)) / BOOK_BOSS_DEG + 90;
+            EXPECT_NEAR(std::remainder(directions[i] - toward, 360.0), 0, 1) << i;
+            if (herXs[i] != playerX) ++reachedAside;
         }
+        EXPECT_GT(reachedAside, 0);
         EXPECT_TRUE(Instances("wall_water_ob").empty());
         for (int32_t book : Instances("quarn_book_ob"))
         {
             EXPECT_EQ(RealOf(book, "open_end"), 1);
             EXPECT_EQ(RealOf(book, "move_space_x"), 0);
+            // Closing, each is back in front of the boss at once.
+            EXPECT_EQ(RealOf(book, "depth"), RealOf(boss, "depth") - 20) << book;
         }
         EXPECT_EQ(RealOf(boss, "attack_02d"), 0);
     }
@@ -700,10 +873,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         // The player stands at the arena's middle: the boss goes to her left, its books
         // fanned out in front of it, turned to its right.
         int checked = 0;
+        std::vector<double> baseXs;
         const BookBossRun attack =
             NextAttack(5, 500,
                        [&](int)
                        {
+                           baseXs.push_back(RealOf(boss, "temp_x"));
                            if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
                            ++checked;
                            EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
@@ -721,11 +896,21 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(volleys[1] - volleys[0], 20);
         EXPECT_EQ(volleys[2] - volleys[0], 40);
         EXPECT_EQ(static_cast<int>(run.size()) - volleys[0], 70);
+        // The firing starts in the step its base point comes within 32 pixels of the point 320
+        // pixels left of her; the first volley 10 steps into it.
+        {
+            const int arrival = volleys[0] - 9;
+            ASSERT_GE(arrival, 2);
+            const double near = PlayerReal("x") - 320 + 32;
+            EXPECT_LE(baseXs[arrival - 1], near);
+            EXPECT_GT(baseXs[arrival - 2], near);
+        }
         for (int volley : volleys)
             EXPECT_EQ(MadeAt("QVenemy_0_32", run, volley).size(), 10u);
         const BookBossSnap& first = run[volleys[0] - 1];
         const GameHarnessCall shot = MadeAt("QVenemy_0_32", run, volleys[0]).at(0);
         EXPECT_NEAR(X(shot), first.x - 22 * first.xscale, 1e-3);
+        EXPECT_NEAR(Y(shot), first.y + 3, 1e-3);
         EXPECT_EQ(RealOf(boss, "move_dis_y"), BOOK_BOSS_FLOOR - 208);
         EXPECT_EQ(RealOf(boss, "attack_03a"), 0);
     }
@@ -746,12 +931,14 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
     // Attack 7: the low approach and three falling shots 10, 60 and 110 steps into the volley,
     // each told the boss's facing; the end at 350.
     {
-        std::vector<double> told;
+        std::vector<double> told, looks, baseYs;
         const BookBossRun attack = NextAttack(7, 700,
                                               [&](int)
                                               {
                                                   for (double side : MadeNowRead("QVenemy_0_34", "two_dir"))
                                                       told.push_back(side - RealOf(boss, "image_xscale"));
+                                                  looks.push_back(RealOf(boss, "sprite_anim"));
+                                                  baseYs.push_back(RealOf(boss, "temp_y"));
                                               });
         const std::vector<BookBossSnap>& run = attack.steps;
         EXPECT_EQ(attack.pause.size(), 30u);
@@ -762,6 +949,13 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
         EXPECT_EQ(shots[2] - shots[0], 100);
         EXPECT_EQ(static_cast<int>(run.size()) - shots[0], 340);
         ExpectBooksFlash(BookBossColour(255, 255, 0));
+        // The volley pose from the step it arrives, 10 steps before the first shot, until its
+        // return 120 steps into the volley; then it rises back over her.
+        EXPECT_EQ(looks[shots[0] - 10], 372);
+        EXPECT_EQ(looks[shots[0] + 108], 372);
+        EXPECT_NE(looks[shots[0] + 109], 372);
+        EXPECT_LT(baseYs[shots[0] + 129], baseYs[shots[0] + 108] - 5);
+        EXPECT_NEAR(RealOf(boss, "temp_x"), PlayerReal("x"), 40) << "back over her after the shots";
     }
 
     // Attack 8: the seeds at 120, 140 and 160; 240 steps. Its hit points fall below half
@@ -784,6 +978,12 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
                                seeds.push_back({dirs[i], turns[i]});
                        });
         const std::vector<BookBossSnap>& run = attack.steps;
+        // Each seed 5 in front of its maker: the boss, the left book, the right book.
+        EXPECT_EQ(Depth(MadeAt("QVenemy_0_36", run, 120).at(0)), run[119].depth - 5);
+        for (int k = 0; k < 2; ++k)
+            EXPECT_EQ(Depth(MadeAt("QVenemy_0_36", run, 140 + 20 * k).at(0)),
+                      RealOf(static_cast<int32_t>(Book(k)), "depth") - 5)
+                << BOOK_BOSS_BOOKS[k];
         EXPECT_EQ(attack.pause.size(), 30u);
         EXPECT_EQ(run.size(), 240u);
         EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 160}));
@@ -794,8 +994,27 @@ TEST_F(BookBossStage, TheFirstPhaseRunsTheSevenAttacksInTheirCycleAndLowHitPoint
 
     // The pause after it runs the half-health event: the outer books at 140 and 160, the cycle
     // back at attack 2 one step after the event's 240th. The boss rush shows no title line.
+    // Through the event it keeps to the front although she stands far aside; it casts from 60
+    // and faces the front again as the last book comes, at 160.
     {
-        const BookBossRun attack = NextAttack(2, 1);
+        const double playerX = PlayerReal("x");
+        std::vector<double> dirs, looks;
+        const BookBossRun attack = NextAttack(2, 1, {},
+                                              [&](int step)
+                                              {
+                                                  if (step == 1) SetPlayer("x", RealOf(boss, "x") + 300);
+                                                  if (step == 239) SetPlayer("x", playerX);
+                                                  if (step > 1) dirs.push_back(RealOf(boss, "dir"));
+                                                  looks.push_back(RealOf(boss, "sprite_anim"));
+                                              });
+        ASSERT_EQ(looks.size(), 240u);
+        ASSERT_EQ(dirs.size(), 239u);
+        for (size_t i = 0; i < dirs.size(); ++i)
+            ASSERT_NEAR(dirs[i], 0, 1e-9) << "pause step " << i + 2;
+        EXPECT_EQ(looks[58], 374);
+        EXPECT_EQ(looks[59], 377);
+        EXPECT_NE(looks[158], 374);
+        EXPECT_EQ(looks[159], 374);
         EXPECT_EQ(attack.pause.size(), 240u);
         EXPECT_EQ(StepsMaking("quarn_book_ob", attack.pause), (std::vector<int>{140, 160}));
         EXPECT_TRUE(StepsMaking("textbox", attack.pause).empty());
@@ -865,6 +1084,118 @@ TEST_F(BookBossStage, WithThePlayerInTheArenasLeftHalfTheLowApproachesGoToHerRig
         EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[1]).at(0)), run[shots[1] - 1].bookX[1], 1e-3);
         EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[2]).at(0)), run[shots[2] - 1].bookX[0], 1e-3);
         EXPECT_EQ(RealOf(boss, "attack_05a"), 0);
+    }
+}
+
+TEST_F(BookBossStage, StandingRightOfThePlayerItSweepsFromHerRightFirstAndBackAgain)
+{
+    RushBoss();
+    StartFight();
+    if (HasFatalFailure()) return;
+    // She steps 200 pixels to its left just before the sweep starts: the swing starts 128 to her
+    // right, goes to 128 on her left and back to 128 on her right; the shots as from the left.
+    std::vector<double> offsets;
+    const BookBossRun attack = NextAttack(2, 700,
+                                          [&](int step)
+                                          {
+                                              if (step == 59) SetPlayer("x", RealOf(boss, "x") - 200);
+                                              offsets.push_back(RealOf(boss, "dis_space_x"));
+                                          });
+    const std::vector<BookBossSnap>& run = attack.steps;
+    ASSERT_EQ(run.size(), 572u);
+    EXPECT_GT(run[59].x, PlayerReal("x"));
+    EXPECT_EQ(offsets[58], 0);
+    EXPECT_EQ(offsets[59], 127);
+    EXPECT_EQ(offsets[60], 126);
+    EXPECT_EQ(offsets[314], -128);
+    EXPECT_EQ(offsets[315], -127);
+    EXPECT_EQ(*std::min_element(offsets.begin(), offsets.end()), -128);
+    EXPECT_EQ(*std::max_element(offsets.begin(), offsets.end()), 128);
+    EXPECT_EQ(offsets[570], 128);
+    EXPECT_EQ(offsets[571], 0);
+    EXPECT_EQ(StepsMaking("QVenemy_0_29", run).size(), 61u);
+    EXPECT_EQ(RealOf(boss, "free_dir"), 1);
+}
+
+TEST_F(BookBossStage, TheLowApproachEndsAtTheArenasRightWallOrAfterThreeHundredStepsWithoutArriving)
+{
+    struct
+    {
+        const char* name;
+        double left, right; // the arena's walls from the player's start
+        bool runsAlong;     // she follows 250 pixels behind it, so that it never comes near her side
+    } const cases[] = {{"the wall", -100, 240, false}, {"the limit", -600, 1400, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RushBoss();
+        const double px = PlayerReal("x");
+        SetOf(boss, "x_set_left", px + c.left);
+        SetOf(boss, "x_set_right", px + c.right);
+        StartFight();
+        if (HasFatalFailure()) return;
+        // A low approach (attack 5 or 7) and the step its firing began in, 9 before its first
+        // shot; its base point in each step.
+        std::vector<double> baseXs;
+        auto approach = [&](double state, bool runsAlong)
+        {
+            baseXs.clear();
+            const BookBossRun attack = NextAttack(state, 700,
+                                                  [&](int)
+                                                  {
+                                                      const double x = RealOf(boss, "temp_x");
+                                                      baseXs.push_back(x);
+                                                      if (runsAlong) SetPlayer("x", x - 250);
+                                                  });
+            const std::vector<int> shots = StepsMaking(state == 5 ? "QVenemy_0_32" : "QVenemy_0_34", attack.steps);
+            EXPECT_EQ(shots.size(), 3u) << state;
+            return shots.empty() ? 0 : shots[0] - 9;
+        };
+        NextAttack(2, 700);
+        NextAttack(3, 300);
+        NextAttack(4, 600);
+        SetPlayer("x", px);
+        const int arrival = approach(5, c.runsAlong);
+        ASSERT_GE(arrival, 2);
+        if (c.runsAlong)
+        {
+            // Going to her right, it never comes within 32 pixels of her side nor the wall.
+            EXPECT_EQ(arrival, 300);
+            EXPECT_LT(baseXs[arrival - 1], px + c.right - 32);
+            // So too the falling shots' approach after the homing shots.
+            SetPlayer("x", px);
+            NextAttack(6, 400);
+            EXPECT_EQ(approach(7, true), 300);
+            // Each later approach counts its steps afresh: with her standing still, the firing
+            // waits until it comes within 32 pixels of the point 320 pixels right of her.
+            SetPlayer("x", px);
+            for (double state : {8.0, 2.0, 3.0, 4.0})
+                NextAttack(state, 700);
+            for (double state : {5.0, 7.0})
+            {
+                SCOPED_TRACE(state);
+                const int later = approach(state, false);
+                ASSERT_GE(later, 2);
+                EXPECT_GE(baseXs[later - 1], px + 320 - 32);
+                EXPECT_LT(baseXs[later - 2], px + 320 - 32);
+                if (state == 5) NextAttack(6, 400);
+            }
+        }
+        else
+        {
+            // The point 320 pixels beyond her right side is past the wall: it stops
+            // within 32 pixels of the wall.
+            const double near = px + c.right - 32;
+            EXPECT_LT(arrival, 300);
+            EXPECT_GE(baseXs[arrival - 1], near);
+            EXPECT_LT(baseXs[arrival - 2], near);
+        }
+        SetPlayer("x", px);
+        for (int32_t book : Instances("quarn_book_ob"))
+            harness.Destroy(book);
+        harness.Destroy(boss);
+        SetHud("boss_mode", 0);
+        Step();
     }
 }
 
@@ -967,6 +1298,12 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
         const std::vector<BookBossSnap> run = NextAttack(4, 600,
                                                          [&](int step)
                                                          {
+                                                             // The outer books close in above it.
+                                                             if (step == 1)
+                                                             {
+                                                                 ExpectBookOffset(2, 32, -32);
+                                                                 ExpectBookOffset(3, -32, -32);
+                                                             }
                                                              if (step == 114)
                                                                  directions =
                                                                      MadeNowRead("QVenemy_0_31", "set_dir");
@@ -981,44 +1318,118 @@ TEST_F(BookBossStage, TheSecondPhaseAddsTheOuterBooksShotsToEveryAttack)
         EXPECT_EQ(directions[2], 0);
         EXPECT_EQ(StepsMaking("QVenemy_0_31", run).size(), 15u);
     }
-    // Attack 5: five volleys, 10 steps apart.
+    // Attack 5: five volleys, 10 steps apart. With her at the arena's middle the boss goes to
+    // her left, all four books fanned out in front of it, and fires its own, then the outer left
+    // book's, the inner left's, the outer right's and the inner right's.
     {
-        const std::vector<BookBossSnap> run = NextAttack(5, 500).steps;
+        int checked = 0;
+        const std::vector<BookBossSnap> run =
+            NextAttack(5, 500,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_32", "set_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_03a"), 4);
+                           ExpectBookOffset(0, 196, -64);
+                           ExpectBookOffset(1, 128, -128);
+                           ExpectBookOffset(2, 64, -128);
+                           ExpectBookOffset(3, 160, -192);
+                       })
+                .steps;
+        EXPECT_EQ(checked, 1);
         const std::vector<int> volleys = StepsMaking("QVenemy_0_32", run);
         ASSERT_EQ(volleys.size(), 5u);
         for (size_t i = 1; i < volleys.size(); ++i)
             EXPECT_EQ(volleys[i] - volleys[i - 1], 10) << i;
+        const int fromBook[] = {2, 0, 3, 1};
+        for (size_t i = 1; i < volleys.size(); ++i)
+            EXPECT_NEAR(X(MadeAt("QVenemy_0_32", run, volleys[i]).at(0)), run[volleys[i] - 1].bookX[fromBook[i - 1]],
+                        1e-3)
+                << i;
     }
-    // Attack 6: four homing shots, the outer left book's first.
+    // Attack 6: four homing shots, the outer left book's first. It follows her as she moves 200
+    // pixels to the right.
     {
-        const std::vector<BookBossSnap> run = NextAttack(6, 400).steps;
+        const double playerX = PlayerReal("x");
+        const std::vector<BookBossSnap> run = NextAttack(6, 400,
+                                                         [&](int step)
+                                                         {
+                                                             if (step == 1) SetPlayer("x", playerX + 200);
+                                                         })
+                                                  .steps;
+        EXPECT_NEAR(RealOf(boss, "temp_x"), playerX + 200, 40);
         EXPECT_EQ(StepsMaking("QVenemy_0_33", run), (std::vector<int>{150, 180, 210, 240}));
         EXPECT_NEAR(X(MadeAt("QVenemy_0_33", run, 150).at(0)), run[149].bookX[2], 1e-3);
     }
-    // Attack 7: five falling shots, 25 steps apart.
+    // Attack 7: five falling shots, 25 steps apart. She waits just inside the arena's left half: the boss
+    // goes to her right, the books fanned out in front of it, and fires its own, then the outer
+    // right book's, the inner right's, the outer left's and the inner left's.
     {
-        const std::vector<BookBossSnap> run = NextAttack(7, 700).steps;
+        int checked = 0;
+        const std::vector<BookBossSnap> run =
+            NextAttack(7, 700,
+                       [&](int)
+                       {
+                           if (checked || MadeNowRead("QVenemy_0_34", "two_dir").empty()) return;
+                           ++checked;
+                           EXPECT_EQ(RealOf(boss, "attack_05a"), 3);
+                           ExpectBookOffset(0, -128, -128);
+                           ExpectBookOffset(1, -196, -64);
+                           ExpectBookOffset(2, -160, -192);
+                           ExpectBookOffset(3, -64, -128);
+                       },
+                       [&](int step)
+                       {
+                           if (step == 1) SetPlayer("x", (BOOK_BOSS_LEFT + BOOK_BOSS_RIGHT) / 2 - 40);
+                       })
+                .steps;
+        EXPECT_EQ(checked, 1);
         const std::vector<int> shots = StepsMaking("QVenemy_0_34", run);
         ASSERT_EQ(shots.size(), 5u);
         for (size_t i = 1; i < shots.size(); ++i)
             EXPECT_EQ(shots[i] - shots[i - 1], 25) << i;
+        const int fromBook[] = {3, 1, 2, 0};
+        for (size_t i = 1; i < shots.size(); ++i)
+            EXPECT_NEAR(X(MadeAt("QVenemy_0_34", run, shots[i]).at(0)), run[shots[i] - 1].bookX[fromBook[i - 1]],
+                        1e-3)
+                << i;
     }
     // Attack 8: the outer books' seeds at 150 and 170, their arms turned the other way; the
     // books home at its end.
     {
         std::vector<double> turns;
+        const double playerX = PlayerReal("x");
         const std::vector<BookBossSnap> run =
             NextAttack(8, 300,
-                       [&](int)
+                       [&](int step)
                        {
+                           // It follows her as she moves back 200 pixels to the right.
+                           if (step == 1) SetPlayer("x", playerX + 200);
+                           // The inner books go out and down, the outer ones up.
+                           if (step == 60)
+                           {
+                               ExpectBookOffset(0, -64, 64);
+                               ExpectBookOffset(1, 64, 64);
+                               ExpectBookOffset(2, 0, -64);
+                               ExpectBookOffset(3, 0, -64);
+                           }
                            for (double turn : MadeNowRead("QVenemy_0_36", "set_pos"))
                                turns.push_back(turn);
                        })
                 .steps;
+        EXPECT_NEAR(RealOf(boss, "temp_x"), playerX + 200, 40);
         EXPECT_EQ(StepsMaking("QVenemy_0_36", run), (std::vector<int>{120, 140, 150, 160, 170}));
         EXPECT_EQ(turns, (std::vector<double>{0, 1, -1.5, 1, 1.5}));
         for (int k = 0; k < 4; ++k)
             ExpectBookOffset(k, 0, 0);
+    }
+    // Its turning is free again after the seeds: with her far to its right it turns to her in
+    // the pause before the next sweep.
+    {
+        SetPlayer("x", RealOf(boss, "x") + 300);
+        const BookBossRun attack = NextAttack(2, 1);
+        EXPECT_EQ(attack.pause.size(), 30u);
+        EXPECT_NEAR(attack.pause.back().xscale, -1, 1e-9);
     }
 }
 

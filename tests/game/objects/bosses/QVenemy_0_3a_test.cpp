@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
@@ -111,8 +112,10 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
 
     harness.ClearCalls();
     harness.Set("input_task", "ignore_A", 1);
+    double starSpreadY = 0;
     for (int step = 1; step <= 146; ++step)
     {
+        ClearShake();
         Step();
         const int64_t frame = harness.Frame();
         const double count = 2.0 * step;
@@ -139,8 +142,16 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
                             span,
                     1e-3)
             << step;
-        // A star every third step while unseen.
-        EXPECT_EQ(MadeIn("brell_star_effect", frame).size(), count < 200 && step % 3 == 1 ? 1u : 0u) << step;
+        // A star every third step while unseen, round where it is drawn and just in front of it.
+        const std::vector<GameHarnessCall> stars = MadeIn("brell_star_effect", frame);
+        EXPECT_EQ(stars.size(), count < 200 && step % 3 == 1 ? 1u : 0u) << step;
+        for (const GameHarnessCall& star : stars)
+        {
+            EXPECT_LE(std::fabs(star.args[0].real - RealOf(boss, "x")), 8 + 1e-9) << step;
+            EXPECT_LE(std::fabs(star.args[1].real - RealOf(boss, "y")), 12 + 1e-9) << step;
+            EXPECT_EQ(star.args[2].real, RealOf(boss, "depth") - 5) << step;
+            starSpreadY = std::max(starSpreadY, std::fabs(star.args[1].real - RealOf(boss, "y")));
+        }
         // Nothing of it is drawn until it shows itself.
         EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), frame).size(), count >= 200 ? 4u : 0u)
             << step; // with its three afterimages
@@ -156,6 +167,12 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
             const std::vector<GameHarnessCall> mists = MadeIn("koveth_after_mist", frame);
             ASSERT_EQ(mists.size(), 1u);
             EXPECT_EQ(mists[0].args[2].real, RealOf(boss, "depth") + 10);
+            const int32_t mist = static_cast<int32_t>(mists[0].result.real);
+            if (Alive(mist))
+            {
+                EXPECT_EQ(RealOf(mist, "sprite_index"), 337) << "the mist's own look";
+            }
+            EXPECT_TRUE(ShakenBy(3)) << Shake();
             EXPECT_EQ(MadeIn("brell_snow_par", frame).size(), 5u);
         }
         // The wings grow once the count passes 220, to full size in ten steps.
@@ -166,6 +183,7 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
         EXPECT_EQ(RealOf(boss, "attack_number"), count > 290 ? 1 : 0) << step;
         EXPECT_EQ(RealOf(boss, "invincible"), count > 290 ? 0 : 2) << step;
     }
+    EXPECT_GT(starSpreadY, 8) << "the stars spread further up and down than across";
     EXPECT_TRUE(Made("textbox").empty()) << "no dialogue in a fight saved as reached";
     EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0) << "the fight's start releases the input";
     EXPECT_EQ(HudReal("boss_mode"), 1);
@@ -205,6 +223,66 @@ TEST_F(IceBossFightStage, ItsDialogueHoldsTheFightUntilItEndsOrTheFightIsSaved)
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "invincible"), 0);
     EXPECT_EQ(harness.GetGlobal("music_play").text, "boss08");
+}
+
+// Read to its end, the dialogue starts the fight and marks the fight as reached, so that a
+// retry skips the dialogue.
+TEST_F(IceBossFightStage, ItsDialogueReadToItsEndStartsTheFightAndMarksItReached)
+{
+    harness.SetGlobal("notsave", 0);
+    EnteringBoss();
+    CInstance* self = Instance_FindByID(boss);
+    ASSERT_NE(self, nullptr);
+    // The dialogue as a dialogue file of one message gives it.
+    const GameValue lines = Game_Global(VAR_txt);
+    Game_Global(VAR_txt) = Game_Array(self, self, "#s75", "Cold words", "#end");
+    Step(145);
+    const bool opened = harness.FirstInstance("textbox") != NOONE;
+    // Read through with the confirm key, tapped every third frame.
+    const bool ended = opened && harness.RunUntil(
+                                     [&]
+                                     {
+                                         if (RealOf(boss, "appearance") == 1) return true;
+                                         if (harness.Frame() % 3 == 0) Press(KEY_ATTACK);
+                                         return false;
+                                     },
+                                     600, "the dialogue's end");
+    Game_Global(VAR_txt) = lines;
+    for (int32_t box = harness.FirstInstance("textbox"); box != NOONE; box = harness.FirstInstance("textbox"))
+        harness.Destroy(box);
+    ASSERT_TRUE(opened) << "the dialogue is up";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(harness.GetGlobal("notsave").real, 9);
+    EXPECT_EQ(harness.GetGlobal("music_play").text, "boss08");
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+}
+
+// The fight's start caption is written in the edition's script, beneath the view's top left.
+TEST_F(IceBossFightStage, ItsFightCaptionIsWrittenInTheEditionsScript)
+{
+    const GameHarnessValue china = harness.GetGlobal("steam_china");
+    const struct
+    {
+        double china;
+        const char* caption;
+    } editions[] = {{0, "開始"}, {1, "开始"}};
+    for (const auto& e : editions)
+    {
+        SCOPED_TRACE(e.caption);
+        harness.SetGlobal("steam_china", e.china);
+        harness.SetGlobal("notsave", 9);
+        SetHud("boss_mode", 0);
+        EnteringBoss();
+        harness.ClearCalls();
+        Step(146);
+        const std::vector<GameHarnessCall> captions = Made("patapata_anim_j");
+        ASSERT_EQ(captions.size(), 1u);
+        EXPECT_EQ(Of(static_cast<int32_t>(captions[0].result.real), "set_string"),
+                  GameHarnessValue(e.caption));
+        harness.Destroy(boss);
+    }
+    harness.SetGlobal("steam_china", china);
 }
 
 TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHalfHealth)

@@ -368,6 +368,60 @@ TEST_F(IceBossFightStage, ItGlidesToItsTargetInsideTheArenaAndTurnsItsWingsWithI
     EXPECT_NEAR(RealOf(boss, "wing_dir"), 0.7, 1e-6);
 }
 
+// Where it is drawn: its base, its hover and its tremble, each ramped in by a tenth a step and
+// settling there; the tremble fades out to rest. Its base glides up and down as it does across.
+TEST_F(IceBossFightStage, ItIsDrawnAtItsBaseWithItsHoverAndTrembleThatRampAndSettle)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "shake_span_on", 1);
+    double settledHover = 0, settledTremble = 0;
+    for (int step = 1; step <= 40; ++step)
+    {
+        const double h0 = RealOf(boss, "huwahuwa_round"), s0 = RealOf(boss, "shake_round");
+        Step();
+        const double h = RealOf(boss, "huwahuwa_round"), s = RealOf(boss, "shake_round");
+        ASSERT_EQ(h, h0 + 1) << step;
+        ASSERT_EQ(s, s0 + 2) << step;
+        const double hover = RealOf(boss, "huwahuwa_span"), tremble = RealOf(boss, "shake_span");
+        const auto sn = [](double d) { return std::sin(d * ICE_BOSS_TEST_DEG); };
+        const auto cs = [](double d) { return std::cos(d * ICE_BOSS_TEST_DEG); };
+        EXPECT_NEAR(RealOf(boss, "x"),
+                    RealOf(boss, "temp_x") + sn(h) * cs(h * 1.5) * 8 * hover +
+                        sn(s * 15) * cs(s * 10) * 1.5 * tremble,
+                    1e-3)
+            << step;
+        EXPECT_NEAR(RealOf(boss, "y"),
+                    RealOf(boss, "temp_y") + cs(h * 2) * sn(h * 0.5) * 16 * hover +
+                        cs(s * 17) * cs(s * 13) * 1.5 * tremble,
+                    1e-3)
+            << step;
+        if (step == 30)
+        {
+            settledHover = hover;
+            settledTremble = tremble;
+        }
+    }
+    EXPECT_NEAR(settledHover, 1, 0.1 + 1e-9);
+    EXPECT_EQ(RealOf(boss, "huwahuwa_span"), settledHover) << "the hover stops growing";
+    EXPECT_EQ(RealOf(boss, "shake_span"), settledTremble) << "the tremble stops growing";
+    SetOf(boss, "shake_span_on", 0);
+    Step(30);
+    const double rest = RealOf(boss, "shake_span");
+    EXPECT_NEAR(rest, 0, 0.1 + 1e-9);
+    Step(10);
+    EXPECT_EQ(RealOf(boss, "shake_span"), rest) << "the tremble stops fading";
+
+    // Up toward a target above it: the base rises to it, and its x stays.
+    const double baseX = RealOf(boss, "temp_x"), baseY = RealOf(boss, "temp_y");
+    SetOf(boss, "move_dis_x", baseX);
+    SetOf(boss, "move_dis_y", baseY - 200);
+    Step(80);
+    EXPECT_NEAR(RealOf(boss, "temp_x"), baseX, 1e-6);
+    EXPECT_NEAR(RealOf(boss, "temp_y"), baseY - 200, 1);
+}
+
 // Attack 00 sends its shots to the side it faces and drifts up and away; attack 02 sends
 // them homing down toward that side and edges toward the point 96 pixels left of the player.
 TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTheyAreDrawn)

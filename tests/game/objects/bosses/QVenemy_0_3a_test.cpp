@@ -504,6 +504,11 @@ TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTh
                 ASSERT_TRUE(made.empty()) << step;
             EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= firstStep && step < firstStep + 100 ? 1 : 0)
                 << step;
+            if (step == firstStep)
+            {
+                EXPECT_EQ(RealOf(boss, "move_dis_x"), targetX) << "the drift starts after clock 100";
+                EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY);
+            }
             if (step > firstStep && step < firstStep + 100)
             {
                 if (v.homing)
@@ -551,12 +556,13 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
     Step();
     ASSERT_EQ(RealOf(boss, "attack_number"), 3);
     EXPECT_EQ(RealOf(boss, "move_dis_x"), bossX > playerX ? playerX - 256 : playerX + 256);
-    int pillars = 0, mists = 0;
+    int pillars = 0, mists = 0, driftingShards = 0;
     for (int step = 2; step <= 192; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), xscale = RealOf(boss, "image_xscale");
         // From clock 80 it no longer turns to her: she crosses to its other side then.
         if (step == 80) SetPlayer("x", 2 * x - PlayerReal("x"));
+        ClearShake();
         Step();
         const int64_t frame = harness.Frame();
         if (step == 80)
@@ -609,13 +615,16 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
                 EXPECT_EQ(shard.args[1].real, HALL_FLOOR);
                 const int32_t id = static_cast<int32_t>(shard.result.real);
                 if (!Alive(id)) continue;
-                const double launch = RealOf(id, "gravity_C");
+                const double launch = RealOf(id, "gravity_C"), drift = RealOf(id, "velocity_X");
                 EXPECT_TRUE(launch >= -8 && launch <= -4) << launch;
+                EXPECT_LE(std::fabs(drift), 1) << drift;
+                if (drift != 0) ++driftingShards;
                 // Its still frame: the launch's speed less 4 (the launch as its first step left it).
                 EXPECT_NEAR(RealOf(id, "image_index"), std::fabs(launch) - 4, 0.2 + 1e-9) << launch;
             }
             EXPECT_EQ(harness.Get("audio_task", "loop_audio_15").real, 1);
             harness.Set("audio_task", "loop_audio_15", 0);
+            EXPECT_TRUE(ShakenBy(2)) << step << " " << Shake();
             ++pillars;
         }
         else
@@ -626,6 +635,7 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
         }
     }
     EXPECT_EQ(pillars, 13);
+    EXPECT_GT(driftingShards, 0) << "the shards drift either way";
     EXPECT_EQ(mists, 31);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
@@ -651,6 +661,8 @@ TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpee
     for (int step = 2; step <= 181; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), baseX = RealOf(boss, "temp_x");
+        // Its end turns it to her again: she stands behind it then.
+        if (step == 181) SetPlayer("x", x + 200 * RealOf(boss, "image_xscale"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -692,6 +704,8 @@ TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpee
         {
             ASSERT_EQ(RealOf(boss, "attack_number"), 5) << step;
         }
+        else
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << "the end faces her";
     }
     EXPECT_EQ(thrown, 9);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
@@ -715,6 +729,8 @@ TEST_F(IceBossFightStage, ItsFreezingBubbleLeavesAheadOfItWhileItTrembles)
     {
         ClearShake();
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        // From clock 70 it no longer turns to her: she crosses to its other side then.
+        if (step == 70) SetPlayer("x", 2 * x - PlayerReal("x"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -776,6 +792,13 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
     EXPECT_EQ(RealOf(boss, "attack_number00"), 0) << "at full health the cycle starts again";
     int mists = 0, volleys = 0, curtains = 0;
     const double shifts[] = {20, 0, 1, 2};
+    // Its poses from these steps on.
+    const struct
+    {
+        int from;
+        double pose;
+    } poses[] = {{80, 669}, {200, 664}, {300, 663}, {460, 664}, {520, 665}, {660, 664}};
+    size_t pose = 0;
     std::vector<int32_t> row;
     for (int step = 2; step <= 700; ++step)
     {
@@ -784,6 +807,25 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
+        // It faces her while it crosses to her other side, until its mist pose.
+        if (step < 80)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << step;
+        }
+        while (pose + 1 < std::size(poses) && step >= poses[pose + 1].from)
+            ++pose;
+        if (step >= poses[0].from)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), poses[pose].pose) << step;
+        }
+        {
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 191.0), step == 100 ? 1 : 0) << step;
+        }
+        if (step == 460)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 160) << "it rises for the curtains";
+        }
         if (step == 20)
         {
             EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX + 256 : playerX - 256);
@@ -838,6 +880,7 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
             if (Alive(id))
             {
                 EXPECT_EQ(RealOf(id, "set_dir"), xscale == 1 ? -90 : 90);
+                EXPECT_EQ(RealOf(id, "image_angle"), xscale == 1 ? 0 : 180);
             }
             ++volleys;
         }
@@ -900,6 +943,8 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
     for (int step = 2; step <= 150; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        // It turns to her again as it lets the pillar go: she crosses to its other side then.
+        if (step == 90) SetPlayer("x", 2 * x - PlayerReal("x"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -909,6 +954,10 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
             EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 128);
         }
         EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 70 ? 1 : 0) << step;
+        if (step >= 70)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 663) << step;
+        }
         const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3h", frame);
         if (step == 90)
         {
@@ -920,7 +969,9 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
             EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") - 10);
             pillar = static_cast<int32_t>(made[0].result.real);
             EXPECT_EQ(RealOf(pillar, "set_dir"), facing == 1 ? -90 : 90);
+            EXPECT_EQ(RealOf(pillar, "image_angle"), facing == 1 ? -90 : 90);
             EXPECT_EQ(RealOf(pillar, "image_xscale"), 0);
+            EXPECT_EQ(RealOf(pillar, "image_yscale"), 0);
             const std::vector<double> sounds = SoundsIn(frame);
             EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 50.0), 1);
         }

@@ -993,6 +993,60 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
     EXPECT_EQ(RealOf(boss, "attack_number"), 2);
 }
 
+// In slow motion its pause between attacks, every attack's clock, its hover and its tremble
+// run at half pace.
+TEST_F(IceBossFightStage, InSlowMotionItsPauseItsAttacksAndItsSwayRunAtHalfPace)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    FightingBoss();
+    SetOf(boss, "hp_herf_message", 1);
+    Step(60);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1) << "30 of its pause's 31 steps";
+    const double hover = RealOf(boss, "huwahuwa_round"), tremble = RealOf(boss, "shake_round");
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    EXPECT_EQ(RealOf(boss, "huwahuwa_round"), hover + 0.5);
+    EXPECT_EQ(RealOf(boss, "shake_round"), tremble + 1);
+    const struct
+    {
+        double place, number;
+        const char* clock;
+        double first; // the clock after the step that chose the attack
+    } attacks[] = {
+        {0, 2, "attack_00a", 70},  {1, 3, "attack_01a", 0.5}, {2, 6, "attack_04a", 0.5},
+        {3, 4, "attack_02a", 50},  {4, 5, "attack_03a", 0.5}, {5, 7, "attack_05a", 0.5},
+        {6, 8, "attack_06a", 0.5},
+    };
+    for (const auto& a : attacks)
+    {
+        SCOPED_TRACE(a.clock);
+        SetOf(boss, "attack_number", 1);
+        SetOf(boss, a.clock, 0);
+        SetOf(boss, "attack_number00", a.place);
+        SetOf(boss, "attack_interval", 30);
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), a.number);
+        EXPECT_EQ(RealOf(boss, a.clock), a.first);
+        Step(4);
+        EXPECT_EQ(RealOf(boss, a.clock), a.first + 2);
+        SetOf(boss, a.clock, 0);
+    }
+    // The storm's volleys come every twelfth step instead of every sixth.
+    SetOf(boss, "attack_number", 7);
+    SetOf(boss, "attack_05a", 320);
+    SetOf(boss, "attack_05d", 0.5);
+    harness.ClearCalls();
+    std::vector<int> volleys;
+    for (int step = 0; step < 14; ++step)
+    {
+        Step();
+        if (!MadeIn("QVenemy_0_3g", harness.Frame()).empty()) volleys.push_back(step);
+    }
+    EXPECT_EQ(volleys, (std::vector<int>{0, 12}));
+    ASSERT_EQ(PlayerReal("slow"), 1) << "still in slow motion";
+}
+
 // The game's pause holds everything; a time stop holds its attack and its motion, while a
 // hit still flashes and jolts it.
 TEST_F(IceBossFightStage, PausedOrInStoppedTimeItHoldsItsAttackButAHitStillFlashesAndJoltsIt)

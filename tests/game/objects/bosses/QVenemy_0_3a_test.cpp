@@ -1107,13 +1107,106 @@ TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
     for (const GameHarnessCall& fog : CallsIn("gpu_set_fog", frame))
         if (fog.args[0].real == 1 && fog.args[1].real == ICE_BOSS_TEST_WHITE) ++whiteFog;
     EXPECT_EQ(whiteFog, 1u) << "the silhouette";
-    EXPECT_EQ(DrawsOf(671, frame).size(), 4u);
-    EXPECT_EQ(DrawsOf(670, frame).size(), 2u);
+    // The six wings, right before left row by row: each hangs from the history entry of its
+    // age, the left ones mirrored in their frames and their lean, the lower ones upside down.
+    const std::vector<GameHarnessCall> small = DrawsOf(671, frame), large = DrawsOf(670, frame);
+    ASSERT_EQ(small.size(), 4u);
+    ASSERT_EQ(large.size(), 2u);
+    {
+        const std::vector<double> ys = History(VAR_afterarray_y);
+        const double lean = (RealOf(boss, "y") - ys[2]) * 8, wingDir = RealOf(boss, "wing_dir");
+        const double turn = std::cos(wingDir * M_PI);
+        ASSERT_GT(std::fabs(lean), 1e-3) << "it hovers, so the wings lean";
+        const struct
+        {
+            const GameHarnessCall& draw;
+            const char* wing;
+            int age;
+            double dx, turn, dy;
+            bool left, lower;
+        } wings[] = {
+            {small[0], "wing_r1", 6, 12, 10, 15, false, false},
+            {small[1], "wing_l1", 6, -12, 10, 15, true, false},
+            {large[0], "wing_r2", 4, 20, 11, 0, false, false},
+            {large[1], "wing_l2", 4, -20, 11, 0, true, false},
+            {small[2], "wing_r3", 2, 12, 10, -15, false, true},
+            {small[3], "wing_l3", 2, -12, 10, -15, true, true},
+        };
+        for (const auto& w : wings)
+        {
+            SCOPED_TRACE(w.wing);
+            const double size = RealOf(boss, w.wing);
+            const std::vector<GameHarnessValue>& a = w.draw.args;
+            EXPECT_NEAR(a[1].real, wingDir * 2.9 + (w.left ? 3 : 0), 1e-9);
+            EXPECT_NEAR(a[2].real, xs[static_cast<size_t>(w.age)] + w.dx + turn * w.turn, 1e-6);
+            EXPECT_NEAR(a[3].real, ys[static_cast<size_t>(w.age)] + w.dy, 1e-6);
+            EXPECT_EQ(a[4].real, -size);
+            EXPECT_EQ(a[5].real, w.lower ? -size : size);
+            EXPECT_NEAR(a[6].real, w.left ? -lean : lean, 1e-6);
+        }
+    }
     // A launched wing is not drawn.
     SetOf(boss, "wing_r2", -10);
     harness.ClearCalls();
     Step();
     EXPECT_EQ(DrawsOf(670, harness.Frame()).size(), 1u);
+}
+
+// Far outside the view it is not drawn; back near it, it is.
+TEST_F(IceBossFightStage, ItIsNotDrawnFarOutsideTheView)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "camera_vs", 0);
+    SetOf(boss, "x_set_right", 8000);
+    const double viewX = HudReal("xx");
+    const struct
+    {
+        double x;
+        bool drawn;
+    } places[] = {{viewX + 640 + 600, false}, {viewX + 320, true}};
+    for (const auto& p : places)
+    {
+        SCOPED_TRACE(p.x);
+        for (const char* v : {"temp_x", "move_dis_x", "x"})
+            SetOf(boss, v, p.x);
+        Step(20);
+        harness.ClearCalls();
+        Step();
+        EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), harness.Frame()).empty(), !p.drawn);
+    }
+}
+
+// Graze points are handed out while the player is close, and the reserve refills by a
+// thousandth a step while fewer than 8 are left; it is kept 10 behind the player.
+TEST_F(IceBossFightStage, ItIsGrazedCloseByRefillsItsReserveAndStaysBehindThePlayer)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "huwahuwa_span_on", 0);
+    SetOf(boss, "depth", 0);
+    const struct
+    {
+        double mp, after;
+    } refills[] = {{5, 5.001}, {7.9995, 8.0005}, {8.0005, 8.0005}};
+    for (const auto& r : refills)
+    {
+        SetOf(boss, "enemy_mp", r.mp);
+        Step();
+        EXPECT_NEAR(RealOf(boss, "enemy_mp"), r.after, 1e-9) << r.mp;
+    }
+    EXPECT_EQ(RealOf(boss, "depth"), PlayerReal("depth") + 10);
+
+    // Beside the player, within the graze's reach.
+    const double mp = RealOf(boss, "enemy_mp");
+    for (const char* v : {"temp_x", "move_dis_x"})
+        SetOf(boss, v, PlayerReal("x") + 30);
+    for (const char* v : {"temp_y", "move_dis_y"})
+        SetOf(boss, v, PlayerReal("y") - 16);
+    Step(10);
+    EXPECT_LT(RealOf(boss, "enemy_mp"), mp - 1) << "grazed";
 }
 
 TEST_F(IceBossFightStage, ItsDefeatClearsEveryAttackObjectAndHandsTheArenaToItsSequence)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/runtime/Game_Runtime.h"
 #include "tests/game/objects/enemies/BossShotStage.h"
 #include "tests/support/TestInstanceArray.h"
 
@@ -111,8 +112,10 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
 
     harness.ClearCalls();
     harness.Set("input_task", "ignore_A", 1);
+    double starSpreadY = 0;
     for (int step = 1; step <= 146; ++step)
     {
+        ClearShake();
         Step();
         const int64_t frame = harness.Frame();
         const double count = 2.0 * step;
@@ -139,8 +142,16 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
                             span,
                     1e-3)
             << step;
-        // A star every third step while unseen.
-        EXPECT_EQ(MadeIn("brell_star_effect", frame).size(), count < 200 && step % 3 == 1 ? 1u : 0u) << step;
+        // A star every third step while unseen, round where it is drawn and just in front of it.
+        const std::vector<GameHarnessCall> stars = MadeIn("brell_star_effect", frame);
+        EXPECT_EQ(stars.size(), count < 200 && step % 3 == 1 ? 1u : 0u) << step;
+        for (const GameHarnessCall& star : stars)
+        {
+            EXPECT_LE(std::fabs(star.args[0].real - RealOf(boss, "x")), 8 + 1e-9) << step;
+            EXPECT_LE(std::fabs(star.args[1].real - RealOf(boss, "y")), 12 + 1e-9) << step;
+            EXPECT_EQ(star.args[2].real, RealOf(boss, "depth") - 5) << step;
+            starSpreadY = std::max(starSpreadY, std::fabs(star.args[1].real - RealOf(boss, "y")));
+        }
         // Nothing of it is drawn until it shows itself.
         EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), frame).size(), count >= 200 ? 4u : 0u)
             << step; // with its three afterimages
@@ -156,6 +167,12 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
             const std::vector<GameHarnessCall> mists = MadeIn("koveth_after_mist", frame);
             ASSERT_EQ(mists.size(), 1u);
             EXPECT_EQ(mists[0].args[2].real, RealOf(boss, "depth") + 10);
+            const int32_t mist = static_cast<int32_t>(mists[0].result.real);
+            if (Alive(mist))
+            {
+                EXPECT_EQ(RealOf(mist, "sprite_index"), 337) << "the mist's own look";
+            }
+            EXPECT_TRUE(ShakenBy(3)) << Shake();
             EXPECT_EQ(MadeIn("brell_snow_par", frame).size(), 5u);
         }
         // The wings grow once the count passes 220, to full size in ten steps.
@@ -166,6 +183,7 @@ TEST_F(IceBossFightStage, TheCreateSetsItsRecordAndItsEntrySpiralsInShowsItselfA
         EXPECT_EQ(RealOf(boss, "attack_number"), count > 290 ? 1 : 0) << step;
         EXPECT_EQ(RealOf(boss, "invincible"), count > 290 ? 0 : 2) << step;
     }
+    EXPECT_GT(starSpreadY, 8) << "the stars spread further up and down than across";
     EXPECT_TRUE(Made("textbox").empty()) << "no dialogue in a fight saved as reached";
     EXPECT_EQ(harness.Get("input_task", "ignore_A").real, 0) << "the fight's start releases the input";
     EXPECT_EQ(HudReal("boss_mode"), 1);
@@ -205,6 +223,66 @@ TEST_F(IceBossFightStage, ItsDialogueHoldsTheFightUntilItEndsOrTheFightIsSaved)
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "invincible"), 0);
     EXPECT_EQ(harness.GetGlobal("music_play").text, "boss08");
+}
+
+// Read to its end, the dialogue starts the fight and marks the fight as reached, so that a
+// retry skips the dialogue.
+TEST_F(IceBossFightStage, ItsDialogueReadToItsEndStartsTheFightAndMarksItReached)
+{
+    harness.SetGlobal("notsave", 0);
+    EnteringBoss();
+    CInstance* self = Instance_FindByID(boss);
+    ASSERT_NE(self, nullptr);
+    // The dialogue as a dialogue file of one message gives it.
+    const GameValue lines = Game_Global(VAR_txt);
+    Game_Global(VAR_txt) = Game_Array(self, self, "#s75", "Cold words", "#end");
+    Step(145);
+    const bool opened = harness.FirstInstance("textbox") != NOONE;
+    // Read through with the confirm key, tapped every third frame.
+    const bool ended = opened && harness.RunUntil(
+                                     [&]
+                                     {
+                                         if (RealOf(boss, "appearance") == 1) return true;
+                                         if (harness.Frame() % 3 == 0) Press(KEY_ATTACK);
+                                         return false;
+                                     },
+                                     600, "the dialogue's end");
+    Game_Global(VAR_txt) = lines;
+    for (int32_t box = harness.FirstInstance("textbox"); box != NOONE; box = harness.FirstInstance("textbox"))
+        harness.Destroy(box);
+    ASSERT_TRUE(opened) << "the dialogue is up";
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(harness.GetGlobal("notsave").real, 9);
+    EXPECT_EQ(harness.GetGlobal("music_play").text, "boss08");
+    EXPECT_EQ(HudReal("boss_mode"), 1);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1);
+}
+
+// The fight's start caption is written in the edition's script, beneath the view's top left.
+TEST_F(IceBossFightStage, ItsFightCaptionIsWrittenInTheEditionsScript)
+{
+    const GameHarnessValue china = harness.GetGlobal("steam_china");
+    const struct
+    {
+        double china;
+        const char* caption;
+    } editions[] = {{0, "開始"}, {1, "开始"}};
+    for (const auto& e : editions)
+    {
+        SCOPED_TRACE(e.caption);
+        harness.SetGlobal("steam_china", e.china);
+        harness.SetGlobal("notsave", 9);
+        SetHud("boss_mode", 0);
+        EnteringBoss();
+        harness.ClearCalls();
+        Step(146);
+        const std::vector<GameHarnessCall> captions = Made("patapata_anim_j");
+        ASSERT_EQ(captions.size(), 1u);
+        EXPECT_EQ(Of(static_cast<int32_t>(captions[0].result.real), "set_string"),
+                  GameHarnessValue(e.caption));
+        harness.Destroy(boss);
+    }
+    harness.SetGlobal("steam_china", china);
 }
 
 TEST_F(IceBossFightStage, ItChoosesItsAttacksInAFixedCycleWithTheLastOneBelowHalfHealth)
@@ -290,6 +368,60 @@ TEST_F(IceBossFightStage, ItGlidesToItsTargetInsideTheArenaAndTurnsItsWingsWithI
     EXPECT_NEAR(RealOf(boss, "wing_dir"), 0.7, 1e-6);
 }
 
+// Where it is drawn: its base, its hover and its tremble, each ramped in by a tenth a step and
+// settling there; the tremble fades out to rest. Its base glides up and down as it does across.
+TEST_F(IceBossFightStage, ItIsDrawnAtItsBaseWithItsHoverAndTrembleThatRampAndSettle)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "shake_span_on", 1);
+    double settledHover = 0, settledTremble = 0;
+    for (int step = 1; step <= 40; ++step)
+    {
+        const double h0 = RealOf(boss, "huwahuwa_round"), s0 = RealOf(boss, "shake_round");
+        Step();
+        const double h = RealOf(boss, "huwahuwa_round"), s = RealOf(boss, "shake_round");
+        ASSERT_EQ(h, h0 + 1) << step;
+        ASSERT_EQ(s, s0 + 2) << step;
+        const double hover = RealOf(boss, "huwahuwa_span"), tremble = RealOf(boss, "shake_span");
+        const auto sn = [](double d) { return std::sin(d * ICE_BOSS_TEST_DEG); };
+        const auto cs = [](double d) { return std::cos(d * ICE_BOSS_TEST_DEG); };
+        EXPECT_NEAR(RealOf(boss, "x"),
+                    RealOf(boss, "temp_x") + sn(h) * cs(h * 1.5) * 8 * hover +
+                        sn(s * 15) * cs(s * 10) * 1.5 * tremble,
+                    1e-3)
+            << step;
+        EXPECT_NEAR(RealOf(boss, "y"),
+                    RealOf(boss, "temp_y") + cs(h * 2) * sn(h * 0.5) * 16 * hover +
+                        cs(s * 17) * cs(s * 13) * 1.5 * tremble,
+                    1e-3)
+            << step;
+        if (step == 30)
+        {
+            settledHover = hover;
+            settledTremble = tremble;
+        }
+    }
+    EXPECT_NEAR(settledHover, 1, 0.1 + 1e-9);
+    EXPECT_EQ(RealOf(boss, "huwahuwa_span"), settledHover) << "the hover stops growing";
+    EXPECT_EQ(RealOf(boss, "shake_span"), settledTremble) << "the tremble stops growing";
+    SetOf(boss, "shake_span_on", 0);
+    Step(30);
+    const double rest = RealOf(boss, "shake_span");
+    EXPECT_NEAR(rest, 0, 0.1 + 1e-9);
+    Step(10);
+    EXPECT_EQ(RealOf(boss, "shake_span"), rest) << "the tremble stops fading";
+
+    // Up toward a target above it: the base rises to it, and its x stays.
+    const double baseX = RealOf(boss, "temp_x"), baseY = RealOf(boss, "temp_y");
+    SetOf(boss, "move_dis_x", baseX);
+    SetOf(boss, "move_dis_y", baseY - 200);
+    Step(80);
+    EXPECT_NEAR(RealOf(boss, "temp_x"), baseX, 1e-6);
+    EXPECT_NEAR(RealOf(boss, "temp_y"), baseY - 200, 1);
+}
+
 // Attack 00 sends its shots to the side it faces and drifts up and away; attack 02 sends
 // them homing down toward that side and edges toward the point 96 pixels left of the player.
 TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTheyAreDrawn)
@@ -372,6 +504,11 @@ TEST_F(IceBossFightStage, ItsWingVolleysFireTheSixWingsAsTurningShotsFromWhereTh
                 ASSERT_TRUE(made.empty()) << step;
             EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= firstStep && step < firstStep + 100 ? 1 : 0)
                 << step;
+            if (step == firstStep)
+            {
+                EXPECT_EQ(RealOf(boss, "move_dis_x"), targetX) << "the drift starts after clock 100";
+                EXPECT_EQ(RealOf(boss, "move_dis_y"), targetY);
+            }
             if (step > firstStep && step < firstStep + 100)
             {
                 if (v.homing)
@@ -419,12 +556,13 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
     Step();
     ASSERT_EQ(RealOf(boss, "attack_number"), 3);
     EXPECT_EQ(RealOf(boss, "move_dis_x"), bossX > playerX ? playerX - 256 : playerX + 256);
-    int pillars = 0, mists = 0;
+    int pillars = 0, mists = 0, driftingShards = 0;
     for (int step = 2; step <= 192; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), xscale = RealOf(boss, "image_xscale");
         // From clock 80 it no longer turns to her: she crosses to its other side then.
         if (step == 80) SetPlayer("x", 2 * x - PlayerReal("x"));
+        ClearShake();
         Step();
         const int64_t frame = harness.Frame();
         if (step == 80)
@@ -477,13 +615,16 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
                 EXPECT_EQ(shard.args[1].real, HALL_FLOOR);
                 const int32_t id = static_cast<int32_t>(shard.result.real);
                 if (!Alive(id)) continue;
-                const double launch = RealOf(id, "gravity_C");
+                const double launch = RealOf(id, "gravity_C"), drift = RealOf(id, "velocity_X");
                 EXPECT_TRUE(launch >= -8 && launch <= -4) << launch;
+                EXPECT_LE(std::fabs(drift), 1) << drift;
+                if (drift != 0) ++driftingShards;
                 // Its still frame: the launch's speed less 4 (the launch as its first step left it).
                 EXPECT_NEAR(RealOf(id, "image_index"), std::fabs(launch) - 4, 0.2 + 1e-9) << launch;
             }
             EXPECT_EQ(harness.Get("audio_task", "loop_audio_15").real, 1);
             harness.Set("audio_task", "loop_audio_15", 0);
+            EXPECT_TRUE(ShakenBy(2)) << step << " " << Shake();
             ++pillars;
         }
         else
@@ -494,6 +635,7 @@ TEST_F(IceBossFightStage, ItsPillarRowSpraysMistAndRaisesThirteenPillarsAheadOfI
         }
     }
     EXPECT_EQ(pillars, 13);
+    EXPECT_GT(driftingShards, 0) << "the shards drift either way";
     EXPECT_EQ(mists, 31);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 96);
@@ -519,6 +661,8 @@ TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpee
     for (int step = 2; step <= 181; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y"), baseX = RealOf(boss, "temp_x");
+        // Its end turns it to her again: she stands behind it then.
+        if (step == 181) SetPlayer("x", x + 200 * RealOf(boss, "image_xscale"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -560,6 +704,8 @@ TEST_F(IceBossFightStage, ItsThrowsGlideItForwardAndThrowNineShardsWithTheirSpee
         {
             ASSERT_EQ(RealOf(boss, "attack_number"), 5) << step;
         }
+        else
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << "the end faces her";
     }
     EXPECT_EQ(thrown, 9);
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
@@ -583,6 +729,8 @@ TEST_F(IceBossFightStage, ItsFreezingBubbleLeavesAheadOfItWhileItTrembles)
     {
         ClearShake();
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        // From clock 70 it no longer turns to her: she crosses to its other side then.
+        if (step == 70) SetPlayer("x", 2 * x - PlayerReal("x"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -644,6 +792,13 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
     EXPECT_EQ(RealOf(boss, "attack_number00"), 0) << "at full health the cycle starts again";
     int mists = 0, volleys = 0, curtains = 0;
     const double shifts[] = {20, 0, 1, 2};
+    // Its poses from these steps on.
+    const struct
+    {
+        int from;
+        double pose;
+    } poses[] = {{80, 669}, {200, 664}, {300, 663}, {460, 664}, {520, 665}, {660, 664}};
+    size_t pose = 0;
     std::vector<int32_t> row;
     for (int step = 2; step <= 700; ++step)
     {
@@ -652,6 +807,25 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
+        // It faces her while it crosses to her other side, until its mist pose.
+        if (step < 80)
+        {
+            EXPECT_EQ(RealOf(boss, "image_xscale"), x < playerX ? -1 : 1) << step;
+        }
+        while (pose + 1 < std::size(poses) && step >= poses[pose + 1].from)
+            ++pose;
+        if (step >= poses[0].from)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), poses[pose].pose) << step;
+        }
+        {
+            const std::vector<double> sounds = SoundsIn(frame);
+            EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 191.0), step == 100 ? 1 : 0) << step;
+        }
+        if (step == 460)
+        {
+            EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 160) << "it rises for the curtains";
+        }
         if (step == 20)
         {
             EXPECT_EQ(RealOf(boss, "move_dis_x"), x < playerX ? playerX + 256 : playerX - 256);
@@ -706,6 +880,7 @@ TEST_F(IceBossFightStage, ItsStormBreathesMistSetsTheRowFiresVolleysAndDropsCurt
             if (Alive(id))
             {
                 EXPECT_EQ(RealOf(id, "set_dir"), xscale == 1 ? -90 : 90);
+                EXPECT_EQ(RealOf(id, "image_angle"), xscale == 1 ? 0 : 180);
             }
             ++volleys;
         }
@@ -768,6 +943,8 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
     for (int step = 2; step <= 150; ++step)
     {
         const double x = RealOf(boss, "x"), y = RealOf(boss, "y");
+        // It turns to her again as it lets the pillar go: she crosses to its other side then.
+        if (step == 90) SetPlayer("x", 2 * x - PlayerReal("x"));
         Step();
         const int64_t frame = harness.Frame();
         const double playerX = PlayerReal("x");
@@ -777,6 +954,10 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
             EXPECT_EQ(RealOf(boss, "move_dis_y"), HALL_FLOOR - 128);
         }
         EXPECT_EQ(RealOf(boss, "shake_span_on"), step >= 70 ? 1 : 0) << step;
+        if (step >= 70)
+        {
+            EXPECT_EQ(RealOf(boss, "sprite_anim"), 663) << step;
+        }
         const std::vector<GameHarnessCall> made = MadeIn("QVenemy_0_3h", frame);
         if (step == 90)
         {
@@ -788,7 +969,9 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
             EXPECT_EQ(made[0].args[2].real, RealOf(boss, "depth") - 10);
             pillar = static_cast<int32_t>(made[0].result.real);
             EXPECT_EQ(RealOf(pillar, "set_dir"), facing == 1 ? -90 : 90);
+            EXPECT_EQ(RealOf(pillar, "image_angle"), facing == 1 ? -90 : 90);
             EXPECT_EQ(RealOf(pillar, "image_xscale"), 0);
+            EXPECT_EQ(RealOf(pillar, "image_yscale"), 0);
             const std::vector<double> sounds = SoundsIn(frame);
             EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 50.0), 1);
         }
@@ -808,6 +991,60 @@ TEST_F(IceBossFightStage, ItsRoamingPillarLeavesAheadOfItAndItTremblesUntilThePi
     EXPECT_EQ(RealOf(boss, "attack_number"), 1);
     Step();
     EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+}
+
+// In slow motion its pause between attacks, every attack's clock, its hover and its tremble
+// run at half pace.
+TEST_F(IceBossFightStage, InSlowMotionItsPauseItsAttacksAndItsSwayRunAtHalfPace)
+{
+    SlowMotionOn();
+    RemoveKnives();
+    FightingBoss();
+    SetOf(boss, "hp_herf_message", 1);
+    Step(60);
+    EXPECT_EQ(RealOf(boss, "attack_number"), 1) << "30 of its pause's 31 steps";
+    const double hover = RealOf(boss, "huwahuwa_round"), tremble = RealOf(boss, "shake_round");
+    Step();
+    EXPECT_EQ(RealOf(boss, "attack_number"), 2);
+    EXPECT_EQ(RealOf(boss, "huwahuwa_round"), hover + 0.5);
+    EXPECT_EQ(RealOf(boss, "shake_round"), tremble + 1);
+    const struct
+    {
+        double place, number;
+        const char* clock;
+        double first; // the clock after the step that chose the attack
+    } attacks[] = {
+        {0, 2, "attack_00a", 70},  {1, 3, "attack_01a", 0.5}, {2, 6, "attack_04a", 0.5},
+        {3, 4, "attack_02a", 50},  {4, 5, "attack_03a", 0.5}, {5, 7, "attack_05a", 0.5},
+        {6, 8, "attack_06a", 0.5},
+    };
+    for (const auto& a : attacks)
+    {
+        SCOPED_TRACE(a.clock);
+        SetOf(boss, "attack_number", 1);
+        SetOf(boss, a.clock, 0);
+        SetOf(boss, "attack_number00", a.place);
+        SetOf(boss, "attack_interval", 30);
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), a.number);
+        EXPECT_EQ(RealOf(boss, a.clock), a.first);
+        Step(4);
+        EXPECT_EQ(RealOf(boss, a.clock), a.first + 2);
+        SetOf(boss, a.clock, 0);
+    }
+    // The storm's volleys come every twelfth step instead of every sixth.
+    SetOf(boss, "attack_number", 7);
+    SetOf(boss, "attack_05a", 320);
+    SetOf(boss, "attack_05d", 0.5);
+    harness.ClearCalls();
+    std::vector<int> volleys;
+    for (int step = 0; step < 14; ++step)
+    {
+        Step();
+        if (!MadeIn("QVenemy_0_3g", harness.Frame()).empty()) volleys.push_back(step);
+    }
+    EXPECT_EQ(volleys, (std::vector<int>{0, 12}));
+    ASSERT_EQ(PlayerReal("slow"), 1) << "still in slow motion";
 }
 
 // The game's pause holds everything; a time stop holds its attack and its motion, while a
@@ -870,13 +1107,106 @@ TEST_F(IceBossFightStage, ItIsDrawnWithAfterImagesWingsAndItsHitSilhouette)
     for (const GameHarnessCall& fog : CallsIn("gpu_set_fog", frame))
         if (fog.args[0].real == 1 && fog.args[1].real == ICE_BOSS_TEST_WHITE) ++whiteFog;
     EXPECT_EQ(whiteFog, 1u) << "the silhouette";
-    EXPECT_EQ(DrawsOf(671, frame).size(), 4u);
-    EXPECT_EQ(DrawsOf(670, frame).size(), 2u);
+    // The six wings, right before left row by row: each hangs from the history entry of its
+    // age, the left ones mirrored in their frames and their lean, the lower ones upside down.
+    const std::vector<GameHarnessCall> small = DrawsOf(671, frame), large = DrawsOf(670, frame);
+    ASSERT_EQ(small.size(), 4u);
+    ASSERT_EQ(large.size(), 2u);
+    {
+        const std::vector<double> ys = History(VAR_afterarray_y);
+        const double lean = (RealOf(boss, "y") - ys[2]) * 8, wingDir = RealOf(boss, "wing_dir");
+        const double turn = std::cos(wingDir * M_PI);
+        ASSERT_GT(std::fabs(lean), 1e-3) << "it hovers, so the wings lean";
+        const struct
+        {
+            const GameHarnessCall& draw;
+            const char* wing;
+            int age;
+            double dx, turn, dy;
+            bool left, lower;
+        } wings[] = {
+            {small[0], "wing_r1", 6, 12, 10, 15, false, false},
+            {small[1], "wing_l1", 6, -12, 10, 15, true, false},
+            {large[0], "wing_r2", 4, 20, 11, 0, false, false},
+            {large[1], "wing_l2", 4, -20, 11, 0, true, false},
+            {small[2], "wing_r3", 2, 12, 10, -15, false, true},
+            {small[3], "wing_l3", 2, -12, 10, -15, true, true},
+        };
+        for (const auto& w : wings)
+        {
+            SCOPED_TRACE(w.wing);
+            const double size = RealOf(boss, w.wing);
+            const std::vector<GameHarnessValue>& a = w.draw.args;
+            EXPECT_NEAR(a[1].real, wingDir * 2.9 + (w.left ? 3 : 0), 1e-9);
+            EXPECT_NEAR(a[2].real, xs[static_cast<size_t>(w.age)] + w.dx + turn * w.turn, 1e-6);
+            EXPECT_NEAR(a[3].real, ys[static_cast<size_t>(w.age)] + w.dy, 1e-6);
+            EXPECT_EQ(a[4].real, -size);
+            EXPECT_EQ(a[5].real, w.lower ? -size : size);
+            EXPECT_NEAR(a[6].real, w.left ? -lean : lean, 1e-6);
+        }
+    }
     // A launched wing is not drawn.
     SetOf(boss, "wing_r2", -10);
     harness.ClearCalls();
     Step();
     EXPECT_EQ(DrawsOf(670, harness.Frame()).size(), 1u);
+}
+
+// Far outside the view it is not drawn; back near it, it is.
+TEST_F(IceBossFightStage, ItIsNotDrawnFarOutsideTheView)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "camera_vs", 0);
+    SetOf(boss, "x_set_right", 8000);
+    const double viewX = HudReal("xx");
+    const struct
+    {
+        double x;
+        bool drawn;
+    } places[] = {{viewX + 640 + 600, false}, {viewX + 320, true}};
+    for (const auto& p : places)
+    {
+        SCOPED_TRACE(p.x);
+        for (const char* v : {"temp_x", "move_dis_x", "x"})
+            SetOf(boss, v, p.x);
+        Step(20);
+        harness.ClearCalls();
+        Step();
+        EXPECT_EQ(DrawsOf(RealOf(boss, "sprite_index"), harness.Frame()).empty(), !p.drawn);
+    }
+}
+
+// Graze points are handed out while the player is close, and the reserve refills by a
+// thousandth a step while fewer than 8 are left; it is kept 10 behind the player.
+TEST_F(IceBossFightStage, ItIsGrazedCloseByRefillsItsReserveAndStaysBehindThePlayer)
+{
+    FightingBoss();
+    SetHud("boss_mode", 0);
+    SetOf(boss, "attack_number", 0);
+    SetOf(boss, "huwahuwa_span_on", 0);
+    SetOf(boss, "depth", 0);
+    const struct
+    {
+        double mp, after;
+    } refills[] = {{5, 5.001}, {7.9995, 8.0005}, {8.0005, 8.0005}};
+    for (const auto& r : refills)
+    {
+        SetOf(boss, "enemy_mp", r.mp);
+        Step();
+        EXPECT_NEAR(RealOf(boss, "enemy_mp"), r.after, 1e-9) << r.mp;
+    }
+    EXPECT_EQ(RealOf(boss, "depth"), PlayerReal("depth") + 10);
+
+    // Beside the player, within the graze's reach.
+    const double mp = RealOf(boss, "enemy_mp");
+    for (const char* v : {"temp_x", "move_dis_x"})
+        SetOf(boss, v, PlayerReal("x") + 30);
+    for (const char* v : {"temp_y", "move_dis_y"})
+        SetOf(boss, v, PlayerReal("y") - 16);
+    Step(10);
+    EXPECT_LT(RealOf(boss, "enemy_mp"), mp - 1) << "grazed";
 }
 
 TEST_F(IceBossFightStage, ItsDefeatClearsEveryAttackObjectAndHandsTheArenaToItsSequence)

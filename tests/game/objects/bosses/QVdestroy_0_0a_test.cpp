@@ -1,5 +1,6 @@
 // The defeat of boss 0_0a's first phase in the test hall: the body itself shakes and rises
-// through the chain, the player's time stop holds it, the title and caption come at step 15
+// through the chain, whose volleys go off all around it with a small screen shake, the
+// player's time stop holds it, the title and caption come at step 15
 // (the title left out in boss rush and once the story has reached the second phase; the
 // caption in either edition's word), the music and the achievements are left alone, no rumble
 // off the console, and at the end of the pause the twenty shards and the unseen second phase
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "tests/game/objects/bosses/DefeatStage.h"
@@ -93,6 +96,48 @@ TEST_F(Destroy0aStage, ItRisesThroughTheChainAndHandsOverToTheSecondPhaseWithIts
         << "the second phase gives them back";
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss05"));
     EXPECT_EQ(harness.Get("input_task", "swc_shake_min").real, 160) << "no rumble off the console";
+}
+
+TEST_F(Destroy0aStage, EachVolleyGoesOffAllAroundTheBodyWithASmallScreenShake)
+{
+    DefeatHandOver hand;
+    hand.bossRush = 1; // no title to read
+    const int32_t defeat = Defeat("QVdestroy_0_0a", hand);
+    std::map<int64_t, std::pair<double, double>> at; // the body's position after each frame
+    std::vector<double> shakes;
+    while (RealOf(defeat, "count") < 254)
+    {
+        const size_t made = Made("smoke").size();
+        Step();
+        at[harness.Frame()] = {RealOf(defeat, "x"), RealOf(defeat, "y")};
+        if (Made("smoke").size() > made) shakes.push_back(std::fabs(harness.Get("scroll", "vertical_shake").real));
+    }
+    ASSERT_EQ(shakes.size(), 24u);
+    for (double shake : shakes)
+    {
+        EXPECT_GE(shake, 3 * 0.85 - 1e-9);
+        EXPECT_LE(shake, 3 + 1e-9);
+    }
+    double least[2] = {0, 0}, most[2] = {0, 0};
+    for (const char* object : {"bomb_maker", "smoke"})
+        for (const GameHarnessCall& call : Made(object))
+        {
+            SCOPED_TRACE(object);
+            ASSERT_EQ(at.count(call.frame), 1u);
+            const double off[2] = {call.args[0].real - at[call.frame].first, call.args[1].real - at[call.frame].second};
+            for (int axis = 0; axis < 2; ++axis)
+            {
+                EXPECT_LE(std::fabs(off[axis]), 48 + 1e-3);
+                least[axis] = std::fmin(least[axis], off[axis]);
+                most[axis] = std::fmax(most[axis], off[axis]);
+            }
+        }
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        SCOPED_TRACE(axis);
+        EXPECT_LT(least[axis], -24) << "some volleys go off before the body";
+        EXPECT_GT(most[axis], 24) << "some behind it";
+    }
 }
 
 TEST_F(Destroy0aStage, InBossRushOrOnceTheSecondPhaseWasSeenTheTitleIsLeftOutButTheHandOverComes)

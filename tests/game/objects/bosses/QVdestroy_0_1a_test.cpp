@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <vector>
 
@@ -49,6 +50,7 @@ class Destroy1aStage : public DefeatStage
             const double pair[] = {119, 16};
             EXPECT_NE(std::search(sounds.begin(), sounds.end(), std::begin(pair), std::end(pair)),
                       sounds.end());
+            EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 16 * 0.85 - 1e-9);
         }
     }
     // The alpha the draw end event set last but one in this frame (it draws last).

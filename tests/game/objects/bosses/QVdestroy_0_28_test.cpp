@@ -94,6 +94,7 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     EXPECT_EQ(captions[0].args[2].real, -1000);
     EXPECT_EQ(harness.Get("patapata_anim_j", "set_string"), GameHarnessValue("決着"));
     EXPECT_EQ(harness.Get("patapata_anim_j", "anim_len").real, 15);
+    EXPECT_EQ(harness.Get("patapata_anim_j", "timer").real, 60);
     // The box holds the game from its own first step on, the object's 16th.
     Step(7);
     EXPECT_EQ(RealOf(defeat, "count"), 16) << "nothing advances while the title holds the game";
@@ -130,6 +131,7 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     StepToCount(defeat, 295);
     EXPECT_EQ(RealOf(defeat, "drop"), 1);
     EXPECT_EQ(RealOf(defeat, "sprite_index"), 389);
+    EXPECT_EQ(RealOf(defeat, "image_index"), 0) << "the falling sprite from its first frame";
     EXPECT_EQ(RealOf(defeat, "image_xscale"), 1);
     EXPECT_EQ(RealOf(defeat, "gravity_C"), -4);
     // Put down low, the hop carries it into the landing band: it lands only while falling.
@@ -145,7 +147,24 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     StepToCount(defeat, 297);
 
     EXPECT_NEAR(RealOf(defeat, "temp_x"), restX + (px + 128 - restX) * 0.02, 1e-9);
+    // Farther from her it keeps its place; eased against the arena's right side it stays 24
+    // pixels inside it.
+    const struct
+    {
+        double bodyX, playerX, restX, after;
+    } eases[] = {{900, 1100, 900, 900}, {1100, 900, 1100, 1100}, {1220, 1150, 1224, 1224}};
+    for (const auto& ease : eases)
+    {
+        SCOPED_TRACE(ease.bodyX);
+        SetOf(defeat, "x", ease.bodyX);
+        SetOf(defeat, "temp_x", ease.restX);
+        SetPlayer("x", ease.playerX);
+        StepToCount(defeat, RealOf(defeat, "count") + 1);
+        EXPECT_NEAR(RealOf(defeat, "temp_x"), ease.after, 1e-9);
+    }
     SetPlayer("x", 720);
+    // Put up high, it falls no faster than 8 a step.
+    SetOf(defeat, "temp_y", HALL_FLOOR - 600);
 
     // It lands once within 52 pixels of the floor line, falling no faster than 8 a step or than
     // 5 % of the way to 48 above the floor line.
@@ -157,6 +176,8 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
         StepToCount(defeat, RealOf(defeat, "count") + 1);
         const double y = RealOf(defeat, "temp_y");
         ASSERT_LE(y - lastY, std::fmin(8, limit) + 1e-9);
+        ASSERT_EQ(RealOf(defeat, "landing"), y >= HALL_FLOOR - 52 && RealOf(defeat, "gravity_C") > 0 ? 1 : 0)
+            << "it lands in the first step it falls within 52 pixels of the floor line";
         lastY = y;
     }
     EXPECT_GE(lastY, HALL_FLOOR - 52);
@@ -179,9 +200,10 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     const std::vector<double> sounds = SoundsIn(breakUp);
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 44.0), 1);
     EXPECT_EQ(harness.Get("scroll", "scroll_mode"), GameHarnessValue(0));
-    EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 5);
+    EXPECT_GE(std::fabs(harness.Get("scroll", "vertical_shake").real), 6 * 0.85 - 1e-9);
     EXPECT_NEAR(RealOf(defeat, "up_velo"), -0.1, 1e-9);
     ASSERT_TRUE(CloseBox());
+    EXPECT_EQ(CallsWith("audio_play_sound", 44).size(), 1u) << "it breaks up once";
 
     // It climbs out of the view; sixty steps later the second dialogue opens.
     SetPlayer("fighting_pose", 1);
@@ -194,12 +216,16 @@ TEST_F(Destroy28Stage, ItExplodesPausesFallsClearOfThePlayerTalksBreaksUpAndClos
     EXPECT_EQ(RealOf(defeat, "temp_y"), outY) << "out of the view it stops climbing";
     Step();
     EXPECT_EQ(BoxMessage(), "#s28");
+    const int64_t second = harness.Frame();
 
     // Its end closes the fight.
     ASSERT_TRUE(ReadUntil([&] { return !Alive(defeat); }, 600, "the closing"));
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(0));
     EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("bgm02"));
     EXPECT_EQ(harness.Get("scroll", "wall_mode"), GameHarnessValue(0));
+    const std::vector<int64_t> boxes = MadeFrames("textbox");
+    EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [&](int64_t frame) { return frame >= second; }), 1)
+        << "the second dialogue is opened once";
 }
 
 TEST_F(Destroy28Stage, InBossRushItShowsNoTitleLeavesTheMusicAndEndsInThePausesFirstStep)
@@ -219,6 +245,13 @@ TEST_F(Destroy28Stage, InBossRushItShowsNoTitleLeavesTheMusicAndEndsInThePausesF
     TapPause();
     StepToCount(defeat, 12);
     EXPECT_EQ(CountsMaking("smoke"), (std::vector<double>{1, 12}));
+    // The hover runs at the pace of slow motion.
+    const double slow = harness.GetGlobal("slow_speed").real;
+    const double phase = RealOf(defeat, "huwahuwa_round");
+    harness.SetGlobal("slow_speed", 0.5);
+    StepToCount(defeat, 13);
+    EXPECT_EQ(RealOf(defeat, "huwahuwa_round"), phase + 0.5);
+    harness.SetGlobal("slow_speed", slow);
 
     StepToCount(defeat, 15);
     EXPECT_EQ(BoxMessage(), "") << "no title in boss rush";

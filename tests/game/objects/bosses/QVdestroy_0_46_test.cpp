@@ -117,7 +117,7 @@ TEST_F(Destroy46Stage, ItLandsTalksFadesTheViewDissolvesIntoBatsAndClosesTheFigh
     const struct
     {
         double scene, alpha;
-    } fades[] = {{150, 0}, {250, 0.5}, {350, 1}, {549, 1}, {600, 0.5}, {649, 0.01}};
+    } fades[] = {{150, 0}, {250, 0.5}, {350, 1}, {549, 1}, {550, 1}, {600, 0.5}, {649, 0.01}};
     for (const auto& fade : fades)
     {
         SCOPED_TRACE(fade.scene);

@@ -3,7 +3,8 @@
 // crash with its fragments, the actor beside the wreck, the two dialogues around her
 // transformation (which the test ends as her animation would), the wreck's destruction into
 // gems and the next boss at her place; and, once the arena's second fight was reached, the
-// same without title, dialogues or destruction, with the player at the arena's very middle.
+// same without title, dialogues or destruction, with the player at the arena's very middle;
+// and in boss rush the throne still flagged at steps 15 and 20 while the music plays on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,6 +187,27 @@ TEST_F(Destroy60Stage, ItCrashesBesideThePlayerTheActorTalksTheWreckBurstsIntoGe
     Step(5);
     EXPECT_TRUE(Alive(wreck)) << "it stays until its room ends";
     EXPECT_EQ(harness.Get("input_task", "ignore_A"), GameHarnessValue(1));
+}
+
+TEST_F(Destroy60Stage, InBossRushTheThroneIsStillFlaggedAtStepsFifteenAndTwentyButTheMusicPlaysOn)
+{
+    harness.SetGlobal("music_play", "boss04");
+    const int32_t throne = harness.Create("stone_gyokuza_ob", 960, 600);
+    DefeatHandOver hand;
+    hand.x = 1000;
+    hand.y = 700;
+    hand.depth = PlayerReal("depth") + 10;
+    hand.bossRush = 1;
+    const int32_t wreck = Defeat("QVdestroy_0_60", hand);
+    ASSERT_TRUE(WaitForValue(wreck, "count", 15, 20));
+    EXPECT_EQ(BoxMessage(), "") << "no title in boss rush";
+    EXPECT_EQ(RealOf(throne, "monitor_damage"), 1);
+    SetOf(throne, "monitor", 1);
+    ASSERT_TRUE(WaitForValue(wreck, "count", 19, 10));
+    EXPECT_EQ(RealOf(throne, "monitor"), 1);
+    Step();
+    EXPECT_EQ(RealOf(throne, "monitor"), 0);
+    EXPECT_EQ(harness.GetGlobal("music_play"), GameHarnessValue("boss04"));
 }
 
 TEST_F(Destroy60Stage, OnceTheSecondFightWasReachedItOnlySmokesAndTheNextBossFollowsTheTransformation)

@@ -99,6 +99,7 @@ TEST_F(Destroy70Stage, ItPausesRestsBesideThePlayerUnderTheCoverTalksAndFadesToW
     ASSERT_TRUE(WaitForValue(body, "count", 255, 300));
     EXPECT_TRUE(BigExplosionIn(harness.Frame()));
     EXPECT_EQ(RealOf(body, "interval"), 1);
+    EXPECT_EQ(Covers(), 0) << "no cover before the rest";
     EXPECT_EQ(LastAchievement(), "");
     const double hangX = RealOf(body, "x"), hangY = RealOf(body, "y");
 

@@ -1,7 +1,10 @@
 // The dialogue box's step in the stand-in's test stage: a balloon message typed and paged
-// with the keys, the band's opening and closing, the freeze of "t" messages, the header
-// markup, the failure of a speaker without instance, the pad glyphs, and bad text.
+// with the keys or a click, the band's opening and closing, the freeze of "t" messages, the
+// header markup, each format's typing sound, a balloon's change of speaker, the failure of a
+// speaker without instance, the pad glyphs of each pad type with their width allowance, and
+// bad text.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,12 +56,15 @@ TEST_F(TextboxStep, ABalloonTakesItsHeaderGrowsTypesAndPagesWithTheKeys)
     // The next page types; Z completes it and uses the press up; the next Z pages on.
     const double page = BoxReal("readnumber");
     harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
+    harness.ClearCalls();
     Step();
     EXPECT_EQ(BoxReal("readnumber"), page + 1);
     Step(2);
     EXPECT_LT(BoxReal("string_char_count"), 2);
     harness.PressKey(KEY_CONFIRM, harness.Frame() + 1);
     Step();
+    EXPECT_EQ(FramesWith("audio_play_sound", 30).size(), 1u)
+        << "the new page's typing sound counts afresh: it plays once its count passes 1";
     const std::string text = Box("dxttemp").text;
     EXPECT_EQ(Box("view_string"), GameHarnessValue(text));
     EXPECT_EQ(BoxReal("string_char_count"), static_cast<double>(text.size()));
@@ -139,6 +145,14 @@ TEST_F(TextboxStep, TheBandWidensFadesInShowsItsTextAndShrinksAway)
         EXPECT_EQ(BoxReal("messagewindow_xscale"), std::min(100, 5 * step));
         EXPECT_DOUBLE_EQ(BoxReal("color_count"), step < 20 ? 0 : 12.75 * (step - 19));
         EXPECT_EQ(BoxReal("texton"), step >= 39 ? 1 : 0);
+        // The left colour darkens the band at three quarters of the fade, then both ends are lit.
+        const double colour = step < 20 ? 0 : 12.75 * (step - 19);
+        const double grey = step >= 39 ? 192 : std::trunc(colour * 0.75);
+        EXPECT_EQ(BoxReal("leftcolor"), grey * 65793) << "grey " << grey;
+        if (step >= 39)
+        {
+            EXPECT_EQ(BoxReal("rightcolor"), 192 * 65793);
+        }
     }
     EXPECT_EQ(Box("readtext"), GameHarnessValue("Band page"));
     EXPECT_EQ(Box("name_string"), GameHarnessValue("Player"));
@@ -172,15 +186,19 @@ TEST_F(TextboxStep, ABandsNewSpeakerGrowsItsFaceAgainAtOnce)
 TEST_F(TextboxStep, TheKindLetterChoosesBandOrBalloon)
 {
     AddLines({"#Sz2", "$0000#player", "Styled", "#end", "#Tz3", "$0000#player", "Styled", "#end", "#sz4",
-              "$0000#player", "Styled", "#end", "#tz5", "$0000#player", "Styled", "#end"});
+              "$0000#player", "Styled", "#end", "#tz5", "$0000#player", "Styled", "#end", "#rz6", "$0000#player",
+              "Styled", "#end", "#qz7", "$0000#player", "Styled", "#end"});
+    // Another letter keeps the style the game's text system chose.
     const struct
     {
         const char* id;
-        double style;
-    } cases[] = {{"#Sz2", 0}, {"#Tz3", 0}, {"#sz4", 1}, {"#tz5", 1}};
+        double txtsystem, style;
+    } cases[] = {{"#Sz2", 1, 0}, {"#Tz3", 1, 0}, {"#sz4", 0, 1}, {"#tz5", 0, 1},
+                 {"#rz6", 0, 1}, {"#qz7", 1, 1},  {"#qz7", 0, 0}};
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.id);
+        SCOPED_TRACE(std::string(c.id) + " txtsystem " + std::to_string(c.txtsystem));
+        harness.SetGlobal("txtsystem", c.txtsystem);
         Open(c.id);
         Step();
         EXPECT_EQ(BoxReal("message_type"), c.style);
@@ -232,6 +250,7 @@ TEST_F(TextboxStep, HeadersGiveFaceNameFormatAndSpeaker)
         {"$0a0x+z#player", 0, 0, 0, 0, 0, 0, player}, // non-digit numbers read as 0
         {"$ 3 1#pos,-0032,012.6", 3, 1, 0, 1, -32, 13, 0}, // spaces, a sign and a point are read
         {"$1#pos,", 1, 0, 0, 1, 0, 0, 0}, // too short: "1#" reads as 1, the rest as 0
+        {"$0000#pos,1e999,  nan", 0, 0, 0, 1, 0, 0, 0}, // numbers that are no finite value read as 0
     };
     int n = 0;
     for (const Case& c : cases)
@@ -274,6 +293,7 @@ TEST_F(TextboxStep, TwoHeadersTakeTwoStepsAndTheSameFaceKeepsIconAndName)
     harness.ClearCalls();
     Step();
     EXPECT_EQ(Box("readtext"), GameHarnessValue("Silent"));
+    EXPECT_EQ(BoxReal("pos_mode"), 0) << "a named speaker after a position";
     EXPECT_EQ(BoxReal("name_temp"), 1);
     EXPECT_EQ(BoxReal("facename"), 0);
     EXPECT_EQ(BoxReal("face_scale"), 10);
@@ -282,6 +302,88 @@ TEST_F(TextboxStep, TwoHeadersTakeTwoStepsAndTheSameFaceKeepsIconAndName)
     EXPECT_GT(BoxReal("string_char_count"), 3);
     EXPECT_TRUE(FramesWith("audio_play_sound", 30).empty());
     (void)opened;
+}
+
+TEST_F(TextboxStep, EachWindowFormatTypesWithItsOwnSound)
+{
+    const struct
+    {
+        int format;
+        double sound; // 0: none
+    } cases[] = {{0, 30}, {1, 32}, {2, 31}, {3, 30}, {4, 30}, {5, 0}, {7, 0}};
+    const double sounds[] = {30, 31, 32};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        const std::string id = "#sf" + std::to_string(c.format);
+        const std::string header = "$0000+" + std::to_string(c.format) + "#player";
+        AddLines({id.c_str(), header.c_str(), "Sound check", "#end"});
+        Open(id.c_str());
+        harness.ClearCalls();
+        Step(20);
+        ASSERT_GT(BoxReal("string_char_count"), 3);
+        for (double sound : sounds)
+            EXPECT_EQ(FramesWith("audio_play_sound", sound).empty(), sound != c.sound) << "sound " << sound;
+        CloseBox();
+    }
+}
+
+TEST_F(TextboxStep, ABalloonsNewSpeakerShrinksTheOldFaceAwayThenGrowsWithTheNewFaceAndName)
+{
+    AddLines({"#sw1", "$0000#player", "One", "$0102+2#player", "Two", "#end"});
+    Open("#sw1");
+    for (int step = 0; step < 80 && !(BoxReal("face_scale") == 10 && BoxReal("string_char_count") > 3); ++step)
+        Step();
+    ASSERT_EQ(BoxReal("face_scale"), 10);
+    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+    Step(2);
+    ASSERT_EQ(Box("readtext"), GameHarnessValue("Two"));
+    // The old balloon shrinks one a step, keeping the old face, name and format.
+    for (double scale = 9; scale >= 1; --scale)
+    {
+        SCOPED_TRACE(scale);
+        EXPECT_EQ(BoxReal("face_scale"), scale);
+        EXPECT_EQ(BoxReal("s_facenumber"), 0);
+        EXPECT_EQ(BoxReal("facename"), 0);
+        EXPECT_EQ(BoxReal("format_temp"), 0);
+        Step();
+    }
+    EXPECT_EQ(BoxReal("face_scale"), 0);
+    EXPECT_EQ(BoxReal("facedown"), 0);
+    EXPECT_EQ(BoxReal("format_temp"), 2) << "the new format when the shrinking ends";
+    EXPECT_EQ(BoxReal("s_facenumber"), 0);
+    // Then it grows with the new face and name number.
+    Step();
+    EXPECT_EQ(BoxReal("face_scale"), 1);
+    EXPECT_EQ(BoxReal("s_facenumber"), 1);
+    EXPECT_EQ(BoxReal("facename"), 2);
+    Step();
+    const GameValue& txt = Game_Global(VAR_txt);
+    int32_t names = -1;
+    for (int32_t i = 0; i < Game_Call(nullptr, nullptr, FN_array_length_1d, txt).Int() && names < 0; ++i)
+        if (const char* line = Game_Element(txt, i).Text(); line && std::string(line) == "&&namelist") names = i;
+    ASSERT_GE(names, 0);
+    EXPECT_EQ(Box("name_string").text, std::string(Game_Element(txt, names + 3).Text()));
+}
+
+TEST_F(TextboxStep, AClickCompletesTheTypingPageAndUsesTheClickUpThenPagesOn)
+{
+    ASSERT_NE(harness.FirstInstance("tap"), NOONE);
+    AddLines({"#sw2", "$0000#player", "Clicked page", "Next page", "#end"});
+    Open("#sw2");
+    Step(12);
+    ASSERT_LT(BoxReal("string_char_count"), 3);
+    const double page = BoxReal("readnumber");
+    // The tracker steps after the box: the box sees a click one step after it begins.
+    harness.PressMouse(1, 100, 80, harness.Frame() + 1, 3);
+    Step(2);
+    EXPECT_EQ(Box("view_string"), GameHarnessValue("Clicked page"));
+    EXPECT_EQ(BoxReal("readnumber"), page) << "the completing click is used up: it does not page on";
+    Step(4);
+    EXPECT_EQ(BoxReal("readnumber"), page) << "held on, the click does not page on";
+    harness.PressMouse(1, 100, 80, harness.Frame() + 1);
+    Step(2);
+    EXPECT_EQ(BoxReal("readnumber"), page + 1);
 }
 
 TEST_F(TextboxStep, ASpeakerWithoutInstanceFailsAndLetsGoOfTheFreeze)
@@ -316,19 +418,24 @@ TEST_F(TextboxStep, ASpeakerWithoutInstanceFailsAndLetsGoOfTheFreeze)
 
 TEST_F(TextboxStep, BadTextNeverReadsPastTheLines)
 {
-    // A message without an end line at the very end of the text, whose name is past it.
-    Game_Global(VAR_txt) = Game_Array(nullptr, nullptr, "&&namelist", "Player", "#s97", "$0005#player", "Last page");
-    Open("#s97");
-    Step(12);
-    EXPECT_EQ(Box("name_string"), GameHarnessValue(""));
-    EXPECT_EQ(Box("readtext"), GameHarnessValue("Last page"));
-    harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
-    Step();
-    Step();
-    EXPECT_EQ(BoxReal("testclose"), 1) << "past the text the message ends";
-    EXPECT_TRUE(Ended("#s97"));
-    Step(12);
-    EXPECT_FALSE(BoxExists());
+    // A message without an end line at the very end of the text, whose name is just past it or
+    // further.
+    for (const char* header : {"$0004#player", "$0005#player"})
+    {
+        SCOPED_TRACE(header);
+        Game_Global(VAR_txt) = Game_Array(nullptr, nullptr, "&&namelist", "Player", "#s97", header, "Last page");
+        Open("#s97");
+        Step(12);
+        EXPECT_EQ(Box("name_string"), GameHarnessValue(""));
+        EXPECT_EQ(Box("readtext"), GameHarnessValue("Last page"));
+        harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+        Step();
+        Step();
+        EXPECT_EQ(BoxReal("testclose"), 1) << "past the text the message ends";
+        EXPECT_TRUE(Ended("#s97"));
+        Step(12);
+        EXPECT_FALSE(BoxExists());
+    }
 }
 
 TEST_F(TextboxStep, LongPagesAndBrokenTextTypeWithoutHanging)
@@ -394,6 +501,71 @@ TEST_F(TextboxPad, APadsButtonGlyphReplacesItsPlaceholder)
     ASSERT_NE(glyphX, 0);
     EXPECT_EQ(afterX - glyphX, 26);
     EXPECT_EQ(plainY - glyphY, 3);
+}
+
+TEST_F(TextboxPad, TheWidthAllowanceCountsOnePlaceholderOnOneOfTheFirstTenLinesOfEachPage)
+{
+    const struct
+    {
+        const char* page;
+        const char* shown;
+        double allowance;
+    } cases[] = {
+        {"A [Jump Button]*B [Jump Button]", "A ②\nB ②", 1}, // once on each of two lines
+        {"1*2*3*4*5*6*7*8*9*[Jump Button][Jump Button]", "1\n2\n3\n4\n5\n6\n7\n8\n9\n②②", 2}, // the tenth line
+        {"1*2*3*4*5*6*7*8*9*10*[Jump Button][Jump Button]", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n②②",
+         0},                   // an eleventh line is not looked at
+        {"Plain", "Plain", 0}, // each page counts afresh
+    };
+    std::vector<const char*> lines = {"#sw3", "$0000#player"};
+    for (const auto& c : cases)
+        lines.push_back(c.page);
+    lines.push_back("#end");
+    for (const char* line : lines)
+        AddLines({line});
+    Open("#sw3");
+    Step();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.page);
+        ASSERT_EQ(Box("readtext"), GameHarnessValue(c.page));
+        EXPECT_EQ(Box("dxttemp"), GameHarnessValue(c.shown));
+        EXPECT_EQ(BoxReal("okikae_count"), c.allowance);
+        harness.PressKey(KEY_PAUSE, harness.Frame() + 1);
+        Step(2);
+    }
+}
+
+TEST_F(TextboxPad, EachPadTypeHasItsOwnGlyphsForTheAssignedButton)
+{
+    // The pad type the input object recognised and the button the player assigned to jumping.
+    constexpr double FACE2 = 32770, SELECT = 32777;
+    const struct
+    {
+        double pad, button;
+        const char* shown;
+    } cases[] = {
+        {0, FACE2, "②"}, {1, FACE2, "②"}, {2, FACE2, "②"}, {9, FACE2, "③"}, // the console's faces run the other way
+        {0, SELECT, "⑩"}, {1, SELECT, "⑪"}, {2, SELECT, "⑩"}, {9, SELECT, "⑩"},
+        {5, FACE2, "[Jump Button]"}, // a type without glyphs
+    };
+    CInstance* input = Instance("input_task");
+    ASSERT_NE(input, nullptr);
+    GameValue& buttons = Game_Var(input, VAR_button);
+    ASSERT_EQ(Game_Element(buttons, 1), GameValue(FACE2));
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pad) + " " + c.shown);
+        harness.Set("input_task", "xinput", c.pad);
+        Game_SetElement(buttons, 1, c.button);
+        const std::string id = "#sv" + std::to_string(n++);
+        AddLines({id.c_str(), "$0000#player", "Go [Jump Button]", "#end"});
+        Open(id.c_str());
+        Step(2);
+        EXPECT_EQ(Box("dxttemp"), GameHarnessValue(std::string("Go ") + c.shown));
+        CloseBox();
+    }
 }
 } // namespace
 #endif

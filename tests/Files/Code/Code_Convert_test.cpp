@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
 
 using namespace testvalues;
 
@@ -48,7 +52,7 @@ TEST(Conversion, ToBool)
     } cases[] = {{Real(0.5), false}, {Real(0.51), true}, {Bool(true), true},   {Int32(1), true},
                  {Int32(0), false},  {Int64(-5), false}, {Str("TRUE"), true},  {Str("false"), false},
                  {Str("0.7"), true}, {Str("0.2"), false}, {Kind(ValueKind::Undefined), false},
-                 {Int32(-3), false}, {Str("0.5"), false}};
+                 {Int32(-3), false}, {Str("0.5"), false}, {Str("FALSE"), false}};
     for (Case& c : cases)
     {
         EXPECT_EQ(ScriptValue::ToBool(&c.v), c.expected) << TextOf(c.v);
@@ -389,6 +393,7 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
     EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
     EXPECT_STREQ(Int_ToTextRadix(35, buf, 36), "z"); // the largest radix
+    EXPECT_STREQ(Int_ToTextRadix(0, buf, 10), "0");
     for (int radix : {1, 37}) // outside 2 to 36: empty
     {
         std::strcpy(buf, "old");
@@ -402,4 +407,154 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_TRUE(String_ParseInt("99999999999", &i));
     EXPECT_EQ(i, INT32_MAX);
     EXPECT_FALSE(String_ParseInt("x1", &i));
+}
+
+// The one-value conversions at the edges of their ranges and the text forms each reads: a text
+// is read in base 10 by the integer conversions and as a whole real only by the real one.
+TEST(Conversion, RangeEdgesAndTextsOfTheOneValueConversions)
+{
+    RuntimeErrorTrap trap;
+    const auto int32Of = [](const ScriptValue* v) { return double(ScriptValue::ToInt32(v)); };
+    const auto int64Of = [](const ScriptValue* v) { return double(ScriptValue::ToInt64(v)); };
+    const auto realOf = [](const ScriptValue* v) { return ScriptValue::ToReal(v); };
+    const auto pointerOf = [](const ScriptValue* v) { return double(ScriptValue::ToPointer(v)); };
+    struct Case
+    {
+        const char* what;
+        ScriptValue v;
+        std::function<double(const ScriptValue*)> convert;
+        double expected;
+    } cases[] = {
+        {"int32 of the largest int32 real", Real(2147483647.0), int32Of, 2147483647.0},
+        {"int32 of a text below the range", Str("-99999999999"), int32Of, double(INT32_MIN)},
+        {"int32 of a text with an exponent", Str("1e3"), int32Of, 1.0},
+        {"int64 of a text with a leading zero", Str("010"), int64Of, 10.0},
+        {"int64 of a hexadecimal-looking text", Str("0x10"), int64Of, 0.0},
+        {"int64 of a real beyond 32 bits", Real(5e9), int64Of, 5e9},
+        {"real of an int64 beyond 32 bits", Int64(1LL << 40), realOf, 1099511627776.0},
+        {"real of a fraction text", Str("2.5"), realOf, 2.5},
+        {"pointer of a real above int32", Real(3e9), pointerOf, 3e9},
+    };
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(c.convert(&c.v), c.expected) << c.what;
+        ScriptValue_Release(&c.v);
+    }
+    // A bool that took part in arithmetic is true above 0.5 only.
+    ScriptValue small = Bool(false);
+    ScriptValue::AddAssignReal(&small, 0.3);
+    ASSERT_TRUE(small.Is(ValueKind::Bool));
+    EXPECT_FALSE(ScriptValue::ToBool(&small));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST(Conversion, SaturatingTruncationClampsAndGivesZeroForNaN)
+{
+    struct Case
+    {
+        double d;
+        int32_t expected;
+    } cases[] = {{NAN, 0},   {3e9, INT32_MAX},           {2147483647.0, INT32_MAX}, {-3e9, INT32_MIN},
+                 {-2.5, -2}, {2147483646.9, 2147483646}, {INFINITY, INT32_MAX},     {-INFINITY, INT32_MIN}};
+    for (const Case& c : cases) EXPECT_EQ(Real_SaturateToInt32(c.d), c.expected) << c.d;
+}
+
+TEST(Conversion, AMethodObjectIsNamedMethod)
+{
+    TestWorld world{4, 4};
+    auto* method = new CScriptRef(0, VALUE_KIND_UNSET);
+    ScriptValue v = Kind(ValueKind::Object);
+    v.obj = method;
+    EXPECT_STREQ(ScriptValue_KindName(&v), "method");
+    delete method;
+}
+
+// Getters over the kinds and values where their rules part: bools that took part in arithmetic,
+// integers beyond 32 bits, reals beyond the 64-bit range, and digit-led texts.
+TEST(ArgumentGetters, EachGetterOverItsEdgeValues)
+{
+    RunningBuiltin builtin;
+    RuntimeErrorTrap trap;
+    ScriptValue smallBool = Bool(false);
+    smallBool.real = 0.3;
+    ScriptValue args[] = {smallBool, Int64(1LL << 40),     Str("2.5"), Real(1e19), Real(NAN),
+                          Str("9"),  Str("1099511627776"), Real(-1.0), Real(-5e9), Str("7")};
+    EXPECT_TRUE(Arg_GetBool(args, 0)); // a bool is true when not 0
+    EXPECT_EQ(Arg_GetFloat(args, 1), 1099511627776.0f);
+    EXPECT_EQ(Arg_GetFloat(args, 2), 2.5f);
+    EXPECT_EQ(Arg_GetInt32(args, 3), 0); // beyond 64 bits: the low 32 bits of INT64_MIN
+    EXPECT_EQ(Arg_GetInt32(args, 4), 0);
+    EXPECT_EQ(Arg_GetReal(args, 1), 1099511627776.0);
+    EXPECT_EQ(Arg_GetInt64(args, 6), 1LL << 40);
+    EXPECT_EQ(Arg_GetPointer(args, 7), 0xFFFFFFFFu); // a 32-bit address
+    EXPECT_EQ(Arg_GetUint32(args, 8), 0x80000000u);  // negative: as a signed 32-bit truncation
+    EXPECT_EQ(Arg_GetUint32(args, 9), 7u);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Arg_GetInt32(args, 5), 9); // 9 leads a number as the other digits do
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    for (ScriptValue& v : args) ScriptValue_Release(&v);
+}
+
+// The text of a non-string argument is copied to the scratch space and its own block freed.
+TEST(ArgumentGetters, TextsOfNumbersLeaveNoBlockBehind)
+{
+    RunningBuiltin builtin;
+    ScriptValue n = Real(2.5);
+    ScratchBuffer_Reset();
+    EXPECT_STREQ(Arg_GetString(&n, 0), "2.50"); // the scratch block exists from here on
+    ScratchBuffer_Reset();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    for (int i = 0; i < 8; ++i) EXPECT_STREQ(Arg_GetString(&n, 0), "2.50");
+    ScratchBuffer_Reset();
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
+// A space larger than a block gets a block of its own, all of it usable.
+TEST(ArgumentGetters, ASpaceLargerThanABlockIsWhollyUsable)
+{
+    ScratchBuffer_Reset();
+    const size_t size = 200000;
+    char* big = static_cast<char*>(ScratchBuffer_Alloc(size));
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 'x', size);
+    char* next = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(next, nullptr);
+    std::memset(next, 'y', 16);
+    EXPECT_EQ(big[size - 1], 'x');
+    ScratchBuffer_Reset();
+}
+
+// Holds over space that fits the held block: a reset under a hold rewinds to where the hold
+// found it and keeps the space marked for the reset after the hold; an inner hold's end leaves
+// the outer one in force.
+TEST(ArgumentGetters, ResetsUnderHoldsRewindToTheInnermostActiveHold)
+{
+    ScratchBuffer_Reset();
+    char* first = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(first, nullptr);
+    std::strcpy(first, "kept");
+    {
+        ScratchBufferHold hold;
+        ASSERT_NE(ScratchBuffer_Alloc(64), nullptr); // fits the held block
+        ScratchBuffer_Reset();
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first + 16);
+        ScratchBuffer_Reset(); // the last use under the hold is a reset
+    }
+    ScratchBuffer_Reset();
+    EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first); // the whole space again
+
+    ScratchBuffer_Reset();
+    first = static_cast<char*>(ScratchBuffer_Alloc(16));
+    std::strcpy(first, "kept");
+    {
+        ScratchBufferHold outer;
+        {
+            ScratchBufferHold inner;
+            ASSERT_NE(ScratchBuffer_Alloc(32), nullptr);
+        }
+        ScratchBuffer_Reset(); // the outer hold still holds
+        EXPECT_STREQ(first, "kept");
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first + 16);
+    }
+    ScratchBuffer_Reset();
 }

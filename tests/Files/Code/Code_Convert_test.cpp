@@ -12,7 +12,10 @@
 #include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
 #include "tests/support/TestWorld.h"
 
@@ -557,4 +560,166 @@ TEST(ArgumentGetters, ResetsUnderHoldsRewindToTheInnermostActiveHold)
         EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first + 16);
     }
     ScratchBuffer_Reset();
+}
+
+// ---- Script objects as built-in arguments --------------------------------------------------------
+
+namespace
+{
+std::string s_cvgetKeptText;   // the first argument's text, read again after the second's conversion
+double s_cvgetNumber = 0;      // what the getter gave for the object
+std::string s_cvgetObjectText; // the object's text
+int64_t s_cvgetBlocksLeft = 0; // system-heap blocks a second text of the object left behind
+
+// cvget_keep (number, object): the number's text, then the object as a real.
+void F_cvget_keep(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const char* text = Arg_GetString(args, 0);
+    s_cvgetNumber = Arg_GetReal(args, 1);
+    s_cvgetKeptText = text;
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_scribble (number): many texts of the number in the scratch space.
+void F_cvget_scribble(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    for (int i = 0; i < 100; ++i) Arg_GetString(args, 0);
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_text (object): its text, taken twice.
+void F_cvget_text(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    s_cvgetObjectText = Arg_GetString(args, 0);
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    Arg_GetString(args, 0);
+    s_cvgetBlocksLeft = MemoryManager::LiveBlocks() - blocks;
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_int (object): the object as an int32.
+void F_cvget_int(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    s_cvgetNumber = Arg_GetInt32(args, 0);
+    ScriptValue_SetReal(result, 0);
+}
+
+void CvgetRegister()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("cvget_keep", &id))
+    {
+        Function_Add("cvget_keep", F_cvget_keep, 2, false);
+        Function_Add("cvget_scribble", F_cvget_scribble, 1, false);
+        Function_Add("cvget_text", F_cvget_text, 1, false);
+        Function_Add("cvget_int", F_cvget_int, 1, false);
+    }
+}
+} // namespace
+
+// An object argument's valueOf runs a script whose built-in calls reset the scratch space: the
+// texts the built-in took from earlier arguments stay as they were.
+TEST(ArgumentGetters, AnObjectsConversionKeepsTheTextsOfEarlierArguments)
+{
+    CvgetRegister();
+    const std::string source = R"(
+.code convert
+.script convert
+    push.d 99999
+    conv.d.v
+    call.i cvget_scribble 1
+    popz.v
+    push.d 99999
+    conv.d.v
+    call.i cvget_scribble 1
+    popz.v
+    push.d 7
+    conv.d.v
+    ret.v
+.code main
+)" + PushObjectWithMethod("valueOf") + "    push.d 12345\n    conv.d.v\n    call.i cvget_keep 2\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetKeptText.clear();
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(s_cvgetNumber, 7.0);
+        EXPECT_EQ(s_cvgetKeptText, "12345");
+    }
+    TestScriptObjects_FreeAll();
+}
+
+// An object argument's text is its toString's, copied to the scratch space; the block the text
+// was made in is freed.
+TEST(ArgumentGetters, AnObjectsTextIsItsToStringsAndLeavesNoBlockBehind)
+{
+    CvgetRegister();
+    const std::string text(5000, 't'); // made in a block of its own
+    const std::string source = ".code convert\n.script convert\n    push.s \"" + text +
+                               "\"\n    conv.s.v\n    ret.v\n.code main\n" +
+                               PushObjectWithMethod("toString") + "    call.i cvget_text 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetObjectText.clear();
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(s_cvgetObjectText, text);
+        EXPECT_EQ(s_cvgetBlocksLeft, 0);
+    }
+    ScratchBuffer_Reset();
+    TestScriptObjects_FreeAll();
+}
+
+// An object whose number is NaN, taken as an int32: the report names no text (the object has
+// none), and the getter goes on with the NaN's integer.
+TEST(ArgumentGetters, AnObjectWhoseNumberIsNaNIsReportedWithoutAText)
+{
+    CvgetRegister();
+    const std::string source = ".code convert\n.script convert\n    push.s \"abc\"\n    conv.s.v\n    ret.v\n"
+                               ".code main\n" +
+                               PushObjectWithMethod("valueOf") + "    call.i cvget_int 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetNumber = -1;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_NE(trap.LastReport().find("cvget_int argument 1 unable to convert to integer, result is nan"),
+                  std::string::npos)
+            << trap.LastReport();
+        EXPECT_EQ(s_cvgetNumber, 0.0);
+    }
+    TestScriptObjects_FreeAll();
+}
+
+// An object whose valueOf throws has no number: the built-in sees NaN while the exception
+// goes on to the caller's catch.
+TEST(ArgumentGetters, AnObjectWhoseConversionThrowsGivesNaN)
+{
+    CvgetRegister();
+    // try { cvget_keep(1, object) } catch (e) { caught = e }: the body is 68 bytes.
+    const std::string body =
+        PushObjectWithMethod("valueOf") + "    push.d 1\n    conv.d.v\n    call.i cvget_keep 2\n    popz.v";
+    const std::string source = ".code convert\n.script convert\n    push.e 42\n    conv.i.v\n"
+                               "    call.i @@throw@@ 1\n    popz.v\n    push.d 7\n    conv.d.v\n    ret.v\n" +
+                               AsmTryCatch("main", body, 28 + 68 + 16);
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetNumber = 0;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ScriptValue caught = bc.Global("caught");
+        EXPECT_TRUE(caught.Is(ValueKind::Real) && caught.real == 42.0) << ScriptValue_KindName(&caught);
+        ScriptValue_Release(&caught);
+        EXPECT_TRUE(std::isnan(s_cvgetNumber)) << s_cvgetNumber;
+    }
+    TestScriptObjects_FreeAll();
 }

@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/Code_Main.h"
+#include "Files/Code/Code_Object.h"
 #include "Files/Code/VM_Exec.h"
 #include "Platform/MemoryManager.h"
+#include "Files/Javascript/Javascript_Function.h"
+#include "tests/support/TestAsmBytecode.h"
 #include "tests/support/TestConsole.h"
+#include "tests/support/TestScriptObjects.h"
 #include "tests/support/TestValues.h"
+#include "tests/support/TestWorld.h"
 
 using namespace testvalues;
 
@@ -48,7 +55,7 @@ TEST(Conversion, ToBool)
     } cases[] = {{Real(0.5), false}, {Real(0.51), true}, {Bool(true), true},   {Int32(1), true},
                  {Int32(0), false},  {Int64(-5), false}, {Str("TRUE"), true},  {Str("false"), false},
                  {Str("0.7"), true}, {Str("0.2"), false}, {Kind(ValueKind::Undefined), false},
-                 {Int32(-3), false}, {Str("0.5"), false}};
+                 {Int32(-3), false}, {Str("0.5"), false}, {Str("FALSE"), false}};
     for (Case& c : cases)
     {
         EXPECT_EQ(ScriptValue::ToBool(&c.v), c.expected) << TextOf(c.v);
@@ -389,6 +396,7 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_STREQ(Int_ToTextRadix(-1, buf, 16), "ffffffff");
     EXPECT_STREQ(Int_ToTextRadix(5, buf, 2), "101");
     EXPECT_STREQ(Int_ToTextRadix(35, buf, 36), "z"); // the largest radix
+    EXPECT_STREQ(Int_ToTextRadix(0, buf, 10), "0");
     for (int radix : {1, 37}) // outside 2 to 36: empty
     {
         std::strcpy(buf, "old");
@@ -402,4 +410,316 @@ TEST(TextHelpers, RadixAndParsing)
     EXPECT_TRUE(String_ParseInt("99999999999", &i));
     EXPECT_EQ(i, INT32_MAX);
     EXPECT_FALSE(String_ParseInt("x1", &i));
+}
+
+// The one-value conversions at the edges of their ranges and the text forms each reads: a text
+// is read in base 10 by the integer conversions and as a whole real only by the real one.
+TEST(Conversion, RangeEdgesAndTextsOfTheOneValueConversions)
+{
+    RuntimeErrorTrap trap;
+    const auto int32Of = [](const ScriptValue* v) { return double(ScriptValue::ToInt32(v)); };
+    const auto int64Of = [](const ScriptValue* v) { return double(ScriptValue::ToInt64(v)); };
+    const auto realOf = [](const ScriptValue* v) { return ScriptValue::ToReal(v); };
+    const auto pointerOf = [](const ScriptValue* v) { return double(ScriptValue::ToPointer(v)); };
+    struct Case
+    {
+        const char* what;
+        ScriptValue v;
+        std::function<double(const ScriptValue*)> convert;
+        double expected;
+    } cases[] = {
+        {"int32 of the largest int32 real", Real(2147483647.0), int32Of, 2147483647.0},
+        {"int32 of a text below the range", Str("-99999999999"), int32Of, double(INT32_MIN)},
+        {"int32 of a text with an exponent", Str("1e3"), int32Of, 1.0},
+        {"int64 of a text with a leading zero", Str("010"), int64Of, 10.0},
+        {"int64 of a hexadecimal-looking text", Str("0x10"), int64Of, 0.0},
+        {"int64 of a real beyond 32 bits", Real(5e9), int64Of, 5e9},
+        {"real of an int64 beyond 32 bits", Int64(1LL << 40), realOf, 1099511627776.0},
+        {"real of a fraction text", Str("2.5"), realOf, 2.5},
+        {"pointer of a real above int32", Real(3e9), pointerOf, 3e9},
+    };
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(c.convert(&c.v), c.expected) << c.what;
+        ScriptValue_Release(&c.v);
+    }
+    // A bool that took part in arithmetic is true above 0.5 only.
+    ScriptValue small = Bool(false);
+    ScriptValue::AddAssignReal(&small, 0.3);
+    ASSERT_TRUE(small.Is(ValueKind::Bool));
+    EXPECT_FALSE(ScriptValue::ToBool(&small));
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+TEST(Conversion, SaturatingTruncationClampsAndGivesZeroForNaN)
+{
+    struct Case
+    {
+        double d;
+        int32_t expected;
+    } cases[] = {{NAN, 0},   {3e9, INT32_MAX},           {2147483647.0, INT32_MAX}, {-3e9, INT32_MIN},
+                 {-2.5, -2}, {2147483646.9, 2147483646}, {INFINITY, INT32_MAX},     {-INFINITY, INT32_MIN}};
+    for (const Case& c : cases) EXPECT_EQ(Real_SaturateToInt32(c.d), c.expected) << c.d;
+}
+
+TEST(Conversion, AMethodObjectIsNamedMethod)
+{
+    TestWorld world{4, 4};
+    auto* method = new CScriptRef(0, VALUE_KIND_UNSET);
+    ScriptValue v = Kind(ValueKind::Object);
+    v.obj = method;
+    EXPECT_STREQ(ScriptValue_KindName(&v), "method");
+    delete method;
+}
+
+// Getters over the kinds and values where their rules part: bools that took part in arithmetic,
+// integers beyond 32 bits, reals beyond the 64-bit range, and digit-led texts.
+TEST(ArgumentGetters, EachGetterOverItsEdgeValues)
+{
+    RunningBuiltin builtin;
+    RuntimeErrorTrap trap;
+    ScriptValue smallBool = Bool(false);
+    smallBool.real = 0.3;
+    ScriptValue args[] = {smallBool, Int64(1LL << 40),     Str("2.5"), Real(1e19), Real(NAN),
+                          Str("9"),  Str("1099511627776"), Real(-1.0), Real(-5e9), Str("7")};
+    EXPECT_TRUE(Arg_GetBool(args, 0)); // a bool is true when not 0
+    EXPECT_EQ(Arg_GetFloat(args, 1), 1099511627776.0f);
+    EXPECT_EQ(Arg_GetFloat(args, 2), 2.5f);
+    EXPECT_EQ(Arg_GetInt32(args, 3), 0); // beyond 64 bits: the low 32 bits of INT64_MIN
+    EXPECT_EQ(Arg_GetInt32(args, 4), 0);
+    EXPECT_EQ(Arg_GetReal(args, 1), 1099511627776.0);
+    EXPECT_EQ(Arg_GetInt64(args, 6), 1LL << 40);
+    EXPECT_EQ(Arg_GetPointer(args, 7), 0xFFFFFFFFu); // a 32-bit address
+    EXPECT_EQ(Arg_GetUint32(args, 8), 0x80000000u);  // negative: as a signed 32-bit truncation
+    EXPECT_EQ(Arg_GetUint32(args, 9), 7u);
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    EXPECT_EQ(Arg_GetInt32(args, 5), 9); // 9 leads a number as the other digits do
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+    for (ScriptValue& v : args) ScriptValue_Release(&v);
+}
+
+// The text of a non-string argument is copied to the scratch space and its own block freed.
+TEST(ArgumentGetters, TextsOfNumbersLeaveNoBlockBehind)
+{
+    RunningBuiltin builtin;
+    ScriptValue n = Real(2.5);
+    ScratchBuffer_Reset();
+    EXPECT_STREQ(Arg_GetString(&n, 0), "2.50"); // the scratch block exists from here on
+    ScratchBuffer_Reset();
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    for (int i = 0; i < 8; ++i) EXPECT_STREQ(Arg_GetString(&n, 0), "2.50");
+    ScratchBuffer_Reset();
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+}
+
+// A space larger than a block gets a block of its own, all of it usable.
+TEST(ArgumentGetters, ASpaceLargerThanABlockIsWhollyUsable)
+{
+    ScratchBuffer_Reset();
+    const size_t size = 200000;
+    char* big = static_cast<char*>(ScratchBuffer_Alloc(size));
+    ASSERT_NE(big, nullptr);
+    std::memset(big, 'x', size);
+    char* next = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(next, nullptr);
+    std::memset(next, 'y', 16);
+    EXPECT_EQ(big[size - 1], 'x');
+    ScratchBuffer_Reset();
+}
+
+// Holds over space that fits the held block: a reset under a hold rewinds to where the hold
+// found it and keeps the space marked for the reset after the hold; an inner hold's end leaves
+// the outer one in force.
+TEST(ArgumentGetters, ResetsUnderHoldsRewindToTheInnermostActiveHold)
+{
+    ScratchBuffer_Reset();
+    char* first = static_cast<char*>(ScratchBuffer_Alloc(16));
+    ASSERT_NE(first, nullptr);
+    std::strcpy(first, "kept");
+    {
+        ScratchBufferHold hold;
+        ASSERT_NE(ScratchBuffer_Alloc(64), nullptr); // fits the held block
+        ScratchBuffer_Reset();
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first + 16);
+        ScratchBuffer_Reset(); // the last use under the hold is a reset
+    }
+    ScratchBuffer_Reset();
+    EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first); // the whole space again
+
+    ScratchBuffer_Reset();
+    first = static_cast<char*>(ScratchBuffer_Alloc(16));
+    std::strcpy(first, "kept");
+    {
+        ScratchBufferHold outer;
+        {
+            ScratchBufferHold inner;
+            ASSERT_NE(ScratchBuffer_Alloc(32), nullptr);
+        }
+        ScratchBuffer_Reset(); // the outer hold still holds
+        EXPECT_STREQ(first, "kept");
+        EXPECT_EQ(static_cast<char*>(ScratchBuffer_Alloc(16)), first + 16);
+    }
+    ScratchBuffer_Reset();
+}
+
+// ---- Script objects as built-in arguments --------------------------------------------------------
+
+namespace
+{
+std::string s_cvgetKeptText;   // the first argument's text, read again after the second's conversion
+double s_cvgetNumber = 0;      // what the getter gave for the object
+std::string s_cvgetObjectText; // the object's text
+int64_t s_cvgetBlocksLeft = 0; // system-heap blocks a second text of the object left behind
+
+// cvget_keep (number, object): the number's text, then the object as a real.
+void F_cvget_keep(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    const char* text = Arg_GetString(args, 0);
+    s_cvgetNumber = Arg_GetReal(args, 1);
+    s_cvgetKeptText = text;
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_scribble (number): many texts of the number in the scratch space.
+void F_cvget_scribble(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    for (int i = 0; i < 100; ++i) Arg_GetString(args, 0);
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_text (object): its text, taken twice.
+void F_cvget_text(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    s_cvgetObjectText = Arg_GetString(args, 0);
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    Arg_GetString(args, 0);
+    s_cvgetBlocksLeft = MemoryManager::LiveBlocks() - blocks;
+    ScriptValue_SetReal(result, 0);
+}
+// cvget_int (object): the object as an int32.
+void F_cvget_int(ScriptValue* result, CInstance*, CInstance*, int, ScriptValue* args)
+{
+    s_cvgetNumber = Arg_GetInt32(args, 0);
+    ScriptValue_SetReal(result, 0);
+}
+
+void CvgetRegister()
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("cvget_keep", &id))
+    {
+        Function_Add("cvget_keep", F_cvget_keep, 2, false);
+        Function_Add("cvget_scribble", F_cvget_scribble, 1, false);
+        Function_Add("cvget_text", F_cvget_text, 1, false);
+        Function_Add("cvget_int", F_cvget_int, 1, false);
+    }
+}
+} // namespace
+
+// An object argument's valueOf runs a script whose built-in calls reset the scratch space: the
+// texts the built-in took from earlier arguments stay as they were.
+TEST(ArgumentGetters, AnObjectsConversionKeepsTheTextsOfEarlierArguments)
+{
+    CvgetRegister();
+    const std::string source = R"(
+.code convert
+.script convert
+    push.d 99999
+    conv.d.v
+    call.i cvget_scribble 1
+    popz.v
+    push.d 99999
+    conv.d.v
+    call.i cvget_scribble 1
+    popz.v
+    push.d 7
+    conv.d.v
+    ret.v
+.code main
+)" + PushObjectWithMethod("valueOf") + "    push.d 12345\n    conv.d.v\n    call.i cvget_keep 2\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetKeptText.clear();
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(s_cvgetNumber, 7.0);
+        EXPECT_EQ(s_cvgetKeptText, "12345");
+    }
+    TestScriptObjects_FreeAll();
+}
+
+// An object argument's text is its toString's, copied to the scratch space; the block the text
+// was made in is freed.
+TEST(ArgumentGetters, AnObjectsTextIsItsToStringsAndLeavesNoBlockBehind)
+{
+    CvgetRegister();
+    const std::string text(5000, 't'); // made in a block of its own
+    const std::string source = ".code convert\n.script convert\n    push.s \"" + text +
+                               "\"\n    conv.s.v\n    ret.v\n.code main\n" +
+                               PushObjectWithMethod("toString") + "    call.i cvget_text 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetObjectText.clear();
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        EXPECT_EQ(s_cvgetObjectText, text);
+        EXPECT_EQ(s_cvgetBlocksLeft, 0);
+    }
+    ScratchBuffer_Reset();
+    TestScriptObjects_FreeAll();
+}
+
+// An object whose number is NaN, taken as an int32: the report names no text (the object has
+// none), and the getter goes on with the NaN's integer.
+TEST(ArgumentGetters, AnObjectWhoseNumberIsNaNIsReportedWithoutAText)
+{
+    CvgetRegister();
+    const std::string source = ".code convert\n.script convert\n    push.s \"abc\"\n    conv.s.v\n    ret.v\n"
+                               ".code main\n" +
+                               PushObjectWithMethod("valueOf") + "    call.i cvget_int 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetNumber = -1;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_NE(trap.LastReport().find("cvget_int argument 1 unable to convert to integer, result is nan"),
+                  std::string::npos)
+            << trap.LastReport();
+        EXPECT_EQ(s_cvgetNumber, 0.0);
+    }
+    TestScriptObjects_FreeAll();
+}
+
+// An object whose valueOf throws has no number: the built-in sees NaN while the exception
+// goes on to the caller's catch.
+TEST(ArgumentGetters, AnObjectWhoseConversionThrowsGivesNaN)
+{
+    CvgetRegister();
+    // try { cvget_keep(1, object) } catch (e) { caught = e }: the body is 68 bytes.
+    const std::string body =
+        PushObjectWithMethod("valueOf") + "    push.d 1\n    conv.d.v\n    call.i cvget_keep 2\n    popz.v";
+    const std::string source = ".code convert\n.script convert\n    push.e 42\n    conv.i.v\n"
+                               "    call.i @@throw@@ 1\n    popz.v\n    push.d 7\n    conv.d.v\n    ret.v\n" +
+                               AsmTryCatch("main", body, 28 + 68 + 16);
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        RuntimeErrorTrap trap;
+        s_cvgetNumber = 0;
+        ScriptValue r = bc.Run("main");
+        ScriptValue_Release(&r);
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ScriptValue caught = bc.Global("caught");
+        EXPECT_TRUE(caught.Is(ValueKind::Real) && caught.real == 42.0) << ScriptValue_KindName(&caught);
+        ScriptValue_Release(&caught);
+        EXPECT_TRUE(std::isnan(s_cvgetNumber)) << s_cvgetNumber;
+    }
+    TestScriptObjects_FreeAll();
 }

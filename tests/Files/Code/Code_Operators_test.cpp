@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Files/Code/Code_Main.h"
+#include "Platform/MemoryManager.h"
 #include "tests/support/TestConsole.h"
 #include "tests/support/TestValues.h"
 
@@ -58,6 +59,11 @@ TEST(Operators, StringsConcatenateRepeatAndSubtract)
     EXPECT_STREQ(ScriptValue_GetStringText(&r), "");
     ScriptValue_Mul_RealValue(&r, 2.9, &a); // the count is truncated
     EXPECT_STREQ(ScriptValue_GetStringText(&r), "abab");
+    ScriptValue_Mul_RealValue(&r, 1.0, &a); // one copy
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "ab");
+    ScriptValue yes = Bool(true); // a bool count repeats as a number does
+    ScriptValue_Mul_ValueValue(&r, &yes, &a);
+    EXPECT_STREQ(ScriptValue_GetStringText(&r), "ab");
     ScriptValue_Sub_ValueInt(&r, &three, 1);
     EXPECT_TRUE(r.Is(ValueKind::Real));
     EXPECT_EQ(r.real, 2.0);
@@ -386,6 +392,7 @@ TEST(Operators, WideIntegerLeftOperandsAndTheNumberSideRoutines)
         {"real * 2", [&](ScriptValue* r) { ScriptValue_Mul_ValueInt(r, &r15, 2); }, ValueKind::Real, 3},
         {"3 * int32", [&](ScriptValue* r) { ScriptValue_Mul_IntValue(r, 3, &i4); }, ValueKind::Real, 12},
         {"1 / int32", [&](ScriptValue* r) { ScriptValue_Div_RealValue(r, 1.0, &i4); }, ValueKind::Real, 0.25},
+        {"2 + bool", [&](ScriptValue* r) { ScriptValue_Add_IntValue(r, 2, &t); }, ValueKind::Real, 3},
         {"int64 / 4", [&](ScriptValue* r) { ScriptValue_Div_ValueReal(r, &i64, 4); }, ValueKind::Real, 2.5},
     };
     for (const Case& c : cases)
@@ -438,4 +445,108 @@ TEST(Operators, TextAndPointerOperandsOfTheNumberFormsAreReported)
     }
     EXPECT_STREQ(ScriptValue_GetStringText(&text), "a");
     ScriptValue_Release(&text);
+}
+
+// Each in-place operator over integer, bool and real pairs: the result keeps the left kind or
+// takes the kind its pair gives, with the value of that kind's arithmetic (the right integer
+// sign-extended, a right int64 added or subtracted in the int32 left's 32 bits).
+TEST(Operators, IntegerAndBoolPairsGiveTheKindAndValueOfTheirPair)
+{
+    RuntimeErrorTrap trap;
+    using InPlace = void (*)(ScriptValue*, const ScriptValue*);
+    struct Case
+    {
+        const char* what;
+        ScriptValue a, b;
+        InPlace op;
+        ValueKind kind;
+        double expected; // the real, or the integer of an integer kind
+    } cases[] = {
+        {"int32 + int64", Int32(1), Int64((1LL << 40) + 2), ScriptValue::AddAssign, ValueKind::Int32, 3},
+        {"int64 + int64", Int64(1), Int64(1LL << 40), ScriptValue::AddAssign, ValueKind::Int64,
+         1099511627777.0},
+        {"bool + real", Bool(true), Real(0.5), ScriptValue::AddAssign, ValueKind::Bool, 1.5},
+        {"int32 - int64", Int32(10), Int64((1LL << 40) + 3), ScriptValue::SubAssign, ValueKind::Int32, 7},
+        {"int64 * -int32", Int64(3), Int32(-2), ScriptValue::MulAssign, ValueKind::Int64, -6},
+        {"int32 * bool", Int32(3), Bool(true), ScriptValue::MulAssign, ValueKind::Real, 3},
+        {"int32 / int64", Int32(7), Int64(2), ScriptValue::DivAssign, ValueKind::Int64, 3},
+        {"int32 / real", Int32(7), Real(2), ScriptValue::DivAssign, ValueKind::Real, 3.5},
+        {"int32 / -1", Int32(5), Int32(-1), ScriptValue::DivAssign, ValueKind::Int32, -5},
+        {"int64 / -int32", Int64(-8), Int32(-2), ScriptValue::DivAssign, ValueKind::Int64, 4},
+        {"int64 / -1", Int64(5), Int64(-1), ScriptValue::DivAssign, ValueKind::Int64, -5},
+        {"int64 / int32 -1", Int64(5), Int32(-1), ScriptValue::DivAssign, ValueKind::Int64, -5},
+    };
+    for (Case& c : cases)
+    {
+        c.op(&c.a, &c.b);
+        ASSERT_EQ(c.a.Kind(), c.kind) << c.what;
+        const double got = c.kind == ValueKind::Int64   ? static_cast<double>(c.a.i64)
+                           : c.kind == ValueKind::Int32 ? static_cast<double>(c.a.i32)
+                                                        : c.a.real;
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+}
+
+// The routines release their temporary: a sum of long strings (their texts in blocks of
+// their own) made and released many times leaves no block behind.
+TEST(Operators, StringRoutinesLeaveNoBlockBehind)
+{
+    const std::string left(100000, 'a'), right(100000, 'b');
+    ScriptValue a = Str(left.c_str()), b = Str(right.c_str());
+    const int64_t blocks = MemoryManager::LiveBlocks();
+    for (int i = 0; i < 8; ++i)
+    {
+        ScriptValue r = Undefined();
+        ScriptValue_Add_ValueValue(&r, &a, &b);
+        EXPECT_EQ(ScriptValue_GetStringText(&r), left + right);
+        ScriptValue_Release(&r);
+    }
+    EXPECT_EQ(MemoryManager::LiveBlocks(), blocks);
+    ScriptValue_Release(&a);
+    ScriptValue_Release(&b);
+}
+
+// The kind pairs of the comparison that have rules of their own: integers and bools against
+// each other and against reals, integer differences that wrap, texts read by the number's kind.
+TEST(Comparison, EachKindPairTakesItsOwnRule)
+{
+    RuntimeErrorTrap trap;
+    ScriptValue twoBool = Bool(true);
+    twoBool.real = 2.0; // a bool that took part in arithmetic
+    struct Case
+    {
+        const char* what;
+        ScriptValue a, b;
+        int expected;
+    } cases[] = {
+        {"int32 vs real within the epsilon", Int32(1), Real(1.000001), 0},
+        {"real vs int64", Real(3.5), Int64(5), -1},
+        {"int64 vs real", Int64(5), Real(3), 1},
+        {"int64 vs bool", Int64(1), Bool(true), 0},
+        {"int64 vs bool below", Int64(0), Bool(true), -1},
+        {"bool vs int64", Bool(true), Int64(1), 0},
+        {"bool vs int64 below", Bool(false), Int64(5), -1},
+        {"int32 vs int64 beyond 32 bits", Int32(0), Int64(1LL << 32), -1},
+        {"int64 vs int32", Int64(5), Int32(3), 1},
+        {"int64 wrapping difference", Int64(INT64_MIN), Int64(1), 1},
+        {"int32 vs undefined", Int32(1), Undefined(), 1},
+        {"int64 vs undefined", Int64(1), Undefined(), 1},
+        {"arrays without records", Kind(ValueKind::Array), Kind(ValueKind::Array), 1},
+        {"infinity vs its text", Real(INFINITY), Str("inf"), 0},
+        {"int32 vs text beyond 32 bits", Int32(0), Str("4294967296"), 0},
+        {"false vs text true", Bool(false), Str("true"), -1},
+        {"text true vs false", Str("true"), Bool(false), 1},
+        {"text true vs true", Str("true"), Bool(true), 0},
+        {"bool vs a word", Bool(true), Str("maybe"), 1},
+        {"bool 2 vs text true", twoBool, Str("true"), 1},
+        {"upper case before lower", Str("B"), Str("a"), -1},
+    };
+    for (Case& c : cases)
+    {
+        EXPECT_EQ(ScriptValue_Compare(&c.a, &c.b, MathEpsilon, 0), c.expected) << c.what;
+        ScriptValue_Release(&c.a);
+        ScriptValue_Release(&c.b);
+    }
+    EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 }

@@ -41,6 +41,34 @@ class PemrithPatternStage : public PemrithStage
         }
         return ticks;
     }
+    // The grab from `start` pixels right of her, expected to face `facing` (1: towards smaller x)
+    // and to catch her in its swing's first step.
+    void CatchFromClose(double start, double facing)
+    {
+        const double herX = PlayerX();
+        Pemrith(start);
+        ChooseNext(7);
+        int steps = 0;
+        for (; steps < 200 && RealOf(boss, "attack_06a") < 100; ++steps)
+        {
+            Step();
+            ASSERT_EQ(RealOf(boss, "attack_number"), 8) << steps;
+            if (RealOf(boss, "attack_06a") < 100)
+            {
+                ASSERT_EQ(RealOf(boss, "attack_06b"), 0) << "not caught before the swing, " << steps;
+            }
+        }
+        ASSERT_EQ(RealOf(boss, "attack_06a"), 100);
+        EXPECT_EQ(RealOf(boss, "image_xscale"), facing);
+        EXPECT_EQ((RealOf(boss, "x") - herX) * facing, 40) << "it stopped 40 pixels in front of her";
+        EXPECT_EQ(PlayerReal("knock_back"), 0) << "clear of its body";
+        EXPECT_EQ(RealOf(boss, "attack_06b"), 1) << "caught in the swing's first step";
+        for (; steps < 200 && RealOf(boss, "attack_06a") < 1000; ++steps)
+            Step();
+        ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
+        EXPECT_NEAR(PlayerX(), RealOf(boss, "x") - 172 * facing, 1e-3) << "held at full reach";
+        EXPECT_EQ(FramesWith("audio_play_sound", 46).size(), 1u) << "the catch's sound, once";
+    }
     // The frame in which the timer stood at `value` after the step.
     static int64_t FrameAt(const std::vector<PemrithTick>& ticks, double value)
     {
@@ -783,6 +811,20 @@ TEST_F(PemrithPatternStage, TheHandsLastFrameStillCatchesHerAtItsFullReach)
     }
     ASSERT_EQ(RealOf(boss, "attack_06a"), 1000);
     EXPECT_GE(caughtAt, 7) << "caught only as the swing reaches its last frame, 8";
+}
+
+// Stopped close in front of her, well inside the hand's first reach of 46, the swing catches her
+// in the step it begins, and the hold then takes her to its full reach. She stands on the stage's
+// open floor: the boss starts where its dash of 16 steps of 16 pixels stops it 40 pixels from her.
+TEST_F(PemrithPatternStage, AGrabThatStopsCloseInFrontOfHerCatchesHerAsTheSwingBegins)
+{
+    CatchFromClose(296, 1);
+}
+
+// The same with her on its right: the hand reaches the other way.
+TEST_F(PemrithPatternStage, AGrabThatStopsCloseInFrontOfHerOnItsRightCatchesHerToo)
+{
+    CatchFromClose(-296, -1);
 }
 
 TEST_F(PemrithPatternStage, AGrabThatCatchesNobodyEndsOnceTheSwingHasPlayedOut)

@@ -106,6 +106,14 @@ TEST(VMArithmetic, TypedPairsComputeInTheirResultTypes)
         {VMOP_DIV, VMT_INT64, VMT_INT, 7, -1, 0, VMT_INT64, -7},
         {VMOP_MOD, VMT_INT64, VMT_INT, -7, 3, 0, VMT_INT64, -1},
         {VMOP_MOD, VMT_INT64, VMT_INT, -9223372036854775808.0, -1, 0, VMT_INT64, 0},
+        {VMOP_DIV, VMT_INT64, VMT_INT, 1099511627776.0, -1, 0, VMT_INT64, -1099511627776.0}, // all 64 bits negated
+        {VMOP_REM, VMT_INT, VMT_DOUBLE, 7, -2.5, 0, VMT_DOUBLE, -3}, // a negative divisor is no zero
+        {VMOP_MOD, VMT_DOUBLE, VMT_DOUBLE, 7, -3, 0, VMT_DOUBLE, 1},
+        {VMOP_OR, VMT_DOUBLE, VMT_BOOL, 4, 1, 0, VMT_DOUBLE, 5},
+        {VMOP_SHL, VMT_INT, VMT_INT, 1, -1, 0, VMT_INT, I32MIN},      // a negative count modulo 32
+        {VMOP_SHL, VMT_INT, VMT_DOUBLE, 1, 31, 0, VMT_DOUBLE, I32MIN}, // a left shift reads back signed
+        {VMOP_SHL, VMT_INT64, VMT_INT, 1, 257, 0, VMT_INT64, 2},      // the count's low 8 bits
+        {VMOP_SHR, VMT_DOUBLE, VMT_INT, -8, 1, 0, VMT_DOUBLE, static_cast<double>(UINT64_MAX - 3)}, // unsigned 64-bit pattern
     };
     for (const NumberCase& c : cases)
     {
@@ -170,7 +178,34 @@ TEST(VMArithmetic, StringsAddRepeatAndReadAsNumbers)
         s.Run(MathWord(VMOP_SUB, VMT_DOUBLE, VMT_STRING));
         EXPECT_EQ(s.TopDouble(), 3.0);
     }
+    {
+        TestVMStack s; // a double count is truncated
+        s.Double(2.7);
+        s.String("ab");
+        s.Run(MathWord(VMOP_MUL, VMT_DOUBLE, VMT_STRING));
+        EXPECT_EQ(s.TopString(), "abab");
+    }
     EXPECT_FALSE(trap.Reported());
+    {
+        TestVMStack s; // a text that does not read adds nothing to an int32
+        s.Int(5);
+        s.String("x");
+        s.Run(MathWord(VMOP_ADD, VMT_INT, VMT_STRING));
+        EXPECT_TRUE(Reported(trap, "unable to convert string \"x\" to int64")) << trap.LastReport();
+        ASSERT_EQ(s.TopTag(), VMT_INT);
+        EXPECT_EQ(s.TopInt(), 5);
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    {
+        trap.Next();
+        TestVMStack s; // two texts that do not read: the left one is reported
+        s.String("x");
+        s.String("y");
+        s.Run(MathWord(VMOP_SUB, VMT_STRING, VMT_STRING));
+        EXPECT_TRUE(Reported(trap, "unable to convert string \"x\" to float")) << trap.LastReport();
+        EXPECT_EQ(VMString_Count(), 0);
+    }
+    trap.Next();
 
     struct Bad
     {
@@ -291,6 +326,7 @@ TEST(VMArithmetic, VariableOperandsResolveByKind)
         {VMOP_SHL, Real(1), Kind(ValueKind::Null), "DoShl :: Malformed variable"},
         {VMOP_MUL, array, Real(1), "Variable is malformed"},
         {VMOP_MUL, Real(1), Undefined(), "undefined value"},
+        {VMOP_ADD, Undefined(), array, "DoAdd :1: illegal array use"}, // both bad: the right one is reported
     };
     for (const Bad& b : bad)
     {
@@ -736,6 +772,18 @@ TEST(VMArithmetic, NegAndNotOfEveryTypedFormAndHeldKind)
         s.Run(VM_MakeWord(VMOP_NOT, VMT_INT64));
         EXPECT_EQ(s.TopInt64(), ~(1LL << 40));
         EXPECT_EQ(s.Used(), 24);
+    }
+    {
+        TestVMStack s; // a bool negates as an integer; in and / or it still counts as true
+        s.Bool(true);
+        s.Run(VM_MakeWord(VMOP_NEG, VMT_BOOL));
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), -1);
+        s.Double(3);
+        s.Run(MathWord(VMOP_AND, VMT_BOOL, VMT_DOUBLE));
+        ASSERT_EQ(s.TopTag(), VMT_DOUBLE);
+        EXPECT_EQ(s.TopDouble(), 1.0);
+        EXPECT_EQ(s.Used(), 8);
     }
     struct Held
     {

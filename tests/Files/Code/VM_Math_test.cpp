@@ -429,6 +429,12 @@ TEST(VMComparison, NumbersCompareWithTheEpsilon)
         {VMCMP_EQ, VMT_BOOL, VMT_DOUBLE, 1, 1.5, 1}, // difference truncated
         {VMCMP_NE, VMT_BOOL, VMT_INT64, 1, 1, 1},    // no rule: unequal
         {VMCMP_EQ, VMT_FLOAT, VMT_FLOAT, 1, 1, 0},
+        {VMCMP_LE, VMT_INT, VMT_INT, 2, 2, 1},
+        {VMCMP_GE, VMT_INT, VMT_INT, 2, 2, 1},
+        {VMCMP_LE, VMT_INT64, VMT_INT, 2, 2, 1},
+        {VMCMP_GE, VMT_DOUBLE, VMT_DOUBLE, 1, 1, 1},
+        {VMCMP_LE, VMT_DOUBLE, VMT_DOUBLE, 1, 1, 1},
+        {VMCMP_NE, VMT_DOUBLE, VMT_DOUBLE, 1, 1, 0},
     };
     for (const Case& c : cases)
     {
@@ -452,6 +458,10 @@ TEST(VMComparison, NumbersCompareWithTheEpsilon)
     s.Double(1.0);
     s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_LE));
     EXPECT_EQ(s.TopInt(), 1);
+    s.Double(1.5); // ...and not "not equal"
+    s.Double(1.0);
+    s.Run(MathWord(VMOP_SET, VMT_DOUBLE, VMT_DOUBLE, VMCMP_NE));
+    EXPECT_EQ(s.TopInt(), 0);
     MathEpsilon = saved;
 }
 
@@ -477,6 +487,8 @@ TEST(VMComparison, StringsUndefinedAndMixedPairs)
     EXPECT_EQ(compare(VMCMP_GT, text("a"), text(nullptr)), 1); // ...counts as greater either way
     EXPECT_EQ(compare(VMCMP_EQ, real(12), text("12")), 1);
     EXPECT_EQ(compare(VMCMP_EQ, integer(1), text("1.5")), 1); // read as an int64 against an integer
+    EXPECT_EQ(compare(VMCMP_EQ, [](TestVMStack& s) { s.Int64(1); return int(VMT_INT64); }, text("1.5")), 1);
+    EXPECT_EQ(compare(VMCMP_EQ, real(INFINITY), text("inf")), 1); // equal infinities
 
     // Undefined against 0: only "not equal" holds.
     EXPECT_EQ(compare(VMCMP_NE, value(Undefined()), real(0)), 1);
@@ -1063,6 +1075,50 @@ TEST(VMComparison, ObjectRuntimeKindsThrowForOperandsTheyCannotUse)
         EXPECT_TRUE(Reported(trap, c.thrown)) << trap.LastReport();
         ASSERT_EQ(s.TopTag(), VMT_BOOL);
         EXPECT_EQ(s.TopInt(), 0);
+        EXPECT_EQ(s.Used(), 4);
+    }
+}
+
+// The object runtime's comparison kinds on values they can use: the relational kinds by the
+// runtime's ordering (an unordered pair is false for all four), `in` by the object's names,
+// and the loose and strict (in)equalities.
+TEST(VMComparison, ObjectRuntimeKindsCompareWholeValues)
+{
+    MathThrowCleanup cleanup;
+    RuntimeErrorTrap trap;
+    ScriptValue object;
+    TBObjectBase* holder = JS_NewPlainObject(&object);
+    ScriptValue one = Real(1);
+    JS_Put(holder, &one, "a", false);
+    struct Case
+    {
+        int kind;
+        ScriptValue left, right;
+        int expected;
+    };
+    const int LT = 7, GT = 8, LE = 9, GE = 10;
+    const Case cases[] = {
+        {LT, Real(1), Real(2), 1}, {LT, Real(2), Real(2), 0}, {LT, Str("a"), Str("b"), 1},
+        {GT, Real(1), Real(2), 0}, {GT, Real(3), Real(2), 1}, {GT, Real(2), Real(2), 0},
+        {LE, Real(1), Real(2), 1}, {LE, Real(2), Real(2), 1}, {LE, Real(3), Real(2), 0},
+        {GE, Real(1), Real(2), 0}, {GE, Real(2), Real(2), 1}, {GE, Real(3), Real(2), 1},
+        {LE, Real(NAN), Real(1), 0}, {GE, Real(1), Real(NAN), 0},
+        {VMCMP_IN, Str("a"), object, 1}, {VMCMP_IN, Str("b"), object, 0},
+        {VMCMP_LOOSE_EQ, Real(1), Str("1"), 1}, {VMCMP_LOOSE_NE, Real(1), Str("1"), 0},
+        {VMCMP_LOOSE_NE, Real(1), Real(2), 1},
+        {VMCMP_STRICT_EQ, Real(1), Str("1"), 0}, {VMCMP_STRICT_NE, Real(1), Str("1"), 1},
+        {VMCMP_STRICT_EQ, Real(1), Real(1), 1}, {VMCMP_STRICT_NE, Real(1), Real(1), 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " (" << c.left.kind << ", " << c.right.kind << ")");
+        TestVMStack s;
+        s.Value(c.left);
+        s.Value(c.right);
+        s.Run(MathWord(VMOP_SET, VMT_VARIABLE, VMT_VARIABLE, c.kind));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ASSERT_EQ(s.TopTag(), VMT_BOOL);
+        EXPECT_EQ(s.TopInt(), c.expected);
         EXPECT_EQ(s.Used(), 4);
     }
 }

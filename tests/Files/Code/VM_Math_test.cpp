@@ -636,6 +636,28 @@ TEST(VMArithmetic, ObjectRuntimeModesComputeWithTheRuntimesConversions)
     s.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE, 0, 1)); // logical not pushes a 4-byte bool
     EXPECT_EQ(s.Used(), 4);
     EXPECT_EQ(s.TopTag(), VMT_BOOL);
+    EXPECT_EQ(s.TopInt(), 0); // "1a" is true
+    const std::pair<ScriptValue, int> negations[] = {{Real(0), 1}, {Real(2), 0}, {Str(""), 1}, {Undefined(), 1}};
+    for (const auto& [value, expected] : negations)
+    {
+        TestVMStack n;
+        n.Value(value);
+        n.Run(VM_MakeWord(VMOP_NOT, VMT_VARIABLE, 0, 1));
+        EXPECT_EQ(n.TopInt(), expected) << value.kind;
+    }
+
+    // Typed operands in an object-runtime mode still give a 16-byte real.
+    for (uint8_t op : {VMOP_ADD, VMOP_SUB, VMOP_MUL})
+    {
+        TestVMStack t;
+        t.Int(6);
+        t.Int(2);
+        t.Run(MathWord(op, VMT_INT, VMT_INT, 1));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
+        ASSERT_EQ(t.Used(), 16) << int(op);
+        EXPECT_EQ(t.TopValue().kind, static_cast<uint32_t>(ValueKind::Real));
+        EXPECT_EQ(t.TopValue().real, op == VMOP_ADD ? 8.0 : (op == VMOP_SUB ? 4.0 : 12.0));
+    }
 
     TestVMStack shift; // a shift takes its count modulo 32
     shift.Value(Real(1));

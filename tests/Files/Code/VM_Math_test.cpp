@@ -534,6 +534,10 @@ TEST(VMConversion, EveryTypedPair)
         s.Run(VM_MakeWord(VMOP_CONV, VMT_INT64, VMT_VARIABLE));
         EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Int64));
         EXPECT_EQ(s.Used(), 32);
+        s.Bool(true); // a bool keeps its kind
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_BOOL, VMT_VARIABLE));
+        EXPECT_EQ(s.TopValue().kind, static_cast<uint32_t>(ValueKind::Bool));
+        EXPECT_EQ(s.TopValue().real, 1.0);
     }
     struct Text
     {
@@ -1177,6 +1181,9 @@ TEST(VMConversion, EveryNumberTextAndValueSource)
         {ValueSide(Real(-3.9)), VMT_INT64, -3},
         {ValueSide(Int64(1LL << 40)), VMT_DOUBLE, 1099511627776.0},
         {ValueSide(Int64(1LL << 40)), VMT_INT64, 1099511627776.0},
+        {TypedSide(VMT_DOUBLE, 1e19), VMT_INT64, -9223372036854775808.0}, // out of range: the lowest int64
+        {TextSide("4294967301"), VMT_INT, 5},                              // the low 32 bits
+        {ValueSide(Kind(ValueKind::Null)), VMT_BOOL, 0},
     };
     for (const Case& c : cases)
     {
@@ -1196,6 +1203,16 @@ TEST(VMConversion, EveryNumberTextAndValueSource)
         EXPECT_EQ(s.TopString(), "ab");
         EXPECT_EQ(VMString_Count(), 1);
         EXPECT_EQ(s.Used(), VM_StackSizeTable[VMT_STRING]);
+    }
+    for (int to : {VMT_DOUBLE, VMT_INT, VMT_BOOL, VMT_STRING})
+    {
+        TestVMStack s; // a held text gives up the stack's reference to it
+        ScriptValue held = Str("12");
+        SharedString_AddRef(held.str);
+        s.Value(held);
+        s.Run(VM_MakeWord(VMOP_CONV, VMT_VARIABLE, to));
+        EXPECT_EQ(held.str->refCount.load(), 1) << to;
+        ScriptValue_Release(&held);
     }
     EXPECT_FALSE(trap.Reported()) << trap.LastReport();
 

@@ -115,13 +115,17 @@ TEST(VMArithmetic, TypedPairsComputeInTheirResultTypes)
         {VMOP_SHL, VMT_INT64, VMT_INT, 1, 257, 0, VMT_INT64, 2},      // the count's low 8 bits
         {VMOP_SHR, VMT_DOUBLE, VMT_INT, -8, 1, 0, VMT_DOUBLE, static_cast<double>(UINT64_MAX - 3)}, // unsigned 64-bit pattern
     };
+    // None of these pairs is an error: a report fails its row instead of ending the process.
+    RuntimeErrorTrap trap;
     for (const NumberCase& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "op " << int(c.op) << " (" << c.left << ", " << c.right << ") " << c.a << ", " << c.b);
+        trap.Next();
         TestVMStack s;
         PushAs(s, c.left, c.a);
         PushAs(s, c.right, c.b);
         s.Run(MathWord(c.op, c.left, c.right, 0, c.immediate));
+        EXPECT_FALSE(trap.Reported()) << trap.LastReport();
         ASSERT_EQ(s.TopTag(), c.resultType);
         EXPECT_EQ(TopNumber(s), c.expected);
         EXPECT_EQ(s.Used(), VM_StackSizeTable[c.resultType]); // both operands gone

@@ -652,6 +652,12 @@ TEST_F(DsGridBuiltins, SizesThatNoGridCanHaveAreRefusedWithNoChange)
     EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 2.0);
     EXPECT_EQ(GetReal(g, 1, 1), 3.0);
     EXPECT_EQ(DsGrid_Create(-3, 2), -1);
+    // The limit is on the cells, whatever the shape: a grid of 2^26 cells is allowed, one cell
+    // more is not (a grid that large takes a gigabyte, so the rule is asked on its own).
+    EXPECT_TRUE(DsGrid_SizeAllowed(8192, 8192));
+    EXPECT_TRUE(DsGrid_SizeAllowed(int64_t{1} << 26, 1));
+    EXPECT_FALSE(DsGrid_SizeAllowed(8193, 8192));
+    EXPECT_FALSE(DsGrid_SizeAllowed((int64_t{1} << 26) + 1, 1));
 }
 
 TEST_F(DsGridBuiltins, SortMovesWholeRowsAndStaysInBoundsWithALooseTolerance)

@@ -98,6 +98,7 @@ TEST_F(JsonBuiltins, TextsThatAreNotObjectsGoUnderDefault)
         {"\xEF\xBB\xBF{ \"default\" : \"bom\" }", "bom"},
         {"\xEF\xBB\xBF[1, \"b\"]", nullptr}, // the mark is skipped before the text is wrapped
         {"{} x", "{} x"}, // an object only when its last character closes it
+        {"[not closed", "[not closed"}, // an array only when its last character closes it
     };
     for (const Case& c : cases)
     {

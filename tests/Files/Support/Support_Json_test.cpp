@@ -277,6 +277,12 @@ TEST_F(JsonBuiltins, SecureTextConversionsAddToAMapOrMakeOne)
     EXPECT_EQ(JSON_TextToMap("{ \"j\" : 2, \"k\" : 9 }", made), -1);
     EXPECT_EQ(DsMap_Get(made)->Size(), 2);
     EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("k")}), 1.0);
+    // A member the map already holds keeps the map's value, and the map and list its value
+    // was read into are destroyed with it.
+    EXPECT_EQ(JSON_TextToMap("{ \"k\" : { \"x\" : [1, 2] } }", made), -1);
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("k")}), 1.0);
+    EXPECT_EQ(DsMap_CountLive(), 1);
+    EXPECT_EQ(DsList_CountLive(), 0);
     char* text = nullptr;
     JSON_MapToText(77, &text);
     EXPECT_EQ(text, nullptr);

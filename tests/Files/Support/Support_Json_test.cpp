@@ -299,11 +299,16 @@ TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObject
     CallBuiltin("ds_map_add", {Real(map), Str("7"), Str("text key")}); // the same name as the real key 7
     CallBuiltin("ds_map_add", {Real(map), Str("n"), Real(std::nan(""))});
     CallBuiltin("ds_map_add_map", {Real(map), Str("self"), Real(map)});
+    const double loop = CallReal("ds_list_create", {}); // a list that holds itself
+    CallBuiltin("ds_list_add", {Real(loop), Real(loop)});
+    CallBuiltin("ds_list_mark_as_list", {Real(loop), Real(0)});
+    CallBuiltin("ds_map_add_list", {Real(map), Str("loop"), Real(loop)});
     json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
     const std::string viaObjects = JSON_ToText(object);
     json_object_put(object);
     EXPECT_EQ(Encode(map), viaObjects);
     EXPECT_NE(viaObjects.find("\"self\": null"), std::string::npos);
+    EXPECT_NE(viaObjects.find("\"loop\": [ null ]"), std::string::npos) << viaObjects;
     EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }
 

@@ -678,3 +678,38 @@ TEST(JsonConversions, AKeyMetInTwoMapsHasItsTextMadeOnce)
     TestScriptObjects_FreeAll();
     DS_FreeAll();
 }
+
+// A key whose toString adds another such key to the map encoded gives the encode a new key to
+// convert after every walk: the encode converts the new keys of eight walks (global.n counts
+// the toString runs), then ends, writing the key still waiting as an empty name.
+TEST(JsonConversions, KeysThatMakeNewKeysAreConvertedForEightWalksAndThenLeftUnnamed)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+    if (!Function_Find("json_encode", &id)) Function_File_Register();
+    const double m = CallReal("ds_map_create", {});
+    const std::string map = std::to_string(static_cast<int>(m));
+    const std::string addKey = "    push.d 1\n    conv.d.v\n" + PushObjectWithMethod("toString") + "    push.d " + map +
+                               "\n    conv.d.v\n    call.i ds_map_add 3\n    popz.v\n";
+    const std::string source = std::string(".code convert\n.script convert\n    push.v $n$ global\n    push.i 1\n"
+                                           "    add.i.v\n    pop.v.v $n$ global\n") +
+                               addKey + "    push.s \"k\"\n    conv.s.v\n    ret.v\n.code main\n    push.d 0\n"
+                                        "    conv.d.v\n    pop.v.v $n$ global\n" +
+                               addKey + "    push.d " + map + "\n    conv.d.v\n    call.i json_encode 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue text = bc.Run("main");
+        const std::string written = ScriptValue_GetStringText(&text) ? ScriptValue_GetStringText(&text) : "";
+        EXPECT_NE(written.find("\"k\": 1.000000"), std::string::npos) << written;
+        EXPECT_NE(written.find("\"\": 1.000000"), std::string::npos) << written;
+        ScriptValue_Release(&text);
+        ScriptValue runs = bc.Global("n");
+        EXPECT_EQ(runs.real, 8.0);
+        ScriptValue_Release(&runs);
+    }
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(m))->Size(), 9);
+    TestScriptObjects_FreeAll();
+    DS_FreeAll();
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Files/Base/Common.h"
 #include "Files/Code/Code_Function.h"
 #include "Files/Code/VM_Listing.h"
 #include "Files/Function/Function_Data_Structures.h"
@@ -651,6 +652,12 @@ TEST_F(DsGridBuiltins, SizesThatNoGridCanHaveAreRefusedWithNoChange)
     EXPECT_EQ(CallReal("ds_grid_width", {Real(g)}), 2.0);
     EXPECT_EQ(GetReal(g, 1, 1), 3.0);
     EXPECT_EQ(DsGrid_Create(-3, 2), -1);
+    // The limit is on the cells, whatever the shape: a grid of 2^26 cells is allowed, one cell
+    // more is not (a grid that large takes a gigabyte, so the rule is asked on its own).
+    EXPECT_TRUE(DsGrid_SizeAllowed(8192, 8192));
+    EXPECT_TRUE(DsGrid_SizeAllowed(int64_t{1} << 26, 1));
+    EXPECT_FALSE(DsGrid_SizeAllowed(8193, 8192));
+    EXPECT_FALSE(DsGrid_SizeAllowed((int64_t{1} << 26) + 1, 1));
 }
 
 TEST_F(DsGridBuiltins, SortMovesWholeRowsAndStaysInBoundsWithALooseTolerance)
@@ -685,6 +692,43 @@ TEST_F(DsGridBuiltins, SortMovesWholeRowsAndStaysInBoundsWithALooseTolerance)
     EXPECT_EQ(CallReal("ds_grid_get_sum", {Real(big), Real(0), Real(0), Real(0), Real(199)}), 199 * 200 / 2 * 0.5);
     for (int v = 0; v < 200; ++v)
         ASSERT_EQ(CallReal("ds_grid_value_exists", {Real(big), Real(0), Real(0), Real(0), Real(199), Real(v * 0.5)}), 1.0);
+}
+
+// The shuffle draws x1, x2, y1 and y2 in that order, 8 x width x height times, and exchanges
+// the two cells when they differ: with a seed set, the grid comes out as that walk of the same
+// draws gives it, every value still there once.
+TEST_F(DsGridBuiltins, ShuffleExchangesTheCellsOfEachDrawInTurn)
+{
+    constexpr int W = 3, H = 4;
+    const double g = NewGrid(W, H);
+    std::vector<int> want(W * H);
+    for (int i = 0; i < W * H; ++i)
+    {
+        Set(g, i % W, i / W, Real(i));
+        want[i] = i;
+    }
+    Set(g, 1, 1, Str("t")); // a text moves with its cell
+    Random_SetSeed(1234);
+    for (int n = 0; n < 8 * W * H; ++n)
+    {
+        const int xa = Random_Int(W), xb = Random_Int(W);
+        const int ya = Random_Int(H), yb = Random_Int(H);
+        std::swap(want[xa + ya * W], want[xb + yb * W]);
+    }
+    Random_SetSeed(1234);
+    CallBuiltin("ds_grid_shuffle", {Real(g)});
+    Random_Reset();
+    bool moved = false;
+    for (int i = 0; i < W * H; ++i)
+    {
+        SCOPED_TRACE("cell " + std::to_string(i));
+        moved = moved || want[i] != i;
+        if (want[i] == 1 + W)
+            EXPECT_EQ(GetText(g, i % W, i / W), "t");
+        else
+            EXPECT_EQ(GetReal(g, i % W, i / W), want[i]);
+    }
+    EXPECT_TRUE(moved);
 }
 
 TEST_F(DsGridBuiltins, ShuffleKeepsEveryValue)

@@ -98,6 +98,7 @@ TEST_F(JsonBuiltins, TextsThatAreNotObjectsGoUnderDefault)
         {"\xEF\xBB\xBF{ \"default\" : \"bom\" }", "bom"},
         {"\xEF\xBB\xBF[1, \"b\"]", nullptr}, // the mark is skipped before the text is wrapped
         {"{} x", "{} x"}, // an object only when its last character closes it
+        {"[not closed", "[not closed"}, // an array only when its last character closes it
     };
     for (const Case& c : cases)
     {
@@ -276,6 +277,12 @@ TEST_F(JsonBuiltins, SecureTextConversionsAddToAMapOrMakeOne)
     EXPECT_EQ(JSON_TextToMap("{ \"j\" : 2, \"k\" : 9 }", made), -1);
     EXPECT_EQ(DsMap_Get(made)->Size(), 2);
     EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("k")}), 1.0);
+    // A member the map already holds keeps the map's value, and the map and list its value
+    // was read into are destroyed with it.
+    EXPECT_EQ(JSON_TextToMap("{ \"k\" : { \"x\" : [1, 2] } }", made), -1);
+    EXPECT_EQ(CallReal("ds_map_find_value", {Real(made), Str("k")}), 1.0);
+    EXPECT_EQ(DsMap_CountLive(), 1);
+    EXPECT_EQ(DsList_CountLive(), 0);
     char* text = nullptr;
     JSON_MapToText(77, &text);
     EXPECT_EQ(text, nullptr);
@@ -292,11 +299,16 @@ TEST_F(JsonBuiltins, TheTextWrittenStraightFromTheMapsIsTheTextOfTheirJsonObject
     CallBuiltin("ds_map_add", {Real(map), Str("7"), Str("text key")}); // the same name as the real key 7
     CallBuiltin("ds_map_add", {Real(map), Str("n"), Real(std::nan(""))});
     CallBuiltin("ds_map_add_map", {Real(map), Str("self"), Real(map)});
+    const double loop = CallReal("ds_list_create", {}); // a list that holds itself
+    CallBuiltin("ds_list_add", {Real(loop), Real(loop)});
+    CallBuiltin("ds_list_mark_as_list", {Real(loop), Real(0)});
+    CallBuiltin("ds_map_add_list", {Real(map), Str("loop"), Real(loop)});
     json_object* object = JSON_FromMap(DsMap_Get(static_cast<int32_t>(map)));
     const std::string viaObjects = JSON_ToText(object);
     json_object_put(object);
     EXPECT_EQ(Encode(map), viaObjects);
     EXPECT_NE(viaObjects.find("\"self\": null"), std::string::npos);
+    EXPECT_NE(viaObjects.find("\"loop\": [ null ]"), std::string::npos) << viaObjects;
     EXPECT_EQ(viaObjects.find("\"7\""), viaObjects.rfind("\"7\"")); // one member of that name
 }
 
@@ -663,6 +675,41 @@ TEST(JsonConversions, AKeyMetInTwoMapsHasItsTextMadeOnce)
         EXPECT_EQ(runs.real, 1.0);
         ScriptValue_Release(&runs);
     }
+    TestScriptObjects_FreeAll();
+    DS_FreeAll();
+}
+
+// A key whose toString adds another such key to the map encoded gives the encode a new key to
+// convert after every walk: the encode converts the new keys of eight walks (global.n counts
+// the toString runs), then ends, writing the key still waiting as an empty name.
+TEST(JsonConversions, KeysThatMakeNewKeysAreConvertedForEightWalksAndThenLeftUnnamed)
+{
+    int32_t id = -1;
+    if (!Function_Find("@@throw@@", &id)) JS_RegisterCompilerBuiltins();
+    if (!Function_Find("ds_map_create", &id)) Function_Data_Structures_Register();
+    if (!Function_Find("json_encode", &id)) Function_File_Register();
+    const double m = CallReal("ds_map_create", {});
+    const std::string map = std::to_string(static_cast<int>(m));
+    const std::string addKey = "    push.d 1\n    conv.d.v\n" + PushObjectWithMethod("toString") + "    push.d " + map +
+                               "\n    conv.d.v\n    call.i ds_map_add 3\n    popz.v\n";
+    const std::string source = std::string(".code convert\n.script convert\n    push.v $n$ global\n    push.i 1\n"
+                                           "    add.i.v\n    pop.v.v $n$ global\n") +
+                               addKey + "    push.s \"k\"\n    conv.s.v\n    ret.v\n.code main\n    push.d 0\n"
+                                        "    conv.d.v\n    pop.v.v $n$ global\n" +
+                               addKey + "    push.d " + map + "\n    conv.d.v\n    call.i json_encode 1\n    ret.v\n";
+    {
+        TestBytecode bc(source);
+        ASSERT_TRUE(bc.loaded) << bc.error;
+        ScriptValue text = bc.Run("main");
+        const std::string written = ScriptValue_GetStringText(&text) ? ScriptValue_GetStringText(&text) : "";
+        EXPECT_NE(written.find("\"k\": 1.000000"), std::string::npos) << written;
+        EXPECT_NE(written.find("\"\": 1.000000"), std::string::npos) << written;
+        ScriptValue_Release(&text);
+        ScriptValue runs = bc.Global("n");
+        EXPECT_EQ(runs.real, 8.0);
+        ScriptValue_Release(&runs);
+    }
+    EXPECT_EQ(DsMap_Get(static_cast<int32_t>(m))->Size(), 9);
     TestScriptObjects_FreeAll();
     DS_FreeAll();
 }

@@ -132,3 +132,40 @@ TEST_F(ScriptConversions, AMethodCalledOnANumberOrTextRunsWithItsWrapperAsSelf)
         << trap.LastReport();
     ScriptValue_Release(&none);
 }
+
+namespace
+{
+void ConversionsTestValueOfFive(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_SetReal(r, 5);
+}
+
+void ConversionsTestToStringSeven(ScriptValue* r, CInstance*, CInstance*, int, ScriptValue*)
+{
+    ScriptValue_MakeString(r, "7");
+}
+} // namespace
+
+// An object with both methods: a number is read through valueOf first, a text through
+// toString first.
+TEST_F(ScriptConversions, ANumberReadsValueOfFirstAndATextToStringFirst)
+{
+    ScriptValue object, valueOf, toString;
+    JS_NewPlainObject(&object);
+    JS_NewBuiltinFunction(&valueOf, ConversionsTestValueOfFive, 0);
+    JS_NewBuiltinFunction(&toString, ConversionsTestToStringSeven, 0);
+    JS_Put(object.obj, &valueOf, "valueOf", false);
+    JS_Put(object.obj, &toString, "toString", false);
+    EXPECT_EQ(Call(Global("Number"), nullptr, {object}).real, 5.0);
+    EXPECT_EQ(TextOf(Call(Global("String"), nullptr, {object})), "7");
+    EXPECT_EQ(TakeException(), "");
+}
+
+// Strict equality counts a bool as a number of its own value: the list search finds it so.
+TEST_F(ScriptConversions, ABoolIsStrictlyEqualToTheNumberOfItsValue)
+{
+    EXPECT_EQ(CallOn(ArrayOf({Bool(true)}), "indexOf", {Real(1)}).real, 0.0);
+    EXPECT_EQ(CallOn(ArrayOf({Real(0)}), "indexOf", {Bool(false)}).real, 0.0);
+    EXPECT_EQ(CallOn(ArrayOf({Bool(true)}), "indexOf", {Real(0)}).real, -1.0);
+    EXPECT_EQ(CallOn(ArrayOf({Bool(true)}), "indexOf", {Text("1")}).real, -1.0);
+}

@@ -406,6 +406,29 @@ TEST_F(StandardObjects, AGetOrSetInTheDescriptorMakesAnAccessorProperty)
     EXPECT_TRUE(Get(neither, "set").Is(ValueKind::Undefined));
 }
 
+// Each attribute of a defined property comes from its own field of the descriptor, and the
+// descriptor read back gives each one as it was defined.
+TEST_F(StandardObjects, EachAttributeComesFromItsOwnDescriptorField)
+{
+    const ScriptValue defineProperty = Member("Object", "defineProperty");
+    const ScriptValue getDescriptor = Member("Object", "getOwnPropertyDescriptor");
+    ScriptValue o;
+    JS_NewPlainObject(&o);
+    const char* const fields[] = {"enumerable", "configurable", "writable"};
+    for (const char* field : fields)
+    {
+        ScriptValue descriptor;
+        TBObjectBase* d = JS_NewPlainObject(&descriptor);
+        d->AddReal("value", 1, JS_PROP_ALL);
+        d->AddBool(field, true, JS_PROP_ALL);
+        Call(defineProperty, nullptr, {o, Text(field), descriptor});
+        EXPECT_EQ(TakeException(), "") << field;
+        const ScriptValue read = Call(getDescriptor, nullptr, {o, Text(field)});
+        for (const char* other : fields)
+            EXPECT_EQ(Get(read, other).real, other == field ? 1.0 : 0.0) << field << " defined, " << other << " read";
+    }
+}
+
 TEST_F(StandardObjects, AWritableFieldMakesADataDescriptor)
 {
     ScriptValue getter;
@@ -699,6 +722,8 @@ TEST_F(StandardObjects, ObjectCalledAsAFunctionWrapsEachPrimitiveKind)
     ScriptValue int32Number = Call(Global("Object"), nullptr, {int32});
     EXPECT_EQ(CallOn(int32Number, "valueOf").real, 9.0);
     EXPECT_EQ(TextOf(CallOn(Call(Global("Object"), nullptr, {Text("ab")}), "toString")), "ab");
+    const ScriptValue falseValue = CallOn(Call(Global("Object"), nullptr, {Bool(false)}), "valueOf");
+    EXPECT_TRUE(falseValue.Is(ValueKind::Bool) && falseValue.real == 0.0) << falseValue.kind;
     // An object is its own result.
     EXPECT_EQ(Call(Global("Object"), nullptr, {plain}).obj, plain.obj);
 }

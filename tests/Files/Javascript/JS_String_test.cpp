@@ -118,6 +118,7 @@ TEST_F(StringObjects, FromCharCodeWritesUnitsAsUtf8)
         {{65, 0, 66}, "A"},
         {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
         {{0xE000, 65}, "\xEE\x80\x80" "A"},
+        {{0xD83D, 0xE000}, "\xEE\x80\x80"}, // a unit past the low surrogates joins nothing
         {{-1}, "\xEF\xBF\xBF"},
         {{127}, "\x7F"},
         {{0x7FF}, "\xDF\xBF"},
@@ -132,6 +133,10 @@ TEST_F(StringObjects, FromCharCodeWritesUnitsAsUtf8)
             args.push_back(Real(d));
         EXPECT_EQ(FromCodes(args), c.expected) << c.codes.size() << " units from " << c.codes[0];
     }
+    // The text ends at a unit of zero in its stored length too: a pattern, which reads the
+    // stored bytes, finds nothing after it.
+    const ScriptValue cut = Call(Member("String", "fromCharCode"), nullptr, {Real(65), Real(0), Real(66)});
+    EXPECT_TRUE(CallOn(New(Global("RegExp"), {Text("B")}), "exec", {cut}).Is(ValueKind::Null));
 }
 
 TEST_F(StringObjects, SearchingAndSlicingPositions)
@@ -139,6 +144,7 @@ TEST_F(StringObjects, SearchingAndSlicingPositions)
     EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a"), Real(-5)}).real, -1.0);
     EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a")}).real, 3.0);
     EXPECT_EQ(On("abc", "lastIndexOf", {Text("")}).real, 3.0);
+    EXPECT_EQ(On("abcabc", "lastIndexOf", {Text("a"), Real(2)}).real, 0.0); // found at the very start
     EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(10)}).real, 3.0);
     EXPECT_EQ(On("abc", "indexOf", {Text(""), Real(-3)}).real, 0.0);
     EXPECT_EQ(On("abcabc", "indexOf", {Text("c"), Real(3)}).real, 5.0);
@@ -183,6 +189,12 @@ TEST_F(StringObjects, SplitByTextsAndPatterns)
     EXPECT_EQ(Pieces(On("ab", "split", {New(Global("RegExp"), {Text("x*")}), Real(3)})),
               (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(Pieces(On("", "split", {New(Global("RegExp"), {Text("x")})})), std::vector<std::string>{""});
+    // A limit counts the pieces and the groups' texts alike, and a limit of 0 gives no piece.
+    EXPECT_EQ(Pieces(On("a,b,c", "split", {New(Global("RegExp"), {Text(",")}), Real(2)})),
+              (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(Pieces(On("ax1bx2c", "split", {New(Global("RegExp"), {Text("x(\\d)")}), Real(2)})),
+              (std::vector<std::string>{"a", "1"}));
+    EXPECT_EQ(Pieces(On("a,b", "split", {New(Global("RegExp"), {Text(",")}), Real(0)})), std::vector<std::string>{});
 }
 
 TEST_F(StringObjects, ReplaceWithATextPattern)
@@ -308,8 +320,12 @@ TEST_F(StringObjects, TrimCompareAndCase)
     EXPECT_EQ(TextFrom(" \t\n ", "trim"), "");
     EXPECT_EQ(TextFrom("\va ", "trim"), "\va");
     EXPECT_EQ(TextFrom("\xC2\xA0" "a\xE2\x80\xA8", "trim"), "a"); // no-break space, line separator
+    // Form feed, carriage return and the paragraph separator, on either side.
+    for (const char* spaced : {"\fa", "a\f", "\ra", "a\r", "\xE2\x80\xA9" "a", "a\xE2\x80\xA9"})
+        EXPECT_EQ(TextFrom(spaced, "trim"), "a") << spaced;
     EXPECT_EQ(On("Ab", "localeCompare", {Text("a")}).real, -1.0);
     EXPECT_EQ(On("a", "localeCompare", {Text("a")}).real, 0.0);
+    EXPECT_EQ(On("b", "localeCompare", {Text("a")}).real, 1.0);
     EXPECT_EQ(TextFrom("\xC3\x89" "A", "toLowerCase"), "\xC3\xA9" "a");
     EXPECT_EQ(TextFrom("\xC3\xA9z", "toUpperCase"), "\xC3\x89Z");
     On("a", "toLocaleLowerCase");

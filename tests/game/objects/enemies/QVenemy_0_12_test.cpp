@@ -216,9 +216,18 @@ TEST_F(KovethStage, TheStoryEntranceFliesThreePassesThenLandsLowNearThePlayerAnd
     EXPECT_EQ(Boss("move_dis_x"), PlayerX() + 240);
     EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 160);
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STOP);
+    EXPECT_GT(Boss("move_x"), 10) << "it leaves the pass fast, not from rest";
 
-    // It glides past the player, turns, sinks and lands in its low pose.
+    // Once it has reached her it trails no more sparkles.
+    ASSERT_LT(RunUntil([&] { return Boss("camera_vs") == 1; }, 600), 600);
+    const int64_t reached = harness.Frame();
+
+    // It glides past the player, turns, sinks and lands in its low pose, 160 right of her.
     ASSERT_LT(RunUntil([&] { return Boss("appearance") == 1; }, 600), 600);
+    for (int64_t frame : MadeFrames("koveth_after_star"))
+        EXPECT_LE(frame, reached);
+    EXPECT_EQ(Boss("move_dis_x"), PlayerX() + 160);
+    EXPECT_EQ(PlayerReal("player_dir"), 1);
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_DOWN);
     EXPECT_EQ(Boss("image_xscale"), 1) << "facing the player on its left";
     EXPECT_GE(Boss("temp_y"), KOVETH_TEST_FLOOR - 70);
@@ -968,6 +977,59 @@ TEST_F(KovethStage, InThePlayersSlowModeTheLowSweepsBombTimerRunsAtHalfPace)
     ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << "still in slow mode";
     // From -24 by 0.5 a step the timer passes 1 in the 51st step (26 at normal speed).
     EXPECT_EQ(Gaps(MadeFrames("QVpoison_0_01")), std::vector<int64_t>{51});
+}
+
+
+
+
+TEST_F(KovethStage, TheNearPassesShakeTheScreenHardAndTheFarPassLightlyWhileInView)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    StoryBoss();
+    // The strengths of the shakes seen in each pass, stepping to its end.
+    const auto shakesUntil = [&](double count)
+    {
+        std::vector<double> seen;
+        while (Boss("appearance_count") < count && Boss("appearance_stop") == 0)
+        {
+            ClearShake();
+            Step();
+            if (Shake() == 0) continue;
+            seen.push_back(KovethShookBy(4) ? 4 : KovethShookBy(2) ? 2 : Shake());
+        }
+        return seen;
+    };
+    shakesUntil(10);
+    const std::vector<double> near = shakesUntil(100), far = shakesUntil(200);
+    ASSERT_FALSE(near.empty());
+    ASSERT_FALSE(far.empty());
+    for (double power : near)
+        EXPECT_EQ(power, 4);
+    for (double power : far)
+        EXPECT_EQ(power, 2);
+}
+TEST_F(KovethStage, TheEntrancesCountStopsAtAThousand)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    StoryBoss();
+    SetOf(boss, "appearance_count", 998);
+    Step(4);
+    EXPECT_EQ(Boss("appearance_count"), 1000);
+}
+TEST_F(KovethStage, StoppingFarLeftOfThePlayerItAimsLowAtOnceAndSheIsTurnedToFaceIt)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("x", 1100);
+    SetPlayer("player_dir", 1);
+    Step();
+    StoryBoss();
+    SetOf(boss, "appearance_count", 199);
+    ASSERT_LT(RunUntil([&] { return Boss("appearance_stop") == 1; }, 60), 60);
+    ASSERT_LE(Boss("temp_x"), PlayerX() - 150);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 160);
+    Step();
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 64);
+    EXPECT_LT(RunUntil([&] { return PlayerReal("player_dir") == -1; }, 5), 5);
 }
 } // namespace
 #endif

@@ -216,9 +216,18 @@ TEST_F(KovethStage, TheStoryEntranceFliesThreePassesThenLandsLowNearThePlayerAnd
     EXPECT_EQ(Boss("move_dis_x"), PlayerX() + 240);
     EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 160);
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_STOP);
+    EXPECT_GT(Boss("move_x"), 10) << "it leaves the pass fast, not from rest";
 
-    // It glides past the player, turns, sinks and lands in its low pose.
+    // Once it has reached her it trails no more sparkles.
+    ASSERT_LT(RunUntil([&] { return Boss("camera_vs") == 1; }, 600), 600);
+    const int64_t reached = harness.Frame();
+
+    // It glides past the player, turns, sinks and lands in its low pose, 160 right of her.
     ASSERT_LT(RunUntil([&] { return Boss("appearance") == 1; }, 600), 600);
+    for (int64_t frame : MadeFrames("koveth_after_star"))
+        EXPECT_LE(frame, reached);
+    EXPECT_EQ(Boss("move_dis_x"), PlayerX() + 160);
+    EXPECT_EQ(PlayerReal("player_dir"), 1);
     EXPECT_EQ(Boss("sprite_anim"), KOVETH_TEST_DOWN);
     EXPECT_EQ(Boss("image_xscale"), 1) << "facing the player on its left";
     EXPECT_GE(Boss("temp_y"), KOVETH_TEST_FLOOR - 70);
@@ -968,6 +977,249 @@ TEST_F(KovethStage, InThePlayersSlowModeTheLowSweepsBombTimerRunsAtHalfPace)
     ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << "still in slow mode";
     // From -24 by 0.5 a step the timer passes 1 in the 51st step (26 at normal speed).
     EXPECT_EQ(Gaps(MadeFrames("QVpoison_0_01")), std::vector<int64_t>{51});
+}
+TEST_F(KovethStage, ItsSparklesAndShakesComeInBurstsThatRestartTheirCounters)
+{
+    RushBoss(PlayerX() + 200, KOVETH_TEST_FLOOR - 64, false);
+    SetOf(boss, "free_move", 0);
+    SetOf(boss, "image_xscale", -1);
+    SetOf(boss, "image_yscale", 0.6);
+    // The sparkle counter only fires past 1; then it restarts at -8 with three stars, the first
+    // facing as the boss does, the other two in the star look, all of the boss's height.
+    SetOf(boss, "after_kirakira", 1);
+    harness.ClearCalls();
+    Step();
+    EXPECT_TRUE(MadeIn("koveth_after_star", harness.Frame()).empty());
+    EXPECT_EQ(Boss("after_kirakira"), 1);
+    SetOf(boss, "after_kirakira", 1.5);
+    Step();
+    const std::vector<GameHarnessCall> stars = MadeIn("koveth_after_star", harness.Frame());
+    ASSERT_EQ(stars.size(), 3u);
+    EXPECT_EQ(Boss("after_kirakira"), -8);
+    for (size_t k = 0; k < stars.size(); ++k)
+    {
+        const int32_t star = static_cast<int32_t>(stars[k].result.real);
+        ASSERT_TRUE(Alive(star)) << k;
+        EXPECT_NEAR(RealOf(star, "image_yscale"), 0.6, 1e-6) << k;
+        EXPECT_EQ(RealOf(star, "image_xscale"), k == 0 ? -1 : 1) << k;
+        if (k > 0)
+        {
+            EXPECT_EQ(RealOf(star, "sprite_index"), 319) << k;
+        }
+        else
+        {
+            EXPECT_NE(RealOf(star, "sprite_index"), 319);
+        }
+        EXPECT_LE(std::fabs(stars[k].args[1].real - Boss("y")), 32 * 0.6 + 8) << k;
+    }
+
+    // A shake counter at 1 or more shakes the screen (2 for the small one, 4 for the big) and
+    // restarts at -5; below 1 it does nothing.
+    struct
+    {
+        const char* counter;
+        double value, power, after;
+    } const shakes[] = {
+        {"shake_count", 0.5, 0, 0.5},
+        {"shake_count", 1, 2, -5},
+        {"big_shake_count", 0.5, 0, 0.5},
+        {"big_shake_count", 1, 4, -5},
+    };
+    for (const auto& s : shakes)
+    {
+        ClearShake();
+        SetOf(boss, s.counter, s.value);
+        Step();
+        if (s.power == 0)
+        {
+            EXPECT_EQ(Shake(), 0) << s.counter << " " << s.value;
+        }
+        else
+        {
+            EXPECT_TRUE(KovethShookBy(s.power)) << s.counter << " " << Shake();
+        }
+        EXPECT_EQ(Boss(s.counter), s.after) << s.counter << " " << s.value;
+        SetOf(boss, s.counter, 0);
+    }
+}
+
+TEST_F(KovethStage, ItsMagicRefillsSlowlyOnlyBelowSix)
+{
+    RushBoss(PlayerX() + 200, KOVETH_TEST_FLOOR - 64, false);
+    const struct
+    {
+        double mp, after;
+    } cases[] = {{5, 5.003}, {5.999, 6.002}, {6, 6}, {9, 9}};
+    for (const auto& c : cases)
+    {
+        SetOf(boss, "enemy_mp", c.mp);
+        Step();
+        EXPECT_NEAR(Boss("enemy_mp"), c.after, 1e-9) << c.mp;
+    }
+}
+
+TEST_F(KovethStage, AtTheLeftLimitItsTargetIsPulledInsideAndTheAnchorStopsOnTheLimit)
+{
+    RushBoss(KOVETH_TEST_LEFT + 200, KOVETH_TEST_FLOOR - 64, false);
+    SetOf(boss, "houkou_lock", 1);
+    SetOf(boss, "move_x", 0);
+    SetOf(boss, "move_dis_x", KOVETH_TEST_LEFT - 200);
+    // From rest it gains 0.1 a step leftward.
+    for (int step = 1; step <= 5; ++step)
+    {
+        Step();
+        EXPECT_NEAR(Boss("move_x"), -0.1 * step, 1e-9) << step;
+    }
+    ASSERT_LT(RunUntil([&] { return Boss("temp_x") <= KOVETH_TEST_LEFT + 20; }, 400), 400);
+    Step(100);
+    EXPECT_EQ(Boss("move_dis_x"), KOVETH_TEST_LEFT + 20);
+    EXPECT_GE(Boss("temp_x"), KOVETH_TEST_LEFT);
+    EXPECT_NEAR(Boss("temp_x"), KOVETH_TEST_LEFT + 20, 1);
+    // Coming fast at a target far past the limit, the anchor stops on it.
+    SetOf(boss, "temp_x", KOVETH_TEST_LEFT + 21);
+    SetOf(boss, "move_x", -25);
+    SetOf(boss, "move_dis_x", KOVETH_TEST_LEFT - 1000);
+    Step();
+    EXPECT_EQ(Boss("temp_x"), KOVETH_TEST_LEFT);
+    // Faster downward than 5 % of the way, it drops back to 2.5 % of it.
+    SetOf(boss, "move_y", 10);
+    SetOf(boss, "move_dis_y", Boss("temp_y") + 100);
+    Step();
+    EXPECT_NEAR(Boss("move_y"), 2.5, 1e-9);
+}
+
+TEST_F(KovethStage, ItTurnsToThePlayerOnlyBelowFourPixelsAStepPlayingTheTurnOfItsPose)
+{
+    // The player left of it, facing away: the upright, the stopped and the low pose each play
+    // their own turn; moving at 4 pixels a step or more it keeps its facing.
+    RushBoss(PlayerX() + 300, KOVETH_TEST_FLOOR - 64, false);
+    const struct
+    {
+        double pose, moveX, xscale, after;
+    } cases[] = {
+        {KOVETH_TEST_STAND, 0, 1, KOVETH_TEST_TURN},
+        {KOVETH_TEST_STOP, 0, 1, KOVETH_TEST_TURN},
+        {KOVETH_TEST_DOWN, 0, 1, 306},
+        {KOVETH_TEST_DOWN, 5, -1, KOVETH_TEST_DOWN},
+        {KOVETH_TEST_STAND, -5, -1, KOVETH_TEST_STAND},
+    };
+    for (const auto& c : cases)
+    {
+        SetOf(boss, "image_xscale", -1);
+        SetOf(boss, "sprite_anim", c.pose);
+        SetOf(boss, "move_x", c.moveX);
+        SetOf(boss, "move_dis_x", Boss("temp_x") + (c.moveX == 0 ? 0 : 2000 * c.moveX));
+        Step();
+        EXPECT_EQ(Boss("image_xscale"), c.xscale) << c.pose << " " << c.moveX;
+        EXPECT_EQ(Boss("sprite_anim"), c.after) << c.pose << " " << c.moveX;
+        SetOf(boss, "temp_x", PlayerX() + 300);
+    }
+}
+
+TEST_F(KovethStage, ItsBeamIsDrawnOnlyWhileOutOrFadingAndAfterImagesOnlyOnceRecorded)
+{
+    RushBoss(PlayerX() + 200, KOVETH_TEST_FLOOR - 64, false);
+    const auto ownDraws = [&](double look)
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+            if (call.args.size() == 9 && call.args[0].real == look) ++n;
+        return n;
+    };
+    const auto afterImages = [&]
+    {
+        int n = 0;
+        for (const GameHarnessCall& call : CallsIn("draw_sprite_ext", harness.Frame()))
+            if (call.args.size() == 9 && call.args[0].real == KOVETH_TEST_DOWN && call.args[8].real < 1) ++n;
+        return n;
+    };
+    // The history grows by one a step from its single start: an after-image of k steps ago
+    // once more than k are recorded.
+    for (int step = 1; step <= 14; ++step)
+    {
+        Step();
+        const int recorded = step + 1;
+        const int expected = (recorded > 4) + (recorded > 8) + (recorded > 12);
+        EXPECT_EQ(afterImages(), expected) << step;
+    }
+    const struct
+    {
+        double stage;
+        int drawn;
+    } stages[] = {{2, 0}, {3, 1}, {4, 1}, {5, 0}};
+    SetOf(boss, "attack_05c", 20);
+    for (const auto& s : stages)
+    {
+        SetOf(boss, "attack_05a", s.stage);
+        Step();
+        EXPECT_EQ(ownDraws(321), s.drawn) << s.stage;
+        EXPECT_EQ(ownDraws(323), s.drawn) << s.stage;
+    }
+}
+TEST_F(KovethStage, TheNearPassesShakeTheScreenHardAndTheFarPassLightlyWhileInView)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    StoryBoss();
+    // The strengths of the shakes seen in each pass, stepping to its end.
+    const auto shakesUntil = [&](double count)
+    {
+        std::vector<double> seen;
+        while (Boss("appearance_count") < count && Boss("appearance_stop") == 0)
+        {
+            ClearShake();
+            Step();
+            if (Shake() == 0) continue;
+            seen.push_back(KovethShookBy(4) ? 4 : KovethShookBy(2) ? 2 : Shake());
+        }
+        return seen;
+    };
+    shakesUntil(10);
+    const std::vector<double> near = shakesUntil(100), far = shakesUntil(200);
+    ASSERT_FALSE(near.empty());
+    ASSERT_FALSE(far.empty());
+    for (double power : near)
+        EXPECT_EQ(power, 4);
+    for (double power : far)
+        EXPECT_EQ(power, 2);
+}
+TEST_F(KovethStage, TheEntrancesCountStopsAtAThousand)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    StoryBoss();
+    SetOf(boss, "appearance_count", 998);
+    Step(4);
+    EXPECT_EQ(Boss("appearance_count"), 1000);
+}
+TEST_F(KovethStage, StoppingFarLeftOfThePlayerItAimsLowAtOnceAndSheIsTurnedToFaceIt)
+{
+    harness.Set("input_task", "ignore_A", 1);
+    SetPlayer("x", 1100);
+    SetPlayer("player_dir", 1);
+    Step();
+    StoryBoss();
+    SetOf(boss, "appearance_count", 199);
+    ASSERT_LT(RunUntil([&] { return Boss("appearance_stop") == 1; }, 60), 60);
+    ASSERT_LE(Boss("temp_x"), PlayerX() - 150);
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 160);
+    Step();
+    EXPECT_EQ(Boss("move_dis_y"), KOVETH_TEST_FLOOR - 64);
+    EXPECT_LT(RunUntil([&] { return PlayerReal("player_dir") == -1; }, 5), 5);
+}
+TEST_F(KovethStage, InThePlayersSlowModeItsAnchorGlidesAtHalfPace)
+{
+    SlowMotionOn();
+    if (HasFatalFailure()) return;
+    RemoveKnives();
+    RushBoss(PlayerX() + 300, KOVETH_TEST_FLOOR - 64, false);
+    SetOf(boss, "houkou_lock", 1);
+    SetOf(boss, "move_x", 2);
+    SetOf(boss, "move_dis_x", KOVETH_TEST_RIGHT - 20);
+    const double before = Boss("temp_x");
+    Step();
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5) << "still in slow mode";
+    // Its speed gains 0.1 at half pace, and the anchor moves by half of it.
+    EXPECT_NEAR(Boss("move_x"), 2.05, 1e-9);
+    EXPECT_NEAR(Boss("temp_x"), before + 2.05 * 0.5, 1e-9);
 }
 } // namespace
 #endif

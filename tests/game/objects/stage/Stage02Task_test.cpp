@@ -259,5 +259,51 @@ TEST_F(Stage02Task, DrawBeginPutsTheBackdropAtDepth700PinnedToTheViewAndTheFarLa
     EXPECT_NEAR(harness.Call("tilemap_get_x", {far}).real, vx * 0.3, 1e-3);
     EXPECT_NEAR(harness.Call("tilemap_get_y", {far}).real, vy * 0.3, 1e-3);
 }
+TEST_F(Stage02Task, TheBossRoomIsQuietOnceItsBossIsBeatenButNotForTheSavePointsDialogue)
+{
+    // The save point's dialogue done (its flag alone): the change object still waits in area k.
+    Game_SetElement(Game_Global(VAR_save_temp), 224, "1");
+    ASSERT_TRUE(EnterArea("k", 7500, 990));
+    // One change object, however long she stays in the area.
+    for (int k = 0; k < 3; ++k)
+    {
+        HoldPlayer(7500, 990);
+        harness.Run(1);
+    }
+    EXPECT_EQ(Live("quarn_ivent").size(), 1u);
+    for (int32_t change : Live("quarn_ivent"))
+        harness.Destroy(change);
+
+    // The boss beaten: no change object, and the approach takes no camera.
+    Game_SetElement(Game_Global(VAR_save_temp), 221, "1");
+    HoldPlayer(7650, 990);
+    harness.Run(2);
+    EXPECT_TRUE(Live("quarn_ivent").empty());
+    EXPECT_EQ(harness.Get("stage02_task", "ivent_bool00e").real, 0);
+}
+TEST_F(Stage02Task, ASavePointOutsideCell36By11StartsNoDialogue)
+{
+    // The same save point, saved on, one cell to the left and one cell below.
+    const struct
+    {
+        double x, y, column, row;
+    } cases[] = {{6080, 991, 35, 11}, {6720, 1351, 36, 12}};
+    for (const auto& c : cases)
+    {
+        const int32_t save = harness.Create("save_object", c.x, c.y);
+        ASSERT_NE(save, NOONE);
+        harness.Set("save_object", "save_count", 0);
+        for (int k = 0; k < 20; ++k)
+        {
+            HoldPlayer(c.x, c.y);
+            harness.Run(1);
+        }
+        ASSERT_EQ(harness.Get("scroll", "map_point_x").real, c.column);
+        ASSERT_EQ(harness.Get("scroll", "map_point_y").real, c.row);
+        EXPECT_EQ(harness.Get("stage02_task", "ivent_bool01a").real, 0) << c.column << " " << c.row;
+        EXPECT_FALSE(Flag(224)) << c.column << " " << c.row;
+        harness.Destroy(save);
+    }
+}
 } // namespace
 #endif

@@ -845,6 +845,21 @@ TEST_F(Skeletons, ImageNumberAndIndexFollowTheCurrentAnimationsLength)
     EXPECT_FLOAT_EQ(i->image_index, 0.5f);
 }
 
+// An instance with a skeleton has its box brought up to date even when it is placed where it
+// already stands (its pose may have moved the box); one without stays as it is.
+TEST_F(Skeletons, PlacingASkeletonInstanceWhereItStandsStillMarksItsBox)
+{
+    Load(2);
+    TestGameHeader header(2);
+    Function_Resource_Register();
+    CInstance* i = Spawn();
+    Call("skeleton_animation_set", {Text("long")}, i);
+    ASSERT_NE(i->skeleton, nullptr);
+    i->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    i->SetPosition(i->x, i->y);
+    EXPECT_TRUE(i->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+}
+
 // ---- Drawing -------------------------------------------------------------------------------
 
 TEST_F(Skeletons, AGameShaderHoldingTheTintBlackUniformGetsEachSlotsDarkColourTimesTheDrawColour)

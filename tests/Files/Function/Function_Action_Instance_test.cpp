@@ -375,6 +375,17 @@ TEST_F(ActionInstance, RelativeSumsWrapAroundTheInt32Range)
     EXPECT_EQ(BuiltinGlobals.lives, INT32_MAX);
 }
 
+// A relative timeline position on an instance that has no timeline state yet counts from the
+// -1 that the missing state reads as, as the speed does.
+TEST_F(ActionInstance, ARelativeTimelinePositionWithoutStateCountsFromMinusOne)
+{
+    CInstance* self = world.Spawn(ACTI_THING);
+    ASSERT_EQ(self->pathState, nullptr);
+    DoRelative("action_set_timeline_position", self, Reals({3}));
+    ASSERT_NE(self->pathState, nullptr);
+    EXPECT_EQ(self->pathState->timeline_position, 2.0f);
+}
+
 TEST_F(ActionInstance, TimelineAndPathStateIsMadeWhenMissing)
 {
     CInstance* self = world.Spawn(ACTI_THING);

@@ -35,6 +35,7 @@
 #include "Files/Object/Instance_Collision.h"
 #include "Files/Room/Room_Events.h"
 #include "Files/Room/Room_Main.h"
+#include "Files/Platform/TBitmap.h"
 #include "Files/Sprite/Sprite_Main.h"
 #include "Files/Sprite/Sprite_Mask.h"
 #include "Files/Sprite/Sprite_Runtime.h"
@@ -1221,6 +1222,37 @@ TEST_F(ResSpriteBuiltins, MergingIntoAGameDataSpriteWithItsFramesReadBackGivesEv
             << f;
     }
     // The data's entries, still used by the sprite merged from, are left as they were.
+    EXPECT_FALSE(Sprite_Get(1)->pageEntriesOwned);
+    EXPECT_EQ(Sprite_Get(1)->GetFrameTexture(1).entry->x, 16);
+}
+
+// A grabbed image added as a frame to a game-data sprite whose frames were read back makes the
+// sprite its own: one entry per frame, each on a texture made from its frame.
+TEST_F(ResSpriteBuiltins, AFrameAddedToAGameDataSpriteWithItsFramesReadBackGivesEveryFrameAnEntry)
+{
+    Load();
+    CallBuiltin("sprite_set_bbox_mode", {Real(0), Real(1)});
+    CallBuiltin("sprite_set_bbox_mode", {Real(0), Real(0)});
+    ASSERT_EQ(Sprite_Get(0)->bitmapCount, 2);
+    ASSERT_FALSE(Sprite_Get(0)->pageEntriesOwned);
+    // An image in place of a grab of the screen (this fixture has no screen to grab).
+    TBitmap grab;
+    grab.SetWidth(16);
+    grab.SetHeight(16);
+    ASSERT_EQ(grab.GetWidth(), 16);
+    Sprite_Get(0)->AddFrameFromBitmap(&grab, false, false, true);
+    ASSERT_EQ(CallReal("sprite_get_number", {Real(0)}), 3.0);
+    const CSprite* grown = Sprite_Get(0);
+    ASSERT_TRUE(grown->pageEntriesOwned);
+    ASSERT_EQ(grown->ownedPageEntryCount, 3);
+    // The read-back frames now draw from textures of their own, not from the data's page.
+    for (int32_t f = 0; f < 2; ++f)
+    {
+        const TexturePageEntry* e = grown->GetFrameTexture(f).entry;
+        ASSERT_NE(e, nullptr) << f;
+        EXPECT_TRUE(GR_Texture_Exists(e->tp)) << f;
+        EXPECT_EQ((std::vector<int32_t>{e->x, e->y}), (std::vector<int32_t>{0, 0})) << f;
+    }
     EXPECT_FALSE(Sprite_Get(1)->pageEntriesOwned);
     EXPECT_EQ(Sprite_Get(1)->GetFrameTexture(1).entry->x, 16);
 }

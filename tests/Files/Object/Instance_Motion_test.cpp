@@ -300,3 +300,151 @@ TEST_F(Motion, PathVariablesSetByGameCodeSteerTheNextSteps)
     EXPECT_EQ(inst->pathState->path_index, line);
     EXPECT_FLOAT_EQ(inst->y, 34.0f);
 }
+
+// Setting a value that only the other member of the pair already holds still takes effect, a
+// direction a hair below the x axis wraps to 0 rather than 360, and motion added to a resting
+// instance gives it its speed and direction.
+TEST_F(Motion, StopsNearLevelDirectionsAndAddedMotionKeepThePairsInStep)
+{
+    inst->SetDirection(90.0f);
+    inst->SetSpeed(2.0f);
+    ASSERT_EQ(inst->hspeed, 0.0f);
+    inst->SetSpeed(0.0f); // equal to hspeed, not to speed
+    EXPECT_EQ(inst->speed, 0.0f);
+    EXPECT_EQ(inst->vspeed, 0.0f);
+
+    inst->SetHSpeed(1.0f);
+    inst->SetVSpeed(1e-6f); // 359.99994 degrees, snapped to 360
+    EXPECT_EQ(inst->direction, 0.0f);
+    EXPECT_EQ(inst->speed, 1.0f);
+
+    inst->SetHSpeed(0.0f);
+    inst->SetVSpeed(0.0f);
+    inst->AddMotion(90.0f, 3.0f);
+    EXPECT_EQ(inst->vspeed, -3.0f);
+    EXPECT_EQ(inst->speed, 3.0f);
+    EXPECT_EQ(inst->direction, 90.0f);
+}
+
+// A scale, a mask change, or a negative friction each act as their own setters promise.
+TEST_F(Motion, ScalesAndMasksMarkTheBoxAndNegativeFrictionSpeedsUp)
+{
+    inst->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    inst->SetImageXScale(2.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    EXPECT_FALSE(inst->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
+    inst->SetImageXScale(1.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_SIMPLE_DRAW);
+
+    inst->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    inst->SetImageYScale(3.0f);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+    inst->SetImageYScale(1.0f);
+
+    inst->instFlags &= ~INSTANCE_FLAG_BBOX_DIRTY;
+    inst->SetMaskIndex(inst->mask_index + 1);
+    EXPECT_TRUE(inst->instFlags & INSTANCE_FLAG_BBOX_DIRTY);
+
+    inst->SetDirection(0.0f);
+    inst->SetSpeed(2.0f);
+    inst->friction = -0.5f;
+    inst->gravity = 0.0f;
+    inst->ApplyFrictionGravity();
+    EXPECT_EQ(inst->speed, 2.5f);
+    EXPECT_EQ(inst->hspeed, 2.5f);
+
+    // Gravity pulling to the right adds to hspeed alone.
+    inst->friction = 0.0f;
+    inst->SetHSpeed(0.0f);
+    inst->SetVSpeed(0.0f);
+    inst->gravity = 0.5f;
+    inst->gravity_direction = 0.0f;
+    inst->ApplyFrictionGravity();
+    EXPECT_EQ(inst->hspeed, 0.5f);
+    EXPECT_EQ(inst->vspeed, 0.0f);
+    EXPECT_EQ(inst->direction, 0.0f);
+}
+
+// Started at its own place, a path followed backwards puts the instance at its end point while
+// the offset stays the path's first point; a path that does not begin at the origin is followed
+// relative to its first point; and a new path starts its previous position where it starts.
+TEST_F(Motion, PathsAreFollowedFromTheirFirstPoint)
+{
+    Variable_BuiltIn_Init();
+    const int32_t line = AddPath({{20, 30}, {30, 30}}, false);
+    inst->StartPath(line, -2.0f, 1.0f, 0.0f, false, 0);
+    EXPECT_EQ(inst->x, 30.0f);
+    EXPECT_EQ(inst->y, 30.0f);
+    EXPECT_EQ(inst->pathState->pathXStart, 20.0f);
+    EXPECT_EQ(inst->pathState->pathYStart, 30.0f);
+    EXPECT_FALSE(inst->UpdatePath());
+    EXPECT_FLOAT_EQ(inst->x, 28.0f);
+    EXPECT_FLOAT_EQ(inst->y, 30.0f);
+
+    inst->SetPosition(100.0f, 50.0f);
+    inst->StartPath(line, 4.0f, 1.0f, 0.0f, true, 0);
+    EXPECT_FALSE(inst->UpdatePath());
+    EXPECT_FLOAT_EQ(inst->x, 104.0f);
+    EXPECT_FLOAT_EQ(inst->y, 50.0f);
+    inst->UpdatePath();
+    inst->UpdatePath();
+
+    // path_positionprevious of a new path read by game code: its starting place.
+    ScriptValue v = testvalues::Real(0.5);
+    ASSERT_TRUE(Variable_SetValue(inst, Variable_BuiltIn_Find("path_positionprevious"), ARRAY_INDEX_NONE, &v));
+    inst->StartPath(line, -4.0f, 1.0f, 0.0f, true, 0);
+    ScriptValue read;
+    ScriptValue_SetKind(&read, ValueKind::Unset);
+    Variable_GetValue(inst, Variable_BuiltIn_Find("path_positionprevious"), ARRAY_INDEX_NONE, &read);
+    EXPECT_EQ(read.real, 1.0);
+}
+
+// A path held still (a speed of 0) at either end neither ends nor wraps, whatever its action.
+TEST_F(Motion, APathAtRestAtItsEndNeitherEndsNorWraps)
+{
+    Variable_BuiltIn_Init();
+    const int32_t line = AddPath({{0, 0}, {10, 0}}, false);
+    for (int32_t action : {0, 1, 2, 3})
+    {
+        SCOPED_TRACE(action);
+        inst->SetPosition(100.0f, 50.0f);
+        inst->StartPath(line, 0.0f, 1.0f, 0.0f, true, action);
+        EXPECT_FALSE(inst->UpdatePath()); // at the start
+        EXPECT_EQ(inst->pathState->path_position, 0.0f);
+        ScriptValue end = testvalues::Real(1.0);
+        ASSERT_TRUE(Variable_SetValue(inst, Variable_BuiltIn_Find("path_position"), ARRAY_INDEX_NONE, &end));
+        EXPECT_FALSE(inst->UpdatePath());
+        EXPECT_EQ(inst->pathState->path_position, 1.0f);
+        EXPECT_EQ(inst->pathState->path_index, line);
+        EXPECT_FLOAT_EQ(inst->x, 110.0f);
+        EXPECT_FLOAT_EQ(inst->pathState->pathXStart, 100.0f);
+    }
+}
+
+// Continuing past the end moves the offset by the path's delta as drawn: scaled, and turned
+// by the orientation.
+TEST_F(Motion, ContinuingAPathMovesTheOffsetByTheScaledAndTurnedDelta)
+{
+    const int32_t line = AddPath({{0, 0}, {10, 0}}, false);
+    struct Case
+    {
+        float scale, orientation, xStart, yStart;
+    } cases[] = {
+        {2.0f, 0.0f, 120.0f, 50.0f},  // twice the path's 10 pixels to the right
+        {1.0f, 90.0f, 100.0f, 40.0f}, // a quarter turn: 10 pixels up the screen
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.orientation);
+        inst->SetPosition(100.0f, 50.0f);
+        inst->StartPath(line, 4.0f, c.scale, c.orientation, true, 2);
+        int steps = 0;
+        while (!inst->UpdatePath() && steps < 20)
+            ++steps;
+        ASSERT_LT(steps, 20);
+        EXPECT_NEAR(inst->pathState->pathXStart, c.xStart, 1e-4f);
+        EXPECT_NEAR(inst->pathState->pathYStart, c.yStart, 1e-4f);
+        EXPECT_NEAR(inst->x, c.xStart, 1e-4f);
+        EXPECT_NEAR(inst->y, c.yStart, 1e-4f);
+    }
+}

@@ -361,6 +361,12 @@ TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
     ASSERT_NE(small, nullptr);
     sprite.CreateFromBitmap(small.get(), true, false, false, true, 0, 0, true);
     ASSERT_EQ(sprite.width, 32);
+    // The grab is the sprite's own frame: its texture, entry and box are made from it.
+    EXPECT_TRUE(sprite.pageEntriesOwned);
+    ASSERT_EQ(sprite.textureCount, 1);
+    EXPECT_GE(sprite.frameTextures[0], 0);
+    EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
+              (std::vector<int32_t>{0, 0, 31, 31}));
     std::unique_ptr<TBitmap> grab(GR_GrabScreenRect(0, 0, 64, 64));
     ASSERT_NE(grab, nullptr);
     EXPECT_EQ(grab->GetWidth(), 64);
@@ -428,6 +434,24 @@ TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
             EXPECT_EQ((std::vector<int32_t>{sprite.bboxLeft, sprite.bboxTop, sprite.bboxRight, sprite.bboxBottom}),
                       (std::vector<int32_t>{3, 1, 4, 1}));
             sprite.pageEntries = nullptr; // not the sprite's to free
+            sprite.Clear();
+        }
+        // An entry whose rectangle reaches past its frame's right edge (a damaged record) has
+        // the pixels beyond the edge dropped, not written into the next row or past the frame.
+        {
+            TexturePageEntry wide = {1, 2, 2, 1, 5, 0, 2, 1, 6, 1, id};
+            TexturePageEntry* entries[1] = {&wide};
+            CSprite sprite;
+            sprite.numb = 1;
+            sprite.width = 6;
+            sprite.height = 1;
+            sprite.pageEntries = entries;
+            ASSERT_TRUE(sprite.FetchFrameBitmaps());
+            std::vector<uint8_t> rgba(6 * 1 * 4);
+            sprite.frameBitmaps[0]->CopyRGBA(rgba.data());
+            EXPECT_EQ(rgba[5 * 4 + 0], 255);
+            EXPECT_EQ(rgba[0 * 4 + 3], 0);
+            sprite.pageEntries = nullptr;
             sprite.Clear();
         }
         // A frame whose entry names no page, or is of no width, fails the whole read: the
@@ -523,4 +547,82 @@ TEST_F(RuntimeSprites, DownloadedJpegAndGifDataAreCutWithTheRequestsSettings)
             EXPECT_EQ(rgba[0 + 1], 0);
         }
     }
+}
+
+// Merging a sprite of several frames appends each of its frames in order.
+TEST_F(RuntimeSprites, MergedFramesKeepTheirOrder)
+{
+    RuntimeImage pair(4, 2);
+    pair.Set(0, 0, 255, 255, 255, 255);
+    pair.Set(2, 0, 30, 30, 30, 255);
+    GameFile("pairs.png", pair.Png());
+    RuntimeImage one(2, 2);
+    one.Set(0, 0, 90, 90, 90, 255);
+    GameFile("one.png", one.Png());
+    CSprite* dest = Sprite_Get(Add("one.png", 1));
+    const CSprite* source = Sprite_Get(Add("pairs.png", 2));
+    ASSERT_NE(dest, nullptr);
+    ASSERT_NE(source, nullptr);
+    dest->Merge(source);
+    ASSERT_EQ(dest->numb, 3);
+    ASSERT_EQ(dest->bitmapCount, 3);
+    EXPECT_EQ(dest->frameBitmaps[0]->GetData().pixels[0] & 0xffu, 90u);
+    EXPECT_EQ(dest->frameBitmaps[1]->GetData().pixels[0] & 0xffu, 255u);
+    EXPECT_EQ(dest->frameBitmaps[2]->GetData().pixels[0] & 0xffu, 30u);
+}
+
+// Alpha taken from another sprite reaches the texture the frame is drawn from.
+TEST(RuntimeSpriteScreen, NewAlphaReachesTheFramesTexture)
+{
+    ASSERT_TRUE(TestDisplay_StartNullFrame(16, 16));
+    SpriteRuntime_InstallHooks();
+    SpriteMask_InstallHooks();
+    {
+        RuntimeImage one(2, 2);
+        one.Set(0, 0, 90, 90, 90, 255);
+        RuntimeImage dark(2, 2);
+        dark.Set(0, 0, 30, 30, 30, 255);
+        const std::string a = one.Png(), b = dark.Png();
+        CSprite target, source;
+        ASSERT_TRUE(target.LoadFromPNGData(reinterpret_cast<const uint8_t*>(a.data()), a.size(), 1, true, false,
+                                           false, 0, 0, true));
+        ASSERT_TRUE(source.LoadFromPNGData(reinterpret_cast<const uint8_t*>(b.data()), b.size(), 1, true, false,
+                                           false, 0, 0, true));
+        target.SetAlphaFromSprite(&source);
+        ASSERT_EQ(RuntimeAlpha(&target, 0, 0, 0), 30u);
+        ASSERT_EQ(target.textureCount, 1);
+        DeviceTexture* page = GR_Texture_Get(target.frameTextures[0]);
+        ASSERT_NE(page, nullptr);
+        std::unique_ptr<uint8_t[]> read(GR_Texture_GetPixels(page, 0, 0, 1, 1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read[3], 30);
+        target.Clear();
+        source.Clear();
+    }
+    End_Frame(false);
+    TestDisplay_Reset();
+    SpriteHooks = SpriteServices{};
+    SpriteFileHooks = SpriteFileServices{};
+    InstancePrecise = InstancePreciseTests{};
+}
+
+// A sprite added with its alpha keeps the file's alpha as it is even when the background is to
+// be removed: the pixels of the bottom-left colour stay, and a faint pixel keeps its alpha.
+TEST_F(RuntimeSprites, AddingWithAlphaKeepsTheFilesAlphaOverTheBackgroundRemoval)
+{
+    RuntimeImage picture(3, 2);
+    for (int32_t y = 0; y < 2; ++y)
+        for (int32_t x = 0; x < 3; ++x)
+            picture.Set(x, y, 255, 255, 255, 255);
+    picture.Set(1, 0, 10, 20, 30, 90);
+    GameFile("kept.png", picture.Png());
+    const CSprite* kept = Sprite_Get(Sprite_AddAlpha("kept.png", 1, true, false, true, false, 0, 0));
+    ASSERT_NE(kept, nullptr) << console.Text();
+    EXPECT_EQ(RuntimeAlpha(kept, 0, 0, 0), 255u);
+    EXPECT_EQ(RuntimeAlpha(kept, 0, 0, 1), 255u);
+    EXPECT_EQ(RuntimeAlpha(kept, 0, 1, 0), 90u);
+    // Without the alpha form the same call removes the white background.
+    const CSprite* cut = Sprite_Get(Add("kept.png", 1, true));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(RuntimeAlpha(cut, 0, 0, 0), 0u);
 }

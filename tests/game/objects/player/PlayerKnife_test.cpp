@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "Files/Object/Instance_Class.h"
 #include "game/runtime/Game_Runtime.h"
@@ -115,6 +116,94 @@ TEST_F(PlayerKnifeStage, DuringSlowMotionTheChargeStopsShortOfFull)
     EXPECT_EQ(PlayerReal("slow"), 1);
 }
 
+// Holding on asks for no second throw and shows the full charge once; the count goes on past
+// full and its release still switches.
+TEST_F(PlayerKnifeStage, AHeldButtonThrowsOnceAndFlashesOnceAtFull)
+{
+    HoldAttack(60);
+    EXPECT_EQ(Made("player_bullet").size(), 3u);
+    EXPECT_EQ(PlayerReal("throw_anim"), 0);
+    EXPECT_EQ(SoundFrames(81).size(), 1u);
+    EXPECT_EQ(PlayerReal("tame"), 120);
+    harness.Run(1);
+    EXPECT_EQ(PlayerReal("slow"), 1);
+}
+
+TEST_F(PlayerKnifeStage, AFullChargeReleasedInTheAirStartsSlowMotionWithoutTheDustCloud)
+{
+    Press(KEY_ATTACK, CHARGE_STEPS);
+    harness.Run(CHARGE_STEPS - 2);
+    SetPlayer("y", 700);
+    harness.Run(2);
+    ASSERT_NE(PlayerReal("ground_D"), 0);
+    ASSERT_EQ(PlayerReal("tame"), 90);
+    harness.Run(1);
+    EXPECT_EQ(PlayerReal("slow"), 1);
+    EXPECT_EQ(Made("ring_effect").size(), 1u);
+    EXPECT_TRUE(Made("sunabokori_ob").empty());
+}
+
+// A dialogue box, ignored input or stopped time loses a full charge at its release, and ends a
+// running slow motion in its step with the counters of slow motion started over.
+TEST_F(PlayerKnifeStage, ADialogueBoxIgnoredInputOrStoppedTimeLosesTheChargeAndEndsSlowMotion)
+{
+    struct Hold
+    {
+        const char* name;
+        std::function<void(bool)> set;
+    };
+    const Hold holds[] = {
+        {"dialogue box",
+         [this](bool on)
+         {
+             if (!on)
+             {
+                 harness.DestroyAll("textbox");
+                 return;
+             }
+             // A message that does not freeze the game, opened as the game opens one.
+             harness.SetGlobal("language", 1);
+             CInstance* input = Instance_FindByID(harness.FirstInstance("input_task"));
+             ASSERT_NE(input, nullptr);
+             Game_Script(psl_Script_load_text, input, input);
+             Game_Script(psl_Script_message_create, input, input, "#s00");
+         }},
+        {"ignored input", [this](bool on) { harness.Set("input_task", "ignore_A", on ? 1 : 0); }},
+        {"stopped time",
+         [this](bool on)
+         {
+             SetPlayer("pause", on ? 1 : 0);
+             SetPlayer("pause_ivent_count", on ? 40 : 0); // a stop past its start-up
+         }},
+    };
+    for (const Hold& hold : holds)
+    {
+        SCOPED_TRACE(hold.name);
+        HoldAttack(CHARGE_STEPS);
+        ASSERT_EQ(PlayerReal("tame"), 90);
+        hold.set(true);
+        harness.Run(1);
+        EXPECT_EQ(PlayerReal("slow"), 0);
+        EXPECT_EQ(PlayerReal("tame"), 0);
+        hold.set(false);
+        harness.Run(30);
+
+        ReleaseFullCharge();
+        ASSERT_EQ(PlayerReal("slow"), 1);
+        harness.Run(40);
+        ASSERT_EQ(PlayerReal("slow"), 1);
+        ASSERT_GT(PlayerReal("slow_count"), 1);
+        hold.set(true);
+        harness.Run(1);
+        EXPECT_EQ(PlayerReal("slow"), 0);
+        EXPECT_EQ(harness.GetGlobal("slow_speed"), GameHarnessValue(1));
+        EXPECT_EQ(PlayerReal("slow_count"), 0);
+        EXPECT_EQ(PlayerReal("slowon"), 0);
+        hold.set(false);
+        harness.Run(30);
+    }
+}
+
 TEST_F(PlayerKnifeStage, AHardLandingOrAKnockBackAtTheReleaseLosesTheCharge)
 {
     for (const char* hold : {"landing_stop", "knock_back"})
@@ -179,6 +268,47 @@ TEST_F(PlayerKnifeStage, ThreeMagicPointsPayForAThrowAndAnEmptyStockThrowsNothin
     EXPECT_TRUE(Made("player_bullet").empty());
 }
 
+TEST_F(PlayerKnifeStage, NoThrowStartsWhileSlidingKnockedBackOrDefeated)
+{
+    constexpr int32_t KEY_JUMP = 88;
+    harness.SetGlobal("exaction", 1); // the slide unlocked
+    SetPlayer("x", 680);
+    harness.Run(3);
+    Press(KEY_DOWN, 10);
+    Press(KEY_JUMP);
+    harness.Run(1);
+    ASSERT_EQ(PlayerReal("sliding"), 1);
+    Tap();
+    EXPECT_EQ(PlayerReal("attack"), 0) << "sliding";
+    harness.Run(40);
+    ASSERT_EQ(PlayerReal("sliding"), 0);
+
+    SetPlayer("y", 600); // in the air, where the knock-back lasts until the landing
+    harness.Run(1);
+    SetPlayer("knock_back", 1);
+    Tap();
+    ASSERT_EQ(PlayerReal("knock_back"), 1);
+    EXPECT_EQ(PlayerReal("attack"), 0) << "knocked back";
+    SetPlayer("knock_back", 0);
+    harness.Run(40);
+
+    SetPlayer("destroy", 1);
+    Tap();
+    EXPECT_EQ(PlayerReal("attack"), 0) << "defeated";
+    EXPECT_TRUE(Made("player_bullet").empty());
+}
+
+TEST_F(PlayerKnifeStage, AThrowEndingInAFallShowsTheFall)
+{
+    SetPlayer("y", 400); // falling for some 70 steps
+    harness.Run(2);
+    Tap();
+    harness.Run(23);
+    ASSERT_EQ(PlayerReal("attack"), 0);
+    ASSERT_EQ(PlayerReal("ground_D"), 2);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(2));
+}
+
 TEST_F(PlayerKnifeStage, AThrowLasts24StepsAndItsKnivesLeaveThreeStepsIn)
 {
     Tap();
@@ -217,6 +347,104 @@ TEST_F(PlayerKnifeStage, OnTheGroundAChainedThrowWithDownHeldStillGoesForward)
     EXPECT_EQ(PlayerReal("attack_count_E"), 0) << "chained";
     EXPECT_EQ(PlayerReal("attack_dir"), 0);
     EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(59)); // the ground chain's second throw
+}
+
+TEST_F(PlayerKnifeStage, OnTheGroundAFreshThrowWithDownHeldGoesForward)
+{
+    Press(KEY_DOWN, 5);
+    Tap();
+    EXPECT_EQ(PlayerReal("attack_dir"), 0);
+    harness.Run(3);
+    const std::vector<GameHarnessCall> knives = Made("player_bullet");
+    ASSERT_EQ(knives.size(), 3u);
+    for (const GameHarnessCall& knife : knives)
+        EXPECT_EQ(RealOf(static_cast<int32_t>(knife.result.real), "dir"), 0);
+}
+
+// A follow-up turns to the side held at its press and throws that way.
+TEST_F(PlayerKnifeStage, AFollowUpTurnsToTheHeldSide)
+{
+    Tap();
+    harness.Run(9);
+    ASSERT_EQ(PlayerReal("player_dir"), 1);
+    Press(KEY_LEFT, 2);
+    Tap();
+    ASSERT_EQ(PlayerReal("attack_count_E"), 0) << "chained";
+    EXPECT_EQ(PlayerReal("player_dir"), -1);
+    EXPECT_EQ(PlayerReal("attack_dir"), 180);
+}
+
+TEST_F(PlayerKnifeStage, AnEmptyStockChainsNoFollowUp)
+{
+    Tap();
+    harness.Run(9);
+    SetPlayer("knife_total", 0); // refilled only at the end of the next step
+    Tap();
+    EXPECT_EQ(PlayerReal("attack_count_E"), 11) << "not chained";
+    EXPECT_EQ(PlayerReal("throw_anim"), 0);
+    EXPECT_EQ(PlayerReal("rensya"), 0);
+}
+
+// The meter outlives a chain; the next fresh throw starts it, and the chain's animations, over.
+TEST_F(PlayerKnifeStage, AFreshThrowAfterAChainStartsTheMeterAndTheAnimationsOver)
+{
+    Tap();
+    harness.Run(9);
+    Tap();
+    ASSERT_EQ(PlayerReal("rensya"), 12);
+    harness.Run(30);
+    ASSERT_EQ(PlayerReal("attack"), 0);
+    harness.ClearCalls();
+    Tap();
+    EXPECT_EQ(PlayerReal("rensya"), 0);
+    EXPECT_EQ(PlayerReal("throw_anim"), 0);
+    EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(10));
+    EXPECT_TRUE(Made("knife_ransya_ob").empty());
+}
+
+// Chains in the air or upward build no meter; an air chain keeps its count at the first throw.
+TEST_F(PlayerKnifeStage, AChainInTheAirOrUpwardBuildsNoRapidFire)
+{
+    for (const bool air : {false, true})
+    {
+        SCOPED_TRACE(air);
+        if (air)
+        {
+            SetPlayer("y", 400);
+            harness.Run(2);
+            ASSERT_NE(PlayerReal("ground_D"), 0);
+        }
+        else
+            Press(KEY_UP, 12);
+        Tap();
+        harness.Run(9);
+        Tap();
+        ASSERT_EQ(PlayerReal("attack_count_E"), 0) << "chained";
+        EXPECT_EQ(PlayerReal("rensya"), 0);
+        if (air)
+        {
+            EXPECT_EQ(PlayerReal("throw_anim"), 0);
+        }
+        EXPECT_TRUE(Made("knife_ransya_ob").empty());
+        harness.Run(60);
+        SetPlayer("knife_total", 18);
+    }
+}
+
+TEST_F(PlayerKnifeStage, InSlowMotionTheRapidFireSoundRepeatsAtHalfRate)
+{
+    ReleaseFullCharge();
+    harness.Run(40); // past the start-up's hold
+    ASSERT_EQ(PlayerReal("slow"), 1);
+    harness.ClearCalls();
+    Tap();
+    harness.Run(9);
+    Tap();
+    const int64_t chained = harness.Frame();
+    ASSERT_EQ(Made("knife_ransya_ob").size(), 1u);
+    harness.Run(22);
+    ASSERT_EQ(PlayerReal("attack"), 1);
+    EXPECT_EQ(SoundFrames(125), (std::vector<int64_t>{chained + 2, chained + 15}));
 }
 
 TEST_F(PlayerKnifeStage, APressLateInAThrowChainsIntoRapidFire)
@@ -325,9 +553,30 @@ TEST_F(PlayerKnifeStage, ADownwardReleaseSlantsTheKnivesAndRecoilsLessEachTime)
         EXPECT_EQ(knives[0].args[0].real, PlayerReal("x") + 36 * d);
         for (const GameHarnessCall& knife : knives)
             EXPECT_EQ(RealOf(static_cast<int32_t>(knife.result.real), "dir"), left ? 215 : 325);
+        const std::vector<GameHarnessCall> flashes = Made("player_bullet_run");
+        ASSERT_EQ(flashes.size(), 1u);
+        EXPECT_EQ(flashes[0].args[0].real, knives[0].args[0].real - 16 * d) << "20 ahead";
+        EXPECT_EQ(flashes[0].args[1].real, knives[0].args[1].real + 22) << "10 up";
+        EXPECT_EQ(RealOf(static_cast<int32_t>(flashes[0].result.real), "image_angle"), left ? 215 : 325);
         harness.Run(21);
         SetPlayer("knife_total", 18);
     }
+}
+
+// In stopped time the knives cost the time gauge 10 at their release instead of magic.
+TEST_F(PlayerKnifeStage, InStoppedTimeTheReleaseCostsTenOfTheTimeGauge)
+{
+    SetPlayer("pause", 1);
+    SetPlayer("pause_ivent_count", 40); // a stop past its start-up
+    harness.Set("gauge", "time_stop_count", 100);
+    Tap();
+    harness.Run(1);
+    const double before = harness.Get("gauge", "time_stop_count").real;
+    harness.Run(2); // the release, and the HUD's step after it
+    ASSERT_EQ(Made("player_bullet").size(), 3u);
+    const double spent = before - harness.Get("gauge", "time_stop_count").real;
+    EXPECT_GE(spent, 10);
+    EXPECT_LT(spent, 11);
 }
 
 TEST_F(PlayerKnifeStage, AnUpwardReleaseDrawsItsKnivesAndFlashBehindThePlayer)
@@ -348,6 +597,58 @@ TEST_F(PlayerKnifeStage, AnUpwardReleaseDrawsItsKnivesAndFlashBehindThePlayer)
     ASSERT_NE(flash, NOONE);
     EXPECT_EQ(RealOf(flash, "depth"), behind);
     EXPECT_EQ(RealOf(flash, "image_angle"), 90);
+    ASSERT_EQ(Made("player_bullet_run").size(), 1u);
+    EXPECT_EQ(Made("player_bullet_run")[0].args[0].real, knives[1].args[0].real + 8);
+    EXPECT_EQ(Made("player_bullet_run")[0].args[1].real, knives[1].args[1].real - 24) << "48 up";
+}
+
+// Upward chains alternate two animations, on the ground and in the air.
+TEST_F(PlayerKnifeStage, UpwardChainsAlternateTwoAnimations)
+{
+    struct
+    {
+        bool air;
+        double anims[3];
+    } const cases[] = {{false, {43, 46, 43}}, {true, {44, 46, 44}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.air);
+        if (c.air)
+        {
+            SetPlayer("y", 400);
+            harness.Run(2);
+        }
+        Press(KEY_UP, 30);
+        Tap();
+        EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(c.anims[0]));
+        for (int chain = 1; chain < 3; ++chain)
+        {
+            harness.Run(chain == 1 ? 9 : 10);
+            Tap();
+            ASSERT_EQ(PlayerReal("attack_count_E"), 0) << chain;
+            ASSERT_EQ(PlayerReal("ground_D") != 0, c.air) << chain;
+            EXPECT_EQ(harness.Get("player_vision", "sprite_anim"), GameHarnessValue(c.anims[chain])) << chain;
+        }
+        harness.Run(60);
+        SetPlayer("knife_total", 18);
+    }
+}
+
+TEST_F(PlayerKnifeStage, KnivesThrownOnTheRunTakeTheRunsSpeed)
+{
+    SetPlayer("x", 910);
+    Press(KEY_RIGHT, 30);
+    harness.Run(10);
+    Tap();
+    harness.Run(2);
+    harness.ClearCalls();
+    harness.Run(1);
+    const double speed = PlayerReal("velocity_A");
+    ASSERT_GT(speed, 0);
+    const std::vector<GameHarnessCall> knives = Made("player_bullet");
+    ASSERT_EQ(knives.size(), 3u);
+    for (const GameHarnessCall& knife : knives)
+        EXPECT_EQ(RealOf(static_cast<int32_t>(knife.result.real), "velocity_X"), speed);
 }
 
 TEST_F(PlayerKnifeStage, SkillThrowsMakeTheirWeaponsInsteadOfKnivesAndCostNothing)

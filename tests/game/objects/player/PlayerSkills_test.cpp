@@ -85,6 +85,33 @@ TEST_F(PlayerSkillsStage, NoSkillStartsDuringAThrowAndTheHudKeepsItsCount)
     EXPECT_NEAR(Global("mp"), 100, 0.1);
 }
 
+// The barrage and the volley start with the skill sound; while one runs, a tap starts nothing
+// and pays nothing.
+TEST_F(PlayerSkillsStage, ARunningBarrageOrVolleyTakesNoSecondTap)
+{
+    struct
+    {
+        double entry;
+        const char* flag;
+        double cost;
+    } const cases[] = {{1, "skill00", 40}, {3, "skill02", 30}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.flag);
+        SetSkills({c.entry});
+        harness.SetGlobal("mp", 100);
+        const int64_t first = TapSkill();
+        ASSERT_EQ(PlayerReal(c.flag), 1);
+        EXPECT_EQ(SoundCount(first, 8), 1);
+        EXPECT_NEAR(Global("mp"), 100 - c.cost, 0.1);
+        const int64_t second = TapSkill();
+        ASSERT_EQ(PlayerReal(c.flag), 1) << "still running";
+        EXPECT_EQ(SoundCount(second, 8), 0);
+        EXPECT_NEAR(Global("mp"), 100 - c.cost, 0.2);
+        harness.RunUntil([&] { return PlayerReal(c.flag) == 0; }, 400, "the skill's end");
+    }
+}
+
 TEST_F(PlayerSkillsStage, InAStopTheTimeGaugePaysAndTheKnifeConditionBites)
 {
     SetSkills({4});
@@ -109,10 +136,12 @@ TEST_F(PlayerSkillsStage, InAStopTheTimeGaugePaysAndTheKnifeConditionBites)
     EXPECT_EQ(PlayerReal("knife_total"), 12);
     EXPECT_EQ(PlayerReal("skill03"), 0);
 
-    // Ten knives are just enough for it.
-    SetHud("time_stop_count", 20);
+    // Ten knives are just enough for it, and so is a gauge at its cost.
     SetPlayer("knife_total", 10);
-    TapSkill();
+    Press(KEY_SKILL, SKILL_TAP_FRAMES);
+    Step(SKILL_TAP_FRAMES);
+    SetHud("time_stop_count", 15);
+    Step();
     EXPECT_EQ(PlayerReal("skill03"), 1);
     EXPECT_EQ(PlayerReal("knife_total"), 0);
 }
@@ -143,6 +172,120 @@ TEST_F(PlayerSkillsStage, TheStunKnifeThrowStartsForwardAndLeavesOneStunKnifeWit
         Step(25); // the throw ends
         ASSERT_EQ(PlayerReal("attack"), 0);
     }
+}
+
+TEST_F(PlayerSkillsStage, TheSkillThrowOnTheGroundWithDownHeldGoesForward)
+{
+    SetSkills({2});
+    ASSERT_EQ(PlayerReal("ground_D"), 0);
+    Press(KEY_DOWN, SKILL_TAP_FRAMES + 1);
+    TapSkill();
+    EXPECT_EQ(PlayerReal("skill01"), 1);
+    EXPECT_EQ(PlayerReal("attack_dir"), 0);
+}
+
+// The release places and aims each skill weapon by its direction and the facing.
+TEST_F(PlayerSkillsStage, TheSkillWeaponsFollowTheReleasesDirectionAndFacing)
+{
+    enum Aim
+    {
+        FORWARD,
+        UP,
+        DOWN_IN_AIR
+    };
+    struct
+    {
+        double entry;
+        double facing;
+        Aim aim;
+    } const cases[] = {{2, 1, DOWN_IN_AIR}, {2, -1, UP}, {4, -1, FORWARD}, {7, 1, UP}, {7, -1, DOWN_IN_AIR},
+                       {7, -1, FORWARD}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.entry << " " << c.facing << " " << c.aim);
+        harness.SetGlobal("mp", 100);
+        SetPlayer("knife_total", 18);
+        SetSkills({c.entry});
+        SetPlayer("player_dir", c.facing);
+        if (c.aim == DOWN_IN_AIR)
+        {
+            Place(800, 500);
+            Step();
+            ASSERT_NE(PlayerReal("ground_D"), 0);
+        }
+        if (c.aim != FORWARD) Press(c.aim == UP ? KEY_UP : KEY_DOWN, SKILL_TAP_FRAMES + 6);
+        TapSkill();
+        harness.ClearCalls();
+        Step(4); // through the release
+        const double x = PlayerX();
+        if (c.entry == 2)
+        {
+            const std::vector<GameHarnessCall> stun = Made("player_bullet_stanknife");
+            ASSERT_EQ(stun.size(), 1u);
+            EXPECT_EQ(stun[0].args[0].real, x + 4 * c.facing) << "low down, close in";
+            const int32_t knife = static_cast<int32_t>(stun[0].result.real);
+            if (c.aim == UP)
+            {
+                EXPECT_EQ(RealOf(knife, "depth"), Depth() + 10);
+            }
+        }
+        if (c.entry == 4)
+        {
+            ASSERT_EQ(Made("player_bullet_chainsaw").size(), 1u);
+            EXPECT_EQ(RealOf(harness.FirstInstance("player_bullet_chainsaw"), "dir"), c.facing);
+        }
+        if (c.entry == 7)
+        {
+            const std::vector<GameHarnessCall> bouncing = Made("bounding_knife");
+            ASSERT_EQ(bouncing.size(), 1u);
+            const double setDir = c.aim == UP ? 180 - 20 * c.facing : (c.aim == DOWN_IN_AIR ? 45 : 95) * c.facing;
+            EXPECT_EQ(RealOf(static_cast<int32_t>(bouncing[0].result.real), "set_dir"), setDir);
+            ASSERT_EQ(Made("player_bullet_run").size(), 1u);
+            EXPECT_EQ(RealOf(static_cast<int32_t>(Made("player_bullet_run")[0].result.real), "image_angle"), 90)
+                << "its flash points up";
+        }
+        Step(40);
+        ASSERT_EQ(PlayerReal("attack"), 0);
+        for (const char* object : {"player_bullet_stanknife", "player_bullet_chainsaw", "bounding_knife"})
+            harness.DestroyAll(object);
+    }
+}
+
+// A press of the attack button late in a skill throw chains into a plain throw of knives.
+TEST_F(PlayerSkillsStage, AnAttackPressLateInASkillThrowChainsIntoPlainKnives)
+{
+    SetSkills({2});
+    TapSkill();
+    ASSERT_EQ(PlayerReal("skill01"), 1);
+    Step(10);
+    harness.ClearCalls();
+    Press(KEY_ATTACK);
+    Step();
+    ASSERT_EQ(PlayerReal("attack_count_E"), 0) << "chained";
+    EXPECT_EQ(PlayerReal("skill01"), 0);
+    Step(4);
+    EXPECT_EQ(Made("player_bullet").size(), 3u);
+    EXPECT_TRUE(Made("player_bullet_stanknife").empty());
+}
+
+// The rapid-fire meter a chain leaves behind is dropped by a skill throw: the effect it raises
+// goes in the next step.
+TEST_F(PlayerSkillsStage, ASkillThrowDropsTheRapidFireMeterAChainLeft)
+{
+    Press(KEY_ATTACK);
+    Step(10);
+    Press(KEY_ATTACK);
+    Step();
+    ASSERT_EQ(PlayerReal("rensya"), 12);
+    Step(30);
+    ASSERT_EQ(PlayerReal("attack"), 0);
+    ASSERT_EQ(harness.FirstInstance("knife_ransya_ob"), NOONE);
+    SetSkills({2});
+    TapSkill();
+    ASSERT_EQ(PlayerReal("skill01"), 1);
+    Step(2);
+    EXPECT_EQ(PlayerReal("rensya"), 0);
+    EXPECT_EQ(harness.FirstInstance("knife_ransya_ob"), NOONE);
 }
 
 TEST_F(PlayerSkillsStage, TheSkillThrowInTheAirWithDownHeldGoesDown)
@@ -216,8 +359,11 @@ TEST_F(PlayerSkillsStage, TheSwordKnifeIsCalledForOneMagicLeftAndSentAwayOnceItH
     TapSkill();
     ASSERT_EQ(Made("sord_knife").size(), 2u);
     const int32_t second = static_cast<int32_t>(Made("sord_knife")[1].result.real);
-    SetOf(second, "app", 1);
+    SetOf(second, "app", 0);
     harness.SetGlobal("skilluse", 1);
+    Step();
+    EXPECT_EQ(harness.Call("instance_exists", {second}).real, 1) << "not before it has appeared";
+    SetOf(second, "app", 1);
     Step();
     EXPECT_EQ(harness.Call("instance_exists", {second}).real, 0);
     EXPECT_EQ(MadeIn("pemrith_bullet_ring_ob", harness.Frame()).size(), 1u);
@@ -302,13 +448,22 @@ TEST_F(PlayerSkillsStage, DrinksRaiseHealthOrMagicAndTheLastLeavesTheList)
 
 TEST_F(PlayerSkillsStage, TheTimeRefillFillsTheGaugeByTheItemsOfSetB)
 {
-    SetSkills({12});
+    struct
+    {
+        double items, filled;
+    } const cases[] = {{1, 100}, {2, 115}}; // 85 + 15 for each item of set B
     SetSaved(132, "3");
-    SetHud("maxstop", 200);
-    SetHud("time_stop_count", 10);
-    TapSkill();
-    EXPECT_NEAR(HudReal("time_stop_count"), 100, 0.5) << "85 + 15 for one item of set B";
-    EXPECT_EQ(Saved(132), "2");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.items);
+        SetSkills({12});
+        harness.SetGlobal("exitem_B", c.items);
+        SetHud("maxstop", 200);
+        SetHud("time_stop_count", 10);
+        TapSkill();
+        EXPECT_NEAR(HudReal("time_stop_count"), c.filled, 0.5);
+    }
+    EXPECT_EQ(Saved(132), "1");
 }
 
 TEST_F(PlayerSkillsStage, TheDeliveryCallIsMadeAtTheRoomsCorner)

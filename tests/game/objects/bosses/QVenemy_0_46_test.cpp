@@ -354,8 +354,11 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     RushBoss(1);
     SetHud("boss_mode", 1);
     Step(10);
-    for (const char* object : {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_57", "QVenemy_0_57"})
+    const char* attackObjects[] = {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_51", "QVenemy_0_52", "QVenemy_0_53",
+                                   "QVenemy_0_54", "QVenemy_0_55", "QVenemy_0_56", "QVenemy_0_57"};
+    for (const char* object : attackObjects)
         harness.Create(object, 900, 700, 0);
+    harness.Create("QVenemy_0_57", 900, 700, 0);
     harness.Create("boss_brock_ob", 640, 960, 0);
     SwitchTime(true);
     harness.ClearCalls();
@@ -378,7 +381,7 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     EXPECT_EQ(RealOf(sequence, "x_set_right"), ARENA_RIGHT);
     EXPECT_EQ(RealOf(sequence, "y_set_bottom"), ARENA_FLOOR);
     EXPECT_EQ(RealOf(sequence, "bosslash_mode"), 1);
-    for (const char* object : {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_57"})
+    for (const char* object : attackObjects)
         EXPECT_TRUE(Instances(object).empty()) << object;
     EXPECT_EQ(GlobalReal("notsave"), 10);
     EXPECT_EQ(GlobalReal("experience"), experience + 230);
@@ -388,12 +391,17 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     EXPECT_TRUE(ShakenBy(3)) << Shake();
     EXPECT_EQ(harness.Get("input_task", "ach_len").real, achievements + 1) << "defeated within 600 steps";
 
-    // 601 live steps are one too many.
-    WaitingBoss();
+    // 601 live steps are one too many. Defeated right at the arena's middle, its sequence faces left.
+    WaitingBoss((ARENA_LEFT + ARENA_RIGHT) / 2);
     SetOf(boss, "speed_clear", 601);
     SetOf(boss, "enemy_hp", 0);
     Step();
     EXPECT_FALSE(Alive(boss));
+    const std::vector<GameHarnessCall> middle = MadeIn("QVdestroy_0_46", harness.Frame());
+    ASSERT_EQ(middle.size(), 1u);
+    ASSERT_EQ(middle[0].args[0].real, (ARENA_LEFT + ARENA_RIGHT) / 2);
+    ASSERT_TRUE(Alive(IdOf(middle[0])));
+    EXPECT_EQ(RealOf(IdOf(middle[0]), "image_xscale"), -1);
     EXPECT_EQ(harness.Get("input_task", "ach_len").real, achievements + 1);
 }
 

@@ -453,6 +453,7 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_EQ(RealOf(boss, "close_gage"), 0);
     // Closed, the lower pair's orbs are folded in under the boss.
     EXPECT_NEAR(RealOf(boss, "obu_l3x"), History("x", 15) - RealOf(boss, "obu_space") * 36 - 135 * 0.3, 1e-6);
+    EXPECT_NEAR(RealOf(boss, "obu_r3x"), History("x", 15) + RealOf(boss, "obu_space") * 36 + 135 * 0.3, 1e-6);
     // Closed, it knocks one crossing knife a step away.
     harness.ClearCalls();
     ClearShake();
@@ -462,10 +463,14 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     const int32_t wide = harness.Create("player_bullet", RealOf(boss, "x") + 100, lineY + 40);
     for (int32_t knife : {first, second, wide})
         SetOf(knife, "move_speed", 0);
+    const double firstX = RealOf(first, "x"), secondX = RealOf(second, "x");
     Step();
     const std::vector<GameHarnessCall> drops = MadeIn("knife_drop_ob", harness.Frame());
     ASSERT_EQ(drops.size(), 1u) << "one knife a step";
     EXPECT_NE(Alive(first), Alive(second));
+    // The knife drops from where it was caught.
+    EXPECT_NEAR(drops[0].args[0].real, Alive(first) ? secondX : firstX, 12);
+    EXPECT_NEAR(drops[0].args[1].real, lineY, 12);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_1006").real, 1);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_66").real, 1);
     EXPECT_TRUE(ShakenBy(0.5)) << Shake();
@@ -477,6 +482,12 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_FALSE(Alive(second));
     EXPECT_EQ(Made("knife_drop_ob").size(), 2u);
     if (Alive(wide)) harness.Destroy(wide);
+    // The line reaches 66 pixels to each side.
+    const int32_t far = harness.Create("player_bullet", RealOf(boss, "x") + 60, RealOf(boss, "y") + 58);
+    SetOf(far, "move_speed", 0);
+    Step();
+    EXPECT_FALSE(Alive(far));
+    EXPECT_EQ(Made("knife_drop_ob").size(), 3u);
     // It opens again 171 counted steps after it began to close, in 20 steps.
     harness.RunUntil([&] { return RealOf(boss, "karasu_close") == 0; }, 200, "the opening");
     EXPECT_EQ(harness.Frame() - closed, 171);

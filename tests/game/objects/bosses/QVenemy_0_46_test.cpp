@@ -4,8 +4,10 @@
 // closing of its lower wings against knives, and its drawing from its trail.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/game/objects/bosses/FlameBossStage.h"
@@ -354,8 +356,11 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     RushBoss(1);
     SetHud("boss_mode", 1);
     Step(10);
-    for (const char* object : {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_57", "QVenemy_0_57"})
+    const char* attackObjects[] = {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_51", "QVenemy_0_52", "QVenemy_0_53",
+                                   "QVenemy_0_54", "QVenemy_0_55", "QVenemy_0_56", "QVenemy_0_57"};
+    for (const char* object : attackObjects)
         harness.Create(object, 900, 700, 0);
+    harness.Create("QVenemy_0_57", 900, 700, 0);
     harness.Create("boss_brock_ob", 640, 960, 0);
     SwitchTime(true);
     harness.ClearCalls();
@@ -378,7 +383,7 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     EXPECT_EQ(RealOf(sequence, "x_set_right"), ARENA_RIGHT);
     EXPECT_EQ(RealOf(sequence, "y_set_bottom"), ARENA_FLOOR);
     EXPECT_EQ(RealOf(sequence, "bosslash_mode"), 1);
-    for (const char* object : {"QVenemy_0_47", "QVenemy_0_48", "QVenemy_0_57"})
+    for (const char* object : attackObjects)
         EXPECT_TRUE(Instances(object).empty()) << object;
     EXPECT_EQ(GlobalReal("notsave"), 10);
     EXPECT_EQ(GlobalReal("experience"), experience + 230);
@@ -388,12 +393,17 @@ TEST_F(FlameBossSetUpStage, DefeatedInATimeStopItClearsItsAttackObjectsAndHandsT
     EXPECT_TRUE(ShakenBy(3)) << Shake();
     EXPECT_EQ(harness.Get("input_task", "ach_len").real, achievements + 1) << "defeated within 600 steps";
 
-    // 601 live steps are one too many.
-    WaitingBoss();
+    // 601 live steps are one too many. Defeated right at the arena's middle, its sequence faces left.
+    WaitingBoss((ARENA_LEFT + ARENA_RIGHT) / 2);
     SetOf(boss, "speed_clear", 601);
     SetOf(boss, "enemy_hp", 0);
     Step();
     EXPECT_FALSE(Alive(boss));
+    const std::vector<GameHarnessCall> middle = MadeIn("QVdestroy_0_46", harness.Frame());
+    ASSERT_EQ(middle.size(), 1u);
+    ASSERT_EQ(middle[0].args[0].real, (ARENA_LEFT + ARENA_RIGHT) / 2);
+    ASSERT_TRUE(Alive(IdOf(middle[0])));
+    EXPECT_EQ(RealOf(IdOf(middle[0]), "image_xscale"), -1);
     EXPECT_EQ(harness.Get("input_task", "ach_len").real, achievements + 1);
 }
 
@@ -445,6 +455,7 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_EQ(RealOf(boss, "close_gage"), 0);
     // Closed, the lower pair's orbs are folded in under the boss.
     EXPECT_NEAR(RealOf(boss, "obu_l3x"), History("x", 15) - RealOf(boss, "obu_space") * 36 - 135 * 0.3, 1e-6);
+    EXPECT_NEAR(RealOf(boss, "obu_r3x"), History("x", 15) + RealOf(boss, "obu_space") * 36 + 135 * 0.3, 1e-6);
     // Closed, it knocks one crossing knife a step away.
     harness.ClearCalls();
     ClearShake();
@@ -454,10 +465,14 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     const int32_t wide = harness.Create("player_bullet", RealOf(boss, "x") + 100, lineY + 40);
     for (int32_t knife : {first, second, wide})
         SetOf(knife, "move_speed", 0);
+    const double firstX = RealOf(first, "x"), secondX = RealOf(second, "x");
     Step();
     const std::vector<GameHarnessCall> drops = MadeIn("knife_drop_ob", harness.Frame());
     ASSERT_EQ(drops.size(), 1u) << "one knife a step";
     EXPECT_NE(Alive(first), Alive(second));
+    // The knife drops from where it was caught.
+    EXPECT_NEAR(drops[0].args[0].real, Alive(first) ? secondX : firstX, 12);
+    EXPECT_NEAR(drops[0].args[1].real, lineY, 12);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_1006").real, 1);
     EXPECT_EQ(harness.Get("audio_task", "loop_audio_66").real, 1);
     EXPECT_TRUE(ShakenBy(0.5)) << Shake();
@@ -469,6 +484,12 @@ TEST_F(FlameBossSetUpStage, TwentyKnifeFlashStepsCloseItsLowerWingsWhichThenKnoc
     EXPECT_FALSE(Alive(second));
     EXPECT_EQ(Made("knife_drop_ob").size(), 2u);
     if (Alive(wide)) harness.Destroy(wide);
+    // The line reaches 66 pixels to each side.
+    const int32_t far = harness.Create("player_bullet", RealOf(boss, "x") + 60, RealOf(boss, "y") + 58);
+    SetOf(far, "move_speed", 0);
+    Step();
+    EXPECT_FALSE(Alive(far));
+    EXPECT_EQ(Made("knife_drop_ob").size(), 3u);
     // It opens again 171 counted steps after it began to close, in 20 steps.
     harness.RunUntil([&] { return RealOf(boss, "karasu_close") == 0; }, 200, "the opening");
     EXPECT_EQ(harness.Frame() - closed, 171);
@@ -556,6 +577,174 @@ TEST_F(FlameBossSetUpStage, ItIsDrawnFromItsTrailAndStoresTheOrbPlacesItsAttacks
     Step();
     EXPECT_TRUE(DrawsOf(452, harness.Frame()).empty());
     EXPECT_EQ(RealOf(boss, "obu_l1x"), stored);
+}
+// The entry's timeline beyond its marks: the orbs, the wings and the spread grow by tenths from
+// the steps that switch them on, the HUD flashes at the wake and at the burst, and the
+// boss-rush controller on its own hears the fight begin. A boss still waiting for its body
+// runs none of it.
+TEST_F(FlameBossSetUpStage, ItsEntryGrowsItsPartsByTenthsFromTheirMarksAndFlashesTheHudTwice)
+{
+    WaitingBoss();
+    harness.Create("stage06_task", 0, 0, 0);
+    Step(40);
+    EXPECT_EQ(RealOf(boss, "appearance_count"), 0) << "no entry before the body is handed over";
+    EXPECT_EQ(RealOf(boss, "huwahuwa_span"), 0);
+    EXPECT_EQ(RealOf(boss, "obu_visible"), 0);
+    harness.Set("gauge", "boss_mode", 0);
+    SetOf(boss, "hontai_on", 1);
+    SetOf(boss, "appearance", 1);
+    SetOf(boss, "sprite_anim", 439);
+    auto grown = [](int step, int from) { return std::clamp(0.1 * (step - from + 1), 0.0, 1.0); };
+    for (int step = 1; step <= 150; ++step)
+    {
+        SetHud("flash_effect", 0);
+        SetHud("flash_count", 0);
+        Step();
+        ASSERT_EQ(RealOf(boss, "appearance_count"), step);
+        EXPECT_EQ(HudReal("flash_effect"), step == 30 || step == 110 ? 1 : 0) << step;
+        EXPECT_NEAR(RealOf(boss, "obu_scale"), grown(step, 30), 1e-6) << step;
+        EXPECT_NEAR(RealOf(boss, "wing_alpha"), grown(step, 60), 1e-6) << step;
+        EXPECT_NEAR(RealOf(boss, "obu_space"), grown(step, 100), 1e-6) << step;
+    }
+    EXPECT_EQ(HudReal("boss_mode"), 1) << "the boss-rush controller raises the boss bar";
+}
+
+// From 2000 hit points up to 4000 the cycle holds attacks 00 to 05; in slow motion the pause
+// between attacks counts half steps.
+TEST_F(FlameBossSetUpStage, BetweenTwoAndFourThousandItsCycleHoldsSixAttacksAndSlowMotionStretchesThePause)
+{
+    std::vector<double> picked;
+    auto next = [&](int64_t pause)
+    {
+        Step();
+        SetOf(boss, "attack_number", 1);
+        const int64_t ended = harness.Frame();
+        harness.RunUntil([&] { return RealOf(boss, "attack_number") != 1; }, 200, "the next attack");
+        EXPECT_EQ(harness.Frame() - ended, pause) << "the pause between attacks";
+        picked.push_back(RealOf(boss, "attack_number"));
+    };
+    for (const double hp : {3999.0, 2000.0})
+    {
+        SCOPED_TRACE(hp);
+        RushBoss(1);
+        SetHud("boss_mode", 1);
+        SetOf(boss, "enemy_hp", hp);
+        Step();
+        ASSERT_EQ(RealOf(boss, "attack_number"), 2);
+        picked = {2};
+        for (int i = 0; i < 6; ++i)
+            next(31);
+        EXPECT_EQ(picked, (std::vector<double>{2, 3, 4, 5, 6, 7, 2}));
+        harness.Destroy(boss);
+    }
+    SetPlayer("skill_invincible", 1);
+    RushBoss(1);
+    SetHud("boss_mode", 1);
+    Step();
+    SlowMotionOn();
+    RemoveKnives();
+    ASSERT_EQ(GlobalReal("slow_speed"), 0.5);
+    harness.RunUntil([&] { return RealOf(boss, "attack_number") != 1; }, 200, "an attack");
+    next(61);
+    // Between attacks in slow motion the body fades and an orb charges at half pace.
+    Step();
+    SetOf(boss, "attack_number", 1);
+    const int64_t ended = harness.Frame();
+    SetOf(boss, "hontai_on", 0);
+    SetOf(boss, "obu_chage_l2", 1);
+    SetOf(boss, "obu_chage_l2c", 0);
+    const double shown = RealOf(boss, "hontai_visible");
+    ASSERT_GT(shown, 0.5);
+    Step();
+    EXPECT_NEAR(RealOf(boss, "hontai_visible"), shown - 0.05, 1e-9);
+    EXPECT_NEAR(RealOf(boss, "obu_chage_l2c"), 0.5, 1e-9);
+    harness.RunUntil([&] { return RealOf(boss, "attack_number") != 1; }, 200, "the next attack");
+    EXPECT_EQ(harness.Frame() - ended, 61);
+}
+
+// The wing pieces swing by sines of the drawing count, each pair with its own lag and reach;
+// the tips hang from the ends of the wings they belong to; the circle turns two degrees a
+// step; the body is drawn shifted by its recoil; a charge glow ends as its timer fills; and
+// up to 128 pixels beyond the view it is still drawn.
+TEST_F(FlameBossSetUpStage, ItsWingsSwingWithTheirOwnLagsAndTheirTipsHangFromTheirEnds)
+{
+    RushBoss();
+    harness.RunUntil([&] { return RealOf(boss, "obu_space") >= 1 - 1e-6 && RealOf(boss, "wing_alpha") >= 1 - 1e-6; },
+                     200, "the spread");
+    Step();
+    int64_t frame = harness.Frame();
+    const double t = RealOf(boss, "draw_anim");
+    auto swing = [&](double lag, double size) { return std::sin((t * 5 - lag) * DEG) * size; };
+    const double sin1 = swing(0, 20), sin2 = swing(60, 25), sin3 = swing(90, 20), sin4 = swing(150, 25);
+    EXPECT_NEAR(DrawsOf(452, frame).at(0).args[6].real, t * 2, 1e-9) << "the circle";
+    const struct
+    {
+        double sprite, angle;
+    } angles[] = {{433, sin1}, {434, sin2}, {435, sin3}, {436, sin4}};
+    for (const auto& a : angles)
+    {
+        const std::vector<GameHarnessCall> draws = DrawsOf(a.sprite, frame);
+        ASSERT_GE(draws.size(), 2u) << a.sprite;
+        EXPECT_NEAR(draws[0].args[6].real, a.angle, 1e-4) << a.sprite;
+        EXPECT_NEAR(draws.back().args[6].real, -a.angle, 1e-4) << a.sprite;
+    }
+    // A tip: the wing's anchor plus the tip's offset, turned with the wing.
+    auto tip = [&](double ax, double ay, double dx, double dy, double turn)
+    {
+        const double r = std::hypot(dx, dy);
+        const double dir = (std::atan2(-dy, dx) / DEG + turn + 90) * DEG;
+        return std::pair<double, double>{ax + std::sin(dir) * r, ay + std::cos(dir) * r};
+    };
+    const struct
+    {
+        double sprite;
+        const char *x, *y;
+        double dx, dy, turn;
+    } tips[] = {{434, "obu_l2x", "obu_l2y", -40, 0, sin1}, {436, "obu_l3x", "obu_l3y", -28, 26, sin3}};
+    for (const auto& c : tips)
+    {
+        const GameHarnessCall drawn = DrawsOf(c.sprite, frame).at(0);
+        const auto [x, y] = tip(RealOf(boss, c.x), RealOf(boss, c.y), c.dx, c.dy, c.turn);
+        EXPECT_NEAR(drawn.args[2].real, x, 1e-4) << c.sprite;
+        EXPECT_NEAR(drawn.args[3].real, y, 1e-4) << c.sprite;
+    }
+
+    // A hit: the body is drawn where its recoil throws it.
+    SetOf(boss, "damage_flash", 1);
+    SetOf(boss, "dmage_shockwave", 6);
+    SetOf(boss, "shockwave_count", -5);
+    Step();
+    frame = harness.Frame();
+    const double recoil = RealOf(boss, "dmage_shockwave");
+    ASSERT_NE(recoil, 0);
+    const std::vector<GameHarnessCall> body = DrawsOf(RealOf(boss, "sprite_index"), frame);
+    ASSERT_FALSE(body.empty());
+    EXPECT_NEAR(body[0].args[2].real, RealOf(boss, "x") + recoil, 1e-9);
+
+    // The glow is drawn in the step its timer reaches 100, and then the charge is over.
+    SetOf(boss, "obu_chage_r2", 1);
+    SetOf(boss, "obu_chage_r2c", 99);
+    Step();
+    EXPECT_EQ(RealOf(boss, "obu_chage_r2c"), 100);
+    EXPECT_EQ(DrawsOf(445, harness.Frame()).size(), 1u);
+    Step();
+    EXPECT_EQ(RealOf(boss, "obu_chage_r2"), 0);
+    EXPECT_EQ(RealOf(boss, "obu_chage_r2c"), 0);
+    EXPECT_TRUE(DrawsOf(445, harness.Frame()).empty());
+    Step();
+    EXPECT_TRUE(DrawsOf(445, harness.Frame()).empty()) << "no new charge";
+
+    // Its box 100 pixels beyond the view's right edge: still drawn.
+    SetArena(boss);
+    SetOf(boss, "x_set_right", 5000);
+    const double boxLeft = RealOf(boss, "bbox_left") - RealOf(boss, "x");
+    const double place = HudReal("xx") + 640 + 100 - boxLeft;
+    SetOf(boss, "temp_x", place);
+    SetOf(boss, "move_dis_x", place);
+    SetOf(boss, "move_x", 0);
+    Step();
+    ASSERT_NEAR(RealOf(boss, "bbox_left"), HudReal("xx") + 640 + 100, 8);
+    EXPECT_EQ(DrawsOf(452, harness.Frame()).size(), 1u);
 }
 } // namespace
 #endif

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/Game_Table.h"
+#include "host/input/input.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TestEnvVar.h"
 #include "tests/support/TestPaths.h"
@@ -59,7 +60,8 @@ class BootScreenRun
         options.install = Game_Install;
         options.seedConfig = config == Config::Seeded;
         options.record = {"window_set_size",  "window_set_position",   "display_reset",
-                          "audio_play_sound", "steam_set_achievement", "steam_clear_achievement"};
+                          "audio_play_sound", "steam_set_achievement", "steam_clear_achievement",
+                          "window_set_fullscreen"};
         if (config == Config::Written)
         {
             const std::string folder = harness.Folder() + "/data/MorvaneQuillfen";
@@ -182,6 +184,7 @@ TEST(BootScreen, FirstStartWithoutSettingsOnAnEnglishSystem)
 }
 
 // With no stored language the system's language chooses it; unknown languages give English.
+// The Chinese edition always starts in Chinese.
 TEST(BootScreen, TheSystemLanguageChoosesWhenNoneIsStored)
 {
     struct Case
@@ -190,8 +193,9 @@ TEST(BootScreen, TheSystemLanguageChoosesWhenNoneIsStored)
         double language;
         const char* name;
     };
-    for (const Case& c : {Case{"ja_JP.UTF-8", 0, "JAPANESE"}, Case{"de_DE.UTF-8", 5, "GERMAN"},
-                          Case{"pt_BR.UTF-8", 1, "ENGLISH"}})
+    for (const Case& c : {Case{"ja_JP.UTF-8", 0, "JAPANESE"}, Case{"zh_CN.UTF-8", 2, "CHINESE"},
+                          Case{"ko_KR.UTF-8", 3, "KOREAN"}, Case{"fr_FR.UTF-8", 4, "FRENCH"},
+                          Case{"de_DE.UTF-8", 5, "GERMAN"}, Case{"pt_BR.UTF-8", 1, "ENGLISH"}})
     {
         SCOPED_TRACE(c.locale);
         BootScreenRun run(c.locale);
@@ -201,6 +205,14 @@ TEST(BootScreen, TheSystemLanguageChoosesWhenNoneIsStored)
         EXPECT_EQ(run.LanguageName(), c.name);
         EXPECT_EQ(run.harness.End(), 0);
     }
+
+    // The Chinese edition is in Chinese, whatever is stored.
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame(BootConfig::Written, "[sound]\r\nlanguage=\"5\"\r\n"));
+    run.harness.SetGlobal("steam_china", 1);
+    run.harness.Run(1);
+    EXPECT_EQ(run.LanguageName(), "CHINESE");
+    EXPECT_EQ(run.harness.End(), 0);
 }
 
 // The rows move with up and down and wrap at both ends; F1 switches V-sync (applied on the
@@ -216,9 +228,16 @@ TEST(BootScreen, RowsVsyncAndLanguageFollowTheirKeys)
     EXPECT_EQ(run.LanguageName(), "GERMAN");
     run.Tap(BOOT_KEY_DOWN);
     EXPECT_EQ(run.BootReal("select_v"), 0);
+    harness.ClearCalls();
     run.Tap(BOOT_KEY_UP);
     EXPECT_EQ(run.BootReal("select_v"), 3);
+    // The last row is the full screen: no window size, the display reset with V-sync off.
+    ASSERT_EQ(harness.Calls("window_set_fullscreen").size(), 1u);
+    EXPECT_EQ(harness.Calls("window_set_fullscreen")[0].args, (std::vector<GameHarnessValue>{1}));
+    EXPECT_EQ(harness.Calls("display_reset").back().args, (std::vector<GameHarnessValue>{0, 0}));
+    EXPECT_TRUE(harness.Calls("window_set_size").empty());
     run.Tap(BOOT_KEY_DOWN);
+    EXPECT_EQ(harness.Calls("window_set_fullscreen").back().args, (std::vector<GameHarnessValue>{0}));
     run.Tap(BOOT_KEY_DOWN);
     EXPECT_EQ(run.BootReal("select_v"), 1);
     EXPECT_EQ(harness.Calls("window_set_size").back().args, (std::vector<GameHarnessValue>{960, 540}));
@@ -239,6 +258,15 @@ TEST(BootScreen, RowsVsyncAndLanguageFollowTheirKeys)
     EXPECT_EQ(run.LanguageName(), "JAPANESE");
     run.Tap(BOOT_KEY_F2);
     EXPECT_EQ(run.LanguageName(), "ENGLISH");
+
+    // With V-sync on, the full screen resets the display with it.
+    run.Tap(BOOT_KEY_F1);
+    EXPECT_EQ(run.BootReal("select_v"), 0);
+    harness.ClearCalls();
+    run.Tap(BOOT_KEY_UP);
+    EXPECT_EQ(run.BootReal("select_v"), 3);
+    EXPECT_EQ(harness.Calls("window_set_fullscreen").back().args, (std::vector<GameHarnessValue>{1}));
+    EXPECT_EQ(harness.Calls("display_reset").back().args, (std::vector<GameHarnessValue>{0, 1}));
     EXPECT_EQ(run.BootReal("goto"), 0);
     EXPECT_EQ(harness.End(), 0);
 }
@@ -406,6 +434,8 @@ TEST(BootScreen, StoredSettingsOutOfRangeOrNotNumbersAreBroughtIntoRange)
         {"too low", "master_gain=\"-5\"\r\nwindoww=\"-2\"\r\nlanguage=\"-3\"\r\n", 0, 3, 1},
         {"not numbers", "master_gain=\"loud\"\r\nwindoww=\"big\"\r\nlanguage=\"nan\"\r\nvsync=\"on\"\r\n", 0,
          0, 1},
+        // A text read as NaN is no number either.
+        {"NaN", "master_gain=\"nan\"\r\nvsync=\"nan\"\r\n", 0, 2, 1},
         {"infinite", "master_gain=\"inf\"\r\nwindoww=\"-inf\"\r\nlanguage=\"inf\"\r\n", 100, 3, 5},
         // A row or language that is not whole names none: read as 0, the language is chosen
         // by the system's.
@@ -498,7 +528,9 @@ TEST(BootScreen, DeveloperCodesSwitchTheirGlobalsAndPlayTheirSound)
 }
 
 // "drombaleku" switches to the console platform: the boot screen leaves at once for the wake
-// screen, which fades in and makes the logo object on the first button, once.
+// screen, which fades in over 20 steps (a button does nothing meanwhile, nor while Shift is
+// held) and makes the logo object on the first button, once. It draws its two lines of text
+// and the pad pictures, which drop by at most 18 pixels and fade in and out over the cycle.
 TEST(BootScreen, TheConsoleCodeTakesTheWakeScreenPath)
 {
     BootScreenRun run("en_GB.UTF-8");
@@ -506,19 +538,115 @@ TEST(BootScreen, TheConsoleCodeTakesTheWakeScreenPath)
     GameHarness& harness = run.harness;
     harness.Run(2);
     harness.Set("on_game", "debugging_code", "drombaleku");
-    harness.Run(3);
+    harness.Run(2);
     EXPECT_EQ(run.Global("OS"), 6);
     EXPECT_EQ(run.BootReal("goto"), 1);
     EXPECT_EQ(run.BootReal("wake_switch"), 1);
     EXPECT_EQ(run.Instances("logo_system"), 0);
-    harness.Run(25); // the wake screen fades in over 20 steps
+    // It fades in from the step that switched: 0.05 a step.
+    harness.Run(10);
+    EXPECT_NEAR(run.BootReal("wake_switch_alpha"), 0.55, 1e-9);
+    run.Tap(BOOT_KEY_Z);
+    EXPECT_EQ(run.Instances("logo_system"), 0) << "not while it fades in";
+    harness.Run(15);
     EXPECT_GT(run.BootReal("wake_switch_alpha"), 0.9999);
+
+    ASSERT_TRUE(harness.Record("draw_text"));
+    ASSERT_TRUE(harness.Record("draw_sprite_ext"));
+    struct Pads
+    {
+        double pad; // the cycle's count in the frame drawn
+        double y, alpha;
+    };
+    for (const Pads& c : {Pads{5, 97 + 3, 0.5}, Pads{40, 97 + 18, 1}, Pads{80, 97 + 18, 20.0 / 30}})
+    {
+        SCOPED_TRACE(c.pad);
+        ASSERT_TRUE(
+            harness.RunUntil([&] { return run.BootReal("switch_pad_y") == c.pad - 1; }, 110, "the cycle"));
+        harness.ClearCalls();
+        harness.Run(1);
+        ASSERT_EQ(run.BootReal("switch_pad_y"), c.pad);
+        std::vector<std::string> lines;
+        for (const GameHarnessCall& call : harness.Calls("draw_text"))
+            if (call.args.at(0).real == 320)
+                lines.push_back(std::to_string(int(call.args.at(1).real)) + " " + call.args.at(2).text);
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0].rfind("60 Stand-in wake screen", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1].rfind("300 Press a button", 0), 0u) << lines[1];
+        std::vector<std::vector<double>> pads;
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+            if (call.args.at(0).real == 688)
+                pads.push_back({call.args.at(1).real, call.args.at(2).real, call.args.at(3).real});
+        EXPECT_EQ(pads,
+                  (std::vector<std::vector<double>>{{1, 89, c.y}, {1, 270, c.y}, {0, 180, c.y}, {0, 531, c.y}}));
+        for (const GameHarnessCall& call : harness.Calls("draw_sprite_ext"))
+        {
+            if (call.args.at(0).real == 688)
+            {
+                EXPECT_NEAR(call.args.at(8).real, c.alpha, 1e-9);
+            }
+        }
+    }
+
+    const int64_t held = harness.Frame() + 1;
+    harness.PressKey(BOOT_KEY_SHIFT, held, 4);
+    harness.PressKey(BOOT_KEY_Z, held + 1, 2);
+    harness.Run(4);
+    EXPECT_EQ(run.Instances("logo_system"), 0) << "not while Shift is held";
+    harness.Run(2);
     run.Tap(BOOT_KEY_Z);
     harness.Run(1);
     run.Tap(BOOT_KEY_Z);
     harness.Run(1);
     EXPECT_EQ(run.BootReal("switch_goto"), 1);
     EXPECT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// A pad button leaves the boot screen as a key does; the pad's directions do not.
+TEST(BootScreen, APadButtonLeavesButItsDirectionsDoNot)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    const int32_t pad = run.harness.PlugPad();
+    ASSERT_TRUE(run.BootGame());
+    GameHarness& harness = run.harness;
+    harness.Run(2);
+    for (uint16_t direction : {hostinput::PAD_UP, hostinput::PAD_DOWN, hostinput::PAD_LEFT,
+                               hostinput::PAD_RIGHT})
+    {
+        harness.PressPadButton(pad, direction, harness.Frame() + 1, 2);
+        harness.Run(4);
+        EXPECT_EQ(run.BootReal("goto"), 0) << direction;
+    }
+    harness.PressPadButton(pad, hostinput::PAD_A, harness.Frame() + 1, 2);
+    harness.Run(3);
+    EXPECT_EQ(run.BootReal("goto"), 1);
+    EXPECT_EQ(run.Instances("logo_system"), 1);
+    EXPECT_EQ(harness.End(), 0);
+}
+
+// The prompt's box is outlined for 20 steps and filled for the next 21, over and over; at full
+// volume the bar has no white rest.
+TEST(BootScreen, ThePromptBlinksAndAFullVolumeBarHasNoRest)
+{
+    BootScreenRun run("en_GB.UTF-8");
+    ASSERT_TRUE(run.BootGame(BootConfig::Written, "[sound]\r\nmaster_gain=\"100\"\r\nwindoww=\"1\"\r\n"));
+    GameHarness& harness = run.harness;
+    ASSERT_TRUE(harness.Record("draw_rectangle"));
+    harness.Run(130);
+    ASSERT_EQ(run.Global("sound"), 100);
+    std::string outlines; // one letter a frame: o outlined, f filled
+    for (const GameHarnessCall& call : harness.Calls("draw_rectangle"))
+    {
+        EXPECT_NE(call.args.at(2).real, 198) << "a rest at frame " << call.frame;
+        if (call.args.at(0).real == 440 && call.args.at(1).real == 292 && call.frame > 1)
+            outlines += call.args.at(4).real ? 'o' : 'f';
+    }
+    const size_t first = outlines.find("fo");
+    ASSERT_NE(first, std::string::npos) << outlines;
+    EXPECT_EQ(outlines.substr(first + 1, 82), std::string(20, 'o') + std::string(21, 'f') + std::string(20, 'o') +
+                                                  std::string(21, 'f'))
+        << outlines;
     EXPECT_EQ(harness.End(), 0);
 }
 #endif

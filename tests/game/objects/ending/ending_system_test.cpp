@@ -262,6 +262,8 @@ TEST_F(EndingSystemStage, StaffFilesAreReadLineByLineIntoPages)
         ASSERT_EQ(opens.size(), 1u);
         EXPECT_EQ(opens[0].args.at(0), GameHarnessValue(c.opened));
         RunToCount(180);
+        // The Chinese edition releases its characters more slowly.
+        EXPECT_NEAR(ER("str_count"), c.china ? 0.09 : 0.2, 1e-9);
         EXPECT_EQ(ER("text_line"), c.pageLines);
         EXPECT_EQ(ER("read_line"), c.pageLines);
         EXPECT_EQ(ER("all_end"), c.allEnd);
@@ -578,6 +580,10 @@ TEST_F(EndingSystemStage, NormalEndingPansThroughItsScenesSetsTheirCuesAndCloses
     EXPECT_EQ(Builtin(marks[0], BV_depth), 0);
     harness.Run(58);
     EXPECT_EQ(Instance("textbox"), nullptr);
+    // The message opens on the 60th step of the sequence.
+    harness.Run(1);
+    EXPECT_EQ(ER("last_count"), 60);
+    EXPECT_NE(Instance("textbox"), nullptr);
     ReadClosingMessage("#s73");
     EXPECT_EQ(NewestAchievement(), "morvane_10");
     EXPECT_EQ(ER("ivent_end_count"), 1);
@@ -808,6 +814,13 @@ TEST_F(EndingSystemStage, AnEndingFinishedBeforeCanBeCutShortOrEndsWithoutItsClo
         RunToCount(100);
         harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);
         harness.Run(2);
+        EXPECT_EQ(ER("enroute_end"), 0);
+        // Nor on the step the roll starts.
+        RunToCount(179);
+        harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1);
+        harness.Run(1);
+        ASSERT_EQ(ER("count"), 180);
+        harness.Run(1);
         EXPECT_EQ(ER("enroute_end"), 0);
         RunToCount(200);
         harness.PressKey(ENDING_KEY_PAUSE, harness.Frame() + 1, 5);

@@ -350,11 +350,33 @@ TEST_F(RuntimeSprites, MergeAndAlphaNeedSpritesThatOwnTheirFrames)
     EXPECT_EQ(RuntimeAlpha(cycled, 2, 0, 0), 255u);
 }
 
-TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
+// Screen grabs and device textures of run-time sprites, on a frame of the null device. The
+// frame is ended and the hooks put back even when a check stops a test half-way.
+class RuntimeSpriteScreen : public ::testing::Test
 {
-    ASSERT_TRUE(TestDisplay_StartNullFrame(64, 64));
-    SpriteRuntime_InstallHooks();
-    SpriteMask_InstallHooks();
+  protected:
+    bool StartFrame(int32_t width, int32_t height)
+    {
+        if (!TestDisplay_StartNullFrame(width, height)) return false;
+        frameStarted = true;
+        SpriteRuntime_InstallHooks();
+        SpriteMask_InstallHooks();
+        return true;
+    }
+    void TearDown() override
+    {
+        if (frameStarted) End_Frame(false);
+        TestDisplay_Reset();
+        SpriteHooks = SpriteServices{};
+        SpriteFileHooks = SpriteFileServices{};
+        InstancePrecise = InstancePreciseTests{};
+    }
+    bool frameStarted = false;
+};
+
+TEST_F(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
+{
+    ASSERT_TRUE(StartFrame(64, 64));
 
     CSprite sprite;
     std::unique_ptr<TBitmap> small(GR_GrabScreenRect(0, 0, 32, 32));
@@ -376,11 +398,6 @@ TEST(RuntimeSpriteScreen, AScreenGrabAddedToASmallerSpriteIsFittedToIt)
     EXPECT_EQ(sprite.frameBitmaps[1]->GetWidth(), 32);
     EXPECT_EQ(sprite.frameBitmaps[1]->GetHeight(), 32);
     sprite.Clear();
-    End_Frame(false);
-    TestDisplay_Reset();
-    SpriteHooks = SpriteServices{};
-    SpriteFileHooks = SpriteFileServices{};
-    InstancePrecise = InstancePreciseTests{};
 }
 
 TEST(RuntimeSpriteFetch, FramesAreReadBackFromTheirPageAtTheirOffsets)
@@ -572,11 +589,9 @@ TEST_F(RuntimeSprites, MergedFramesKeepTheirOrder)
 }
 
 // Alpha taken from another sprite reaches the texture the frame is drawn from.
-TEST(RuntimeSpriteScreen, NewAlphaReachesTheFramesTexture)
+TEST_F(RuntimeSpriteScreen, NewAlphaReachesTheFramesTexture)
 {
-    ASSERT_TRUE(TestDisplay_StartNullFrame(16, 16));
-    SpriteRuntime_InstallHooks();
-    SpriteMask_InstallHooks();
+    ASSERT_TRUE(StartFrame(16, 16));
     {
         RuntimeImage one(2, 2);
         one.Set(0, 0, 90, 90, 90, 255);
@@ -599,11 +614,6 @@ TEST(RuntimeSpriteScreen, NewAlphaReachesTheFramesTexture)
         target.Clear();
         source.Clear();
     }
-    End_Frame(false);
-    TestDisplay_Reset();
-    SpriteHooks = SpriteServices{};
-    SpriteFileHooks = SpriteFileServices{};
-    InstancePrecise = InstancePreciseTests{};
 }
 
 // A sprite added with its alpha keeps the file's alpha as it is even when the background is to

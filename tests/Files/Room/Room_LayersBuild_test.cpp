@@ -76,6 +76,18 @@ void ReleaseLayerGame()
 class RoomLayersGame : public ::testing::Test
 {
   protected:
+    // Deactivates or activates one instance through its built-in, as a script does, then applies
+    // the change as the end of the frame's step does.
+    static void SetActive(const CInstance* instance, bool active)
+    {
+        ScriptValue result = testvalues::Real(0);
+        ScriptValue id = testvalues::Real(instance->id);
+        if (active)
+            F_instance_activate_object(&result, nullptr, nullptr, 1, &id);
+        else
+            F_instance_deactivate_object(&result, nullptr, nullptr, 1, &id);
+        UpdateActiveLists();
+    }
     RoomLayersGame()
     {
         RoomLayers_InstallHooks();
@@ -442,11 +454,9 @@ TEST_F(RoomLayersGame, DeactivationMovesTheElementToTheEndAndBack)
     CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
     ASSERT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
     CInstance* a = Instance_FindByID(FIRST_ID);
-    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, false);
     EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100002", "I100001"}));
-    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, true);
     EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100001", "I100002"}));
 }
 
@@ -459,16 +469,14 @@ TEST_F(RoomLayersGame, ASpriteMadeOnALayerGoesBeforeItsDeactivatedInstances)
     StartGame();
     CLayer* listed = Room_FindLayerById(CurrentRoom, INSTANCES_LAYER);
     CInstance* a = Instance_FindByID(FIRST_ID);
-    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, false);
     ASSERT_EQ(Order(listed), (std::vector<std::string>{"I100002", "I100001"}));
     auto real = testvalues::Real;
     const double sprite =
         testbuiltins::CallReal("layer_sprite_create", {real(INSTANCES_LAYER), real(0), real(0), real(-1)});
     ASSERT_GE(sprite, 0);
     EXPECT_EQ(Order(listed), (std::vector<std::string>{"I100002", "?", "I100001"}));
-    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, true);
 }
 
 // layer_add_instance on a deactivated instance puts its new element behind the layer's active
@@ -480,8 +488,7 @@ TEST_F(RoomLayersGame, ADeactivatedInstanceAddedToALayerGoesBehindItsActiveOnes)
     CLayer* keep = Room_FindLayerById(CurrentRoom, KEEP_LAYER);
     ASSERT_EQ(Order(keep), (std::vector<std::string>{"I100005"}));
     CInstance* a = Instance_FindByID(FIRST_ID);
-    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, false);
     auto real = testvalues::Real;
     testbuiltins::CallBuiltin("layer_add_instance", {real(KEEP_LAYER), real(FIRST_ID)});
     EXPECT_EQ(Order(keep), (std::vector<std::string>{"I100005", "I100001"}));
@@ -504,8 +511,7 @@ TEST_F(RoomLayersGame, AManagedLayerMergedIntoOneWithADeactivatedInstanceKeepsIt
     PlaceAt(b, 110.0f);
     CLayer* target = LayerOf(b);
     ASSERT_NE(target, nullptr);
-    b->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(b, false);
     ChangeDepth(a, 110.0f);
     ASSERT_EQ(LayerOf(a), target);
     EXPECT_EQ(Order(target), (std::vector<std::string>{"I100003", "I100002"}));
@@ -516,8 +522,7 @@ TEST_F(RoomLayersGame, AManagedLayerMergedIntoOneWithADeactivatedInstanceKeepsIt
     CLayer* found = nullptr;
     EXPECT_EQ(Room_FindLayerElement(CurrentRoom, moved->id, &found), moved);
     EXPECT_EQ(found, target);
-    b->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(b, true);
 }
 
 // layer_depth moves a layer in the room's list: past every layer it goes last, above every
@@ -594,8 +599,7 @@ TEST_F(RoomLayersGame, BindingAgainPlacesADeactivatedInstanceLeftWithoutALayer)
     CInstance* a = Instance_FindByID(FIRST_ID);
     CInstance* b = Instance_FindByID(FIRST_ID + 1);
     PlaceAt(b, 200.0f); // b leaves the listed layer for a managed one at its depth
-    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, false);
     testbuiltins::CallBuiltin("layer_destroy", {testvalues::Real(INSTANCES_LAYER)});
     ASSERT_EQ(Instance_FindByID(FIRST_ID), a);
     ASSERT_FALSE(a->instFlags & INSTANCE_FLAG_ON_LAYER);
@@ -605,8 +609,7 @@ TEST_F(RoomLayersGame, BindingAgainPlacesADeactivatedInstanceLeftWithoutALayer)
     ASSERT_NE(LayerOf(a), nullptr);
     EXPECT_EQ(LayerOf(a), LayerOf(b));
     EXPECT_EQ(Order(LayerOf(a)), (std::vector<std::string>{"I100002", "I100001"}));
-    a->instFlags &= ~INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, true);
 }
 
 // A deactivated instance's element moved to another layer goes behind that layer's active
@@ -618,8 +621,7 @@ TEST_F(RoomLayersGame, ADeactivatedInstanceMovedToAnotherLayerGoesBehindItsActiv
     CLayer* keep = Room_FindLayerById(CurrentRoom, KEEP_LAYER);
     ASSERT_EQ(Order(keep), (std::vector<std::string>{"I100005"}));
     CInstance* a = Instance_FindByID(FIRST_ID);
-    a->instFlags |= INSTANCE_FLAG_DEACTIVATED;
-    CurrentRoom->UpdateActivation();
+    SetActive(a, false);
     const CLayerInstanceElement* element = CurrentRoom->layers.instanceElements.Find(FIRST_ID);
     ASSERT_NE(element, nullptr);
     auto real = testvalues::Real;

@@ -959,8 +959,7 @@ TEST_F(GestureTest, AFlickGoesToTheInstancesUnderTheDragsStartAndUnderItsEnd)
         Release(c.toX, c.toY);
         ASSERT_EQ(Kinds(Step(ms + 20)), (std::vector<int32_t>{GESTURE_DRAG_END, GESTURE_FLICK}));
         EXPECT_EQ(hits, (std::vector<std::pair<int32_t, int32_t>>{{GESTURE_FLICK, flickTarget->id}}));
-        flickTarget->x = 500; // out of the way of the next case
-        flickTarget->instFlags |= INSTANCE_FLAG_BBOX_DIRTY;
+        flickTarget->SetPosition(500, flickTarget->y); // out of the way of the next case
         ms += 1000;
     }
 }
